@@ -9,7 +9,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral("20.0"));
 
     TQELMain mainForm;
-    mainForm.show();
+    mainForm.showMaximized();
 
     return app.exec();
 }

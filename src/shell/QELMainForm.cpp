@@ -1,9 +1,52 @@
 #include "shell/QELMainForm.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "shell/ShellState.h"
+#include "shell/SpeedButtonGlyphs.h"
+
 TQELMain::TQELMain(QWidget* parent)
     : QMainWindow(parent)
 {
+    setObjectName("QELMain");
     setWindowTitle(ProgramTitle());
+    BuildMenus();
+    BuildDataToolPanel();
+    BuildGraphToolPanel();
+    FDataToolBar = addToolBar(QStringLiteral("Data tools"));
+    FDataToolBar->setObjectName("QELSSDataToolBar");
+    FDataToolBar->setMovable(false);
+    FDataToolBar->addWidget(FDataToolPanel);
+    FGraphToolBar = addToolBar(QStringLiteral("Graph tools"));
+    FGraphToolBar->setObjectName("QELGraphToolBar");
+    FGraphToolBar->setMovable(false);
+    FGraphToolBar->addWidget(FGraphToolPanel);
+    BuildStatusBar();
+
+    auto* client = new QWidget(this);
+    client->setObjectName("QELClient");
+    client->setAutoFillBackground(true);
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    client->setPalette(pal);
+    setCentralWidget(client);
+
+    UpdateStatusBar();
+    UpdateDataTypeBitmap(QString());
+    StoreSBGlyphs();
+    ApplyStartDefaults();
+    UpdateToolBars();
+    UpdateFlyHints();
+    UpdateMainMenu();
     resize(1280, 800);
 }
 
@@ -12,4 +55,305 @@ TQELMain::~TQELMain() = default;
 QString TQELMain::ProgramTitle()
 {
     return QStringLiteral(" Qelmarin Dispersion Suite 20.0");
+}
+
+void TQELMain::ApplyStartDefaults()
+{
+    for (const char* name : {"SSEstAllVFSB", "SSEstFreeVFSB", "SSQVFPlotsSB"})
+        SpeedButton(name)->setEnabled(false);
+    SpeedButton("SSDataEditSB")->setChecked(true);
+    EditingMode = true;
+    MenuItem("DataEdit_Editing")->setChecked(true);
+    SpeedButton("SSDataDownSB")->setChecked(true);
+    MenuItem("DataEdit_EnterD")->setChecked(true);
+    SpeedButton("SSDataSnglColsSB")->setVisible(false);
+    SpeedButton("SSDataGlobalColsSB")->setVisible(true);
+    for (const char* name : {"SSEstSumSB", "SSQVFPlotsSB", "SSLoBInputSB", "SSLoBInputBSB", "SSLoBInputBDSB",
+                             "SSExportSB", "SSStabiliseSB", "SSHistogramSB", "SSUndoSB", "SSUndoListSB",
+                             "SSRedoSB", "SSRedoListSB"})
+        SpeedButton(name)->setEnabled(false);
+    for (const char* name : {"Calculations_EstSum", "Calculations_LoBLoD", "Calculations_QuickPlots",
+                             "Calculations_Export", "Calculations_Stabilise", "Calculations_Histogram"})
+        MenuItem(name)->setEnabled(false);
+    FocusCellDisplay = true;
+}
+
+QToolButton* TQELMain::SpeedButton(const QString& name) const
+{
+    return FButtons.value(name, nullptr);
+}
+
+QAction* TQELMain::MenuItem(const QString& name) const
+{
+    return FItems.value(name, nullptr);
+}
+
+QMenu* TQELMain::MainMenu(const QString& name) const
+{
+    return FMenus.value(name, nullptr);
+}
+
+void TQELMain::UpdateToolBars()
+{
+    const bool data = ProgramMode == QLatin1Char('D');
+    FDataToolBar->setEnabled(data && ShowDataToolBar);
+    FDataToolBar->setVisible(data && ShowDataToolBar);
+    FGraphToolBar->setEnabled(!data && ShowGraphToolBar);
+    FGraphToolBar->setVisible(!data && ShowGraphToolBar);
+}
+
+void TQELMain::UpdateFlyHints()
+{
+    const bool show = ProgramMode == QLatin1Char('D') ? ShowDataHints : ShowGraphHints;
+    for (QToolButton* b : std::as_const(FButtonOrder)) {
+        const QString hint = FButtonHints.value(b->objectName());
+        const int bar = hint.indexOf(QLatin1Char('|'));
+        b->setToolTip(show ? (bar < 0 ? hint : hint.left(bar)) : QString());
+        b->setStatusTip(show ? (bar < 0 ? hint : hint.mid(bar + 1)) : QString());
+    }
+}
+
+void TQELMain::UpdateMainMenu()
+{
+    const auto showMenu = [this](const char* name, bool on) {
+        QMenu* m = MainMenu(name);
+        m->menuAction()->setEnabled(on);
+        m->menuAction()->setVisible(on);
+    };
+    if (ProgramMode == QLatin1Char('D')) {
+        showMenu("QELGraphMenu", false);
+        showMenu("QELGraphOptionsMenu", false);
+        showMenu("QELGraphNotesMenu", false);
+        showMenu("QELDataFileMenu", true);
+        showMenu("QELDataOptionsMenu", true);
+        UpdateDataReopenMenu();
+    } else {
+        showMenu("QELDataFileMenu", false);
+        showMenu("QELDataOptionsMenu", false);
+        showMenu("QELDataSummariesMenu", false);
+        showMenu("QELGraphMenu", true);
+        showMenu("QELGraphOptionsMenu", true);
+    }
+}
+
+void TQELMain::UpdateDataReopenList(const QString& fileName)
+{
+    bool changed = false;
+    if (DataReopenList.isEmpty()) {
+        DataReopenList.append(fileName);
+        changed = true;
+    } else {
+        int found = -1;
+        for (int i = 0; i < DataReopenList.size(); ++i) {
+            if (DataReopenList.at(i).toUpper() == fileName.toUpper()) {
+                found = i;
+                break;
+            }
+        }
+        if (found == 0)
+            return;
+        if (found > 0)
+            DataReopenList.removeAt(found);
+        DataReopenList.prepend(fileName);
+        if (found < 0 && DataReopenList.size() > 12)
+            DataReopenList.removeAt(12);
+        changed = true;
+    }
+    if (changed)
+        UpdateDataReopenMenu();
+}
+
+void TQELMain::UpdateDataReopenMenu()
+{
+    FDataReopenMenu->clear();
+    if (DataReopenList.isEmpty()) {
+        FDataReopenMenu->menuAction()->setEnabled(false);
+        return;
+    }
+    FDataReopenMenu->menuAction()->setEnabled(true);
+    const int n = std::min(DataReopenCount, static_cast<int>(DataReopenList.size()));
+    for (int i = 0; i < n; ++i) {
+        const QChar mark = i < 10 ? QChar('0' + i) : QChar(i + 55);
+        QAction* item = FDataReopenMenu->addAction(QStringLiteral("&") + mark + QStringLiteral("  ")
+                                                   + DataReopenList.at(i));
+        item->setObjectName(QStringLiteral("Item%1").arg(i));
+        connect(item, &QAction::triggered, this, [this, i] { DataReopenItemClicked(i); });
+    }
+}
+
+void TQELMain::DataReopenItemClicked(int index)
+{
+    Q_UNUSED(index);
+    DataFile_ReopenClick();
+}
+
+bool TQELMain::StoreSBGlyphs()
+{
+    SBGlyphImages.clear();
+    for (QToolButton* b : std::as_const(FButtonOrder)) {
+        const QImage glyph = b->property("qelGlyph").value<QImage>();
+        if (glyph.isNull() || glyph.size() != QSize(48, 24))
+            return false;
+        SBGlyphImages.append(glyph);
+    }
+    return true;
+}
+
+void TQELMain::UpdateSBGlyphs(int pixelsPerInch)
+{
+    const TGlyphScale scale = GlyphScaleFor(pixelsPerInch);
+    GlyphScaleClass = scale.ScaleClass;
+    for (int i = 0; i < FButtonOrder.size() && i < SBGlyphImages.size(); ++i) {
+        const QImage scaled = ScaleGlyph(SBGlyphImages.at(i), scale);
+        const int half = scaled.width() / 2;
+        QIcon icon;
+        icon.addPixmap(QPixmap::fromImage(scaled.copy(0, 0, half, scaled.height())), QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(scaled.copy(half, 0, half, scaled.height())), QIcon::Disabled);
+        FButtonOrder.at(i)->setIcon(icon);
+        FButtonOrder.at(i)->setIconSize(QSize(half, scaled.height()));
+        FButtonOrder.at(i)->setProperty("qelScaledGlyph", scaled);
+    }
+}
+
+void TQELMain::UpdateSizeSB(int fontSize, int minFontSize, int maxFontSize)
+{
+    bool zoomIn = true;
+    bool zoomOut = true;
+    if (fontSize == maxFontSize)
+        zoomIn = false;
+    else if (fontSize == minFontSize)
+        zoomOut = false;
+    SpeedButton("SSDataIncSizeSB")->setEnabled(zoomIn);
+    MenuItem("DataDisplay_ZoomIn")->setEnabled(zoomIn);
+    SpeedButton("SSDataDecSizeSB")->setEnabled(zoomOut);
+    MenuItem("DataDisplay_ZoomOut")->setEnabled(zoomOut);
+}
+
+void TQELMain::UpdateDecimalsSB(int decimals, int minDecimals, int maxDecimals)
+{
+    SpeedButton("SSDataIncDecSB")->setEnabled(decimals != maxDecimals);
+    SpeedButton("SSDataDecDecSB")->setEnabled(decimals == maxDecimals || decimals != minDecimals);
+}
+
+void TQELMain::UpdateWidthsSB(int defaultColWidth, int minColWidth, int maxColWidth)
+{
+    bool inc = true;
+    bool dec = true;
+    if (!SpeedButton("SSDataGlobalColsSB")->isHidden()) {
+        if (defaultColWidth == maxColWidth)
+            inc = false;
+        else if (defaultColWidth == minColWidth)
+            dec = false;
+    }
+    SpeedButton("SSDataIncColsSB")->setEnabled(inc);
+    SpeedButton("SSDataDecColsSB")->setEnabled(dec);
+}
+
+void TQELMain::UpdateTransposeState(bool sdOrSetNames, bool transposed)
+{
+    const bool on = !(sdOrSetNames || transposed) && EditingMode;
+    SpeedButton("SSInsertCellSB")->setEnabled(on);
+    SpeedButton("SSDeleteCellSB")->setEnabled(on);
+    MenuItem("DataEdit_Insert")->setEnabled(on);
+    MenuItem("DataEdit_Delete")->setEnabled(on);
+}
+
+void TQELMain::NotAvailableYet(const QString& command)
+{
+    NoModalDialog = false;
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(),
+                    QStringLiteral("This function is not available yet in this version of the program."),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("NotAvailable_") + command);
+    box.exec();
+    NoModalDialog = true;
+}
+
+#define QEL_DEFINE_STUB(name)                                                                              \
+    void TQELMain::name() { NotAvailableYet(QStringLiteral(#name)); }
+QEL_MAIN_STUB_COMMANDS(QEL_DEFINE_STUB)
+#undef QEL_DEFINE_STUB
+
+void TQELMain::SSDataEditSBClick()
+{
+    EditingMode = !EditingMode;
+    SpeedButton("SSDataEditSB")->setChecked(EditingMode);
+    MenuItem("DataEdit_Editing")->setChecked(EditingMode);
+}
+
+void TQELMain::SSDataDownSBClick()
+{
+    SpeedButton("SSDataDownSB")->setChecked(true);
+    SpeedButton("SSDataRightSB")->setChecked(false);
+    MenuItem("DataEdit_EnterD")->setChecked(true);
+    MenuItem("DataEdit_EnterR")->setChecked(false);
+}
+
+void TQELMain::SSDataRightSBClick()
+{
+    SpeedButton("SSDataDownSB")->setChecked(false);
+    SpeedButton("SSDataRightSB")->setChecked(true);
+    MenuItem("DataEdit_EnterD")->setChecked(false);
+    MenuItem("DataEdit_EnterR")->setChecked(true);
+}
+
+void TQELMain::SwitchMode(QChar mode)
+{
+    ProgramMode = mode;
+    UpdateToolBars();
+    UpdateFlyHints();
+    UpdateMainMenu();
+    const bool data = mode == QLatin1Char('D');
+    for (const char* name : {"QELDataEditMenu", "QELDataDisplayMenu", "QELDataSummariesMenu",
+                             "QELCalculationsMenu"}) {
+        MainMenu(name)->menuAction()->setVisible(data);
+        MainMenu(name)->menuAction()->setEnabled(data);
+    }
+    MainMenu("QELGraphNotesMenu")->menuAction()->setVisible(!data && GraphDocOpen);
+    MenuItem("DataFile_Save")->setShortcut(data ? QKeySequence(Qt::CTRL | Qt::Key_S)
+                                                : QKeySequence(Qt::CTRL | Qt::Key_Z));
+    MenuItem("Graph_Save")->setShortcut(data ? QKeySequence(Qt::CTRL | Qt::Key_Z)
+                                             : QKeySequence(Qt::CTRL | Qt::Key_S));
+    SpeedButton("SwitchToGraphSB")->setChecked(false);
+    SpeedButton("SwitchToDataSB")->setChecked(false);
+}
+
+void TQELMain::SwitchToGraphSBClick()
+{
+    SwitchMode(QLatin1Char('G'));
+}
+
+void TQELMain::SwitchToDataSBClick()
+{
+    SwitchMode(QLatin1Char('D'));
+}
+
+void TQELMain::DataFile_ExitClick()
+{
+    close();
+}
+
+void TQELMain::Graph_ExitClick()
+{
+    close();
+}
+
+void TQELMain::HelpAboutClick()
+{
+    NotAvailableYet(QStringLiteral("HelpAboutClick"));
+}
+
+void TQELMain::DataFile_ReopenClick()
+{
+    NotAvailableYet(QStringLiteral("DataFile_ReopenClick"));
+}
+
+void TQELMain::Graph_ReopenClick()
+{
+    NotAvailableYet(QStringLiteral("Graph_ReopenClick"));
+}
+
+void TQELMain::closeEvent(QCloseEvent* event)
+{
+    event->accept();
 }

@@ -1,9 +1,269 @@
+#include <QAction>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
+
 #include <gtest/gtest.h>
 
+#include "shell/ProgressBarState.h"
 #include "shell/QELMainForm.h"
+#include "shell/ShellState.h"
+#include "shell/SpeedButtonGlyphs.h"
 
-TEST(MainForm, CaptionNamesTheProgramAndVersion)
+namespace {
+
+struct MainFormTest : ::testing::Test {
+    void SetUp() override
+    {
+        ProgramMode = QLatin1Char('D');
+        EditingMode = true;
+        DataReopenList.clear();
+        DataReopenCount = 10;
+    }
+};
+
+} // namespace
+
+TEST_F(MainFormTest, CaptionNamesTheProgramAndVersion)
 {
     TQELMain form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral(" Qelmarin Dispersion Suite 20.0"));
+}
+
+TEST_F(MainFormTest, BothPanelsHoldSixtySpeedButtonsWithDesignGlyphs)
+{
+    TQELMain form;
+    EXPECT_EQ(form.SpeedButtons().size(), 60);
+    EXPECT_TRUE(form.StoreSBGlyphs());
+}
+
+TEST_F(MainFormTest, ModeSwitchShowsOnePanelAndItsMenus)
+{
+    TQELMain form;
+    form.show();
+    EXPECT_TRUE(form.DataToolPanel()->isVisibleTo(&form));
+    EXPECT_FALSE(form.GraphToolPanel()->isVisibleTo(&form));
+    EXPECT_TRUE(form.MainMenu("QELDataFileMenu")->menuAction()->isVisible());
+    EXPECT_FALSE(form.MainMenu("QELGraphMenu")->menuAction()->isVisible());
+
+    form.SwitchToGraphSBClick();
+    EXPECT_EQ(ProgramMode, QLatin1Char('G'));
+    EXPECT_FALSE(form.DataToolPanel()->isVisibleTo(&form));
+    EXPECT_TRUE(form.GraphToolPanel()->isVisibleTo(&form));
+    EXPECT_FALSE(form.MainMenu("QELDataFileMenu")->menuAction()->isVisible());
+    EXPECT_FALSE(form.MainMenu("QELDataSummariesMenu")->menuAction()->isVisible());
+    EXPECT_TRUE(form.MainMenu("QELGraphMenu")->menuAction()->isVisible());
+    EXPECT_EQ(form.MenuItem("Graph_Save")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+
+    form.SwitchToDataSBClick();
+    EXPECT_EQ(ProgramMode, QLatin1Char('D'));
+    EXPECT_EQ(form.MenuItem("DataFile_Save")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+}
+
+TEST_F(MainFormTest, StartDefaultsOfTheToolPanel)
+{
+    TQELMain form;
+    EXPECT_TRUE(form.SpeedButton("SSDataEditSB")->isChecked());
+    EXPECT_TRUE(form.MenuItem("DataEdit_Editing")->isChecked());
+    EXPECT_TRUE(form.SpeedButton("SSDataDownSB")->isChecked());
+    EXPECT_TRUE(form.SpeedButton("SSDataSnglColsSB")->isHidden());
+    for (const char* name : {"SSEstAllVFSB", "SSEstFreeVFSB", "SSQVFPlotsSB", "SSEstSumSB", "SSExportSB",
+                             "SSStabiliseSB", "SSHistogramSB", "SSLoBInputSB"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(form.SpeedButton(name)->isEnabled());
+    }
+    EXPECT_FALSE(form.MenuItem("Calculations_EstSum")->isEnabled());
+}
+
+TEST_F(MainFormTest, ReopenListKeepsMostRecentFirstAtMostTwelve)
+{
+    TQELMain form;
+    for (int i = 0; i < 13; ++i)
+        form.UpdateDataReopenList(QStringLiteral("/data/F%1.KXD").arg(i));
+    ASSERT_EQ(DataReopenList.size(), 12);
+    EXPECT_EQ(DataReopenList.first(), "/data/F12.KXD");
+    EXPECT_EQ(DataReopenList.last(), "/data/F1.KXD");
+
+    // A path differing only in letter case moves that entry to the top, as just opened.
+    form.UpdateDataReopenList("/DATA/f10.kxd");
+    EXPECT_EQ(DataReopenList.first(), "/DATA/f10.kxd");
+    EXPECT_EQ(DataReopenList.size(), 12);
+    EXPECT_EQ(DataReopenList.count("/data/F10.KXD"), 0);
+}
+
+TEST_F(MainFormTest, ReopenMenuShowsTheConfiguredCountWithLetterMarks)
+{
+    TQELMain form;
+    for (int i = 0; i < 12; ++i)
+        form.UpdateDataReopenList(QStringLiteral("/d/F%1.KXD").arg(i));
+    DataReopenCount = 5;
+    form.UpdateDataReopenMenu();
+    QMenu* reopen = form.findChild<QMenu*>("DataFile_Reopen");
+    ASSERT_NE(reopen, nullptr);
+    ASSERT_EQ(reopen->actions().size(), 5);
+    EXPECT_EQ(reopen->actions().at(0)->text(), "&0  /d/F11.KXD");
+    EXPECT_EQ(reopen->actions().at(4)->text(), "&4  /d/F7.KXD");
+
+    DataReopenCount = 12;
+    form.UpdateDataReopenMenu();
+    ASSERT_EQ(reopen->actions().size(), 12);
+    EXPECT_EQ(reopen->actions().at(10)->text(), "&A  /d/F1.KXD");
+    EXPECT_EQ(reopen->actions().at(11)->text(), "&B  /d/F0.KXD");
+
+    DataReopenList.clear();
+    form.UpdateDataReopenMenu();
+    EXPECT_FALSE(form.MenuItem("DataFile_Reopen")->isEnabled());
+}
+
+TEST_F(MainFormTest, ButtonStateRulesTestTheMaximumFirst)
+{
+    TQELMain form;
+    struct Row {
+        int value, min, max;
+        bool inc, dec;
+    };
+    const Row rows[] = {{48, 8, 48, false, true}, {8, 8, 48, true, false}, {20, 8, 48, true, true},
+                        {10, 10, 10, false, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.value);
+        form.UpdateSizeSB(r.value, r.min, r.max);
+        EXPECT_EQ(form.SpeedButton("SSDataIncSizeSB")->isEnabled(), r.inc);
+        EXPECT_EQ(form.MenuItem("DataDisplay_ZoomIn")->isEnabled(), r.inc);
+        EXPECT_EQ(form.SpeedButton("SSDataDecSizeSB")->isEnabled(), r.dec);
+        form.UpdateDecimalsSB(r.value, r.min, r.max);
+        EXPECT_EQ(form.SpeedButton("SSDataIncDecSB")->isEnabled(), r.inc);
+        EXPECT_EQ(form.SpeedButton("SSDataDecDecSB")->isEnabled(), r.dec);
+        form.UpdateWidthsSB(r.value, r.min, r.max);
+        EXPECT_EQ(form.SpeedButton("SSDataIncColsSB")->isEnabled(), r.inc);
+        EXPECT_EQ(form.SpeedButton("SSDataDecColsSB")->isEnabled(), r.dec);
+    }
+}
+
+TEST_F(MainFormTest, TransposeStateEnablesCellInsertOnlyForUntransposedDataAndRegression)
+{
+    TQELMain form;
+    form.UpdateTransposeState(false, true);
+    EXPECT_FALSE(form.SpeedButton("SSInsertCellSB")->isEnabled());
+    EXPECT_FALSE(form.MenuItem("DataEdit_Delete")->isEnabled());
+    form.UpdateTransposeState(false, false);
+    EXPECT_TRUE(form.SpeedButton("SSInsertCellSB")->isEnabled());
+    EXPECT_TRUE(form.MenuItem("DataEdit_Insert")->isEnabled());
+    form.UpdateTransposeState(true, false);
+    EXPECT_FALSE(form.SpeedButton("SSDeleteCellSB")->isEnabled());
+    EditingMode = false;
+    form.UpdateTransposeState(false, false);
+    EXPECT_FALSE(form.SpeedButton("SSInsertCellSB")->isEnabled());
+}
+
+TEST(GlyphScale, ClassesByPixelsPerInch)
+{
+    const QImage design = MakeDesignGlyph("T", 0x336699);
+    ASSERT_EQ(design.size(), QSize(48, 24));
+    struct Row {
+        int ppi, scaleClass, width, height;
+    };
+    const Row rows[] = {{96, 0, 48, 24}, {120, 0, 48, 24}, {121, 1, 57, 28}, {144, 2, 72, 36}, {192, 3, 96, 48}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.ppi);
+        const TGlyphScale s = GlyphScaleFor(r.ppi);
+        EXPECT_EQ(s.ScaleClass, r.scaleClass);
+        EXPECT_EQ(ScaleGlyph(design, s).size(), QSize(r.width, r.height));
+    }
+}
+
+TEST(ProgressBar, FullRunNeedsNoExtraPasses)
+{
+    TProgressBarState bar;
+    bar.Setup(100, 4);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_TRUE(bar.Update());
+    EXPECT_EQ(bar.Position, 100);
+    EXPECT_EQ(bar.Finalise(24), 0);
+    EXPECT_FALSE(bar.Shown);
+}
+
+TEST(ProgressBar, ShortRunIsCompletedWithMaxLowered)
+{
+    TProgressBarState bar;
+    bar.Setup(100, 4);
+    for (int i = 0; i < 10; ++i)
+        bar.Update();
+    EXPECT_EQ(bar.Finalise(24), 15);
+    EXPECT_EQ(bar.Max, 92);
+    EXPECT_EQ(bar.Position, bar.Max);
+}
+
+TEST(ProgressBar, CheckStepsEveryIncrthCall)
+{
+    TProgressBarState bar;
+    bar.Setup(100, 4);
+    int steps = 0;
+    for (int i = 0; i < 12; ++i)
+        steps += bar.Check(5) ? 1 : 0;
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(bar.ProgressCallCount, 2);
+    EXPECT_EQ(bar.ProgressStepCount, 2);
+}
+
+TEST(ProgressBar, CallsWithoutABarAreIgnored)
+{
+    TProgressBarState bar;
+    EXPECT_FALSE(bar.Update());
+    EXPECT_FALSE(bar.Check(1));
+    EXPECT_EQ(bar.Position, 0);
+    // Finalising right after set-up makes one step and lowers Max.
+    bar.Setup(100, 4);
+    EXPECT_EQ(bar.Finalise(0), 1);
+    EXPECT_EQ(bar.Max, 92);
+}
+
+TEST_F(MainFormTest, ProgressPanelGeometryFollowsTheScreen)
+{
+    TQELMain form;
+    form.show();
+    const int screen = form.StatusPanelWidth(0) + form.StatusPanelWidth(1);
+    EXPECT_EQ(form.StatusPanelWidth(0), screen * 360 / 640);
+    form.SetupProgressBar("Reading file", 100, 4);
+    EXPECT_TRUE(form.ProgressPanel()->isVisible());
+    EXPECT_EQ(form.ProgressPanel()->x(), form.StatusPanelWidth(0) / 2);
+    EXPECT_EQ(form.ProgressPanel()->width(), screen * 352 / 1280);
+    EXPECT_EQ(form.StatusText(), "Reading file");
+    form.FinaliseProgressBar(0, 0);
+    EXPECT_FALSE(form.ProgressPanel()->isVisible());
+    EXPECT_TRUE(form.StatusText().isEmpty());
+}
+
+TEST_F(MainFormTest, TextTruncateKeepsAtLeastOneCharacter)
+{
+    TQELMain form;
+    const QFontMetrics fm(form.statusBar()->font());
+    const QString header = "A long description of the open graph";
+    const int width = fm.horizontalAdvance(header);
+    EXPECT_EQ(form.TextTruncate(header, width + 1), header);
+    const QString cut = form.TextTruncate(header, width);
+    EXPECT_TRUE(cut.endsWith("..."));
+    EXPECT_LE(fm.horizontalAdvance(cut), width);
+    EXPECT_EQ(form.TextTruncate(header, 1), "A...");
+}
+
+TEST_F(MainFormTest, SimpleHintNamesTheChosenModel)
+{
+    TQELMain form;
+    struct Row {
+        int model, power;
+        const char* text;
+    };
+    const Row rows[] = {{1, 0, "V = B1"},
+                        {2, 20000, "V = B1*(U**2)"},
+                        {3, 20000, "V = B1 + B2*(U**2)"},
+                        {4, 25000, "V = (B1 + B2*U)**2.5"},
+                        {5, 20000, "V = B1 + B2*(U**2.0)"},
+                        {7, 0, ""}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.model);
+        SimpleVFModel = r.model;
+        SimpleVFPower = r.power;
+        const QString half = QStringLiteral("Estimate simple variance function;  ") + r.text;
+        EXPECT_EQ(form.MakeSimpleHint(), half + '|' + half);
+    }
 }

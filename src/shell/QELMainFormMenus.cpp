@@ -1,0 +1,454 @@
+// The main window's menus and its two tool panels.
+#include "shell/QELMainForm.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "shell/SpeedButtonGlyphs.h"
+
+namespace {
+
+constexpr unsigned int kFileColour = 0x2E6DA4;
+constexpr unsigned int kEditColour = 0x3C8D5A;
+constexpr unsigned int kOptionsColour = 0x7A5C99;
+constexpr unsigned int kDisplayColour = 0xB7791F;
+constexpr unsigned int kSummaryColour = 0x2C7A7B;
+constexpr unsigned int kCalcColour = 0xA33D3D;
+constexpr unsigned int kSwitchColour = 0x4A5568;
+
+// A group of buttons under its caption, framed on the right like a bevel.
+QWidget* AddGroup(QHBoxLayout* panel, const QString& labelName, const QString& caption)
+{
+    auto* group = new QWidget;
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(2, 0, 2, 0);
+    column->setSpacing(1);
+    auto* label = new QLabel(caption);
+    label->setObjectName(labelName);
+    label->setAlignment(Qt::AlignHCenter);
+    QFont f = label->font();
+    f.setPointSize(7);
+    label->setFont(f);
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
+    column->addWidget(label);
+    column->addWidget(row);
+    panel->addWidget(group);
+    auto* bevel = new QFrame;
+    bevel->setFrameShape(QFrame::VLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    panel->addWidget(bevel);
+    return row;
+}
+
+} // namespace
+
+QMenu* TQELMain::AddMenu(const QString& name, const QString& caption)
+{
+    QMenu* menu = menuBar()->addMenu(caption);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    FMenus.insert(name, menu);
+    return menu;
+}
+
+QAction* TQELMain::AddItem(QMenu* menu, const QString& name, const QString& caption,
+                           void (TQELMain::*handler)(), const QKeySequence& shortcut)
+{
+    QAction* item = menu->addAction(caption);
+    if (!name.isEmpty()) {
+        item->setObjectName(name);
+        FItems.insert(name, item);
+    }
+    if (!shortcut.isEmpty())
+        item->setShortcut(shortcut);
+    if (handler)
+        connect(item, &QAction::triggered, this, handler);
+    return item;
+}
+
+QToolButton* TQELMain::AddSpeedButton(QWidget* row, const QString& name, const QString& hint,
+                                      const QString& symbol, unsigned int rgb, bool checkable,
+                                      void (TQELMain::*handler)())
+{
+    auto* button = new QToolButton(row);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setCheckable(checkable);
+    button->setIconSize(QSize(24, 24));
+    button->setFixedSize(25, 26);
+    const QImage glyph = MakeDesignGlyph(symbol, rgb);
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(glyph.copy(0, 0, 24, 24)), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(glyph.copy(24, 0, 24, 24)), QIcon::Disabled);
+    button->setIcon(icon);
+    button->setProperty("qelGlyph", glyph);
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    button->setToolTip(bar < 0 ? hint : hint.left(bar));
+    button->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+    row->layout()->addWidget(button);
+    if (handler)
+        connect(button, &QToolButton::clicked, this, handler);
+    FButtons.insert(name, button);
+    FButtonOrder.append(button);
+    FButtonHints.insert(name, hint);
+    return button;
+}
+
+void TQELMain::BuildMenus()
+{
+    const auto ctrl = [](char key) { return QKeySequence(Qt::CTRL | Qt::Key(key)); };
+
+    QMenu* file = AddMenu("QELDataFileMenu", "&File");
+    QMenu* fileNew = file->addMenu("&New");
+    AddItem(fileNew, "DataFile_NewData", "New &Data File", &TQELMain::NewDataFileClick);
+    AddItem(fileNew, "DataFile_NewSD", "New &SD File", &TQELMain::NewSDFileClick);
+    AddItem(fileNew, "DataFile_NewReg", "New &Regression File", &TQELMain::NewRegFileClick);
+    QMenu* fileOpen = file->addMenu("&Open");
+    AddItem(fileOpen, "DataFile_OpenBrowser", "Program Data &Browser ...", &TQELMain::BrowserFileOpenClick);
+    AddItem(fileOpen, "DataFile_OpenWindows", "&Windows Open Dialog ...", &TQELMain::WindowsFileOpenClick);
+    FDataReopenMenu = file->addMenu("&Reopen");
+    FDataReopenMenu->setObjectName("DataFile_Reopen");
+    FDataReopenMenu->menuAction()->setObjectName("DataFile_Reopen");
+    FItems.insert("DataFile_Reopen", FDataReopenMenu->menuAction());
+    QMenu* import = file->addMenu("&Import Data");
+    FItems.insert("DataFile_Import", import->menuAction());
+    AddItem(import, "DataFile_Import_Ascii", "&Text (Ascii) file ...", &TQELMain::DataFile_Import_AsciiClick);
+    import->addSeparator();
+    AddItem(import, "DataFile_Import_Clipboard", "Paste from clip&board ...", &TQELMain::SSPasteCBSBClick);
+    import->addSeparator();
+    AddItem(import, "DataFile_Import_Database", "&Database table ...", &TQELMain::DataFile_Import_DatabaseClick);
+    import->addSeparator();
+    AddItem(import, "DataFile_Import_QEL10", "&QEL version 1.0 ...", &TQELMain::DataFile_Import_QEL10Click);
+    AddItem(import, "DataFile_Import_QEL10List", "QEL version 1.0 &List ...",
+            &TQELMain::DataFile_Import_QEL10ListClick);
+    file->addSeparator();
+    AddItem(file, "DataFile_Save", "&Save", &TQELMain::SSDataSaveSBClick, ctrl('S'));
+    AddItem(file, "DataFile_SaveAs", "Save &As ...", &TQELMain::DataFile_SaveAsClick);
+    AddItem(file, "DataFile_Close", "&Close", &TQELMain::SSDataCloseSBClick);
+    QMenu* exportMenu = file->addMenu("&Export Data");
+    FItems.insert("DataFile_Export", exportMenu->menuAction());
+    AddItem(exportMenu, "DataFile_Export_Ascii", "&Text (Ascii) file ...", &TQELMain::DataFile_Export_AsciiClick);
+    AddItem(exportMenu, "DataFile_Export_Clipboard", "&Copy to clipboard ...", &TQELMain::SSCopyCBSBClick);
+    file->addSeparator();
+    AddItem(file, "DataFile_SwitchToGraphs", "Switch to &Graphs", &TQELMain::SwitchToGraphSBClick, ctrl('G'));
+    file->addSeparator();
+    AddItem(file, "DataFile_Exit", "E&xit", &TQELMain::DataFile_ExitClick);
+
+    QMenu* graph = AddMenu("QELGraphMenu", "&Graph");
+    AddItem(graph, "Graph_New", "&New ...", &TQELMain::GraphNewSBClick);
+    QMenu* graphOpen = graph->addMenu("&Open");
+    AddItem(graphOpen, "Graph_OpenBrowser", "Program Graph &Browser ...", &TQELMain::BrowserGraphOpenClick);
+    AddItem(graphOpen, "Graph_OpenWindows", "&Windows Open Dialog ...", &TQELMain::WindowsGraphOpenClick);
+    FGraphReopenMenu = graph->addMenu("&Reopen");
+    FGraphReopenMenu->setObjectName("Graph_Reopen");
+    FItems.insert("Graph_Reopen", FGraphReopenMenu->menuAction());
+    graph->addSeparator();
+    AddItem(graph, "Graph_Lock", "Save/Close &Locked", &TQELMain::Graph_LockClick, ctrl('L'));
+    graph->addSeparator();
+    AddItem(graph, "Graph_Save", "&Save", &TQELMain::SSDataSaveSBClick, ctrl('Z'));
+    AddItem(graph, "Graph_SaveAs", "Save &As", &TQELMain::Graph_SaveAsClick);
+    AddItem(graph, "Graph_Close", "&Close", &TQELMain::GraphCloseSBClick);
+    graph->addSeparator();
+    AddItem(graph, "Graph_SwitchToData", "Switch to &Data", &TQELMain::SwitchToDataSBClick, ctrl('D'));
+    graph->addSeparator();
+    AddItem(graph, "Graph_Exit", "E&xit", &TQELMain::Graph_ExitClick);
+
+    QMenu* edit = AddMenu("QELDataEditMenu", "&Edit");
+    connect(edit, &QMenu::aboutToShow, this, &TQELMain::QELDataEditMenuClick);
+    AddItem(edit, "DataEdit_Config", "File &Configuration ...", &TQELMain::SSDataConfigSBClick);
+    edit->addSeparator();
+    AddItem(edit, "DataEdit_Undo", "&Undo", &TQELMain::SSUndoSBClick, ctrl('U'));
+    AddItem(edit, "DataEdit_Redo", "&Redo", &TQELMain::SSRedoSBClick, ctrl('R'));
+    AddItem(edit, "DataEdit_Transpose", "&Transpose Rows/Cols", &TQELMain::SSDataTransposeSBClick, ctrl('T'));
+    AddItem(edit, "DataEdit_Insert", "&Insert Cells ...", &TQELMain::DataEdit_InsertClick);
+    AddItem(edit, "DataEdit_Delete", "&Delete Cells ...", &TQELMain::DataEdit_DeleteClick);
+    AddItem(edit, "DataEdit_Sets", "Move &Sets ...", &TQELMain::DataEdit_SetsClick);
+    AddItem(edit, "DataEdit_Repl", "Move Re&plicates ...", &TQELMain::DataEdit_ReplClick);
+    AddItem(edit, "DataEdit_Move", "&Move To ...", &TQELMain::DataEdit_MoveClick, ctrl('M'));
+    edit->addSeparator();
+    QAction* down = AddItem(edit, "DataEdit_EnterD", "<Enter> =  Do&wn", &TQELMain::SSDataDownSBClick);
+    QAction* right = AddItem(edit, "DataEdit_EnterR", "<Enter> =  Rig&ht", &TQELMain::SSDataRightSBClick);
+    down->setCheckable(true);
+    right->setCheckable(true);
+    edit->addSeparator();
+    QAction* editing = AddItem(edit, "DataEdit_Editing", "Toggle &Editing On/Off", &TQELMain::SSDataEditSBClick);
+    editing->setCheckable(true);
+
+    QMenu* graphOptions = AddMenu("QELGraphOptionsMenu", "&Options");
+    QMenu* dataOptions = AddMenu("QELDataOptionsMenu", "&Options");
+    for (QMenu* m : {graphOptions, dataOptions}) {
+        // A top-level item without sub-items runs its command directly.
+        connect(m->menuAction(), &QAction::triggered, this, &TQELMain::DataOptions_GeneralClick);
+        connect(m, &QMenu::aboutToShow, this, [this, m] {
+            m->hide();
+            DataOptions_GeneralClick();
+        });
+    }
+
+    QMenu* display = AddMenu("QELDataDisplayMenu", "&Display");
+    AddItem(display, "DataDisplay_Designer", "Spreadsheet &Designer ...", &TQELMain::SSDataDesignerSBClick);
+    display->addSeparator();
+    AddItem(display, "DataDisplay_ZoomIn", "Zoom &In", &TQELMain::SSDataIncSizeSBClick);
+    AddItem(display, "DataDisplay_ZoomOut", "Zoom &Out", &TQELMain::SSDataDecSizeSBClick);
+    AddItem(display, "DataDisplay_Size", "Spreadsheet &Size ...", &TQELMain::DataDisplay_SizeClick);
+    display->addSeparator();
+    AddItem(display, "DataDisplay_Widths", "Column &Widths ...", &TQELMain::DataDisplay_WidthsClick);
+    AddItem(display, "DataDisplay_Decimals", "Decimal &Places ...", &TQELMain::DataDisplay_DecimalsClick);
+
+    QMenu* notes = AddMenu("QELGraphNotesMenu", "&Notes");
+    connect(notes, &QMenu::aboutToShow, this, [this, notes] {
+        notes->hide();
+        GraphNotesSBClick();
+    });
+
+    QMenu* summaries = AddMenu("QELDataSummariesMenu", "&Summaries");
+    AddItem(summaries, "DataSummaries_Quick", "&Quick Data Summary ...", &TQELMain::SSQuickSumSBClick, ctrl('Q'));
+    AddItem(summaries, "DataSummaries_SortList", "Sorted &Data Listing ...", &TQELMain::SSDataListSBClick);
+    AddItem(summaries, "DataSummaries_SortRegList", "Sorted Replicates &Listing ...", &TQELMain::SSDataListSBClick);
+    AddItem(summaries, "DataSummaries_Detailed", "D&etailed Data Summary ...", &TQELMain::SSDetailSumSBClick,
+            ctrl('E'));
+    AddItem(summaries, "DataSummaries_NotesEdit", "&Notes Editor ...", &TQELMain::SSNotesSBClick, ctrl('N'));
+
+    QMenu* calc = AddMenu("QELCalculationsMenu", "&Calculations && Plots");
+    AddItem(calc, "Calculations_EstAll", "Multi-estimate &All Variance Functions ...",
+            &TQELMain::SSEstAllVFSBClick, ctrl('A'));
+    AddItem(calc, "Calculations_EstFree", "Estimate &Flexible Variance Function ...",
+            &TQELMain::SSEstFreeVFSBClick, ctrl('F'));
+    AddItem(calc, "Calculations_EstOptions", "Variance Function Estimation &Options ...",
+            &TQELMain::SSEstOptionsSBClick, ctrl('O'));
+    AddItem(calc, "Calculations_EstFixed", "Estimate Simple &Variance Function ...",
+            &TQELMain::SSEstFixedVFSBClick, ctrl('V'));
+    QAction* regression = AddItem(calc, "Calculations_Regression", "Regression &Analysis and Plots ...",
+                                  &TQELMain::SSRegressionSBClick);
+    regression->setVisible(false);
+    AddItem(calc, "Calculations_BlandAltman", "&Bland-Altman Analysis and Plots ...",
+            &TQELMain::SSBlandAltmanSBClick, ctrl('B'));
+    AddItem(calc, "Calculations_EstSum", "Esti&mation Summary ...", &TQELMain::SSEstSumSBClick);
+    AddItem(calc, "Calculations_Export", "E&xport Estimation Details ...", &TQELMain::SSExportSBClick);
+    calc->addSeparator();
+    AddItem(calc, "Calculations_QuickPlots", "Variance Function Quic&k Plots ...", &TQELMain::SSQVFPlotsSBClick,
+            ctrl('K'));
+    AddItem(calc, "Calculations_LoBLoD", "Limit of &Blank and Limit of Detection ...",
+            &TQELMain::SSLoBInputSBClick, ctrl('I'));
+    AddItem(calc, "Calculations_Stabilise", "&Stabilise Variances", &TQELMain::SSStabiliseSBClick);
+    AddItem(calc, "Calculations_Homogeneity", "Test Homogeneit&y of Variance ...",
+            &TQELMain::SSHomogeneitySBClick, ctrl('Y'));
+    AddItem(calc, "Calculations_Histogram", "&Histogram and Distribution Plots ...",
+            &TQELMain::SSHistogramSBClick, ctrl('H'));
+
+    QMenu* templates = AddMenu("QELDataTemplatesMenu", "&Templates");
+    connect(templates, &QMenu::aboutToShow, this, [this, templates] {
+        templates->hide();
+        QELDataTemplatesMenuClick();
+    });
+    QMenu* automation = AddMenu("QELDataAutomationMenu", "&Automation");
+    connect(automation, &QMenu::aboutToShow, this, [this, automation] {
+        automation->hide();
+        QELDataAutomationMenuClick();
+    });
+
+    QMenu* help = AddMenu("QELDataHelpMenu", "&Help");
+    AddItem(help, "Help_Contents", "&Contents", &TQELMain::HelpContentsClick);
+    AddItem(help, "Help_Keyword", "&Keyword Index", &TQELMain::HelpKeywordClick);
+    AddItem(help, "Help_Search", "&Search", &TQELMain::HelpSearchClick);
+    AddItem(help, "Help_WhatsNew", "&Whats New", &TQELMain::HelpWhatsNewClick);
+    help->addSeparator();
+    AddItem(help, "Help_About", "&About ...", &TQELMain::HelpAboutClick);
+}
+
+void TQELMain::BuildDataToolPanel()
+{
+    FDataToolPanel = new QWidget;
+    FDataToolPanel->setObjectName("QELSSDataTools");
+    auto* panel = new QHBoxLayout(FDataToolPanel);
+    panel->setContentsMargins(2, 1, 2, 1);
+    panel->setSpacing(2);
+
+    QWidget* g = AddGroup(panel, "SSToolLabel1", "File");
+    AddSpeedButton(g, "SSDataNewSB", "Create new file|Create new Data, SD or Regression file", "New",
+                   kFileColour, false, &TQELMain::SSDataNewSBClick);
+    AddSpeedButton(g, "SSDataOpenSB", "Open file from disk|Open a Data, SD or Regression file from disk",
+                   "Opn", kFileColour, false, &TQELMain::SSDataOpenSBClick);
+    AddSpeedButton(g, "SSPasteCBSB", "Paste data from clipboard|Paste data from the Windows clipboard", "Pst",
+                   kFileColour, true, &TQELMain::SSPasteCBSBClick);
+    AddSpeedButton(g, "SSDataSaveSB", "Save file to disk|Save file to disk (the file remains open)", "Sav",
+                   kFileColour, true, &TQELMain::SSDataSaveSBClick);
+    AddSpeedButton(g, "SSDataCloseSB",
+                   "Close file|Close file (if modified you will be prompted to save it first)", "Cls",
+                   kFileColour, true, &TQELMain::SSDataCloseSBClick);
+    AddSpeedButton(g, "SSCopyCBSB", "Copy file to clipboard|Copy the current file to the Windows clipboard",
+                   "Cpy", kFileColour, true, &TQELMain::SSCopyCBSBClick);
+
+    g = AddGroup(panel, "SSToolLabel2", "Edit");
+    AddSpeedButton(g, "SSDataEditSB", "Toggle editing On/Off|Toggle editing mode On/Off.", "Ed", kEditColour,
+                   true, &TQELMain::SSDataEditSBClick);
+    AddSpeedButton(g, "SSDataConfigSB",
+                   "Configure file capacity and data properties|Configure file capacity and specify data "
+                   "type and properties",
+                   "Cfg", kEditColour, true, &TQELMain::SSDataConfigSBClick);
+    AddSpeedButton(g, "SSDataTransposeSB", "Transpose Rows and Columns|Transpose Rows and Columns", "T",
+                   kEditColour, true, &TQELMain::SSDataTransposeSBClick);
+    AddSpeedButton(g, "SSInsertCellSB",
+                   "Insert blank cell|Insert blank cell at current focus position (values push down)", "+C",
+                   kEditColour, true, &TQELMain::SSInsertCellSBClick);
+    AddSpeedButton(g, "SSDeleteCellSB",
+                   "Delete currently focused cell|Delete currently focused cell (following values close up)",
+                   "-C", kEditColour, true, &TQELMain::SSDeleteCellSBClick);
+    AddSpeedButton(g, "SSDataDownSB", "<Enter> press moves Down|Pressing <Enter> moves the focus to the next "
+                   "cell down", QString(QChar(0x2193)), kEditColour, true, &TQELMain::SSDataDownSBClick);
+    AddSpeedButton(g, "SSDataRightSB", "<Enter> press moves Right|Pressing <Enter> moves the focus to the cell "
+                   "to the right", QString(QChar(0x2192)), kEditColour, true, &TQELMain::SSDataRightSBClick);
+    AddSpeedButton(g, "SSUndoSB", "Undo file changes|Undo the most recent file data & property changes (max: 10)",
+                   "Un", kEditColour, true, &TQELMain::SSUndoSBClick);
+    AddSpeedButton(g, "SSUndoListSB", "View Undo list|View the list of changes that can be Undone", "UL",
+                   kEditColour, false, &TQELMain::SSUndoListSBClick);
+    AddSpeedButton(g, "SSRedoSB", "Reverse the last Undo|Reverse the most recent Undo operation", "Re",
+                   kEditColour, true, &TQELMain::SSRedoSBClick);
+    AddSpeedButton(g, "SSRedoListSB", "View the last Undo|View the most recent Undo operation", "RL",
+                   kEditColour, false, &TQELMain::SSRedoListSBClick);
+
+    g = AddGroup(panel, "SSToolLabel5", "Options");
+    AddSpeedButton(g, "SSGenOptionsSB", "Specify general program options|Specify general program options",
+                   "Opt", kOptionsColour, true, &TQELMain::DataOptions_GeneralClick);
+
+    g = AddGroup(panel, "SSToolLabel3", "Display");
+    AddSpeedButton(g, "SSDataDesignerSB",
+                   "Spreadsheet color/font designer|Invoke designer and specify spreadsheet fonts and colors",
+                   "Dsg", kDisplayColour, true, &TQELMain::SSDataDesignerSBClick);
+    AddSpeedButton(g, "SSDataIncDecSB",
+                   "Increase decimal places displayed|Increase decimal places displayed by one (max: 14)", ".0+",
+                   kDisplayColour, false, &TQELMain::SSDataIncDecSBClick);
+    AddSpeedButton(g, "SSDataDecDecSB",
+                   "Decrease decimal places displayed|Decrease decimal places displayed by one (min: 0)", ".0-",
+                   kDisplayColour, false, &TQELMain::SSDataDecDecSBClick);
+    AddSpeedButton(g, "SSDataIncColsSB",
+                   "Increase column width|Increase column width by one character (max: 24 characters)", "W+",
+                   kDisplayColour, false, &TQELMain::SSDataIncColsSBClick);
+    AddSpeedButton(g, "SSDataDecColsSB",
+                   "Decrease column width|Decrease column width by one character (min: 1 character)", "W-",
+                   kDisplayColour, false, &TQELMain::SSDataDecColsSBClick);
+    const QString colsHint = "Toggle column width resizing:  All versus Current|Toggle column width resizing:  "
+                             "All or current column only";
+    AddSpeedButton(g, "SSDataGlobalColsSB", colsHint, "All", kDisplayColour, false,
+                   &TQELMain::SSDataGlobalColsSBClick);
+    AddSpeedButton(g, "SSDataSnglColsSB", colsHint, "One", kDisplayColour, false,
+                   &TQELMain::SSDataGlobalColsSBClick);
+    AddSpeedButton(g, "SSDataIncSizeSB", "Zoom in|Zoom in - increase character size by 2 points (max: 48)",
+                   "Z+", kDisplayColour, true, &TQELMain::SSDataIncSizeSBClick);
+    AddSpeedButton(g, "SSDataDecSizeSB", "Zoom out|Zoom out - decrease character size by 2 points (min: 8)",
+                   "Z-", kDisplayColour, true, &TQELMain::SSDataDecSizeSBClick);
+
+    g = AddGroup(panel, "SSToolLabel4", "Summaries");
+    AddSpeedButton(g, "SSQuickSumSB", "Display quick summary of the data|Display quick summary of the data in "
+                   "the file", "QS", kSummaryColour, true, &TQELMain::SSQuickSumSBClick);
+    AddSpeedButton(g, "SSDataListSB", "Sorted list of data in focused Set|Display sorted list of the data in "
+                   "the currently focused Set", "Lst", kSummaryColour, true, &TQELMain::SSDataListSBClick);
+    AddSpeedButton(g, "SSDetailSumSB", "Display detailed summary of the data|Display detailed summary of the "
+                   "data in the file", "DS", kSummaryColour, true, &TQELMain::SSDetailSumSBClick);
+    AddSpeedButton(g, "SSNotesSB", "View or edit file Notes|View or edit explanatory Notes about the file",
+                   "Nts", kSummaryColour, true, &TQELMain::SSNotesSBClick);
+
+    g = AddGroup(panel, "SSToolLabel6", "Calculations & Plots");
+    AddSpeedButton(g, "SSEstAllVFSB", "Multi-estimate all available variance functions|Multi-estimate all "
+                   "available variance functions", "All", kCalcColour, false, &TQELMain::SSEstAllVFSBClick);
+    AddSpeedButton(g, "SSEstFreeVFSB", "Estimate a flexible 3 or 4-parameter variance function|Estimate a "
+                   "flexible 3 or 4-parameter variance function", "VF", kCalcColour, true,
+                   &TQELMain::SSEstFreeVFSBClick);
+    AddSpeedButton(g, "SSEstFixedVFSB", MakeSimpleHint(), "SVF", kCalcColour, true,
+                   &TQELMain::SSEstFixedVFSBClick);
+    AddSpeedButton(g, "SSEstOptionsSB", "Select variance function and estimation options|Select variance "
+                   "function and estimation options", "EO", kCalcColour, true, &TQELMain::SSEstOptionsSBClick);
+    AddSpeedButton(g, "SSEstSumSB", "Display estimation summary|Display the summary of the estimation process",
+                   "ES", kCalcColour, true, &TQELMain::SSEstSumSBClick);
+    AddSpeedButton(g, "SSExportSB", "Export variance function parameters|Export variance function parameters "
+                   "to clipboard or disk file ", "Exp", kCalcColour, true, &TQELMain::SSExportSBClick);
+    AddSpeedButton(g, "SSQVFPlotsSB", "Quick plots of the variance function|View and fine-tune quick plots of "
+                   "the variance function", "QP", kCalcColour, true, &TQELMain::SSQVFPlotsSBClick);
+    AddSpeedButton(g, "SSRegressionSB", "Regression analysis|Regression analysis and plots", "Reg", kCalcColour,
+                   true, &TQELMain::SSRegressionSBClick)
+        ->setVisible(false);
+    const QString lobHint = "Calculate Limit of Blank and Limit of Detection|Calculate Limit of Blank (LoB) and "
+                            "Limit of Detection (LoD)";
+    AddSpeedButton(g, "SSLoBInputSB", lobHint, "LoB", kCalcColour, true, &TQELMain::SSLoBInputSBClick);
+    for (const char* name : {"SSLoBInputBSB", "SSLoBInputBDSB"}) {
+        QToolButton* b = AddSpeedButton(g, name, lobHint, "LoB", kCalcColour, true, &TQELMain::SSLoBInputSBClick);
+        b->setVisible(false);
+        b->setEnabled(false);
+    }
+    AddSpeedButton(g, "SSBlandAltmanSB", "Bland-Altman analysis|Bland-Altman analysis and plots", "BA",
+                   kCalcColour, true, &TQELMain::SSBlandAltmanSBClick)
+        ->setVisible(false);
+    AddSpeedButton(g, "SSStabiliseSB", "Variance stabilising transformation|Transform the observations to "
+                   "stabilise the variances", "Stb", kCalcColour, true, &TQELMain::SSStabiliseSBClick);
+    AddSpeedButton(g, "SSHomogeneitySB", "Homogeneity of variance test|Perform Bartlett's test for homogeneity "
+                   "of variance", "Hom", kCalcColour, true, &TQELMain::SSHomogeneitySBClick);
+    AddSpeedButton(g, "SSHistogramSB", "Histogram, error and biological variation plots|Histogram, error and "
+                   "biological variation plots", "His", kCalcColour, true, &TQELMain::SSHistogramSBClick);
+
+    g = AddGroup(panel, "SSToolLabel7", "Templates | Automation | Switch");
+    AddSpeedButton(g, "SSTemplatesSB", "Edit graph Templates|Create, modify, rename or delete graph Templates",
+                   "Tpl", kSwitchColour, true, &TQELMain::QELDataTemplatesMenuClick);
+    AddSpeedButton(g, "SSBatchSB", "Automated data processing|Activate auto-processing and maintain processing "
+                   "protocols", "Aut", kSwitchColour, true, &TQELMain::SSBatchSBClick);
+    AddSpeedButton(g, "SwitchToGraphSB", "Switch to Graphs module|Switch from Data to Graphs module", "G",
+                   kSwitchColour, true, &TQELMain::SwitchToGraphSBClick);
+    panel->addStretch(1);
+}
+
+void TQELMain::BuildGraphToolPanel()
+{
+    FGraphToolPanel = new QWidget;
+    FGraphToolPanel->setObjectName("QELGraphTools");
+    auto* panel = new QHBoxLayout(FGraphToolPanel);
+    panel->setContentsMargins(2, 1, 2, 1);
+    panel->setSpacing(2);
+
+    QWidget* g = AddGroup(panel, "GrToolLabel0", " Status:   Save/Close");
+    auto* lock = new QLabel(g);
+    lock->setObjectName("LockImage");
+    lock->setToolTip("Graph Lock status");
+    lock->setStatusTip("Status of currently open graph:  Locked versus Unlocked");
+    lock->setFixedSize(24, 24);
+    g->layout()->addWidget(lock);
+    QToolButton* unlock = AddSpeedButton(g, "UnlockSB", "Leave graph unlocked on Save/Close|Leave graph unlocked "
+                                         "on Save/Close", "Un", kSwitchColour, true, &TQELMain::UnlockSBClick);
+    QToolButton* lockButton = AddSpeedButton(g, "LockSB", "Lock graph on Save/Close|Lock graph on Save/Close "
+                                             "(permanent - cannot be unlocked)", "Lk", kSwitchColour, true,
+                                             &TQELMain::LockSBClick);
+    unlock->setAutoExclusive(true);
+    lockButton->setAutoExclusive(true);
+    unlock->setChecked(true);
+
+    g = AddGroup(panel, "GrToolLabel1", "Graph");
+    AddSpeedButton(g, "GraphNewSB", "Create new graph|Create new variance function graph", "New", kFileColour,
+                   true, &TQELMain::GraphNewSBClick);
+    AddSpeedButton(g, "GraphOpenSB", "Open graph|Open a graph from disk", "Opn", kFileColour, false,
+                   &TQELMain::GraphOpenSBClick);
+    AddSpeedButton(g, "GraphSaveSB", "Save graph to disk|Save graph to disk (the graph remains open)", "Sav",
+                   kFileColour, true, &TQELMain::GraphSaveSBClick);
+    AddSpeedButton(g, "GraphCloseSB", "Close graph|Close graph (if modified you will be prompted to save it "
+                   "first)", "Cls", kFileColour, true, &TQELMain::GraphCloseSBClick);
+    g = AddGroup(panel, "GrToolLabel2", "Options");
+    AddSpeedButton(g, "GraphGenOptionsSB", "Specify general program options|Specify general program options",
+                   "Opt", kOptionsColour, true, &TQELMain::DataOptions_GeneralClick);
+    g = AddGroup(panel, "GrToolLabel3", "Notes");
+    AddSpeedButton(g, "GraphNotesSB", "View or edit graph Notes|View or edit explanatory Notes about the graph",
+                   "Nts", kSummaryColour, true, &TQELMain::GraphNotesSBClick);
+    g = AddGroup(panel, "GrToolLabel4", "Templates | Automation | Switch");
+    AddSpeedButton(g, "GraphTemplatesSB", "Edit graph Templates|Create, modify, rename or delete graph Templates",
+                   "Tpl", kSwitchColour, true, &TQELMain::QELDataTemplatesMenuClick);
+    AddSpeedButton(g, "GraphBatchSB", "Automated data processing|Activate auto-processing and maintain "
+                   "processing protocols", "Aut", kSwitchColour, true, &TQELMain::GraphBatchSBClick);
+    AddSpeedButton(g, "SwitchToDataSB", "Switch to Data module|Switch from Graphs to Data module", "D",
+                   kSwitchColour, true, &TQELMain::SwitchToDataSBClick);
+    panel->addStretch(1);
+}

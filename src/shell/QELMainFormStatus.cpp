@@ -1,0 +1,240 @@
+// The main window's status bar, its hints and the progress bar every long operation drives.
+#include "shell/QELMainForm.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QThread>
+
+#include "shell/ShellState.h"
+
+namespace {
+
+int ScreenWidth()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 1280;
+}
+
+int ScreenHeight()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 800;
+}
+
+} // namespace
+
+int TQELMain::StatusPanelWidth(int index) const
+{
+    const int panel0 = ScreenWidth() * 360 / 640;
+    if (index == 0)
+        return panel0;
+    if (index == 1)
+        return ScreenWidth() - panel0;
+    return 0;
+}
+
+void TQELMain::BuildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("QELStatusBar");
+    bar->setSizeGripEnabled(false);
+    QFont f(QStringLiteral("Liberation Sans"));
+    bar->setFont(f);
+    FStatusPanel0 = new QLabel(bar);
+    FStatusPanel0->setObjectName("StatusPanel0");
+    FStatusPanel1 = new QLabel(bar);
+    FStatusPanel1->setObjectName("CoverImage");
+    bar->addWidget(FStatusPanel0);
+    bar->addWidget(FStatusPanel1, 1);
+    // Tool tips of the menus and buttons go to panel 0 as the fly-over hints.
+    connect(bar, &QStatusBar::messageChanged, this, [this](const QString& m) {
+        if (!m.isEmpty())
+            SetStatusText(m);
+    });
+
+    FProgPanel = new QWidget(bar);
+    FProgPanel->setObjectName("QELProgPanel");
+    FProgressBar = new QProgressBar(FProgPanel);
+    FProgressBar->setObjectName("QELProgressBar");
+    FProgressBar->setTextVisible(false);
+    FProgPanel->hide();
+}
+
+QWidget* TQELMain::ProgressPanel() const
+{
+    return FProgPanel;
+}
+
+void TQELMain::UpdateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    const int w0 = StatusPanelWidth(0);
+    const int w1 = StatusPanelWidth(1);
+    FStatusPanel0->setFixedWidth(w0);
+    FStatusPanel1->setMinimumWidth(0);
+
+    static const QString probe = QStringLiteral("Increase column width by one character (max: 24 characters");
+    QFont font = bar->font();
+    int size = 16;
+    for (; size > 6; --size) {
+        font.setPointSize(size);
+        if (QFontMetrics(font).horizontalAdvance(probe) < w0 * 98 / 100)
+            break;
+    }
+    font.setPointSize(size);
+    bar->setFont(font);
+    FStatusPanel0->setFont(font);
+    const int height = 3 * QFontMetrics(font).height() / 2;
+    bar->setFixedHeight(height);
+    FStatusBitmap = QImage(std::max(1, w1), std::max(1, height), QImage::Format_RGB32);
+    FStatusBitmap.fill(palette().color(QPalette::Button));
+}
+
+void TQELMain::SetStatusText(const QString& text)
+{
+    FStatusPanel0->setText(text);
+}
+
+QString TQELMain::StatusText() const
+{
+    return FStatusPanel0->text();
+}
+
+void TQELMain::UpdateDataTypeBitmap(const QString& spString)
+{
+    // The label markup renderer draws the data type; until it is wired in, show the text plainly.
+    FStatusBitmap.fill(palette().color(QPalette::Button));
+    if (!spString.isEmpty()) {
+        QPainter p(&FStatusBitmap);
+        QFont f = statusBar()->font();
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(FStatusBitmap.rect().adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, spString);
+    }
+    FStatusPanel1->setPixmap(QPixmap::fromImage(FStatusBitmap));
+    statusBar()->update();
+}
+
+void TQELMain::FocusPosOff()
+{
+    if (ProgramMode == QLatin1Char('D')) {
+        FocusCellDisplay = false;
+        if (StatusText().left(11) == QLatin1String("Focus Cell:"))
+            SetStatusText(QString());
+    } else if (GraphDocOpen) {
+        if (StatusText().left(10) == GraphDescription.left(10))
+            SetStatusText(QString());
+    }
+}
+
+void TQELMain::FocusPosOn()
+{
+    if (ProgramMode == QLatin1Char('D')) {
+        FocusCellDisplay = true;
+    } else if (GraphDocOpen) {
+        SetStatusText(TextTruncate(GraphDescription, StatusPanelWidth(0) * 98 / 100));
+    }
+}
+
+void TQELMain::UpdateHourGlass()
+{
+    QApplication::processEvents();
+    if (!QApplication::overrideCursor())
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+}
+
+void TQELMain::SetupProgressBar(const QString& progLabel, int upperLimit, int stepSize)
+{
+    FocusCellDisplay = false;
+    const int w0 = StatusPanelWidth(0);
+    SetStatusText(TextTruncate(progLabel, w0 * 98 / 200));
+    const int barHeight = statusBar()->height();
+    const int panelHeight = barHeight * 2 / 3;
+    FProgPanel->setGeometry(w0 / 2, (barHeight - panelHeight) / 2, ScreenWidth() * 352 / 1280, panelHeight);
+    const int progHeight = barHeight / 2;
+    FProgressBar->setGeometry(ScreenWidth() / 320, ScreenHeight() / 480 + (panelHeight - progHeight) / 2,
+                              FProgPanel->width() - ScreenWidth() / 160, progHeight);
+    FProgPanel->show();
+    FProgPanel->raise();
+    FProgress.Setup(upperLimit, stepSize);
+    FProgressBar->setRange(0, upperLimit);
+    FProgressBar->setValue(0);
+    statusBar()->repaint();
+    UpdateHourGlass();
+}
+
+void TQELMain::UpdateProgressBar()
+{
+    if (!FProgPanel->isVisible() || !FProgress.Update())
+        return;
+    FProgressBar->setValue(FProgress.Position);
+    QApplication::processEvents();
+}
+
+void TQELMain::CheckProgressBar(int incr)
+{
+    if (!FProgPanel->isVisible() || !FProgress.Check(incr))
+        return;
+    FProgressBar->setValue(FProgress.Position);
+    QApplication::processEvents();
+}
+
+void TQELMain::FinaliseProgressBar(int maxCount, unsigned short delay)
+{
+    FProgress.Finalise(maxCount);
+    FProgressBar->setRange(0, std::max(1, FProgress.Max));
+    FProgressBar->setValue(FProgress.Position);
+    QApplication::processEvents();
+    if (delay > 0)
+        QThread::msleep(delay);
+    FProgPanel->hide();
+    SetStatusText(QString());
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    QApplication::processEvents();
+}
+
+QString TQELMain::TextTruncate(const QString& header, int labelLen) const
+{
+    const QFontMetrics fm(statusBar()->font());
+    if (fm.horizontalAdvance(header) < labelLen)
+        return header;
+    static const QString dots = QStringLiteral("...");
+    int lo = 1;
+    int hi = static_cast<int>(header.size());
+    // Longest prefix whose text with the dots fits, and never less than one character.
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fm.horizontalAdvance(header.left(mid) + dots) <= labelLen)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return header.left(std::max(1, lo)) + dots;
+}
+
+QString TQELMain::MakeSimpleHint() const
+{
+    QString text = QStringLiteral("Estimate simple variance function;  ");
+    // J as a five-position number with trailing zeros removed, one decimal kept.
+    QString j = QString::number(SimpleVFPower / 10000.0, 'f', 4);
+    while (j.endsWith(QLatin1Char('0')) && !j.endsWith(QLatin1String(".0")))
+        j.chop(1);
+    switch (SimpleVFModel) {
+    case 1: text += QStringLiteral("V = B1"); break;
+    case 2: text += QStringLiteral("V = B1*(U**2)"); break;
+    case 3: text += QStringLiteral("V = B1 + B2*(U**2)"); break;
+    case 4: text += QStringLiteral("V = (B1 + B2*U)**") + j; break;
+    case 5: text += QStringLiteral("V = B1 + B2*(U**") + j + QStringLiteral(")"); break;
+    default: break;
+    }
+    return text + QLatin1Char('|') + text;
+}
