@@ -19,6 +19,7 @@ TQELMain::TQELMain(QWidget* parent)
 {
     setObjectName("QELMain");
     setWindowTitle(ProgramTitle());
+    setAcceptDrops(true);
     BuildMenus();
     BuildDataToolPanel();
     BuildGraphToolPanel();

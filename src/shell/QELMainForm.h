@@ -67,14 +67,27 @@ public:
     QWidget* ProgressPanel() const;
     QList<QToolButton*> SpeedButtons() const { return FButtonOrder; }
 
+    // Hand-over from a second start and dropped files.
+    void GetSelectedFile(const QString& fpName);
+    bool IsValidPointer(QString& fpName);
+    void ShowInformation(const QString& text, bool beep);
+    void ShowError(const QString& text, bool beep);
+
 public slots:
+    void CheckForFileorPointer(const QString& name);
 #define QEL_DECLARE_COMMAND(name) void name();
     QEL_MAIN_STUB_COMMANDS(QEL_DECLARE_COMMAND)
     QEL_MAIN_OWN_COMMANDS(QEL_DECLARE_COMMAND)
 #undef QEL_DECLARE_COMMAND
 
+signals:
+    // A handed-over or dropped document is about to be opened (for the data-file commands).
+    void documentRequested(const QString& fpName);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildMenus();

@@ -22,3 +22,7 @@ QStringList GraphReopenList;
 
 int SimpleVFModel = 2;
 int SimpleVFPower = 20000;
+
+bool BeepOnError = true;
+bool BeepOnWarning = true;
+bool BeepOnInformation = true;

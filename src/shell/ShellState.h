@@ -29,3 +29,8 @@ extern QStringList GraphReopenList;
 // The simple variance function chosen in the estimation options: model 1..5, power x 10000.
 extern int SimpleVFModel;
 extern int SimpleVFPower;
+
+// The user's beep options for error, warning and information messages.
+extern bool BeepOnError;
+extern bool BeepOnWarning;
+extern bool BeepOnInformation;
