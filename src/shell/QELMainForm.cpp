@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "shell/QELAboutBoxForm.h"
 #include "shell/ShellState.h"
 #include "shell/SpeedButtonGlyphs.h"
 
@@ -341,7 +342,12 @@ void TQELMain::Graph_ExitClick()
 
 void TQELMain::HelpAboutClick()
 {
-    NotAvailableYet(QStringLiteral("HelpAboutClick"));
+    NoModalDialog = false;
+    {
+        TQELAboutBox box(this);
+        box.exec();
+    }
+    NoModalDialog = true;
 }
 
 void TQELMain::DataFile_ReopenClick()

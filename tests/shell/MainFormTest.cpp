@@ -8,7 +8,11 @@
 #include "shell/ProgressBarState.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
+#include "shell/QELAboutBoxForm.h"
+#include "shell/QELSplashForm.h"
 #include "shell/SpeedButtonGlyphs.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -266,4 +270,43 @@ TEST_F(MainFormTest, SimpleHintNamesTheChosenModel)
         const QString half = QStringLiteral("Estimate simple variance function;  ") + r.text;
         EXPECT_EQ(form.MakeSimpleHint(), half + '|' + half);
     }
+}
+
+TEST(Splash, RevealsSixPanelsAndClosesOnlyAfterFourteenTicks)
+{
+    TQELSplash splash(nullptr, 96);
+    EXPECT_EQ(splash.size(), QSize(550, 402));
+    EXPECT_FALSE(splash.CanClose());
+    const int revealedAfter[] = {1, 3, 5, 7, 9, 11};
+    for (int tick = 1; tick <= 14; ++tick) {
+        splash.SplashTimerTimer();
+        int shown = 0;
+        for (QWidget* p : splash.PicturePanels())
+            shown += p->isHidden() ? 0 : 1;
+        int expected = 0;
+        for (int t : revealedAfter)
+            expected += tick >= t ? 1 : 0;
+        EXPECT_EQ(shown, expected) << "tick " << tick;
+        EXPECT_EQ(splash.CanClose(), tick >= 14) << "tick " << tick;
+    }
+}
+
+TEST(Splash, ScalesWithPixelsPerInch)
+{
+    TQELSplash splash(nullptr, 144);
+    EXPECT_EQ(splash.size(), QSize(825, 603));
+    // Each revealed panel lies one step right of and below the one before.
+    const QList<QWidget*> panels = splash.PicturePanels();
+    const int dx = splash.StartPanel()->width() / 46;
+    EXPECT_EQ(panels.at(0)->x() - splash.StartPanel()->x(), dx);
+    EXPECT_EQ(panels.at(5)->x() - panels.at(4)->x(), dx);
+    EXPECT_EQ(panels.at(0)->size(), splash.StartPanel()->size());
+}
+
+TEST(AboutBox, CaptionAndVersionLines)
+{
+    TQELAboutBox box;
+    EXPECT_EQ(box.windowTitle(), " About Qelmarin Dispersion Suite");
+    EXPECT_EQ(box.findChild<QLabel*>("VerLabel")->text(), "Version:  20.0");
+    EXPECT_EQ(box.findChild<QLabel*>("RelLabel")->text(), "Released:  June 2025");
 }
