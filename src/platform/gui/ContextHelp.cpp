@@ -1,0 +1,235 @@
+#include "platform/gui/ContextHelp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QToolTip>
+
+static void InitHelpResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(ContextHelp);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace qel {
+
+namespace {
+
+QString gHelpFolder;
+QPointer<QTextBrowser> gHelpWindow;
+std::function<void()> gActivation;
+QHash<int, QString> gPopups;
+bool gPopupsLoaded = false;
+
+QString ReadText(const QString& name)
+{
+    InitHelpResources();
+    for (const QString& folder : {gHelpFolder, QStringLiteral(":/help/")}) {
+        if (folder.isEmpty())
+            continue;
+        QFile f(QDir(folder).filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            return QString::fromUtf8(f.readAll());
+    }
+    return QString();
+}
+
+void LoadPopups()
+{
+    if (gPopupsLoaded)
+        return;
+    gPopupsLoaded = true;
+    const QStringList lines = ReadText(QStringLiteral("QELPopups.Txt")).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        bool ok = false;
+        const int number = line.left(eq).trimmed().toInt(&ok);
+        if (eq > 0 && ok)
+            gPopups.insert(number, line.mid(eq + 1).trimmed());
+    }
+}
+
+class HelpFilter : public QObject {
+public:
+    HelpFilter(QWidget* window, int topic, bool popups)
+        : QObject(window)
+        , m_window(window)
+        , m_topic(topic)
+        , m_popups(popups)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            if (watched == m_window && gActivation)
+                gActivation();
+            break;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+                QWidget* focus = QApplication::focusWidget();
+                QWidget* control = m_popups && focus && m_window->isAncestorOf(focus) ? HelpControlFor(focus) : nullptr;
+                if (control)
+                    ShowHelpPopup(HelpContextOf(control), HelpPopupPosition(control, QCursor::pos()), control);
+                else
+                    ShowHelpTopic(m_topic, m_window);
+                return true;
+            }
+            break;
+        case QEvent::ContextMenu:
+            if (m_popups) {
+                auto* widget = qobject_cast<QWidget*>(watched);
+                auto* e = static_cast<QContextMenuEvent*>(event);
+                QWidget* control = widget ? HelpControlFor(widget->childAt(e->pos()) ? widget->childAt(e->pos()) : widget)
+                                          : nullptr;
+                QMenu menu;
+                QAction* whatsThis = menu.addAction(QStringLiteral("What's this?"));
+                whatsThis->setEnabled(control != nullptr);
+                if (menu.exec(e->globalPos()) == whatsThis && control)
+                    ShowHelpPopup(HelpContextOf(control), HelpPopupPosition(control, e->globalPos()), control);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    int m_topic;
+    bool m_popups;
+};
+
+} // namespace
+
+void SetHelpFolder(const QString& folder)
+{
+    gHelpFolder = folder;
+    gPopups.clear();
+    gPopupsLoaded = false;
+}
+
+QString HelpFolder()
+{
+    return gHelpFolder;
+}
+
+QString HelpTopicHtml(int topic)
+{
+    const QString page = ReadText(QStringLiteral("%1.html").arg(topic));
+    if (!page.isEmpty())
+        return page;
+    return QStringLiteral("<html><body><h3>Help</h3><p>No help text is available for topic %1.</p></body></html>")
+        .arg(topic);
+}
+
+QString HelpPopupText(int number)
+{
+    LoadPopups();
+    const auto it = gPopups.constFind(number);
+    if (it != gPopups.constEnd())
+        return *it;
+    return QStringLiteral("No help text is available for this item (%1).").arg(number);
+}
+
+QTextBrowser* ShowHelpTopic(int topic, QWidget* parent)
+{
+    Q_UNUSED(parent);
+    if (!gHelpWindow) {
+        gHelpWindow = new QTextBrowser;
+        gHelpWindow->setAttribute(Qt::WA_DeleteOnClose);
+        gHelpWindow->setObjectName(QStringLiteral("HelpWindow"));
+        gHelpWindow->setWindowTitle(QStringLiteral("Qelmarin Dispersion Suite Help"));
+        gHelpWindow->resize(640, 520);
+        gHelpWindow->setOpenLinks(false);
+        QObject::connect(gHelpWindow.data(), &QTextBrowser::anchorClicked, gHelpWindow.data(), [](const QUrl& url) {
+            bool ok = false;
+            const int next = url.fileName().section(QLatin1Char('.'), 0, 0).toInt(&ok);
+            if (ok)
+                gHelpWindow->setHtml(HelpTopicHtml(next));
+        });
+    }
+    gHelpWindow->setHtml(HelpTopicHtml(topic));
+    gHelpWindow->setProperty("HelpTopic", topic);
+    gHelpWindow->show();
+    gHelpWindow->raise();
+    return gHelpWindow;
+}
+
+void ShowHelpPopup(int number, const QPoint& globalPos, QWidget* over)
+{
+    QPalette pal = QToolTip::palette();
+    pal.setColor(QPalette::ToolTipBase, QColor(255, 255, 234));
+    QToolTip::setPalette(pal);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(9);
+    QToolTip::setFont(font);
+    QToolTip::showText(globalPos, HelpPopupText(number), over);
+}
+
+void CloseHelpWindow()
+{
+    if (gHelpWindow)
+        gHelpWindow->close();
+}
+
+void SetHelpContext(QWidget* control, int number)
+{
+    control->setProperty("HelpContext", number);
+}
+
+int HelpContextOf(const QWidget* control)
+{
+    return control ? control->property("HelpContext").toInt() : 0;
+}
+
+QWidget* HelpControlFor(QWidget* control)
+{
+    for (QWidget* w = control; w; w = w->parentWidget()) {
+        if (HelpContextOf(w) != 0)
+            return w;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+QPoint HelpPopupPosition(const QWidget* control, const QPoint& cursorGlobal)
+{
+    const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
+    if (control->height() >= 60) {
+        if (global.adjusted(0, 0, 1, 1).contains(cursorGlobal))
+            return cursorGlobal;
+        return global.topLeft() + QPoint(control->width() / 2, control->height() / 2);
+    }
+    return global.topLeft() + QPoint(control->width() / 2, control->height() * 7 / 8);
+}
+
+void InstallContextHelp(QWidget* window, int topic, bool popups)
+{
+    window->setProperty("HelpTopic", topic);
+    auto* filter = new HelpFilter(window, topic, popups);
+    window->installEventFilter(filter);
+}
+
+void SetActivationHandler(std::function<void()> handler)
+{
+    gActivation = std::move(handler);
+}
+
+} // namespace qel

@@ -1,0 +1,66 @@
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
+#include "platform/gui/ContextHelp.h"
+
+TEST(ContextHelp, ControlWithoutNumberTakesItsGroupBoxNumber)
+{
+    QWidget window;
+    auto* group = new QGroupBox(&window);
+    auto* button = new QPushButton(group);
+    auto* plain = new QLabel(&window);
+    qel::SetHelpContext(group, 1750);
+    EXPECT_EQ(qel::HelpControlFor(button), group);
+    EXPECT_EQ(qel::HelpContextOf(qel::HelpControlFor(button)), 1750);
+    EXPECT_EQ(qel::HelpControlFor(plain), nullptr);
+}
+
+TEST(ContextHelp, PopupPositionByControlHeight)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* list = new QListWidget(&window);
+    list->setGeometry(10, 10, 200, 120);
+    auto* button = new QPushButton(&window);
+    button->setGeometry(20, 200, 80, 24);
+    window.show();
+    const QPoint listOrigin = list->mapToGlobal(QPoint(0, 0));
+    const QPoint inside = listOrigin + QPoint(30, 40);
+    EXPECT_EQ(qel::HelpPopupPosition(list, inside), inside);
+    EXPECT_EQ(qel::HelpPopupPosition(list, listOrigin + QPoint(500, 500)), listOrigin + QPoint(100, 60));
+    EXPECT_EQ(qel::HelpPopupPosition(button, QPoint()), button->mapToGlobal(QPoint(0, 0)) + QPoint(40, 21));
+}
+
+TEST(ContextHelp, TopicsAndPopupsFromTheHelpFolderOrSaidPlainly)
+{
+    qeltest::ScratchFolder folder;
+    QFile page(folder.file("1750.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body>X axis range</body></html>");
+    page.close();
+    QFile popups(folder.file("QELPopups.Txt"));
+    ASSERT_TRUE(popups.open(QIODevice::WriteOnly));
+    popups.write("31=The lower limit of the axis.\n");
+    popups.close();
+
+    qel::SetHelpFolder(folder.path());
+    EXPECT_TRUE(qel::HelpTopicHtml(1750).contains("X axis range"));
+    EXPECT_TRUE(qel::HelpTopicHtml(9999).contains("No help text is available for topic 9999"));
+    EXPECT_EQ(qel::HelpPopupText(31), "The lower limit of the axis.");
+    EXPECT_TRUE(qel::HelpPopupText(32).startsWith("No help text is available"));
+    // Pages the program carries itself are found when the folder has none.
+    EXPECT_TRUE(qel::HelpTopicHtml(2510).contains("Qelmarin Dispersion Suite"));
+    QTextBrowser* help = qel::ShowHelpTopic(1750);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->toPlainText().contains("X axis range"));
+    qel::CloseHelpWindow();
+    qel::SetHelpFolder(QString());
+}
