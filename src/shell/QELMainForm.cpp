@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,6 +43,13 @@ TQELMain::TQELMain(QWidget* parent)
     pal.setColor(QPalette::Window, Qt::white);
     client->setPalette(pal);
     setCentralWidget(client);
+
+    for (QWidget* panel : {FDataToolPanel, FGraphToolPanel}) {
+        panel->setMouseTracking(true);
+        panel->installEventFilter(this);
+    }
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TQELMain::WMDrawClipboard);
+    WMDrawClipboard();
 
     UpdateStatusBar();
     UpdateDataTypeBitmap(QString());
@@ -358,6 +367,26 @@ void TQELMain::DataFile_ReopenClick()
 void TQELMain::Graph_ReopenClick()
 {
     NotAvailableYet(QStringLiteral("Graph_ReopenClick"));
+}
+
+void TQELMain::WMDrawClipboard()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    const bool text = data && data->hasText() && !data->text().isEmpty();
+    SpeedButton("SSPasteCBSB")->setEnabled(text);
+    MenuItem("DataFile_Import_Clipboard")->setEnabled(text);
+}
+
+void TQELMain::QELSSDataToolsMouseMove()
+{
+    FocusPosOff();
+}
+
+bool TQELMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove && (watched == FDataToolPanel || watched == FGraphToolPanel))
+        QELSSDataToolsMouseMove();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TQELMain::closeEvent(QCloseEvent* event)

@@ -67,6 +67,11 @@ public:
     QWidget* ProgressPanel() const;
     QList<QToolButton*> SpeedButtons() const { return FButtonOrder; }
 
+    // Keeps Paste in step with the clipboard.
+    void WMDrawClipboard();
+    // The mouse over a tool panel gives status panel 0 to the hints.
+    void QELSSDataToolsMouseMove();
+
     // Hand-over from a second start and dropped files.
     void GetSelectedFile(const QString& fpName);
     bool IsValidPointer(QString& fpName);
@@ -88,6 +93,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenus();

@@ -12,6 +12,8 @@
 #include "shell/QELSplashForm.h"
 #include "shell/SpeedButtonGlyphs.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 
 namespace {
@@ -309,4 +311,20 @@ TEST(AboutBox, CaptionAndVersionLines)
     EXPECT_EQ(box.windowTitle(), " About Qelmarin Dispersion Suite");
     EXPECT_EQ(box.findChild<QLabel*>("VerLabel")->text(), "Version:  20.0");
     EXPECT_EQ(box.findChild<QLabel*>("RelLabel")->text(), "Released:  June 2025");
+}
+
+TEST_F(MainFormTest, PasteFollowsTheClipboard)
+{
+    TQELMain form;
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText("1.5\t2.5");
+    QApplication::processEvents();
+    EXPECT_TRUE(form.SpeedButton("SSPasteCBSB")->isEnabled());
+    EXPECT_TRUE(form.MenuItem("DataFile_Import_Clipboard")->isEnabled());
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    clipboard->setImage(picture);
+    QApplication::processEvents();
+    EXPECT_FALSE(form.SpeedButton("SSPasteCBSB")->isEnabled());
+    EXPECT_FALSE(form.MenuItem("DataFile_Import_Clipboard")->isEnabled());
 }
