@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 #include "shell/QELMainForm.h"
 #include "shell/StartArgument.h"
@@ -22,6 +23,8 @@ int main(int argc, char* argv[])
     case qel::SingleInstance::Role::Primary:
         break;
     }
+
+    qel::SetProgramFolder(qel::DefaultProgramFolder(QCoreApplication::applicationDirPath()));
 
     TQELMain mainForm;
     mainForm.showMaximized();

@@ -18,3 +18,11 @@ private:
 };
 
 } // namespace qeltest
+
+#include <ostream>
+
+// Readable QString values in failed comparisons.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}

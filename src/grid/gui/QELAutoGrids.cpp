@@ -1,0 +1,2566 @@
+#include "grid/gui/QELAutoGrids.h"
+
+#include "grid/gui/QELSpinEdit.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QGestureEvent>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionHeader>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qel {
+
+namespace {
+
+bool gThemeServicesActive = true;
+
+// The dotted line that marks a column or row edge while sizing, or the drop position while moving.
+class DragMarker : public QWidget {
+public:
+    explicit DragMarker(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x)
+                painter.fillRect(x, y, 1, 1, ((x + y) & 1) ? Qt::white : Qt::black);
+    }
+};
+
+} // namespace
+
+bool AutoGridThemeServicesActive()
+{
+    return gThemeServicesActive;
+}
+
+void SetAutoGridThemeServicesActive(bool active)
+{
+    gThemeServicesActive = active;
+}
+
+QColor ShadowColor(const QColor& color, int luminance)
+{
+    float h = 0, s = 0, l = 0;
+    color.getHslF(&h, &s, &l);
+    const float shifted = std::clamp(l + float(luminance) / 240.0f, 0.0f, 1.0f);
+    return QColor::fromHslF(h < 0 ? 0 : h, s, shifted);
+}
+
+QPoint AutoGridTextOrigin(const QRect& cellRect, int textHeight, bool themeServices)
+{
+    if (themeServices)
+        return { cellRect.left() + 4 + 2, cellRect.top() + (cellRect.height() - textHeight) / 2 };
+    return { cellRect.left() + 2, cellRect.top() + 2 };
+}
+
+} // namespace qel
+
+using qel::ScrollCode;
+
+// ---------------------------------------------------------------------------------------------------
+// In-place editor
+
+TQELAutoEdit::TQELAutoEdit(TQELAutoCustomGrid* grid)
+    : QLineEdit(grid->viewport())
+    , FGrid(grid)
+{
+    setFrame(false);
+    setTextMargins(2, 2, 2, 0);
+    setFocusPolicy(Qt::ClickFocus);
+    setFont(grid->font());
+    hide();
+    connect(this, &QLineEdit::textEdited, grid, [grid] { grid->WriteEditorText(); });
+}
+
+void TQELAutoEdit::Deselect()
+{
+    deselect();
+}
+
+void TQELAutoEdit::Hide()
+{
+    if (isVisible())
+        hide();
+}
+
+void TQELAutoEdit::Invalidate()
+{
+    update();
+}
+
+void TQELAutoEdit::Move(const QRect& rect)
+{
+    setGeometry(rect);
+    if (!isVisible())
+        show();
+}
+
+bool TQELAutoEdit::PosEqual(const QRect& rect) const
+{
+    return geometry() == rect;
+}
+
+void TQELAutoEdit::UpdateLoc(const QRect& rect)
+{
+    if (rect.isEmpty())
+        Hide();
+    else
+        Move(rect);
+}
+
+void TQELAutoEdit::UpdateContents()
+{
+    clear();
+    setText(FGrid->GetEditText(FGrid->Col(), FGrid->Row()));
+}
+
+bool TQELAutoEdit::HandleKeyDown(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool allSelected = selectedText().size() == text().size();
+    auto handToGrid = [&] {
+        FGrid->GridKeyDown(event);
+        return true;
+    };
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (mods & Qt::AltModifier)
+            break;
+        return handToGrid();
+    case Qt::Key_Escape:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return handToGrid();
+    case Qt::Key_Left:
+    case Qt::Key_Home:
+        if (FGrid->Options().contains(goAlwaysShowEditor)
+            && (ctrl || (cursorPosition() == 0 && (!hasSelectedText() || allSelected))))
+            return handToGrid();
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_End:
+        if (FGrid->Options().contains(goAlwaysShowEditor)
+            && (ctrl || (cursorPosition() == text().size() && (!hasSelectedText() || allSelected))))
+            return handToGrid();
+        break;
+    case Qt::Key_Insert:
+        if (!(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+            return handToGrid();
+        if ((mods & Qt::ShiftModifier) && !FGrid->CanEditModify())
+            return true;
+        break;
+    case Qt::Key_Delete:
+        if (ctrl)
+            return handToGrid();
+        if (!FGrid->CanEditModify())
+            return true;
+        break;
+    case Qt::Key_F2:
+        if (FGrid->OnKeyDown) {
+            int key = event->key();
+            Qt::KeyboardModifiers shift = mods;
+            FGrid->OnKeyDown(key, shift);
+            if (key != Qt::Key_F2)
+                return true;
+        }
+        setCursorPosition(int(text().size()));
+        return true;
+    default:
+        break;
+    }
+    if (FGrid->OnKeyDown) {
+        int key = event->key();
+        Qt::KeyboardModifiers shift = mods;
+        FGrid->OnKeyDown(key, shift);
+        if (key == 0)
+            return true;
+    }
+    return false;
+}
+
+void TQELAutoEdit::HandleChar(QKeyEvent* event, QChar key)
+{
+    FGrid->GridKeyPress(key);
+    if (key.isNull())
+        return;
+    if (key.unicode() >= 32 && !FGrid->CanEditAcceptKey(key)) {
+        qel::EntryBeep();
+        return;
+    }
+    const ushort code = key.unicode();
+    if (code == 13) {
+        if (hasSelectedText() && selectionStart() == 0 && selectedText().size() == text().size())
+            deselect();
+        else
+            selectAll();
+        return;
+    }
+    if (code == 9 || code == 27)
+        return;
+    const bool editingChar = code == 8 || code == 22 || code == 24 || code >= 32;
+    if (editingChar && !FGrid->CanEditModify())
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+void TQELAutoEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (HandleKeyDown(event)) {
+        event->accept();
+        return;
+    }
+    const QChar key = qel::TypedCharacter(*event);
+    if (key.isNull()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    HandleChar(event, key);
+}
+
+void TQELAutoEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    QWidget* next = QApplication::focusWidget();
+    if (event->reason() != Qt::PopupFocusReason && next != FGrid && isVisible()) {
+        if (FGrid->Options().contains(goAlwaysShowEditor))
+            FGrid->CommitEditor();
+        else
+            FGrid->CloseEditor();
+    }
+}
+
+void TQELAutoEdit::mousePressEvent(QMouseEvent* event)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (event->button() == Qt::LeftButton && now - FClickTime < QApplication::doubleClickInterval()) {
+        if (FGrid->OnDblClick)
+            FGrid->OnDblClick();
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void TQELAutoEdit::wheelEvent(QWheelEvent* event)
+{
+    FGrid->wheelEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Grid engine
+
+TQELAutoCustomGrid::TQELAutoCustomGrid(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    FCanEditModify = true;
+    FFixedColor = palette().color(QPalette::Button);
+    FGradientStartColor = Qt::white;
+    FGradientEndColor = qel::ShadowColor(QColor(0xF0, 0xF0, 0xF0), -25);
+    FSaveCellExtents = true;
+    FEditorMode = false;
+    FColor = palette().color(QPalette::Base);
+    FFontColor = palette().color(QPalette::Text);
+    FInternalColor = FColor;
+    SetTabStop(true);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    horizontalScrollBar()->setRange(0, 0);
+    verticalScrollBar()->setRange(0, 0);
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+        [this](int action) { ScrollBarAction(Qt::Horizontal, action); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+        [this](int action) { ScrollBarAction(Qt::Vertical, action); });
+    connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
+        ScrollRequest(Qt::Horizontal, ScrollCode::Position, horizontalScrollBar()->sliderPosition());
+    });
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
+        [this] { ScrollRequest(Qt::Vertical, ScrollCode::Position, verticalScrollBar()->sliderPosition()); });
+    viewport()->grabGesture(Qt::PanGesture);
+    m_dragTimer = new QTimer(this);
+    m_dragTimer->setInterval(60);
+    connect(m_dragTimer, &QTimer::timeout, this, &TQELAutoCustomGrid::SelectingTimer);
+    resize(FColCount * FDefaultColWidth, FRowCount * FDefaultRowHeight);
+    FHotTrackCell = THotTrackCellInfo {};
+    ResetCells();
+    FInternalDrawingStyle
+        = FDrawingStyle == gdsThemed && !qel::AutoGridThemeServicesActive() ? gdsClassic : FDrawingStyle;
+}
+
+TQELAutoCustomGrid::~TQELAutoCustomGrid() = default;
+
+QSize TQELAutoCustomGrid::sizeHint() const
+{
+    return { FColCount * FDefaultColWidth, FRowCount * FDefaultRowHeight };
+}
+
+void TQELAutoCustomGrid::ResetCells()
+{
+    FTopLeft = { FFixedCols, FFixedRows };
+    FCurrent = FTopLeft;
+    FAnchor = FCurrent;
+    if (FOptions.contains(goRowSelect))
+        FAnchor.X = FColCount - 1;
+}
+
+// --- properties -------------------------------------------------------------------------------------
+
+void TQELAutoCustomGrid::SetColCount(int value)
+{
+    if (value == FColCount)
+        return;
+    if (value <= 0)
+        value = 1;
+    if (FFixedCols >= value)
+        FFixedCols = value - 1;
+    ChangeSize(value, FRowCount);
+    if (FOptions.contains(goRowSelect)) {
+        FAnchor.X = FColCount - 1;
+        InvalidateGrid();
+    }
+}
+
+void TQELAutoCustomGrid::SetRowCount(int value)
+{
+    if (value == FRowCount)
+        return;
+    if (value <= 0)
+        value = 1;
+    if (FFixedRows >= value)
+        FFixedRows = value - 1;
+    ChangeSize(FColCount, value);
+}
+
+void TQELAutoCustomGrid::SetFixedCols(int value)
+{
+    if (value < 0)
+        throw EInvalidGridOperation(qel::SGridIndexOutOfRange);
+    if (value >= FColCount)
+        throw EInvalidGridOperation(qel::SFixedColTooBig);
+    FFixedCols = value;
+    ResetCells();
+    InvalidateGrid();
+    UpdateScrollRange();
+}
+
+void TQELAutoCustomGrid::SetFixedRows(int value)
+{
+    if (value < 0)
+        throw EInvalidGridOperation(qel::SGridIndexOutOfRange);
+    if (value >= FRowCount)
+        throw EInvalidGridOperation(qel::SFixedRowTooBig);
+    FFixedRows = value;
+    ResetCells();
+    InvalidateGrid();
+    UpdateScrollRange();
+}
+
+void TQELAutoCustomGrid::SetDefaultColWidth(int value)
+{
+    FColWidths = {};
+    FDefaultColWidth = value;
+    ColWidthsChanged();
+    InvalidateGrid();
+}
+
+void TQELAutoCustomGrid::SetDefaultRowHeight(int value)
+{
+    FRowHeights = {};
+    FDefaultRowHeight = value;
+    RowHeightsChanged();
+    InvalidateGrid();
+}
+
+void TQELAutoCustomGrid::SetGridLineWidth(int value)
+{
+    if (value != FGridLineWidth) {
+        FGridLineWidth = value;
+        InvalidateGrid();
+        UpdateScrollRange();
+    }
+}
+
+void TQELAutoCustomGrid::SetOptions(TGridOptions value)
+{
+    if (value == FOptions)
+        return;
+    if (value.contains(goRowSelect))
+        value.remove(goAlwaysShowEditor);
+    FOptions = value;
+    if (!FEditorMode) {
+        if (FOptions.contains(goAlwaysShowEditor))
+            SyncEditor();
+        else if (FQELAutoEdit)
+            CommitEditor();
+    }
+    if (FOptions.contains(goRowSelect))
+        MoveCurrentCell(FCurrent.X, FCurrent.Y, true, false);
+    InvalidateGrid();
+    UpdateScrollRange();
+}
+
+void TQELAutoCustomGrid::SetDefaultDrawing(bool on)
+{
+    if (on != FDefaultDrawing) {
+        FDefaultDrawing = on;
+        InvalidateGrid();
+    }
+}
+
+void TQELAutoCustomGrid::SetDrawingStyle(TGridDrawingStyle style)
+{
+    FDrawingStyle = style;
+    FInternalDrawingStyle = style == gdsThemed && !qel::AutoGridThemeServicesActive() ? gdsClassic : style;
+    InvalidateGrid();
+}
+
+void TQELAutoCustomGrid::SetScrollBars(TScrollStyle value)
+{
+    if (value == FScrollBars)
+        return;
+    FScrollBars = value;
+    setHorizontalScrollBarPolicy(
+        value == ssHorizontal || value == ssBoth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(
+        value == ssVertical || value == ssBoth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    UpdateScrollRange();
+}
+
+void TQELAutoCustomGrid::SetBorderStyle(TBorderStyle value)
+{
+    FBorderStyle = value;
+    if (value == bsSingle) {
+        setFrameShape(QFrame::StyledPanel);
+        setFrameShadow(QFrame::Sunken);
+    } else {
+        setFrameShape(QFrame::NoFrame);
+    }
+}
+
+void TQELAutoCustomGrid::SetTabStop(bool on)
+{
+    m_tabStop = on;
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TQELAutoCustomGrid::SetColor(const QColor& color)
+{
+    FColor = color;
+    FInternalColor = color;
+    InvalidateGrid();
+}
+
+void TQELAutoCustomGrid::SetFontColor(const QColor& color)
+{
+    FFontColor = color;
+    InvalidateGrid();
+}
+
+void TQELAutoCustomGrid::SetFixedColor(const QColor& color)
+{
+    if (color != FFixedColor) {
+        FFixedColor = color;
+        InvalidateGrid();
+    }
+}
+
+void TQELAutoCustomGrid::SetGradientStartColor(const QColor& color)
+{
+    FGradientStartColor = color;
+    InvalidateGrid();
+}
+
+void TQELAutoCustomGrid::SetGradientEndColor(const QColor& color)
+{
+    FGradientEndColor = color;
+    InvalidateGrid();
+}
+
+// --- extents ----------------------------------------------------------------------------------------
+
+int TQELAutoCustomGrid::ColWidths(int index) const
+{
+    if (!FColWidths.present || index < 0 || index >= int(FColWidths.values.size()))
+        return FDefaultColWidth;
+    return FColWidths.values[size_t(index)];
+}
+
+void TQELAutoCustomGrid::SetColWidths(int index, int value)
+{
+    if (index < 0 || index >= FColCount)
+        throw EInvalidGridOperation(qel::SGridIndexOutOfRange);
+    if (!FColWidths.present) {
+        FColWidths.present = true;
+        FColWidths.values.assign(size_t(FColCount), FDefaultColWidth);
+    }
+    int& stored = FColWidths.values[size_t(index)];
+    if (stored != value) {
+        stored = value;
+        InvalidateGrid();
+        ColWidthsChanged();
+    }
+}
+
+int TQELAutoCustomGrid::RowHeights(int index) const
+{
+    if (!FRowHeights.present || index < 0 || index >= int(FRowHeights.values.size()))
+        return FDefaultRowHeight;
+    return FRowHeights.values[size_t(index)];
+}
+
+void TQELAutoCustomGrid::SetRowHeights(int index, int value)
+{
+    if (index < 0 || index >= FRowCount)
+        throw EInvalidGridOperation(qel::SGridIndexOutOfRange);
+    if (!FRowHeights.present) {
+        FRowHeights.present = true;
+        FRowHeights.values.assign(size_t(FRowCount), FDefaultRowHeight);
+    }
+    int& stored = FRowHeights.values[size_t(index)];
+    if (stored != value) {
+        stored = value;
+        InvalidateGrid();
+        RowHeightsChanged();
+    }
+}
+
+bool TQELAutoCustomGrid::TabStops(int index) const
+{
+    if (!FTabStops.present || index < 0 || index >= int(FTabStops.values.size()))
+        return true;
+    return FTabStops.values[size_t(index)] != 0;
+}
+
+void TQELAutoCustomGrid::SetTabStops(int index, bool value)
+{
+    if (index < 0 || index >= FColCount)
+        throw EInvalidGridOperation(qel::SGridIndexOutOfRange);
+    if (!FTabStops.present) {
+        FTabStops.present = true;
+        FTabStops.values.assign(size_t(FColCount), 1);
+    }
+    FTabStops.values[size_t(index)] = value ? 1 : 0;
+}
+
+void TQELAutoCustomGrid::ResizeExtents(qel::GridExtents& extents, int count, int defaultValue)
+{
+    if (!extents.present)
+        return;
+    if (count < 0)
+        throw EInvalidGridOperation(qel::STooManyDeleted);
+    if (count > qel::MaxGridExtentCount)
+        throw EInvalidGridOperation(qel::SGridTooLarge);
+    extents.values.resize(size_t(count), defaultValue);
+}
+
+void TQELAutoCustomGrid::MoveExtent(qel::GridExtents& extents, int from, int to)
+{
+    if (!extents.present)
+        return;
+    const int count = int(extents.values.size());
+    if (from < 0 || from >= count || to < 0 || to >= count)
+        throw EInvalidGridOperation(qel::SGridIndexOutOfRange);
+    auto first = extents.values.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
+}
+
+// --- layout -----------------------------------------------------------------------------------------
+
+int TQELAutoCustomGrid::ExtentOf(bool horizontal, int index) const
+{
+    return horizontal ? ColWidths(index) : RowHeights(index);
+}
+
+void TQELAutoCustomGrid::CalcAxis(qel::GridAxisLayout& axis) const
+{
+    const bool h = axis.Horizontal;
+    axis.FixedCellCount = h ? FFixedCols : FFixedRows;
+    axis.FirstGridCell = h ? FTopLeft.X : FTopLeft.Y;
+    axis.GridCellCount = h ? FColCount : FRowCount;
+    axis.GridExtent = h ? viewport()->width() : viewport()->height();
+    const bool lines = h ? (FOptions.contains(goFixedVertLine) || FOptions.contains(goVertLine))
+                         : (FOptions.contains(goFixedHorzLine) || FOptions.contains(goHorzLine));
+    axis.EffectiveLineWidth = lines ? FGridLineWidth : 0;
+    int fixedBoundary = 0;
+    for (int i = 0; i < axis.FixedCellCount; ++i)
+        fixedBoundary += ExtentOf(h, i) + axis.EffectiveLineWidth;
+    axis.FixedBoundary = fixedBoundary;
+    axis.GridBoundary = fixedBoundary;
+    axis.FullVisBoundary = fixedBoundary;
+    axis.LastFullVisibleCell = axis.FirstGridCell;
+    for (int i = axis.FirstGridCell; i < axis.GridCellCount; ++i) {
+        axis.GridBoundary += ExtentOf(h, i) + axis.EffectiveLineWidth;
+        if (axis.GridBoundary > axis.GridExtent + axis.EffectiveLineWidth) {
+            axis.GridBoundary = axis.GridExtent;
+            break;
+        }
+        axis.LastFullVisibleCell = i;
+        axis.FullVisBoundary = axis.GridBoundary;
+    }
+}
+
+qel::GridLayoutInfo TQELAutoCustomGrid::CalcLayout() const
+{
+    qel::GridLayoutInfo info;
+    info.Horz.Horizontal = true;
+    info.Vert.Horizontal = false;
+    CalcAxis(info.Horz);
+    CalcAxis(info.Vert);
+    return info;
+}
+
+int TQELAutoCustomGrid::LinePos(const qel::GridAxisLayout& axis, int line) const
+{
+    int start = 0;
+    if (line < axis.FixedCellCount) {
+        for (int i = 0; i < line; ++i)
+            start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
+        return start;
+    }
+    if (line < axis.FirstGridCell)
+        return -1;
+    start = axis.FixedBoundary;
+    for (int i = axis.FirstGridCell; i < line && start <= axis.GridExtent; ++i)
+        start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
+    return start;
+}
+
+bool TQELAutoCustomGrid::CalcAxisRange(
+    const qel::GridAxisLayout& axis, int first, int last, int& start, int& end) const
+{
+    if (last < first)
+        std::swap(first, last);
+    if (first < 0 || last >= axis.GridCellCount)
+        return false;
+    if (first >= axis.FixedCellCount && first < axis.FirstGridCell) {
+        if (last < axis.FirstGridCell)
+            return false;
+        first = axis.FirstGridCell;
+    }
+    if (first < axis.FixedCellCount && last >= axis.FixedCellCount && last < axis.FirstGridCell)
+        last = axis.FixedCellCount - 1;
+    if (last > axis.LastFullVisibleCell)
+        last = std::min(axis.LastFullVisibleCell + 1, axis.GridCellCount - 1);
+    if (first > last)
+        return false;
+    start = LinePos(axis, first);
+    if (start < 0 || start >= axis.GridExtent)
+        return false;
+    end = LinePos(axis, last) + ExtentOf(axis.Horizontal, last);
+    end = std::min(end, axis.GridExtent);
+    return end > start;
+}
+
+QRect TQELAutoCustomGrid::BoxRect(int ALeft, int ATop, int ARight, int ABottom) const
+{
+    const qel::GridLayoutInfo info = CalcLayout();
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (!CalcAxisRange(info.Horz, ALeft, ARight, left, right)
+        || !CalcAxisRange(info.Vert, ATop, ABottom, top, bottom))
+        return {};
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+int TQELAutoCustomGrid::CellAt(const qel::GridAxisLayout& axis, int pos) const
+{
+    if (pos < 0)
+        return -1;
+    if (pos < axis.FixedBoundary) {
+        int start = 0;
+        for (int i = 0; i < axis.FixedCellCount; ++i) {
+            start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
+            if (pos < start)
+                return i;
+        }
+        return -1;
+    }
+    int start = axis.FixedBoundary;
+    for (int i = axis.FirstGridCell; i < axis.GridCellCount && start <= axis.GridExtent; ++i) {
+        start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
+        if (pos < start)
+            return i;
+    }
+    return -1;
+}
+
+TGridCoord TQELAutoCustomGrid::MouseCoord(int x, int y) const
+{
+    const qel::GridLayoutInfo info = CalcLayout();
+    const TGridCoord cell { CellAt(info.Horz, x), CellAt(info.Vert, y) };
+    if (cell.X < 0 || cell.Y < 0)
+        return { -1, -1 };
+    return cell;
+}
+
+int TQELAutoCustomGrid::VisibleColCount() const
+{
+    const qel::GridLayoutInfo info = CalcLayout();
+    return info.Horz.LastFullVisibleCell - FTopLeft.X + 1;
+}
+
+int TQELAutoCustomGrid::VisibleRowCount() const
+{
+    const qel::GridLayoutInfo info = CalcLayout();
+    return info.Vert.LastFullVisibleCell - FTopLeft.Y + 1;
+}
+
+int TQELAutoCustomGrid::GridWidth() const
+{
+    return CalcLayout().Horz.GridBoundary;
+}
+
+int TQELAutoCustomGrid::GridHeight() const
+{
+    return CalcLayout().Vert.GridBoundary;
+}
+
+int TQELAutoCustomGrid::MaxFirstCell(const qel::GridAxisLayout& axis) const
+{
+    const int room = axis.GridExtent - axis.FixedBoundary + axis.EffectiveLineWidth;
+    int first = axis.GridCellCount - 1;
+    int used = ExtentOf(axis.Horizontal, first) + axis.EffectiveLineWidth;
+    while (first > axis.FixedCellCount) {
+        const int next = ExtentOf(axis.Horizontal, first - 1) + axis.EffectiveLineWidth;
+        if (used + next > room)
+            break;
+        used += next;
+        --first;
+    }
+    return std::max(first, axis.FixedCellCount);
+}
+
+int TQELAutoCustomGrid::MaxColOffset() const
+{
+    const qel::GridLayoutInfo info = CalcLayout();
+    return std::max(0, ColWidths(0) - (info.Horz.GridExtent - info.Horz.FixedBoundary));
+}
+
+// --- painting ---------------------------------------------------------------------------------------
+
+bool TQELAutoCustomGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Gesture) {
+        auto* gestureEvent = static_cast<QGestureEvent*>(event);
+        if (auto* pan = static_cast<QPanGesture*>(gestureEvent->gesture(Qt::PanGesture))) {
+            const QPoint location
+                = viewport()->mapFromGlobal(pan->hotSpot().toPoint()) + pan->offset().toPoint();
+            DoPanGesture(location, pan->state());
+            gestureEvent->accept(pan);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Leave && FHotTrackCell.Coord.X >= 0) {
+        const TGridCoord old = FHotTrackCell.Coord;
+        FHotTrackCell = THotTrackCellInfo {};
+        InvalidateCell(old.X, old.Y);
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void TQELAutoCustomGrid::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    Paint(painter, event->rect());
+}
+
+void TQELAutoCustomGrid::LineColours(bool fixedArea, QColor& on, QColor& off) const
+{
+    switch (FInternalDrawingStyle) {
+    case gdsClassic:
+        on = fixedArea ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0);
+        off = fixedArea ? FFixedColor : FInternalColor;
+        break;
+    case gdsGradient:
+        on = fixedArea ? qel::ShadowColor(QColor(0xF0, 0xF0, 0xF0), -45) : QColor(0xF0, 0xF0, 0xF0);
+        off = fixedArea ? FColor : FInternalColor;
+        break;
+    case gdsThemed: {
+        QStyleOptionViewItem option;
+        option.initFrom(this);
+        on = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+        if (fixedArea)
+            on = palette().color(QPalette::Dark);
+        off = fixedArea ? palette().color(QPalette::Button) : FInternalColor;
+        break;
+    }
+    }
+    if (!fixedArea && FInternalColor == QColor(0xC0, 0xC0, 0xC0))
+        on = QColor(0x80, 0x80, 0x80);
+}
+
+void TQELAutoCustomGrid::DrawLines(QPainter& painter, const qel::GridLayoutInfo& info, int firstCol,
+    int firstRow, const QRect& area, bool fixedArea, int xShift)
+{
+    if (area.isEmpty())
+        return;
+    QColor on, off;
+    LineColours(fixedArea, on, off);
+    const int colEnd = firstCol < FFixedCols ? FFixedCols : FColCount;
+    const int rowEnd = firstRow < FFixedRows ? FFixedRows : FRowCount;
+    painter.save();
+    painter.setClipRect(area);
+    const int hw = info.Horz.EffectiveLineWidth;
+    if (hw > 0) {
+        const bool shown = FOptions.contains(fixedArea ? goFixedVertLine : goVertLine);
+        QPen pen(shown ? on : off, hw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        painter.setPen(pen);
+        QVector<QLineF> lines;
+        int x = area.left() - xShift;
+        for (int c = firstCol; c < colEnd && x < area.right() + 1; ++c) {
+            const int w = ColWidths(c);
+            if (w + hw > 0) {
+                const double lx = x + w + hw / 2.0;
+                lines.append(QLineF(lx, area.top(), lx, area.bottom() + 1));
+            }
+            x += w + hw;
+        }
+        painter.drawLines(lines);
+    }
+    const int vw = info.Vert.EffectiveLineWidth;
+    if (vw > 0) {
+        const bool shown = FOptions.contains(fixedArea ? goFixedHorzLine : goHorzLine);
+        QPen pen(shown ? on : off, vw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        painter.setPen(pen);
+        QVector<QLineF> lines;
+        int y = area.top();
+        for (int r = firstRow; r < rowEnd && y < area.bottom() + 1; ++r) {
+            const int h = RowHeights(r);
+            if (h + vw > 0) {
+                const double ly = y + h + vw / 2.0;
+                lines.append(QLineF(area.left(), ly, area.right() + 1, ly));
+            }
+            y += h + vw;
+        }
+        painter.drawLines(lines);
+    }
+    painter.restore();
+}
+
+void TQELAutoCustomGrid::DrawRaisedEdges(QPainter& painter, const QRect& rect)
+{
+    painter.save();
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(rect.topLeft(), rect.topRight());
+    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+    painter.restore();
+}
+
+void TQELAutoCustomGrid::DrawCells(QPainter& painter, const QRect& clip, int firstCol, int firstRow,
+    const QRect& area, const QColor& color, TGridDrawState areaState, int xShift)
+{
+    if (area.isEmpty())
+        return;
+    const qel::GridLayoutInfo info = CalcLayout();
+    const int hw = info.Horz.EffectiveLineWidth;
+    const int vw = info.Vert.EffectiveLineWidth;
+    const int colEnd = firstCol < FFixedCols ? FFixedCols : FColCount;
+    const int rowEnd = firstRow < FFixedRows ? FFixedRows : FRowCount;
+    const TGridRect sel = Selection();
+    const bool focused = hasFocus() || (FQELAutoEdit && FQELAutoEdit->hasFocus());
+    const bool fixedArea = areaState.contains(gdFixed);
+    const bool edges
+        = fixedArea && (FOptions.contains(goFixedVertLine) || FOptions.contains(goFixedHorzLine));
+    painter.save();
+    painter.setClipRect(area);
+    int y = area.top();
+    for (int r = firstRow; r < rowEnd && y <= area.bottom(); ++r) {
+        const int h = RowHeights(r);
+        int x = area.left() - xShift;
+        for (int c = firstCol; c < colEnd && x <= area.right(); ++c) {
+            const int w = ColWidths(c);
+            const QRect rect(x, y, w, h);
+            x += w + hw;
+            if (w <= 0 || h <= 0 || !rect.intersects(clip))
+                continue;
+            TGridDrawState state = areaState;
+            if (fixedArea && FHotTrackCell.Coord == TGridCoord { c, r }) {
+                if (FOptions.contains(goFixedHotTrack))
+                    state.insert(gdHotTrack);
+                if (FHotTrackCell.Pressed)
+                    state.insert(gdPressed);
+            }
+            const bool current = c == FCurrent.X && r == FCurrent.Y;
+            if (focused && current)
+                state.insert(gdFocused);
+            if (c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom)
+                state.insert(gdSelected);
+            if (state.contains(gdFocused) && FOptions.contains(goEditing) && FEditorMode && FQELAutoEdit
+                && FQELAutoEdit->isVisible())
+                continue;
+            if (FDefaultDrawing) {
+                painter.setFont(font());
+                PaintCellBackground(rect, color, state, c, r);
+            }
+            DrawCellContent(c, r, state.contains(gdPressed) ? rect.translated(1, 1) : rect, state);
+            if (FDefaultDrawing && edges && FInternalDrawingStyle == gdsClassic && !state.contains(gdPressed))
+                DrawRaisedEdges(painter, rect);
+        }
+        y += h + vw;
+    }
+    painter.restore();
+}
+
+void TQELAutoCustomGrid::Paint(QPainter& painter, const QRect& clip)
+{
+    m_canvas = &painter;
+    const qel::GridLayoutInfo info = CalcLayout();
+    const int fx = info.Horz.FixedBoundary;
+    const int fy = info.Vert.FixedBoundary;
+    const int gx = info.Horz.GridBoundary;
+    const int gy = info.Vert.GridBoundary;
+    const int shift = FColCount == 1 ? FColOffset : 0;
+    const QRect fixedFixed(0, 0, fx, fy);
+    const QRect fixedRows(fx, 0, gx - fx, fy);
+    const QRect fixedCols(0, fy, fx, gy - fy);
+    const QRect data(fx, fy, gx - fx, gy - fy);
+    if (info.Horz.EffectiveLineWidth > 0 || info.Vert.EffectiveLineWidth > 0) {
+        DrawLines(painter, info, 0, 0, fixedFixed, true, 0);
+        DrawLines(painter, info, FTopLeft.X, 0, fixedRows, true, shift);
+        DrawLines(painter, info, 0, FTopLeft.Y, fixedCols, true, 0);
+        DrawLines(painter, info, FTopLeft.X, FTopLeft.Y, data, false, shift);
+    }
+    const TGridDrawState fixedState { gdFixed };
+    DrawCells(painter, clip, 0, 0, fixedFixed, FFixedColor, fixedState, 0);
+    DrawCells(painter, clip, FTopLeft.X, 0, fixedRows, FFixedColor, fixedState, shift);
+    DrawCells(painter, clip, 0, FTopLeft.Y, fixedCols, FFixedColor, fixedState, 0);
+    DrawCells(painter, clip, FTopLeft.X, FTopLeft.Y, data, FInternalColor, {}, shift);
+
+    if (FOptions.contains(goRowSelect) && FDefaultDrawing && hasFocus()) {
+        const TGridRect sel = Selection();
+        const QRect focus = BoxRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
+        if (!focus.isEmpty()) {
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.rect = focus;
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        }
+    }
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    if (gx < width)
+        painter.fillRect(QRect(gx, 0, width - gx, gy), FColor);
+    if (gy < height)
+        painter.fillRect(QRect(0, gy, width, height - gy), FColor);
+    m_canvas = nullptr;
+}
+
+void TQELAutoCustomGrid::PaintCellBackground(
+    const QRect& ARect, const QColor& AColor, TGridDrawState AState, int, int)
+{
+    QPainter& painter = *m_canvas;
+    const bool fixed = AState.contains(gdFixed);
+    switch (FInternalDrawingStyle) {
+    case gdsClassic:
+        painter.fillRect(ARect, AColor);
+        if (AState.contains(gdPressed)) {
+            painter.save();
+            painter.setPen(palette().color(QPalette::Dark));
+            painter.drawLine(ARect.topLeft(), ARect.topRight());
+            painter.drawLine(ARect.topLeft(), ARect.bottomLeft());
+            painter.restore();
+        }
+        break;
+    case gdsThemed:
+        if (fixed) {
+            QStyleOptionHeader option;
+            option.initFrom(this);
+            option.rect = ARect;
+            option.state &= ~QStyle::State_HasFocus;
+            if (AState.contains(gdPressed))
+                option.state |= QStyle::State_Sunken;
+            if (AState.contains(gdHotTrack))
+                option.state |= QStyle::State_MouseOver;
+            style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, this);
+        } else {
+            painter.fillRect(ARect, AColor);
+        }
+        break;
+    case gdsGradient:
+        if (fixed) {
+            QColor start = FGradientStartColor;
+            QColor end = FGradientEndColor;
+            if (AState.contains(gdPressed))
+                std::swap(start, end);
+            if (AState.contains(gdHotTrack)) {
+                start = start.lighter(110);
+                end = end.lighter(110);
+            }
+            QLinearGradient gradient(ARect.topLeft(), ARect.bottomLeft());
+            gradient.setColorAt(0, start);
+            gradient.setColorAt(1, end);
+            painter.fillRect(ARect, gradient);
+        } else {
+            painter.fillRect(ARect, AColor);
+        }
+        break;
+    }
+}
+
+void TQELAutoCustomGrid::PaintCellHighlight(const QRect& ARect, TGridDrawState, int, int)
+{
+    if (m_canvas)
+        m_canvas->fillRect(ARect, palette().color(QPalette::Highlight));
+}
+
+void TQELAutoCustomGrid::InvalidateGrid()
+{
+    viewport()->update();
+}
+
+void TQELAutoCustomGrid::InvalidateCell(int ACol, int ARow)
+{
+    InvalidateRect({ ACol, ARow, ACol, ARow });
+}
+
+void TQELAutoCustomGrid::InvalidateRect(const TGridRect& rect)
+{
+    const QRect box = BoxRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
+    if (box.isEmpty())
+        return;
+    const int lw = std::max(FGridLineWidth, 0);
+    viewport()->update(box.adjusted(0, 0, lw, lw));
+}
+
+void TQELAutoCustomGrid::InvalidateChangedSelection(const TGridRect& oldSel)
+{
+    InvalidateRect(oldSel);
+    InvalidateRect(Selection());
+}
+
+// --- virtual operations -----------------------------------------------------------------------------
+
+TGridState TQELAutoCustomGrid::CalcSizingState(
+    const QPoint& pos, int& index, int& sizingPos, int& sizingOfs) const
+{
+    const qel::GridLayoutInfo info = CalcLayout();
+    auto axisTest = [&](const qel::GridAxisLayout& axis, int p) {
+        const int lw = axis.EffectiveLineWidth;
+        const int zone = lw >= 7 ? lw : 7;
+        const int before = (7 - lw) / 2;
+        int end = axis.FixedBoundary;
+        for (int i = axis.FirstGridCell; i <= axis.LastFullVisibleCell + 1 && i < axis.GridCellCount; ++i) {
+            end += ExtentOf(axis.Horizontal, i);
+            if (end > axis.GridExtent)
+                end = axis.GridExtent;
+            const int zoneStart = end - before;
+            if (p >= zoneStart && p < zoneStart + zone) {
+                index = i;
+                sizingPos = end;
+                sizingOfs = end - p;
+                return true;
+            }
+            end += lw;
+            if (end >= axis.GridExtent)
+                break;
+        }
+        return false;
+    };
+    if (FOptions.contains(goColSizing) && pos.y() < info.Vert.FixedBoundary
+        && pos.x() > info.Horz.FixedBoundary && axisTest(info.Horz, pos.x()))
+        return gsColSizing;
+    if (FOptions.contains(goRowSizing) && pos.x() < info.Horz.FixedBoundary
+        && pos.y() > info.Vert.FixedBoundary && axisTest(info.Vert, pos.y()))
+        return gsRowSizing;
+    return gsNormal;
+}
+
+TQELAutoEdit* TQELAutoCustomGrid::CreateEditor()
+{
+    return new TQELAutoEdit(this);
+}
+
+bool TQELAutoCustomGrid::CanEditShow() const
+{
+    if (!FOptions.contains(goEditing) || FOptions.contains(goRowSelect) || !FEditorMode)
+        return false;
+    if (FOptions.contains(goAlwaysShowEditor))
+        return true;
+    const QWidget* focus = window()->focusWidget();
+    return focus == this || (FQELAutoEdit && focus == FQELAutoEdit);
+}
+
+bool TQELAutoCustomGrid::SelectCell(int, int)
+{
+    return true;
+}
+
+void TQELAutoCustomGrid::DeleteColumn(int ACol)
+{
+    MoveColumn(ACol, FColCount - 1);
+    SetColCount(FColCount - 1);
+}
+
+void TQELAutoCustomGrid::DeleteRow(int ARow)
+{
+    MoveRow(ARow, FRowCount - 1);
+    SetRowCount(FRowCount - 1);
+}
+
+void TQELAutoCustomGrid::ColumnMoved(int, int) { }
+void TQELAutoCustomGrid::RowMoved(int, int) { }
+
+void TQELAutoCustomGrid::ColWidthsChanged()
+{
+    UpdateScrollRange();
+    if (FQELAutoEdit && FInplaceCol >= 0)
+        FQELAutoEdit->UpdateLoc(BoxRect(FInplaceCol, FInplaceRow, FInplaceCol, FInplaceRow));
+}
+
+void TQELAutoCustomGrid::RowHeightsChanged()
+{
+    ColWidthsChanged();
+}
+
+void TQELAutoCustomGrid::SizeChanged(int, int) { }
+
+void TQELAutoCustomGrid::TopLeftChanged()
+{
+    if (FQELAutoEdit && FInplaceCol >= 0)
+        FQELAutoEdit->UpdateLoc(BoxRect(FInplaceCol, FInplaceRow, FInplaceCol, FInplaceRow));
+}
+
+QString TQELAutoCustomGrid::GetEditText(int, int)
+{
+    return {};
+}
+
+void TQELAutoCustomGrid::SetEditText(int, int, const QString&) { }
+
+bool TQELAutoCustomGrid::CanEditAcceptKey(QChar) const
+{
+    return true;
+}
+
+// --- resizing and moving ----------------------------------------------------------------------------
+
+void TQELAutoCustomGrid::ChangeSize(int NewColCount, int NewRowCount)
+{
+    const int oldCols = FColCount;
+    const int oldRows = FRowCount;
+    const TGridCoord oldTopLeft = FTopLeft;
+    auto adjust = [this] {
+        if (FFixedCols >= FColCount)
+            FFixedCols = FColCount - 1;
+        if (FFixedRows >= FRowCount)
+            FFixedRows = FRowCount - 1;
+        if (FCurrent.X >= FColCount || FCurrent.Y >= FRowCount)
+            MoveCurrentCell(
+                std::min(FCurrent.X, FColCount - 1), std::min(FCurrent.Y, FRowCount - 1), true, true);
+        FAnchor.X = std::min(FAnchor.X, FColCount - 1);
+        FAnchor.Y = std::min(FAnchor.Y, FRowCount - 1);
+        FTopLeft.X = std::clamp(FTopLeft.X, FFixedCols, FColCount - 1);
+        FTopLeft.Y = std::clamp(FTopLeft.Y, FFixedRows, FRowCount - 1);
+    };
+    try {
+        FColCount = NewColCount;
+        FRowCount = NewRowCount;
+        ResizeExtents(FColWidths, NewColCount, FDefaultColWidth);
+        ResizeExtents(FTabStops, NewColCount, 1);
+        ResizeExtents(FRowHeights, NewRowCount, FDefaultRowHeight);
+        adjust();
+        InvalidateGrid();
+        UpdateScrollRange();
+        if (!(FTopLeft == oldTopLeft))
+            TopLeftChanged();
+        SizeChanged(oldCols, oldRows);
+    } catch (...) {
+        FColCount = oldCols;
+        FRowCount = oldRows;
+        ResizeExtents(FColWidths, oldCols, FDefaultColWidth);
+        ResizeExtents(FTabStops, oldCols, 1);
+        ResizeExtents(FRowHeights, oldRows, FDefaultRowHeight);
+        adjust();
+        InvalidateGrid();
+        throw;
+    }
+}
+
+void TQELAutoCustomGrid::MoveAdjust(int& index, int from, int to) const
+{
+    if (index == from)
+        index = to;
+    else if (from < index && index <= to)
+        --index;
+    else if (to <= index && index < from)
+        ++index;
+}
+
+void TQELAutoCustomGrid::MoveColumn(int FromIndex, int ToIndex)
+{
+    FromIndex = std::abs(FromIndex);
+    ToIndex = std::abs(ToIndex);
+    if (FromIndex == ToIndex)
+        return;
+    if (FromIndex >= FColCount || ToIndex >= FColCount)
+        throw EInvalidGridOperation(qel::SGridIndexOutOfRange);
+    MoveExtent(FColWidths, FromIndex, ToIndex);
+    MoveExtent(FTabStops, FromIndex, ToIndex);
+    MoveAdjust(FCurrent.X, FromIndex, ToIndex);
+    MoveAdjust(FAnchor.X, FromIndex, ToIndex);
+    if (FInplaceCol >= 0)
+        MoveAdjust(FInplaceCol, FromIndex, ToIndex);
+    InvalidateGrid();
+    ColumnMoved(FromIndex, ToIndex);
+    if (FColWidths.present)
+        ColWidthsChanged();
+    SyncEditor();
+}
+
+void TQELAutoCustomGrid::MoveRow(int FromIndex, int ToIndex)
+{
+    FromIndex = std::abs(FromIndex);
+    ToIndex = std::abs(ToIndex);
+    if (FromIndex == ToIndex)
+        return;
+    if (FromIndex >= FRowCount || ToIndex >= FRowCount)
+        throw EInvalidGridOperation(qel::SGridIndexOutOfRange);
+    MoveExtent(FRowHeights, FromIndex, ToIndex);
+    MoveAdjust(FCurrent.Y, FromIndex, ToIndex);
+    MoveAdjust(FAnchor.Y, FromIndex, ToIndex);
+    if (FInplaceRow >= 0)
+        MoveAdjust(FInplaceRow, FromIndex, ToIndex);
+    InvalidateGrid();
+    RowMoved(FromIndex, ToIndex);
+    if (FRowHeights.present)
+        RowHeightsChanged();
+    SyncEditor();
+}
+
+// --- current cell and scrolling ---------------------------------------------------------------------
+
+TGridRect TQELAutoCustomGrid::Selection() const
+{
+    return { std::min(FAnchor.X, FCurrent.X), std::min(FAnchor.Y, FCurrent.Y),
+        std::max(FAnchor.X, FCurrent.X), std::max(FAnchor.Y, FCurrent.Y) };
+}
+
+void TQELAutoCustomGrid::SetSelection(const TGridRect& value)
+{
+    const TGridRect old = Selection();
+    FAnchor = { value.Left, value.Top };
+    FCurrent = { value.Right, value.Bottom };
+    InvalidateChangedSelection(old);
+}
+
+void TQELAutoCustomGrid::SetLeftCol(int value)
+{
+    if (value != FTopLeft.X)
+        MoveTopLeft(value, FTopLeft.Y);
+}
+
+void TQELAutoCustomGrid::SetTopRow(int value)
+{
+    if (value != FTopLeft.Y)
+        MoveTopLeft(FTopLeft.X, value);
+}
+
+void TQELAutoCustomGrid::SetCol(int value)
+{
+    if (value != FCurrent.X)
+        FocusCellInternal(value, FCurrent.Y, true);
+}
+
+void TQELAutoCustomGrid::SetRow(int value)
+{
+    if (value != FCurrent.Y)
+        FocusCellInternal(FCurrent.X, value, true);
+}
+
+void TQELAutoCustomGrid::FocusCellInternal(int ACol, int ARow, bool MoveAnchor)
+{
+    MoveCurrentCell(ACol, ARow, MoveAnchor, true);
+    SyncEditor();
+    if (OnClick)
+        OnClick();
+}
+
+void TQELAutoCustomGrid::MoveCurrentCell(int ACol, int ARow, bool MoveAnchor, bool Show)
+{
+    if (ACol < 0 || ARow < 0 || ACol >= FColCount || ARow >= FRowCount)
+        throw EInvalidGridOperation(qel::SGridIndexOutOfRange);
+    if (!SelectCell(ACol, ARow))
+        return;
+    const TGridRect oldSel = Selection();
+    const TGridCoord oldCurrent = FCurrent;
+    FCurrent = { ACol, ARow };
+    if (!FOptions.contains(goAlwaysShowEditor))
+        CloseEditor();
+    if (MoveAnchor || !FOptions.contains(goRangeSelect)) {
+        FAnchor = FCurrent;
+        if (FOptions.contains(goRowSelect))
+            FAnchor.X = FColCount - 1;
+    }
+    if (FOptions.contains(goRowSelect))
+        FCurrent.X = FFixedCols;
+    if (Show)
+        ClampInView(FCurrent.X, FCurrent.Y);
+    InvalidateChangedSelection(oldSel);
+    InvalidateCell(oldCurrent.X, oldCurrent.Y);
+    InvalidateCell(FCurrent.X, FCurrent.Y);
+}
+
+void TQELAutoCustomGrid::MoveAnchorCell(const TGridCoord& cell)
+{
+    if (FOptions.contains(goRangeSelect)) {
+        const TGridRect oldSel = Selection();
+        FAnchor = cell;
+        if (FOptions.contains(goRowSelect))
+            FAnchor.X = FColCount - 1;
+        ClampInView(cell.X, cell.Y);
+        InvalidateChangedSelection(oldSel);
+    } else {
+        MoveCurrentCell(cell.X, cell.Y, true, true);
+    }
+}
+
+void TQELAutoCustomGrid::ClampInView(int ACol, int ARow)
+{
+    const qel::GridLayoutInfo info = CalcLayout();
+    TGridCoord topLeft = FTopLeft;
+    auto axisClamp = [this](const qel::GridAxisLayout& axis, int cell, int& first) {
+        if (cell < axis.FixedCellCount)
+            return;
+        if (cell < first) {
+            first = cell;
+        } else if (cell > axis.LastFullVisibleCell) {
+            const int room = axis.GridExtent - axis.FixedBoundary + axis.EffectiveLineWidth;
+            int start = cell;
+            int used = ExtentOf(axis.Horizontal, cell) + axis.EffectiveLineWidth;
+            while (start > axis.FixedCellCount) {
+                const int next = ExtentOf(axis.Horizontal, start - 1) + axis.EffectiveLineWidth;
+                if (used + next > room)
+                    break;
+                used += next;
+                --start;
+            }
+            first = start;
+        }
+    };
+    axisClamp(info.Horz, ACol, topLeft.X);
+    axisClamp(info.Vert, ARow, topLeft.Y);
+    MoveTopLeft(topLeft.X, topLeft.Y);
+}
+
+void TQELAutoCustomGrid::MoveTopLeft(int ALeft, int ATop)
+{
+    ALeft = std::clamp(ALeft, FFixedCols, std::max(FFixedCols, FColCount - 1));
+    ATop = std::clamp(ATop, FFixedRows, std::max(FFixedRows, FRowCount - 1));
+    if (ALeft == FTopLeft.X && ATop == FTopLeft.Y)
+        return;
+    FTopLeft = { ALeft, ATop };
+    SetScrollPositions();
+    InvalidateGrid();
+    TopLeftChanged();
+}
+
+void TQELAutoCustomGrid::SetScrollPositions()
+{
+    const qel::GridLayoutInfo info = CalcLayout();
+    auto position = [this](const qel::GridAxisLayout& axis) {
+        const int largest = MaxFirstCell(axis);
+        if (largest <= axis.FixedCellCount)
+            return 0;
+        const int pos = int(std::lround(double(axis.FirstGridCell - axis.FixedCellCount) * 127.0
+            / double(largest - axis.FixedCellCount)));
+        return std::clamp(pos, 0, 127);
+    };
+    if (FColCount == 1)
+        horizontalScrollBar()->setValue(FColOffset);
+    else
+        horizontalScrollBar()->setValue(position(info.Horz));
+    verticalScrollBar()->setValue(position(info.Vert));
+}
+
+void TQELAutoCustomGrid::UpdateScrollRange()
+{
+    if (m_inScrollUpdate) {
+        m_scrollUpdatePending = true;
+        return;
+    }
+    m_inScrollUpdate = true;
+    for (int round = 0; round < 3; ++round) {
+        m_scrollUpdatePending = false;
+        const qel::GridLayoutInfo info = CalcLayout();
+        const int largestV = MaxFirstCell(info.Vert);
+        const int visibleRows = std::max(1, info.Vert.LastFullVisibleCell - info.Vert.FirstGridCell + 1);
+        if (largestV > FFixedRows) {
+            verticalScrollBar()->setRange(0, 127);
+            verticalScrollBar()->setPageStep(std::max(1, 127 * visibleRows / (largestV - FFixedRows)));
+        } else {
+            verticalScrollBar()->setRange(0, 0);
+        }
+        if (FColCount == 1) {
+            const int largest = MaxColOffset();
+            horizontalScrollBar()->setRange(0, largest);
+            horizontalScrollBar()->setPageStep(std::max(1, info.Horz.GridExtent - info.Horz.FixedBoundary));
+            horizontalScrollBar()->setSingleStep(
+                std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0'))));
+            if (FColOffset > largest)
+                ScrollPixels(ScrollCode::Position, largest);
+        } else {
+            FColOffset = 0;
+            const int largestH = MaxFirstCell(info.Horz);
+            const int visibleCols = std::max(1, info.Horz.LastFullVisibleCell - info.Horz.FirstGridCell + 1);
+            if (largestH > FFixedCols) {
+                horizontalScrollBar()->setRange(0, 127);
+                horizontalScrollBar()->setPageStep(std::max(1, 127 * visibleCols / (largestH - FFixedCols)));
+            } else {
+                horizontalScrollBar()->setRange(0, 0);
+            }
+        }
+        const qel::GridLayoutInfo now = CalcLayout();
+        const int maxLeft = FColCount == 1 ? FTopLeft.X : MaxFirstCell(now.Horz);
+        const int maxTop = MaxFirstCell(now.Vert);
+        if (FTopLeft.X > maxLeft || FTopLeft.Y > maxTop)
+            MoveTopLeft(std::min(FTopLeft.X, maxLeft), std::min(FTopLeft.Y, maxTop));
+        SetScrollPositions();
+        if (!m_scrollUpdatePending)
+            break;
+    }
+    m_inScrollUpdate = false;
+}
+
+void TQELAutoCustomGrid::TakeFocusForScroll()
+{
+    if (isVisible() && isEnabled() && m_tabStop && !hasFocus())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void TQELAutoCustomGrid::ScrollRequest(Qt::Orientation orientation, ScrollCode code, int pos)
+{
+    TakeFocusForScroll();
+    if (orientation == Qt::Horizontal && FColCount == 1)
+        ScrollPixels(code, pos);
+    else
+        ScrollCells(orientation == Qt::Horizontal, code, pos);
+}
+
+void TQELAutoCustomGrid::ScrollCells(bool horizontal, ScrollCode code, int pos)
+{
+    const qel::GridLayoutInfo info = CalcLayout();
+    const qel::GridAxisLayout& axis = horizontal ? info.Horz : info.Vert;
+    const int fixed = axis.FixedCellCount;
+    const int largest = MaxFirstCell(axis);
+    const int first = axis.FirstGridCell;
+    auto inside = [&](int v) { return v >= fixed && v <= largest; };
+    int result = first;
+    switch (code) {
+    case ScrollCode::LineUp:
+    case ScrollCode::LineDown: {
+        const int step = code == ScrollCode::LineUp ? -1 : 1;
+        result = first + step;
+        while (inside(result + step) && ExtentOf(horizontal, result) + axis.EffectiveLineWidth <= 0)
+            result += step;
+        break;
+    }
+    case ScrollCode::PageUp: {
+        const int room = axis.GridExtent - axis.FixedBoundary + axis.EffectiveLineWidth;
+        int used = 0;
+        int count = 0;
+        for (int i = first - 1; i >= fixed; --i) {
+            used += ExtentOf(horizontal, i) + axis.EffectiveLineWidth;
+            if (used > room)
+                break;
+            ++count;
+        }
+        result = first - std::max(count, 1);
+        break;
+    }
+    case ScrollCode::PageDown:
+        result = first + std::max(axis.LastFullVisibleCell - first, 1);
+        break;
+    case ScrollCode::Track:
+        if (!FOptions.contains(goThumbTracking))
+            return;
+        [[fallthrough]];
+    case ScrollCode::Position:
+        result = fixed + int(std::lround(double(pos) * double(largest - fixed) / 127.0));
+        break;
+    case ScrollCode::Top:
+        result = fixed;
+        break;
+    case ScrollCode::Bottom:
+        result = largest;
+        break;
+    case ScrollCode::EndScroll:
+        return;
+    }
+    result = std::clamp(result, fixed, std::max(fixed, largest));
+    if (horizontal)
+        MoveTopLeft(result, FTopLeft.Y);
+    else
+        MoveTopLeft(FTopLeft.X, result);
+    SetScrollPositions();
+}
+
+void TQELAutoCustomGrid::ScrollPixels(ScrollCode code, int pos)
+{
+    const qel::GridLayoutInfo info = CalcLayout();
+    const int largest = MaxColOffset();
+    int result = FColOffset;
+    switch (code) {
+    case ScrollCode::LineUp:
+        result -= fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        break;
+    case ScrollCode::LineDown:
+        result += fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        break;
+    case ScrollCode::PageUp:
+        result -= info.Horz.GridExtent - info.Horz.FixedBoundary;
+        break;
+    case ScrollCode::PageDown:
+        result += info.Horz.GridExtent - info.Horz.FixedBoundary;
+        break;
+    case ScrollCode::Track:
+        if (!FOptions.contains(goThumbTracking))
+            return;
+        [[fallthrough]];
+    case ScrollCode::Position:
+        result = pos;
+        break;
+    case ScrollCode::Top:
+        result = 0;
+        break;
+    case ScrollCode::Bottom:
+        result = largest;
+        break;
+    case ScrollCode::EndScroll:
+        return;
+    }
+    result = std::clamp(result, 0, largest);
+    if (result != FColOffset) {
+        FColOffset = result;
+        InvalidateGrid();
+        if (FQELAutoEdit && FInplaceCol >= 0)
+            FQELAutoEdit->UpdateLoc(BoxRect(FInplaceCol, FInplaceRow, FInplaceCol, FInplaceRow));
+    }
+    horizontalScrollBar()->setValue(FColOffset);
+}
+
+void TQELAutoCustomGrid::ScrollBarAction(Qt::Orientation orientation, int action)
+{
+    QScrollBar* bar = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+    ScrollCode code = ScrollCode::EndScroll;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        code = ScrollCode::LineDown;
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        code = ScrollCode::LineUp;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        code = ScrollCode::PageDown;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        code = ScrollCode::PageUp;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        code = ScrollCode::Top;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        code = ScrollCode::Bottom;
+        break;
+    case QAbstractSlider::SliderMove:
+        if (!FOptions.contains(goThumbTracking))
+            return;
+        code = ScrollCode::Track;
+        break;
+    default:
+        return;
+    }
+    const int pos = bar->sliderPosition();
+    ScrollRequest(orientation, code, pos);
+    const int shown = bar->value();
+    bar->setSliderPosition(shown);
+}
+
+void TQELAutoCustomGrid::DoPanGesture(const QPoint& location, Qt::GestureState state)
+{
+    if (state == Qt::GestureStarted) {
+        FPanPoint = location;
+        return;
+    }
+    if (state != Qt::GestureUpdated)
+        return;
+    const int dy = location.y() - FPanPoint.y();
+    const int dx = location.x() - FPanPoint.x();
+    if (std::abs(dy) > 1) {
+        const int height = RowHeights(FTopLeft.Y);
+        if (height <= 0)
+            return;
+        const int lines = std::abs(dy) / height;
+        for (int i = 0; i < lines; ++i)
+            ScrollRequest(Qt::Vertical, dy < 0 ? ScrollCode::LineDown : ScrollCode::LineUp);
+        FPanPoint.ry() += (dy < 0 ? -1 : 1) * lines * height;
+    } else if (std::abs(dx) >= 2) {
+        const int width = ColWidths(FTopLeft.X);
+        if (width <= 0)
+            return;
+        const int lines = std::abs(dx) / width;
+        for (int i = 0; i < lines; ++i)
+            ScrollRequest(Qt::Horizontal, dx < 0 ? ScrollCode::LineDown : ScrollCode::LineUp);
+        FPanPoint.rx() += (dx < 0 ? -1 : 1) * lines * width;
+    }
+}
+
+void TQELAutoCustomGrid::scrollContentsBy(int, int)
+{
+    // Scrolling is done by the grid itself (MoveTopLeft and the pixel offset).
+}
+
+// --- editor -----------------------------------------------------------------------------------------
+
+void TQELAutoCustomGrid::SetEditorMode(bool on)
+{
+    if (on) {
+        OpenEditor();
+        if (FQELAutoEdit && FInplaceCol >= 0) {
+            FQELAutoEdit->deselect();
+            FQELAutoEdit->setCursorPosition(int(FQELAutoEdit->text().size()));
+        }
+    } else {
+        CloseEditor();
+    }
+}
+
+void TQELAutoCustomGrid::SyncEditor()
+{
+    if (!CanEditShow())
+        return;
+    if (!FQELAutoEdit)
+        FQELAutoEdit = CreateEditor();
+    if (FInplaceCol != FCurrent.X || FInplaceRow != FCurrent.Y) {
+        if (FInplaceCol >= 0)
+            CommitEditor();
+        FInplaceCol = FCurrent.X;
+        FInplaceRow = FCurrent.Y;
+        FQELAutoEdit->setFont(font());
+        FQELAutoEdit->UpdateContents();
+        FCanEditModify = true;
+        FQELAutoEdit->selectAll();
+    }
+    const QRect rect = BoxRect(FCurrent.X, FCurrent.Y, FCurrent.X, FCurrent.Y);
+    FQELAutoEdit->UpdateLoc(rect);
+    if (hasFocus() && FQELAutoEdit->isVisible())
+        FQELAutoEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void TQELAutoCustomGrid::OpenEditor()
+{
+    FEditorMode = true;
+    SyncEditor();
+}
+
+void TQELAutoCustomGrid::OpenEditorWithChar(QChar Key)
+{
+    OpenEditor();
+    if (FQELAutoEdit && FInplaceCol >= 0) {
+        const int key = Key.unicode() == 8 ? int(Qt::Key_Backspace) : 0;
+        QApplication::postEvent(
+            FQELAutoEdit, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(Key)));
+    }
+}
+
+void TQELAutoCustomGrid::CloseEditor()
+{
+    FEditorMode = false;
+    CommitEditor();
+}
+
+void TQELAutoCustomGrid::WriteEditorText()
+{
+    if (FQELAutoEdit && FInplaceCol >= 0)
+        SetEditText(FInplaceCol, FInplaceRow, FQELAutoEdit->text());
+}
+
+void TQELAutoCustomGrid::CommitEditor()
+{
+    if (!FQELAutoEdit)
+        return;
+    WriteEditorText();
+    const bool hadFocus = FQELAutoEdit->hasFocus();
+    const int col = FInplaceCol;
+    const int row = FInplaceRow;
+    FInplaceCol = -1;
+    FInplaceRow = -1;
+    FQELAutoEdit->Hide();
+    if (col >= 0)
+        InvalidateCell(col, row);
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+}
+
+// --- keys -------------------------------------------------------------------------------------------
+
+bool TQELAutoCustomGrid::GridKeyDown(QKeyEvent* event)
+{
+    int key = event->key();
+    Qt::KeyboardModifiers shift = event->modifiers();
+    if (OnKeyDown)
+        OnKeyDown(key, shift);
+    if (key == 0)
+        return true;
+    const qel::GridLayoutInfo info = CalcLayout();
+    const bool ctrl = shift & Qt::ControlModifier;
+    const bool rowSelect = FOptions.contains(goRowSelect);
+    const int pageWidth = std::max(1, info.Horz.LastFullVisibleCell - FTopLeft.X);
+    const int pageHeight = std::max(1, info.Vert.LastFullVisibleCell - FTopLeft.Y);
+    TGridCoord newTopLeft = FTopLeft;
+    TGridCoord newCurrent = FCurrent;
+    bool handled = true;
+    if (ctrl) {
+        switch (key) {
+        case Qt::Key_Up:
+            --newTopLeft.Y;
+            break;
+        case Qt::Key_Down:
+            ++newTopLeft.Y;
+            break;
+        case Qt::Key_Left:
+            if (!rowSelect) {
+                newCurrent.X -= pageWidth;
+                newTopLeft.X -= pageWidth;
+            }
+            break;
+        case Qt::Key_Right:
+            if (!rowSelect) {
+                newCurrent.X += pageWidth;
+                newTopLeft.X += pageWidth;
+            }
+            break;
+        case Qt::Key_PageUp:
+            newCurrent.Y = FTopLeft.Y;
+            break;
+        case Qt::Key_PageDown:
+            newCurrent.Y = info.Vert.LastFullVisibleCell;
+            break;
+        case Qt::Key_Home:
+            newCurrent = { FFixedCols, FFixedRows };
+            break;
+        case Qt::Key_End:
+            newCurrent = { FColCount - 1, FRowCount - 1 };
+            break;
+        default:
+            handled = false;
+        }
+    } else {
+        switch (key) {
+        case Qt::Key_Up:
+            --newCurrent.Y;
+            break;
+        case Qt::Key_Down:
+            ++newCurrent.Y;
+            break;
+        case Qt::Key_Left:
+            if (rowSelect)
+                --newCurrent.Y;
+            else
+                --newCurrent.X;
+            break;
+        case Qt::Key_Right:
+            if (rowSelect)
+                ++newCurrent.Y;
+            else
+                ++newCurrent.X;
+            break;
+        case Qt::Key_PageUp:
+            newCurrent.Y -= pageHeight;
+            newTopLeft.Y -= pageHeight;
+            break;
+        case Qt::Key_PageDown:
+            newCurrent.Y += pageHeight;
+            newTopLeft.Y += pageHeight;
+            break;
+        case Qt::Key_Home:
+            if (rowSelect)
+                newCurrent.Y = FFixedRows;
+            else
+                newCurrent.X = FFixedCols;
+            break;
+        case Qt::Key_End:
+            if (rowSelect)
+                newCurrent.Y = FRowCount - 1;
+            else
+                newCurrent.X = FColCount - 1;
+            break;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            if (shift & Qt::AltModifier)
+                break;
+            const bool back = key == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
+            TGridCoord cell = FCurrent;
+            do {
+                if (back) {
+                    if (--cell.X < FFixedCols) {
+                        cell.X = FColCount - 1;
+                        if (--cell.Y < FFixedRows)
+                            cell.Y = FRowCount - 1;
+                    }
+                } else if (++cell.X >= FColCount) {
+                    cell.X = FFixedCols;
+                    if (++cell.Y >= FRowCount)
+                        cell.Y = FFixedRows;
+                }
+            } while (!TabStops(cell.X) && cell.X != FCurrent.X);
+            newCurrent = cell;
+            shift &= ~Qt::ShiftModifier;
+            break;
+        }
+        case Qt::Key_F2:
+            FEditorMode = true;
+            SyncEditor();
+            if (FQELAutoEdit && FInplaceCol >= 0) {
+                FQELAutoEdit->deselect();
+                FQELAutoEdit->setCursorPosition(int(FQELAutoEdit->text().size()));
+            }
+            return true;
+        default:
+            handled = false;
+        }
+    }
+    if (!handled)
+        return false;
+    const int maxLeft = FColCount == 1 ? FTopLeft.X : MaxFirstCell(info.Horz);
+    const int maxTop = MaxFirstCell(info.Vert);
+    newTopLeft.X = std::clamp(newTopLeft.X, FFixedCols, std::max(FFixedCols, maxLeft));
+    newTopLeft.Y = std::clamp(newTopLeft.Y, FFixedRows, std::max(FFixedRows, maxTop));
+    newCurrent.X = std::clamp(newCurrent.X, FFixedCols, FColCount - 1);
+    newCurrent.Y = std::clamp(newCurrent.Y, FFixedRows, FRowCount - 1);
+    if (!(newTopLeft == FTopLeft))
+        MoveTopLeft(newTopLeft.X, newTopLeft.Y);
+    if (!(newCurrent == FCurrent))
+        FocusCellInternal(newCurrent.X, newCurrent.Y, !(shift & Qt::ShiftModifier));
+    return true;
+}
+
+void TQELAutoCustomGrid::GridKeyPress(QChar& Key)
+{
+    if (OnKeyPress)
+        OnKeyPress(Key);
+    if (Key.unicode() == 13 && !FOptions.contains(goAlwaysShowEditor)) {
+        if (FEditorMode)
+            CloseEditor();
+        else
+            OpenEditor();
+        Key = QChar();
+    }
+}
+
+void TQELAutoCustomGrid::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the grid does not use go on to the window (Escape closes a dialog).
+    bool used = GridKeyDown(event);
+    QChar key = qel::TypedCharacter(*event);
+    if (!key.isNull()) {
+        if (FOptions.contains(goEditing) && (key.unicode() == 8 || key.unicode() >= 32)) {
+            OpenEditorWithChar(key);
+            used = true;
+        } else {
+            GridKeyPress(key);
+            used = used || key.isNull();
+        }
+    }
+    event->setAccepted(used);
+}
+
+bool TQELAutoCustomGrid::focusNextPrevChild(bool next)
+{
+    if (FOptions.contains(goTabs) && !FOptions.contains(goRowSelect))
+        return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+// --- mouse ------------------------------------------------------------------------------------------
+
+void TQELAutoCustomGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (FQELAutoEdit)
+        CommitEditor();
+    if (focusPolicy() != Qt::NoFocus && !hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    m_lastMouse = pos;
+    const TGridCoord cell = MouseCoord(pos.x(), pos.y());
+    const bool fixedCell = cell.X >= 0 && (cell.X < FFixedCols || cell.Y < FFixedRows);
+    if (cell.X < 0 || fixedCell) {
+        if (fixedCell) {
+            FHotTrackCell = { cell, true, int(event->button()) };
+            InvalidateCell(cell.X, cell.Y);
+        }
+        const TGridState sizing = CalcSizingState(pos, FSizingIndex, FSizingPos, FSizingOfs);
+        if (sizing != gsNormal) {
+            FGridState = sizing;
+            ShowDragMarker(sizing == gsColSizing, FSizingPos, 1);
+            return;
+        }
+        if (fixedCell) {
+            if (FOptions.contains(goRowMoving) && cell.X < FFixedCols && cell.Y >= FFixedRows) {
+                FGridState = gsRowMoving;
+                FMoveIndex = FMovePos = cell.Y;
+            } else if (FOptions.contains(goColMoving) && cell.Y < FFixedRows && cell.X >= FFixedCols) {
+                FGridState = gsColMoving;
+                FMoveIndex = FMovePos = cell.X;
+            }
+            if (FGridState == gsRowMoving || FGridState == gsColMoving) {
+                mouseMoveEvent(event);
+                m_dragTimer->start();
+            }
+        }
+    } else if (FOptions.contains(goEditing)) {
+        if (cell == FCurrent) {
+            OpenEditor();
+        } else {
+            MoveCurrentCell(cell.X, cell.Y, true, true);
+            SyncEditor();
+        }
+        if (OnClick)
+            OnClick();
+    } else {
+        FGridState = gsSelecting;
+        m_dragTimer->start();
+        if (event->modifiers() & Qt::ShiftModifier)
+            MoveAnchorCell(cell);
+        else
+            MoveCurrentCell(cell.X, cell.Y, true, true);
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void TQELAutoCustomGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    m_lastMouse = pos;
+    const qel::GridLayoutInfo info = CalcLayout();
+    switch (FGridState) {
+    case gsSelecting: {
+        const TGridCoord cell = MouseCoord(pos.x(), pos.y());
+        if (cell.X >= FFixedCols && cell.Y >= FFixedRows && cell.X <= info.Horz.LastFullVisibleCell + 1
+            && cell.Y <= info.Vert.LastFullVisibleCell + 1 && !(cell == FAnchor))
+            MoveAnchorCell(cell);
+        break;
+    }
+    case gsColSizing:
+    case gsRowSizing:
+        FSizingPos = (FGridState == gsColSizing ? pos.x() : pos.y()) + FSizingOfs;
+        ShowDragMarker(FGridState == gsColSizing, FSizingPos, 1);
+        break;
+    case gsColMoving:
+    case gsRowMoving: {
+        const bool cols = FGridState == gsColMoving;
+        const qel::GridAxisLayout& axis = cols ? info.Horz : info.Vert;
+        const int p = cols ? pos.x() : pos.y();
+        int cell = CellAt(axis, p);
+        if (p < axis.FixedBoundary) {
+            if (FMovePos > axis.FixedCellCount && axis.FirstGridCell > axis.FixedCellCount)
+                cols ? MoveTopLeft(FTopLeft.X - 1, FTopLeft.Y) : MoveTopLeft(FTopLeft.X, FTopLeft.Y - 1);
+            cell = cols ? FTopLeft.X : FTopLeft.Y;
+        } else if (p >= axis.FullVisBoundary || cell < 0) {
+            if (FMovePos == axis.LastFullVisibleCell && axis.LastFullVisibleCell < axis.GridCellCount - 1)
+                cols ? MoveTopLeft(FTopLeft.X + 1, FTopLeft.Y) : MoveTopLeft(FTopLeft.X, FTopLeft.Y + 1);
+            const qel::GridLayoutInfo scrolled = CalcLayout();
+            cell = (cols ? scrolled.Horz : scrolled.Vert).LastFullVisibleCell;
+        }
+        FMovePos = std::clamp(cell, axis.FixedCellCount, axis.GridCellCount - 1);
+        const qel::GridLayoutInfo now = CalcLayout();
+        const qel::GridAxisLayout& nowAxis = cols ? now.Horz : now.Vert;
+        const int start = LinePos(nowAxis, FMovePos);
+        const int edge = FMovePos > FMoveIndex ? start + ExtentOf(cols, FMovePos) : start;
+        ShowDragMarker(cols, edge - 2, 5);
+        break;
+    }
+    default:
+        UpdateHotTrack(pos);
+        {
+            int index = 0, sizingPos = 0, ofs = 0;
+            const TGridState sizing = CalcSizingState(pos, index, sizingPos, ofs);
+            viewport()->setCursor(sizing == gsColSizing ? Qt::SplitHCursor
+                    : sizing == gsRowSizing             ? Qt::SplitVCursor
+                                                        : Qt::ArrowCursor);
+        }
+        break;
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void TQELAutoCustomGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const TGridState state = FGridState;
+    StopDrag();
+    switch (state) {
+    case gsSelecting:
+        SyncEditor();
+        if (OnClick)
+            OnClick();
+        break;
+    case gsColSizing:
+    case gsRowSizing: {
+        const bool cols = state == gsColSizing;
+        const qel::GridLayoutInfo info = CalcLayout();
+        const int start = LinePos(cols ? info.Horz : info.Vert, FSizingIndex);
+        const int extent = FSizingPos - start;
+        if (extent > 1) {
+            if (cols)
+                SetColWidths(FSizingIndex, extent);
+            else
+                SetRowHeights(FSizingIndex, extent);
+        }
+        break;
+    }
+    case gsColMoving:
+    case gsRowMoving:
+        if (FMovePos != FMoveIndex) {
+            if (state == gsColMoving)
+                MoveColumn(FMoveIndex, FMovePos);
+            else
+                MoveRow(FMoveIndex, FMovePos);
+        }
+        SyncEditor();
+        break;
+    default: {
+        SyncEditor();
+        const TGridCoord cell = MouseCoord(pos.x(), pos.y());
+        if (FHotTrackCell.Pressed && cell == FHotTrackCell.Coord && OnFixedCellClick
+            && ((FOptions.contains(goFixedColClick) && cell.Y < FFixedRows)
+                || (FOptions.contains(goFixedRowClick) && cell.X < FFixedCols)))
+            OnFixedCellClick(cell.X, cell.Y);
+        break;
+    }
+    }
+    if (FHotTrackCell.Pressed) {
+        FHotTrackCell.Pressed = false;
+        InvalidateCell(FHotTrackCell.Coord.X, FHotTrackCell.Coord.Y);
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void TQELAutoCustomGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && OnDblClick)
+        OnDblClick();
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
+void TQELAutoCustomGrid::StopDrag()
+{
+    m_dragTimer->stop();
+    HideDragMarker();
+    FGridState = gsNormal;
+}
+
+void TQELAutoCustomGrid::ShowDragMarker(bool horizontal, int pos, int thickness)
+{
+    if (!m_dragMarker)
+        m_dragMarker = new qel::DragMarker(viewport());
+    if (horizontal)
+        m_dragMarker->setGeometry(pos, 0, thickness, viewport()->height());
+    else
+        m_dragMarker->setGeometry(0, pos, viewport()->width(), thickness);
+    m_dragMarker->show();
+    m_dragMarker->raise();
+}
+
+void TQELAutoCustomGrid::HideDragMarker()
+{
+    if (m_dragMarker)
+        m_dragMarker->hide();
+}
+
+void TQELAutoCustomGrid::SelectingTimer()
+{
+    if (FGridState != gsSelecting) {
+        if (FGridState == gsColMoving || FGridState == gsRowMoving) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(m_lastMouse),
+                QPointF(viewport()->mapToGlobal(m_lastMouse)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            mouseMoveEvent(&move);
+        }
+        return;
+    }
+    const qel::GridLayoutInfo info = CalcLayout();
+    TGridCoord cell = FAnchor;
+    if (m_lastMouse.x() < info.Horz.FixedBoundary)
+        --cell.X;
+    else if (m_lastMouse.x() > info.Horz.GridBoundary)
+        ++cell.X;
+    if (m_lastMouse.y() < info.Vert.FixedBoundary)
+        --cell.Y;
+    else if (m_lastMouse.y() > info.Vert.GridBoundary)
+        ++cell.Y;
+    cell.X = std::clamp(cell.X, FFixedCols, FColCount - 1);
+    cell.Y = std::clamp(cell.Y, FFixedRows, FRowCount - 1);
+    if (!(cell == FAnchor))
+        MoveAnchorCell(cell);
+}
+
+void TQELAutoCustomGrid::UpdateHotTrack(const QPoint& pos)
+{
+    if (!FOptions.contains(goFixedHotTrack))
+        return;
+    TGridCoord cell = MouseCoord(pos.x(), pos.y());
+    if (!(cell.X >= 0 && (cell.X < FFixedCols || cell.Y < FFixedRows)))
+        cell = { -1, -1 };
+    if (cell == FHotTrackCell.Coord)
+        return;
+    const TGridCoord old = FHotTrackCell.Coord;
+    FHotTrackCell.Coord = cell;
+    if (old.X >= 0)
+        InvalidateCell(old.X, old.Y);
+    if (cell.X >= 0)
+        InvalidateCell(cell.X, cell.Y);
+}
+
+void TQELAutoCustomGrid::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    if (OnMouseWheel && OnMouseWheel(event))
+        return;
+    m_wheelAccumulator += event->angleDelta().y();
+    while (m_wheelAccumulator <= -120) {
+        m_wheelAccumulator += 120;
+        if (FCurrent.Y < FRowCount - 1)
+            SetRow(FCurrent.Y + 1);
+    }
+    while (m_wheelAccumulator >= 120) {
+        m_wheelAccumulator -= 120;
+        if (FCurrent.Y > FFixedRows)
+            SetRow(FCurrent.Y - 1);
+    }
+}
+
+// --- window events ----------------------------------------------------------------------------------
+
+void TQELAutoCustomGrid::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRange();
+}
+
+void TQELAutoCustomGrid::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    SyncEditor();
+    InvalidateRect(Selection());
+}
+
+void TQELAutoCustomGrid::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    QWidget* next = QApplication::focusWidget();
+    if (FQELAutoEdit && next != FQELAutoEdit && event->reason() != Qt::PopupFocusReason) {
+        if (FOptions.contains(goAlwaysShowEditor))
+            CommitEditor();
+        else
+            CloseEditor();
+    }
+    InvalidateRect(Selection());
+}
+
+void TQELAutoCustomGrid::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange && FQELAutoEdit)
+        FQELAutoEdit->setFont(font());
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+TQELAutoCustomDrawGrid::TQELAutoCustomDrawGrid(QWidget* parent)
+    : TQELAutoCustomGrid(parent)
+{
+}
+
+void TQELAutoCustomDrawGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const
+{
+    const TGridCoord cell = MouseCoord(X, Y);
+    ACol = cell.X;
+    ARow = cell.Y;
+}
+
+void TQELAutoCustomDrawGrid::DrawCellContent(int ACol, int ARow, const QRect& ARect, TGridDrawState AState)
+{
+    if (OnDrawCell)
+        OnDrawCell(ACol, ARow, ARect, AState);
+}
+
+bool TQELAutoCustomDrawGrid::SelectCell(int ACol, int ARow)
+{
+    bool canSelect = true;
+    if (OnSelectCell)
+        OnSelectCell(ACol, ARow, canSelect);
+    return canSelect;
+}
+
+void TQELAutoCustomDrawGrid::ColumnMoved(int FromIndex, int ToIndex)
+{
+    if (OnColumnMoved)
+        OnColumnMoved(FromIndex, ToIndex);
+}
+
+void TQELAutoCustomDrawGrid::RowMoved(int FromIndex, int ToIndex)
+{
+    if (OnRowMoved)
+        OnRowMoved(FromIndex, ToIndex);
+}
+
+void TQELAutoCustomDrawGrid::TopLeftChanged()
+{
+    TQELAutoCustomGrid::TopLeftChanged();
+    if (OnTopLeftChanged)
+        OnTopLeftChanged();
+}
+
+QString TQELAutoCustomDrawGrid::GetEditText(int ACol, int ARow)
+{
+    QString value;
+    if (OnGetEditText)
+        OnGetEditText(ACol, ARow, value);
+    return value;
+}
+
+void TQELAutoCustomDrawGrid::SetEditText(int ACol, int ARow, const QString& Value)
+{
+    if (OnSetEditText)
+        OnSetEditText(ACol, ARow, Value);
+}
+
+TQELAutoDrawGrid::TQELAutoDrawGrid(QWidget* parent)
+    : TQELAutoCustomDrawGrid(parent)
+{
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Row and column views
+
+TQELAutoGridStrings::TQELAutoGridStrings(TQELAutoGrid* grid, int index)
+    : FGrid(grid)
+    , FIndex(index)
+{
+}
+
+int TQELAutoGridStrings::Count() const
+{
+    return FIndex > 0 ? FGrid->ColCount() : FGrid->RowCount();
+}
+
+QString TQELAutoGridStrings::Strings(int index) const
+{
+    return FIndex > 0 ? FGrid->Cells(index, FIndex - 1) : FGrid->Cells(~FIndex, index);
+}
+
+void TQELAutoGridStrings::SetStrings(int index, const QString& value)
+{
+    if (FIndex > 0)
+        FGrid->SetCells(index, FIndex - 1, value);
+    else
+        FGrid->SetCells(~FIndex, index, value);
+}
+
+QObject* TQELAutoGridStrings::Objects(int index) const
+{
+    return FIndex > 0 ? FGrid->Objects(index, FIndex - 1) : FGrid->Objects(~FIndex, index);
+}
+
+void TQELAutoGridStrings::SetObjects(int index, QObject* value)
+{
+    if (FIndex > 0)
+        FGrid->SetObjects(index, FIndex - 1, value);
+    else
+        FGrid->SetObjects(~FIndex, index, value);
+}
+
+int TQELAutoGridStrings::Add(const QString& S)
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (Strings(i).isEmpty()) {
+            SetStrings(i, S.isEmpty() ? QStringLiteral(" ") : S);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void TQELAutoGridStrings::Insert(int, const QString&)
+{
+    throw EInvalidGridOperation(qel::SInsertLineError);
+}
+
+void TQELAutoGridStrings::Delete(int)
+{
+    throw EInvalidGridOperation(qel::SInsertLineError);
+}
+
+void TQELAutoGridStrings::Clear()
+{
+    if (FIndex > 0) {
+        const int row = FIndex - 1;
+        const auto it = FGrid->FData.constFind(row);
+        if (it == FGrid->FData.constEnd())
+            return;
+        const QList<int> cols = it->keys();
+        for (int col : cols) {
+            FGrid->SetCells(col, row, QString());
+            FGrid->SetObjects(col, row, nullptr);
+        }
+    } else {
+        for (int i = 0; i < Count(); ++i) {
+            SetStrings(i, QString());
+            SetObjects(i, nullptr);
+        }
+    }
+}
+
+void TQELAutoGridStrings::Assign(const TQELAutoGridStrings& source)
+{
+    BeginUpdate();
+    const int n = std::min(source.Count(), Count());
+    for (int i = 0; i < n; ++i) {
+        SetStrings(i, source.Strings(i));
+        SetObjects(i, source.Objects(i));
+    }
+    EndUpdate();
+}
+
+void TQELAutoGridStrings::Assign(const QStringList& source)
+{
+    BeginUpdate();
+    const int n = std::min(int(source.size()), Count());
+    for (int i = 0; i < n; ++i) {
+        SetStrings(i, source[i]);
+        SetObjects(i, nullptr);
+    }
+    EndUpdate();
+}
+
+void TQELAutoGridStrings::BeginUpdate()
+{
+    if (FUpdateCount++ == 0)
+        FGrid->SetUpdateState(true);
+}
+
+void TQELAutoGridStrings::EndUpdate()
+{
+    if (FUpdateCount > 0 && --FUpdateCount == 0)
+        FGrid->SetUpdateState(false);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// String grid
+
+TQELAutoGrid::TQELAutoGrid(QWidget* parent)
+    : TQELAutoDrawGrid(parent)
+{
+}
+
+TQELAutoGrid::~TQELAutoGrid()
+{
+    qDeleteAll(FRows);
+    qDeleteAll(FCols);
+}
+
+QString TQELAutoGrid::Cells(int ACol, int ARow) const
+{
+    const auto row = FData.constFind(ARow);
+    if (row == FData.constEnd())
+        return {};
+    const auto cell = row->constFind(ACol);
+    return cell == row->constEnd() ? QString() : cell->text;
+}
+
+void TQELAutoGrid::SetCells(int ACol, int ARow, const QString& Value)
+{
+    RowCells& row = FData[ARow];
+    auto cell = row.find(ACol);
+    if (cell == row.end()) {
+        if (Value.isEmpty()) {
+            if (row.isEmpty())
+                FData.remove(ARow);
+            return;
+        }
+        cell = row.insert(ACol, CellItem {});
+    }
+    cell->text = Value;
+    if (Value.isEmpty() && !cell->object) {
+        row.erase(cell);
+        if (row.isEmpty())
+            FData.remove(ARow);
+    }
+    Update(ACol, ARow);
+}
+
+QObject* TQELAutoGrid::Objects(int ACol, int ARow) const
+{
+    const auto row = FData.constFind(ARow);
+    if (row == FData.constEnd())
+        return nullptr;
+    const auto cell = row->constFind(ACol);
+    return cell == row->constEnd() ? nullptr : cell->object;
+}
+
+void TQELAutoGrid::SetObjects(int ACol, int ARow, QObject* Value)
+{
+    RowCells& row = FData[ARow];
+    auto cell = row.find(ACol);
+    if (cell == row.end()) {
+        if (!Value) {
+            if (row.isEmpty())
+                FData.remove(ARow);
+            return;
+        }
+        cell = row.insert(ACol, CellItem {});
+    }
+    cell->object = Value;
+    if (!Value && cell->text.isEmpty()) {
+        row.erase(cell);
+        if (row.isEmpty())
+            FData.remove(ARow);
+    }
+}
+
+TQELAutoGridStrings& TQELAutoGrid::Cols(int Index)
+{
+    TQELAutoGridStrings*& view = FCols[Index];
+    if (!view)
+        view = new TQELAutoGridStrings(this, ~Index);
+    return *view;
+}
+
+TQELAutoGridStrings& TQELAutoGrid::Rows(int Index)
+{
+    TQELAutoGridStrings*& view = FRows[Index];
+    if (!view)
+        view = new TQELAutoGridStrings(this, Index + 1);
+    return *view;
+}
+
+void TQELAutoGrid::FocusCell(int ACol, int ARow, bool MoveAnchor)
+{
+    FocusCellInternal(ACol, ARow, MoveAnchor);
+}
+
+void TQELAutoGrid::Update(int ACol, int ARow)
+{
+    if (FUpdating) {
+        FNeedsUpdating = true;
+        return;
+    }
+    InvalidateCell(ACol, ARow);
+    if (FEditUpdate == 0 && InplaceEditor() && InplaceCol() == ACol && InplaceRow() == ARow)
+        InplaceEditor()->UpdateContents();
+}
+
+void TQELAutoGrid::SetUpdateState(bool updating)
+{
+    FUpdating = updating;
+    if (!updating && FNeedsUpdating) {
+        InvalidateGrid();
+        FNeedsUpdating = false;
+    }
+}
+
+void TQELAutoGrid::DrawCellContent(int ACol, int ARow, const QRect& ARect, TGridDrawState AState)
+{
+    QRect rect = ARect;
+    if (DefaultDrawing() && Canvas()) {
+        QPainter& painter = *Canvas();
+        const bool themed = qel::AutoGridThemeServicesActive();
+        if (themed)
+            rect.setLeft(rect.left() + 4);
+        const QFontMetrics metrics(font());
+        const QPoint origin = qel::AutoGridTextOrigin(ARect, metrics.height(), themed);
+        painter.save();
+        painter.setClipRect(themed ? rect : ARect, Qt::IntersectClip);
+        painter.setFont(font());
+        painter.setPen(FontColor());
+        painter.drawText(QPoint(origin.x(), origin.y() + metrics.ascent()), Cells(ACol, ARow));
+        painter.restore();
+    }
+    TQELAutoDrawGrid::DrawCellContent(ACol, ARow, rect, AState);
+}
+
+void TQELAutoGrid::ColumnMoved(int FromIndex, int ToIndex)
+{
+    for (auto row = FData.begin(); row != FData.end(); ++row) {
+        RowCells& cells = row.value();
+        const bool had = cells.contains(FromIndex);
+        const CellItem moved = cells.value(FromIndex);
+        const int step = FromIndex < ToIndex ? 1 : -1;
+        for (int i = FromIndex; i != ToIndex; i += step) {
+            if (cells.contains(i + step))
+                cells[i] = cells.take(i + step);
+            else
+                cells.remove(i);
+        }
+        if (had)
+            cells[ToIndex] = moved;
+        else
+            cells.remove(ToIndex);
+    }
+    TQELAutoDrawGrid::ColumnMoved(FromIndex, ToIndex);
+}
+
+void TQELAutoGrid::RowMoved(int FromIndex, int ToIndex)
+{
+    const bool had = FData.contains(FromIndex);
+    const RowCells moved = FData.value(FromIndex);
+    const int step = FromIndex < ToIndex ? 1 : -1;
+    for (int i = FromIndex; i != ToIndex; i += step) {
+        if (FData.contains(i + step))
+            FData[i] = FData.take(i + step);
+        else
+            FData.remove(i);
+    }
+    if (had)
+        FData[ToIndex] = moved;
+    else
+        FData.remove(ToIndex);
+    TQELAutoDrawGrid::RowMoved(FromIndex, ToIndex);
+}
+
+QString TQELAutoGrid::GetEditText(int ACol, int ARow)
+{
+    QString value = Cells(ACol, ARow);
+    if (OnGetEditText)
+        OnGetEditText(ACol, ARow, value);
+    return value;
+}
+
+void TQELAutoGrid::SetEditText(int ACol, int ARow, const QString& Value)
+{
+    ++FEditUpdate;
+    if (Cells(ACol, ARow) != Value)
+        SetCells(ACol, ARow, Value);
+    --FEditUpdate;
+    TQELAutoDrawGrid::SetEditText(ACol, ARow, Value);
+}

@@ -1,0 +1,264 @@
+#pragma once
+
+#include "grid/GridTypes.h"
+#include "grid/QELDataGrids.h"
+#include "grid/gui/QELAutoGrids.h"
+#include "grid/gui/QELSpinEdit.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QFont>
+
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QTimer;
+class TQELDataGridView;
+
+// Texts of the messages shown when a minus sign is typed into a data, regression or SD Mean cell.
+namespace qel {
+extern const QString SNegativeDataEntry;
+extern const QString SNegativeRegEntry;
+extern const QString SNegativeMeanEntry;
+
+// The colour of a grid colour value (system colours from the application palette).
+QColor GridQColor(GridColor color);
+} // namespace qel
+
+// The in-place editor of the data grid: filters every key and character and refuses every cut,
+// paste and drop.
+class TQELEdit : public qel::EntryLineEdit {
+    Q_OBJECT
+public:
+    explicit TQELEdit(TQELDataGridView* grid);
+
+    // Refills the editor from the grid's current cell.
+    void UpdateContents();
+
+protected:
+    bool KeyDown(QKeyEvent* event) override;
+    bool KeyPress(QChar& key) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool CommitAndHandOver(QKeyEvent* event);
+    bool HandToGrid(QKeyEvent* event);
+
+    TQELDataGridView* FGrid;
+    friend class TQELDataGridView;
+};
+
+// The spreadsheet view of a data document: layout, painting, keyboard, mouse, in-place editor,
+// sizing, moving and scrolling. The document keeps the counts, extents and positions.
+class TQELDataGridView : public QAbstractScrollArea, public qel::GridDocumentView {
+    Q_OBJECT
+    friend class TQELEdit;
+
+public:
+    // Shows `document` (not owned), or a document of its own when none is given.
+    explicit TQELDataGridView(TQELDataGrid* document = nullptr, QWidget* parent = nullptr);
+    ~TQELDataGridView() override;
+
+    TQELDataGrid& Document() const { return *FDocument; }
+
+    // ---- geometry (client pixels of the viewport)
+    qel::GridLayoutInfo CalcLayout() const;
+    // The rectangle of the cells from (ALeft, ATop) to (ARight, ABottom), clipped to the visible
+    // area; empty when none of it is visible.
+    QRect BoxRect(int ALeft, int ATop, int ARight, int ABottom) const;
+    QRect CellRect(int ACol, int ARow) const { return BoxRect(ACol, ARow, ACol, ARow); }
+    TGridCoord MouseCoord(int X, int Y) const;
+    void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
+    int VisibleColCount() const;
+    int VisibleRowCount() const;
+    int GridWidth() const;
+    int GridHeight() const;
+    // The largest top-left cell: the last column and row still fully visible from it.
+    TGridCoord MaxTopLeft() const;
+    int ColOffset() const { return FColOffset; }
+
+    // ---- positions
+    int LeftCol() const { return FDocument->TopLeft.X; }
+    void SetLeftCol(int value) { MoveTopLeft(value, FDocument->TopLeft.Y); }
+    int TopRow() const { return FDocument->TopLeft.Y; }
+    void SetTopRow(int value) { MoveTopLeft(FDocument->TopLeft.X, value); }
+    int Col() const { return FDocument->Current.X; }
+    void SetCol(int value);
+    int Row() const { return FDocument->Current.Y; }
+    void SetRow(int value);
+    TGridRect Selection() const;
+    void SetSelection(const TGridRect& value);
+    void MoveTopLeft(int ALeft, int ATop);
+    // Makes a cell current; fails with "Grid index out of range" for a cell outside the grid.
+    void MoveCurrentCell(int ACol, int ARow, bool MoveAnchor, bool Show);
+    // Makes a cell current, moves the editor to it and fires OnClick.
+    void FocusCell(int ACol, int ARow, bool MoveAnchor);
+
+    // ---- dimensions and moves (through the document, with the view kept in step)
+    void SetColCount(int value);
+    void SetRowCount(int value);
+    void MoveColumn(int FromIndex, int ToIndex);
+    void MoveRow(int FromIndex, int ToIndex);
+    void DeleteColumn(int ACol);
+    void DeleteRow(int ARow);
+
+    // ---- the in-place editor
+    bool EditorMode() const { return FEditorMode; }
+    void SetEditorMode(bool on);
+    TQELEdit* QELEditor() const { return FQELEdit; }
+    // Checks and commits a pending cell edit; a refused entry keeps its cell current.
+    void CleanUpEdit();
+
+    // ---- state
+    TGridState GridState() const { return FGridState; }
+    const THotTrackCellInfo& HotTrackCell() const { return FHotTrackCell; }
+    // Number of paints so far (each one sends one start and one done notice).
+    int PaintCount() const { return FPaintCount; }
+
+    // ---- scrolling
+    void ScrollRequest(Qt::Orientation orientation, qel::ScrollCode code, int pos = 0);
+    void DoPanGesture(const QPoint& location, Qt::GestureState state);
+    void UpdateScrollRange();
+
+    // The painter of the paint in progress (null outside a paint).
+    QPainter* Canvas() const { return m_canvas; }
+    // Paints the whole grid into `painter` as a paint of the control does (benchmarks, printing).
+    void PaintInto(QPainter& painter, const QRect& clip);
+
+    // ---- events
+    std::function<void()> OnClick;
+    std::function<void()> OnDblClick;
+    std::function<void(int& Key, Qt::KeyboardModifiers& Shift)> OnKeyDown;
+    std::function<void(QChar& Key)> OnKeyPress;
+    std::function<bool(QWheelEvent* Event)> OnMouseWheel;
+    std::function<void(QMouseEvent* Event)> OnMouseDown;
+    TDrawCellEvent OnDrawCell;
+    TSelectCellEvent OnSelectCell;
+    TGetEditEvent OnGetEditText;
+    TSetEditEvent OnSetEditText;
+    TMovedEvent OnColumnMoved;
+    TMovedEvent OnRowMoved;
+    TFixedCellClickEvent OnFixedCellClick;
+    std::function<void()> OnTopLeftChanged;
+
+    QSize sizeHint() const override;
+
+    // ---- GridDocumentView
+    void InvalidateGrid() override;
+    void InvalidateCell(int col, int row) override;
+    void LayoutChanged() override;
+    void EditorCellReset() override;
+
+protected:
+    virtual void DrawCellContent(int ACol, int ARow, const QRect& ARect, TGridDrawState AState);
+    virtual void PaintCellBackground(const QRect& ARect, const QColor& AColor, TGridDrawState AState,
+                                     int ACol, int ARow);
+    virtual void PaintCellHighlight(const QRect& ARect, TGridDrawState AState, int ACol, int ARow);
+    virtual bool SelectCell(int ACol, int ARow);
+    // The cell text of the data grid (default drawing).
+    void DrawCellText(int ACol, int ARow, const QRect& ARect);
+
+    // ---- editor operations
+    void OpenEditor();
+    void OpenEditorWithChar(QChar Key);
+    void CloseEditor();
+    void CommitEditor();
+    void SyncEditor();
+    void WriteEditorText();
+    bool CanEditShow() const;
+
+    // ---- key handlers; true when the key was used
+    bool GridKeyDown(int key, Qt::KeyboardModifiers shift);
+    // The character handler shared by the grid and the editor: a minus sign is refused (with the
+    // grid type's message); then OnKeyPress.
+    void GridKeyPress(QChar& Key);
+    void GridChar(QChar key);
+
+    bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // ---- layout
+    int ExtentOf(bool horizontal, int index) const;
+    void CalcAxis(qel::GridAxisLayout& axis) const;
+    int LinePos(const qel::GridAxisLayout& axis, int line) const;
+    bool CalcAxisRange(const qel::GridAxisLayout& axis, int first, int last, int& start, int& end) const;
+    int CellAt(const qel::GridAxisLayout& axis, int pos) const;
+    int MaxFirstCell(const qel::GridAxisLayout& axis) const;
+    int MaxColOffset() const;
+    void InvalidateRect(const TGridRect& rect);
+
+    // ---- painting
+    void DrawLines(QPainter& painter, const qel::GridLayoutInfo& info, int firstCol, int firstRow,
+                   const QRect& area, bool fixedArea, int xShift);
+    void DrawCells(QPainter& painter, const qel::GridLayoutInfo& info, const QRect& clip, int firstCol,
+                   int firstRow, const QRect& area, const QColor& color, TGridDrawState areaState,
+                   int xShift);
+    void DrawRaisedEdges(QPainter& painter, const QRect& rect);
+    void DrawFocusFrame(QPainter& painter, const QRect& rect, const QColor& fill);
+
+    // ---- scrolling
+    void ScrollCells(bool horizontal, qel::ScrollCode code, int pos);
+    void ScrollPixels(qel::ScrollCode code, int pos);
+    void ScrollBarAction(Qt::Orientation orientation, int action);
+    void SetScrollPositions();
+    void ClampInView(int ACol, int ARow);
+    void TakeFocusForScroll();
+
+    // ---- mouse drags
+    TGridState CalcSizingState(const QPoint& pos, int& index, int& sizingPos, int& sizingOfs) const;
+    void DragTimer();
+    void UpdateMovePos(const QPoint& pos);
+    void ShowDragMarker(bool horizontal, int pos, int thickness);
+    void HideDragMarker();
+    void StopDrag();
+    void UpdateHotTrack(const QPoint& pos);
+    void GoBack(const TGridCoord& cell);
+    // Checks the pending edit without a message; refused tells whether it was corrected.
+    void PreCheckEdit(bool& refused, bool& wasOpen);
+
+    // ---- stay on a refused entry
+    void StayOnRefusedCell();
+    bool IsSDNEntry(int col, int row) const;
+    bool IsSDMeanEntry(int col, int row) const;
+
+    TQELDataGrid* FDocument;
+    std::unique_ptr<TQELDataGrid> m_ownDocument;
+    TQELEdit* FQELEdit = nullptr;
+    bool FEditorMode = false;
+    bool FCanEditModify = true;
+    int FColOffset = 0;
+    TGridState FGridState = gsNormal;
+    int FSizingIndex = 0;
+    int FSizingPos = 0;
+    int FSizingOfs = 0;
+    int FMoveIndex = 0;
+    int FMovePos = 0;
+    QPoint FPanPoint;
+    THotTrackCellInfo FHotTrackCell;
+    qint64 FClickTime = 0;
+    int FPaintCount = 0;
+    bool m_painting = false;
+    bool m_inScrollUpdate = false;
+    bool m_scrollUpdatePending = false;
+    QPainter* m_canvas = nullptr;
+    QTimer* m_dragTimer = nullptr;
+    QWidget* m_dragMarker = nullptr;
+    QPoint m_lastMouse;
+};

@@ -1,0 +1,233 @@
+#include "shell/MainGlobals.h"
+
+#include "settings/ProcGlobals.h"
+#include "settings/gui/SchemeFontTest.h"
+#include "settings/gui/SettingsWriteReport.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+// StartMode, ShowDataToolBar, ShowDataHints, ShowGraphToolBar, ShowGraphHints, DataReopenCount,
+// GraphReopenCount, DataReopenList, GraphReopenList, BeepOnError, BeepOnWarning and
+// BeepOnInformation are defined with the shell state (shell/ShellState.cpp).
+
+qel::OneBasedArray<QChar, 2> LocaleChars { { QLatin1Char('.'), QLatin1Char('/') } };
+int GraphVersion = 200;
+
+int ClockHours = 12;
+QString DateStyle = QStringLiteral("NZ");
+
+QString DataStartFile = QStringLiteral("D");
+bool RegRefLine = true;
+QChar GraphStartFile = QLatin1Char('N');
+QString DataFolder;
+QString ImpExpFolder;
+QString GraphFolder;
+QString GraphExpFolder;
+int DataStyle = 3;
+qel::GraphDataStyleArray GraphDataStyles { { 3, 4, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12 } };
+bool MaintainDataFolder = true;
+bool MaintainGraphFolder = true;
+bool DefVarData = true;
+bool DefVarCI = false;
+bool DefSDData = true;
+bool DefSDCI = false;
+bool DefCVData = false;
+bool DefCVCI = true;
+bool FilterDataReopen = true;
+bool FilterGraphReopen = true;
+
+QString CurDataFolder;
+QString CurImpExpFolder;
+QString CurGraphFolder;
+QString CurGraphExpFolder;
+
+QString GlobalOptionsText;
+QString EstOptionsText;
+
+bool ShowQuickSum = false;
+bool ShowEstSummary = false;
+bool PrintEstSummary = false;
+bool ShowRegSummaryAll = false;
+
+qel::NotesFontScheme NotesFontSettings;
+qel::GridDesignScheme GridDesign;
+qel::QSumDesignScheme QSumDesign;
+qel::DVDesignScheme DVDesign;
+qel::SummaryDesignScheme DSumDesign;
+QString ESumHeadFont;
+QString ESumTextFont;
+TColor ESumBGColor = 0;
+TColor ESumHeadColor = 0;
+TColor ESumTextColor = 0;
+int ESumHeadSize = 0;
+int ESumTextSize = 0;
+int ESumPHeadSize = 0;
+int ESumPTextSize = 0;
+TFontStyles ESumHeadStyle;
+TFontStyles ESumTextStyle;
+bool ESumShowSummary = false;
+bool ESumShowNumerical = false;
+bool ESumToPrinter = false;
+bool ESumBlackText = false;
+bool ESumPageBreaks = false;
+qel::SummaryDesignScheme BASumDesign;
+qel::SummaryDesignScheme LoBSumDesign;
+
+QStringList HistTitles;
+qel::HistTypeOptionArrays HistTypeOptions;
+double HistBVCV = 10;
+
+QStringList TemplateNames;
+QStringList TemplateTexts;
+
+QStringList DataPointerNames;
+QStringList DataPointerTexts;
+QStringList DataProtocolNames;
+QStringList DataProtocolTexts;
+
+qel::OneBasedArray<bool, 3> DataReadStop;
+
+qel::OneBasedArray<std::optional<QByteArray>, UndoStreamSlots> UndoStreams;
+
+void FreeMS(int Index)
+{
+    if (Index < 0) {
+        for (auto& slot : UndoStreams)
+            slot.reset();
+    } else if (UndoStreams.inRange(Index)) {
+        UndoStreams[Index].reset();
+    }
+}
+
+namespace {
+
+// Drops the files that no longer exist; true when any was dropped.
+bool DropMissingFiles(QStringList& list)
+{
+    const qsizetype before = list.size();
+    list.erase(std::remove_if(
+                   list.begin(), list.end(), [](const QString& path) { return !QFileInfo::exists(path); }),
+        list.end());
+    return list.size() != before;
+}
+
+void ReadESumScheme()
+{
+    int status = 0;
+    if (!ReadESumDesignDefaults(ProgramFolder, ESumHeadFont, ESumTextFont, ESumBGColor, ESumHeadColor,
+            ESumTextColor, ESumHeadSize, ESumTextSize, ESumPHeadSize, ESumPTextSize, ESumHeadStyle,
+            ESumTextStyle, ESumShowSummary, ESumShowNumerical, ESumToPrinter, ESumBlackText, ESumPageBreaks,
+            status))
+        SetESumDesignDefaults(ESumHeadFont, ESumTextFont, ESumBGColor, ESumHeadColor, ESumTextColor,
+            ESumHeadSize, ESumTextSize, ESumPHeadSize, ESumPTextSize, ESumHeadStyle, ESumTextStyle,
+            ESumShowSummary, ESumShowNumerical, ESumToPrinter, ESumBlackText, ESumPageBreaks);
+    if (!ESumShowSummary && !ESumShowNumerical)
+        ESumShowSummary = true;
+}
+
+template <typename Scheme> void ReadSchemeOrDefaults(Scheme& scheme)
+{
+    int status = 0;
+    if (!qel::ReadScheme(ProgramFolder, scheme, status))
+        qel::SetSchemeDefaults(scheme);
+}
+
+void ReadSummarySchemeOrDefaults(qel::SummaryScheme kind, qel::SummaryDesignScheme& scheme)
+{
+    int status = 0;
+    if (!qel::ReadScheme(ProgramFolder, kind, scheme, status))
+        qel::SetSchemeDefaults(scheme);
+}
+
+} // namespace
+
+namespace qel {
+
+bool ReadMainGlobalOptions(int& Status)
+{
+    return ReadGlobalOptions(ProgramFolder, ProgramPath, StartMode, DataStartFile, RegRefLine, GraphStartFile,
+        DateStyle, DataFolder, ImpExpFolder, GraphFolder, GraphExpFolder, ClockHours, DataReopenCount,
+        DataStyle, GraphDataStyles, GraphReopenCount, BeepOnError, BeepOnWarning, BeepOnInformation,
+        ShowDataToolBar, ShowDataHints, MaintainDataFolder, ShowGraphToolBar, ShowGraphHints,
+        MaintainGraphFolder, DefVarData, DefVarCI, DefSDData, DefSDCI, DefCVData, DefCVCI, FilterDataReopen,
+        FilterGraphReopen, EstOptions, SimpleVFChoice, Status);
+}
+
+void SetMainGlobalOptionsDefaults()
+{
+    SetGlobalOptionsDefaults(ProgramPath, StartMode, DataStartFile, RegRefLine, GraphStartFile, DateStyle,
+        DataFolder, ImpExpFolder, GraphFolder, GraphExpFolder, ClockHours, DataReopenCount, DataStyle,
+        GraphDataStyles, GraphReopenCount, BeepOnError, BeepOnWarning, BeepOnInformation, ShowDataToolBar,
+        ShowDataHints, MaintainDataFolder, ShowGraphToolBar, ShowGraphHints, MaintainGraphFolder, DefVarData,
+        DefVarCI, DefSDData, DefSDCI, DefCVData, DefCVCI, FilterDataReopen, FilterGraphReopen, EstOptions,
+        SimpleVFChoice);
+}
+
+QString MakeMainGeneralOptionsStr()
+{
+    return MakeGeneralOptionsStr(StartMode, DataStartFile, RegRefLine, GraphStartFile, DateStyle, DataFolder,
+        ImpExpFolder, GraphFolder, GraphExpFolder, ClockHours, DataReopenCount, DataStyle, GraphDataStyles,
+        GraphReopenCount, BeepOnError, BeepOnWarning, BeepOnInformation, ShowDataToolBar, ShowDataHints,
+        MaintainDataFolder, ShowGraphToolBar, ShowGraphHints, MaintainGraphFolder, DefVarData, DefVarCI,
+        DefSDData, DefSDCI, DefCVData, DefCVCI, FilterDataReopen, FilterGraphReopen);
+}
+
+void ReadStartupProgramDefaults()
+{
+    InstallSchemeFontTest();
+    ShowQuickSum = ReadShowQSum(ProgramFolder);
+    ShowEstSummary = ReadShowESum(ProgramFolder);
+    PrintEstSummary = ReadPrintESum(ProgramFolder);
+    ShowRegSummaryAll = ReadShowRSumAll(ProgramFolder);
+
+    int status = 0;
+    if (!ReadMainGlobalOptions(status))
+        SetMainGlobalOptionsDefaults();
+    GlobalOptionsText = MakeMainGeneralOptionsStr();
+    EstOptionsText = MakeEstOptionsStr(EstOptions, SimpleVFChoice);
+    CurDataFolder = DataFolder;
+    CurImpExpFolder = ImpExpFolder;
+    CurGraphFolder = GraphFolder;
+    CurGraphExpFolder = GraphExpFolder;
+
+    ReadDataReopenList(ProgramFolder, DataReopenList);
+    if (FilterDataReopen && DropMissingFiles(DataReopenList))
+        WriteDataReopenList(ProgramFolder, DataReopenList);
+    ReadGraphsReopenList(ProgramFolder, GraphReopenList);
+    if (FilterGraphReopen && DropMissingFiles(GraphReopenList))
+        WriteGraphsReopenList(ProgramFolder, GraphReopenList);
+
+    ReadSchemeOrDefaults(NotesFontSettings);
+    ReadSchemeOrDefaults(GridDesign);
+    ReadSchemeOrDefaults(QSumDesign);
+    ReadSummarySchemeOrDefaults(SummaryScheme::Detailed, DSumDesign);
+    ReadSchemeOrDefaults(DVDesign);
+    ReadESumScheme();
+    if (!ReadPDispDesignDefaults(ProgramFolder, ProtDisplayParams, status))
+        SetPDispDesignDefaults(ProtDisplayParams);
+}
+
+void ReadStartupHistogramSchemes()
+{
+    HistTitles = QStringList(HistPlotTypeCount * HistTitlesPerType, QString());
+    for (int n = 1; n <= HistPlotTypeCount; ++n) {
+        int status = 0;
+        if (!ReadHistErrorDesignDefaults(ProgramFolder, n, HistTitles, HistTypeOptions, status))
+            SetHistErrorDesignDefaults(n, HistTitles, HistTypeOptions);
+    }
+}
+
+void ReadStartupSummarySchemes()
+{
+    ReadSummarySchemeOrDefaults(SummaryScheme::Regression, BASumDesign);
+    ReadSummarySchemeOrDefaults(SummaryScheme::LoBLoD, LoBSumDesign);
+}
+
+void ReportSettingsWriteFailure(const QString& Message, QWidget* Parent)
+{
+    ReportSettingsWriteFailure(Message, BeepOnError, Parent);
+}
+
+} // namespace qel

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+
+using qel::IniFile;
+
+namespace {
+
+QByteArray fileBytes(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(IniFile, MissingFileSectionOrKeyReadsEmpty)
+{
+    qeltest::ScratchFolder folder;
+    IniFile missing(folder.file("none.ini"));
+    EXPECT_EQ(missing.readString("S", "k"), QString());
+    EXPECT_TRUE(missing.keyNames("S").isEmpty());
+    EXPECT_TRUE(missing.sectionNames().isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.file("none.ini"))) << "reading must not create the file";
+
+    IniFile file(folder.file("a.ini"));
+    ASSERT_TRUE(file.writeString("S", "k", "v"));
+    EXPECT_EQ(file.readString("T", "k"), QString());
+    EXPECT_EQ(file.readString("S", "other"), QString());
+    EXPECT_EQ(file.readString("S", "k"), "v");
+}
+
+TEST(IniFile, WriteCreatesFileAndSectionAndReplacesValue)
+{
+    qeltest::ScratchFolder folder;
+    IniFile file(folder.file("a.ini"));
+    ASSERT_TRUE(file.writeString("First", "a", "1"));
+    ASSERT_TRUE(file.writeString("First", "b", "2"));
+    ASSERT_TRUE(file.writeString("Second", "c", "3"));
+    ASSERT_TRUE(file.writeString("First", "a", "10"));
+    ASSERT_TRUE(file.writeString("First", "d", "4"));
+    EXPECT_EQ(fileBytes(file.fileName()), "[First]\r\na=10\r\nb=2\r\nd=4\r\n[Second]\r\nc=3\r\n");
+    EXPECT_EQ(file.readString("First", "a"), "10");
+    EXPECT_EQ(file.sectionNames(), QStringList({ "First", "Second" }));
+    EXPECT_EQ(file.keyNames("First"), QStringList({ "a", "b", "d" }));
+}
+
+TEST(IniFile, KeepsOrderAndForeignLinesOfAHandEditedFile)
+{
+    qeltest::ScratchFolder folder;
+    const QString name = folder.file("a.ini");
+    writeBytes(name, "; note\n[B]\nz = 1\nplain line\n\n[A]\ny=2\n[b]\nz=ignored\nx=3\n");
+    IniFile file(name);
+    EXPECT_EQ(file.readString("b", "Z"), "1") << "names match ignoring case, the first section wins";
+    EXPECT_EQ(file.readString("B", "x"), QString()) << "a duplicate section is not merged";
+    EXPECT_EQ(file.sectionNames(), QStringList({ "B", "A" }));
+    EXPECT_EQ(file.keyNames("B"), QStringList({ "z" }));
+
+    ASSERT_TRUE(file.writeString("B", "w", "5"));
+    ASSERT_TRUE(file.writeString("A", "y", "6"));
+    EXPECT_EQ(fileBytes(name),
+        "; note\r\n[B]\r\nz = 1\r\nw=5\r\nplain line\r\n\r\n[A]\r\ny=6\r\n[b]\r\nz=ignored\r\nx=3\r\n");
+}
+
+TEST(IniFile, ValuesOfAnyLengthReadBackWhole)
+{
+    qeltest::ScratchFolder folder;
+    IniFile file(folder.file("a.ini"));
+    for (const qsizetype length : { 0, 2047, 2048, 100000 }) {
+        SCOPED_TRACE(length);
+        QString value;
+        for (qsizetype i = 0; i < length; ++i)
+            value += QChar(char16_t(u'0' + i % 10));
+        ASSERT_TRUE(file.writeString("S", "k", value));
+        EXPECT_EQ(file.readString("S", "k"), value);
+    }
+}
+
+TEST(IniFile, ListsAndDeletesKeysAndSections)
+{
+    qeltest::ScratchFolder folder;
+    IniFile file(folder.file("a.ini"));
+    ASSERT_TRUE(file.writeStrings("S", { { "k1", "a" }, { "k2", "b" }, { "k3", "c" } }));
+    ASSERT_TRUE(file.writeString("T", "k1", "t"));
+    EXPECT_EQ(file.entries("S"), (QList<IniFile::Entry> { { "k1", "a" }, { "k2", "b" }, { "k3", "c" } }));
+
+    ASSERT_TRUE(file.deleteKey("S", "K2"));
+    EXPECT_EQ(file.keyNames("S"), QStringList({ "k1", "k3" }));
+    EXPECT_TRUE(file.deleteKey("S", "absent"));
+    EXPECT_TRUE(file.deleteKey("Absent", "k1"));
+    ASSERT_TRUE(file.deleteKeys("S", { "k1", "k3" }));
+    EXPECT_TRUE(file.sectionExists("S")) << "an emptied section stays";
+    EXPECT_EQ(file.readString("T", "k1"), "t");
+
+    ASSERT_TRUE(file.deleteSection("S"));
+    EXPECT_EQ(file.sectionNames(), QStringList({ "T" }));
+    EXPECT_TRUE(IniFile(folder.file("none.ini")).deleteKey("S", "k"));
+    EXPECT_FALSE(QFile::exists(folder.file("none.ini")));
+}
+
+TEST(IniFile, DeletingADuplicatedKeyRemovesEveryCopy)
+{
+    qeltest::ScratchFolder folder;
+    const QString name = folder.file("a.ini");
+    writeBytes(name, "[S]\nk=1\nk=2\n");
+    IniFile file(name);
+    EXPECT_EQ(file.readString("S", "k"), "1");
+    ASSERT_TRUE(file.deleteKey("S", "k"));
+    EXPECT_FALSE(file.keyExists("S", "k"));
+}
+
+TEST(IniFile, FailedWritesLeaveTheOldFileAsItWas)
+{
+    qeltest::ScratchFolder folder;
+    struct Case {
+        const char* name;
+        QString fileName;
+    };
+    QDir(folder.path()).mkdir("QEL.USR");
+    const Case cases[] = {
+        { "the file is a folder", folder.file("QEL.USR") },
+        { "the folder does not exist", folder.file("missing/QEL.USR") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile file(c.fileName);
+        EXPECT_FALSE(file.writeString("S", "k", "v"));
+        EXPECT_FALSE(file.writeStrings("S", { { "a", "1" }, { "b", "2" } }));
+        EXPECT_EQ(file.readString("S", "k"), QString());
+    }
+    EXPECT_FALSE(QFile::exists(folder.file("missing")));
+
+    IniFile file(folder.file("a.ini"));
+    ASSERT_TRUE(file.writeString("S", "k", "old"));
+    const QByteArray before = fileBytes(file.fileName());
+    const struct {
+        const char* name;
+        QString section, key, value;
+    } refused[] = {
+        { "a line end in a value", "S", "k", "new\r\n[X]" },
+        { "'=' in a key", "S", "a=b", "v" },
+        { "']' in a section", "S]", "k", "v" },
+        { "an empty key", "S", "", "v" },
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_FALSE(file.writeString(r.section, r.key, r.value));
+        EXPECT_FALSE(file.writeStrings(r.section, { { "k2", "all or none" }, { r.key, r.value } }));
+        EXPECT_EQ(fileBytes(file.fileName()), before);
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({ "a.ini" }))
+        << "no temporary file left";
+}
+
+TEST(IniFile, AReadOnlyFileIsNotReplaced)
+{
+    qeltest::ScratchFolder folder;
+    IniFile file(folder.file("a.ini"));
+    ASSERT_TRUE(file.writeString("S", "k", "old"));
+    ASSERT_TRUE(QFile::setPermissions(file.fileName(), QFile::ReadOwner | QFile::ReadUser));
+    if (QFileInfo(file.fileName()).isWritable())
+        GTEST_SKIP() << "running with rights that write read-only files";
+    EXPECT_FALSE(file.writeString("S", "k", "new"));
+    EXPECT_EQ(file.readString("S", "k"), "old");
+}
+
+TEST(IniFile, AnUnreadableFileIsNotOverwritten)
+{
+    qeltest::ScratchFolder folder;
+    IniFile file(folder.file("a.ini"));
+    ASSERT_TRUE(file.writeString("S", "k", "old"));
+    ASSERT_TRUE(QFile::setPermissions(file.fileName(), QFile::WriteOwner | QFile::WriteUser));
+    QFile probe(file.fileName());
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "running with rights that read unreadable files";
+    EXPECT_EQ(file.readString("S", "k"), QString());
+    EXPECT_FALSE(file.writeString("S", "other", "v")) << "the entries it holds would be lost";
+    QFile::setPermissions(file.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(file.readString("S", "k"), "old");
+}
+
+TEST(IniFile, ReadsLfAndCrLfFilesAndTrimsSpaces)
+{
+    qeltest::ScratchFolder folder;
+    const QString name = folder.file("a.ini");
+    writeBytes(name, "  [ S ]  \r\n  key  =  value with inner spaces  \r\nlast=x");
+    IniFile file(name);
+    EXPECT_EQ(file.readString("S", "key"), "value with inner spaces");
+    EXPECT_EQ(file.readString("S", "last"), "x");
+    EXPECT_EQ(file.readString("S", "Key "), "value with inner spaces");
+}
+
+TEST(IniFile, RewritingKeepsForeignBytesAndPermissions)
+{
+    qeltest::ScratchFolder folder;
+    const QString name = folder.file("a.ini");
+    writeBytes(name, "\xEF\xBB\xBF[S]\r\n; caf\xE9 in Latin-1\r\nk=1\r\n");
+    ASSERT_TRUE(QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    IniFile file(name);
+    EXPECT_EQ(file.readString("S", "k"), "1") << "a byte order mark does not hide the first section";
+    ASSERT_TRUE(file.writeString("S", "k", "2"));
+    EXPECT_EQ(fileBytes(name), "\xEF\xBB\xBF[S]\r\n; caf\xE9 in Latin-1\r\nk=2\r\n");
+    EXPECT_EQ(QFile::permissions(name) & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}

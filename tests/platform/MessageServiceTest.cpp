@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "platform/gui/MessageService.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+
+using namespace qel;
+
+TEST(MessageService, RecordsRequestsAndBeepsInTheirOrder)
+{
+    RecordingMessageService recorder;
+    recorder.answer = QMessageBox::No;
+    {
+        ScopedMessageService scope(recorder);
+        MessageRequest request;
+        request.icon = MessageIcon::Confirmation;
+        request.text = "Save changes?";
+        request.buttons = QMessageBox::Yes | QMessageBox::No;
+        request.beep = true;
+        EXPECT_EQ(ShowMessage(request), QMessageBox::No);
+        Beep();
+        request.beep = false;
+        ShowMessage(request);
+    }
+    ASSERT_EQ(recorder.requests.size(), 2);
+    EXPECT_EQ(recorder.beepsBefore, QList<int>({ 1, 2 })) << "the beep comes before its box";
+    EXPECT_EQ(recorder.requests[0].text, "Save changes?");
+    EXPECT_NE(&CurrentMessageService(), &recorder) << "the scope restores the previous service";
+}
+
+TEST(MessageService, StandardTitles)
+{
+    EXPECT_EQ(MessageTitle(MessageIcon::Information), "Information");
+    EXPECT_EQ(MessageTitle(MessageIcon::Warning), "Warning");
+    EXPECT_EQ(MessageTitle(MessageIcon::Error), "Error");
+    EXPECT_EQ(MessageTitle(MessageIcon::Confirmation), "Confirm");
+}
+
+TEST(MessageService, PlatformBoxShowsTextTitleAndPlacement)
+{
+    QString seenText, seenTitle;
+    QPoint seenPos;
+    QSize seenSize;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seenText = box->text();
+        seenTitle = box->windowTitle();
+        seenPos = box->pos();
+        seenSize = box->size();
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageRequest request;
+    request.icon = MessageIcon::Warning;
+    request.text = "Careful.";
+    QSize sizeAsked;
+    request.placement = [&](QSize size) {
+        sizeAsked = size;
+        return QPoint(40, 30);
+    };
+    PlatformMessageService service;
+    EXPECT_EQ(service.show(request), QMessageBox::Ok);
+    EXPECT_EQ(seenText, "Careful.");
+    EXPECT_EQ(seenTitle, "Warning");
+    EXPECT_EQ(seenPos, QPoint(40, 30));
+    EXPECT_EQ(sizeAsked, seenSize) << "placed with its final size";
+}

@@ -1,0 +1,105 @@
+#include "shell/MainGlobals.h"
+
+#include "common/TestSupport.h"
+#include "settings/ProcGlobals.h"
+#include "settings/SettingsFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Sep = QString(QChar(0x7f));
+
+class MainGlobalsStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousFolder = ProgramFolder;
+        qel::SetProgramFolder(folder.path());
+        ASSERT_TRUE(QDir(folder.path()).mkpath("Data"));
+        ASSERT_TRUE(QDir(folder.path()).mkpath("Graphs"));
+    }
+    void TearDown() override { qel::SetProgramFolder(previousFolder); }
+    QString file() const { return folder.file("QEL.USR"); }
+
+    qeltest::ScratchFolder folder;
+    QString previousFolder;
+};
+
+TEST_F(MainGlobalsStartupTest, EmptySettingsGiveTheProgramDefaults)
+{
+    DateStyle = "USA";
+    DataReopenList = { "stale" };
+    ESumShowSummary = false;
+    qel::ReadStartupProgramDefaults();
+    qel::ReadStartupHistogramSchemes();
+    qel::ReadStartupSummarySchemes();
+
+    EXPECT_EQ(DateStyle, "NZ");
+    EXPECT_EQ(DataReopenCount, 5);
+    EXPECT_EQ(CurDataFolder, ProgramPath + "/Data");
+    EXPECT_EQ(CurGraphExpFolder, ProgramPath + "/Graphs");
+    EXPECT_EQ(GlobalOptionsText, qel::MakeMainGeneralOptionsStr());
+    EXPECT_EQ(EstOptionsText, MakeEstOptionsStr(TEstimationOptions(), TSimpleVFOptions()));
+    EXPECT_TRUE(DataReopenList.isEmpty());
+    EXPECT_FALSE(ShowQuickSum);
+    EXPECT_EQ(GridDesign.GridFontSize, 14);
+    EXPECT_EQ(NotesFontSettings.NotesHeadFont, "Arial");
+    EXPECT_EQ(ProtDisplayParams.FontName, "Courier New");
+    EXPECT_TRUE(ESumShowSummary);
+    EXPECT_EQ(BASumDesign.TextFont, "Courier New");
+    ASSERT_EQ(HistTitles.size(), 96);
+    EXPECT_EQ(HistTitles[48], "Intra-Individual Biological Variation");
+}
+
+TEST_F(MainGlobalsStartupTest, StoredSettingsAreReadAndMissingReopenFilesDropped)
+{
+    qel::SetMainGlobalOptionsDefaults();
+    ClockHours = 24;
+    EstOptions.E3Reduction = 40;
+    ASSERT_TRUE(WriteGlobalOptions(ProgramFolder,
+        qel::MakeMainGeneralOptionsStr() + Sep + MakeEstOptionsStr(EstOptions, SimpleVFChoice)));
+    ClockHours = 12;
+    EstOptions = TEstimationOptions();
+
+    const QString kept = folder.file("kept.kxd");
+    QFile keptFile(kept);
+    ASSERT_TRUE(keptFile.open(QIODevice::WriteOnly));
+    keptFile.close();
+    ASSERT_TRUE(WriteDataReopenList(ProgramFolder, { folder.file("gone.kxd"), kept }));
+
+    qel::ESumDesignScheme esum;
+    qel::SetSchemeDefaults(esum);
+    esum.ShowSummary = esum.ShowNumerical = false;
+    ASSERT_TRUE(qel::WriteScheme(ProgramFolder, esum));
+    ASSERT_TRUE(WriteShowQSum(ProgramFolder, true));
+
+    qel::ReadStartupProgramDefaults();
+    EXPECT_EQ(ClockHours, 24);
+    EXPECT_EQ(EstOptions.E3Reduction, 40);
+    EXPECT_TRUE(ShowQuickSum);
+    EXPECT_EQ(DataReopenList, QStringList({ kept }));
+    QStringList stored;
+    ReadDataReopenList(ProgramFolder, stored);
+    EXPECT_EQ(stored, QStringList({ kept }));
+    EXPECT_TRUE(ESumShowSummary); // neither part chosen: the summary is shown
+    EXPECT_FALSE(ESumShowNumerical);
+}
+
+TEST(FreeMSTest, FreesOneSlotOrAll)
+{
+    UndoStreams[3] = QByteArray("x");
+    UndoStreams[42] = QByteArray("y");
+    FreeMS(3);
+    EXPECT_FALSE(UndoStreams[3].has_value());
+    EXPECT_TRUE(UndoStreams[42].has_value());
+    FreeMS(3);
+    FreeMS(43);
+    FreeMS(-1);
+    EXPECT_FALSE(UndoStreams[42].has_value());
+}
+
+} // namespace

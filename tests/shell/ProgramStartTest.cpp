@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+QString programFile()
+{
+    return QFileInfo(QCoreApplication::applicationDirPath() + "/../bin/qelmarin").absoluteFilePath();
+}
+
+// Lines the Qt platform plugins write on their own; anything else is the program's.
+bool isPlatformNote(const QString& line)
+{
+    return line.trimmed().isEmpty() || line.contains("propagateSizeHints()");
+}
+
+QStringList programLines(const QString& stderrText)
+{
+    QStringList lines;
+    for (const QString& line : stderrText.split('\n')) {
+        if (!isPlatformNote(line))
+            lines.append(line);
+    }
+    return lines;
+}
+
+// A private environment: own runtime, config and data folders, nothing written elsewhere; the own
+// runtime folder also makes it the only running copy of the program there.
+QProcessEnvironment childEnvironment(const qeltest::ScratchFolder& folder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString runtime = folder.file("runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("XDG_CONFIG_HOME", folder.file("config"));
+    env.insert("XDG_DATA_HOME", folder.file("data"));
+    env.insert("XDG_CACHE_HOME", folder.file("cache"));
+    return env;
+}
+
+struct RunResult {
+    bool started = false;
+    bool endedByItself = false;
+    QString stderrText;
+};
+
+// Starts the program, lets it run for 1.5 s and ends it with SIGTERM.
+RunResult runForAMoment(const QProcessEnvironment& env)
+{
+    RunResult result;
+    QProcess program;
+    program.setProgram(programFile());
+    program.setProcessEnvironment(env);
+    program.start();
+    result.started = program.waitForStarted(10000);
+    if (!result.started)
+        return result;
+    result.endedByItself = program.waitForFinished(1500);
+    if (!result.endedByItself) {
+        program.terminate();
+        if (!program.waitForFinished(10000)) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+    result.stderrText = QString::fromLocal8Bit(program.readAllStandardError());
+    return result;
+}
+
+void expectCleanRun(const RunResult& run)
+{
+    ASSERT_TRUE(run.started) << programFile().toStdString();
+    EXPECT_FALSE(run.endedByItself) << "the program ended on its own:\n" << run.stderrText.toStdString();
+    EXPECT_EQ(programLines(run.stderrText).join('\n').toStdString(), "") << "stderr of the program";
+}
+
+} // namespace
+
+TEST(ProgramStart, RunsOffscreenWithoutWarnings)
+{
+    ASSERT_TRUE(QFileInfo(programFile()).isExecutable())
+        << "build qelmarin first: " << programFile().toStdString();
+    qeltest::ScratchFolder folder;
+    QProcessEnvironment env = childEnvironment(folder);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    expectCleanRun(runForAMoment(env));
+}
+
+TEST(ProgramStart, RunsOnAnXServerWithoutWarnings)
+{
+    ASSERT_TRUE(QFileInfo(programFile()).isExecutable())
+        << "build qelmarin first: " << programFile().toStdString();
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+
+    // The server picks a free display itself and writes its number to stdout.
+    QProcess server;
+    server.setProgram(xvfb);
+    server.setArguments({ "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24" });
+    server.start();
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QByteArray display;
+    while (!display.endsWith('\n') && server.waitForReadyRead(10000))
+        display += server.readAllStandardOutput();
+    display = display.trimmed();
+    ASSERT_FALSE(display.isEmpty()) << server.readAllStandardError().toStdString();
+
+    qeltest::ScratchFolder folder;
+    QProcessEnvironment env = childEnvironment(folder);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", ":" + QString::fromLatin1(display));
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("XAUTHORITY");
+    const RunResult run = runForAMoment(env);
+
+    server.terminate();
+    if (!server.waitForFinished(5000)) {
+        server.kill();
+        server.waitForFinished(5000);
+    }
+    expectCleanRun(run);
+}
