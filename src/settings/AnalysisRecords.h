@@ -178,7 +178,7 @@ void ResetAxisParams(TAxisParams& A);
 // Integers 9-16 := integers 1-8.
 void SaveAxisParams(TAxisParams& A);
 
-// Part 0 resets everything, 1 all sums and results but keeps both weighting functions, 2 the
+// Part = 0 resets everything, 1 all sums and results but keeps both weighting functions, 2 the
 // X weighting with its function, 3 the Y weighting with its function; every part resets the
 // Deming results.
 void InitRegressionParams(TQELRegressionParams& R, int Part);
@@ -194,7 +194,7 @@ void InitLoBLoD(TLoBLoD& L);
 bool LoBLoDLayoutDiffers(const TLoBLoD& A, const TLoBLoD& B);
 // True when the blank-specimen data differ (doubles beyond 1e-10, texts exactly).
 bool LoBLoDDiffers(const TLoBLoD& A, const TLoBLoD& B);
-// Part 1 clears the parametric half, 2 the nonparametric half; any other part changes nothing.
+// Part = 1 clears the parametric half, 2 the nonparametric half; any other part changes nothing.
 void ClearLoBLoDPart(int Part, TLoBLoD& L);
 
 // Candidate k (1..12) as a variance function; writes only the fields it names, so callers

@@ -129,6 +129,12 @@ void ReadReopenList(const QString& folder, const QString& key, QStringList& list
         list = fields;
 }
 
+// A folder holding U+007F would split the value list: it is stored empty and reads as its default.
+QString StorableFolder(const QString& folder)
+{
+    return folder.contains(qel::FieldSeparatorChar) ? QString() : folder;
+}
+
 bool FlagFieldValid(const QString& field)
 {
     return field == u"0" || field == u"1";
@@ -207,8 +213,9 @@ bool WriteVFExpParams(const QString& Folder, const TVFExpParams& P)
     QString value;
     if (P.Retain) {
         const QString prefix(ScientificPrefixLength, P.Scientific ? QLatin1Char('1') : QLatin1Char('0'));
-        value = qel::JoinFields({ BoolToFlag(P.Clipboard), BoolToFlag(P.TextFile), BoolToFlag(P.Data),
-            BoolToFlag(P.Labels), BoolToFlag(P.Overwrite), BoolToFlag(P.Retain), prefix + P.TargetDir });
+        value = qel::JoinFields(
+            { BoolToFlag(P.Clipboard), BoolToFlag(P.TextFile), BoolToFlag(P.Data), BoolToFlag(P.Labels),
+                BoolToFlag(P.Overwrite), BoolToFlag(P.Retain), prefix + StorableFolder(P.TargetDir) });
     }
     return WriteValue(Folder, VFExpParamsKey, value);
 }
@@ -332,8 +339,9 @@ QString MakeGeneralOptionsStr(QChar StartMode, const QString& DataStartFile, boo
     bool FilterDataReopen, bool FilterGraphReopen)
 {
     QStringList fields { QString(StartMode), DataStartFile + (RegRefLine ? QStringLiteral("1") : QString()),
-        QString(GraphStartFile), DateStyle, DataFolder, ImpExpFolder, GraphFolder, GraphExpFolder,
-        QString::number(ClockHours), QString::number(DataReopenCount), QString::number(DataStyle) };
+        QString(GraphStartFile), DateStyle, StorableFolder(DataFolder), StorableFolder(ImpExpFolder),
+        StorableFolder(GraphFolder), StorableFolder(GraphExpFolder), QString::number(ClockHours),
+        QString::number(DataReopenCount), QString::number(DataStyle) };
     for (int style : GraphDataStyles)
         fields.append(QString::number(style));
     fields.append(QString::number(GraphReopenCount));

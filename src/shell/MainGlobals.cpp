@@ -8,16 +8,16 @@
 
 #include <algorithm>
 
-// StartMode, ShowDataToolBar, ShowDataHints, ShowGraphToolBar, ShowGraphHints, DataReopenCount,
-// GraphReopenCount, DataReopenList, GraphReopenList, BeepOnError, BeepOnWarning and
-// BeepOnInformation are defined with the shell state (shell/ShellState.cpp).
-
 qel::OneBasedArray<QChar, 2> LocaleChars { { QLatin1Char('.'), QLatin1Char('/') } };
 int GraphVersion = 200;
 
+bool BeepOnError = true;
+bool BeepOnWarning = true;
+bool BeepOnInformation = true;
 int ClockHours = 12;
 QString DateStyle = QStringLiteral("NZ");
 
+QChar StartMode = QLatin1Char('D');
 QString DataStartFile = QStringLiteral("D");
 bool RegRefLine = true;
 QChar GraphStartFile = QLatin1Char('N');
@@ -25,9 +25,15 @@ QString DataFolder;
 QString ImpExpFolder;
 QString GraphFolder;
 QString GraphExpFolder;
+int DataReopenCount = 5;
+int GraphReopenCount = 5;
 int DataStyle = 3;
 qel::GraphDataStyleArray GraphDataStyles { { 3, 4, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12 } };
+bool ShowDataToolBar = true;
+bool ShowDataHints = true;
 bool MaintainDataFolder = true;
+bool ShowGraphToolBar = true;
+bool ShowGraphHints = true;
 bool MaintainGraphFolder = true;
 bool DefVarData = true;
 bool DefVarCI = false;
@@ -50,6 +56,9 @@ bool ShowQuickSum = false;
 bool ShowEstSummary = false;
 bool PrintEstSummary = false;
 bool ShowRegSummaryAll = false;
+
+QStringList DataReopenList;
+QStringList GraphReopenList;
 
 qel::NotesFontScheme NotesFontSettings;
 qel::GridDesignScheme GridDesign;

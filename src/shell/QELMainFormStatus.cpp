@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QThread>
 
+#include "numeric/NumberFormat.h"
 #include "shell/ShellState.h"
 
 namespace {
@@ -224,11 +225,8 @@ QString TQELMain::TextTruncate(const QString& header, int labelLen) const
 QString TQELMain::MakeSimpleHint() const
 {
     QString text = QStringLiteral("Estimate simple variance function;  ");
-    // J as a five-position number with trailing zeros removed, one decimal kept.
-    QString j = QString::number(SimpleVFPower / 10000.0, 'f', 4);
-    while (j.endsWith(QLatin1Char('0')) && !j.endsWith(QLatin1String(".0")))
-        j.chop(1);
-    switch (SimpleVFModel) {
+    const QString j = FormatToDecimalPosition(5, 2, SimpleVFChoice.Exponent / 10000.0);
+    switch (SimpleVFChoice.Model) {
     case 1: text += QStringLiteral("V = B1"); break;
     case 2: text += QStringLiteral("V = B1*(U**2)"); break;
     case 3: text += QStringLiteral("V = B1 + B2*(U**2)"); break;

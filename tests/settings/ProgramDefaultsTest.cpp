@@ -327,6 +327,32 @@ TEST_F(ProgramDefaultsTest, MissingFolderTakesItsDefaultAndKeepsEveryOtherOption
     EXPECT_EQ(read.GraphExpFolder, programPath);
 }
 
+TEST_F(ProgramDefaultsTest, FolderHoldingTheSeparatorCannotSplitTheValue)
+{
+    const QString odd = folder.file("odd" + Sep + "name");
+    ASSERT_TRUE(QDir().mkpath(odd));
+    Options written = custom();
+    written.GraphFolder = odd;
+    ASSERT_TRUE(WriteGlobalOptions(folder.path(), written.whole()));
+    EXPECT_EQ(stored("GlobalOptions").split(Sep).size(), 54);
+
+    Options read;
+    int status = -1;
+    ASSERT_TRUE(read.read(folder.path(), programPath, status));
+    EXPECT_EQ(read.GraphFolder, programPath + "/Graphs");
+    EXPECT_EQ(read.DataFolder, written.DataFolder);
+    EXPECT_EQ(read.EstOptions, written.EstOptions);
+
+    TVFExpParams p;
+    p.TextFile = p.Retain = true;
+    p.TargetDir = odd;
+    ASSERT_TRUE(WriteVFExpParams(folder.path(), p));
+    TVFExpParams r;
+    ReadVFExpParams(folder.path(), r);
+    EXPECT_TRUE(r.TextFile && r.Retain);
+    EXPECT_EQ(r.TargetDir, folder.path() + "VFParams");
+}
+
 TEST_F(ProgramDefaultsTest, EachDialogWritesItsOwnHalfWithTheOtherKept)
 {
     Options startup;

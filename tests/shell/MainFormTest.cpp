@@ -267,8 +267,8 @@ TEST_F(MainFormTest, SimpleHintNamesTheChosenModel)
                         {7, 0, ""}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.model);
-        SimpleVFModel = r.model;
-        SimpleVFPower = r.power;
+        SimpleVFChoice.Model = r.model;
+        SimpleVFChoice.Exponent = r.power;
         const QString half = QStringLiteral("Estimate simple variance function;  ") + r.text;
         EXPECT_EQ(form.MakeSimpleHint(), half + '|' + half);
     }
