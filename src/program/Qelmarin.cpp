@@ -1,8 +1,13 @@
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QThread>
 
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
+#include "shell/FileAssociations.h"
 #include "shell/QELMainForm.h"
+#include "shell/QELSplashForm.h"
 #include "shell/StartArgument.h"
 
 int main(int argc, char* argv[])
@@ -14,20 +19,35 @@ int main(int argc, char* argv[])
     const QString startArgument = ParseStartArgument(QApplication::arguments());
 
     // The first copy claims the hand-over name before anything else; a second copy hands its
-    // argument over and ends.
+    // argument over and ends. Names handed over during start-up are queued.
     qel::SingleInstance instance;
-    switch (instance.Claim(startArgument)) {
-    case qel::SingleInstance::Role::Secondary:
-    case qel::SingleInstance::Role::Failed:
+    if (instance.Claim(startArgument) != qel::SingleInstance::Role::Primary)
         return 0;
-    case qel::SingleInstance::Role::Primary:
-        break;
-    }
+
+    auto* splash = new TQELSplash(nullptr, qRound(app.primaryScreen()->logicalDotsPerInch()));
+    splash->show();
+    QApplication::processEvents();
 
     qel::SetProgramFolder(qel::DefaultProgramFolder(QCoreApplication::applicationDirPath()));
-
     TQELMain mainForm;
+    mainForm.FormCreate(QCoreApplication::applicationFilePath(), UserDataHome());
+    mainForm.InitialSetup(startArgument);
     mainForm.showMaximized();
+    splash->raise();
+
+    // The splash stays until its sequence has run.
+    while (!splash->CanClose()) {
+        splash->raise();
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    splash->close();
+    delete splash;
+
+    mainForm.OpenStartDocument(startArgument);
+    mainForm.setEnabled(true);
+    mainForm.raise();
+    mainForm.activateWindow();
     QObject::connect(&instance, &qel::SingleInstance::nameReceived, &mainForm, &TQELMain::CheckForFileorPointer);
     instance.ReleaseQueue();
 

@@ -369,6 +369,18 @@ void TQELMain::Graph_ReopenClick()
     NotAvailableYet(QStringLiteral("Graph_ReopenClick"));
 }
 
+void TQELMain::SetSpeedButtonHint(const QString& name, const QString& hint)
+{
+    FButtonHints.insert(name, hint);
+    UpdateFlyHints();
+}
+
+void TQELMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
 void TQELMain::WMDrawClipboard()
 {
     const QMimeData* data = QApplication::clipboard()->mimeData();

@@ -26,6 +26,21 @@ public:
 
     static QString ProgramTitle();
 
+    // Start-up: what the main window owns and reads (settings, schemes, automation records),
+    // then the mode for the start argument.
+    void FormCreate(const QString& programFile, const QString& dataHome);
+    void InitialSetup(const QString& fpName);
+    // The file named on the command line, the run of a data-pointer argument, or the start-up
+    // document chosen in the options.
+    void OpenStartDocument(const QString& startArgument);
+    void InitializeData();
+    void OpenSelectedFile(const QString& fpName);
+    // Called on every activation: carries a changed decimal separator into the program.
+    void CheckSystemSettings();
+    void FormResize();
+    void SetSpeedButtonHint(const QString& name, const QString& hint);
+    int StatusPanel0Width() const;
+
     // Mode and panels.
     void UpdateToolBars();
     void UpdateFlyHints();
@@ -86,6 +101,10 @@ public slots:
 #undef QEL_DECLARE_COMMAND
 
 signals:
+    // The system decimal separator changed: the open documents rewrite their cells while the
+    // old separator is still in force (Changing), the windows refresh afterwards (Changed).
+    void decimalSeparatorChanging(QChar oldSeparator, QChar newSeparator);
+    void decimalSeparatorChanged(QChar oldSeparator, QChar newSeparator);
     // A handed-over or dropped document is about to be opened (for the data-file commands).
     void documentRequested(const QString& fpName);
 
@@ -103,6 +122,7 @@ private:
     void ApplyStartDefaults();
     void NotAvailableYet(const QString& command);
     void SwitchMode(QChar mode);
+    void resizeEvent(QResizeEvent* event) override;
     void DataReopenItemClicked(int index);
 
     QToolButton* AddSpeedButton(QWidget* row, const QString& name, const QString& hint,

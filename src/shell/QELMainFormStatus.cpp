@@ -67,6 +67,11 @@ void TQELMain::BuildStatusBar()
     FProgPanel->hide();
 }
 
+int TQELMain::StatusPanel0Width() const
+{
+    return FStatusPanel0->width();
+}
+
 QWidget* TQELMain::ProgressPanel() const
 {
     return FProgPanel;

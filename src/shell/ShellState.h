@@ -20,3 +20,13 @@ extern QString GraphDescription;
 extern QString GraphDataType;
 
 
+extern QString PendingPointer;      // the automation data pointer a run will start with
+extern QString LocaleShortDate;     // the system short date format at start-up
+extern QStringList DataTypeList;    // data types of the files under the program folder, sorted
+extern qel::OneBasedArray<bool, 3> DataReadStopped; // where the last read was stopped
+extern bool PrinterOK;              // a usable printer (PDF output counts as one)
+extern int LastPixelsPerInch;
+extern bool GlyphsStored;
+
+// Adds a name to a list kept sorted ignoring case, without duplicates.
+void AddSortedUnique(QStringList& list, const QString& name);

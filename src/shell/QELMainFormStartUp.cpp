@@ -1,0 +1,191 @@
+// The main window's part of start-up: everything it owns and every settings group it reads,
+// the mode and first document, and the system-settings watch.
+#include "shell/QELMainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "platform/FormatSettings.h"
+#include "platform/ProgramFolder.h"
+#include "platform/gui/ContextHelp.h"
+#include "settings/AnalysisRecords.h"
+#include "settings/AutomationSettings.h"
+#include "settings/DisplaySchemes.h"
+#include "settings/ProtocolText.h"
+#include "shell/FileAssociations.h"
+#include "shell/ShellState.h"
+#include "shell/StartArgument.h"
+
+namespace {
+
+// The separator in use is only ever '.' or ','.
+QChar SystemDecimalSeparator()
+{
+    const QString point = QLocale::system().decimalPoint();
+    return point == QLatin1String(",") ? QLatin1Char(',') : QLatin1Char('.');
+}
+
+QChar SystemDateSeparator()
+{
+    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    for (const QChar c : format) {
+        if (!c.isLetter())
+            return c;
+    }
+    return QLatin1Char('/');
+}
+
+} // namespace
+
+void TQELMain::FormCreate(const QString& programFile, const QString& dataHome)
+{
+    // 1. Associations, the tool buttons that need an estimate, no dialog open.
+    UpdateAssociations(programFile, dataHome);
+    for (const char* name : {"SSEstAllVFSB", "SSEstFreeVFSB", "SSQVFPlotsSB"})
+        SpeedButton(name)->setEnabled(false);
+    NoModalDialog = true;
+
+    // 3-4. The parameter-export folder and the help.
+    QDir().mkpath(ProgramFolder + QStringLiteral("VFParams"));
+    qel::SetHelpFolder(ProgramFolder + QStringLiteral("help/"));
+    qel::InstallContextHelp(this, 2510, false);
+
+    // 5-8. Constants, blank-specimen records, printer, clipboard, undo snapshots.
+    GraphVersion = 200;
+    InitLoBLoD(BlankSpecimens);
+    InitLoBLoD(BlankSpecimensWork);
+    PrinterOK = true;
+    WMDrawClipboard();
+    FreeMS(-1);
+
+    // 11. Separators and the short date format in use.
+    const QChar separator = SystemDecimalSeparator();
+    qel::SetDecimalSeparator(separator);
+    LocaleChars[1] = separator;
+    LocaleShortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
+    LocaleChars[2] = SystemDateSeparator();
+    qel::SetDateSeparator(LocaleChars[2]);
+
+    // 12. No read is to stop early.
+    for (int i = 1; i <= 3; ++i) {
+        DataReadStop[i] = false;
+        DataReadStopped[i] = false;
+    }
+
+    // 14-17. Program defaults, reopen lists and designer schemes, each with its fallback.
+    qel::ReadStartupProgramDefaults();
+
+    // 18. Automation settings.
+    AutoDataHistory = {};
+    if (!ReadDataHistory(ProgramFolder, AutoDataHistory, GraphVersion))
+        SetDataHistoryDefaults(AutoDataHistory, GraphVersion);
+    LoadDataPointers(ProgramFolder, DataPointerNames, DataPointerTexts);
+    LoadProtocols(ProgramFolder, QStringLiteral("D"), DataProtocolNames, DataProtocolTexts);
+    for (const QString& text : std::as_const(DataProtocolTexts)) {
+        ParseDataProtocol(text, CurrentDataProtocol);
+        if (!CurrentDataProtocol.DataType.isEmpty())
+            AddSortedUnique(DataTypeList, CurrentDataProtocol.DataType);
+    }
+    PendingPointer.clear();
+
+    // 19-20. Histogram and summary schemes.
+    qel::ReadStartupHistogramSchemes();
+    qel::ReadStartupSummarySchemes();
+
+    // 22-23. Status bar, glyphs and the simple-estimation hint from the options read.
+    UpdateStatusBar();
+    UpdateDataTypeBitmap(QString());
+    FocusCellDisplay = true;
+    LastPixelsPerInch = 96;
+    GlyphsStored = StoreSBGlyphs();
+    SetSpeedButtonHint(QStringLiteral("SSEstFixedVFSB"), MakeSimpleHint());
+
+    // 25-26. Hand-overs are checked on activation; the window stays disabled until set up.
+    qel::SetActivationHandler([this] { CheckSystemSettings(); });
+    setEnabled(false);
+}
+
+void TQELMain::InitialSetup(const QString& fpName)
+{
+    const QString ext = UpperExtension(fpName);
+    if (ext == QLatin1String(".KXD") || ext == QLatin1String(".KXS") || ext == QLatin1String(".KXR"))
+        ProgramMode = QLatin1Char('D');
+    else if (ext == QLatin1String(".KXG"))
+        ProgramMode = QLatin1Char('G');
+    else
+        ProgramMode = StartMode == QLatin1Char('G') ? QLatin1Char('G') : QLatin1Char('D');
+    SwitchMode(ProgramMode);
+    FormResize();
+}
+
+void TQELMain::CheckSystemSettings()
+{
+    statusBar()->update();
+    const QChar now = SystemDecimalSeparator();
+    if (now != LocaleChars[1]) {
+        const QChar old = LocaleChars[1];
+        emit decimalSeparatorChanging(old, now);
+        qel::SetDecimalSeparator(now);
+        LocaleChars[1] = now;
+        emit decimalSeparatorChanged(old, now);
+    }
+    const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (shortDate != LocaleShortDate) {
+        LocaleChars[2] = SystemDateSeparator();
+        qel::SetDateSeparator(LocaleChars[2]);
+        LocaleShortDate = shortDate;
+    }
+}
+
+void TQELMain::FormResize()
+{
+    const int ppi = logicalDpiX();
+    if (ppi != LastPixelsPerInch) {
+        if (GlyphsStored)
+            UpdateSBGlyphs(ppi);
+        LastPixelsPerInch = ppi;
+    }
+    if (StatusPanelWidth(0) != StatusPanel0Width())
+        UpdateStatusBar();
+    statusBar()->update();
+}
+
+void TQELMain::OpenStartDocument(const QString& startArgument)
+{
+    if (startArgument.isEmpty()) {
+        InitializeData();
+        return;
+    }
+    if (startArgument.contains(QLatin1Char('.'))) {
+        OpenSelectedFile(startArgument);
+        return;
+    }
+    // A dot-free argument opens nothing unless it names a stored data pointer.
+    QString pointer = startArgument;
+    if (IsValidPointer(pointer))
+        NotAvailableYet(QStringLiteral("InitializeDataProcessing"));
+}
+
+void TQELMain::InitializeData()
+{
+    // The start-up document comes with the data window; until then the program starts empty.
+    LastStartAction = QStringLiteral("Nil");
+}
+
+void TQELMain::OpenSelectedFile(const QString& fpName)
+{
+    if (!QFileInfo::exists(fpName)) {
+        LastStartAction = QStringLiteral("FileError");
+        ShowError(QStringLiteral("Could not find file ") + fpName + QStringLiteral("."), BeepOnError);
+        return;
+    }
+    LastStartAction = QStringLiteral("OpenData");
+    emit documentRequested(fpName);
+}
