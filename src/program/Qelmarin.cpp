@@ -33,11 +33,13 @@ int main(int argc, char* argv[])
     mainForm.FormCreate(QCoreApplication::applicationFilePath(), UserDataHome());
     mainForm.InitialSetup(startArgument);
     mainForm.showMaximized();
-    splash->raise();
+    // Without a window manager nothing keeps the splash above the main window.
+    const bool keepSplashOnTop = QGuiApplication::platformName() != QLatin1String("offscreen");
 
     // The splash stays until its sequence has run.
     while (!splash->CanClose()) {
-        splash->raise();
+        if (keepSplashOnTop)
+            splash->raise();
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
     }
@@ -46,8 +48,10 @@ int main(int argc, char* argv[])
 
     mainForm.OpenStartDocument(startArgument);
     mainForm.setEnabled(true);
-    mainForm.raise();
-    mainForm.activateWindow();
+    if (keepSplashOnTop) {
+        mainForm.raise();
+        mainForm.activateWindow();
+    }
     QObject::connect(&instance, &qel::SingleInstance::nameReceived, &mainForm, &TQELMain::CheckForFileorPointer);
     instance.ReleaseQueue();
 

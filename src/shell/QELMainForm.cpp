@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "shell/QELAboutBoxForm.h"
+#include "settings/ProcGlobals.h"
 #include "shell/ShellState.h"
 #include "shell/SpeedButtonGlyphs.h"
 
@@ -367,6 +368,28 @@ void TQELMain::DataFile_ReopenClick()
 void TQELMain::Graph_ReopenClick()
 {
     NotAvailableYet(QStringLiteral("Graph_ReopenClick"));
+}
+
+int TQELMain::GridReadQuery(int query)
+{
+    for (int i = 1; i <= 3; ++i)
+        DataReadStopped[i] = false;
+    const int reply = qel::DataReadStopReply({DataReadStop[1], DataReadStop[2], DataReadStop[3]}, query);
+    if (reply == 1) {
+        if (query >= 1 && query <= 3) {
+            DataReadStopped[query] = true;
+        } else {
+            for (int i = 1; i <= 3; ++i)
+                DataReadStopped[i] = true;
+        }
+    }
+    return reply;
+}
+
+void TQELMain::GridProgress(int stepDivisor)
+{
+    if (stepDivisor != 0)
+        CheckProgressBar(LoadedGraphFunctions.Count * 3 * stepDivisor);
 }
 
 void TQELMain::SetSpeedButtonHint(const QString& name, const QString& hint)

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "grid/GridHost.h"
 #include "shell/ProgressBarState.h"
 #include "shell/ShellCommands.h"
 
@@ -17,7 +18,7 @@ class QToolButton;
 class QWidget;
 
 // The main window of the program: data mode shows the open data file, graph mode the open graph.
-class TQELMain : public QMainWindow {
+class TQELMain : public QMainWindow, public qel::GridHost {
     Q_OBJECT
 
 public:
@@ -81,6 +82,11 @@ public:
     QWidget* GraphToolPanel() const { return FGraphToolPanel; }
     QWidget* ProgressPanel() const;
     QList<QToolButton*> SpeedButtons() const { return FButtonOrder; }
+
+    // Grids that sit on the main window (header scans, graph function files) ask whether to stop
+    // reading and advance the progress bar.
+    int GridReadQuery(int query) override;
+    void GridProgress(int stepDivisor) override;
 
     // Keeps Paste in step with the clipboard.
     void WMDrawClipboard();

@@ -328,3 +328,45 @@ TEST_F(MainFormTest, PasteFollowsTheClipboard)
     EXPECT_FALSE(form.SpeedButton("SSPasteCBSB")->isEnabled());
     EXPECT_FALSE(form.MenuItem("DataFile_Import_Clipboard")->isEnabled());
 }
+
+TEST_F(MainFormTest, ReadQueryStopsWhereTheRequestSaysAndNotesIt)
+{
+    TQELMain form;
+    struct Row {
+        bool stop1, stop2, stop3;
+        int query, reply;
+        bool stopped1, stopped2, stopped3;
+    };
+    const Row rows[] = {
+        {true, false, false, 1, 1, true, false, false},
+        {true, false, false, 2, 0, false, false, false},
+        {true, false, false, 4, 1, true, true, true},
+        {false, false, true, 3, 1, false, false, true},
+        {false, false, false, 4, 0, false, false, false},
+        {true, true, true, 7, 0, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.query);
+        DataReadStop[1] = r.stop1;
+        DataReadStop[2] = r.stop2;
+        DataReadStop[3] = r.stop3;
+        DataReadStopped[1] = DataReadStopped[2] = DataReadStopped[3] = true;
+        EXPECT_EQ(form.SendGridMessage(WM_GRIDREADQUERY, r.query), r.reply);
+        EXPECT_EQ(DataReadStopped[1], r.stopped1);
+        EXPECT_EQ(DataReadStopped[2], r.stopped2);
+        EXPECT_EQ(DataReadStopped[3], r.stopped3);
+    }
+    DataReadStop[1] = DataReadStop[2] = DataReadStop[3] = false;
+}
+
+TEST_F(MainFormTest, ProgressTickWithZeroDoesNotMoveTheBar)
+{
+    TQELMain form;
+    form.show();
+    form.SetupProgressBar("Reading graph functions", 100, 4);
+    form.SendGridMessage(WM_GRIDPROGRESS, 0);
+    EXPECT_EQ(form.ProgressState().ProgressCallCount, 0);
+    form.SendGridMessage(WM_GRIDPROGRESS, 1);
+    EXPECT_EQ(form.ProgressState().ProgressCallCount + form.ProgressState().ProgressStepCount, 1);
+    form.FinaliseProgressBar(0, 0);
+}
