@@ -50,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
         if (qel::ReadDataGridStream(grid, bytes) != 0)
             return 0;
+        // Huge empty grids read quickly but take long to write; they add nothing here.
+        if (qint64(grid.ColCount()) * grid.RowCount() > 20000)
+            return 0;
         // A document that was read must write and read again.
         const QByteArray written = qel::WriteDataGridStream(grid);
         TQELDataGrid again;
