@@ -1099,11 +1099,15 @@ void ApplyCount(TQELDataGrid& g, int value, bool columns, const ReadState& state
 {
     const int saved = g.MaxActiveCells();
     g.SetMaxActiveCells(std::min(saved, state.CellLimit));
-    if (columns) {
+    const qint64 dataRows = std::max(g.RowCount() - g.FixedRows(), 1);
+    if (columns && (qint64(value) - g.FixedCols()) * dataRows > g.MaxActiveCells()) {
+        // The reading grid's own row count must not cut the file's column count.
         const int rows = g.RowCount();
         g.SetRowCount(0);
         g.SetColCount(value);
         g.SetRowCount(rows);
+    } else if (columns) {
+        g.SetColCount(value);
     } else {
         g.SetRowCount(value);
     }

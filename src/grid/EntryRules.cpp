@@ -150,7 +150,7 @@ void EntryCheck::CheckN(int N, double mean, double sd)
     const double nMin = std::min(CeilingWithTolerance(x), Whole(g.MaxNumeric));
     if (nMin > N) {
         Set(5);
-        E = QString::number(static_cast<long long>(nMin));
+        E = FormatFixed(nMin, 0);
     }
 }
 
@@ -253,8 +253,7 @@ int EntryCheck::Run()
     const bool nCell = g.GridType == gtSD && RoleOfCell() == 1;
     if (!E.isEmpty() && Value(E) > g.MaxNumeric) {
         Set(2);
-        E = nCell ? QString::number(static_cast<long long>(Whole(g.MaxNumeric)))
-                  : FormatGeneral(g.MaxNumeric, 15);
+        E = nCell ? FormatFixed(Whole(g.MaxNumeric), 0) : FormatGeneral(g.MaxNumeric, 15);
     }
     if (g.GridType == gtData || g.GridType == gtReg) {
         const double V = E.isEmpty() ? 0 : Value(E);

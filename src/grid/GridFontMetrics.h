@@ -1,9 +1,9 @@
 #pragma once
 
+#include "settings/SettingsFiles.h"
+
 #include <QFont>
 #include <QString>
-
-#include "settings/SettingsFiles.h"
 
 namespace qel {
 

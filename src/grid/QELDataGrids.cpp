@@ -391,9 +391,9 @@ void TQELDataGrid::ResizeGrid(int colCount, int rowCount)
         FColWidths.resize(colCount, FDefaultColWidth);
     if (!FRowHeights.empty())
         FRowHeights.resize(rowCount, FDefaultRowHeight);
-    if (static_cast<qsizetype>(FRows.size()) > rowCount)
-        FRows.resize(rowCount);
-    for (auto& row : FRows) {
+    if (static_cast<qsizetype>(FRows.Rows.size()) > rowCount)
+        FRows.Rows.resize(rowCount);
+    for (auto& row : FRows.Rows) {
         if (!row)
             continue;
         if (static_cast<int>(row->Texts.size()) > colCount)
@@ -506,18 +506,18 @@ void TQELDataGrid::SetRowHeights(int row, int height)
 
 TQELDataGrid::CellRow& TQELDataGrid::RowFor(int row)
 {
-    if (static_cast<int>(FRows.size()) <= row)
-        FRows.resize(row + 1);
-    if (!FRows[row])
-        FRows[row] = std::make_unique<CellRow>();
-    return *FRows[row];
+    if (static_cast<int>(FRows.Rows.size()) <= row)
+        FRows.Rows.resize(row + 1);
+    if (!FRows.Rows[row])
+        FRows.Rows[row] = std::make_unique<CellRow>();
+    return *FRows.Rows[row];
 }
 
 QString TQELDataGrid::Cells(int col, int row) const
 {
-    if (row < 0 || col < 0 || row >= static_cast<int>(FRows.size()) || !FRows[row])
+    if (row < 0 || col < 0 || row >= static_cast<int>(FRows.Rows.size()) || !FRows.Rows[row])
         return QString();
-    const auto& texts = FRows[row]->Texts;
+    const auto& texts = FRows.Rows[row]->Texts;
     return col < static_cast<int>(texts.size()) ? texts[col] : QString();
 }
 
@@ -525,8 +525,8 @@ void TQELDataGrid::WriteCell(int col, int row, const QString& text, bool fromEdi
 {
     if (col < 0 || row < 0)
         throw EInvalidGridOperation(qel::SGridIndexOutOfRange);
-    const bool exists = row < static_cast<int>(FRows.size()) && FRows[row]
-        && col < static_cast<int>(FRows[row]->Texts.size());
+    const bool exists = row < static_cast<int>(FRows.Rows.size()) && FRows.Rows[row]
+        && col < static_cast<int>(FRows.Rows[row]->Texts.size());
     if (!exists && text.isEmpty())
         return;
     CellRow& r = RowFor(row);
@@ -548,9 +548,9 @@ void TQELDataGrid::SetCells(int col, int row, const QString& text)
 
 void* TQELDataGrid::Objects(int col, int row) const
 {
-    if (row < 0 || col < 0 || row >= static_cast<int>(FRows.size()) || !FRows[row])
+    if (row < 0 || col < 0 || row >= static_cast<int>(FRows.Rows.size()) || !FRows.Rows[row])
         return nullptr;
-    const auto& objects = FRows[row]->Objects;
+    const auto& objects = FRows.Rows[row]->Objects;
     return col < static_cast<int>(objects.size()) ? objects[col] : nullptr;
 }
 
@@ -605,7 +605,7 @@ void TQELDataGrid::SetRows(int index, const QStringList& texts)
 qsizetype TQELDataGrid::StoredCellCount() const
 {
     qsizetype n = 0;
-    for (const auto& row : FRows)
+    for (const auto& row : FRows.Rows)
         if (row)
             for (const QString& t : row->Texts)
                 n += t.isEmpty() ? 0 : 1;
@@ -720,7 +720,7 @@ void TQELDataGrid::MoveRow(int FromIndex, int ToIndex)
 
 void TQELDataGrid::ColumnMoved(int FromIndex, int ToIndex)
 {
-    for (auto& row : FRows) {
+    for (auto& row : FRows.Rows) {
         if (!row)
             continue;
         MoveElement(row->Texts, FromIndex, ToIndex);
@@ -731,7 +731,7 @@ void TQELDataGrid::ColumnMoved(int FromIndex, int ToIndex)
 
 void TQELDataGrid::RowMoved(int FromIndex, int ToIndex)
 {
-    MoveElement(FRows, FromIndex, ToIndex);
+    MoveElement(FRows.Rows, FromIndex, ToIndex);
     Repaint();
 }
 
@@ -763,4 +763,36 @@ void TQELDataGrid::SetEditText(int ACol, int ARow, const QString& Value)
         WriteCell(ACol, ARow, Value, true);
         FWritingFromEditor = false;
     }
+}
+
+TQELDataGrid::RowStore& TQELDataGrid::RowStore::operator=(const RowStore& other)
+{
+    if (this == &other)
+        return *this;
+    Rows.clear();
+    Rows.resize(other.Rows.size());
+    for (std::size_t i = 0; i < other.Rows.size(); ++i)
+        if (other.Rows[i])
+            Rows[i] = std::make_unique<CellRow>(*other.Rows[i]);
+    return *this;
+}
+
+void TQELDataGrid::Assign(const TQELDataGrid& source)
+{
+    if (this == &source)
+        return;
+    qel::GridHost* host = Host;
+    qel::GridDocumentView* view = View;
+    const qel::GridFontMetrics* metrics = Metrics;
+    std::function<double()> clock = std::move(Clock);
+    const int updateCount = FUpdateCount;
+    *this = source;
+    Host = host;
+    View = view;
+    Metrics = metrics;
+    Clock = std::move(clock);
+    FUpdateCount = updateCount;
+    FRepaintPending = false;
+    FWritingFromEditor = false;
+    NotifyLayout();
 }

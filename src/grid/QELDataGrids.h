@@ -62,8 +62,9 @@ class TQELDataGrid {
 public:
     TQELDataGrid();
     ~TQELDataGrid();
-    TQELDataGrid(const TQELDataGrid&) = delete;
-    TQELDataGrid& operator=(const TQELDataGrid&) = delete;
+    // Makes this grid a copy of the source document: every property, extent, position, cell and
+    // list. The host, view, metrics and clock stay this grid's own; nothing is sent.
+    void Assign(const TQELDataGrid& source);
 
     // The parent form (messages) and the view (repaints); either may be null.
     qel::GridHost* Host = nullptr;
@@ -276,6 +277,18 @@ private:
         std::vector<QString> Texts;
         std::vector<void*> Objects;
     };
+    // The rows of cells; copies are deep.
+    struct RowStore {
+        std::vector<std::unique_ptr<CellRow>> Rows;
+        RowStore() = default;
+        RowStore(const RowStore& other) { *this = other; }
+        RowStore& operator=(const RowStore& other);
+        RowStore(RowStore&&) = default;
+        RowStore& operator=(RowStore&&) = default;
+    };
+    // Member-wise copies, used by Assign only.
+    TQELDataGrid(const TQELDataGrid&) = default;
+    TQELDataGrid& operator=(const TQELDataGrid&) = default;
 
     void SetColorRepaint(qel::GridColor& field, qel::GridColor value);
     void Repaint() const;
@@ -305,7 +318,7 @@ private:
     int FColCount = 5, FRowCount = 3, FFixedCols = 1, FFixedRows = 1;
     int FDefaultColWidth = 64, FDefaultRowHeight = 24;
     std::vector<int> FColWidths, FRowHeights;
-    std::vector<std::unique_ptr<CellRow>> FRows;
+    RowStore FRows;
     int FUpdateCount = 0;
     mutable bool FRepaintPending = false;
     bool FWritingFromEditor = false;

@@ -15,7 +15,8 @@
 // separator in use; a text that does not convert raises qel::EConvertError to the caller (only
 // GetSetStatisticsTexts tries it once more with the other separator). The caller owns the value,
 // replicate and code arrays; they are filled from position 0, and a set or grid holding more
-// values than they take raises qel::ESetArrayTooSmall before anything is reported. No state.
+// values than they take raises qel::ESetArrayTooSmall before any result variable is written. No
+// state; main thread (the grid is read).
 
 namespace qel {
 

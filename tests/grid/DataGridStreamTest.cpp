@@ -1074,3 +1074,34 @@ TEST(DataGridStreamRead, ModifiedFlagsReadTakeTheirEffects)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DataGridStreamRead, SkippedPropertiesOfEveryOtherTag)
+{
+    Bytes b;
+    b.Text("TPF0").Raw({ 0xF0 }).Short("TQELDataGrid").Raw({ 0 });
+    b.Prop("PopupMenu").Raw({ 13 }); // nil
+    b.Prop("Touch.GestureOptions").Raw({ 11 }).Short("goPan").Raw({ 0 }); // set
+    b.Prop("Margins.Left").Raw({ 15 }).LE(0x3F800000u, 4); // single
+    b.Prop("Constraints.MaxWidth").Raw({ 16 }).LE(10000, 8); // currency
+    b.Prop("HelpContext").Raw({ 17 }).LE(0, 8); // date
+    b.Prop("CustomHint").Raw({ 14 }); // collection of two items
+    b.ListBegin().Prop("Caption").Str("a").End();
+    b.Int8(1).ListBegin().Prop("Width").Int8(4).Prop("Sub").ListBegin().Int8(1).Str("x").End().End();
+    b.End();
+    b.Prop("DesignSize").Raw({ 10 }).LE(0, 4);
+    b.Prop("MaxCharacter").Int8(12);
+    b.End().End();
+    TQELDataGrid g;
+    gridtest::MakeReadingGrid(g);
+    ASSERT_EQ(qel::ReadDataGridStream(g, b.Data), 0);
+    EXPECT_EQ(g.MaxCharacter, 12);
+
+    // A tag that no value has.
+    Bytes bad;
+    bad.Text("TPF0").Short("TQELDataGrid").Raw({ 0 }).Prop("Hint").Raw({ 22 }).End().End();
+    EXPECT_EQ(ReadError(bad.Data), qel::InvalidPropertyValue);
+}
+
+} // namespace

@@ -432,3 +432,121 @@ TEST(QELDataGrid, EditTexts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QELDataGrid, IndexColumnWidthByGridType)
+{
+    const struct {
+        TGridTypes type;
+        bool transposed;
+        int width;
+    } rows[] = {
+        { gtData, false, 6 * 8 + 8 }, // "Repl 2"
+        { gtData, true, 9 * 8 + 8 }, // "2:  Set 4"
+        { gtSD, false, 4 * 8 + 8 }, // "Mean"
+        { gtSD, true, 9 * 8 + 8 }, // "2:  Set 4"
+        { gtReg, false, 1 * 8 + 8 }, // "2"
+        { gtReg, true, 1 * 8 + 16 }, // "X" with the wider margin
+        { gtSetNames, false, 5 * 8 + 8 },
+        { gtSetNames, true, 5 * 8 + 8 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.type << " " << row.transposed);
+        TQELDataGrid g;
+        gridtest::UseFixedMetrics(g);
+        g.GridType = row.type;
+        g.SetTransposed(row.transposed);
+        g.MaxSetName = QStringLiteral("Set 4");
+        g.SetDefaultGridColWidth(6);
+        EXPECT_EQ(g.ColWidths(0), row.width);
+        EXPECT_EQ(g.DefaultColWidth(), 6 * 7 + 4);
+    }
+}
+
+class RecordingView : public qel::GridDocumentView {
+public:
+    int Repaints = 0;
+    int Layouts = 0;
+    int EditorResets = 0;
+    std::vector<std::pair<int, int>> Cells;
+    void InvalidateGrid() override { ++Repaints; }
+    void InvalidateCell(int col, int row) override { Cells.emplace_back(col, row); }
+    void LayoutChanged() override { ++Layouts; }
+    void EditorCellReset() override { ++EditorResets; }
+};
+
+TEST(QELDataGrid, TheViewIsToldWhatToRepaint)
+{
+    TQELDataGrid g;
+    gridtest::UseFixedMetrics(g);
+    RecordingView view;
+    g.View = &view;
+    g.Current = TGridCoord { 2, 2 };
+    g.SetCells(1, 1, QStringLiteral("1"));
+    g.SetCells(2, 2, QStringLiteral("2"));
+    EXPECT_EQ(view.Cells, (std::vector<std::pair<int, int>> { { 1, 1 }, { 2, 2 } }));
+    EXPECT_EQ(view.EditorResets, 1);
+    // Writes from the editor do not reset it.
+    g.SetEditText(2, 2, QStringLiteral("25"));
+    EXPECT_EQ(view.EditorResets, 1);
+    // Inside an update the grid is repainted once at the end.
+    view.Cells.clear();
+    view.Repaints = 0;
+    g.BeginUpdate();
+    g.SetCells(1, 2, QStringLiteral("3"));
+    g.SetDecimalPlaces(4);
+    EXPECT_EQ(view.Repaints, 0);
+    g.EndUpdate();
+    EXPECT_EQ(view.Repaints, 1);
+    EXPECT_TRUE(view.Cells.empty());
+    g.SetDecimalPlaces(4);
+    g.SetTextFontColor(qel::GridClBlue);
+    EXPECT_EQ(view.Repaints, 1);
+    g.SetTextFontColor(qel::GridClRed);
+    EXPECT_EQ(view.Repaints, 2);
+    const int layouts = view.Layouts;
+    g.SetColCount(8);
+    EXPECT_GT(view.Layouts, layouts);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QELDataGrid, AssignCopiesTheWholeDocument)
+{
+    TQELDataGrid source;
+    gridtest::UseFixedMetrics(source, 100.0);
+    source.GridType = gtSD;
+    source.SetRowCount(4);
+    source.SetNewGrid(0);
+    source.SetCells(2, 2, QStringLiteral("12.5"));
+    source.SetVFEstimated(true);
+    source.VFEstDetails = QStringList { QStringLiteral("1Body") };
+    source.UndoStrings = QStringList { QStringLiteral("T") };
+    source.QPTitle = QStringLiteral("Title");
+    source.SetDecimalPlaces(6);
+    source.SetColWidths(2, 100);
+
+    TQELDataGrid copy;
+    RecordingGridHost host;
+    copy.Host = &host;
+    copy.Assign(source);
+    EXPECT_EQ(copy.Host, &host);
+    EXPECT_TRUE(host.Messages.empty());
+    EXPECT_EQ(copy.Cells(2, 2), QStringLiteral("12.5"));
+    EXPECT_EQ(copy.Cells(0, 3), QStringLiteral("SD"));
+    EXPECT_TRUE(copy.VFEstimated());
+    EXPECT_EQ(copy.VFEstDetails, source.VFEstDetails);
+    EXPECT_EQ(copy.UndoStrings, source.UndoStrings);
+    EXPECT_EQ(copy.QPTitle, QStringLiteral("Title"));
+    EXPECT_EQ(copy.DecimalPlaces(), 6);
+    EXPECT_EQ(copy.ColWidths(2), source.ColWidths(2));
+    EXPECT_EQ(copy.RowCount(), 4);
+    // The copy is deep.
+    copy.SetCells(2, 2, QStringLiteral("1"));
+    EXPECT_EQ(source.Cells(2, 2), QStringLiteral("12.5"));
+}
+
+} // namespace

@@ -43,6 +43,45 @@ protected:
     }
 };
 
+// The value stored at an index, or the default where none is stored.
+int ExtentAt(const GridExtents& extents, int index, int defaultValue)
+{
+    if (!extents.present || index < 0 || index >= int(extents.values.size()))
+        return defaultValue;
+    return extents.values[size_t(index)];
+}
+
+// The place of an index's value; the first write stores count values, all the default.
+int& ExtentSlot(GridExtents& extents, int index, int count, int defaultValue)
+{
+    if (index < 0 || index >= count)
+        throw EInvalidGridOperation(SGridIndexOutOfRange);
+    if (!extents.present) {
+        extents.present = true;
+        extents.values.assign(size_t(count), defaultValue);
+    }
+    return extents.values[size_t(index)];
+}
+
+// Moves the entry of key from to key to, the keys between shifting one step towards from; an
+// absent entry stays absent.
+template <typename Value> void MoveHashKey(QHash<int, Value>& hash, int from, int to)
+{
+    const bool had = hash.contains(from);
+    const Value moved = hash.value(from);
+    const int step = from < to ? 1 : -1;
+    for (int i = from; i != to; i += step) {
+        if (hash.contains(i + step))
+            hash[i] = hash.take(i + step);
+        else
+            hash.remove(i);
+    }
+    if (had)
+        hash[to] = moved;
+    else
+        hash.remove(to);
+}
+
 } // namespace
 
 bool AutoGridThemeServicesActive()
@@ -502,20 +541,12 @@ void TQELAutoCustomGrid::SetGradientEndColor(const QColor& color)
 
 int TQELAutoCustomGrid::ColWidths(int index) const
 {
-    if (!FColWidths.present || index < 0 || index >= int(FColWidths.values.size()))
-        return FDefaultColWidth;
-    return FColWidths.values[size_t(index)];
+    return qel::ExtentAt(FColWidths, index, FDefaultColWidth);
 }
 
 void TQELAutoCustomGrid::SetColWidths(int index, int value)
 {
-    if (index < 0 || index >= FColCount)
-        throw EInvalidGridOperation(qel::SGridIndexOutOfRange);
-    if (!FColWidths.present) {
-        FColWidths.present = true;
-        FColWidths.values.assign(size_t(FColCount), FDefaultColWidth);
-    }
-    int& stored = FColWidths.values[size_t(index)];
+    int& stored = qel::ExtentSlot(FColWidths, index, FColCount, FDefaultColWidth);
     if (stored != value) {
         stored = value;
         InvalidateGrid();
@@ -525,20 +556,12 @@ void TQELAutoCustomGrid::SetColWidths(int index, int value)
 
 int TQELAutoCustomGrid::RowHeights(int index) const
 {
-    if (!FRowHeights.present || index < 0 || index >= int(FRowHeights.values.size()))
-        return FDefaultRowHeight;
-    return FRowHeights.values[size_t(index)];
+    return qel::ExtentAt(FRowHeights, index, FDefaultRowHeight);
 }
 
 void TQELAutoCustomGrid::SetRowHeights(int index, int value)
 {
-    if (index < 0 || index >= FRowCount)
-        throw EInvalidGridOperation(qel::SGridIndexOutOfRange);
-    if (!FRowHeights.present) {
-        FRowHeights.present = true;
-        FRowHeights.values.assign(size_t(FRowCount), FDefaultRowHeight);
-    }
-    int& stored = FRowHeights.values[size_t(index)];
+    int& stored = qel::ExtentSlot(FRowHeights, index, FRowCount, FDefaultRowHeight);
     if (stored != value) {
         stored = value;
         InvalidateGrid();
@@ -548,20 +571,12 @@ void TQELAutoCustomGrid::SetRowHeights(int index, int value)
 
 bool TQELAutoCustomGrid::TabStops(int index) const
 {
-    if (!FTabStops.present || index < 0 || index >= int(FTabStops.values.size()))
-        return true;
-    return FTabStops.values[size_t(index)] != 0;
+    return qel::ExtentAt(FTabStops, index, 1) != 0;
 }
 
 void TQELAutoCustomGrid::SetTabStops(int index, bool value)
 {
-    if (index < 0 || index >= FColCount)
-        throw EInvalidGridOperation(qel::SGridIndexOutOfRange);
-    if (!FTabStops.present) {
-        FTabStops.present = true;
-        FTabStops.values.assign(size_t(FColCount), 1);
-    }
-    FTabStops.values[size_t(index)] = value ? 1 : 0;
+    qel::ExtentSlot(FTabStops, index, FColCount, 1) = value ? 1 : 0;
 }
 
 void TQELAutoCustomGrid::ResizeExtents(qel::GridExtents& extents, int count, int defaultValue)
@@ -739,10 +754,10 @@ int TQELAutoCustomGrid::GridHeight() const
     return CalcLayout().Vert.GridBoundary;
 }
 
-int TQELAutoCustomGrid::MaxFirstCell(const qel::GridAxisLayout& axis) const
+int TQELAutoCustomGrid::FirstCellShowing(const qel::GridAxisLayout& axis, int last) const
 {
     const int room = axis.GridExtent - axis.FixedBoundary + axis.EffectiveLineWidth;
-    int first = axis.GridCellCount - 1;
+    int first = last;
     int used = ExtentOf(axis.Horizontal, first) + axis.EffectiveLineWidth;
     while (first > axis.FixedCellCount) {
         const int next = ExtentOf(axis.Horizontal, first - 1) + axis.EffectiveLineWidth;
@@ -752,6 +767,11 @@ int TQELAutoCustomGrid::MaxFirstCell(const qel::GridAxisLayout& axis) const
         --first;
     }
     return std::max(first, axis.FixedCellCount);
+}
+
+int TQELAutoCustomGrid::MaxFirstCell(const qel::GridAxisLayout& axis) const
+{
+    return FirstCellShowing(axis, axis.GridCellCount - 1);
 }
 
 int TQELAutoCustomGrid::MaxColOffset() const
@@ -1130,6 +1150,11 @@ void TQELAutoCustomGrid::RowMoved(int, int) { }
 void TQELAutoCustomGrid::ColWidthsChanged()
 {
     UpdateScrollRange();
+    PlaceInplaceEditor();
+}
+
+void TQELAutoCustomGrid::PlaceInplaceEditor()
+{
     if (FQELAutoEdit && FInplaceCol >= 0)
         FQELAutoEdit->UpdateLoc(BoxRect(FInplaceCol, FInplaceRow, FInplaceCol, FInplaceRow));
 }
@@ -1143,8 +1168,7 @@ void TQELAutoCustomGrid::SizeChanged(int, int) { }
 
 void TQELAutoCustomGrid::TopLeftChanged()
 {
-    if (FQELAutoEdit && FInplaceCol >= 0)
-        FQELAutoEdit->UpdateLoc(BoxRect(FInplaceCol, FInplaceRow, FInplaceCol, FInplaceRow));
+    PlaceInplaceEditor();
 }
 
 QString TQELAutoCustomGrid::GetEditText(int, int)
@@ -1179,25 +1203,23 @@ void TQELAutoCustomGrid::ChangeSize(int NewColCount, int NewRowCount)
         FTopLeft.X = std::clamp(FTopLeft.X, FFixedCols, FColCount - 1);
         FTopLeft.Y = std::clamp(FTopLeft.Y, FFixedRows, FRowCount - 1);
     };
-    try {
-        FColCount = NewColCount;
-        FRowCount = NewRowCount;
-        ResizeExtents(FColWidths, NewColCount, FDefaultColWidth);
-        ResizeExtents(FTabStops, NewColCount, 1);
-        ResizeExtents(FRowHeights, NewRowCount, FDefaultRowHeight);
+    auto applySize = [this, &adjust](int cols, int rows) {
+        FColCount = cols;
+        FRowCount = rows;
+        ResizeExtents(FColWidths, cols, FDefaultColWidth);
+        ResizeExtents(FTabStops, cols, 1);
+        ResizeExtents(FRowHeights, rows, FDefaultRowHeight);
         adjust();
+    };
+    try {
+        applySize(NewColCount, NewRowCount);
         InvalidateGrid();
         UpdateScrollRange();
         if (!(FTopLeft == oldTopLeft))
             TopLeftChanged();
         SizeChanged(oldCols, oldRows);
     } catch (...) {
-        FColCount = oldCols;
-        FRowCount = oldRows;
-        ResizeExtents(FColWidths, oldCols, FDefaultColWidth);
-        ResizeExtents(FTabStops, oldCols, 1);
-        ResizeExtents(FRowHeights, oldRows, FDefaultRowHeight);
-        adjust();
+        applySize(oldCols, oldRows);
         InvalidateGrid();
         throw;
     }
@@ -1348,21 +1370,10 @@ void TQELAutoCustomGrid::ClampInView(int ACol, int ARow)
     auto axisClamp = [this](const qel::GridAxisLayout& axis, int cell, int& first) {
         if (cell < axis.FixedCellCount)
             return;
-        if (cell < first) {
+        if (cell < first)
             first = cell;
-        } else if (cell > axis.LastFullVisibleCell) {
-            const int room = axis.GridExtent - axis.FixedBoundary + axis.EffectiveLineWidth;
-            int start = cell;
-            int used = ExtentOf(axis.Horizontal, cell) + axis.EffectiveLineWidth;
-            while (start > axis.FixedCellCount) {
-                const int next = ExtentOf(axis.Horizontal, start - 1) + axis.EffectiveLineWidth;
-                if (used + next > room)
-                    break;
-                used += next;
-                --start;
-            }
-            first = start;
-        }
+        else if (cell > axis.LastFullVisibleCell)
+            first = FirstCellShowing(axis, cell);
     };
     axisClamp(info.Horz, ACol, topLeft.X);
     axisClamp(info.Vert, ARow, topLeft.Y);
@@ -1559,8 +1570,7 @@ void TQELAutoCustomGrid::ScrollPixels(ScrollCode code, int pos)
     if (result != FColOffset) {
         FColOffset = result;
         InvalidateGrid();
-        if (FQELAutoEdit && FInplaceCol >= 0)
-            FQELAutoEdit->UpdateLoc(BoxRect(FInplaceCol, FInplaceRow, FInplaceCol, FInplaceRow));
+        PlaceInplaceEditor();
     }
     horizontalScrollBar()->setValue(FColOffset);
 }
@@ -1612,23 +1622,19 @@ void TQELAutoCustomGrid::DoPanGesture(const QPoint& location, Qt::GestureState s
         return;
     const int dy = location.y() - FPanPoint.y();
     const int dx = location.x() - FPanPoint.x();
-    if (std::abs(dy) > 1) {
-        const int height = RowHeights(FTopLeft.Y);
-        if (height <= 0)
+    // One line per whole extent of the first scrolled row (column) covered; the rest is kept.
+    auto scrollLines = [this](Qt::Orientation orientation, int delta, int extent, int& panPos) {
+        if (extent <= 0)
             return;
-        const int lines = std::abs(dy) / height;
+        const int lines = std::abs(delta) / extent;
         for (int i = 0; i < lines; ++i)
-            ScrollRequest(Qt::Vertical, dy < 0 ? ScrollCode::LineDown : ScrollCode::LineUp);
-        FPanPoint.ry() += (dy < 0 ? -1 : 1) * lines * height;
-    } else if (std::abs(dx) >= 2) {
-        const int width = ColWidths(FTopLeft.X);
-        if (width <= 0)
-            return;
-        const int lines = std::abs(dx) / width;
-        for (int i = 0; i < lines; ++i)
-            ScrollRequest(Qt::Horizontal, dx < 0 ? ScrollCode::LineDown : ScrollCode::LineUp);
-        FPanPoint.rx() += (dx < 0 ? -1 : 1) * lines * width;
-    }
+            ScrollRequest(orientation, delta < 0 ? ScrollCode::LineDown : ScrollCode::LineUp);
+        panPos += (delta < 0 ? -1 : 1) * lines * extent;
+    };
+    if (std::abs(dy) > 1)
+        scrollLines(Qt::Vertical, dy, RowHeights(FTopLeft.Y), FPanPoint.ry());
+    else if (std::abs(dx) >= 2)
+        scrollLines(Qt::Horizontal, dx, ColWidths(FTopLeft.X), FPanPoint.rx());
 }
 
 void TQELAutoCustomGrid::scrollContentsBy(int, int)
@@ -1835,12 +1841,7 @@ bool TQELAutoCustomGrid::GridKeyDown(QKeyEvent* event)
             break;
         }
         case Qt::Key_F2:
-            FEditorMode = true;
-            SyncEditor();
-            if (FQELAutoEdit && FInplaceCol >= 0) {
-                FQELAutoEdit->deselect();
-                FQELAutoEdit->setCursorPosition(int(FQELAutoEdit->text().size()));
-            }
+            SetEditorMode(true);
             return true;
         default:
             handled = false;
@@ -2389,63 +2390,56 @@ TQELAutoGrid::~TQELAutoGrid()
     qDeleteAll(FCols);
 }
 
-QString TQELAutoGrid::Cells(int ACol, int ARow) const
-{
-    const auto row = FData.constFind(ARow);
-    if (row == FData.constEnd())
-        return {};
-    const auto cell = row->constFind(ACol);
-    return cell == row->constEnd() ? QString() : cell->text;
-}
-
-void TQELAutoGrid::SetCells(int ACol, int ARow, const QString& Value)
-{
-    RowCells& row = FData[ARow];
-    auto cell = row.find(ACol);
-    if (cell == row.end()) {
-        if (Value.isEmpty()) {
-            if (row.isEmpty())
-                FData.remove(ARow);
-            return;
-        }
-        cell = row.insert(ACol, CellItem {});
-    }
-    cell->text = Value;
-    if (Value.isEmpty() && !cell->object) {
-        row.erase(cell);
-        if (row.isEmpty())
-            FData.remove(ARow);
-    }
-    Update(ACol, ARow);
-}
-
-QObject* TQELAutoGrid::Objects(int ACol, int ARow) const
+const TQELAutoGrid::CellItem* TQELAutoGrid::FindCell(int ACol, int ARow) const
 {
     const auto row = FData.constFind(ARow);
     if (row == FData.constEnd())
         return nullptr;
     const auto cell = row->constFind(ACol);
-    return cell == row->constEnd() ? nullptr : cell->object;
+    return cell == row->constEnd() ? nullptr : &*cell;
+}
+
+bool TQELAutoGrid::StoreCell(int ACol, int ARow, const CellItem& item)
+{
+    if (!item.text.isEmpty() || item.object) {
+        FData[ARow][ACol] = item;
+        return true;
+    }
+    const auto row = FData.find(ARow);
+    if (row == FData.end() || !row->remove(ACol))
+        return false;
+    if (row->isEmpty())
+        FData.erase(row);
+    return true;
+}
+
+QString TQELAutoGrid::Cells(int ACol, int ARow) const
+{
+    const CellItem* cell = FindCell(ACol, ARow);
+    return cell ? cell->text : QString();
+}
+
+void TQELAutoGrid::SetCells(int ACol, int ARow, const QString& Value)
+{
+    const CellItem* cell = FindCell(ACol, ARow);
+    CellItem item = cell ? *cell : CellItem {};
+    item.text = Value;
+    if (StoreCell(ACol, ARow, item))
+        Update(ACol, ARow);
+}
+
+QObject* TQELAutoGrid::Objects(int ACol, int ARow) const
+{
+    const CellItem* cell = FindCell(ACol, ARow);
+    return cell ? cell->object : nullptr;
 }
 
 void TQELAutoGrid::SetObjects(int ACol, int ARow, QObject* Value)
 {
-    RowCells& row = FData[ARow];
-    auto cell = row.find(ACol);
-    if (cell == row.end()) {
-        if (!Value) {
-            if (row.isEmpty())
-                FData.remove(ARow);
-            return;
-        }
-        cell = row.insert(ACol, CellItem {});
-    }
-    cell->object = Value;
-    if (!Value && cell->text.isEmpty()) {
-        row.erase(cell);
-        if (row.isEmpty())
-            FData.remove(ARow);
-    }
+    const CellItem* cell = FindCell(ACol, ARow);
+    CellItem item = cell ? *cell : CellItem {};
+    item.object = Value;
+    StoreCell(ACol, ARow, item);
 }
 
 TQELAutoGridStrings& TQELAutoGrid::Cols(int Index)
@@ -2511,40 +2505,14 @@ void TQELAutoGrid::DrawCellContent(int ACol, int ARow, const QRect& ARect, TGrid
 
 void TQELAutoGrid::ColumnMoved(int FromIndex, int ToIndex)
 {
-    for (auto row = FData.begin(); row != FData.end(); ++row) {
-        RowCells& cells = row.value();
-        const bool had = cells.contains(FromIndex);
-        const CellItem moved = cells.value(FromIndex);
-        const int step = FromIndex < ToIndex ? 1 : -1;
-        for (int i = FromIndex; i != ToIndex; i += step) {
-            if (cells.contains(i + step))
-                cells[i] = cells.take(i + step);
-            else
-                cells.remove(i);
-        }
-        if (had)
-            cells[ToIndex] = moved;
-        else
-            cells.remove(ToIndex);
-    }
+    for (auto row = FData.begin(); row != FData.end(); ++row)
+        qel::MoveHashKey(row.value(), FromIndex, ToIndex);
     TQELAutoDrawGrid::ColumnMoved(FromIndex, ToIndex);
 }
 
 void TQELAutoGrid::RowMoved(int FromIndex, int ToIndex)
 {
-    const bool had = FData.contains(FromIndex);
-    const RowCells moved = FData.value(FromIndex);
-    const int step = FromIndex < ToIndex ? 1 : -1;
-    for (int i = FromIndex; i != ToIndex; i += step) {
-        if (FData.contains(i + step))
-            FData[i] = FData.take(i + step);
-        else
-            FData.remove(i);
-    }
-    if (had)
-        FData[ToIndex] = moved;
-    else
-        FData.remove(ToIndex);
+    qel::MoveHashKey(FData, FromIndex, ToIndex);
     TQELAutoDrawGrid::RowMoved(FromIndex, ToIndex);
 }
 

@@ -279,6 +279,8 @@ private:
     int LinePos(const qel::GridAxisLayout& axis, int line) const;
     bool CalcAxisRange(const qel::GridAxisLayout& axis, int first, int last, int& start, int& end) const;
     int CellAt(const qel::GridAxisLayout& axis, int pos) const;
+    // The least first cell that still shows the cell last whole (never a fixed one).
+    int FirstCellShowing(const qel::GridAxisLayout& axis, int last) const;
     int MaxFirstCell(const qel::GridAxisLayout& axis) const;
     int MaxColOffset() const;
     void ScrollCells(bool horizontal, qel::ScrollCode code, int pos);
@@ -287,6 +289,8 @@ private:
     void SetScrollPositions();
     void ClampInView(int ACol, int ARow);
     void ChangeSize(int NewColCount, int NewRowCount);
+    // Moves the in-place editor over its cell (hides it where the cell is out of view).
+    void PlaceInplaceEditor();
     void ResizeExtents(qel::GridExtents& extents, int count, int defaultValue);
     void MoveExtent(qel::GridExtents& extents, int from, int to);
     void MoveAdjust(int& index, int from, int to) const;
@@ -436,6 +440,10 @@ private:
     };
     using RowCells = QHash<int, CellItem>;
 
+    // The stored cell, or null for an empty one.
+    const CellItem* FindCell(int ACol, int ARow) const;
+    // Stores a cell; one with neither text nor object is removed. False when it was empty already.
+    bool StoreCell(int ACol, int ARow, const CellItem& item);
     void Update(int ACol, int ARow);
     void SetUpdateState(bool updating);
 

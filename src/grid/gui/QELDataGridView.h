@@ -24,6 +24,17 @@ extern const QString SNegativeMeanEntry;
 
 // The colour of a grid colour value (system colours from the application palette).
 QColor GridQColor(GridColor color);
+
+// What the data grid draws in a cell: the text (at most 22 characters; a carriage return starts a
+// second line), its font, its rectangle and its alignment. An empty text draws nothing.
+struct DataGridCellText {
+    enum Font { Index, Data, Clipped };
+    QString Text;
+    Font FontKind = Data;
+    QRect Rect;
+    int Align = Qt::AlignLeft;
+};
+DataGridCellText DataGridCellTextFor(const TQELDataGrid& grid, int ACol, int ARow, const QRect& cellRect);
 } // namespace qel
 
 // The in-place editor of the data grid: filters every key and character and refuses every cut,
@@ -43,6 +54,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
@@ -135,6 +147,7 @@ public:
     std::function<void()> OnDblClick;
     std::function<void(int& Key, Qt::KeyboardModifiers& Shift)> OnKeyDown;
     std::function<void(QChar& Key)> OnKeyPress;
+    std::function<void(int& Key, Qt::KeyboardModifiers& Shift)> OnKeyUp;
     std::function<bool(QWheelEvent* Event)> OnMouseWheel;
     std::function<void(QMouseEvent* Event)> OnMouseDown;
     TDrawCellEvent OnDrawCell;
@@ -156,8 +169,8 @@ public:
 
 protected:
     virtual void DrawCellContent(int ACol, int ARow, const QRect& ARect, TGridDrawState AState);
-    virtual void PaintCellBackground(const QRect& ARect, const QColor& AColor, TGridDrawState AState,
-                                     int ACol, int ARow);
+    virtual void PaintCellBackground(
+        const QRect& ARect, const QColor& AColor, TGridDrawState AState, int ACol, int ARow);
     virtual void PaintCellHighlight(const QRect& ARect, TGridDrawState AState, int ACol, int ARow);
     virtual bool SelectCell(int ACol, int ARow);
     // The cell text of the data grid (default drawing).
@@ -182,6 +195,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -206,10 +220,9 @@ private:
 
     // ---- painting
     void DrawLines(QPainter& painter, const qel::GridLayoutInfo& info, int firstCol, int firstRow,
-                   const QRect& area, bool fixedArea, int xShift);
+        const QRect& area, bool fixedArea, int xShift);
     void DrawCells(QPainter& painter, const qel::GridLayoutInfo& info, const QRect& clip, int firstCol,
-                   int firstRow, const QRect& area, const QColor& color, TGridDrawState areaState,
-                   int xShift);
+        int firstRow, const QRect& area, const QColor& color, TGridDrawState areaState, int xShift);
     void DrawRaisedEdges(QPainter& painter, const QRect& rect);
     void DrawFocusFrame(QPainter& painter, const QRect& rect, const QColor& fill);
 
@@ -255,10 +268,12 @@ private:
     qint64 FClickTime = 0;
     int FPaintCount = 0;
     bool m_painting = false;
+    bool m_committing = false;
     bool m_inScrollUpdate = false;
     bool m_scrollUpdatePending = false;
     QPainter* m_canvas = nullptr;
     QTimer* m_dragTimer = nullptr;
     QWidget* m_dragMarker = nullptr;
     QPoint m_lastMouse;
+    int m_wheelAccumulator = 0;
 };

@@ -40,13 +40,7 @@ double RealEntryEdit::GetValue() const
 
 double RealEntryEdit::ClampValue(double value) const
 {
-    if (FMinValue == FMaxValue)
-        return value;
-    if (value < FMinValue)
-        return FMinValue;
-    if (value > FMaxValue)
-        return FMaxValue;
-    return value;
+    return ClampToLimits(value, FMinValue, FMaxValue);
 }
 
 void RealEntryEdit::SetValue(double value)
@@ -116,9 +110,6 @@ bool& TQELNumEdit::KeypadDecimalFlag() const
 
 bool TQELNumEdit::KeyPress(QChar& key)
 {
-    if (!AcceptsChar(key)) {
-        qel::EntryBeep();
-        return false;
-    }
-    return key.unicode() != 13;
+    const bool accepted = AcceptsChar(key);
+    return qel::FilteredKeyPress(accepted, key, true);
 }

@@ -14,12 +14,8 @@ TQELRealSpinEdit::TQELRealSpinEdit(QWidget* parent)
     : qel::RealEntryEdit(parent)
     , FButton(new TQELRealSpinButton(this))
 {
-    FButton->resize(15, 17);
-    FButton->SetFocusControl(this);
-    FButton->OnUpClick = [this] { StepUp(); };
-    FButton->OnDownClick = [this] { StepDown(); };
-    FButton->show();
-    qel::PlaceSpinButton(this, FButton);
+    qel::AttachSpinButton(
+        this, FButton, [this] { StepUp(); }, [this] { StepDown(); });
 }
 
 bool& TQELRealSpinEdit::KeypadDecimalFlag() const
@@ -76,28 +72,14 @@ void TQELRealSpinEdit::Step(int direction)
 bool TQELRealSpinEdit::KeyDown(QKeyEvent* event)
 {
     qel::RealEntryEdit::KeyDown(event);
-    if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
-        return false;
-    if (event->key() == Qt::Key_Up) {
-        StepUp();
-        return true;
-    }
-    if (event->key() == Qt::Key_Down) {
-        StepDown();
-        return true;
-    }
-    return false;
+    return qel::SpinStepKey(
+        *event, [this] { StepUp(); }, [this] { StepDown(); });
 }
 
 bool TQELRealSpinEdit::KeyPress(QChar& key)
 {
-    if (!AcceptsChar(key)) {
-        qel::EntryBeep();
-        return false;
-    }
-    if (key.unicode() == 13)
-        return false;
-    return FEditorEnabled;
+    const bool accepted = AcceptsChar(key);
+    return qel::FilteredKeyPress(accepted, key, FEditorEnabled);
 }
 
 void TQELRealSpinEdit::resizeEvent(QResizeEvent* event)
@@ -109,13 +91,5 @@ void TQELRealSpinEdit::resizeEvent(QResizeEvent* event)
 void TQELRealSpinEdit::changeEvent(QEvent* event)
 {
     qel::RealEntryEdit::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) {
-        FButton->SetTag(isEnabled() ? 0 : 1);
-        FButton->SetUpGlyph({});
-        FButton->SetDownGlyph({});
-    } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        FButton->LoadGlyphSources();
-        FButton->SetUpGlyph({});
-        FButton->SetDownGlyph({});
-    }
+    qel::FollowSpinEditChange(FButton, this, event);
 }

@@ -302,6 +302,56 @@ void PlaceSpinButton(QLineEdit* edit, TQELSpinButton* button)
     edit->setTextMargins(0, 0, width + 2, 0);
 }
 
+void AttachSpinButton(
+    QLineEdit* edit, TQELSpinButton* button, std::function<void()> up, std::function<void()> down)
+{
+    button->resize(15, 17);
+    button->SetFocusControl(edit);
+    button->OnUpClick = std::move(up);
+    button->OnDownClick = std::move(down);
+    button->show();
+    PlaceSpinButton(edit, button);
+}
+
+void FollowSpinEditChange(TQELSpinButton* button, const QWidget* edit, const QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        button->SetTag(edit->isEnabled() ? 0 : 1);
+        button->SetUpGlyph({});
+        button->SetDownGlyph({});
+    } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        button->LoadGlyphSources();
+        button->SetUpGlyph({});
+        button->SetDownGlyph({});
+    }
+}
+
+bool SpinStepKey(const QKeyEvent& event, const std::function<void()>& up, const std::function<void()>& down)
+{
+    if (event.modifiers() & (Qt::AltModifier | Qt::ControlModifier))
+        return false;
+    if (event.key() == Qt::Key_Up) {
+        up();
+        return true;
+    }
+    if (event.key() == Qt::Key_Down) {
+        down();
+        return true;
+    }
+    return false;
+}
+
+bool FilteredKeyPress(bool accepted, QChar key, bool editorEnabled)
+{
+    if (!accepted) {
+        EntryBeep();
+        return false;
+    }
+    if (key.unicode() == 13)
+        return false;
+    return editorEnabled;
+}
+
 } // namespace qel
 
 // ---------------------------------------------------------------------------------------------------
@@ -519,13 +569,9 @@ TQELSpinEdit::TQELSpinEdit(QWidget* parent)
     : qel::EntryLineEdit(parent)
     , FButton(new TQELSpinButton(this))
 {
-    FButton->resize(15, 17);
-    FButton->SetFocusControl(this);
-    FButton->OnUpClick = [this] { StepUp(); };
-    FButton->OnDownClick = [this] { StepDown(); };
-    FButton->show();
     setText(QStringLiteral("0"));
-    qel::PlaceSpinButton(this, FButton);
+    qel::AttachSpinButton(
+        this, FButton, [this] { StepUp(); }, [this] { StepDown(); });
 }
 
 bool TQELSpinEdit::IsEmptyText() const
@@ -542,13 +588,7 @@ int TQELSpinEdit::GetValue() const
 
 int TQELSpinEdit::ClampValue(int value) const
 {
-    if (FMinValue == FMaxValue)
-        return value;
-    if (value < FMinValue)
-        return FMinValue;
-    if (value > FMaxValue)
-        return FMaxValue;
-    return value;
+    return qel::ClampToLimits(value, FMinValue, FMaxValue);
 }
 
 void TQELSpinEdit::SetValue(int value)
@@ -572,32 +612,23 @@ bool TQELSpinEdit::AcceptsChar(QChar key) const
 
 void TQELSpinEdit::StepUp()
 {
-    if (IsEmptyText()) {
-        SetValue(FMinValue <= 0 ? 0 : FMinValue);
-    } else {
-        const int v = GetValue();
-        if (v >= FMinValue && v <= FMaxValue) {
-            const long long next = static_cast<long long>(v) + FIncrement;
-            if (next > FMaxValue)
-                qel::EntryBeep();
-            else
-                SetValue(static_cast<int>(next));
-        } else {
-            SetValue(v);
-        }
-    }
-    MoveCaretToEnd();
+    Step(1);
 }
 
 void TQELSpinEdit::StepDown()
+{
+    Step(-1);
+}
+
+void TQELSpinEdit::Step(int direction)
 {
     if (IsEmptyText()) {
         SetValue(FMinValue <= 0 ? 0 : FMinValue);
     } else {
         const int v = GetValue();
         if (v >= FMinValue && v <= FMaxValue) {
-            const long long next = static_cast<long long>(v) - FIncrement;
-            if (next < FMinValue)
+            const long long next = static_cast<long long>(v) + direction * static_cast<long long>(FIncrement);
+            if (direction > 0 ? next > FMaxValue : next < FMinValue)
                 qel::EntryBeep();
             else
                 SetValue(static_cast<int>(next));
@@ -610,28 +641,14 @@ void TQELSpinEdit::StepDown()
 
 bool TQELSpinEdit::KeyDown(QKeyEvent* event)
 {
-    if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
-        return false;
-    if (event->key() == Qt::Key_Up) {
-        StepUp();
-        return true;
-    }
-    if (event->key() == Qt::Key_Down) {
-        StepDown();
-        return true;
-    }
-    return false;
+    return qel::SpinStepKey(
+        *event, [this] { StepUp(); }, [this] { StepDown(); });
 }
 
 bool TQELSpinEdit::KeyPress(QChar& key)
 {
-    if (!AcceptsChar(key)) {
-        qel::EntryBeep();
-        return false;
-    }
-    if (key.unicode() == 13)
-        return false;
-    return FEditorEnabled;
+    const bool accepted = AcceptsChar(key);
+    return qel::FilteredKeyPress(accepted, key, FEditorEnabled);
 }
 
 void TQELSpinEdit::DoExit()
@@ -650,13 +667,5 @@ void TQELSpinEdit::resizeEvent(QResizeEvent* event)
 void TQELSpinEdit::changeEvent(QEvent* event)
 {
     qel::EntryLineEdit::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) {
-        FButton->SetTag(isEnabled() ? 0 : 1);
-        FButton->SetUpGlyph({});
-        FButton->SetDownGlyph({});
-    } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        FButton->LoadGlyphSources();
-        FButton->SetUpGlyph({});
-        FButton->SetDownGlyph({});
-    }
+    qel::FollowSpinEditChange(FButton, this, event);
 }

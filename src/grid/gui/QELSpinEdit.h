@@ -26,6 +26,22 @@ inline bool SelectionHolds(int selStart, int selLength, int pos)
     return pos >= selStart && pos < selStart + selLength;
 }
 
+// The value held within [min, max] of an entry field; equal limits leave every value as it is.
+template <typename T> T ClampToLimits(T value, T min, T max)
+{
+    if (min == max)
+        return value;
+    if (value < min)
+        return min;
+    if (value > max)
+        return max;
+    return value;
+}
+
+// Character stage of the number entry fields: a character the filter refused beeps and is dropped,
+// Enter is dropped, any other is typed only when the editor is enabled.
+bool FilteredKeyPress(bool accepted, QChar key, bool editorEnabled);
+
 // A single-line entry field that filters every typed character and refuses every clipboard cut
 // and paste (keys, context menu, middle-click paste of the selection, drops, input methods).
 // MaxLength limits typing only: a value written by the program is never cut.
@@ -169,6 +185,16 @@ QImage RecolourSpinGlyph(const QImage& source, const QPalette& palette);
 
 // Places a button pair at the right edge of a spin edit and reserves the room for it in the text.
 void PlaceSpinButton(QLineEdit* edit, TQELSpinButton* button);
+// Joins a button pair to its spin edit: up and down are its clicks, the edit takes the focus from it
+// and it is shown and placed at the edit's right edge.
+void AttachSpinButton(
+    QLineEdit* edit, TQELSpinButton* button, std::function<void()> up, std::function<void()> down);
+// The spin edit's change event as its button pair follows it: the glyph half the enabled state, the
+// glyph colours the palette and style.
+void FollowSpinEditChange(TQELSpinButton* button, const QWidget* edit, const QEvent* event);
+// The stepping keys of a spin edit: Up calls up and Down calls down, neither with Alt or Ctrl held;
+// true when the key was used.
+bool SpinStepKey(const QKeyEvent& event, const std::function<void()>& up, const std::function<void()>& down);
 
 } // namespace qel
 
@@ -208,6 +234,7 @@ protected:
 
 private:
     bool IsEmptyText() const;
+    void Step(int direction);
 
     int FMinValue = 0;
     int FMaxValue = 0;

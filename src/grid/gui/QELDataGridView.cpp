@@ -1,0 +1,721 @@
+// The data grid view: construction, geometry and painting.
+#include "grid/gui/QELDataGridView.h"
+
+#include "grid/EntryRules.h"
+#include "numeric/NumberFormat.h"
+#include "numeric/gui/FontsGui.h"
+
+#include <QGestureEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+namespace qel {
+
+const QString SNegativeDataEntry = QStringLiteral(
+    "Manual entry of negative values is not allowed.  Data sets containing zero or negative values "
+    "must be organised in an external application, then imported, so that the magnitudes and "
+    "frequencies of the zero or negative values can be verified to satisfy program requirements.");
+const QString SNegativeRegEntry = QStringLiteral(
+    "Manual entry of negative values is not allowed.  Data sets containing zero or negative X, Y "
+    "values must be organised in an external application, then imported, so that the magnitudes and "
+    "frequencies of the zero or negative values can be verified to satisfy program requirements.");
+const QString SNegativeMeanEntry = QStringLiteral(
+    "Manual entry of negative Mean values is not allowed.  Data sets containing zero or negative "
+    "Mean values must be organised in an external application, then imported, so that the "
+    "magnitudes and frequencies of the zero or negative values can be verified to satisfy program "
+    "requirements.");
+
+QColor GridQColor(GridColor color)
+{
+    return ToQColor(static_cast<TColor>(color));
+}
+
+} // namespace qel
+
+namespace {
+
+// Longest text a cell shows.
+constexpr int MaxCellTextLength = 22;
+
+} // namespace
+
+TQELDataGridView::TQELDataGridView(TQELDataGrid* document, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , FDocument(document)
+{
+    if (!FDocument) {
+        m_ownDocument = std::make_unique<TQELDataGrid>();
+        FDocument = m_ownDocument.get();
+    }
+    FDocument->View = this;
+    setFont(FDocument->Font());
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
+    viewport()->grabGesture(Qt::PanGesture);
+    m_dragTimer = new QTimer(this);
+    m_dragTimer->setInterval(60);
+    connect(m_dragTimer, &QTimer::timeout, this, [this] { DragTimer(); });
+    connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
+        [this](int action) { ScrollBarAction(Qt::Horizontal, action); });
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+        [this](int action) { ScrollBarAction(Qt::Vertical, action); });
+    connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] {
+        ScrollRequest(Qt::Horizontal, qel::ScrollCode::Position, horizontalScrollBar()->sliderPosition());
+    });
+    connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] {
+        ScrollRequest(Qt::Vertical, qel::ScrollCode::Position, verticalScrollBar()->sliderPosition());
+    });
+    UpdateScrollRange();
+}
+
+TQELDataGridView::~TQELDataGridView()
+{
+    if (FDocument->View == this)
+        FDocument->View = nullptr;
+    // The editor goes first so that no focus change reaches it while the grid is taken down.
+    delete FQELEdit;
+    FQELEdit = nullptr;
+    m_dragTimer->stop();
+    hide();
+}
+
+QSize TQELDataGridView::sizeHint() const
+{
+    return QSize(400, 300);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document notifications
+
+void TQELDataGridView::InvalidateGrid()
+{
+    viewport()->update();
+}
+
+void TQELDataGridView::InvalidateCell(int col, int row)
+{
+    InvalidateRect({ col, row, col, row });
+}
+
+void TQELDataGridView::InvalidateRect(const TGridRect& rect)
+{
+    const QRect box = BoxRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
+    if (box.isEmpty())
+        return;
+    const int lw = std::max(FDocument->GridLineWidth, 0);
+    viewport()->update(box.adjusted(-1, -1, lw + 1, lw + 1));
+}
+
+void TQELDataGridView::LayoutChanged()
+{
+    if (font() != FDocument->Font())
+        setFont(FDocument->Font());
+    UpdateScrollRange();
+    if (FQELEdit && FDocument->EditorCell.X >= 0) {
+        const TGridCoord c = FDocument->EditorCell;
+        const QRect rect = CellRect(c.X, c.Y);
+        if (rect.isEmpty())
+            FQELEdit->hide();
+        else
+            FQELEdit->setGeometry(rect);
+    }
+    viewport()->update();
+}
+
+void TQELDataGridView::EditorCellReset()
+{
+    if (!FQELEdit || FDocument->EditorCell.X < 0)
+        return;
+    // The editor refreshes from the cell that was written behind it.
+    FQELEdit->UpdateContents();
+    FQELEdit->selectAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+int TQELDataGridView::ExtentOf(bool horizontal, int index) const
+{
+    return horizontal ? FDocument->ColWidths(index) : FDocument->RowHeights(index);
+}
+
+void TQELDataGridView::CalcAxis(qel::GridAxisLayout& axis) const
+{
+    const TQELDataGrid& d = *FDocument;
+    const bool h = axis.Horizontal;
+    axis.FixedCellCount = h ? d.FixedCols() : d.FixedRows();
+    axis.FirstGridCell = h ? d.TopLeft.X : d.TopLeft.Y;
+    axis.GridCellCount = h ? d.ColCount() : d.RowCount();
+    axis.GridExtent = h ? viewport()->width() : viewport()->height();
+    const bool lines = h ? (d.Options.contains(goFixedVertLine) || d.Options.contains(goVertLine))
+                         : (d.Options.contains(goFixedHorzLine) || d.Options.contains(goHorzLine));
+    axis.EffectiveLineWidth = lines ? d.GridLineWidth : 0;
+    int fixedBoundary = 0;
+    for (int i = 0; i < axis.FixedCellCount; ++i)
+        fixedBoundary += ExtentOf(h, i) + axis.EffectiveLineWidth;
+    axis.FixedBoundary = fixedBoundary;
+    axis.GridBoundary = fixedBoundary;
+    axis.FullVisBoundary = fixedBoundary;
+    axis.LastFullVisibleCell = axis.FirstGridCell;
+    int end = fixedBoundary;
+    for (int i = axis.FirstGridCell; i < axis.GridCellCount; ++i) {
+        end += ExtentOf(h, i) + axis.EffectiveLineWidth;
+        if (end > axis.GridExtent + axis.EffectiveLineWidth) {
+            axis.GridBoundary = axis.GridExtent;
+            break;
+        }
+        axis.LastFullVisibleCell = i;
+        axis.GridBoundary = end;
+        axis.FullVisBoundary = end;
+    }
+}
+
+qel::GridLayoutInfo TQELDataGridView::CalcLayout() const
+{
+    qel::GridLayoutInfo info;
+    info.Horz.Horizontal = true;
+    info.Vert.Horizontal = false;
+    CalcAxis(info.Horz);
+    CalcAxis(info.Vert);
+    return info;
+}
+
+int TQELDataGridView::LinePos(const qel::GridAxisLayout& axis, int line) const
+{
+    int start = 0;
+    if (line < axis.FixedCellCount) {
+        for (int i = 0; i < line; ++i)
+            start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
+        return start;
+    }
+    if (line < axis.FirstGridCell)
+        return INT_MIN;
+    start = axis.FixedBoundary - (axis.Horizontal ? FColOffset : 0);
+    for (int i = axis.FirstGridCell; i < line && start <= axis.GridExtent; ++i)
+        start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
+    return start;
+}
+
+bool TQELDataGridView::CalcAxisRange(
+    const qel::GridAxisLayout& axis, int first, int last, int& start, int& end) const
+{
+    if (last < first)
+        std::swap(first, last);
+    if (first < 0 || last >= axis.GridCellCount)
+        return false;
+    if (first >= axis.FixedCellCount && first < axis.FirstGridCell) {
+        if (last < axis.FirstGridCell)
+            return false;
+        first = axis.FirstGridCell;
+    }
+    if (first < axis.FixedCellCount && last >= axis.FixedCellCount && last < axis.FirstGridCell)
+        last = axis.FixedCellCount - 1;
+    if (last > axis.LastFullVisibleCell)
+        last = std::min(axis.LastFullVisibleCell + 1, axis.GridCellCount - 1);
+    if (first > last)
+        return false;
+    start = LinePos(axis, first);
+    if (start == INT_MIN || start >= axis.GridExtent)
+        return false;
+    end = std::min(LinePos(axis, last) + ExtentOf(axis.Horizontal, last), axis.GridExtent);
+    if (first >= axis.FixedCellCount)
+        start = std::max(start, axis.FixedBoundary);
+    return end > start;
+}
+
+QRect TQELDataGridView::BoxRect(int ALeft, int ATop, int ARight, int ABottom) const
+{
+    const qel::GridLayoutInfo info = CalcLayout();
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (!CalcAxisRange(info.Horz, ALeft, ARight, left, right)
+        || !CalcAxisRange(info.Vert, ATop, ABottom, top, bottom))
+        return {};
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+int TQELDataGridView::CellAt(const qel::GridAxisLayout& axis, int pos) const
+{
+    if (pos < 0)
+        return -1;
+    if (pos < axis.FixedBoundary) {
+        int start = 0;
+        for (int i = 0; i < axis.FixedCellCount; ++i) {
+            start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
+            if (pos < start)
+                return i;
+        }
+        return -1;
+    }
+    int start = axis.FixedBoundary - (axis.Horizontal ? FColOffset : 0);
+    for (int i = axis.FirstGridCell; i < axis.GridCellCount && start <= axis.GridExtent; ++i) {
+        start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
+        if (pos < start)
+            return i;
+    }
+    return -1;
+}
+
+TGridCoord TQELDataGridView::MouseCoord(int X, int Y) const
+{
+    const qel::GridLayoutInfo info = CalcLayout();
+    const TGridCoord cell { CellAt(info.Horz, X), CellAt(info.Vert, Y) };
+    if (cell.X < 0 || cell.Y < 0)
+        return { -1, -1 };
+    return cell;
+}
+
+void TQELDataGridView::MouseToCell(int X, int Y, int& ACol, int& ARow) const
+{
+    const TGridCoord c = MouseCoord(X, Y);
+    ACol = c.X;
+    ARow = c.Y;
+}
+
+int TQELDataGridView::VisibleColCount() const
+{
+    return CalcLayout().Horz.LastFullVisibleCell - FDocument->TopLeft.X + 1;
+}
+
+int TQELDataGridView::VisibleRowCount() const
+{
+    return CalcLayout().Vert.LastFullVisibleCell - FDocument->TopLeft.Y + 1;
+}
+
+int TQELDataGridView::GridWidth() const
+{
+    return CalcLayout().Horz.GridBoundary;
+}
+
+int TQELDataGridView::GridHeight() const
+{
+    return CalcLayout().Vert.GridBoundary;
+}
+
+int TQELDataGridView::MaxFirstCell(const qel::GridAxisLayout& axis) const
+{
+    const int room = axis.GridExtent - axis.FixedBoundary + axis.EffectiveLineWidth;
+    int first = axis.GridCellCount - 1;
+    int used = ExtentOf(axis.Horizontal, first) + axis.EffectiveLineWidth;
+    while (first > axis.FixedCellCount) {
+        const int next = ExtentOf(axis.Horizontal, first - 1) + axis.EffectiveLineWidth;
+        if (used + next > room)
+            break;
+        used += next;
+        --first;
+    }
+    return std::max(first, axis.FixedCellCount);
+}
+
+TGridCoord TQELDataGridView::MaxTopLeft() const
+{
+    const qel::GridLayoutInfo info = CalcLayout();
+    return { MaxFirstCell(info.Horz), MaxFirstCell(info.Vert) };
+}
+
+int TQELDataGridView::MaxColOffset() const
+{
+    const qel::GridLayoutInfo info = CalcLayout();
+    return std::max(0, FDocument->ColWidths(0) - (info.Horz.GridExtent - info.Horz.FixedBoundary));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+bool TQELDataGridView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Gesture) {
+        auto* gestureEvent = static_cast<QGestureEvent*>(event);
+        if (auto* pan = static_cast<QPanGesture*>(gestureEvent->gesture(Qt::PanGesture))) {
+            const QPoint location
+                = viewport()->mapFromGlobal(pan->hotSpot().toPoint()) + pan->offset().toPoint();
+            DoPanGesture(location, pan->state());
+            gestureEvent->accept(pan);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Leave && FHotTrackCell.Coord.X >= 0) {
+        const TGridCoord old = FHotTrackCell.Coord;
+        FHotTrackCell = THotTrackCellInfo {};
+        InvalidateCell(old.X, old.Y);
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void TQELDataGridView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    PaintInto(painter, event->rect());
+}
+
+void TQELDataGridView::DrawLines(QPainter& painter, const qel::GridLayoutInfo& info, int firstCol,
+    int firstRow, const QRect& area, bool fixedArea, int xShift)
+{
+    if (area.isEmpty())
+        return;
+    const TQELDataGrid& d = *FDocument;
+    const QColor on = fixedArea ? QColor(Qt::black) : qel::GridQColor(d.GridLineColor());
+    const QColor off = fixedArea ? qel::GridQColor(d.FixedColor) : qel::GridQColor(d.Color);
+    const int colEnd = firstCol < d.FixedCols() ? d.FixedCols() : d.ColCount();
+    const int rowEnd = firstRow < d.FixedRows() ? d.FixedRows() : d.RowCount();
+    painter.save();
+    painter.setClipRect(area);
+    const int hw = info.Horz.EffectiveLineWidth;
+    const int maxLines = std::max(info.Horz.LastFullVisibleCell - d.TopLeft.X + d.FixedCols(),
+                             info.Vert.LastFullVisibleCell - d.TopLeft.Y + d.FixedRows())
+        + 3;
+    QVarLengthArray<QLineF, 256> lines;
+    lines.reserve(maxLines);
+    if (hw > 0) {
+        const bool shown = d.Options.contains(fixedArea ? goFixedVertLine : goVertLine);
+        painter.setPen(QPen(shown ? on : off, hw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        int x = area.left() - xShift;
+        for (int c = firstCol; c < colEnd && x <= area.right(); ++c) {
+            const int w = d.ColWidths(c);
+            if (w + hw > 0) {
+                const double lx = x + w + hw / 2.0;
+                lines.append(QLineF(lx, area.top(), lx, area.bottom() + 1));
+            }
+            x += w + hw;
+        }
+        painter.drawLines(lines.constData(), int(lines.size()));
+    }
+    const int vw = info.Vert.EffectiveLineWidth;
+    if (vw > 0) {
+        lines.clear();
+        const bool shown = d.Options.contains(fixedArea ? goFixedHorzLine : goHorzLine);
+        painter.setPen(QPen(shown ? on : off, vw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        int y = area.top();
+        for (int r = firstRow; r < rowEnd && y <= area.bottom(); ++r) {
+            const int h = d.RowHeights(r);
+            if (h + vw > 0) {
+                const double ly = y + h + vw / 2.0;
+                lines.append(QLineF(area.left(), ly, area.right() + 1, ly));
+            }
+            y += h + vw;
+        }
+        painter.drawLines(lines.constData(), int(lines.size()));
+    }
+    painter.restore();
+}
+
+void TQELDataGridView::DrawRaisedEdges(QPainter& painter, const QRect& rect)
+{
+    const QColor face = qel::GridQColor(FDocument->FixedColor);
+    painter.setPen(face.lighter(150));
+    painter.drawLine(rect.topLeft(), rect.topRight());
+    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    painter.setPen(face.darker(150));
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+}
+
+void TQELDataGridView::DrawFocusFrame(QPainter& painter, const QRect& rect, const QColor& fill)
+{
+    const int width = 2 * FDocument->GridLineWidth;
+    painter.save();
+    painter.setPen(QPen(
+        qel::GridQColor(FDocument->FocusCellColor()), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(fill);
+    // From (left + 1, top + 1) to the cell's far corner, the pen centred on that outline.
+    painter.drawRect(QRectF(rect.left() + 1, rect.top() + 1, rect.width() - 1, rect.height() - 1));
+    painter.restore();
+}
+
+void TQELDataGridView::DrawCells(QPainter& painter, const qel::GridLayoutInfo& info, const QRect& clip,
+    int firstCol, int firstRow, const QRect& area, const QColor& color, TGridDrawState areaState, int xShift)
+{
+    if (area.isEmpty())
+        return;
+    const TQELDataGrid& d = *FDocument;
+    const int hw = info.Horz.EffectiveLineWidth;
+    const int vw = info.Vert.EffectiveLineWidth;
+    const int colEnd = firstCol < d.FixedCols() ? d.FixedCols() : d.ColCount();
+    const int rowEnd = firstRow < d.FixedRows() ? d.FixedRows() : d.RowCount();
+    const TGridRect sel = Selection();
+    const QWidget* focus = window()->focusWidget();
+    const bool active = focus == this || (FQELEdit && focus == FQELEdit);
+    const bool fixedArea = areaState.contains(gdFixed);
+    const bool edges
+        = fixedArea && (d.Options.contains(goFixedVertLine) || d.Options.contains(goFixedHorzLine));
+    const QRect bounds = area.intersected(clip);
+    if (bounds.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(area);
+    int y = area.top();
+    for (int r = firstRow; r < rowEnd && y <= bounds.bottom(); ++r) {
+        const int h = d.RowHeights(r);
+        if (y + h < bounds.top()) {
+            y += h + vw;
+            continue;
+        }
+        int x = area.left() - xShift;
+        for (int c = firstCol; c < colEnd && x <= bounds.right(); ++c) {
+            const int w = d.ColWidths(c);
+            const QRect rect(x, y, w, h);
+            x += w + hw;
+            if (w <= 0 || h <= 0 || !rect.intersects(bounds))
+                continue;
+            TGridDrawState state = areaState;
+            if (fixedArea && FHotTrackCell.Coord == TGridCoord { c, r }) {
+                if (d.Options.contains(goFixedHotTrack))
+                    state.insert(gdHotTrack);
+                if (FHotTrackCell.Pressed)
+                    state.insert(gdPressed);
+            }
+            const bool current = c == d.Current.X && r == d.Current.Y;
+            if (active && current)
+                state.insert(gdFocused);
+            const bool framed = state.contains(gdFocused) || (d.Options.contains(goTabs) && current);
+            if (c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom)
+                state.insert(gdSelected);
+            if (state.contains(gdFocused) && d.Options.contains(goEditing) && FEditorMode && FQELEdit
+                && FQELEdit->isVisible())
+                continue;
+            if (d.DefaultDrawing) {
+                painter.setFont(font());
+                if (state.contains(gdSelected)
+                    && (!state.contains(gdFocused) || d.Options.contains(goDrawFocusSelected)
+                        || d.Options.contains(goRowSelect)))
+                    PaintCellHighlight(rect, state, c, r);
+                else
+                    PaintCellBackground(rect, color, state, c, r);
+                if (edges && d.DrawingStyle == gdsClassic && !state.contains(gdPressed))
+                    DrawRaisedEdges(painter, rect);
+                if (framed && !(d.Options.contains(goEditing) && d.Options.contains(goAlwaysShowEditor))
+                    && !d.Options.contains(goRowSelect))
+                    DrawFocusFrame(painter, rect, color);
+            }
+            DrawCellContent(c, r, rect, state);
+        }
+        y += h + vw;
+    }
+    painter.restore();
+}
+
+void TQELDataGridView::PaintInto(QPainter& painter, const QRect& clip)
+{
+    TQELDataGrid& d = *FDocument;
+    ++FPaintCount;
+    m_painting = true;
+    d.SendMessage(WM_GRIDPAINTSTART, 0);
+    m_canvas = &painter;
+    const qel::GridLayoutInfo info = CalcLayout();
+    const int fx = info.Horz.FixedBoundary;
+    const int fy = info.Vert.FixedBoundary;
+    const int gx = info.Horz.GridBoundary;
+    const int gy = info.Vert.GridBoundary;
+    const int shift = d.ColCount() == 1 ? FColOffset : 0;
+    const QRect fixedFixed(0, 0, fx, fy);
+    const QRect fixedRows(fx, 0, gx - fx, fy);
+    const QRect fixedCols(0, fy, fx, gy - fy);
+    const QRect data(fx, fy, gx - fx, gy - fy);
+    const bool drawFixed = d.DrawFixed == 0;
+    if (drawFixed && (info.Horz.EffectiveLineWidth > 0 || info.Vert.EffectiveLineWidth > 0)) {
+        DrawLines(painter, info, 0, 0, fixedFixed, true, 0);
+        DrawLines(painter, info, d.TopLeft.X, 0, fixedRows, true, shift);
+        DrawLines(painter, info, 0, d.TopLeft.Y, fixedCols, true, 0);
+        DrawLines(painter, info, d.TopLeft.X, d.TopLeft.Y, data, false, shift);
+    }
+    const QColor fixedColor = qel::GridQColor(d.FixedColor);
+    if (drawFixed) {
+        const TGridDrawState fixedState { gdFixed };
+        DrawCells(painter, info, clip, 0, 0, fixedFixed, fixedColor, fixedState, 0);
+        DrawCells(painter, info, clip, d.TopLeft.X, 0, fixedRows, fixedColor, fixedState, shift);
+        DrawCells(painter, info, clip, 0, d.TopLeft.Y, fixedCols, fixedColor, fixedState, 0);
+    }
+    DrawCells(painter, info, clip, d.TopLeft.X, d.TopLeft.Y, data, qel::GridQColor(d.Color), {}, shift);
+    d.DrawFixed = 0;
+    const QColor background = qel::GridQColor(d.Color);
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    if (gx < width)
+        painter.fillRect(QRect(gx, 0, width - gx, gy), background);
+    if (gy < height)
+        painter.fillRect(QRect(0, gy, width, height - gy), background);
+    m_canvas = nullptr;
+    m_painting = false;
+    d.SendMessage(WM_GRIDPAINTDONE, 0);
+}
+
+void TQELDataGridView::PaintCellBackground(
+    const QRect& ARect, const QColor& AColor, TGridDrawState AState, int, int)
+{
+    QPainter& painter = *m_canvas;
+    painter.fillRect(ARect, AColor);
+    if (AState.contains(gdPressed)) {
+        painter.save();
+        painter.setPen(AColor.darker(160));
+        painter.drawLine(ARect.topLeft(), ARect.topRight());
+        painter.drawLine(ARect.topLeft(), ARect.bottomLeft());
+        painter.restore();
+    }
+}
+
+void TQELDataGridView::PaintCellHighlight(const QRect& ARect, TGridDrawState, int, int)
+{
+    // The classic style keeps the cell's own colour for a selection.
+    m_canvas->fillRect(ARect, qel::GridQColor(FDocument->Color));
+    m_canvas->setPen(palette().color(QPalette::HighlightedText));
+}
+
+void TQELDataGridView::DrawCellContent(int ACol, int ARow, const QRect& ARect, TGridDrawState AState)
+{
+    if (FDocument->DefaultDrawing)
+        DrawCellText(ACol, ARow, ARect);
+    if (OnDrawCell)
+        OnDrawCell(ACol, ARow, ARect, AState);
+}
+
+namespace {
+
+QString NumberText(const QString& cell, int decimals)
+{
+    try {
+        return FormatNumeric(cell, decimals);
+    } catch (const std::exception&) {
+        return cell;
+    }
+}
+
+QString WholeText(const QString& cell)
+{
+    double value = 0;
+    if (!qel::TryStrToFloat(cell, value))
+        return cell;
+    return FormatFloat(QStringLiteral("0"), value);
+}
+
+} // namespace
+
+namespace qel {
+
+DataGridCellText DataGridCellTextFor(const TQELDataGrid& d, int ACol, int ARow, const QRect& R)
+{
+    DataGridCellText out;
+    const TGridTypes type = d.GridType;
+    const bool transposed = d.Transposed();
+    const int ho = d.HorizOffset;
+    const int vo = d.VertOffset;
+    auto set = [&out](DataGridCellText::Font font, const QRect& rect, int align, QString text) {
+        text.truncate(MaxCellTextLength);
+        out.FontKind = font;
+        out.Rect = rect;
+        out.Align = align;
+        out.Text = text;
+    };
+
+    if (ACol == 0 && ARow == 0) {
+        if (type == gtSetNames)
+            set(DataGridCellText::Index, R.adjusted(0, vo, 0, 0), Qt::AlignHCenter, d.Cells(0, 0));
+        return out;
+    }
+    const QString cell = d.Cells(ACol, ARow);
+    if (ARow == 0) {
+        QString text;
+        const QString num = QString::number(ACol);
+        switch (type) {
+        case gtData:
+            text = transposed ? QStringLiteral("Repl ") + num : num + QLatin1Char('\r') + cell;
+            break;
+        case gtSD:
+            text = transposed ? cell : num + QLatin1Char('\r') + cell;
+            break;
+        case gtReg:
+            text = transposed ? num : cell;
+            break;
+        case gtSetNames:
+            text = cell;
+            break;
+        }
+        const int top = (type == gtData || type == gtSD) && !transposed ? 2 * vo : vo;
+        set(DataGridCellText::Index, R.adjusted(0, top, 0, 0), Qt::AlignHCenter, text);
+        return out;
+    }
+    if (ACol == 0) {
+        const QString num = QString::number(ARow);
+        QString text;
+        QRect rect = R.adjusted(2 * ho, vo, 0, 0);
+        int align = Qt::AlignLeft;
+        switch (type) {
+        case gtData:
+            text = transposed ? num + QStringLiteral(":  ") + cell : QStringLiteral("Repl ") + num;
+            break;
+        case gtSD:
+            text = transposed ? num + QStringLiteral(":  ") + cell : cell;
+            if (!transposed) {
+                rect = R.adjusted(0, vo, 0, 0);
+                align = Qt::AlignHCenter;
+            }
+            break;
+        case gtReg:
+            text = transposed ? cell : num;
+            if (transposed)
+                align = Qt::AlignHCenter;
+            break;
+        case gtSetNames:
+            text = cell;
+            if (d.MaxSetName == QLatin1String("No.") && d.RowCount() <= 10) {
+                rect = R.adjusted(0, vo, 0, 0);
+                align = Qt::AlignHCenter;
+            } else if (d.MaxSetName == QLatin1String("No.")) {
+                rect = R.adjusted(0, vo, -4 * ho, 0);
+                align = Qt::AlignRight;
+            } else {
+                rect = R.adjusted(0, vo, -2 * ho, 0);
+                align = Qt::AlignRight;
+            }
+            break;
+        }
+        set(DataGridCellText::Index, rect, align, text);
+        return out;
+    }
+    if (cell.isEmpty())
+        return out;
+    if (type == gtSetNames) {
+        set(DataGridCellText::Data, R.adjusted(3 * ho, vo, 0, 0), Qt::AlignLeft, cell);
+        return out;
+    }
+    const bool nCell = type == gtSD && (transposed ? ACol == 1 : ARow == 1);
+    QString text = nCell ? WholeText(cell) : NumberText(cell, d.DecimalPlaces());
+    text.truncate(MaxCellTextLength);
+    const QRect rect = R.adjusted(ho, vo, -ho, 0);
+    if (d.TextWidth(text, d.TextFontStyle()) <= R.width() - 2 * ho) {
+        set(DataGridCellText::Data, rect, Qt::AlignRight, text);
+    } else {
+        text.truncate(d.PixelsToChars(R.width(), false));
+        set(DataGridCellText::Clipped, rect, Qt::AlignRight, text);
+    }
+    return out;
+}
+
+} // namespace qel
+
+void TQELDataGridView::DrawCellText(int ACol, int ARow, const QRect& R)
+{
+    const TQELDataGrid& d = *FDocument;
+    const qel::DataGridCellText t = qel::DataGridCellTextFor(d, ACol, ARow, R);
+    if (t.Text.isEmpty())
+        return;
+    QPainter& painter = *m_canvas;
+    const bool index = t.FontKind == qel::DataGridCellText::Index;
+    painter.setFont(qel::FontWithStyles(font(), index ? d.CellIndexStyle() : d.TextFontStyle()));
+    const qel::GridColor color = index                 ? d.CellIndexColor()
+        : t.FontKind == qel::DataGridCellText::Clipped ? d.ClippedFontColor()
+                                                       : d.TextFontColor();
+    painter.setPen(qel::GridQColor(color));
+    // A carriage return starts a second line.
+    QString text = t.Text;
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    painter.drawText(t.Rect, t.Align | Qt::AlignTop, text);
+}
