@@ -395,18 +395,25 @@ void SignedAxis(AxisDescription& a, double Min, double Max)
     LayOutSigned(a, Min, Max, lo, hi, mirrored, crossing, lo == 0 || hi / lo >= 6, Retry::Guarded);
 }
 
+// A positive range of nearly one value is widened by 4% each way, and its top is at least 1e-6;
+// true when the top is then six times the start or more (the axis is to start at zero).
+bool WidenPositiveRange(double& lo, double& hi)
+{
+    if (hi / lo <= 1.001001) {
+        lo *= 0.96;
+        hi *= 1.04;
+    }
+    if (!(hi > 1e-6))
+        hi = 1e-6;
+    return hi / lo >= 6;
+}
+
 void AutoSignedAxis(AxisDescription& a, double Min, double Max, Retry retry)
 {
     double lo = Min, hi = Max;
     bool fromZero = Min == 0;
     if (lo > 0) {
-        if (hi / lo <= 1.001001) {
-            lo *= 0.96;
-            hi *= 1.04;
-        }
-        if (!(hi > 1e-6))
-            hi = 1e-6;
-        fromZero = hi / lo >= 6;
+        fromZero = WidenPositiveRange(lo, hi);
     } else if (hi < 0) {
         if (lo / hi <= 1.001001) {
             lo *= 1.04;
@@ -472,13 +479,7 @@ void AutoScaleLinearAxis(bool FromZero, int& MinValue, int& MinScale, double Min
 {
     double lo = Min, hi = Max;
     if (lo > 0) {
-        if (hi / lo <= 1.001001) {
-            lo *= 0.96;
-            hi *= 1.04;
-        }
-        if (!(hi > 1e-6))
-            hi = 1e-6;
-        if (hi / lo >= 6)
+        if (WidenPositiveRange(lo, hi))
             FromZero = true;
     } else {
         FromZero = true;

@@ -16,11 +16,6 @@ const QString NameValue = QStringLiteral("0");
 constexpr int HistoryFieldCount = 13;
 constexpr int PointerFieldCount = 11;
 
-QString AutomationFile(const QString& folder)
-{
-    return folder + qel::AutomationSettingsFileName;
-}
-
 struct ProtocolSections {
     QString names;
     QString texts;
@@ -83,13 +78,14 @@ QString DataHistoryToStr(const TAutoDataHistory& h)
 bool WriteDataHistory(const QString& folder, const TAutoDataHistory& history)
 {
     return qel::WriteSettingsEntry(
-        AutomationFile(folder), DefaultsSection, HistoryKey, DataHistoryToStr(history));
+        qel::AutomationSettingsFile(folder), DefaultsSection, HistoryKey, DataHistoryToStr(history));
 }
 
 bool ReadDataHistory(const QString& folder, TAutoDataHistory& h, int currentVersion)
 {
     const QStringList f = qel::SplitFields(
-        qel::ReadSettingsEntry(AutomationFile(folder), DefaultsSection, HistoryKey), HistoryFieldCount);
+        qel::ReadSettingsEntry(qel::AutomationSettingsFile(folder), DefaultsSection, HistoryKey),
+        HistoryFieldCount);
     if (f.size() != HistoryFieldCount)
         return false;
     return TakeInteger(f[0], qel::AutomationRecordVersion, currentVersion, h.Version)
@@ -110,36 +106,29 @@ void SetDataHistoryDefaults(TAutoDataHistory& h, int version)
 
 void LoadDataPointers(const QString& folder, QStringList& names, QStringList& texts)
 {
-    names.clear();
-    texts.clear();
-    const QString file = AutomationFile(folder);
-    for (const QString& name : qel::ReadSettingsKeyNames(file, PointerNamesSection))
-        qel::AddSortedName(names, name);
-    for (qsizetype i = names.size() - 1; i >= 0; --i) {
-        bool ok = true;
-        const QString text = qel::ReadSettingsEntry(file, PointersSection, names[i], &ok);
-        if (ok && IsValidDataPointerStr(text)) {
-            texts.prepend(text);
-        } else {
-            DeleteDataPointer(folder, names[i]);
-            names.removeAt(i);
-        }
-    }
+    const QString file = qel::AutomationSettingsFile(folder);
+    qel::LoadNamedTexts(
+        file, PointerNamesSection,
+        [&](const QString& name, bool& ok) {
+            return qel::ReadSettingsEntry(file, PointersSection, name, &ok);
+        },
+        IsValidDataPointerStr, [&](const QString& name) { DeleteDataPointer(folder, name); }, names, texts);
 }
 
 bool AddDataPointerName(const QString& folder, const QString& name)
 {
-    return qel::WriteSettingsEntry(AutomationFile(folder), PointerNamesSection, name, NameValue);
+    return qel::WriteSettingsEntry(qel::AutomationSettingsFile(folder), PointerNamesSection, name, NameValue);
 }
 
 bool WriteDataPointer(const QString& folder, const QString& name, const TAutoDataPointer& pointer)
 {
-    return qel::WriteSettingsEntry(AutomationFile(folder), PointersSection, name, DataPointerToStr(pointer));
+    return qel::WriteSettingsEntry(
+        qel::AutomationSettingsFile(folder), PointersSection, name, DataPointerToStr(pointer));
 }
 
 bool DeleteDataPointer(const QString& folder, const QString& name)
 {
-    const QString file = AutomationFile(folder);
+    const QString file = qel::AutomationSettingsFile(folder);
     const bool nameDeleted = qel::DeleteSettingsEntry(file, PointerNamesSection, name);
     const bool textDeleted = qel::DeleteSettingsEntry(file, PointersSection, name);
     return nameDeleted && textDeleted;
@@ -188,26 +177,21 @@ void LoadProtocols(const QString& folder, const QString& kind, QStringList& name
     const ProtocolSections sections = SectionsOfKind(kind);
     if (!sections.valid)
         return;
-    const QString file = AutomationFile(folder);
-    for (const QString& name : qel::ReadSettingsKeyNames(file, sections.names))
-        qel::AddSortedName(names, name);
-    for (qsizetype i = names.size() - 1; i >= 0; --i) {
-        bool ok = true;
-        const QString text
-            = qel::ReadNumberedSettingsEntry(file, sections.texts, names[i], qel::ProtocolPieceCount, &ok);
-        if (ok && (kind == u"G" || IsValidDataProtocolStr(text))) {
-            texts.prepend(text);
-        } else {
-            DeleteProtocol(folder, kind, names[i]);
-            names.removeAt(i);
-        }
-    }
+    const QString file = qel::AutomationSettingsFile(folder);
+    qel::LoadNamedTexts(
+        file, sections.names,
+        [&](const QString& name, bool& ok) {
+            return qel::ReadNumberedSettingsEntry(file, sections.texts, name, qel::ProtocolPieceCount, &ok);
+        },
+        [&](const QString& text) { return kind == u"G" || IsValidDataProtocolStr(text); },
+        [&](const QString& name) { DeleteProtocol(folder, kind, name); }, names, texts);
 }
 
 bool AddProtocolName(const QString& folder, const QString& kind, const QString& name)
 {
     const ProtocolSections sections = SectionsOfKind(kind);
-    return sections.valid && qel::WriteSettingsEntry(AutomationFile(folder), sections.names, name, NameValue);
+    return sections.valid
+        && qel::WriteSettingsEntry(qel::AutomationSettingsFile(folder), sections.names, name, NameValue);
 }
 
 bool WriteProtocol(
@@ -219,7 +203,7 @@ bool WriteProtocol(
     TAutoDataProtocol copy = protocol;
     const QString text = kind == u"D" ? DataProtocolToStr(copy) : GraphProtocolToStr(copy);
     return qel::WriteNumberedSettingsEntry(
-        AutomationFile(folder), sections.texts, name, text, qel::ProtocolPieceCount);
+        qel::AutomationSettingsFile(folder), sections.texts, name, text, qel::ProtocolPieceCount);
 }
 
 bool DeleteProtocol(const QString& folder, const QString& kind, const QString& name)
@@ -227,7 +211,7 @@ bool DeleteProtocol(const QString& folder, const QString& kind, const QString& n
     const ProtocolSections sections = SectionsOfKind(kind);
     if (!sections.valid)
         return false;
-    const QString file = AutomationFile(folder);
+    const QString file = qel::AutomationSettingsFile(folder);
     const bool nameDeleted = qel::DeleteSettingsEntry(file, sections.names, name);
     const bool textDeleted
         = qel::DeleteNumberedSettingsEntry(file, sections.texts, name, qel::ProtocolPieceCount);

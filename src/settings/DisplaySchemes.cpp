@@ -30,21 +30,18 @@ const QString FixedLettersTest = QStringLiteral("L");
 const QStringList StyleCodes { QStringLiteral("r"), QStringLiteral("b"), QStringLiteral("i"),
     QStringLiteral("d") };
 
-QString SettingsFile(const QString& folder)
-{
-    return folder + qel::UserSettingsFileName;
-}
-
 bool WriteScheme(const QString& folder, const SchemeEntry& entry, const QStringList& fields)
 {
-    return qel::WriteSettingsEntry(SettingsFile(folder), entry.section, entry.key, qel::JoinFields(fields));
+    return qel::WriteSettingsEntry(
+        qel::UserSettingsFile(folder), entry.section, entry.key, qel::JoinFields(fields));
 }
 
 // The stored value, or nothing when the entry cannot be unscrambled.
 std::optional<QString> ReadSchemeValue(const QString& folder, const SchemeEntry& entry)
 {
     bool readable = true;
-    QString value = qel::ReadSettingsEntry(SettingsFile(folder), entry.section, entry.key, &readable);
+    QString value
+        = qel::ReadSettingsEntry(qel::UserSettingsFile(folder), entry.section, entry.key, &readable);
     if (!readable)
         return std::nullopt;
     return value;

@@ -19,11 +19,6 @@ const QString FileNamesSection = QStringLiteral("FileTemplateNames");
 const QString FileTextsSection = QStringLiteral("FileTemplates");
 const QString NameValue = QStringLiteral("0");
 
-QString UserFile(const QString& folder)
-{
-    return folder + qel::UserSettingsFileName;
-}
-
 bool DeleteTemplateEntry(
     const QString& fileName, const QString& namesSection, const QString& textsSection, const QString& name)
 {
@@ -38,22 +33,17 @@ bool DeleteTemplateEntry(
 void LoadTemplates(const QString& fileName, const QString& namesSection, const QString& textsSection,
     bool deleteInvalid, QStringList& names, QStringList& texts)
 {
-    names.clear();
-    texts.clear();
-    for (const QString& name : qel::ReadSettingsKeyNames(fileName, namesSection))
-        qel::AddSortedName(names, name);
-    for (qsizetype i = names.size() - 1; i >= 0; --i) {
-        bool ok = true;
-        const QString text
-            = qel::ReadNumberedSettingsEntry(fileName, textsSection, names[i], qel::TemplatePieceCount, &ok);
-        if (ok && ValidateGraphTemplate(text)) {
-            texts.prepend(text);
-        } else {
+    qel::LoadNamedTexts(
+        fileName, namesSection,
+        [&](const QString& name, bool& ok) {
+            return qel::ReadNumberedSettingsEntry(fileName, textsSection, name, qel::TemplatePieceCount, &ok);
+        },
+        ValidateGraphTemplate,
+        [&](const QString& name) {
             if (deleteInvalid)
-                DeleteTemplateEntry(fileName, namesSection, textsSection, names[i]);
-            names.removeAt(i);
-        }
-    }
+                DeleteTemplateEntry(fileName, namesSection, textsSection, name);
+        },
+        names, texts);
 }
 
 } // namespace
@@ -61,7 +51,7 @@ void LoadTemplates(const QString& fileName, const QString& namesSection, const Q
 void LoadGraphTemplates(const QString& folder, QStringList& names, QStringList& texts, int& defaultIndex,
     TGraphTemplate& graphTemplate)
 {
-    LoadTemplates(UserFile(folder), NamesSection, TextsSection, true, names, texts);
+    LoadTemplates(qel::UserSettingsFile(folder), NamesSection, TextsSection, true, names, texts);
     defaultIndex = -1;
     if (!names.isEmpty())
         defaultIndex = static_cast<int>(qel::IndexOfName(names, ReadDefaultTemplateID(folder)));
@@ -73,28 +63,28 @@ void LoadGraphTemplates(const QString& folder, QStringList& names, QStringList& 
 
 bool AddGraphTemplateName(const QString& folder, const QString& name)
 {
-    return qel::WriteSettingsEntry(UserFile(folder), NamesSection, name, NameValue);
+    return qel::WriteSettingsEntry(qel::UserSettingsFile(folder), NamesSection, name, NameValue);
 }
 
 bool WriteGraphTemplate(const QString& folder, const QString& name, const QString& text)
 {
     return qel::WriteNumberedSettingsEntry(
-        UserFile(folder), TextsSection, name, text, qel::TemplatePieceCount);
+        qel::UserSettingsFile(folder), TextsSection, name, text, qel::TemplatePieceCount);
 }
 
 bool DeleteGraphTemplate(const QString& folder, const QString& name)
 {
-    return DeleteTemplateEntry(UserFile(folder), NamesSection, TextsSection, name);
+    return DeleteTemplateEntry(qel::UserSettingsFile(folder), NamesSection, TextsSection, name);
 }
 
 bool WriteDefaultTemplateID(const QString& folder, const QString& name)
 {
-    return qel::WriteSettingsEntry(UserFile(folder), DefaultSection, DefaultKey, name);
+    return qel::WriteSettingsEntry(qel::UserSettingsFile(folder), DefaultSection, DefaultKey, name);
 }
 
 QString ReadDefaultTemplateID(const QString& folder)
 {
-    return qel::ReadSettingsEntry(UserFile(folder), DefaultSection, DefaultKey);
+    return qel::ReadSettingsEntry(qel::UserSettingsFile(folder), DefaultSection, DefaultKey);
 }
 
 void LoadFileTemplates(const QString& fileName, QStringList& names, QStringList& texts)
@@ -120,7 +110,7 @@ bool RenameGraphTemplate(
     if (oldName == newName)
         return true;
     // Never write over (or, on failure, remove) another stored template.
-    for (const QString& stored : ReadSettingsKeyNames(UserFile(folder), NamesSection)) {
+    for (const QString& stored : ReadSettingsKeyNames(qel::UserSettingsFile(folder), NamesSection)) {
         if (stored != oldName && stored.compare(newName, Qt::CaseInsensitive) == 0)
             return false;
     }
@@ -180,6 +170,27 @@ qsizetype IndexOfName(const QStringList& names, const QString& name)
     if (it == names.cend() || it->compare(name, Qt::CaseInsensitive) != 0)
         return -1;
     return it - names.cbegin();
+}
+
+void LoadNamedTexts(const QString& fileName, const QString& namesSection,
+    const std::function<QString(const QString& name, bool& ok)>& readText,
+    const std::function<bool(const QString& text)>& valid,
+    const std::function<void(const QString& name)>& drop, QStringList& names, QStringList& texts)
+{
+    names.clear();
+    texts.clear();
+    for (const QString& name : ReadSettingsKeyNames(fileName, namesSection))
+        AddSortedName(names, name);
+    for (qsizetype i = names.size() - 1; i >= 0; --i) {
+        bool ok = true;
+        const QString text = readText(names[i], ok);
+        if (ok && valid(text)) {
+            texts.prepend(text);
+        } else {
+            drop(names[i]);
+            names.removeAt(i);
+        }
+    }
 }
 
 qsizetype AddSortedName(QStringList& names, const QString& name)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Stored graph templates: in the user settings file "QEL.USR" of the program folder (which ends
 // in '/'), sections "GraphTemplateNames" (name = "0"), "GraphTemplates" (the text in four piece
 // keys, name + "1" .. "4") and "DefaultGraphTemplate" ("DefaultID"); in template files ".KXT",
@@ -48,5 +50,13 @@ bool WriteTemplateFile(const QString& fileName, const QStringList& names, const 
 qsizetype IndexOfName(const QStringList& names, const QString& name);
 // Inserts the name in order; a name already there in any letter case is not added (-1).
 qsizetype AddSortedName(QStringList& names, const QString& name);
+
+// Loads named texts stored in a settings file: the names of the names section, sorted, then the
+// text of each by readText. A text that cannot be read (ok set false) or that valid refuses leaves
+// both lists and is handed to drop; the lists stay parallel.
+void LoadNamedTexts(const QString& fileName, const QString& namesSection,
+    const std::function<QString(const QString& name, bool& ok)>& readText,
+    const std::function<bool(const QString& text)>& valid,
+    const std::function<void(const QString& name)>& drop, QStringList& names, QStringList& texts);
 
 } // namespace qel

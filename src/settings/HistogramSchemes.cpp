@@ -16,11 +16,6 @@ bool IsPlotType(int n)
     return n >= 1 && n <= qel::HistPlotTypeCount;
 }
 
-QString SettingsFile(const QString& folder)
-{
-    return folder + qel::UserSettingsFileName;
-}
-
 QString SchemeSection(int n)
 {
     return SchemeSectionBase + QString::number(n);
@@ -129,7 +124,7 @@ bool WriteHistErrorDesignDefaults(
 {
     if (!IsPlotType(n))
         return false;
-    return qel::WriteNumberedSettingsEntry(SettingsFile(Folder), SchemeSection(n), SchemeKey,
+    return qel::WriteNumberedSettingsEntry(qel::UserSettingsFile(Folder), SchemeSection(n), SchemeKey,
         qel::MakeHistErrorDesignStr(n, HistTitles, Options), SchemePieces);
 }
 
@@ -141,7 +136,7 @@ bool ReadHistErrorDesignDefaults(
         return false;
     bool readable = true;
     const QString value = qel::ReadNumberedSettingsEntry(
-        SettingsFile(Folder), SchemeSection(n), SchemeKey, SchemePieces, &readable);
+        qel::UserSettingsFile(Folder), SchemeSection(n), SchemeKey, SchemePieces, &readable);
     if (!readable) {
         Status = qel::ReadBadCount;
         return false;
@@ -198,7 +193,7 @@ void SetHistErrorDesignDefaults(int n, QStringList& HistTitles, qel::HistTypeOpt
 
 bool WriteBiologicalVariation(const QString& Folder, const QString& DataType, const QString& ValueText)
 {
-    return qel::WriteSettingsEntry(SettingsFile(Folder), BiologicalSection, DataType, ValueText);
+    return qel::WriteSettingsEntry(qel::UserSettingsFile(Folder), BiologicalSection, DataType, ValueText);
 }
 
 bool ReadBiologicalVariation(const QString& Folder, const QString& DataType, double& CV)
@@ -206,7 +201,7 @@ bool ReadBiologicalVariation(const QString& Folder, const QString& DataType, dou
     CV = 0;
     bool readable = true;
     const QString value
-        = qel::ReadSettingsEntry(SettingsFile(Folder), BiologicalSection, DataType, &readable);
+        = qel::ReadSettingsEntry(qel::UserSettingsFile(Folder), BiologicalSection, DataType, &readable);
     if (!readable || value.isEmpty())
         return false;
     int stored = 0;

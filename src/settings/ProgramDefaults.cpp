@@ -19,19 +19,14 @@ const QString GraphsReopenKey = QStringLiteral("GraphsReopen");
 constexpr int ReopenPieces = 3;
 constexpr int ScientificPrefixLength = 10;
 
-QString SettingsFile(const QString& folder)
-{
-    return folder + qel::UserSettingsFileName;
-}
-
 QString ReadValue(const QString& folder, const QString& key, bool* readable = nullptr)
 {
-    return qel::ReadSettingsEntry(SettingsFile(folder), qel::ProgramDefaultsSection, key, readable);
+    return qel::ReadSettingsEntry(qel::UserSettingsFile(folder), qel::ProgramDefaultsSection, key, readable);
 }
 
 bool WriteValue(const QString& folder, const QString& key, const QString& value)
 {
-    return qel::WriteSettingsEntry(SettingsFile(folder), qel::ProgramDefaultsSection, key, value);
+    return qel::WriteSettingsEntry(qel::UserSettingsFile(folder), qel::ProgramDefaultsSection, key, value);
 }
 
 bool IsFolder(const QString& path)
@@ -66,6 +61,18 @@ void ReadOptionFolder(qel::SettingsFieldReader& reader, QString& destination, co
 void SetEstimationDefaults(TEstimationOptions& EstOptions)
 {
     EstOptions = TEstimationOptions();
+}
+
+// Data and confidence interval shown by default in the variance, SD and CV plots.
+void SetDefaultPlotChoices(
+    bool& DefVarData, bool& DefVarCI, bool& DefSDData, bool& DefSDCI, bool& DefCVData, bool& DefCVCI)
+{
+    DefVarData = true;
+    DefVarCI = false;
+    DefSDData = true;
+    DefSDCI = false;
+    DefCVData = false;
+    DefCVCI = true;
 }
 
 void ReadEstimationIntegers(qel::SettingsFieldReader& reader, TEstimationOptions& o)
@@ -108,7 +115,7 @@ bool WriteReopenList(const QString& folder, const QString& key, const QStringLis
             value = QString::number(paths.size()) + qel::FieldSeparator + value;
         entries.append({ qel::NumberedKeyName(key, k), value });
     }
-    return qel::WriteSettingsEntries(SettingsFile(folder), qel::ProgramDefaultsSection, entries);
+    return qel::WriteSettingsEntries(qel::UserSettingsFile(folder), qel::ProgramDefaultsSection, entries);
 }
 
 void ReadReopenList(const QString& folder, const QString& key, QStringList& list)
@@ -116,7 +123,7 @@ void ReadReopenList(const QString& folder, const QString& key, QStringList& list
     list.clear();
     bool readable = true;
     const QString value = qel::ReadNumberedSettingsEntry(
-        SettingsFile(folder), qel::ProgramDefaultsSection, key, ReopenPieces, &readable);
+        qel::UserSettingsFile(folder), qel::ProgramDefaultsSection, key, ReopenPieces, &readable);
     if (!readable)
         return;
     QStringList fields = qel::SplitFields(value);
@@ -440,12 +447,7 @@ bool ReadGlobalOptions(const QString& Folder, const QString& ProgramPath, QChar&
     if (count < 52)
         SimpleVFChoice = TSimpleVFOptions();
     if (count < 50) {
-        DefVarData = true;
-        DefVarCI = false;
-        DefSDData = true;
-        DefSDCI = false;
-        DefCVData = false;
-        DefCVCI = true;
+        SetDefaultPlotChoices(DefVarData, DefVarCI, DefSDData, DefSDCI, DefCVData, DefCVCI);
         SetEstimationDefaults(EstOptions);
     }
     Status = reader.status();
@@ -478,12 +480,7 @@ void SetGlobalOptionsDefaults(const QString& ProgramPath, QChar& StartMode, QStr
     BeepOnError = BeepOnWarning = BeepOnInformation = true;
     ShowDataToolBar = ShowDataHints = MaintainDataFolder = true;
     ShowGraphToolBar = ShowGraphHints = MaintainGraphFolder = true;
-    DefVarData = true;
-    DefVarCI = false;
-    DefSDData = true;
-    DefSDCI = false;
-    DefCVData = false;
-    DefCVCI = true;
+    SetDefaultPlotChoices(DefVarData, DefVarCI, DefSDData, DefSDCI, DefCVData, DefCVCI);
     FilterDataReopen = FilterGraphReopen = true;
     SetEstimationDefaults(EstOptions);
     SimpleVFChoice = TSimpleVFOptions();

@@ -53,6 +53,16 @@ public:
 inline const QString UserSettingsFileName = QStringLiteral("QEL.USR");
 inline const QString AutomationSettingsFileName = QStringLiteral("AUTOMATE.USR");
 
+// The settings files of a program folder (the folder ends in '/').
+inline QString UserSettingsFile(const QString& folder)
+{
+    return folder + UserSettingsFileName;
+}
+inline QString AutomationSettingsFile(const QString& folder)
+{
+    return folder + AutomationSettingsFileName;
+}
+
 // Separator of the fields of a value list (U+007F); no field may contain it.
 inline constexpr char16_t FieldSeparatorChar = u'\x7f';
 inline const QString FieldSeparator = QString(QChar(FieldSeparatorChar));
