@@ -49,8 +49,10 @@ TBADisplaySettings BADisplaySettings;
 
 bool DataCloseAccepted = true;
 bool DocWindowClosing = false;
-QStringList DataTypeList;
 QStringList DataFileDetails;
+bool OpenDataEmpty = true;
+int MinGridSets = 0;
+int MinGridRepls = 0;
 
 namespace qel {
 
@@ -72,16 +74,6 @@ void SetUserDisplayDefaultsProvider(std::function<UserDisplayDefaults()> provide
 UserDisplayDefaults CurrentUserDisplayDefaults()
 {
     return Provider() ? Provider()() : UserDisplayDefaults {};
-}
-
-void AddToDataTypeList(const QString& dataType)
-{
-    if (dataType.isEmpty())
-        return;
-    const auto it = std::lower_bound(DataTypeList.begin(), DataTypeList.end(), dataType);
-    if (it != DataTypeList.end() && *it == dataType)
-        return;
-    DataTypeList.insert(it, dataType);
 }
 
 TAxisParams& PlotAxisParams(int entry)

@@ -82,8 +82,10 @@ extern TBADisplaySettings BADisplaySettings;
 
 extern bool DataCloseAccepted; // the data window's last close query (or its save) agreed
 extern bool DocWindowClosing; // the data window received the window-close message
-extern QStringList DataTypeList; // data types known from data files, sorted, no duplicates
 extern QStringList DataFileDetails; // records of the last data-file header scan
+extern bool OpenDataEmpty; // no data window, no grid, or no value in it
+extern int MinGridSets; // the last set holding a value
+extern int MinGridRepls; // the last replicate position holding a value
 
 namespace qel {
 
@@ -99,9 +101,6 @@ struct UserDisplayDefaults {
 // The main window registers where the user's options are read; until then the values above.
 void SetUserDisplayDefaultsProvider(std::function<UserDisplayDefaults()> provider);
 UserDisplayDefaults CurrentUserDisplayDefaults();
-
-// Adds a data type to DataTypeList (sorted, without duplicates); an empty type is not added.
-void AddToDataTypeList(const QString& dataType);
 
 // The PlotAxisParams entry (1..16) of the regression plots' stored scales.
 TAxisParams& PlotAxisParams(int entry);

@@ -52,6 +52,7 @@ TQELMain::TQELMain(QWidget* parent)
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TQELMain::WMDrawClipboard);
     WMDrawClipboard();
 
+    InstallDataCommands();
     UpdateStatusBar();
     UpdateDataTypeBitmap(QString());
     StoreSBGlyphs();
@@ -358,11 +359,6 @@ void TQELMain::HelpAboutClick()
         box.exec();
     }
     NoModalDialog = true;
-}
-
-void TQELMain::DataFile_ReopenClick()
-{
-    NotAvailableYet(QStringLiteral("DataFile_ReopenClick"));
 }
 
 void TQELMain::Graph_ReopenClick()

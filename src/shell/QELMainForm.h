@@ -16,6 +16,7 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 class QWidget;
+class TQELDataGrid;
 
 // The main window of the program: data mode shows the open data file, graph mode the open graph.
 class TQELMain : public QMainWindow, public qel::GridHost {
@@ -88,6 +89,18 @@ public:
     int GridReadQuery(int query) override;
     void GridProgress(int stepDivisor) override;
 
+    // Data documents (QELMainFormData.cpp).
+    void InstallDataCommands();
+    void UpdateOnDataOpen();
+    void UpdateOnDataClose();
+    void GetDataFileDetails(int Index, const QString& DataTypeDef);
+    void GetData(const QString& Source);
+    void MinimumGridSize();
+    void CalculateQSum(TQELDataGrid* Grid);
+    // Runs the data window's close query and frees it when it agrees (DataCloseAccepted).
+    bool CloseDataWindow();
+    QWidget* DataClientArea();
+
     // Keeps Paste in step with the clipboard.
     void WMDrawClipboard();
     // The mouse over a tool panel gives status panel 0 to the hints.
@@ -96,6 +109,13 @@ public:
     // Hand-over from a second start and dropped files.
     void GetSelectedFile(const QString& fpName);
     bool IsValidPointer(QString& fpName);
+    // An automated run: close the open document and lock the main window, then list the input
+    // files of the pointer and show the run window.
+    void InitializeDataProcessing();
+    void StartDataProcessing();
+    void UpdateOnAutoStart();
+    void UpdateOnAutoFinish();
+    QStringList DataFileDetails;
     void ShowInformation(const QString& text, bool beep);
     void ShowError(const QString& text, bool beep);
 
@@ -121,6 +141,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void DataCommandCleanUp();
+    void NewDocument(const QString& startAction);
+    void SaveDocument(bool saveAs);
+    void ExportDocument(bool toClipboard);
     void BuildMenus();
     void BuildDataToolPanel();
     void BuildGraphToolPanel();

@@ -61,14 +61,9 @@ void TQELMain::CheckForFileorPointer(const QString& name)
                         BeepOnInformation);
         return;
     }
-    NotAvailableYet(QStringLiteral("StartDataProcessing"));
-}
-
-bool TQELMain::IsValidPointer(QString& fpName)
-{
-    // No automation data pointers are known to the program yet.
-    fpName.clear();
-    return false;
+    InitializeDataProcessing();
+    if (!PendingPointer.isEmpty())
+        StartDataProcessing();
 }
 
 void TQELMain::GetSelectedFile(const QString& fpName)

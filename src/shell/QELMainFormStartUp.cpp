@@ -14,6 +14,8 @@
 
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
+#include "estimation/QELEstSummary.h"
+#include "estimation/gui/EstimationEntries.h"
 #include "platform/gui/ContextHelp.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/AutomationSettings.h"
@@ -95,6 +97,10 @@ void TQELMain::FormCreate(const QString& programFile, const QString& dataHome)
     }
     PendingPointer.clear();
 
+    // The estimation entries and the time style of their summaries.
+    qel::RegisterEstimationEntries();
+    qel::SetSummaryTimeStyle(ClockHours, DateStyle);
+
     // 19-20. Histogram and summary schemes.
     qel::ReadStartupHistogramSchemes();
     qel::ReadStartupSummarySchemes();
@@ -170,7 +176,7 @@ void TQELMain::OpenStartDocument(const QString& startArgument)
     // A dot-free argument opens nothing unless it names a stored data pointer.
     QString pointer = startArgument;
     if (IsValidPointer(pointer))
-        NotAvailableYet(QStringLiteral("InitializeDataProcessing"));
+        InitializeDataProcessing();
 }
 
 void TQELMain::InitializeData()

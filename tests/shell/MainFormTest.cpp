@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/AutomationSettings.h"
+#include "settings/ProcGlobals.h"
 #include "shell/ProgressBarState.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
@@ -369,4 +371,38 @@ TEST_F(MainFormTest, ProgressTickWithZeroDoesNotMoveTheBar)
     form.SendGridMessage(WM_GRIDPROGRESS, 1);
     EXPECT_EQ(form.ProgressState().ProgressCallCount + form.ProgressState().ProgressStepCount, 1);
     form.FinaliseProgressBar(0, 0);
+}
+
+TEST_F(MainFormTest, PointerNamesAreFoundIgnoringCase)
+{
+    TQELMain form;
+    DataPointerNames = QStringList {"DailyRun", "Weekly"};
+    TAutoDataPointer p;
+    SetDataPointerDefaults("/opt/qel/", p);
+    p.TargetDir = "/srv/qel/in";
+    p.FExt = "csv";
+    DataPointerTexts = QStringList {DataPointerToStr(p), DataPointerToStr(p)};
+    QString name = "dailyrun";
+    EXPECT_TRUE(form.IsValidPointer(name));
+    EXPECT_EQ(PendingPointer, "dailyrun");
+    EXPECT_EQ(CurrentDataPointer.TargetDir, "/srv/qel/in");
+    EXPECT_EQ(CurrentDataPointer.FExt, "csv");
+    QString unknown = "ABC";
+    EXPECT_FALSE(form.IsValidPointer(unknown));
+    EXPECT_TRUE(unknown.isEmpty());
+    EXPECT_TRUE(PendingPointer.isEmpty());
+    DataPointerNames.clear();
+    DataPointerTexts.clear();
+}
+
+TEST_F(MainFormTest, AutomatedRunLocksTheFileCommandsAndFinishRestoresThem)
+{
+    TQELMain form;
+    form.UpdateOnAutoStart();
+    EXPECT_FALSE(form.MainMenu("QELDataFileMenu")->menuAction()->isEnabled());
+    EXPECT_FALSE(form.SpeedButton("SSDataOpenSB")->isEnabled());
+    EXPECT_FALSE(form.SpeedButton("SwitchToGraphSB")->isEnabled());
+    form.UpdateOnAutoFinish();
+    EXPECT_TRUE(form.MainMenu("QELDataFileMenu")->menuAction()->isEnabled());
+    EXPECT_TRUE(form.SpeedButton("SSDataOpenSB")->isEnabled());
 }

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "grid/QELDataGrids.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// Reading and writing data, SD and regression files, and the document layouts around them.
+
+namespace qel {
+
+inline const QString UnableToOpenText = QStringLiteral("Unable to open file");
+inline const QString FileCorruptedText = QStringLiteral("File corrupted?");
+inline const QString CannotOverwriteText = QStringLiteral("Cannot overwrite existing file ");
+inline const QString OpenElsewhereText = QStringLiteral("  It might be open in another application.");
+inline const QString DiskFullText = QStringLiteral("Unable to save file to disk.  Disk full?");
+inline const QString SaveMemoryText =
+    QStringLiteral("Unable to save file.  Try freeing up some memory by closing other applications.");
+inline const QString OpenMemoryText = QStringLiteral("Memory problem while opening file");
+inline const QString FreeMemoryText =
+    QStringLiteral("Try freeing up some memory by closing other applications.");
+
+// ".KXD", ".KXS" or ".KXR" by grid type; empty for set-name grids.
+QString DataFileExtension(TGridTypes type);
+// The extension of a path with its dot, upper-cased; empty without one.
+QString UpperFileExtension(const QString& path);
+// The path with its extension replaced (or added).
+QString WithExtension(const QString& path, const QString& extension);
+// The name without folder.
+QString FileNameOnly(const QString& path);
+
+// The whole file read-only into memory; false when it cannot be read.
+bool ReadFileBytes(const QString& fileName, QByteArray& bytes);
+
+// Reads a data file into the grid. False (with the reason) when the file cannot be read or is
+// no data-file stream; StopQuery receives where a header-only read stopped (0 for a whole read).
+bool ReadDataFile(const QString& fileName, TQELDataGrid& grid, QString* reason = nullptr,
+    int* stopQuery = nullptr);
+
+// False when the file exists and cannot be replaced (read-only, or not a plain file).
+bool ExistingFileReplaceable(const QString& fileName);
+
+// Writes the bytes through a temporary file in the same folder renamed over the target, so the
+// old file is replaced only once the new content is complete. False when that failed.
+bool WriteFileAtomically(const QString& fileName, const QByteArray& bytes, QString* reason = nullptr);
+
+// A new document of the kind ("NewData", "NewSD" or "NewReg"): size, limits, file name, type
+// and options. Other words change nothing and return false.
+bool SetupNewDocument(TQELDataGrid& grid, const QString& startAction);
+
+// Limits and header cells of an opened document by its type and orientation.
+void ApplyOpenLayout(TQELDataGrid& grid);
+
+// The extension rule of an opened file: when the type's extension differs, FileName and
+// OldFileName take it and the warning text is returned; FileExists tells whether a file of the
+// new name exists. Empty when nothing changed.
+QString CorrectOpenedExtension(TQELDataGrid& grid, const std::function<bool(const QString&)>& fileExists);
+
+// The data window's caption of a document: the file name and its size.
+QString DataCaption(const TQELDataGrid& grid);
+
+// The document copied into a fresh grid for writing: properties, size and every cell. Step is
+// called after each cell with the progress increment.
+void CopyGridForSave(const TQELDataGrid& source, TQELDataGrid& copy, const QString& saveFileName,
+    const std::function<void(int)>& step = {});
+
+// How far the values of the grid reach: the last set and replicate position holding a value.
+void MinimumGridSize(const TQELDataGrid& grid, int& minGridSets, int& minGridRepls);
+
+// Recounts the valid and invalid sets and observations into the grid's four counts; Step is
+// called after each cell with the progress increment.
+void CountFileContents(TQELDataGrid& grid, const std::function<void(int)>& step = {});
+
+// The header-scan record of a file: path, data type, header, kind, counts and dates.
+QString DataFileHeaderRecord(const QString& path, const TQELDataGrid& grid);
+
+} // namespace qel

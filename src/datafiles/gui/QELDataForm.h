@@ -1,0 +1,98 @@
+#pragma once
+
+#include "grid/GridHost.h"
+#include "grid/QELDataGrids.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QMenu;
+class QVBoxLayout;
+class TQELDataGridView;
+
+namespace qel {
+class DataWindowHost;
+}
+
+// The data window: the open data document, a TQELDataGrid named QELDataGrid, shown as a
+// spreadsheet under a one-line header. It is the parent form of its grids and answers their
+// messages.
+class TQELData : public QWidget, public qel::GridHost {
+    Q_OBJECT
+
+public:
+    // StartAction "NewData", "NewSD" or "NewReg" makes a new document; "OpenData" leaves the
+    // window for DataOpen (the caller frees the grid made here first).
+    explicit TQELData(const QString& startAction, QWidget* parent = nullptr);
+    ~TQELData() override;
+
+    TQELDataGrid* QELDataGrid() const { return FGrid.get(); }
+    TQELDataGridView* GridView() const { return FView; }
+    QLabel* HeaderLabel() const { return FHeaderLabel; }
+    QFrame* HeaderPanel() const { return FHeaderPanel; }
+    QMenu* GridPopupMenu() const { return FPopup; }
+    QAction* PopupItem(const QString& name) const;
+    QString Caption() const { return windowTitle(); }
+
+    bool DataOpen(const QString& OpenFileName);
+    bool DataSave(const QString& SaveFileName);
+    void UpdateCaption();
+    void UpdateGridDesign();
+    void UpdateHeader();
+    void FreeQELDataGrid();
+    static void FreeTmpGrid();
+    static void FreeRotateGrid();
+    // Ends a pending in-place edit of the grid.
+    void CleanUpEdit();
+
+    // The close query; true when the window may close (DataCloseAccepted holds the answer).
+    bool FormCloseQuery();
+
+    // ---- grid messages
+    void GridNotice() override;
+    void GridProgress(int stepDivisor) override;
+    void GridFreeSnapshot(int slot) override;
+    void GridUndoCount(int count) override;
+    void GridEstimateCleared() override;
+    void GridPaintStart() override;
+    void GridPaintDone() override;
+    int GridReadQuery(int query) override;
+    void GridRegDataChanged() override;
+    void GridDataChanged() override;
+    void ShowEntryBox(const QString& text) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate(const QString& startAction);
+    void InstallGrid(std::unique_ptr<TQELDataGrid> grid);
+    void BuildPopupMenu();
+    void SetHeaderHeight();
+    void GridPM_HelpClick();
+    void ShowErrorBox(const QString& text);
+    void ShowWarningBox(const QString& text);
+    qel::DataWindowHost& Host() const;
+
+    QVBoxLayout* FLayout = nullptr;
+    QFrame* FHeaderPanel = nullptr;
+    QLabel* FHeaderLabel = nullptr;
+    QMenu* FPopup = nullptr;
+    std::unique_ptr<TQELDataGrid> FGrid;
+    TQELDataGridView* FView = nullptr;
+};
+
+// The one data window, null when none is open.
+extern TQELData* QELData;
+
+// Scratch slots for invisible grids: header reads and file copies; set names of an import; data
+// with zero or negative values waiting to become a new document.
+extern TQELDataGrid* HeaderGrid;
+extern TQELDataGrid* ImportGrid;
+extern TQELDataGrid* IncomingGrid;

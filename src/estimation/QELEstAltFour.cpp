@@ -1,0 +1,802 @@
+// Flexible estimation: the alternative function V = B1 + B2*U**J and the four-parameter
+// function V = B1 + B2*U + B3*U**J. Both run a grid search over fixed exponents, a quarter-step
+// walk around the candidates and a refinement of all parameters; the four-parameter fit keeps its
+// variance above a floor and may be polished by a downhill simplex.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "estimation/QELEstLibrary.h"
+#include "numeric/CheckedMath.h"
+#include "numeric/IndexSort.h"
+
+namespace qel {
+namespace {
+constexpr int None = -1000;
+} // namespace
+
+// --- Row tables -------------------------------------------------------------------------------
+// Alternative rows: (Iterations, B1, B2, J, LogLR); four-parameter rows: (Iterations, B1, B2,
+// B3, J, LogLR). The helpers below address them by field.
+
+double& FlexibleEngine::RowCell(bool Four, int Row, int Col)
+{
+    if (Four)
+        return FourRows[std::size_t(Row)][std::size_t(Col)];
+    return AltRows[Row][Col];
+}
+
+namespace {
+struct RowFields {
+    int iter = 1, b1 = 2, b2 = 3, b3 = 0, j = 4, ll = 5;
+};
+RowFields Fields(bool four)
+{
+    RowFields f;
+    if (four) {
+        f.b3 = 4;
+        f.j = 5;
+        f.ll = 6;
+    }
+    return f;
+}
+} // namespace
+
+double FlexibleEngine::GridExponent(bool Four, int I) const
+{
+    return Four ? TurnGrid[I] : JGrid[I];
+}
+
+void FlexibleEngine::CopyGridRow(bool Four, int Row, int Grid)
+{
+    const int cols = RowColumns(Four);
+    for (int c = 2; c <= cols; ++c)
+        RowCell(Four, Row, c) = RowCell(Four, Grid, c);
+    RowCell(Four, Row, 1) = -2;
+}
+
+void FlexibleEngine::QuarterRows(bool Four, int Row, int From, int To)
+{
+    const RowFields f = Fields(Four);
+    const double s = (GridExponent(Four, To) - GridExponent(Four, From)) / 4;
+    for (int q = 1; q <= 3; ++q) {
+        const int r = Row + q - 1;
+        for (int c = 1; c <= RowColumns(Four); ++c)
+            RowCell(Four, r, c) = 0;
+        RowCell(Four, r, f.iter) = -1;
+        RowCell(Four, r, f.j) = GridExponent(Four, From) + q * s;
+    }
+}
+
+void FlexibleEngine::LoadRow(bool Four, int Row)
+{
+    const RowFields f = Fields(Four);
+    WorkPar[1] = RowCell(Four, Row, f.b1);
+    WorkPar[2] = RowCell(Four, Row, f.b2);
+    if (Four) {
+        WorkPar[3] = RowCell(Four, Row, f.b3);
+        WorkPar[4] = RowCell(Four, Row, f.j);
+    } else {
+        WorkPar[3] = RowCell(Four, Row, f.j);
+    }
+    WorkLogLR = RowCell(Four, Row, f.ll);
+}
+
+void FlexibleEngine::StoreRowFromWork(bool Four, int Row, int Iterations)
+{
+    const RowFields f = Fields(Four);
+    RowCell(Four, Row, f.iter) = Iterations;
+    RowCell(Four, Row, f.b1) = WorkPar[1];
+    RowCell(Four, Row, f.b2) = WorkPar[2];
+    if (Four) {
+        RowCell(Four, Row, f.b3) = WorkPar[3];
+        RowCell(Four, Row, f.j) = WorkPar[4];
+    } else {
+        RowCell(Four, Row, f.j) = WorkPar[3];
+    }
+    RowCell(Four, Row, f.ll) = WorkLogLR < 0 ? 0 : WorkLogLR;
+}
+
+void FlexibleEngine::AppendAltTraceRow()
+{
+    const int row = 40 + ++AltTraceRowCount;
+    if (row <= AltRowCapacity)
+        StoreRowFromWork(false, row, FitIterations);
+}
+
+void FlexibleEngine::AppendFourTraceRow()
+{
+    const int row = 135 + ++FourTraceRowCount;
+    if (row <= FourRowCapacity)
+        StoreRowFromWork(true, row, FitIterations);
+}
+
+// --- Fixed-exponent fits ----------------------------------------------------------------------
+
+void FlexibleEngine::FitAlternativeAtExponent(double J)
+{
+    WorkPar[1] = PooledVariance;
+    WorkPar[2] = 0;
+    WorkPar[3] = J;
+    FitIterations = 0;
+    if (Cancelled())
+        return;
+    try {
+        NewtonRaphsonAltFit();
+    } catch (...) {
+        WorkLogLR = -1;
+    }
+}
+
+void FlexibleEngine::FitFourAtExponent(double J)
+{
+    double firstPar[5] = {};
+    double L1 = -1;
+    WorkPar[1] = StdRows[5][2];
+    WorkPar[2] = StdRows[5][3];
+    WorkPar[3] = 0;
+    WorkPar[4] = J;
+    FitIterations = 0;
+    try {
+        NewtonRaphsonFourFit();
+    } catch (...) {
+        WorkLogLR = -1;
+    }
+    const int I1 = FitIterations;
+    if (WorkLogLR >= -0.5) {
+        std::copy(WorkPar, WorkPar + 5, firstPar);
+        L1 = WorkLogLR;
+    }
+    if (Cancelled())
+        return;
+    WorkPar[1] = PooledVariance;
+    WorkPar[2] = 0;
+    WorkPar[3] = 0;
+    WorkPar[4] = J;
+    FitIterations = 0;
+    try {
+        NewtonRaphsonFourFit();
+    } catch (...) {
+        WorkLogLR = -1;
+    }
+    FitIterations += I1;
+    if (L1 >= -0.5 && (WorkLogLR < -0.5 || L1 < WorkLogLR)) {
+        std::copy(firstPar, firstPar + 5, WorkPar);
+        WorkLogLR = L1;
+    }
+}
+
+void FlexibleEngine::FitGridExponent(bool Four, double J)
+{
+    if (Four)
+        FitFourAtExponent(J);
+    else
+        FitAlternativeAtExponent(J);
+}
+
+// --- Grid search ------------------------------------------------------------------------------
+
+void FlexibleEngine::CandidateGridSearch(bool Four)
+{
+    FitWork.ParamCount = Four ? 3 : 2;
+    FirstPositive = LastPositive = FirstNegative = LastNegative = None;
+    SearchCandidateCount = 0;
+    const int posEnd = Four ? 45 : 11;
+    const int negStart = Four ? 90 : 22;
+    const int negEnd = posEnd + 1;
+    auto ok = [&](int i) { return i >= 1 && i <= negStart && GridLogLR[i] > -0.5; };
+    auto add = [&](int i) {
+        if (SearchCandidateCount < 20)
+            SearchCandidates[++SearchCandidateCount] = i;
+    };
+    auto fitPoint = [&](int i) {
+        FitGridExponent(Four, GridExponent(Four, i));
+        if (Cancelled())
+            return false;
+        GridPointIterations[i] = FitIterations;
+        if (WorkLogLR > -0.5) {
+            GridB1[i] = WorkPar[1];
+            GridB2[i] = WorkPar[2];
+            if (Four)
+                GridB3[i] = WorkPar[3];
+            GridLogLR[i] = WorkLogLR < 0 ? 0 : WorkLogLR;
+            return true;
+        }
+        return true;
+    };
+
+    for (int i = 1; i <= posEnd; ++i) {
+        if (Four && i == 11)
+            continue;
+        if (!fitPoint(i))
+            return;
+        if (WorkLogLR > -0.5) {
+            if (FirstPositive == None)
+                FirstPositive = i;
+            LastPositive = i;
+        }
+        if (i == FirstPositive)
+            continue;
+        if (FirstPositive != None && i == FirstPositive + 1) {
+            if (ok(i) && GridLogLR[FirstPositive] < GridLogLR[i])
+                add(FirstPositive);
+        } else if (ok(i - 2) && ok(i - 1) && ok(i) && GridLogLR[i - 1] < GridLogLR[i - 2]
+            && GridLogLR[i - 1] < GridLogLR[i]) {
+            add(i - 1);
+        }
+    }
+    if (LastPositive != None && ok(LastPositive) && ok(LastPositive - 1)
+        && GridLogLR[LastPositive] < GridLogLR[LastPositive - 1])
+        add(LastPositive);
+    if (Four && ok(9) && ok(10) && ok(12) && ok(13)) {
+        const double* g = GridLogLR;
+        if (g[10] < g[9] && g[10] < g[12])
+            add(10);
+        else if (g[12] < g[13] && (g[12] < g[10] || (g[12] == g[10] && g[10] < g[9] && g[10] < g[13])))
+            add(12);
+    }
+    if (SearchCandidateCount == 0 && LastPositive != None)
+        add(LastPositive);
+
+    const int positiveCount = SearchCandidateCount;
+    for (int i = negStart; i >= negEnd; --i) {
+        if (!fitPoint(i))
+            return;
+        if (WorkLogLR > -0.5) {
+            if (FirstNegative == None)
+                FirstNegative = i;
+            LastNegative = i;
+        }
+        if (i == FirstNegative)
+            continue;
+        if (FirstNegative != None && i == FirstNegative - 1) {
+            if (ok(i) && GridLogLR[FirstNegative] < GridLogLR[FirstNegative - 1])
+                add(FirstNegative);
+        } else if (i + 2 <= negStart && ok(i + 2) && ok(i + 1) && ok(i) && GridLogLR[i + 1] < GridLogLR[i + 2]
+            && GridLogLR[i + 1] < GridLogLR[i]) {
+            add(i + 1);
+        }
+    }
+    if (LastNegative != None && LastNegative + 1 <= negStart && ok(LastNegative) && ok(LastNegative + 1)
+        && GridLogLR[LastNegative] < GridLogLR[LastNegative + 1])
+        add(LastNegative);
+    if (SearchCandidateCount == positiveCount && LastNegative != None)
+        add(LastNegative);
+
+    if (SearchCandidateCount > CandidateLimit) {
+        std::vector<int> index(std::size_t(SearchCandidateCount) + 1, 0);
+        std::vector<double> keys(std::size_t(SearchCandidateCount) + 1, 0.0);
+        for (int k = 1; k <= SearchCandidateCount; ++k) {
+            index[std::size_t(k)] = SearchCandidates[k];
+            keys[std::size_t(k)] = GridLogLR[SearchCandidates[k]];
+        }
+        SortIndexByValue(1, SearchCandidateCount, std::span<int>(index), std::span<double>(keys));
+        for (int k = 1; k <= CandidateLimit; ++k)
+            SearchCandidates[k] = index[std::size_t(k)];
+        for (int k = CandidateLimit + 1; k <= SearchCandidateCount; ++k)
+            SearchCandidates[k] = None;
+        SearchCandidateCount = CandidateLimit;
+    }
+}
+
+// --- Quarter-step walk ------------------------------------------------------------------------
+
+void FlexibleEngine::WalkCandidates(bool Four)
+{
+    FitWork.ParamCount = Four ? 3 : 2;
+    const RowFields f = Fields(Four);
+    const int base0 = Four ? 90 : 22;
+    auto ok = [&](int i) { return i >= 1 && i <= (Four ? 90 : 22) && GridLogLR[i] > -0.5; };
+    auto isRowEmpty = [&](int r) { return RowCell(Four, r, f.iter) == 0; };
+
+    for (int k = 1; k <= SearchCandidateCount; ++k) {
+        const int m = SearchCandidates[k];
+        const int b = base0 + 9 * (k - 1);
+        auto upward = [&](int from) { // rows b+5..b+9 from grid m = from to from+1
+            CopyGridRow(Four, b + 5, from);
+            QuarterRows(Four, b + 6, from, from + 1);
+            CopyGridRow(Four, b + 9, from + 1);
+        };
+        auto downward = [&](int to) { // rows b+1..b+5 from grid to-1 to to
+            CopyGridRow(Four, b + 1, to - 1);
+            QuarterRows(Four, b + 2, to - 1, to);
+            CopyGridRow(Four, b + 5, to);
+        };
+        if (Four && m == 10 && ok(9))
+            downward(10);
+        else if (Four && m == 12 && ok(13))
+            upward(12);
+        else if (m == FirstPositive && ok(m + 1))
+            upward(m);
+        else if (m == FirstNegative && ok(m - 1))
+            downward(m);
+        else if (m == LastPositive && ok(m - 1))
+            downward(m);
+        else if (m == LastNegative && ok(m + 1))
+            upward(m);
+        else if (ok(m - 1) && ok(m + 1)) {
+            downward(m);
+            QuarterRows(Four, b + 6, m, m + 1);
+            CopyGridRow(Four, b + 9, m + 1);
+        }
+        // A candidate without a usable neighbour keeps at least its own grid point.
+        if (isRowEmpty(b + 5))
+            CopyGridRow(Four, b + 5, m);
+    }
+
+    double globalMin = 1e300;
+    for (int k = 1; k <= SearchCandidateCount; ++k) {
+        const int c = base0 + 9 * (k - 1) + 5;
+        WalkBest[k] = RowCell(Four, c, f.ll);
+        WalkBestRows[k] = c;
+        globalMin = std::min(globalMin, WalkBest[k]);
+        for (int dir : { -1, 1 }) {
+            for (int step = 1; step <= 3; ++step) {
+                const int n = c + dir * step;
+                if (isRowEmpty(n))
+                    break;
+                if (Cancelled())
+                    return;
+                try {
+                    FitGridExponent(Four, RowCell(Four, n, f.j));
+                    if (Cancelled())
+                        return;
+                    const int iterations = FitIterations;
+                    StoreRowFromWork(Four, n, iterations);
+                    (Four ? FourTrace.WalkIterations : AltTrace.WalkIterations) += iterations;
+                    if (WorkLogLR <= -0.5 || WorkLogLR > WalkBest[k])
+                        break;
+                    WalkBest[k] = WorkLogLR;
+                    WalkBestRows[k] = n;
+                    globalMin = std::min(globalMin, WorkLogLR);
+                } catch (...) {
+                    RowCell(Four, n, f.iter) = -1;
+                }
+            }
+        }
+    }
+
+    RefineStartCount = 0;
+    const double ratio = Four ? 3 : 5;
+    if (globalMin >= 1e-15) {
+        for (int k = 1; k <= SearchCandidateCount; ++k)
+            if (WalkBest[k] / globalMin <= ratio)
+                RefineStartRows[++RefineStartCount] = WalkBestRows[k];
+    } else {
+        for (int k = 1; k <= SearchCandidateCount; ++k)
+            if (WalkBest[k] < 1e-15) {
+                RefineStartRows[++RefineStartCount] = WalkBestRows[k];
+                break;
+            }
+    }
+}
+
+// --- Refinement -------------------------------------------------------------------------------
+
+void FlexibleEngine::RefineCandidates(bool Four)
+{
+    FitWork.ParamCount = Four ? 4 : 3;
+    const RowFields f = Fields(Four);
+    const int np = Four ? 4 : 3;
+    double bestPar[5] = {};
+    double bestLogLR = -1;
+    double bestValue = 1e300;
+    auto nearEnd = [&](double J) {
+        return (LastPositive != None && std::fabs(J - GridExponent(Four, LastPositive)) <= 1e-10)
+            || (LastNegative != None && std::fabs(J - GridExponent(Four, LastNegative)) <= 1e-10);
+    };
+    for (int s = 1; s <= RefineStartCount; ++s) {
+        if (Cancelled())
+            return;
+        const int r = RefineStartRows[s];
+        LoadRow(Four, r);
+        double startPar[5];
+        std::copy(WorkPar, WorkPar + 5, startPar);
+        const double startLogLR = RowCell(Four, r, f.ll);
+        if (!nearEnd(RowCell(Four, r, f.j))) {
+            try {
+                if (Four)
+                    NewtonRaphsonFourFit();
+                else
+                    NewtonRaphsonAltFit();
+            } catch (...) {
+                WorkLogLR = -1;
+            }
+            if (Cancelled())
+                return;
+            auto& trace = Four ? FourTrace.RefineStarts : AltTrace.RefineStarts;
+            ++trace;
+            (Four ? FourTrace.RefineIterations : AltTrace.RefineIterations) += FitIterations;
+            if (WorkLogLR < -0.5 || WorkLogLR > 1.000001 * startLogLR) {
+                std::copy(startPar, startPar + 5, WorkPar);
+                WorkLogLR = startLogLR;
+            }
+        }
+        if (WorkLogLR > -0.5 && WorkLogLR < bestValue) {
+            for (int k = 1; k <= np; ++k)
+                bestPar[k] = WorkPar[k];
+            bestLogLR = WorkLogLR;
+            bestValue = WorkLogLR;
+        }
+    }
+    for (int k = 1; k <= 4; ++k)
+        WorkPar[k] = k <= np ? bestPar[k] : 0;
+    WorkLogLR = bestLogLR;
+}
+
+void FlexibleEngine::SearchAlternativeGrid()
+{
+    CandidateGridSearch(false);
+}
+void FlexibleEngine::WalkAlternativeCandidates()
+{
+    WalkCandidates(false);
+}
+void FlexibleEngine::RefineAlternativeFit()
+{
+    RefineCandidates(false);
+}
+void FlexibleEngine::SearchFourParamGrid()
+{
+    CandidateGridSearch(true);
+}
+void FlexibleEngine::WalkFourParamCandidates()
+{
+    WalkCandidates(true);
+}
+void FlexibleEngine::RefineFourParamFit()
+{
+    RefineCandidates(true);
+}
+
+// --- Stage steps shared by both functions -----------------------------------------------------
+
+void FlexibleEngine::ResetCandidateStage(bool Four)
+{
+    SearchCandidateCount = 0;
+    RefineStartCount = 0;
+    for (int k = 0; k <= 20; ++k) {
+        SearchCandidates[k] = None;
+        RefineStartRows[k] = None;
+    }
+    if (Four) {
+        for (auto& row : FourRows)
+            row.fill(0);
+        FourTraceRowCount = 0;
+        for (int i = 1; i <= 90; ++i)
+            GridLogLR[i] = -1;
+        FourTrace.Stage = 0;
+    } else {
+        std::memset(AltRows, 0, sizeof AltRows);
+        AltTraceRowCount = 0;
+        for (int i = 1; i <= 22; ++i)
+            GridLogLR[i] = -1;
+        AltTrace.Stage = 0;
+    }
+}
+
+void FlexibleEngine::CopyGridIntoRows(bool Four)
+{
+    const RowFields f = Fields(Four);
+    const int last = Four ? 90 : 22;
+    for (int i = 1; i <= last; ++i) {
+        for (int c = 1; c <= RowColumns(Four); ++c)
+            RowCell(Four, i, c) = 0;
+        RowCell(Four, i, f.j) = GridExponent(Four, i);
+        if (Four && i == 11) {
+            RowCell(Four, i, f.ll) = -1;
+        } else if (GridLogLR[i] > -0.5) {
+            RowCell(Four, i, f.iter) = GridPointIterations[i];
+            RowCell(Four, i, f.b1) = GridB1[i];
+            RowCell(Four, i, f.b2) = GridB2[i];
+            if (Four)
+                RowCell(Four, i, f.b3) = GridB3[i];
+            RowCell(Four, i, f.ll) = GridLogLR[i];
+            (Four ? FourTrace.GridIterations : AltTrace.GridIterations) += GridPointIterations[i];
+        } else {
+            if (Four)
+                RowCell(Four, i, f.iter) = GridPointIterations[i];
+            RowCell(Four, i, f.ll) = -1;
+        }
+    }
+}
+
+// --- Alternative function ---------------------------------------------------------------------
+
+bool FlexibleEngine::AlternativeIsPositive() const
+{
+    try {
+        const double B1 = WorkPar[1], B2 = WorkPar[2], J = WorkPar[3];
+        return Checked(B1 + B2 * Power(Sets.UMin, J)) > 0 && Checked(B1 + B2 * Power(Sets.UMax, J)) > 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+void FlexibleEngine::ComputeAlternativeCovariance()
+{
+    FitWork.ParamCount = 3;
+    for (int k = 1; k <= 3; ++k)
+        WorkPar[k] = VF.VFPara[3][k];
+    const int model = FitModel;
+    FitModel = 3;
+    const bool ok = ComputeFlexibleCovariance();
+    FitModel = model;
+    if (ok) {
+        const auto& M = FitWork.Matrix;
+        VF.CIAvail[3] = true;
+        const double v[6] = { M[1][1], M[2][2], M[3][3], M[1][2], M[1][3], M[2][3] };
+        for (int k = 0; k < 6; ++k)
+            VF.Covar[10 + k] = v[k];
+    } else {
+        for (int k = 10; k <= 15; ++k)
+            VF.Covar[k] = -1;
+    }
+}
+
+void FlexibleEngine::FitAlternativeVF()
+{
+    if (Cancelled())
+        return;
+    ResetCandidateStage(false);
+    try {
+        SearchAlternativeGrid();
+    } catch (...) {
+        WorkPar[3] = -1000;
+    }
+    if (Cancelled() || WorkPar[3] < -999)
+        return;
+    AltTrace.Stage = 1;
+    AltTrace.CandidateCount = SearchCandidateCount;
+    for (int k = 1; k <= SearchCandidateCount && k <= 2; ++k)
+        AltTrace.Candidates[k - 1] = SearchCandidates[k];
+    CopyGridIntoRows(false);
+
+    try {
+        WalkAlternativeCandidates();
+    } catch (...) {
+        WorkPar[3] = -1000;
+    }
+    if (Cancelled() || WorkPar[3] < -999)
+        return;
+    AltTrace.Stage = 2;
+    for (int k = 1; k <= SearchCandidateCount && k <= 2; ++k)
+        AltTrace.BestRows[k - 1] = WalkBestRows[k];
+
+    bool stored = false;
+    try {
+        RefineAlternativeFit();
+        if (Cancelled())
+            return;
+        // A refinement without a usable point stores nothing.
+        if (WorkLogLR > -0.5) {
+            AltTrace.Stage = 3;
+            VF.FitAvail[3] = true;
+            for (int k = 1; k <= 3; ++k)
+                VF.VFPara[3][k] = WorkPar[k];
+            AltLogLR = WorkLogLR;
+            stored = true;
+            ComputeAlternativeCovariance();
+        }
+    } catch (...) {
+        WorkPar[3] = -1000;
+    }
+    if (Cancelled() || WorkPar[3] < -999 || !stored)
+        return;
+
+    try {
+        const double B2 = VF.VFPara[3][2], J = VF.VFPara[3][3];
+        const double UMin = Sets.UMin, UMax = Sets.UMax;
+        auto d = [&](double U) { return Checked(J * B2 * Power(U, J - 1)); };
+        const double d90 = d(UMin + 0.9 * (UMax - UMin));
+        double R = d90 == 0 ? 1e200 : Checked(d(UMax) / d90);
+        if (R <= 20) {
+            const double d10 = d(UMin + 0.1 * (UMax - UMin));
+            R = d10 == 0 ? 1e200 : Checked(d(UMin) / d10);
+            if (R <= 20)
+                AltTrace.Stage = 4;
+        }
+    } catch (...) {
+    }
+}
+
+// --- Four-parameter function ------------------------------------------------------------------
+
+bool FlexibleEngine::FourIsFeasible() const
+{
+    try {
+        const double B1 = WorkPar[1], B2 = WorkPar[2], B3 = WorkPar[3], J = WorkPar[4];
+        const double X = Options.MinVarMult / 100.0 * VMinBelowLimit;
+        auto V = [&](double U) { return Checked(B1 + B2 * U + B3 * Power(U, J)); };
+        if (V(Sets.UMin) < X || V(Sets.UMax) < X)
+            return false;
+        if (B2 != 0 && B3 != 0 && J != 0) {
+            const double T = CheckedDiv(-B2, B3 * J);
+            if (T > 0 && J != 1) {
+                const double Ut = Power(T, CheckedDiv(1, J - 1));
+                if (Ut > Sets.UMin && Ut < Sets.UMax)
+                    return V(Ut) >= X;
+            }
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void FlexibleEngine::ComputeFourParamCovariance()
+{
+    FitWork.ParamCount = 4;
+    for (int k = 1; k <= 4; ++k)
+        WorkPar[k] = VF.VFPara[4][k];
+    const int model = FitModel;
+    FitModel = 4;
+    const bool ok = ComputeFlexibleCovariance();
+    FitModel = model;
+    if (ok) {
+        const auto& M = FitWork.Matrix;
+        VF.CIAvail[4] = true;
+        const double v[10]
+            = { M[1][1], M[2][2], M[3][3], M[4][4], M[1][2], M[1][3], M[1][4], M[2][3], M[2][4], M[3][4] };
+        for (int k = 0; k < 10; ++k)
+            VF.Covar[16 + k] = v[k];
+    } else {
+        for (int k = 16; k <= 25; ++k)
+            VF.Covar[k] = -1;
+    }
+}
+
+// Turning point of B1 + B2*U + B3*U**J when it exists (B3*J <> 0, T > 0, J <> 1).
+static bool FourTurningPoint(const double* P, double& Ut)
+{
+    const double B2 = P[2], B3 = P[3], J = P[4];
+    if (B3 * J == 0)
+        return false;
+    const double T = CheckedDiv(-B2, B3 * J);
+    if (!(T > 0) || J == 1)
+        return false;
+    Ut = Power(T, CheckedDiv(1, J - 1));
+    return true;
+}
+
+void FlexibleEngine::FitFourParamVF()
+{
+    if (Cancelled())
+        return;
+    FourNoteShown = false;
+    ResetCandidateStage(true);
+    try {
+        SearchFourParamGrid();
+    } catch (...) {
+        WorkPar[4] = -1000;
+    }
+    if (Cancelled() || WorkPar[4] < -999)
+        return;
+    FourTrace.Stage = 1;
+    FourTrace.CandidateCount = SearchCandidateCount;
+    for (int k = 1; k <= SearchCandidateCount && k <= 5; ++k)
+        FourTrace.Candidates[k - 1] = SearchCandidates[k];
+    CopyGridIntoRows(true);
+
+    try {
+        WalkFourParamCandidates();
+    } catch (...) {
+        WorkPar[4] = -1000;
+    }
+    if (Cancelled() || WorkPar[4] < -999)
+        return;
+    FourTrace.Stage = 2;
+    for (int k = 1; k <= SearchCandidateCount && k <= 5; ++k)
+        FourTrace.BestRows[k - 1] = WalkBestRows[k];
+
+    const RowFields f = Fields(true);
+    auto atEnd = [&](int r) {
+        const double J = RowCell(true, r, f.j);
+        return (LastPositive != None && std::fabs(J - TurnGrid[LastPositive]) < 1e-10)
+            || (LastNegative != None && std::fabs(J - TurnGrid[LastNegative]) < 1e-10);
+    };
+    const double C = Options.MinVarMult / 100.0;
+    const double Hi = std::min(0.99 * Sets.UMax, TurningPointLimit);
+    if ((RefineStartCount == 1 && atEnd(RefineStartRows[1]))
+        || (RefineStartCount == 2 && atEnd(RefineStartRows[1]) && atEnd(RefineStartRows[2]))) {
+        int r = RefineStartRows[1];
+        if (RefineStartCount == 2 && RowCell(true, RefineStartRows[2], f.ll) < RowCell(true, r, f.ll))
+            r = RefineStartRows[2];
+        FourTrace.Stage = 3;
+        VF.FitAvail[4] = true;
+        VF.VFPara[4][1] = RowCell(true, r, f.b1);
+        VF.VFPara[4][2] = RowCell(true, r, f.b2);
+        VF.VFPara[4][3] = RowCell(true, r, f.b3);
+        VF.VFPara[4][4] = RowCell(true, r, f.j);
+        FourLogLR = RowCell(true, r, f.ll);
+        FourTrace.RefineStarts = 0;
+        ComputeFourParamCovariance();
+    } else if (FourTrace.Stage == 2) {
+        bool refined = true;
+        try {
+            RefineFourParamFit();
+        } catch (...) {
+            WorkPar[4] = -1000;
+            refined = false;
+        }
+        if (Cancelled())
+            return;
+        if (refined) {
+            if (WorkPar[4] == 0)
+                return;
+            FourTrace.Stage = 3;
+            VF.FitAvail[4] = true;
+            for (int k = 1; k <= 4; ++k)
+                VF.VFPara[4][k] = WorkPar[k];
+            FourLogLR = WorkLogLR;
+            ComputeFourParamCovariance();
+            PolishFourParamFit(C, Hi);
+        }
+    }
+
+    if (Cancelled() || WorkPar[4] < -999)
+        return;
+    try {
+        const double B1 = WorkPar[1], B2 = WorkPar[2], B3 = WorkPar[3], J = WorkPar[4];
+        auto V = [&](double U) { return Checked(B1 + B2 * U + B3 * Power(U, J)); };
+        double Ut = 0;
+        if (FourTurningPoint(WorkPar, Ut) && Ut > 1.001 * Sets.UMin && Ut < Hi) {
+            const double Vt = V(Ut);
+            if (Vt < V(Sets.UMin) && Vt < V(Sets.UMax))
+                FourTrace.Stage = 4;
+        }
+        if (FourTrace.Stage == 4) {
+            auto s = [&](double U) { return std::fabs(Checked(J * B3 * Power(U, J - 1) + B2)); };
+            const double s90 = s(Sets.UMin + 0.9 * (Sets.UMax - Sets.UMin));
+            const double R = s90 == 0 ? 1e200 : Checked(s(Sets.UMax) / s90);
+            if (R <= 10)
+                FourTrace.Stage = 5;
+        }
+    } catch (...) {
+        FourTrace.Stage = 3;
+    }
+}
+
+void FlexibleEngine::PolishFourParamFit(double C, double Hi)
+{
+    try {
+        const double B1 = WorkPar[1], B2 = WorkPar[2], B3 = WorkPar[3], J = WorkPar[4];
+        double Ut = 0;
+        if (!FourTurningPoint(WorkPar, Ut) || !(Ut > 1.001 * Sets.UMin && Ut < Hi))
+            return;
+        const double Vt = Checked(B1 + B2 * Ut + B3 * Power(Ut, J));
+        const double X = C * VMinBelowLimit;
+        if (!(std::fabs(Vt - X) / X < 0.01))
+            return;
+        double p1 = B1, p2 = B2, p3 = B3, p4 = J;
+        int evaluations = 0;
+        double objective = 0;
+        NelderMeadFour(p1, p2, p3, p4, evaluations, objective);
+        if (Cancelled() || !(objective < FourLogLR))
+            return;
+        const double saved[5] = { 0, WorkPar[1], WorkPar[2], WorkPar[3], WorkPar[4] };
+        WorkPar[1] = p1;
+        WorkPar[2] = p2;
+        WorkPar[3] = p3;
+        WorkPar[4] = p4;
+        const double savedLogLR = WorkLogLR;
+        WorkLogLR = objective;
+        try {
+            BuildFourNote(evaluations);
+        } catch (...) {
+            std::copy(saved, saved + 5, WorkPar);
+            WorkLogLR = savedLogLR;
+            return;
+        }
+        FourNoteShown = true;
+        for (int k = 1; k <= 4; ++k)
+            VF.VFPara[4][k] = WorkPar[k];
+        FourLogLR = objective;
+        const double p[5] = { 0, WorkPar[1], WorkPar[2], WorkPar[3], WorkPar[4] };
+        ComputeFourParamCovariance();
+        std::copy(p, p + 5, WorkPar);
+    } catch (...) {
+    }
+}
+
+} // namespace qel

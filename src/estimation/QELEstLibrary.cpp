@@ -1,0 +1,579 @@
+// Flexible estimation: driver, data preparation, the likelihood passes and the shared routines.
+#include "estimation/QELEstLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "estimation/EstimationKernels.h"
+#include "estimation/EstimationParallel.h"
+#include "estimation/EstimationGlobals.h"
+#include "numeric/CheckedMath.h"
+
+namespace qel {
+
+const double FlexibleEngine::ExpLogLRTable[10]
+    = { 0, 1.2704, 1.1544, 1.1069, 1.0815, 1.0657, 1.0550, 1.0472, 1.0414, 1.0369 };
+const double FlexibleEngine::VarLogLRTable[10]
+    = { 0, 2.9348, 2.5797, 2.4132, 2.3189, 2.2590, 2.2176, 2.1875, 2.1647, 2.1467 };
+const double FlexibleEngine::JGrid[23] = { 0, 0.0625, 0.125, 0.25, 0.5, 1, 2, 4, 8, 16, 32, 64, -64, -32, -16,
+    -8, -4, -2, -1, -0.5, -0.25, -0.125, -0.0625 };
+const double FlexibleEngine::TurnGrid[91] = { 0, 0.04, 0.06, 0.08, 0.1, 0.15, 0.2, 0.3, 0.4, 0.6, 0.8, 1, 1.2,
+    1.4, 1.6, 1.8, 2, 2.25, 2.5, 2.75, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 8, 9, 10, 12, 14, 16, 18, 20, 25,
+    30, 35, 40, 45, 50, 55, 60, 65, -65, -60, -55, -50, -45, -40, -35, -30, -25, -20, -18, -16, -14, -12, -10,
+    -9, -8, -7, -6.5, -6, -5.5, -5, -4.5, -4, -3.5, -3, -2.75, -2.5, -2.25, -2, -1.8, -1.6, -1.4, -1.2, -1,
+    -0.8, -0.6, -0.4, -0.3, -0.2, -0.15, -0.1, -0.08, -0.06, -0.04 };
+
+FlexibleEngine::FlexibleEngine(TEstimationSets& S, TVarFunParams& Result, std::atomic<int>& Abort,
+    std::atomic<int>& Iterations, FitWorkRecord* Work)
+    : Sets(S)
+    , VF(Result)
+    , AbortFlagRef(Abort)
+    , IterCountRef(Iterations)
+    , FitWork(Work ? *Work : OwnWork)
+{
+    FourRows.assign(FourRowCapacity + 1, {});
+}
+
+void FlexibleEngine::AddIteration()
+{
+    ++FitIterations;
+    IterCountRef.fetch_add(1, std::memory_order_relaxed);
+}
+
+void FlexibleEngine::BuildSetTerms()
+{
+    for (SetTerms* t : { &Terms, &AllTerms }) {
+        t->U.clear();
+        t->S2.clear();
+        t->DF.clear();
+        t->LnU.clear();
+        t->LnS2.clear();
+    }
+    for (int i = 1; i <= Sets.NSets; ++i) {
+        const int df = Sets.SetDF[std::size_t(i)];
+        const double u = Sets.SetMeans[std::size_t(i)];
+        const double lnU = u > 0 ? std::log(u) : (u == 0 ? -kernel::Inf : kernel::NaN);
+        for (SetTerms* t : { &Terms, &AllTerms }) {
+            if (t == &Terms && df <= 0)
+                continue;
+            t->U.push_back(u);
+            t->S2.push_back(Sets.SetVars[std::size_t(i)]);
+            t->DF.push_back(df);
+            t->LnU.push_back(lnU);
+            const double s2 = Sets.SetVars[std::size_t(i)];
+            t->LnS2.push_back(s2 > 0 ? std::log(s2) : (s2 == 0 ? -kernel::Inf : kernel::NaN));
+        }
+    }
+    Terms.Count = int(Terms.U.size());
+    AllTerms.Count = int(AllTerms.U.size());
+}
+
+// --- Data preparation -------------------------------------------------------------------------
+
+void FlexibleEngine::PrepareFlexibleEstimation()
+{
+    Sets.SumR = 0;
+    PooledVariance = 0;
+    ExpectedLogLR = 0;
+    VarianceLogLR = 0;
+    FourParamAllowed = Options.EstimateE4 && Sets.NSets > 4 && Sets.UMin >= 0 && !VF.Subdivision;
+    AltAllowed = Options.EstimateE3 && Sets.UMin >= 0 && !VF.Subdivision;
+    if (FourParamAllowed) {
+        TurningPointLimit = std::min(Sets.UMax / Options.UMaxDiv, Options.UMinMult * Sets.UMinPositive);
+        FourParamAllowed = Sets.UMinPositive < TurningPointLimit;
+        VMinBelowLimit = 1e300;
+    }
+    for (int i = 1; i <= Sets.NSets; ++i) {
+        const int df = Sets.SetDF[std::size_t(i)];
+        if (df <= 0)
+            continue;
+        const double s2 = Sets.SetVars[std::size_t(i)];
+        Sets.SumR += df;
+        PooledVariance += df * s2;
+        if (df <= 9) {
+            ExpectedLogLR += ExpLogLRTable[df];
+            VarianceLogLR += VarLogLRTable[df];
+        } else {
+            ExpectedLogLR += 1 + 1.0 / (3.0 * df);
+            VarianceLogLR += 2 + 4.0 / (3.0 * df);
+        }
+        if (FourParamAllowed && Sets.SetMeans[std::size_t(i)] <= TurningPointLimit)
+            VMinBelowLimit = std::min(VMinBelowLimit, s2);
+    }
+    ExpectedLogLR -= 1;
+    VarianceLogLR -= 2;
+    PooledVariance = PooledVariance / Sets.SumR;
+}
+
+// --- Model and likelihood ---------------------------------------------------------------------
+
+double FlexibleEngine::EvalFitModel(double U) const
+{
+    switch (FitModel) {
+    case 2:
+        if (PowerForm == 0)
+            return Checked(Power(Checked(WorkPar[1] + WorkPar[2] * U), WorkPar[3]));
+        return Checked(WorkPar[1] * Power(Checked(PowerForm * U + WorkPar[2]), WorkPar[3]));
+    case 3:
+        return Checked(WorkPar[1] + WorkPar[2] * Power(U, WorkPar[3]));
+    case 4:
+        return Checked(WorkPar[1] + WorkPar[2] * U + WorkPar[3] * Power(U, WorkPar[4]));
+    default:
+        return 0;
+    }
+}
+
+// Sum of df*(ln V - ln S2 + S2/V - 1) over the sets with df > 0, chunk by chunk; a failure of
+// the power rule or a zero variance makes the sum non-finite and raises EMathError.
+double FlexibleEngine::LogLRPass(int Model, const double* P, int Form)
+{
+    ++Counters.LikelihoodPasses;
+    const int n = Terms.Count;
+    if (n == 0)
+        return 0;
+    if (Model < 2 || Model > 4)
+        throw EMathError("no model to evaluate");
+    const double* U = Terms.U.data();
+    const double* S2 = Terms.S2.data();
+    const double* LnS2 = Terms.LnS2.data();
+    const double* DF = Terms.DF.data();
+    const double* LnU = Terms.LnU.data();
+    const int chunks = (n + EstimationChunkSize - 1) / EstimationChunkSize;
+    double partialStack[64];
+    std::vector<double> partialHeap;
+    double* partial = partialStack;
+    if (chunks > 64) {
+        partialHeap.assign(std::size_t(chunks), 0.0);
+        partial = partialHeap.data();
+    }
+    const double b1 = P[1], b2 = P[2], p3 = P[3], p4 = P[4];
+    const double J = Model == 4 ? p4 : p3;
+    const bool integral = kernel::IsIntegral(J);
+    const long long nJ = integral ? (long long)J : 0;
+
+    ForEachEstimationChunk(n, [&](int c, int begin, int end) {
+        double s = 0;
+        if (Model == 2) {
+            const double scale = Form == 0 ? 1.0 : b1;
+            const double lnScale = Form == 0 ? 0.0 : std::log(b1); // NaN for B1 <= 0
+            const double a0 = Form == 0 ? b1 : b2;
+            const double a1 = Form == 0 ? b2 : double(Form);
+            for (int k = begin; k < end; ++k) {
+                const double b = a0 + a1 * U[k];
+                double v, lnV;
+                if (integral) {
+                    v = scale * kernel::IntPow(b, nJ);
+                    lnV = std::log(v);
+                } else {
+                    const double lb = b > 0 ? std::log(b) : (b == 0 ? -kernel::Inf : kernel::NaN);
+                    v = b == 0 ? 0.0 : scale * std::exp(J * lb);
+                    lnV = J * lb + lnScale;
+                }
+                s += DF[k] * (lnV - LnS2[k] + S2[k] / v - 1);
+            }
+        } else {
+            const double lin = Model == 4 ? b2 : 0.0;
+            const double mul = Model == 4 ? p3 : b2;
+            const double con = b1;
+            for (int k = begin; k < end; ++k) {
+                const double u = U[k];
+                const double pw = integral ? kernel::IntPow(u, nJ) : (u == 0 ? 0.0 : std::exp(J * LnU[k]));
+                const double v = con + lin * u + mul * pw;
+                s += DF[k] * (std::log(v) - LnS2[k] + S2[k] / v - 1);
+            }
+        }
+        partial[c] = s;
+    });
+    double sum = 0;
+    for (int c = 0; c < chunks; ++c)
+        sum += partial[c];
+    if (!std::isfinite(sum))
+        throw EMathError("Log[LR] could not be evaluated");
+    return sum;
+}
+
+void FlexibleEngine::ComputeWorkLogLR()
+{
+    const double s = LogLRPass(FitModel, WorkPar, PowerForm);
+    WorkLogLR = s < 0 ? 0 : s;
+}
+
+bool FlexibleEngine::ParamsConverged(double Tol) const
+{
+    const int n = FitWork.ParamCount;
+    if (n < 2 || n > 4)
+        return false;
+    for (int k = 1; k <= n; ++k) {
+        if (PrevPar[k] == 0)
+            return false;
+        const double r = std::fabs((PrevPar[k] - WorkPar[k]) / PrevPar[k]);
+        if (!(r < Tol))
+            return false;
+    }
+    return true;
+}
+
+// Gradient and normal matrix of Log[LR] for the working model (FitModel 1 to 4) over the sets
+// with df > 0; an arithmetic failure raises EMathError.
+void FlexibleEngine::DerivativePass()
+{
+    ++Counters.DerivativePasses;
+    const int N = FitWork.ParamCount;
+    const int n = Terms.Count;
+    const double* U = Terms.U.data();
+    const double* S2 = Terms.S2.data();
+    const double* DF = Terms.DF.data();
+    const double* LnU = Terms.LnU.data();
+    const int chunks = std::max(1, (n + EstimationChunkSize - 1) / EstimationChunkSize);
+    struct Acc {
+        double g[4];
+        double m[4][4];
+        bool bad;
+    };
+    Acc accStack[64];
+    std::vector<Acc> accHeap;
+    Acc* acc = accStack;
+    if (chunks > 64) {
+        accHeap.assign(std::size_t(chunks), Acc {});
+        acc = accHeap.data();
+    }
+    const double B1 = WorkPar[1], B2 = WorkPar[2], P3 = WorkPar[3], P4 = WorkPar[4];
+    const int model = FitModel;
+    const int form = PowerForm;
+    const bool withExp = N >= 3;
+    const double J = model == 4 ? P4 : P3;
+    const bool integral = kernel::IsIntegral(J);
+    const long long nJ = integral ? (long long)J : 0;
+    const long long nJ1 = integral ? nJ - 1 : 0;
+    const double J1 = J - 1;
+    const bool integral1 = kernel::IsIntegral(J1);
+
+    auto body = [&](int c, int begin, int end) {
+        Acc a {};
+        for (int k = begin; k < end; ++k) {
+            const double u = U[k];
+            double V, F[4] = { 0, 0, 0, 0 };
+            switch (model) {
+            case 1:
+                V = B1 + B2 * u;
+                F[0] = 1;
+                F[1] = u;
+                break;
+            case 2: {
+                const double b = form == 0 ? B1 + B2 * u : form * u + B2;
+                double bJ, bJ1, lb = 0;
+                if (!integral || !integral1 || withExp) {
+                    lb = b > 0 ? std::log(b) : (b == 0 ? -kernel::Inf : kernel::NaN);
+                }
+                if (integral)
+                    bJ = kernel::IntPow(b, nJ);
+                else
+                    bJ = b > 0 ? std::exp(J * lb) : (b == 0 ? 0.0 : kernel::NaN);
+                if (integral1)
+                    bJ1 = kernel::IntPow(b, integral ? nJ1 : (long long)J1);
+                else
+                    bJ1 = b > 0 ? std::exp(J1 * lb) : (b == 0 ? 0.0 : kernel::NaN);
+                if (form == 0) {
+                    V = bJ;
+                    F[0] = J * bJ1;
+                    F[1] = u * F[0];
+                } else {
+                    V = B1 * bJ;
+                    F[0] = bJ;
+                    F[1] = J * B1 * bJ1;
+                }
+                if (withExp) {
+                    if (!(b > 0))
+                        a.bad = true;
+                    F[2] = lb * V;
+                }
+                break;
+            }
+            case 3: {
+                const double p = integral ? kernel::IntPow(u, nJ) : (u == 0 ? 0.0 : std::exp(J * LnU[k]));
+                V = B1 + B2 * p;
+                F[0] = 1;
+                F[1] = p;
+                if (withExp) {
+                    if (!(u > 0))
+                        a.bad = true;
+                    F[2] = B2 * p * LnU[k];
+                }
+                break;
+            }
+            default: {
+                const double p = integral ? kernel::IntPow(u, nJ) : (u == 0 ? 0.0 : std::exp(J * LnU[k]));
+                V = B1 + B2 * u + P3 * p;
+                F[0] = 1;
+                F[1] = u;
+                F[2] = p;
+                if (N >= 4) {
+                    if (!(u > 0))
+                        a.bad = true;
+                    F[3] = P3 * p * LnU[k];
+                }
+                break;
+            }
+            }
+            const double v2 = V * V;
+            if (!(std::isfinite(v2) && v2 != 0)) {
+                a.bad = true;
+                continue;
+            }
+            const double r = DF[k] * (V - S2[k]) / v2;
+            const double w = DF[k] / v2;
+            for (int i = 0; i < N; ++i) {
+                a.g[i] += r * F[i];
+                const double wi = w * F[i];
+                for (int j = i; j < N; ++j)
+                    a.m[i][j] += wi * F[j];
+            }
+        }
+        acc[c] = a;
+    };
+    if (n > 0)
+        ForEachEstimationChunk(n, body);
+    for (int i = 1; i <= N; ++i) {
+        FitWork.Gradient[i] = 0;
+        for (int j = 1; j <= N; ++j)
+            FitWork.Matrix[i][j] = 0;
+    }
+    bool bad = false;
+    for (int c = 0; c < (n > 0 ? chunks : 0); ++c) {
+        const Acc& a = acc[c];
+        bad = bad || a.bad;
+        for (int i = 0; i < N; ++i) {
+            FitWork.Gradient[i + 1] += a.g[i];
+            for (int j = i; j < N; ++j)
+                FitWork.Matrix[i + 1][j + 1] += a.m[i][j];
+        }
+    }
+    for (int i = 1; i <= N; ++i) {
+        bad = bad || !std::isfinite(FitWork.Gradient[i]);
+        for (int j = i; j <= N; ++j) {
+            bad = bad || !std::isfinite(FitWork.Matrix[i][j]);
+            FitWork.Matrix[j][i] = FitWork.Matrix[i][j];
+        }
+    }
+    if (bad)
+        throw EMathError("derivatives could not be evaluated");
+}
+
+// --- Driver -----------------------------------------------------------------------------------
+
+void FlexibleEngine::RunProtectedStage(void (FlexibleEngine::*Stage)())
+{
+    const double oldUMin = Sets.UMin;
+    auto restore = [&] {
+        Sets.UMin = oldUMin;
+        if (oldUMin == 0) {
+            for (int i = 1; i <= Sets.NSets; ++i)
+                if (Sets.SetMeans[std::size_t(i)] < 1e-13)
+                    Sets.SetMeans[std::size_t(i)] = 0;
+            BuildSetTerms();
+        }
+    };
+    if (oldUMin == 0) {
+        Sets.UMin = 1e-14;
+        for (int i = 1; i <= Sets.NSets; ++i)
+            if (Sets.SetMeans[std::size_t(i)] == 0)
+                Sets.SetMeans[std::size_t(i)] = 1e-14;
+        BuildSetTerms();
+    }
+    try {
+        (this->*Stage)();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+int FourParamIterationCap(int NSets)
+{
+    static const struct {
+        int above, cap;
+    } caps[] = { { 90000, 30 }, { 80000, 40 }, { 70000, 50 }, { 60000, 70 }, { 50000, 90 }, { 40000, 110 },
+        { 30000, 130 }, { 20000, 150 }, { 10000, 170 }, { 1000, 190 } };
+    for (const auto& c : caps)
+        if (NSets > c.above)
+            return c.cap;
+    return 210;
+}
+
+bool ReductionAccepted(double StdLogLR, double OtherLogLR, int Percent)
+{
+    return StdLogLR > 0 && (StdLogLR - OtherLogLR) * 100 / StdLogLR > Percent;
+}
+
+void FlexibleEngine::EstimateFlexibleVF()
+{
+    Sets.EstimationStart = QDateTime::currentDateTime();
+    IterCountRef.store(0);
+    PrepareFlexibleEstimation();
+    ConstantVariance = false;
+    Tolerance = 0.001;
+    RunStatus = RunStatusBlock {};
+    FourNoteShown = false;
+    Counters = EngineCounters {};
+
+    const bool subdivision = VF.Subdivision;
+    InitVarFunParams(VF);
+    VF.Subdivision = subdivision;
+    AbortFlagRef.store(0);
+    IterationCap = 60;
+    FitModel = 2;
+    BuildSetTerms();
+
+    try {
+        FitStandardVF();
+    } catch (...) {
+        AbortFlagRef.store(-1);
+    }
+    if (AbortFlagRef.load() != 0 || StdTrace.Stage < 2)
+        return;
+
+    if (!ConstantVariance && !VF.OfferLine) {
+        if (FourParamAllowed) {
+            IterationCap = FourParamIterationCap(Sets.NSets);
+            FitModel = 4;
+            CandidateLimit = 5;
+            try {
+                RunProtectedStage(&FlexibleEngine::FitFourParamVF);
+            } catch (...) {
+                FourTrace.Stage = 0;
+                VF.FitAvail[4] = VF.VFAvail[4] = VF.CIAvail[4] = false;
+            }
+            if (Cancelled())
+                return;
+            if (FourTrace.Stage == 5 && ReductionAccepted(StdLogLR, FourLogLR, Options.E4Reduction)) {
+                FourTrace.Stage = 6;
+                VF.VFAvail[4] = true;
+                VF.SelModel = 4;
+            }
+        }
+        if (VF.SelModel != 4 && AltAllowed) {
+            IterationCap = 108;
+            FitModel = 3;
+            CandidateLimit = 2;
+            try {
+                RunProtectedStage(&FlexibleEngine::FitAlternativeVF);
+            } catch (...) {
+                AltTrace.Stage = 0;
+                VF.FitAvail[3] = VF.VFAvail[3] = VF.CIAvail[3] = false;
+            }
+            if (Cancelled())
+                return;
+            if (AltTrace.Stage == 4 && ReductionAccepted(StdLogLR, AltLogLR, Options.E3Reduction)) {
+                AltTrace.Stage = 5;
+                VF.VFAvail[3] = true;
+                VF.SelModel = 3;
+            }
+        }
+    }
+
+    VF.DefModel = VF.SelModel;
+    VF.NVFAvail = (ConstantVariance || VF.SelModel == 2) ? 1 : 2;
+
+    if (AbortFlagRef.load() != 1) {
+        Sets.EstimationEnd = QDateTime::currentDateTime();
+        bool ok = false;
+        try {
+            if (Summary) {
+                ok = Summary(*this);
+            } else {
+                StoreSummaryRecordValues();
+                ok = true;
+            }
+        } catch (...) {
+            ok = false;
+        }
+        if (!ok)
+            VF.SelModel = -1;
+    }
+}
+
+// --- Covariance blocks of slots 1 and 2 -------------------------------------------------------
+
+void FlexibleEngine::StoreLineOrStdCovariance(int Kind)
+{
+    FitWork.ParamCount = Kind;
+    if (Kind == 2) {
+        FitModel = 1;
+        WorkPar[1] = VF.VFPara[1][1];
+        WorkPar[2] = VF.VFPara[1][2];
+        const bool ok = ComputeFlexibleCovariance();
+        FitModel = 2;
+        if (ok) {
+            VF.CIAvail[1] = true;
+            VF.Covar[1] = FitWork.Matrix[1][1];
+            VF.Covar[2] = FitWork.Matrix[2][2];
+            VF.Covar[3] = FitWork.Matrix[1][2];
+        } else {
+            for (int k = 1; k <= 3; ++k)
+                VF.Covar[k] = -1;
+        }
+        return;
+    }
+    for (int k = 1; k <= 3; ++k)
+        WorkPar[k] = VF.VFPara[2][k];
+    PowerForm = int(std::lround(VF.VFPara[2][4]));
+    if (ComputeFlexibleCovariance()) {
+        const auto& M = FitWork.Matrix;
+        VF.CIAvail[2] = true;
+        const double v[6] = { M[1][1], M[2][2], M[3][3], M[1][2], M[1][3], M[2][3] };
+        for (int k = 0; k < 6; ++k)
+            VF.Covar[4 + k] = v[k];
+    } else {
+        for (int k = 4; k <= 9; ++k)
+            VF.Covar[k] = -1;
+    }
+}
+
+// --- Record values that the summary owns ------------------------------------------------------
+
+void FlexibleEngine::StoreSummaryRecordValues()
+{
+    VF.VFPara[1][3] = ExpectedLogLR + 100000;
+    VF.VFPara[1][4] = VarianceLogLR + 100000;
+    for (int r = 1; r <= 5; ++r)
+        VF.VFPara[r][5] = -1;
+    if (ConstantVariance) {
+        VF.VFPara[1][5] = LineLogLR;
+        return;
+    }
+    VF.VFPara[2][5] = StdLogLR;
+    // A hook adopts the line only when the line itself fitted (then OfferLine is set).
+    if (VF.OfferLine) {
+        VF.VFPara[1][5] = LineLogLR;
+        return;
+    }
+    const int fourState = FourTrace.Stage;
+    const int altState = AltTrace.Stage;
+    const bool extrasBlocked = Sets.UMin < 0 || VF.Subdivision;
+    const bool fourShown
+        = !extrasBlocked && Options.EstimateE4 && Sets.NSets >= 5 && FourParamAllowed && fourState >= 5;
+    const bool altShown = fourState < 6 && !extrasBlocked && Options.EstimateE3 && altState >= 4;
+    if (fourShown)
+        VF.VFPara[4][5] = FourLogLR;
+    if (altShown)
+        VF.VFPara[3][5] = AltLogLR;
+}
+
+} // namespace qel
+
+// --- Program-wide entry -----------------------------------------------------------------------
+
+qel::FlexibleEngine& FlexibleEstimationEngine()
+{
+    static qel::FlexibleEngine engine(EstimationSets, CurrentVF, AbortFlag, IterCount, &FitWork);
+    return engine;
+}
+
+void EstimateFlexibleVF(TQELDataGrid* Grid)
+{
+    qel::FlexibleEngine& engine = FlexibleEstimationEngine();
+    engine.Options = EstOptions;
+    engine.Summary = qel::FlexibleSummaryBuilder(Grid);
+    engine.EstimateFlexibleVF();
+}

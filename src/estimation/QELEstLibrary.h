@@ -1,0 +1,265 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+#include <QString>
+
+#include "estimation/EstimationData.h"
+#include "numeric/VarFunModels.h"
+#include "settings/AnalysisRecords.h"
+#include "settings/ProgramDefaults.h"
+
+class TQELDataGrid;
+
+namespace qel {
+
+struct StdTraceRecord {
+    int Stage = 0;
+    int ConstVar = 0;
+    int LargeJ = 0;
+    int CandidateCount = 0;
+    int Candidates[2] = {};
+    int GridIterations = 0;
+    int RefineIterations = 0;
+    int Spare[2] = {};
+};
+
+struct AltTraceRecord {
+    int Stage = 0;
+    int CandidateCount = 0;
+    int Candidates[2] = {};
+    int BestRows[2] = {};
+    int RefineStarts = 0;
+    int GridIterations = 0;
+    int WalkIterations = 0;
+    int RefineIterations = 0;
+    int Spare[10] = {};
+};
+
+struct FourTraceRecord {
+    int Stage = 0;
+    int CandidateCount = 0;
+    int Candidates[5] = {};
+    int BestRows[5] = {};
+    int RefineStarts = 0;
+    int GridIterations = 0;
+    int WalkIterations = 0;
+    int RefineIterations = 0;
+    int Spare[4] = {};
+};
+
+// The status block of a run: 50 Integers, zeroed together.
+struct RunStatusBlock {
+    StdTraceRecord StdTrace;
+    AltTraceRecord AltTrace;
+    FourTraceRecord FourTrace;
+};
+static_assert(sizeof(RunStatusBlock) == 50 * sizeof(int));
+
+// Per-set data of the sets with df > 0, in set order, as the likelihood passes read them.
+struct SetTerms {
+    std::vector<double> U, S2, DF, LnU, LnS2;
+    int Count = 0;
+};
+
+// Counters of the work a run did (for the benchmark and the tests).
+struct EngineCounters {
+    long long LikelihoodPasses = 0;
+    long long DerivativePasses = 0;
+    long long SimplexEvaluations = 0;
+};
+
+// Iteration cap of the four-parameter stage for a number of sets.
+int FourParamIterationCap(int NSets);
+
+// The adoption rule of the extra stages: StdLogLR > 0 and the reduction to OtherLogLR, in per
+// cent of StdLogLR, strictly above Percent.
+bool ReductionAccepted(double StdLogLR, double OtherLogLR, int Percent);
+
+// One instance of the flexible estimation engine: its own working state, tables and traces.
+// It reads the per-set data given to it, writes the result record and raises the counter; the
+// abort flag is polled throughout. The normal estimation, the estimate-all and the Bland-Altman
+// runs each use their own instance.
+class FlexibleEngine {
+public:
+    // Work: the fits' working record; null gives the instance a record of its own.
+    FlexibleEngine(TEstimationSets& Sets, TVarFunParams& Result, std::atomic<int>& Abort,
+        std::atomic<int>& Iterations, FitWorkRecord* Work = nullptr);
+
+    // The options in force for the next run.
+    TEstimationOptions Options;
+
+    // Builds the summary at the end of a completed run; returns false when that failed.
+    // Unset: only the record values the summary owns are written (StoreSummaryRecordValues).
+    std::function<bool(FlexibleEngine&)> Summary;
+
+    // The whole flexible estimation.
+    void EstimateFlexibleVF();
+
+    // --- Shared numeric routines ---
+    void PrepareFlexibleEstimation();
+    // The per-set terms the passes read, from the current sets (the run does this itself).
+    void BuildSetTerms();
+    double EvalFitModel(double U) const;
+    void ComputeWorkLogLR();
+    bool ParamsConverged(double Tol) const;
+    void StoreLineOrStdCovariance(int Kind);
+    bool ComputeFlexibleCovariance();
+    void SolveFitSystem();
+    // Step 1 of the summary and the Log[LR] column it fills, by the summary's reporting rules.
+    void StoreSummaryRecordValues();
+
+    // --- Standard function ---
+    void FitStandardVF();
+    void SearchExponentGrid();
+    void RefineStandardFit();
+    void FitAtExponent(double J);
+    bool IsConstantVariance();
+    void RecordGridPoint(int I);
+    void SwitchToPowerForm();
+    bool FindInteriorMinimumDown(int K, int& Pos) const;
+    bool FindInteriorMinimumUp(int K, int& Pos) const;
+    void NewtonRaphsonFit();
+    bool IsValidPowerBase() const;
+
+    // --- Alternative function ---
+    void FitAlternativeVF();
+    void SearchAlternativeGrid();
+    void WalkAlternativeCandidates();
+    void RefineAlternativeFit();
+    void FitAlternativeAtExponent(double J);
+    void NewtonRaphsonAltFit();
+    bool AlternativeIsPositive() const;
+    void ComputeAlternativeCovariance();
+
+    // --- Four-parameter function ---
+    void FitFourParamVF();
+    void SearchFourParamGrid();
+    void WalkFourParamCandidates();
+    void RefineFourParamFit();
+    void FitFourAtExponent(double J);
+    void NewtonRaphsonFourFit();
+    bool FourIsFeasible() const;
+    void NelderMeadFour(double& B1, double& B2, double& B3, double& J, int& Evaluations, double& Objective);
+    double FourObjective(const double* P);
+    void ComputeFourParamCovariance();
+
+    // --- Tables ---
+    static const double ExpLogLRTable[10];
+    static const double VarLogLRTable[10];
+    static const double JGrid[23];
+    static const double TurnGrid[91];
+
+    // --- Shared state (read by the summary) ---
+    TEstimationSets& Sets;
+    TVarFunParams& VF;
+    std::atomic<int>& AbortFlagRef;
+    std::atomic<int>& IterCountRef;
+    FitWorkRecord OwnWork;
+    FitWorkRecord& FitWork;
+
+    int FitModel = 2;
+    int PowerForm = 0;
+    double WorkPar[5] = {};
+    double PrevPar[5] = {};
+    double WorkLogLR = 0;
+    double LineLogLR = 0, StdLogLR = 0, AltLogLR = 0, FourLogLR = 0;
+    double PooledVariance = 0;
+    double ExpectedLogLR = 0, VarianceLogLR = 0;
+    double Tolerance = 0.001;
+    int IterationCap = 60;
+    int FitIterations = 0;
+    int CandidateLimit = 2;
+    bool ConstantVariance = false;
+    bool FourParamAllowed = false, AltAllowed = false;
+    double TurningPointLimit = 0;
+    double VMinBelowLimit = 1e300;
+
+    RunStatusBlock RunStatus;
+    StdTraceRecord& StdTrace = RunStatus.StdTrace;
+    AltTraceRecord& AltTrace = RunStatus.AltTrace;
+    FourTraceRecord& FourTrace = RunStatus.FourTrace;
+
+    // Grid arrays, places 1..90.
+    double GridB1[91] = {}, GridB2[91] = {}, GridB3[91] = {}, GridLogLR[91] = {};
+    int GridPowerForm[91] = {}, GridPointIterations[91] = {};
+    double SavedB1 = 1e250, SavedB2 = 1e250;
+
+    // Standard stage tables: rows 1..22 (Iterations, B1, B2, J, Form, LogLR) and refinement
+    // rows 1..213 (Iterations, B1, B2, J, LogLR).
+    static constexpr int StdRefineCapacity = 213;
+    double StdRows[23][7] = {};
+    double StdRefineRows[StdRefineCapacity + 1][6] = {};
+    int StdRefineCount = 0;
+    int StdCandidateCount = 0;
+    int StdCandidates[3] = {};
+    double StdGridLogLRMax = 0;
+
+    // Alternative stage rows 1..500 (Iterations, B1, B2, J, LogLR).
+    static constexpr int AltRowCapacity = 500;
+    double AltRows[AltRowCapacity + 1][6] = {};
+    int AltTraceRowCount = 0;
+
+    // Four-parameter stage rows 1..1166 (Iterations, B1, B2, B3, J, LogLR).
+    static constexpr int FourRowCapacity = 1166;
+    std::vector<std::array<double, 7>> FourRows;
+    int FourTraceRowCount = 0;
+    bool FourNoteShown = false;
+    QString FourNoteLines[10];
+
+    // Search bookkeeping of the alternative and four-parameter grids.
+    int FirstPositive = 0, LastPositive = 0, FirstNegative = 0, LastNegative = 0;
+    int SearchCandidates[21] = {};
+    int SearchCandidateCount = 0;
+    int RefineStartRows[21] = {};
+    int RefineStartCount = 0;
+    int WalkBestRows[6] = {};
+    double WalkBest[6] = {};
+
+    EngineCounters Counters;
+
+    bool Cancelled() const { return AbortFlagRef.load(std::memory_order_relaxed) == 1; }
+
+private:
+    void RunProtectedStage(void (FlexibleEngine::*Stage)());
+    void AddIteration();
+    void DerivativePass();
+    double LogLRPass(int Model, const double* P, int Form);
+    void NewtonCore(int Kind);
+    bool FeasibleFor(int Kind) const;
+    bool GuardOk(int Kind) const;
+    void AppendTraceRow(int Kind);
+    void AppendStdRefineRow();
+    void AppendAltTraceRow();
+    void AppendFourTraceRow();
+    void ResetCandidateStage(bool Four);
+    void CopyGridIntoRows(bool Four);
+    void CandidateGridSearch(bool Four);
+    void WalkCandidates(bool Four);
+    void RefineCandidates(bool Four);
+    void FitGridExponent(bool Four, double J);
+    double GridExponent(bool Four, int I) const;
+    double& RowCell(bool Four, int Row, int Col);
+    int RowColumns(bool Four) const { return Four ? 6 : 5; }
+    void CopyGridRow(bool Four, int Row, int Grid);
+    void QuarterRows(bool Four, int Row, int From, int To);
+    void LoadRow(bool Four, int Row);
+    void StoreRowFromWork(bool Four, int Row, int Iterations);
+    void PolishFourParamFit(double C, double Hi);
+    void BuildFourNote(int Evaluations);
+
+    SetTerms Terms; // sets with df > 0
+    SetTerms AllTerms; // every set, for the simplex objective
+};
+
+} // namespace qel
+
+// The program-wide engine of the normal flexible estimation.
+qel::FlexibleEngine& FlexibleEstimationEngine();
+
+// The flexible estimation of the open file: reads EstimationSets, writes CurrentVF, AbortFlag,
+// IterCount and the summary lines of Grid.
+void EstimateFlexibleVF(TQELDataGrid* Grid);

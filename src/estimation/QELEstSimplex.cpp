@@ -1,0 +1,240 @@
+// Flexible estimation: the downhill-simplex polish of a four-parameter solution held at the
+// variance floor, its objective and the note the summary prints about it.
+#include <cmath>
+#include <vector>
+
+#include "estimation/EstimationKernels.h"
+#include "estimation/EstimationParallel.h"
+#include "estimation/QELEstLibrary.h"
+#include "numeric/CheckedMath.h"
+#include "numeric/NumberFormat.h"
+
+namespace qel {
+
+// Log[LR] of B1 + B2*U + B3*U**J over all sets (not floored), or 1e10 when the variance falls
+// below the floor at a set mean or at a turning point inside the range.
+double FlexibleEngine::FourObjective(const double* P)
+{
+    ++Counters.SimplexEvaluations;
+    const double B1 = P[1], B2 = P[2], B3 = P[3], J = P[4];
+    const double X = Options.MinVarMult / 100.0 * VMinBelowLimit;
+    const int n = AllTerms.Count;
+    if (n == 0)
+        return 0;
+    const kernel::UPower pw(J);
+    auto V = [&](int k) {
+        return B1 + B2 * AllTerms.U[std::size_t(k)]
+            + B3 * pw(AllTerms.U[std::size_t(k)], AllTerms.LnU[std::size_t(k)]);
+    };
+
+    // The floor at the first set comes before the turning-point test, as in a set-by-set loop.
+    const double v0 = V(0);
+    if (!std::isfinite(v0))
+        throw EMathError("objective could not be evaluated");
+    if (v0 < X)
+        return 1e10;
+    double T = (B3 != 0 && J != 0) ? CheckedDiv(-B2, B3 * J) : -1;
+    if (T > 0) {
+        T = Power(T, CheckedDiv(1, J - 1));
+        if (Sets.UMin <= T && T <= Sets.UMax && Checked(B1 + B2 * T + B3 * Power(T, J)) < X)
+            return 1e10;
+    }
+
+    // Per chunk: the first set (in set order) that stops the sum, and the chunk's sum.
+    struct Part {
+        int stop = -1; // index of the first stopping set
+        bool fault = false;
+        double sum = 0;
+    };
+    const int chunks = (n + EstimationChunkSize - 1) / EstimationChunkSize;
+    std::vector<Part> parts(static_cast<std::size_t>(chunks));
+    const double* S2 = AllTerms.S2.data();
+    const double* DF = AllTerms.DF.data();
+    ForEachEstimationChunk(n, [&](int c, int begin, int end) {
+        Part p;
+        for (int k = begin; k < end; ++k) {
+            const double v = V(k);
+            if (!std::isfinite(v)) {
+                p.stop = k;
+                p.fault = true;
+                break;
+            }
+            if (v < X) {
+                p.stop = k;
+                break;
+            }
+            if (DF[k] > 0) {
+                const double t = DF[k] * (S2[k] / v + std::log(v / S2[k]) - 1);
+                if (!std::isfinite(t)) {
+                    p.stop = k;
+                    p.fault = true;
+                    break;
+                }
+                p.sum += t;
+            }
+        }
+        parts[std::size_t(c)] = p;
+    });
+    double sum = 0;
+    for (const Part& p : parts) {
+        if (p.stop >= 0) {
+            if (p.fault)
+                throw EMathError("objective could not be evaluated");
+            return 1e10;
+        }
+        sum += p.sum;
+    }
+    return Checked(sum);
+}
+
+void FlexibleEngine::NelderMeadFour(
+    double& B1, double& B2, double& B3, double& J, int& Evaluations, double& Objective)
+{
+    constexpr int nd = 4;
+    Evaluations = 0;
+    double bestObjective = 1e14;
+    Objective = 1e13;
+    double cur[nd + 1] = { 0, B1, B2, B3, J };
+    double best[nd + 1] = { 0, B1, B2, B3, J };
+    double v[nd + 2][nd + 1];
+    double y[nd + 2];
+    double psum[nd + 1];
+    auto f = [&](const double* p) { return FourObjective(p); };
+    auto sums = [&] {
+        for (int j = 1; j <= nd; ++j) {
+            psum[j] = 0;
+            for (int i = 1; i <= nd + 1; ++i)
+                psum[j] += v[i][j];
+        }
+    };
+
+    for (int run = 1; run <= 5; ++run) {
+        if (Objective <= bestObjective) {
+            for (int j = 1; j <= nd; ++j)
+                best[j] = cur[j];
+            bestObjective = Objective;
+        }
+        const double d1 = cur[1] != 0 ? 0.1 * std::fabs(cur[1]) : 0.1;
+        const double d2 = cur[2] != 0 ? 0.1 * std::fabs(cur[2]) : 0.1;
+        const double d3 = cur[3] != 0 ? 0.1 * std::fabs(cur[3]) : 0.1;
+        const double d4 = cur[4] != 0 ? 0.001 * std::fabs(cur[4]) : 0.001;
+        const double offsets[nd + 2][nd + 1] = { {}, { 0, 0, 0, 0, 0 }, { 0, d1, -d2, -d3, -d4 },
+            { 0, -d1, -d2, -d3, -d4 }, { 0, d1, d2, -d3, -d4 }, { 0, 0, 0, 0, d4 } };
+        for (int i = 1; i <= nd + 1; ++i) {
+            for (int j = 1; j <= nd; ++j)
+                v[i][j] = cur[j] + offsets[i][j];
+            y[i] = f(v[i]);
+        }
+        sums();
+        auto trial = [&](int hi, double fac) {
+            const double f1 = (1 - fac) / nd;
+            const double f2 = f1 - fac;
+            double ptry[nd + 1];
+            ptry[0] = 0;
+            for (int j = 1; j <= nd; ++j)
+                ptry[j] = psum[j] * f1 - v[hi][j] * f2;
+            const double ytry = f(ptry);
+            if (ytry < y[hi]) {
+                y[hi] = ytry;
+                for (int j = 1; j <= nd; ++j) {
+                    psum[j] += ptry[j] - v[hi][j];
+                    v[hi][j] = ptry[j];
+                }
+            }
+            return ytry;
+        };
+        int lo = 1;
+        for (;;) {
+            if (Cancelled())
+                return;
+            lo = 1;
+            int hi, nh;
+            if (y[1] <= y[2]) {
+                hi = 2;
+                nh = 1;
+            } else {
+                hi = 1;
+                nh = 2;
+            }
+            for (int i = 1; i <= nd + 1; ++i) {
+                if (y[i] <= y[lo])
+                    lo = i;
+                if (y[i] > y[hi]) {
+                    nh = hi;
+                    hi = i;
+                } else if (y[i] > y[nh] && i != hi) {
+                    nh = i;
+                }
+            }
+            const double denominator = std::fabs(y[lo]) + std::fabs(y[hi]);
+            const double rtol = denominator < 1e-12 ? 2 * std::fabs(y[hi] - y[lo])
+                                                    : 2 * std::fabs(y[hi] - y[lo]) / denominator;
+            if (rtol < 1e-13 || Evaluations > 300000)
+                break;
+            Evaluations += 2;
+            double ytry = trial(hi, -1);
+            if (ytry <= y[lo]) {
+                trial(hi, 2);
+            } else if (ytry >= y[nh]) {
+                const double ysave = y[hi];
+                ytry = trial(hi, 0.5);
+                if (ytry >= ysave) {
+                    for (int i = 1; i <= nd + 1; ++i) {
+                        if (i == lo)
+                            continue;
+                        for (int j = 1; j <= nd; ++j)
+                            v[i][j] = 0.5 * (v[i][j] + v[lo][j]);
+                        y[i] = f(v[i]);
+                    }
+                    Evaluations += nd;
+                    sums();
+                }
+            } else {
+                --Evaluations;
+            }
+        }
+        for (int j = 1; j <= nd; ++j)
+            cur[j] = v[lo][j];
+        Objective = y[lo];
+    }
+    if (Objective <= bestObjective) {
+        for (int j = 1; j <= nd; ++j)
+            best[j] = cur[j];
+        bestObjective = Objective;
+    }
+    B1 = best[1];
+    B2 = best[2];
+    B3 = best[3];
+    J = best[4];
+    Objective = bestObjective;
+}
+
+void FlexibleEngine::BuildFourNote(int Evaluations)
+{
+    const double C = Options.MinVarMult / 100.0;
+    const double m = StdGridLogLRMax;
+    const int d = m < 1e4 ? 5 : m < 1e5 ? 4 : m < 1e6 ? 3 : m < 1e7 ? 2 : 1;
+    QString lines[10];
+    lines[1] = QStringLiteral("A turning point is located within the allowed range but the estimation");
+    lines[2] = QStringLiteral("process had to be constrained in order to satisfy the requirement");
+    if (Options.MinVarMult == 100)
+        lines[3] = QStringLiteral("predicted variance >= Vmin at the turning point.  The estimation");
+    else
+        lines[3] = QStringLiteral("predicted variance >= ") + FormatFixedWidth(3, 1, C)
+            + QStringLiteral("*Vmin at the turning point.") + QStringLiteral("  The estimation");
+    lines[4] = QStringLiteral("method used here (Newton-Raphson) might be slightly inaccurate in these");
+    lines[5] = QStringLiteral("circumstances and a downhill simplex (Nelder-Mead) refinement of the");
+    lines[6] = QStringLiteral("final solution was therefore undertaken.  It required ")
+        + QString::number(Evaluations) + QStringLiteral(" function");
+    lines[7] = QStringLiteral("evaluations and yielded;");
+    lines[8] = QStringLiteral("             B1             B2             B3          J      Log[LR]");
+    lines[9] = QStringLiteral("     ") + FormatNumberOrScientific(14, 8, 4, WorkPar[1], 1, 0, true) + ' '
+        + FormatNumberOrScientific(14, 8, 4, WorkPar[2], 1, 0, true) + ' '
+        + FormatNumberOrScientific(14, 8, 4, WorkPar[3], 1, 0, true) + ' '
+        + FormatFixedWidth(9, 5, WorkPar[4]) + ' '
+        + FormatNumberOrScientific(10, d, 3, WorkLogLR, 1, 0, false);
+    for (int i = 1; i <= 9; ++i)
+        FourNoteLines[i] = lines[i];
+}
+
+} // namespace qel

@@ -1,0 +1,192 @@
+#include "estimation/gui/EstimationRunDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "estimation/EstimationData.h"
+#include "platform/gui/MessageService.h"
+
+namespace qel {
+
+// --- Worker and progress ----------------------------------------------------------------------
+
+EstimationWorkerThread::EstimationWorkerThread(EstimationRunDialog* Dialog, std::function<void()> Work)
+    : m_dialog(Dialog)
+    , m_work(std::move(Work))
+{
+}
+
+void EstimationWorkerThread::run()
+{
+    try {
+        if (m_work)
+            m_work();
+        else
+            AbortFlag.store(-1);
+    } catch (...) {
+        // An escaped failure must not read as a finished run.
+        int expected = 0;
+        AbortFlag.compare_exchange_strong(expected, -1);
+    }
+    if (m_dialog)
+        QMetaObject::invokeMethod(m_dialog.data(), "CleanUp", Qt::BlockingQueuedConnection);
+}
+
+EstimationProgress::EstimationProgress(EstimationRunDialog* Dialog)
+    : QObject(Dialog)
+    , m_dialog(Dialog)
+{
+    m_timer.setInterval(50);
+    connect(&m_timer, &QTimer::timeout, this, [this] { ShowIterations(); });
+}
+
+void EstimationProgress::Start()
+{
+    m_timer.start();
+}
+
+void EstimationProgress::Terminate()
+{
+    m_terminated = true;
+    m_timer.stop();
+}
+
+void EstimationProgress::ShowIterations()
+{
+    if (m_terminated)
+        return;
+    m_dialog->IterCount->setText(QStringLiteral(" ") + QString::number(::IterCount.load()));
+}
+
+// --- Dialog -----------------------------------------------------------------------------------
+
+EstimationRunDialog::EstimationRunDialog(const QString& Text, QWidget* Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setWindowTitle(QStringLiteral(" Estimation"));
+    setModal(true);
+    setFixedSize(384, 167);
+    QFont bold(QStringLiteral("Arial"));
+    bold.setBold(true);
+    setFont(bold);
+
+    TitlePanel = new QFrame(this);
+    TitlePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    TitlePanel->setGeometry(8, 8, 368, 110);
+
+    EstLabel = new QLabel(Text, TitlePanel);
+    EstLabel->adjustSize();
+    EstLabel->move((TitlePanel->width() - EstLabel->width()) / 2, 14);
+
+    IterLabel = new QLabel(QStringLiteral("Iterations:"), TitlePanel);
+    IterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    IterLabel->setGeometry(40, 52, 110, 32);
+
+    IterCount = new QLabel(QStringLiteral(" 0"), TitlePanel);
+    IterCount->setObjectName(QStringLiteral("IterCount"));
+    IterCount->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    IterCount->setAutoFillBackground(true);
+    IterCount->setBackgroundRole(QPalette::Base);
+    IterCount->setForegroundRole(QPalette::Text);
+    QFont countFont(QStringLiteral("Arial"));
+    countFont.setBold(true);
+    countFont.setPixelSize(16);
+    IterCount->setFont(countFont);
+    IterCount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    IterCount->setGeometry(160, 52, 140, 32);
+
+    BeepCheckBox = new QCheckBox(QStringLiteral("&Beep on completion"), this);
+    BeepCheckBox->setChecked(false);
+    QPalette blue = BeepCheckBox->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    BeepCheckBox->setPalette(blue);
+    BeepCheckBox->setGeometry(12, 128, 200, 28);
+
+    CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
+    CancelButton->setGeometry(288, 128, 88, 28);
+    CancelButton->setDefault(true);
+    CancelButton->setFocus();
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+
+    m_progress = new EstimationProgress(this);
+}
+
+EstimationRunDialog::~EstimationRunDialog() = default;
+
+void EstimationRunDialog::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    if (!m_activated) {
+        m_activated = true;
+        FormActivate();
+    }
+}
+
+void EstimationRunDialog::FormActivate()
+{
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    IterCount->setText(QStringLiteral(" 0"));
+    QCoreApplication::processEvents();
+    m_running = true;
+    QTimer::singleShot(200, this, [this] { StartThreads(); });
+}
+
+void EstimationRunDialog::StartThreads()
+{
+    m_progress->Start();
+    auto* worker = new EstimationWorkerThread(this, m_work);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+void EstimationRunDialog::CancelButtonClick()
+{
+    AbortFlag.store(1);
+}
+
+void EstimationRunDialog::reject()
+{
+    // Esc is the Cancel button; the dialog closes only when the worker has finished.
+    if (m_finished)
+        QDialog::reject();
+    else
+        CancelButtonClick();
+}
+
+void EstimationRunDialog::closeEvent(QCloseEvent* Event)
+{
+    if (!m_finished) {
+        Event->ignore();
+        return;
+    }
+    QDialog::closeEvent(Event);
+}
+
+bool EstimationRunDialog::FormCloseQuery()
+{
+    if (AbortFlag.load() == 0) {
+        if (BeepCheckBox->isChecked() && (!m_succeeded || m_succeeded()))
+            Beep();
+        QThread::msleep(200);
+    }
+    return true;
+}
+
+void EstimationRunDialog::CleanUp()
+{
+    QCoreApplication::processEvents();
+    m_progress->Terminate();
+    IterCount->setText(QStringLiteral(" "));
+    IterCount->setText(QStringLiteral(" ") + QString::number(::IterCount.load()));
+    m_finished = true;
+    m_running = false;
+    QApplication::restoreOverrideCursor();
+    FormCloseQuery();
+    accept();
+}
+
+} // namespace qel

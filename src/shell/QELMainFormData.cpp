@@ -1,0 +1,962 @@
+// The data-file commands of the main window: new, open, reopen, save, save as, close, paste and
+// export, the open dispatcher, the main-window state on data open and close, and the header scan.
+#include "shell/QELMainFormData.h"
+
+#include "datafiles/DataControlStates.h"
+#include "datafiles/DataFiles.h"
+#include "datafiles/FileState.h"
+#include "datafiles/GlobalVars.h"
+#include "datafiles/gui/DataWindowHost.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "estimation/EstimationData.h"
+#include "grid/gui/QELDataGridView.h"
+#include "numeric/DefaultFolders.h"
+#include "platform/ProgramFolder.h"
+#include "platform/gui/MessageService.h"
+#include "settings/ProcGlobals.h"
+#include "shell/QELMainForm.h"
+#include "shell/ShellState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace qel {
+
+namespace {
+
+DataFileDialog& OpenDialog()
+{
+    static DataFileDialog d;
+    return d;
+}
+
+DataFileDialog& SaveDialog()
+{
+    static DataFileDialog d;
+    return d;
+}
+
+} // namespace
+
+void SetDataOpenDialog(DataFileDialog dialog)
+{
+    OpenDialog() = std::move(dialog);
+}
+
+void SetDataSaveDialog(DataFileDialog dialog)
+{
+    SaveDialog() = std::move(dialog);
+}
+
+} // namespace qel
+
+namespace {
+
+const char* const PopupToMenu[][2] = {
+    {"GridPM_Transpose", "DataEdit_Transpose"}, {"GridPM_MoveTo", "DataEdit_Move"},
+    {"GridPM_Quick", "DataSummaries_Quick"}, {"GridPM_SortRegList", "DataSummaries_SortRegList"},
+    {"GridPM_SortList", "DataSummaries_SortList"}, {"GridPM_Detailed", "DataSummaries_Detailed"},
+    {"GridPM_Notes", "DataSummaries_NotesEdit"}, {"GridPM_Regression", "Calculations_Regression"},
+    {"GridPM_BlandAltman", "Calculations_BlandAltman"}, {"GridPM_EstAllVF", "Calculations_EstAllVF"},
+    {"GridPM_EstFlexibleVF", "Calculations_EstFlexibleVF"}, {"GridPM_EstOptions", "Calculations_EstOptions"},
+    {"GridPM_EstSimpleVF", "Calculations_EstSimpleVF"}, {"GridPM_EstSum", "Calculations_EstSum"},
+    {"GridPM_Export", "Calculations_Export"}, {"GridPM_QP", "Calculations_QuickPlots"},
+    {"GridPM_LoBLoD", "Calculations_LoBLoD"}, {"GridPM_Stabilise", "Calculations_Stabilise"},
+    {"GridPM_Homogeneity", "Calculations_Homogeneity"}, {"GridPM_Hist", "Calculations_Histogram"},
+};
+
+// Commands whose windows are not in the program yet.
+void ShowNotAvailable(QWidget* parent)
+{
+    NoModalDialog = false;
+    qel::ShowMessage(qel::MessageIcon::Information,
+        QStringLiteral("This function is not available yet in this version of the program."), QMessageBox::Ok, parent);
+    NoModalDialog = true;
+}
+
+// Menu items that the main window names otherwise than the command tables.
+QAction* DataMenuItem(const TQELMain* m, const QString& name)
+{
+    static const char* const aliases[][2] = {{"Calculations_EstAllVF", "Calculations_EstAll"},
+        {"Calculations_EstFlexibleVF", "Calculations_EstFree"}, {"Calculations_EstSimpleVF", "Calculations_EstFixed"},
+        {"DataDisplay_Design", "DataDisplay_Designer"}};
+    if (QAction* a = m->MenuItem(name))
+        return a;
+    for (const auto& row : aliases)
+        if (name == QLatin1String(row[0]))
+            return m->MenuItem(QString::fromLatin1(row[1]));
+    return nullptr;
+}
+
+// The main window as the data window sees it.
+class MainDataHost : public qel::DataWindowHost {
+public:
+    explicit MainDataHost(TQELMain* main)
+        : m(main)
+    {
+    }
+    QWidget* MainWidget() override { return m; }
+    void SetMainEnabled(bool on) override { m->setEnabled(on); }
+    void SetupProgressBar(const QString& label, int upperLimit, int stepSize) override
+    {
+        m->SetupProgressBar(label, upperLimit, stepSize);
+    }
+    void UpdateProgressBar() override { m->UpdateProgressBar(); }
+    void CheckProgressBar(int incr) override { m->CheckProgressBar(incr); }
+    void FinaliseProgressBar(int maxCount, unsigned short delay) override { m->FinaliseProgressBar(maxCount, delay); }
+    void FocusPosOn() override { m->FocusPosOn(); }
+    void FocusPosOff() override { m->FocusPosOff(); }
+    void FocusCellPos() override { m->FocusPosOn(); }
+    void UpdateDataTypeBitmap(const QString& dataType) override { m->UpdateDataTypeBitmap(dataType); }
+    void UpdateOnDataClose() override { m->UpdateOnDataClose(); }
+    void CheckSystemSettings() override { m->CheckSystemSettings(); }
+    void UpdateDataReopenList(const QString& fileName) override { m->UpdateDataReopenList(fileName); }
+    void AddDataType(const QString& dataType) override
+    {
+        if (!dataType.isEmpty())
+            AddSortedUnique(DataTypeList, dataType);
+    }
+    void DataCaptionChanged(const QString& caption) override
+    {
+        m->setWindowTitle(caption.isEmpty() ? TQELMain::ProgramTitle()
+                                            : TQELMain::ProgramTitle() + QStringLiteral(" - [") + caption
+                    + QStringLiteral("]"));
+    }
+    void SetNoModalDialog(bool on) override { NoModalDialog = on; }
+    void SaveCommand() override { m->SSDataSaveSBClick(); }
+    void FreeUndoSlot(int index) override { FreeMS(index); }
+    void SetUndoEnabled(bool on) override
+    {
+        for (const char* b : {"SSUndoSB", "SSUndoListSB"})
+            if (QToolButton* t = m->SpeedButton(b))
+                t->setEnabled(on);
+        if (QAction* a = m->MenuItem("DataEdit_Undo"))
+            a->setEnabled(on);
+        for (const char* b : {"SSRedoSB", "SSRedoListSB"})
+            if (QToolButton* t = m->SpeedButton(b))
+                t->setEnabled(false);
+        if (QAction* a = m->MenuItem("DataEdit_Redo"))
+            a->setEnabled(false);
+    }
+    void DisableEstimateCommands() override
+    {
+        for (const char* b : {"SSEstSumSB", "SSExportSB", "SSQVFPlotsSB", "SSLoBInputSB", "SSLoBInputBSB",
+                 "SSLoBInputBDSB", "SSStabiliseSB"})
+            if (QToolButton* t = m->SpeedButton(b))
+                t->setEnabled(false);
+        for (const char* i : {"Calculations_EstSum", "Calculations_Export", "Calculations_QuickPlots",
+                 "Calculations_LoBLoD", "Calculations_Stabilise"})
+            if (QAction* a = m->MenuItem(i))
+                a->setEnabled(false);
+    }
+    void PopupCommand(const QString& itemName) override
+    {
+        for (const auto& row : PopupToMenu)
+            if (itemName == QLatin1String(row[0]))
+                if (QAction* a = DataMenuItem(m, QString::fromLatin1(row[1])))
+                    a->trigger();
+    }
+    bool DataReadStop(int index) override { return ::DataReadStop[index]; }
+    void SetDataReadStopped(int index, bool on) override { DataReadStopped[index] = on; }
+    bool BeepOnError() override { return ::BeepOnError; }
+    bool BeepOnWarning() override { return ::BeepOnWarning; }
+    bool BeepOnInformation() override { return ::BeepOnInformation; }
+    const qel::GridDesignScheme* GridDesign() override { return &::GridDesign; }
+
+private:
+    TQELMain* m;
+};
+
+std::unique_ptr<MainDataHost>& HostSlot()
+{
+    static std::unique_ptr<MainDataHost> host;
+    return host;
+}
+
+TQELDataGrid* OpenGrid()
+{
+    return QELData ? QELData->QELDataGrid() : nullptr;
+}
+
+QString DataFolderForDialogs()
+{
+    return ChooseDataFolder(ProgramPath, MaintainDataFolder ? DataFolder : CurDataFolder, QLatin1Char('D'));
+}
+
+QString FolderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+void SetButtonDown(TQELMain* m, const char* name, bool down)
+{
+    if (QToolButton* b = m->SpeedButton(QString::fromLatin1(name)))
+        b->setDown(down);
+}
+
+int ColumnToggleTag(QToolButton* b, bool global)
+{
+    const QVariant tag = b->property("qelTag");
+    return tag.isValid() ? tag.toInt() : (global ? 1 : 0);
+}
+
+} // namespace
+
+void TQELMain::InstallDataCommands()
+{
+    HostSlot() = std::make_unique<MainDataHost>(this);
+    qel::SetDataWindowHost(HostSlot().get());
+    connect(this, &QObject::destroyed, [] {
+        qel::SetDataWindowHost(nullptr);
+        HostSlot().reset();
+    });
+    qel::SetUserDisplayDefaultsProvider([] {
+        return qel::UserDisplayDefaults {DataStyle, DefVarData, DefSDData, DefCVData, DefVarCI, DefSDCI, DefCVCI};
+    });
+    connect(this, &TQELMain::documentRequested, this, [this](const QString& path) {
+        const QString ext = qel::UpperFileExtension(path);
+        if (ext == QLatin1String(".KXD") || ext == QLatin1String(".KXS") || ext == QLatin1String(".KXR"))
+            GetData(QStringLiteral("QELNew") + path);
+    });
+}
+
+QWidget* TQELMain::DataClientArea()
+{
+    QWidget* client = centralWidget();
+    if (!client->layout()) {
+        auto* layout = new QVBoxLayout(client);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    return client;
+}
+
+bool TQELMain::CloseDataWindow()
+{
+    if (!QELData) {
+        DataCloseAccepted = true;
+        return true;
+    }
+    try {
+        if (!QELData->FormCloseQuery())
+            return false;
+        delete QELData;
+        QELData = nullptr;
+    } catch (...) {
+        QApplication::processEvents();
+        setEnabled(true);
+    }
+    return DataCloseAccepted;
+}
+
+void TQELMain::DataCommandCleanUp()
+{
+    QApplication::processEvents();
+    setEnabled(true);
+    try {
+        if (QELData && QELData->GridView()) {
+            QELData->GridView()->setFocus();
+            FocusPosOn();
+        }
+    } catch (...) {
+    }
+    for (const char* b : {"SSDataOpenSB", "SSPasteCBSB", "SSDataSaveSB", "SSDataCloseSB", "SSCopyCBSB"})
+        SetButtonDown(this, b, false);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+// ---- state on open and close
+
+void TQELMain::UpdateOnDataOpen()
+{
+    if (!QELData || !QELData->QELDataGrid())
+        return;
+    TQELDataGrid& g = *QELData->QELDataGrid();
+    QELData->HeaderPanel()->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    QELData->HeaderPanel()->setLineWidth(1);
+
+    const int B = BlankSpecimens.LoBMetric;
+    const bool editing = qel::EditingAllowedOnOpen(B, LowMeanAllowed);
+    SpeedButton("SSDataEditSB")->setEnabled(editing);
+    EditingMode = editing;
+    SpeedButton("SSDataEditSB")->setChecked(EditingMode);
+
+    g.SetEnterMoveDown(false);
+    g.SetEnterMoveRight(false);
+    if (SpeedButton("SSDataDownSB")->isChecked())
+        g.SetEnterMoveDown(true);
+    else if (SpeedButton("SSDataRightSB")->isChecked())
+        g.SetEnterMoveRight(true);
+
+    qel::DataDocumentConditions c;
+    c.Type = g.GridType;
+    c.Estimated = g.VFEstimated();
+    c.LoBMetric = B;
+    c.ManualLoB = !LoBManualText.isEmpty();
+    c.LowMean = LowMeanAllowed;
+    c.Editing = EditingMode;
+    c.UndoRecords = !g.UndoStrings.isEmpty();
+    c.Stabilise = qel::StabiliseRule(g.GridType, g.VFEstimated(), QPVarStabilised, CurrentVF);
+
+    for (const qel::ControlState& s : qel::DataOpenButtonStates(c)) {
+        if (QToolButton* b = SpeedButton(s.Name)) {
+            b->setEnabled(s.Enabled);
+            if (s.Visible)
+                b->setVisible(*s.Visible);
+        }
+        if (s.Name == QLatin1String("SSDataTransposeSB"))
+            UpdateTransposeState(g.GridType == gtSD || g.GridType == gtSetNames, g.Transposed());
+    }
+    UpdateWidthsSB(g.DefaultGridColWidth(), g.MinGridColWidth, g.MaxGridColWidth);
+    UpdateDecimalsSB(g.DecimalPlaces(), TQELDataGrid::MinDecimalPlaces, TQELDataGrid::MaxDecimalPlaces);
+    const int size = g.Font().pointSize() > 0 ? g.Font().pointSize() : 10;
+    UpdateSizeSB(size, TQELDataGrid::MinFontSize, TQELDataGrid::MaxFontSize);
+    QToolButton* global = SpeedButton("SSDataGlobalColsSB");
+    QToolButton* single = SpeedButton("SSDataSnglColsSB");
+    const bool showGlobal = ColumnToggleTag(global, true) == 1;
+    global->setVisible(showGlobal);
+    single->setVisible(!showGlobal);
+
+    for (const qel::ControlState& s : qel::DataOpenMenuStates(c)) {
+        QAction* a = DataMenuItem(this, s.Name);
+        if (!a && MainMenu(s.Name))
+            a = MainMenu(s.Name)->menuAction();
+        if (!a)
+            continue;
+        a->setEnabled(s.Enabled);
+        if (s.Visible)
+            a->setVisible(*s.Visible);
+        if (s.Name == QLatin1String("DataEdit_Editing"))
+            a->setChecked(s.Enabled);
+    }
+    for (const qel::ControlState& s : qel::DataOpenPopupStates(c)) {
+        if (QAction* a = QELData->PopupItem(s.Name)) {
+            a->setEnabled(s.Enabled);
+            if (s.Visible)
+                a->setVisible(*s.Visible);
+        }
+    }
+
+    // Ctrl+A goes to the estimate-all command where it is offered, else to regression.
+    const QKeySequence ctrlA(Qt::CTRL | Qt::Key_A);
+    const QKeySequence unused(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F12);
+    QAction* estAll = DataMenuItem(this, QStringLiteral("Calculations_EstAllVF"));
+    QAction* regression = MenuItem("Calculations_Regression");
+    if (estAll && regression) {
+        const bool estAllShown = estAll->isVisible();
+        estAll->setShortcut(estAllShown ? ctrlA : unused);
+        regression->setShortcut(estAllShown ? unused : ctrlA);
+    }
+    QAction* pmEstAll = QELData->PopupItem("GridPM_EstAllVF");
+    QAction* pmRegression = QELData->PopupItem("GridPM_Regression");
+    if (pmEstAll && pmRegression) {
+        pmRegression->setShortcut(unused);
+        pmEstAll->setShortcut(QKeySequence());
+        if (pmEstAll->isVisible())
+            pmEstAll->setShortcut(ctrlA);
+        else
+            pmRegression->setShortcut(ctrlA);
+    }
+
+    if (g.GridType == gtReg)
+        SetSpeedButtonHint("SSDataListSB", "Sorted list of data in focused variate|Display sorted list of the data in "
+                                           "the currently focused variate");
+    else if (g.GridType == gtData || g.GridType == gtSD)
+        SetSpeedButtonHint("SSDataListSB",
+            "Sorted list of data in focused Set|Display sorted list of the data in the currently focused Set");
+}
+
+void TQELMain::UpdateOnDataClose()
+{
+    InitLoBLoD(BlankSpecimens);
+    QToolButton* global = SpeedButton("SSDataGlobalColsSB");
+    QToolButton* single = SpeedButton("SSDataSnglColsSB");
+    const bool globalShown = !global->isHidden();
+    global->setProperty("qelTag", globalShown ? 1 : 0);
+    single->setProperty("qelTag", globalShown ? 0 : 1);
+    static const char* const closed[] = {"SSDataSaveSB", "SSDataCloseSB", "SSCopyCBSB", "SSDataEditSB",
+        "SSDataDownSB", "SSDataRightSB", "SSDataConfigSB", "SSDataTransposeSB", "SSUndoSB", "SSUndoListSB",
+        "SSRedoSB", "SSRedoListSB", "SSInsertCellSB", "SSDeleteCellSB", "SSDataDesignerSB", "SSDataGlobalColsSB",
+        "SSDataSnglColsSB", "SSDataIncDecSB", "SSDataDecDecSB", "SSDataIncColsSB", "SSDataDecColsSB",
+        "SSDataIncSizeSB", "SSDataDecSizeSB", "SSQuickSumSB", "SSDetailSumSB", "SSNotesSB", "SSDataListSB",
+        "SSEstAllVFSB", "SSEstFreeVFSB", "SSEstFixedVFSB", "SSEstOptionsSB", "SSEstSumSB", "SSQVFPlotsSB",
+        "SSExportSB", "SSRegressionSB", "SSBlandAltmanSB", "SSLoBInputSB", "SSLoBInputBSB", "SSLoBInputBDSB",
+        "SSStabiliseSB", "SSHomogeneitySB", "SSHistogramSB"};
+    for (const char* name : closed) {
+        if (QToolButton* b = SpeedButton(name)) {
+            b->setEnabled(false);
+            b->setVisible(true);
+        }
+    }
+    for (const char* name : {"SSRegressionSB", "SSLoBInputBSB", "SSLoBInputBDSB", "SSBlandAltmanSB"})
+        if (QToolButton* b = SpeedButton(name))
+            b->setVisible(false);
+    global->setVisible(globalShown);
+    single->setVisible(!globalShown);
+    for (const char* name : {"DataFile_Save", "DataFile_SaveAs", "DataFile_Close", "DataFile_Export"})
+        if (QAction* a = MenuItem(name))
+            a->setEnabled(false);
+    for (const char* name : {"QELDataEditMenu", "QELGraphOptionsMenu", "QELDataDisplayMenu", "QELGraphNotesMenu",
+             "QELDataSummariesMenu", "QELCalculationsMenu"}) {
+        if (QMenu* menu = MainMenu(name)) {
+            menu->menuAction()->setEnabled(false);
+            menu->menuAction()->setVisible(false);
+        }
+    }
+    SetSpeedButtonHint("SSDataListSB",
+        "Sorted list of data in focused Set|Display sorted list of the data in the currently focused Set");
+    setWindowTitle(ProgramTitle());
+}
+
+// ---- header scan
+
+void TQELMain::GetDataFileDetails(int Index, const QString& DataTypeDef)
+{
+    const bool headerOnly = Index == 1 || Index == 2;
+    QString openName;
+    if (Index == 5) {
+        if (!OpenGrid()) {
+            DataReadStop[3] = false;
+            return;
+        }
+        openName = OpenGrid()->FileName.toUpper();
+    }
+    if (headerOnly)
+        DataReadStop[1] = true;
+    else
+        DataReadStop[3] = true;
+    if (Index == 1)
+        DataTypeList.clear();
+    else
+        ::DataFileDetails.clear();
+
+    const auto readHeader = [&](const QString& path) {
+        delete HeaderGrid;
+        HeaderGrid = new TQELDataGrid();
+        HeaderGrid->Visible = false;
+        HeaderGrid->Host = this;
+        HeaderGrid->SetMinActiveCols(1);
+        HeaderGrid->SetMinActiveRows(1);
+        HeaderGrid->SetMaxActiveCells(600000);
+        for (int i = 1; i <= 3; ++i)
+            DataReadStopped[i] = false;
+        qel::ReadDataFile(path, *HeaderGrid);
+        const bool stopped = (headerOnly && DataReadStopped[1]) || (!headerOnly && DataReadStopped[3])
+            || (DataReadStopped[1] && DataReadStopped[2] && DataReadStopped[3]);
+        const TQELDataGrid& g = *HeaderGrid;
+        if (stopped && !g.DataType.isEmpty()) {
+            const bool ds = g.GridType == gtData || g.GridType == gtSD;
+            if (Index == 1) {
+                AddSortedUnique(DataTypeList, g.DataType);
+            } else {
+                bool add = Index == 2;
+                if (Index >= 3)
+                    add = ds && g.VFEstimated();
+                if (Index >= 4)
+                    add = add && g.DataType == DataTypeDef;
+                if (Index == 5)
+                    add = add && g.FileName.toUpper() != openName;
+                if (add)
+                    ::DataFileDetails.append(qel::DataFileHeaderRecord(path, g));
+            }
+        }
+        for (int i = 1; i <= 3; ++i)
+            DataReadStopped[i] = false;
+        delete HeaderGrid;
+        HeaderGrid = nullptr;
+    };
+
+    try {
+        QStringList queue {ProgramFolder};
+        while (!queue.isEmpty()) {
+            const QString folder = queue.takeFirst();
+            const QDir dir(folder);
+            for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+                if (!sub.startsWith(QLatin1Char('.')))
+                    queue.append(qel::WithTrailingSlash(dir.filePath(sub)));
+            QStringList kinds {QStringLiteral(".KXD"), QStringLiteral(".KXS")};
+            if (headerOnly)
+                kinds << QStringLiteral(".KXR");
+            const QStringList files = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+            for (const QString& kind : kinds)
+                for (const QString& f : files)
+                    if (qel::UpperFileExtension(f) == kind && ::DataFileDetails.size() < 100000)
+                        readHeader(dir.filePath(f));
+        }
+    } catch (...) {
+    }
+    DataReadStop[1] = false;
+    DataReadStop[3] = false;
+}
+
+// ---- the dispatcher
+
+void TQELMain::MinimumGridSize()
+{
+    if (TQELDataGrid* g = OpenGrid())
+        qel::MinimumGridSize(*g, MinGridSets, MinGridRepls);
+}
+
+void TQELMain::CalculateQSum(TQELDataGrid* Grid)
+{
+    if (Grid)
+        qel::CountFileContents(*Grid, [this](int incr) { CheckProgressBar(incr); });
+}
+
+void TQELMain::GetData(const QString& Source)
+{
+    NoModalDialog = false;
+    if (QELData)
+        QELData->CleanUpEdit();
+    setEnabled(false);
+    if (Source == QLatin1String("QELOpen"))
+        SetButtonDown(this, "SSDataOpenSB", true);
+    if (Source == QLatin1String("Clipboard"))
+        SetButtonDown(this, "SSPasteCBSB", true);
+    FocusPosOff();
+    bool go = false;
+    bool typeValid = true;
+    InitLoBLoD(BlankSpecimensWork);
+    QString openFileName;
+    OpenDataEmpty = true;
+    if (OpenGrid()) {
+        MinimumGridSize();
+        OpenDataEmpty = MinGridSets == 0;
+    }
+    const auto alreadyOpen = [](const QString& path) {
+        return OpenGrid() && QString::compare(path, OpenGrid()->FileName, Qt::CaseInsensitive) == 0;
+    };
+
+    if (Source.startsWith(QLatin1String("Reopen"))) {
+        openFileName = Source.mid(6);
+        go = true;
+    } else if (Source.startsWith(QLatin1String("Browser"))) {
+        openFileName = Source.mid(7);
+        go = true;
+    } else if (Source == QLatin1String("QELOpen")) {
+        const qel::DataFileDialogRequest request {QStringLiteral(" Open QEL Data, SD or Regression file"),
+            DataFolderForDialogs(), QString(), QStringLiteral("QEL data files (*.KXD *.KXS *.KXR)")};
+        setEnabled(true);
+        QString chosen;
+        if (qel::OpenDialog())
+            chosen = qel::OpenDialog()(this, request);
+        else
+            chosen = QFileDialog::getOpenFileName(this, request.Title, request.Folder, request.Filter);
+        setEnabled(false);
+        if (!chosen.isEmpty()) {
+            QApplication::processEvents();
+            openFileName = QFileInfo(chosen).absoluteFilePath();
+            const QString ext = qel::UpperFileExtension(openFileName);
+            if (ext != QLatin1String(".KXD") && ext != QLatin1String(".KXS") && ext != QLatin1String(".KXR")) {
+                typeValid = false;
+            } else if (!alreadyOpen(openFileName)) {
+                go = true;
+                CurDataFolder = FolderOf(openFileName);
+            }
+        }
+    } else if (Source.startsWith(QLatin1String("QELNew"))) {
+        openFileName = Source.mid(6, 255);
+        if (!alreadyOpen(openFileName)) {
+            go = true;
+            CurDataFolder = FolderOf(openFileName);
+        }
+    } else if (Source == QLatin1String("Ascii") || Source == QLatin1String("Clipboard")
+        || Source == QLatin1String("Database") || Source == QLatin1String("QEL10")
+        || Source == QLatin1String("QEL10List")) {
+        DataCommandCleanUp();
+        ShowNotAvailable(this);
+        NoModalDialog = true;
+        return;
+    }
+
+    if (!go) {
+        DataCommandCleanUp();
+        if (!typeValid)
+            qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("Invalid file type selected.  Files must have either a .KXD, .KXS or .KXR "
+                                     "extension."), QMessageBox::Ok, this, BeepOnError);
+        NoModalDialog = true;
+        return;
+    }
+
+    if (OpenGrid()) {
+        if (!CloseDataWindow()) {
+            DataCommandCleanUp();
+            NoModalDialog = true;
+            return;
+        }
+        setEnabled(false);
+    }
+    NoModalDialog = false;
+    QApplication::processEvents();
+    LastStartAction = QStringLiteral("OpenData");
+    try {
+        QELData = new TQELData(LastStartAction, DataClientArea());
+        DataClientArea()->layout()->addWidget(QELData);
+        QELData->show();
+        QELData->FreeQELDataGrid();
+        UpdateOnDataClose();
+    } catch (...) {
+        delete QELData;
+        QELData = nullptr;
+    }
+    if (!QELData) {
+        NoModalDialog = true;
+        return;
+    }
+    UpdateHourGlass();
+    const bool opened = QELData->DataOpen(openFileName);
+    if (!opened) {
+        delete QELData;
+        QELData = nullptr;
+        LastStartAction = QStringLiteral("Nil");
+        InitLoBLoD(BlankSpecimens);
+        DataCommandCleanUp();
+        NoModalDialog = true;
+        return;
+    }
+    TQELDataGrid& g = *QELData->QELDataGrid();
+    if ((g.GridType == gtData || g.GridType == gtSD) && LowMeanAllowed)
+        MeansReachZero = !(EstimationSets.UMin > 0);
+    UpdateOnDataOpen();
+    QELData->UpdateHeader();
+    DataCommandCleanUp();
+    UpdateDataTypeBitmap(g.DataType);
+    NoModalDialog = true;
+}
+
+// ---- commands
+
+void TQELMain::SSDataNewSBClick()
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("SSDataNewPM"));
+    menu.addAction(QStringLiteral("New &Data file"), this, &TQELMain::NewDataFileClick)->setObjectName("NewDataFile");
+    menu.addAction(QStringLiteral("New &SD file"), this, &TQELMain::NewSDFileClick)->setObjectName("NewSDFile");
+    menu.addAction(QStringLiteral("New &Regression file"), this, &TQELMain::NewRegFileClick)
+        ->setObjectName("NewRegFile");
+    QToolButton* b = SpeedButton("SSDataNewSB");
+    menu.exec(b ? b->mapToGlobal(b->rect().center()) : QCursor::pos());
+}
+
+void TQELMain::SSDataOpenSBClick()
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("SSDataOpenPM"));
+    menu.addAction(QStringLiteral("Program Data &Browser"), this, &TQELMain::BrowserFileOpenClick)
+        ->setObjectName("BrowserFileOpen");
+    menu.addAction(QStringLiteral("&Windows Open Dialog"), this, &TQELMain::WindowsFileOpenClick)
+        ->setObjectName("WindowsFileOpen");
+    QToolButton* b = SpeedButton("SSDataOpenSB");
+    menu.exec(b ? b->mapToGlobal(b->rect().center()) : QCursor::pos());
+}
+
+void TQELMain::NewDocument(const QString& startAction)
+{
+    NoModalDialog = false;
+    repaint();
+    QApplication::processEvents();
+    LastStartAction = startAction;
+    if (OpenGrid()) {
+        bool kept = false;
+        try {
+            kept = !CloseDataWindow();
+        } catch (...) {
+        }
+        if (kept) {
+            DataCommandCleanUp();
+            NoModalDialog = true;
+            return;
+        }
+        QELData = nullptr;
+    }
+    delete QELData;
+    QELData = new TQELData(LastStartAction, DataClientArea());
+    DataClientArea()->layout()->addWidget(QELData);
+    QELData->show();
+    QELData->setFocus();
+    UpdateOnDataOpen();
+    DataCommandCleanUp();
+    NoModalDialog = true;
+}
+
+void TQELMain::NewDataFileClick()
+{
+    NewDocument(QStringLiteral("NewData"));
+}
+
+void TQELMain::NewSDFileClick()
+{
+    NewDocument(QStringLiteral("NewSD"));
+}
+
+void TQELMain::NewRegFileClick()
+{
+    NewDocument(QStringLiteral("NewReg"));
+}
+
+void TQELMain::WindowsFileOpenClick()
+{
+    repaint();
+    GetData(QStringLiteral("QELOpen"));
+}
+
+void TQELMain::BrowserFileOpenClick()
+{
+    NoModalDialog = false;
+    setEnabled(false);
+    if (QELData)
+        QELData->CleanUpEdit();
+    FocusPosOff();
+    SetupProgressBar(QStringLiteral("Constructing data browser"), 100, 4);
+    UpdateProgressBar();
+    GetDataFileDetails(2, QString());
+    UpdateProgressBar();
+    FinaliseProgressBar(24, 100);
+    DataCommandCleanUp();
+    // The program data browser is not in the program yet.
+    ShowNotAvailable(this);
+    NoModalDialog = true;
+}
+
+void TQELMain::DataFile_ReopenClick()
+{
+    NoModalDialog = false;
+    auto* item = qobject_cast<QAction*>(sender());
+    if (!item || item->objectName() == QLatin1String("DataFile_Reopen")) {
+        NoModalDialog = true;
+        return;
+    }
+    const QString path = item->text().mid(4);
+    try {
+        if (MenuItem("DataFile_Save")->isEnabled() && OpenGrid()
+            && QString::compare(path, OpenGrid()->FileName, Qt::CaseInsensitive) == 0) {
+            NoModalDialog = true;
+            return;
+        }
+    } catch (...) {
+    }
+    if (QFileInfo::exists(path))
+        GetData(QStringLiteral("Reopen") + path);
+    else
+        qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("Could not find file") + QStringLiteral("\n\n") + path, QMessageBox::Ok, this, BeepOnError);
+    NoModalDialog = true;
+}
+
+void TQELMain::SSPasteCBSBClick()
+{
+    NoModalDialog = false;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (data && data->hasText())
+        GetData(QStringLiteral("Clipboard"));
+    else {
+        qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("The clipboard does not contain text."), QMessageBox::Ok, this, BeepOnError);
+        SetButtonDown(this, "SSPasteCBSB", false);
+    }
+    NoModalDialog = true;
+}
+
+void TQELMain::DataFile_Import_AsciiClick()
+{
+    GetData(QStringLiteral("Ascii"));
+}
+
+void TQELMain::DataFile_Import_DatabaseClick()
+{
+    GetData(QStringLiteral("Database"));
+}
+
+void TQELMain::DataFile_Import_QEL10Click()
+{
+    GetData(QStringLiteral("QEL10"));
+}
+
+void TQELMain::DataFile_Import_QEL10ListClick()
+{
+    GetData(QStringLiteral("QEL10List"));
+}
+
+void TQELMain::SSDataSaveSBClick()
+{
+    SaveDocument(false);
+}
+
+void TQELMain::DataFile_SaveAsClick()
+{
+    SaveDocument(true);
+}
+
+void TQELMain::SaveDocument(bool saveAs)
+{
+    NoModalDialog = false;
+    if (!saveAs && ProgramMode == QLatin1Char('G')) {
+        GraphSaveSBClick();
+        return;
+    }
+    DataCloseAccepted = false;
+    TQELDataGrid* g = OpenGrid();
+    if (!g) {
+        NoModalDialog = true;
+        return;
+    }
+    if (g->DataType.isEmpty()) {
+        qel::ShowMessage(qel::MessageIcon::Information, QStringLiteral("A Data Type must be assigned prior saving a file to disk."), QMessageBox::Ok, this, BeepOnInformation);
+        repaint();
+        SSDataConfigSBClick();
+        NoModalDialog = false;
+        if (!OpenGrid() || OpenGrid()->DataType.isEmpty()) {
+            SetButtonDown(this, "SSDataSaveSB", false);
+            NoModalDialog = true;
+            return;
+        }
+        g = OpenGrid();
+    }
+    setEnabled(false);
+    if (!saveAs)
+        SetButtonDown(this, "SSDataSaveSB", true);
+    QELData->CleanUpEdit();
+    FocusPosOff();
+
+    QString target;
+    if (!saveAs && !g->OldFileName.isEmpty()) {
+        target = g->FileName;
+    } else {
+        const QString required = qel::DataFileExtension(g->GridType);
+        const QString kind = g->GridType == gtData ? QStringLiteral("Data")
+            : g->GridType == gtSD                  ? QStringLiteral("SD")
+                                                   : QStringLiteral("Regression");
+        const qel::DataFileDialogRequest request {QStringLiteral(" Save QEL ") + kind + QStringLiteral(" file"),
+            DataFolderForDialogs(), qel::FileNameOnly(g->FileName),
+            QStringLiteral("QEL ") + kind + QStringLiteral(" files (*") + required + QStringLiteral(")")};
+        QApplication::processEvents();
+        setEnabled(true);
+        QString chosen;
+        if (qel::SaveDialog())
+            chosen = qel::SaveDialog()(this, request);
+        else
+            chosen = QFileDialog::getSaveFileName(this, request.Title,
+                QDir(request.Folder).filePath(request.FileName), request.Filter);
+        repaint();
+        if (chosen.isEmpty()) {
+            DataCommandCleanUp();
+            NoModalDialog = true;
+            return;
+        }
+        target = QFileInfo(chosen).absoluteFilePath();
+        const QString quoted = saveAs ? QStringLiteral("\"") + required + QStringLiteral("\"") : required;
+        const QString first = QStringLiteral("The specified file name does not have the required ") + quoted
+            + QStringLiteral(" extension and has been corrected to:");
+        if (qel::UpperFileExtension(target) != required) {
+            target = qel::WithExtension(target, required);
+            const QString shown = saveAs ? qel::FileNameOnly(target) : target;
+            QMessageBox::StandardButton answer;
+            if (QFileInfo::exists(target)) {
+                answer = qel::ShowMessage(qel::MessageIcon::Confirmation,
+                    first + QStringLiteral("\n\n") + shown + QStringLiteral("\n\n")
+                        + QStringLiteral("However, a file with this name already exists.  Do you want ")
+                        + QStringLiteral("to replace the existing file?"),
+                    QMessageBox::Yes | QMessageBox::No, this, BeepOnWarning);
+                if (answer != QMessageBox::Yes) {
+                    DataCommandCleanUp();
+                    NoModalDialog = true;
+                    return;
+                }
+            } else {
+                answer = qel::ShowMessage(qel::MessageIcon::Information,
+                    first + QStringLiteral("\n\n") + qel::FileNameOnly(target) + QStringLiteral("\n"),
+                    QMessageBox::Ok | QMessageBox::Cancel, this, BeepOnWarning);
+                if (answer != QMessageBox::Ok) {
+                    DataCommandCleanUp();
+                    NoModalDialog = true;
+                    return;
+                }
+            }
+        } else if (qel::FileNameOnly(target).startsWith(QLatin1Char('.'))) {
+            qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("The specified file name is invalid."), QMessageBox::Ok, this, BeepOnError);
+            DataCommandCleanUp();
+            NoModalDialog = true;
+            return;
+        }
+        setEnabled(false);
+    }
+
+    try {
+        g->FileIO = true;
+        CalculateQSum(g);
+        if (QELData->DataSave(target)) {
+            g->OldFileName = g->FileName;
+            g->FileName = target;
+            QELData->UpdateCaption();
+            CurDataFolder = FolderOf(target);
+            g->SetDataModified(false);
+            g->SetPropsModified(false);
+            BlankSpecimensSaved = BlankSpecimens;
+            LoBManualTextSaved = LoBManualText;
+            UpdateDataReopenList(target);
+            DataCloseAccepted = true;
+        }
+    } catch (...) {
+    }
+    g->FileIO = false;
+    DataCommandCleanUp();
+    NoModalDialog = true;
+}
+
+void TQELMain::SSDataCloseSBClick()
+{
+    NoModalDialog = false;
+    setEnabled(false);
+    SetButtonDown(this, "SSDataCloseSB", true);
+    FocusPosOff();
+    CloseDataWindow();
+    repaint();
+    if (DataCloseAccepted)
+        QELData = nullptr;
+    DataCommandCleanUp();
+    NoModalDialog = true;
+}
+
+void TQELMain::ExportDocument(bool toClipboard)
+{
+    NoModalDialog = false;
+    setEnabled(false);
+    if (toClipboard)
+        SetButtonDown(this, "SSCopyCBSB", true);
+    if (QELData)
+        QELData->CleanUpEdit();
+    FocusPosOff();
+    MinGridSets = 0;
+    MinimumGridSize();
+    if (MinGridSets == 0) {
+        QApplication::processEvents();
+        setEnabled(true);
+        qel::ShowMessage(qel::MessageIcon::Information, QStringLiteral("The file contains no data."), QMessageBox::Ok, this, BeepOnInformation);
+        DataCommandCleanUp();
+        NoModalDialog = true;
+        return;
+    }
+    DataCommandCleanUp();
+    ShowNotAvailable(this);
+    NoModalDialog = true;
+}
+
+void TQELMain::DataFile_Export_AsciiClick()
+{
+    ExportDocument(false);
+}
+
+void TQELMain::SSCopyCBSBClick()
+{
+    ExportDocument(true);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+// The standard open and save dialogs of the data-file commands; tests put their own in place.
+namespace qel {
+
+struct DataFileDialogRequest {
+    QString Title;
+    QString Folder;
+    QString FileName; // preset name (save dialog)
+    QString Filter;
+};
+
+using DataFileDialog = std::function<QString(QWidget* parent, const DataFileDialogRequest& request)>;
+
+// Returns the chosen path, or an empty text for Cancel.
+void SetDataOpenDialog(DataFileDialog dialog);
+void SetDataSaveDialog(DataFileDialog dialog);
+
+} // namespace qel

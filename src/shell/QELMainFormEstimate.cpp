@@ -1,0 +1,764 @@
+// The estimation commands of the main window: flexible and simple estimation, the three-set
+// subdivision, and the estimation options.
+#include "shell/QELMainFormEstimate.h"
+
+#include "analysis/QELExtraction.h"
+#include "analysis/QELSubdivision.h"
+#include "datafiles/DataControlStates.h"
+#include "datafiles/FileState.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "estimation/EstimationData.h"
+#include "estimation/QELEstSimpleLibrary.h"
+#include "estimation/gui/QELEstAbortForm.h"
+#include "estimation/gui/QELEstAbortSimpleForm.h"
+#include "estimation/gui/QELEstOptionsForm.h"
+#include "grid/gui/QELDataGridView.h"
+#include "platform/ProgramFolder.h"
+#include "platform/gui/MessageService.h"
+#include "settings/ProcGlobals.h"
+#include "settings/ProgramDefaults.h"
+#include "shell/QELMainForm.h"
+#include "shell/ShellState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QToolButton>
+
+#include <cmath>
+
+int OptionsPage = 1;
+
+namespace {
+
+using qel::MessageIcon;
+
+const QString DataTypeRequiredText
+    = QStringLiteral("A Data Type must be assigned prior to variance function estimation.");
+const QString FourSetsText = QStringLiteral(
+    "Insufficient data.  A minimum of four valid Sets are required for variance function estimation.");
+const QString NoSubdivisionText = QStringLiteral(
+    "Insufficient data.  Variance function estimation requires a minimum of four valid Sets, "
+    "or three valid Sets including at least one that can be subdivided.");
+const QString MemoryText = QStringLiteral(
+    "Memory problem during data organisation.  Try freeing up some memory by closing other applications.");
+const QString SameMeanText
+    = QStringLiteral("Invalid data for variance function estimation.  All Sets have the same mean value.");
+const QString NonSpecificText = QStringLiteral(
+    "Non-specific estimation error.  Try again and contact the program author if the problem persists.");
+const QString SummaryErrorText = QStringLiteral("An error occurred during construction of the estimation "
+                                                "summary.  Try again and contact the program author if the "
+                                                "problem persists.");
+const QString SubdivideErrorText = QStringLiteral(
+    "An error occurred while subdividing the data.  Try again and contact the program author if the problem "
+    "persists.");
+const QString NewFileErrorText = QStringLiteral(
+    "An error occurred while creating the new file.  Try again and contact the program author if the problem "
+    "persists.");
+const QString WriteErrorText = QStringLiteral("Error writing user preferences to disk.  Disk full?");
+
+TQELDataGrid* OpenGrid()
+{
+    return QELData ? QELData->QELDataGrid() : nullptr;
+}
+
+// A message box with the main window enabled while it is shown.
+QMessageBox::StandardButton Message(TQELMain* m, MessageIcon icon, const QString& text,
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok, bool beep = false)
+{
+    const bool enabled = m->isEnabled();
+    m->setEnabled(true);
+    const auto answer = qel::ShowMessage(icon, text, buttons, m, beep);
+    m->setEnabled(enabled);
+    return answer;
+}
+
+void Inform(TQELMain* m, const QString& text)
+{
+    Message(m, MessageIcon::Information, text, QMessageBox::Ok, BeepOnInformation);
+}
+
+void Fail(TQELMain* m, const QString& text)
+{
+    Message(m, MessageIcon::Error, text, QMessageBox::Ok, BeepOnError);
+}
+
+void SetDown(TQELMain* m, const char* name, bool down)
+{
+    if (QToolButton* b = m->SpeedButton(QString::fromLatin1(name))) {
+        if (b->isCheckable())
+            b->setChecked(down);
+        b->setDown(down);
+    }
+}
+
+void DefaultCursor()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void BusyCursor()
+{
+    if (!QApplication::overrideCursor())
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void FocusGrid()
+{
+    if (QELData && QELData->GridView())
+        QELData->GridView()->setFocus();
+}
+
+// The ending of every exit path of an estimation command.
+void CommonEnding(TQELMain* m, const char* button)
+{
+    QApplication::processEvents();
+    m->setEnabled(true);
+    FocusGrid();
+    SetDown(m, button, false);
+    DefaultCursor();
+    m->FocusPosOn();
+}
+
+double DateTimeSerial(const QDateTime& when)
+{
+    const qint64 days = QDate(1899, 12, 30).daysTo(when.date());
+    return static_cast<double>(days) + when.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+// The progress bar of an estimation command: "Organising data" with 200 steps when the file is
+// counted first, otherwise with 100.
+class CommandBar {
+public:
+    explicit CommandBar(TQELMain* main)
+        : m(main)
+    {
+    }
+    void Show(const QString& label, int upper)
+    {
+        m->SetupProgressBar(label, upper, 4);
+        shown = true;
+        steps = upper / 4 - 1;
+    }
+    void EnsureOrganising()
+    {
+        if (!shown)
+            Show(QStringLiteral("Organising data"), 100);
+    }
+    void Finish()
+    {
+        if (!shown)
+            return;
+        m->FinaliseProgressBar(steps, 100);
+        shown = false;
+    }
+    qel::ExtractionProgress Progress() const
+    {
+        return [mm = m](int incr) { mm->CheckProgressBar(incr); };
+    }
+    bool shown = false;
+
+private:
+    TQELMain* m;
+    int steps = 0;
+};
+
+bool DataTypeAssigned(TQELMain* m, const char* button)
+{
+    TQELDataGrid* g = OpenGrid();
+    if (g && !g->DataType.isEmpty())
+        return true;
+    Inform(m, DataTypeRequiredText);
+    m->SSDataConfigSBClick();
+    NoModalDialog = false;
+    g = OpenGrid();
+    if (g && !g->DataType.isEmpty())
+        return true;
+    SetDown(m, button, false);
+    NoModalDialog = true;
+    return false;
+}
+
+QString SubdivisionQuestion(const TQELDataGrid& g)
+{
+    QString text = QStringLiteral("This file contains only three valid Sets but variance function estimation "
+                                  "requires at least four Sets.")
+        + QStringLiteral("\n\n")
+        + QStringLiteral("However, the program can, if you wish, split existing valid sets in two, write the "
+                         "subdivided data into a new file, then continue with estimation.");
+    if (g.DataModified() || g.PropsModified())
+        text += QStringLiteral("  You will be prompted to save changes to the current file")
+            + QStringLiteral(" before the new file is created, ie. the original data will remain intact.");
+    else
+        text += QStringLiteral("  The current file will be closed before the new file")
+            + QStringLiteral(" is created so the original data will remain intact.");
+    return text + QStringLiteral("  All properties of the current file will be transferred to the new file.")
+        + QStringLiteral("  Do you wish to proceed with a data subdivision and estimation?");
+}
+
+// The save question before a subdivision; true when the command may go on.
+bool SaveBeforeSubdivision(TQELMain* m, TQELDataGrid& g)
+{
+    if (!g.DataModified() && !g.PropsModified())
+        return true;
+    const QString name = QFileInfo(g.FileName).fileName();
+    QString text;
+    if (g.DataModified() && g.PropsModified())
+        text = QStringLiteral("Data and properties of file \"%1\" have been modified.  Save changes?");
+    else if (g.DataModified())
+        text = QStringLiteral("Data in file \"%1\" have been modified.  Save changes?");
+    else
+        text = QStringLiteral("Properties of file \"%1\" have been modified.  Save changes?");
+    m->setEnabled(true);
+    bool saved = false;
+    const auto answer = qel::ShowMessage(MessageIcon::Confirmation, text.arg(name),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m, BeepOnWarning);
+    if (answer == QMessageBox::Yes) {
+        m->SSDataSaveSBClick();
+        NoModalDialog = false;
+        saved = DataCloseAccepted;
+    } else if (answer == QMessageBox::No) {
+        saved = true;
+    }
+    m->setEnabled(false);
+    return saved;
+}
+
+// The program-wide quick-plot variables that a new file takes from a fresh document.
+void TakeQuickPlotDefaults(const TQELDataGrid& fresh)
+{
+#define QEL_TAKE_QP(type, name) name = fresh.name;
+    QEL_QUICKPLOT_PLAIN_FIELDS(QEL_TAKE_QP)
+    QEL_QUICKPLOT_DISPLAY_FIELDS(QEL_TAKE_QP)
+#undef QEL_TAKE_QP
+}
+
+void CopyNewFile(TQELMain* m, TQELDataGrid& g, const TQELDataGrid& fresh)
+{
+    const bool t = g.Transposed();
+    if (t) {
+        g.SetColCount(3);
+        g.SetRowCount(fresh.RowCount());
+        g.SetColCount(fresh.ColCount());
+    } else {
+        g.SetRowCount(3);
+        g.SetColCount(fresh.ColCount());
+        g.SetRowCount(fresh.RowCount());
+    }
+    const int incr = fresh.ColCount() * fresh.RowCount() / 20 + 1;
+    for (int c = 0; c < fresh.ColCount(); ++c) {
+        for (int r = 0; r < fresh.RowCount(); ++r) {
+            g.SetCells(c, r, fresh.Cells(c, r));
+            m->CheckProgressBar(incr);
+        }
+    }
+}
+
+void DisableUndoCommands(TQELMain* m)
+{
+    for (const char* name : { "SSUndoSB", "SSUndoListSB", "SSRedoSB", "SSRedoListSB" })
+        if (QToolButton* b = m->SpeedButton(QString::fromLatin1(name)))
+            b->setEnabled(false);
+    for (const char* name : { "DataEdit_Undo", "DataEdit_Redo" })
+        if (QAction* a = m->MenuItem(QString::fromLatin1(name)))
+            a->setEnabled(false);
+}
+
+// The open document becomes the unsaved subdivided file. True when it did; false when the command
+// ended (its message shown).
+bool Subdivide(TQELMain* m, const TSetMap& map, CommandBar& bar)
+{
+    TQELDataGrid& g = *OpenGrid();
+    bar.Show(QStringLiteral("Subdividing data"), 100);
+    TQELData::FreeRotateGrid();
+    ImportGrid = new TQELDataGrid();
+    TQELDataGrid& fresh = *ImportGrid;
+    fresh.GridType = g.GridType;
+    fresh.SetTransposed(g.Transposed());
+    fresh.AllowedEntry = g.AllowedEntry;
+    fresh.SetMaxActiveCells(g.MaxActiveCells());
+    fresh.MaxCharacter = g.MaxCharacter;
+    fresh.MaxNumeric = g.MaxNumeric;
+    fresh.SetDecimalPlaces(g.DecimalPlaces());
+    fresh.SetMinActiveCols(g.MinActiveCols());
+    fresh.SetMinActiveRows(g.MinActiveRows());
+
+    const bool split = SplitFile(map, fresh, g, bar.Progress());
+    bar.Finish();
+    if (!split) {
+        CommonEnding(m, "SSEstFreeVFSB");
+        Fail(m, SubdivideErrorText);
+        TQELData::FreeRotateGrid();
+        return false;
+    }
+    if (!SaveBeforeSubdivision(m, g)) {
+        CommonEnding(m, "SSEstFreeVFSB");
+        TQELData::FreeRotateGrid();
+        return false;
+    }
+
+    // The save command may have replaced nothing but the names; the document is still the same grid.
+    TQELDataGrid& doc = *OpenGrid();
+    if (QELData->GridView())
+        QELData->GridView()->hide();
+    QELData->HeaderPanel()->hide();
+    doc.FileName.clear();
+    QELData->UpdateCaption();
+    m->UpdateDataTypeBitmap(QString());
+    m->UpdateOnDataClose();
+    m->FocusPosOff();
+    QApplication::processEvents();
+    bar.Show(QStringLiteral("Creating new file"), 100);
+    bool copied = false;
+    try {
+        CopyNewFile(m, doc, fresh);
+        copied = true;
+    } catch (const std::exception&) {
+    }
+    if (!copied) {
+        TQELData::FreeRotateGrid();
+        doc.SetDataModified(false);
+        doc.SetPropsModified(false);
+        bar.Finish();
+        m->CloseDataWindow();
+        QApplication::processEvents();
+        m->setEnabled(true);
+        SetDown(m, "SSEstFreeVFSB", false);
+        DefaultCursor();
+        Fail(m, NewFileErrorText);
+        return false;
+    }
+
+    doc.FileName = QStringLiteral("Untitled.KXD");
+    doc.OldFileName.clear();
+    doc.SetDataModified(true);
+    doc.SetPropsModified(true);
+    doc.CreationDate = qel::DateTimeNow();
+    doc.LastModDate = doc.CreationDate;
+    doc.LastDataModDate = doc.CreationDate;
+    doc.FocusCell(1, 1, true);
+    TakeQuickPlotDefaults(fresh);
+    doc.UndoStrings.clear();
+    doc.RedoStrings.clear();
+    FreeMS(-1);
+    DisableUndoCommands(m);
+    m->setUpdatesEnabled(false);
+    QELData->HeaderPanel()->show();
+    if (QELData->GridView()) {
+        QELData->GridView()->show();
+        QELData->GridView()->setFocus();
+    }
+    QELData->UpdateCaption();
+    m->UpdateDataTypeBitmap(doc.DataType);
+    m->UpdateOnDataOpen();
+    m->setUpdatesEnabled(true);
+    bar.Finish();
+    TQELData::FreeRotateGrid();
+    return true;
+}
+
+// Shows or prints the estimation summary as the settings say.
+void ShowOrPrintSummary(TQELMain* m)
+{
+    if (ShowEstSummary) {
+        BusyCursor();
+        m->setEnabled(false);
+        SetDown(m, "SSEstSumSB", true);
+        m->FocusPosOff();
+        try {
+            // The estimation summary window is not in the program yet: its command says so.
+            m->SSEstSumSBClick();
+        } catch (...) {
+        }
+        QApplication::processEvents();
+        m->setEnabled(true);
+        FocusGrid();
+        SetDown(m, "SSEstSumSB", false);
+        DefaultCursor();
+        m->FocusPosOn();
+    } else if (PrintEstSummary) {
+        BusyCursor();
+        m->setEnabled(false);
+        m->FocusPosOff();
+        // Printing of the estimation summary is not in the program yet; nothing is printed.
+        QApplication::processEvents();
+        m->setEnabled(true);
+        FocusGrid();
+        DefaultCursor();
+        m->FocusPosOn();
+    }
+}
+
+// Steps after a successful run, shared by both estimation commands.
+void AdoptEstimate(TQELMain* m, const char* button)
+{
+    CommonEnding(m, button);
+    if (TQELDataGrid* g = OpenGrid()) {
+        g->SetVFEstimated(true);
+        g->EstDate = DateTimeSerial(EstimationSets.EstimationStart);
+        g->SetPropsModified(true);
+    }
+    qel::EnableEstimateCommands(*m);
+    ZeroMeanBlankWarning = MeansReachZero ? 1 : 0;
+    ShowOrPrintSummary(m);
+    NoModalDialog = true;
+}
+
+void ResetRun()
+{
+    QDir::setCurrent(ProgramFolder);
+    if (TQELDataGrid* g = OpenGrid())
+        g->SetVFEstimated(false);
+    EstimationSets.SumR = 0;
+    IterCount = 0;
+    AbortFlag = 0;
+}
+
+// Extraction of the open grid for an estimation; false when the command ended.
+bool ExtractForEstimation(TQELMain* m, CommandBar& bar, const char* button)
+{
+    bar.EnsureOrganising();
+    const bool ok = GetQELData(*OpenGrid(), qel::ExtractForAnalysis, qel::StatVariance, bar.Progress());
+    bar.Finish();
+    if (!ok) {
+        CommonEnding(m, button);
+        Fail(m, MemoryText);
+        NoModalDialog = true;
+        return false;
+    }
+    DefaultCursor();
+    if (std::fabs(EstimationSets.UMin - EstimationSets.UMax) < 1e-14) {
+        CommonEnding(m, button);
+        Fail(m, SameMeanText);
+        NoModalDialog = true;
+        return false;
+    }
+    return true;
+}
+
+void EnsureSimpleEntry()
+{
+    static const bool registered = [] {
+        qel::SetSimpleEstimationEntry([](TQELDataGrid* Grid) { EstimateSimpleVF(Grid); });
+        return true;
+    }();
+    (void)registered;
+}
+
+bool WholeExponent()
+{
+    return SimpleVFChoice.Exponent % 10000 == 0;
+}
+
+} // namespace
+
+namespace qel {
+
+void EnableEstimateCommands(TQELMain& Main)
+{
+    const auto enable = [&Main](const char* name, bool on) {
+        const QString n = QString::fromLatin1(name);
+        if (QToolButton* b = Main.SpeedButton(n))
+            b->setEnabled(on);
+        if (QAction* a = Main.MenuItem(n))
+            a->setEnabled(on);
+        if (QELData)
+            if (QAction* a = QELData->PopupItem(n))
+                a->setEnabled(on);
+    };
+    for (const char* name : { "SSEstSumSB", "Calculations_EstSum", "GridPM_EstSum", "SSQVFPlotsSB",
+             "Calculations_QuickPlots", "GridPM_QP", "SSExportSB", "Calculations_Export", "GridPM_Export",
+             "Calculations_LoBLoD", "GridPM_LoBLoD" })
+        enable(name, true);
+    for (const char* name : { "SSLoBInputSB", "SSLoBInputBSB", "SSLoBInputBDSB" })
+        if (QToolButton* b = Main.SpeedButton(QString::fromLatin1(name)))
+            if (!b->isHidden())
+                b->setEnabled(true);
+    const TQELDataGrid* g = OpenGrid();
+    const bool stabilise = g && StabiliseRule(g->GridType, true, QPVarStabilised, CurrentVF);
+    for (const char* name : { "SSStabiliseSB", "Calculations_Stabilise", "GridPM_Stabilise" })
+        enable(name, stabilise);
+}
+
+} // namespace qel
+
+void TQELMain::SSEstFreeVFSBClick()
+{
+    NoModalDialog = false;
+    const bool subdivisionBefore = CurrentVF.Subdivision;
+    QApplication::processEvents();
+    if (!OpenGrid()) {
+        NoModalDialog = true;
+        return;
+    }
+    if (!DataTypeAssigned(this, "SSEstFreeVFSB"))
+        return;
+
+    setEnabled(false);
+    SetDown(this, "SSEstFreeVFSB", true);
+    QELData->CleanUpEdit();
+    FocusPosOff();
+    TQELDataGrid* g = OpenGrid();
+    CommandBar bar(this);
+    if (g->NValidSets < 0) {
+        bar.Show(QStringLiteral("Organising data"), 200);
+        CalculateQSum(g);
+    }
+
+    if (g->GridType != gtData && g->GridType != gtSD) {
+        bar.Finish();
+        CommonEnding(this, "SSEstFreeVFSB");
+        NoModalDialog = true;
+        return;
+    }
+    if (g->NValidSets < 4 && (g->GridType == gtSD || LowMeanAllowed || BlankSpecimens.LoBMetric == 1)) {
+        bar.Finish();
+        CommonEnding(this, "SSEstFreeVFSB");
+        Inform(this, FourSetsText);
+        NoModalDialog = true;
+        return;
+    }
+
+    bool subdivided = false;
+    if (g->NValidSets < 4) {
+        TSetMap map {};
+        bool offered = false;
+        if (g->NValidSets == 3) {
+            bar.EnsureOrganising();
+            offered = CheckSubdivision(map, *g, bar.Progress());
+        }
+        bar.Finish();
+        if (!offered) {
+            CommonEnding(this, "SSEstFreeVFSB");
+            Inform(this, NoSubdivisionText);
+            NoModalDialog = true;
+            return;
+        }
+        QApplication::processEvents();
+        const auto answer = Message(this, MessageIcon::Confirmation, SubdivisionQuestion(*g),
+            QMessageBox::Yes | QMessageBox::No, BeepOnInformation);
+        if (answer != QMessageBox::Yes) {
+            CommonEnding(this, "SSEstFreeVFSB");
+            NoModalDialog = true;
+            return;
+        }
+        if (!Subdivide(this, map, bar)) {
+            NoModalDialog = true;
+            return;
+        }
+        subdivided = true;
+        setEnabled(false);
+    }
+    if (!subdivisionBefore)
+        CurrentVF.Subdivision = subdivided;
+
+    if (!ExtractForEstimation(this, bar, "SSEstFreeVFSB"))
+        return;
+
+    ResetRun();
+    {
+        TQELEstAbort run(OpenGrid(), this);
+        QELEstAbort = &run;
+        setEnabled(true);
+        run.exec();
+        QELEstAbort = nullptr;
+    }
+    setEnabled(false);
+    repaint();
+
+    const char* button = "SSEstFreeVFSB";
+    if (AbortFlag == -1) {
+        CommonEnding(this, button);
+        Fail(this, NonSpecificText);
+    } else if (AbortFlag == 1) {
+        CommonEnding(this, button);
+    } else if (CurrentVF.SelModel == 0) {
+        CommonEnding(this, button);
+        Fail(this,
+            QStringLiteral(
+                "Math error during estimation of the standard 3-parameter variance function.  This "
+                "almost certainly indicates one or more highly extreme data values.  If a check of "
+                "the data does not confirm this then contact the program author."));
+    } else if (CurrentVF.SelModel == -1) {
+        CommonEnding(this, button);
+        Fail(this, SummaryErrorText);
+    } else {
+        AdoptEstimate(this, button);
+        return;
+    }
+    NoModalDialog = true;
+}
+
+void TQELMain::SSEstFixedVFSBClick()
+{
+    const char* button = "SSEstFixedVFSB";
+    NoModalDialog = false;
+    QApplication::processEvents();
+    if (!OpenGrid()) {
+        NoModalDialog = true;
+        return;
+    }
+    if (!DataTypeAssigned(this, button))
+        return;
+
+    setEnabled(false);
+    SetDown(this, button, true);
+    QELData->CleanUpEdit();
+    FocusPosOff();
+    TQELDataGrid* g = OpenGrid();
+    CommandBar bar(this);
+    if (g->NValidSets < 0) {
+        bar.Show(QStringLiteral("Organising data"), 200);
+        CalculateQSum(g);
+    }
+
+    const int model = SimpleVFChoice.Model;
+    QString refusal;
+    if ((model == 1 || model == 2) && g->NValidSets < 2)
+        refusal = model == 1
+            ? QStringLiteral("Insufficient data.  A minimum of two valid Sets are required for "
+                             "estimating a constant variance model.")
+            : QStringLiteral("Insufficient data.  A minimum of two valid Sets are required for "
+                             "estimating a constant CV model.");
+    else if (model >= 3 && model <= 5 && g->NValidSets < 3)
+        refusal
+            = QStringLiteral("Insufficient data.  A minimum of three valid Sets are required for estimating "
+                             "the currently selected 2-parameter variance function.");
+    if (!refusal.isEmpty()) {
+        bar.Finish();
+        CommonEnding(this, button);
+        Inform(this, refusal);
+        NoModalDialog = true;
+        return;
+    }
+
+    if (!ExtractForEstimation(this, bar, button))
+        return;
+
+    QString substitution;
+    if (SimpleVFChoice.Model == 2 && LowMeanAllowed) {
+        SimpleVFChoice.Model = 1;
+        substitution = QStringLiteral(
+            "The simple constant CV model has been specified but it cannot be estimated when the data have "
+            "one "
+            "or more sets with zero or negative mean values.  The program will estimate the constant "
+            "variance "
+            "model instead.  Click the Yes button to proceed, or No to make an alternative selection.");
+    } else if (SimpleVFChoice.Model == 5 && EstimationSets.UMin < 0 && !WholeExponent()) {
+        SimpleVFChoice.Model = 4;
+        substitution = QStringLiteral("The alternative constrained power model has been specified, with a "
+                                      "non-integer exponent, but this "
+                                      "function cannot be estimated when the data have one or more sets with "
+                                      "negative mean values.  The "
+                                      "program will estimate the constrained power model instead.  Click the "
+                                      "Yes button to proceed, or No "
+                                      "to make a revised selection.");
+    }
+    if (!substitution.isEmpty()) {
+        const auto answer = Message(
+            this, MessageIcon::Warning, substitution, QMessageBox::Yes | QMessageBox::No, BeepOnWarning);
+        if (answer != QMessageBox::Yes) {
+            OptionsPage = 2;
+            CommonEnding(this, button);
+            SSEstOptionsSBClick();
+            return;
+        }
+        setEnabled(false);
+    }
+
+    EnsureSimpleEntry();
+    ResetRun();
+    {
+        TQELEstAbortSimple run(OpenGrid(), this);
+        QELEstAbortSimple = &run;
+        setEnabled(true);
+        run.exec();
+        QELEstAbortSimple = nullptr;
+    }
+    setEnabled(false);
+    repaint();
+
+    if (AbortFlag == -2) {
+        CommonEnding(this, button);
+        Fail(this,
+            QStringLiteral("The specified simple function was successfully estimated, yielding positive "
+                           "predicted variances at all data points, but the function has a turning point "
+                           "at U = 0 (i.e. between data points) and predicted variances are zero or "
+                           "negative in the vicinity of the turning point."));
+    } else if (AbortFlag == -1) {
+        CommonEnding(this, button);
+        Fail(this, NonSpecificText);
+    } else if (AbortFlag == 1) {
+        CommonEnding(this, button);
+    } else if (CurrentVF.SelModel == 0) {
+        CommonEnding(this, button);
+        Fail(this,
+            QStringLiteral("Math error during variance function estimation.  This almost certainly "
+                           "indicates one or more highly extreme data values.  If a check of the data does "
+                           "not confirm this then contact the program author."));
+    } else if (CurrentVF.SelModel == -1) {
+        CommonEnding(this, button);
+        Fail(this, SummaryErrorText);
+    } else {
+        AdoptEstimate(this, button);
+        return;
+    }
+    NoModalDialog = true;
+}
+
+void TQELMain::SSEstOptionsSBClick()
+{
+    const char* button = "SSEstOptionsSB";
+    NoModalDialog = false;
+    SetDown(this, button, true);
+    try {
+        if (QELData)
+            QELData->CleanUpEdit();
+    } catch (...) {
+        QApplication::processEvents();
+    }
+    setEnabled(false);
+    FocusPosOff();
+    if (TQELDataGrid* g = OpenGrid())
+        GetQELData(*g, qel::ExtractLeastMean, qel::StatVariance);
+
+    {
+        TQELEstOptions dialog(this);
+        dialog.BeepOnInformation = BeepOnInformation;
+        int result = QDialog::Rejected;
+        try {
+            dialog.LoadOptions(
+                EstOptions, SimpleVFChoice, OptionsPage == 1, EstimationSets.UMin, MeansReachZero);
+            setEnabled(true);
+            result = dialog.exec();
+        } catch (...) {
+        }
+        setEnabled(false);
+        repaint();
+        OptionsPage = dialog.Tag;
+        QApplication::processEvents();
+
+        if (result == QDialog::Accepted) {
+            dialog.ReadOptions(EstOptions, SimpleVFChoice);
+            SetSpeedButtonHint(QStringLiteral("SSEstFixedVFSB"), MakeSimpleHint());
+            if (dialog.SaveAsDefaults()) {
+                EstOptionsText = MakeEstOptionsStr(EstOptions, SimpleVFChoice);
+                if (!WriteGlobalOptions(ProgramFolder, GlobalOptionsText + QChar(127) + EstOptionsText))
+                    Fail(this, WriteErrorText);
+            }
+        }
+    }
+    QApplication::processEvents();
+    setEnabled(true);
+    DefaultCursor();
+    NoModalDialog = true;
+    SetDown(this, button, false);
+    try {
+        FocusGrid();
+        FocusPosOn();
+    } catch (...) {
+    }
+}

@@ -1,0 +1,121 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "EstimationTestData.h"
+#include "estimation/EstimationData.h"
+#include "estimation/EstimationGlobals.h"
+#include "estimation/gui/QELEstAbortForm.h"
+#include "estimation/gui/QELEstAbortSimpleForm.h"
+#include "platform/gui/MessageService.h"
+
+namespace {
+
+struct DialogRun {
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scope { messages };
+    DialogRun()
+    {
+        AbortFlag = 0;
+        IterCount = 0;
+    }
+};
+
+// Work that counts until it is cancelled (or until Limit iterations).
+std::function<void()> CountingWork(int Limit)
+{
+    return [Limit] {
+        while (AbortFlag.load() != 1 && IterCount.load() < Limit) {
+            IterCount.fetch_add(1);
+            QThread::msleep(1);
+        }
+    };
+}
+
+} // namespace
+
+TEST(EstimationRunDialog, CancelEndsTheRunWithoutBeepAndShowsTheFinalCount)
+{
+    DialogRun run;
+    TQELEstAbort dialog(nullptr);
+    dialog.SetWork(CountingWork(1000000));
+    dialog.BeepCheckBox->setChecked(true);
+    EXPECT_EQ(dialog.EstLabel->text(), "Estimating flexible 3 or 4-parameter variance function");
+    EXPECT_EQ(dialog.windowTitle(), " Estimation");
+    EXPECT_EQ(dialog.IterCount->text(), " 0");
+    QTimer::singleShot(400, &dialog, [&] { QTest::mouseClick(dialog.CancelButton, Qt::LeftButton); });
+    dialog.exec();
+    EXPECT_EQ(AbortFlag.load(), 1);
+    EXPECT_EQ(run.messages.beeps, 0);
+    EXPECT_EQ(dialog.IterCount->text(), " " + QString::number(IterCount.load()));
+    EXPECT_GT(IterCount.load(), 0);
+}
+
+TEST(EstimationRunDialog, EscapeCancelsButTheDialogWaitsForTheWorker)
+{
+    DialogRun run;
+    TQELEstAbort dialog(nullptr);
+    dialog.SetWork(CountingWork(1000000));
+    QTimer::singleShot(300, &dialog, [&] {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible()); // still open until the worker has returned
+    });
+    dialog.exec();
+    EXPECT_EQ(AbortFlag.load(), 1);
+}
+
+// The completion beep: box ticked, not cancelled or failed, and the run produced a function.
+TEST(EstimationRunDialog, CompletionBeepOnlyForASuccessfulRunWithTheBoxTicked)
+{
+    struct Row {
+        const char* name;
+        bool ticked;
+        int abortAfter;
+        bool succeeded;
+        int beeps;
+    };
+    const Row rows[] = { { "success", true, 0, true, 1 }, { "box not ticked", false, 0, true, 0 },
+        { "failed", true, -1, true, 0 }, { "no function", true, 0, false, 0 } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogRun run;
+        TQELEstAbortSimple dialog(nullptr);
+        EXPECT_EQ(dialog.EstLabel->text(), "Estimating simple 1 or 2-parameter variance function");
+        dialog.SetWork([&] {
+            CountingWork(20)();
+            AbortFlag = row.abortAfter;
+        });
+        dialog.SetSucceeded([&] { return row.succeeded; });
+        dialog.BeepCheckBox->setChecked(row.ticked);
+        dialog.exec();
+        EXPECT_EQ(run.messages.beeps, row.beeps);
+        EXPECT_EQ(dialog.IterCount->text(), " 20");
+    }
+}
+
+TEST(EstimationRunDialog, AnEscapedFailureEndsTheRunAsFailed)
+{
+    DialogRun run;
+    TQELEstAbort dialog(nullptr);
+    dialog.SetWork([] { throw std::runtime_error("boom"); });
+    dialog.exec();
+    EXPECT_EQ(AbortFlag.load(), -1);
+}
+
+TEST(EstimationRunDialog, FlexibleDialogRunsTheEngineOnTheProgramWideSets)
+{
+    DialogRun run;
+    EstimationSets = esttest::MakeSets(
+        esttest::Spread(1, 100, 200), [](double U) { return std::pow(0.5 + 0.05 * U, 2); }, 5, 3);
+    CurrentVF = TVarFunParams {};
+    TQELEstAbort dialog(nullptr);
+    dialog.exec();
+    EXPECT_EQ(AbortFlag.load(), 0);
+    EXPECT_GE(CurrentVF.SelModel, 1);
+    EXPECT_GT(IterCount.load(), 0);
+    EXPECT_EQ(dialog.IterCount->text(), " " + QString::number(IterCount.load()));
+}

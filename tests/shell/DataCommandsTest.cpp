@@ -1,0 +1,290 @@
+#include "datafiles/DataFiles.h"
+#include "datafiles/FileState.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "platform/FormatSettings.h"
+#include "platform/ProgramFolder.h"
+#include "platform/gui/MessageService.h"
+#include "settings/ProcGlobals.h"
+#include "settings/SettingsFiles.h"
+#include "shell/QELMainForm.h"
+#include "shell/QELMainFormData.h"
+#include "shell/ShellState.h"
+#include "common/TestSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DataCommandsTest : ::testing::Test {
+    void SetUp() override
+    {
+        previousFolder = ProgramFolder;
+        qel::SetProgramFolder(folder.path());
+        ProgramMode = QLatin1Char('D');
+        DataReopenList.clear();
+        DataReopenCount = 10;
+        LowMeanAllowed = false;
+        InitLoBLoD(BlankSpecimens);
+        main = std::make_unique<TQELMain>();
+        qel::SetDataSaveDialog([this](QWidget*, const qel::DataFileDialogRequest& r) {
+            lastSaveRequest = r;
+            return saveAnswer;
+        });
+        qel::SetDataOpenDialog([this](QWidget*, const qel::DataFileDialogRequest&) { return openAnswer; });
+    }
+    void TearDown() override
+    {
+        delete QELData;
+        QELData = nullptr;
+        main.reset();
+        qel::SetDataSaveDialog({});
+        qel::SetDataOpenDialog({});
+        qel::SetProgramFolder(previousFolder);
+    }
+    bool Enabled(const char* name) const
+    {
+        if (QToolButton* b = main->SpeedButton(QString::fromLatin1(name)))
+            return b->isEnabled();
+        return main->MenuItem(QString::fromLatin1(name))->isEnabled();
+    }
+    bool Hidden(const char* name) const
+    {
+        if (QToolButton* b = main->SpeedButton(QString::fromLatin1(name)))
+            return b->isHidden();
+        return !main->MenuItem(QString::fromLatin1(name))->isVisible();
+    }
+    // A saved data document with one value, closed again.
+    QString SavedFile(const QString& name, const char* kind = "NewData")
+    {
+        const QString path = folder.file(name);
+        TQELData w(QString::fromLatin1(kind));
+        w.QELDataGrid()->SetCells(1, 1, QStringLiteral("2.5"));
+        w.QELDataGrid()->SetCells(2, 1, QStringLiteral("3.5"));
+        w.QELDataGrid()->DataType = QStringLiteral("Glucose");
+        EXPECT_TRUE(w.DataSave(path));
+        return path;
+    }
+
+    qeltest::ScratchFolder folder;
+    QString previousFolder;
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped {messages};
+    qel::ScopedDecimalSeparator separator {QLatin1Char('.')};
+    std::unique_ptr<TQELMain> main;
+    QString saveAnswer;
+    QString openAnswer;
+    qel::DataFileDialogRequest lastSaveRequest;
+};
+
+} // namespace
+
+TEST_F(DataCommandsTest, NewDocumentsSetTheCommandsOfTheirKind)
+{
+    main->NewDataFileClick();
+    ASSERT_NE(QELData, nullptr);
+    EXPECT_TRUE(Enabled("SSDataSaveSB"));
+    EXPECT_TRUE(Enabled("SSEstFreeVFSB"));
+    EXPECT_FALSE(Enabled("SSEstSumSB"));
+    EXPECT_TRUE(Hidden("SSRegressionSB"));
+    EXPECT_TRUE(Enabled("DataFile_Close"));
+    EXPECT_EQ(main->MenuItem("Calculations_EstAll")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    main->NewRegFileClick();
+    ASSERT_NE(QELData, nullptr);
+    EXPECT_EQ(QELData->QELDataGrid()->GridType, gtReg);
+    EXPECT_FALSE(Hidden("SSRegressionSB"));
+    EXPECT_TRUE(Enabled("SSRegressionSB"));
+    EXPECT_FALSE(Enabled("SSEstFreeVFSB"));
+    EXPECT_EQ(main->MenuItem("Calculations_Regression")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_NE(main->MenuItem("Calculations_EstAll")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_TRUE(main->windowTitle().contains(QStringLiteral("Untitled.KXR  (100 X, Y Pairs)")));
+}
+
+TEST_F(DataCommandsTest, CloseResetsTheMainWindow)
+{
+    main->NewSDFileClick();
+    main->SSDataCloseSBClick();
+    EXPECT_EQ(QELData, nullptr);
+    EXPECT_TRUE(DataCloseAccepted);
+    EXPECT_FALSE(Enabled("DataFile_Save"));
+    EXPECT_FALSE(Enabled("SSDataSaveSB"));
+    EXPECT_FALSE(main->MainMenu("QELCalculationsMenu")->menuAction()->isVisible());
+    EXPECT_TRUE(Hidden("SSRegressionSB"));
+    EXPECT_FALSE(Hidden("SSLoBInputSB"));
+}
+
+TEST_F(DataCommandsTest, SaveAsksOnceThenWritesWithoutADialog)
+{
+    main->NewDataFileClick();
+    TQELDataGrid& g = *QELData->QELDataGrid();
+    g.SetCells(1, 1, QStringLiteral("12"));
+    g.DataType = QStringLiteral("Glucose");
+    saveAnswer = folder.file(QStringLiteral("first.KXD"));
+    main->SSDataSaveSBClick();
+    EXPECT_TRUE(messages.requests.isEmpty());
+    EXPECT_EQ(lastSaveRequest.Title, QStringLiteral(" Save QEL Data file"));
+    EXPECT_TRUE(DataCloseAccepted);
+    EXPECT_EQ(g.FileName, saveAnswer);
+    EXPECT_EQ(g.OldFileName, QStringLiteral("Untitled.KXD"));
+    EXPECT_FALSE(g.DataModified());
+    EXPECT_EQ(g.NValidSets, 0);
+    EXPECT_EQ(DataReopenList.value(0), saveAnswer);
+    EXPECT_TRUE(DataTypeList.contains(QStringLiteral("Glucose")));
+
+    saveAnswer = QStringLiteral("/nonexistent/never.KXD");
+    g.SetCells(1, 2, QStringLiteral("13"));
+    main->SSDataSaveSBClick();
+    EXPECT_EQ(g.FileName, folder.file(QStringLiteral("first.KXD")));
+    EXPECT_EQ(g.NValidSets, 1);
+}
+
+TEST_F(DataCommandsTest, SaveAsCorrectsTheExtension)
+{
+    main->NewDataFileClick();
+    TQELDataGrid& g = *QELData->QELDataGrid();
+    g.DataType = QStringLiteral("Glucose");
+    saveAnswer = folder.file(QStringLiteral("values.txt"));
+    messages.answer = QMessageBox::Ok;
+    main->DataFile_SaveAsClick();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text,
+        QStringLiteral("The specified file name does not have the required \".KXD\" extension and has been corrected "
+                       "to:\n\nvalues.KXD\n"));
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("values.KXD"))));
+
+    // The corrected file exists now: No writes nothing.
+    messages.requests.clear();
+    messages.answer = QMessageBox::No;
+    g.SetCells(1, 1, QStringLiteral("1"));
+    main->DataFile_SaveAsClick();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_TRUE(messages.requests[0].text.endsWith(
+        QStringLiteral("However, a file with this name already exists.  Do you want to replace the existing file?")));
+    EXPECT_FALSE(DataCloseAccepted);
+
+    messages.requests.clear();
+    saveAnswer = folder.file(QStringLiteral(".KXD"));
+    main->DataFile_SaveAsClick();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text, QStringLiteral("The specified file name is invalid."));
+
+    messages.requests.clear();
+    saveAnswer = folder.file(QStringLiteral("lower.kxd"));
+    main->DataFile_SaveAsClick();
+    EXPECT_TRUE(messages.requests.isEmpty());
+    EXPECT_EQ(g.FileName, folder.file(QStringLiteral("lower.kxd")));
+}
+
+TEST_F(DataCommandsTest, OpeningTheOpenFileAgainDoesNothing)
+{
+    const QString path = SavedFile(QStringLiteral("open.KXD"));
+    main->GetData(QStringLiteral("QELNew") + path);
+    ASSERT_NE(QELData, nullptr);
+    TQELData* window = QELData;
+    window->QELDataGrid()->SetCells(3, 3, QStringLiteral("9"));
+    window->QELDataGrid()->SetDataModified(true);
+    main->GetData(QStringLiteral("QELNew") + path.toUpper().replace(QStringLiteral(".KXD"), QStringLiteral(".kxd")));
+    main->GetData(QStringLiteral("QELNew") + path);
+    openAnswer = path;
+    main->WindowsFileOpenClick();
+    EXPECT_EQ(QELData, window);
+    EXPECT_EQ(QELData->QELDataGrid()->Cells(3, 3), QStringLiteral("9"));
+    EXPECT_TRUE(messages.requests.isEmpty());
+}
+
+TEST_F(DataCommandsTest, OpenDialogRefusesOtherFileTypes)
+{
+    openAnswer = folder.file(QStringLiteral("notes.txt"));
+    main->WindowsFileOpenClick();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text,
+        QStringLiteral("Invalid file type selected.  Files must have either a .KXD, .KXS or .KXR extension."));
+    EXPECT_EQ(QELData, nullptr);
+}
+
+TEST_F(DataCommandsTest, ReopenListOpensTheFile)
+{
+    const QString path = SavedFile(QStringLiteral("reopen.KXD"));
+    main->UpdateDataReopenList(path);
+    QMenu* reopen = main->findChild<QMenu*>(QStringLiteral("DataFile_Reopen"));
+    ASSERT_NE(reopen, nullptr);
+    QAction* item = reopen->findChild<QAction*>(QStringLiteral("Item0"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_NE(QELData, nullptr);
+    EXPECT_EQ(QELData->QELDataGrid()->FileName, path);
+    EXPECT_TRUE(NoModalDialog);
+
+    delete QELData;
+    QELData = nullptr;
+    QFile::remove(path);
+    item = reopen->findChild<QAction*>(QStringLiteral("Item0"));
+    item->trigger();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text, QStringLiteral("Could not find file\n\n") + path);
+    EXPECT_EQ(DataReopenList.value(0), path);
+}
+
+TEST_F(DataCommandsTest, ExportOfAnEmptyDocumentSaysSo)
+{
+    main->NewDataFileClick();
+    main->SSCopyCBSBClick();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text, QStringLiteral("The file contains no data."));
+}
+
+TEST_F(DataCommandsTest, HeaderScanListsFilesByIndex)
+{
+    QDir(folder.path()).mkpath(QStringLiteral("Data/sub"));
+    QDir(folder.path()).mkpath(QStringLiteral(".hidden"));
+    SavedFile(QStringLiteral("Data/plain.KXD"));
+    SavedFile(QStringLiteral("Data/sub/sd.KXS"), "NewSD");
+    SavedFile(QStringLiteral("Data/pairs.KXR"), "NewReg");
+    SavedFile(QStringLiteral(".hidden/skipped.KXD"));
+    {
+        TQELData w(QStringLiteral("NewData"));
+        w.QELDataGrid()->DataType = QStringLiteral("TSH");
+        w.QELDataGrid()->VFEstDetails = {QStringLiteral("0 TSH")};
+        w.QELDataGrid()->SetVFEstimated(true);
+        ASSERT_TRUE(w.DataSave(folder.file(QStringLiteral("Data/estimated.KXD"))));
+        TQELData u(QStringLiteral("NewSD"));
+        u.QELDataGrid()->VFEstDetails = {QStringLiteral("0 none")};
+        u.QELDataGrid()->SetVFEstimated(true);
+        ASSERT_TRUE(u.DataSave(folder.file(QStringLiteral("Data/untyped.KXS"))));
+    }
+    QFile junk(folder.file(QStringLiteral("Data/junk.KXD")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("junk");
+    junk.close();
+
+    main->GetDataFileDetails(2, QString());
+    QStringList names;
+    for (const QString& r : DataFileDetails)
+        names << QFileInfo(qel::SplitFields(r).value(0)).fileName();
+    names.sort();
+    EXPECT_EQ(names, (QStringList {"estimated.KXD", "pairs.KXR", "plain.KXD", "sd.KXS"}));
+    for (const QString& r : DataFileDetails)
+        if (r.contains(QStringLiteral("pairs.KXR")))
+            EXPECT_EQ(qel::SplitFields(r).value(3), QStringLiteral("Regression"));
+
+    main->GetDataFileDetails(3, QString());
+    ASSERT_EQ(DataFileDetails.size(), 1);
+    EXPECT_TRUE(DataFileDetails[0].startsWith(folder.file(QStringLiteral("Data/estimated.KXD"))));
+    main->GetDataFileDetails(4, QStringLiteral("tsh"));
+    EXPECT_TRUE(DataFileDetails.isEmpty());
+    main->GetDataFileDetails(4, QStringLiteral("TSH"));
+    EXPECT_EQ(DataFileDetails.size(), 1);
+    // Without an open document index 5 ends at once and keeps the list.
+    main->GetDataFileDetails(5, QStringLiteral("TSH"));
+    EXPECT_EQ(DataFileDetails.size(), 1);
+    main->GetDataFileDetails(1, QString());
+    EXPECT_EQ(DataTypeList, (QStringList {"Glucose", "TSH"}));
+    EXPECT_FALSE(DataReadStop[1] || DataReadStop[3]);
+    EXPECT_EQ(HeaderGrid, nullptr);
+}

@@ -1,0 +1,533 @@
+#include "analysis/QELExtraction.h"
+#include "datafiles/FileState.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "estimation/EstimationData.h"
+#include "estimation/gui/EstimationRunDialog.h"
+#include "estimation/gui/QELEstOptionsForm.h"
+#include "numeric/NumberFormat.h"
+#include "platform/FormatSettings.h"
+#include "platform/ProgramFolder.h"
+#include "platform/gui/MessageService.h"
+#include "settings/ProcGlobals.h"
+#include "shell/QELMainForm.h"
+#include "shell/QELMainFormEstimate.h"
+#include "shell/ShellState.h"
+#include "common/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace {
+
+using Sets = std::vector<std::vector<QString>>;
+
+const QString FourSets = QStringLiteral(
+    "Insufficient data.  A minimum of four valid Sets are required for variance function estimation.");
+const QString NoSubdivision = QStringLiteral(
+    "Insufficient data.  Variance function estimation requires a minimum of four valid Sets, "
+    "or three valid Sets including at least one that can be subdivided.");
+const QString SameMean
+    = QStringLiteral("Invalid data for variance function estimation.  All Sets have the same mean value.");
+
+// Answers the boxes in turn (then OK, or Yes where there is no OK) and keeps their texts.
+class ScriptedMessages : public qel::MessageService {
+public:
+    void beep() override { ++beeps; }
+    QMessageBox::StandardButton show(const qel::MessageRequest& r) override
+    {
+        texts << r.text;
+        icons << r.icon;
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return r.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
+    }
+    QList<QMessageBox::StandardButton> answers;
+    QStringList texts;
+    QList<qel::MessageIcon> icons;
+    int beeps = 0;
+};
+
+// Runs Action on the first modal widget of type W once it is shown.
+template <typename W> void WhenModal(std::function<void(W*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(w);
+        }
+    });
+    timer->start();
+}
+
+// Twelve sets of five replicates whose SD grows with the level, as typed with three decimals.
+Sets ProfileSets()
+{
+    std::mt19937 rng(20261215);
+    std::normal_distribution<double> z(0.0, 1.0);
+    Sets sets;
+    for (int k = 1; k <= 12; ++k) {
+        const double u = 5.0 * k * k;
+        const double sd = 0.4 + 0.04 * u;
+        std::vector<QString> set;
+        for (int r = 0; r < 5; ++r)
+            set.push_back(QString::number(u + sd * z(rng), 'f', 3));
+        sets.push_back(set);
+    }
+    return sets;
+}
+
+class EstimateCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousFolder = ProgramFolder;
+        qel::SetProgramFolder(folder.path());
+        ProgramMode = QLatin1Char('D');
+        ShowEstSummary = false;
+        PrintEstSummary = false;
+        LowMeanAllowed = false;
+        EstOptions = TEstimationOptions {};
+        SimpleVFChoice = TSimpleVFOptions {};
+        InitVarFunParams(CurrentVF);
+        InitLoBLoD(BlankSpecimens);
+        OptionsPage = 1;
+        main = std::make_unique<TQELMain>();
+    }
+    void TearDown() override
+    {
+        delete QELData;
+        QELData = nullptr;
+        main.reset();
+        qel::SetProgramFolder(previousFolder);
+    }
+
+    // A new data (or SD) document holding the sets, unmodified, with a data type.
+    TQELDataGrid& NewDocument(const Sets& sets, TGridTypes type = gtData)
+    {
+        delete QELData;
+        QELData = nullptr;
+        if (type == gtSD)
+            main->NewSDFileClick();
+        else
+            main->NewDataFileClick();
+        TQELDataGrid& g = *QELData->QELDataGrid();
+        int positions = type == gtSD ? 3 : 2;
+        for (const auto& s : sets)
+            positions = std::max(positions, static_cast<int>(s.size()));
+        g.SetRowCount(positions + 1);
+        g.SetColCount(std::max(5, static_cast<int>(sets.size()) + 1));
+        for (std::size_t s = 0; s < sets.size(); ++s)
+            for (std::size_t p = 0; p < sets[s].size(); ++p)
+                g.SetCells(static_cast<int>(s) + 1, static_cast<int>(p) + 1, sets[s][p]);
+        g.DataType = QStringLiteral("Glucose");
+        g.NValidSets = -1;
+        g.SetDataModified(false);
+        g.SetPropsModified(false);
+        return g;
+    }
+
+    bool Enabled(const char* name) const
+    {
+        if (QToolButton* b = main->SpeedButton(QString::fromLatin1(name)))
+            return b->isEnabled();
+        return main->MenuItem(QString::fromLatin1(name))->isEnabled();
+    }
+
+    qeltest::ScratchFolder folder;
+    QString previousFolder;
+    ScriptedMessages messages;
+    qel::ScopedMessageService scoped { messages };
+    qel::ScopedDecimalSeparator separator { QLatin1Char('.') };
+    std::unique_ptr<TQELMain> main;
+};
+
+} // namespace
+
+TEST_F(EstimateCommandTest, FlexibleEstimateMarksTheFileAndEnablesItsCommands)
+{
+    TQELDataGrid& g = NewDocument(ProfileSets());
+    const double before = qel::DateTimeNow();
+    main->SSEstFreeVFSBClick();
+
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("\n").toStdString();
+    ASSERT_GE(CurrentVF.SelModel, 1);
+    ASSERT_LE(CurrentVF.SelModel, 4);
+    EXPECT_TRUE(g.VFEstimated());
+    EXPECT_FALSE(g.VFEstDetails.isEmpty());
+    EXPECT_TRUE(g.PropsModified());
+    EXPECT_NEAR(g.EstDate, before, 1.0 / 1440) << "the estimation date is the start of the run";
+    EXPECT_EQ(g.NValidSets, 12) << "the file was counted first";
+    EXPECT_EQ(EstimationSets.NSets, 12);
+    for (const char* name : { "SSEstSumSB", "Calculations_EstSum", "SSQVFPlotsSB", "Calculations_QuickPlots",
+             "SSExportSB", "Calculations_Export", "Calculations_LoBLoD" }) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Enabled(name));
+    }
+    EXPECT_TRUE(QELData->PopupItem("GridPM_EstSum")->isEnabled());
+    const bool stabilise = CurrentVF.SelModel >= 2 || std::fabs(CurrentVF.VFPara[1][2]) > 1e-14;
+    EXPECT_EQ(Enabled("SSStabiliseSB"), stabilise);
+    EXPECT_FALSE(CurrentVF.Subdivision);
+    EXPECT_EQ(ZeroMeanBlankWarning, 0);
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_FALSE(main->SpeedButton("SSEstFreeVFSB")->isDown());
+    EXPECT_TRUE(NoModalDialog);
+}
+
+TEST_F(EstimateCommandTest, RefusalsComeBeforeAnyRun)
+{
+    const struct {
+        const char* name;
+        Sets sets;
+        TGridTypes type;
+        bool lowMeans;
+        QString message;
+        int lobMetric = 0;
+    } rows[] = {
+        { "SD file of three sets", { { "5", "10", "1" }, { "5", "20", "2" }, { "5", "30", "3" } }, gtSD,
+            false, FourSets },
+        { "three sets with a value at zero",
+            { { "0", "2", "3", "4" }, { "5", "6", "7", "8" }, { "9", "10" } }, gtData, true, FourSets },
+        { "three sets, none can be split", { { "1", "2", "3" }, { "4", "5" }, { "6", "7", "8" } }, gtData,
+            false, NoSubdivision },
+        { "two sets", { { "1", "2", "3", "4" }, { "4", "5", "6", "7" } }, gtData, false, NoSubdivision },
+        { "all means equal", { { "1", "3" }, { "2", "2" }, { "0.5", "3.5" }, { "1.5", "2.5" } }, gtData,
+            false, SameMean },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.texts.clear();
+        TQELDataGrid& g = NewDocument(row.sets, row.type);
+        LowMeanAllowed = row.lowMeans;
+        BlankSpecimens.LoBMetric = row.lobMetric;
+        AbortFlag = 77;
+        main->SSEstFreeVFSBClick();
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_EQ(messages.texts.front(), row.message);
+        EXPECT_EQ(AbortFlag, 77) << "no run was started";
+        EXPECT_FALSE(g.VFEstimated());
+        EXPECT_EQ(g.FileName, QStringLiteral("Untitled") + (row.type == gtSD ? ".KXS" : ".KXD"));
+        EXPECT_TRUE(main->isEnabled());
+        EXPECT_FALSE(main->SpeedButton("SSEstFreeVFSB")->isDown());
+        EXPECT_TRUE(NoModalDialog);
+        LowMeanAllowed = false;
+        BlankSpecimens.LoBMetric = 0;
+    }
+}
+
+TEST_F(EstimateCommandTest, FileWithoutDataTypeIsNotEstimated)
+{
+    TQELDataGrid& g = NewDocument(ProfileSets());
+    g.DataType.clear();
+    // The configuration dialog is not in the program yet; its command says so in a box of its own.
+    bool configurationOffered = false;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        configurationOffered = box->objectName() == QStringLiteral("NotAvailable_SSDataConfigSBClick");
+        box->accept();
+    });
+    AbortFlag = 77;
+    main->SSEstFreeVFSBClick();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.front(),
+        QStringLiteral("A Data Type must be assigned prior to variance function "
+                       "estimation."));
+    EXPECT_TRUE(configurationOffered);
+    EXPECT_EQ(AbortFlag, 77);
+    EXPECT_FALSE(g.VFEstimated());
+    EXPECT_FALSE(main->SpeedButton("SSEstFreeVFSB")->isDown());
+    EXPECT_TRUE(NoModalDialog);
+}
+
+TEST_F(EstimateCommandTest, CancelledRunEndsSilentlyWithoutAnEstimate)
+{
+    Sets sets;
+    for (int k = 0; k < 30; ++k)
+        for (const auto& s : ProfileSets())
+            sets.push_back(s);
+    TQELDataGrid& g = NewDocument(sets);
+    main->SSEstFreeVFSBClick();
+    ASSERT_TRUE(g.VFEstimated());
+    ASSERT_TRUE(messages.texts.isEmpty());
+
+    // Cancel once the worker is counting iterations (a run clears the flag when it starts).
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        auto* d = qobject_cast<qel::EstimationRunDialog*>(QApplication::activeModalWidget());
+        if (d && IterCount > 0) {
+            poll.stop();
+            d->CancelButtonClick();
+        }
+    });
+    poll.start();
+    main->SSEstFreeVFSBClick();
+    EXPECT_EQ(AbortFlag, 1);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("\n").toStdString();
+    EXPECT_FALSE(g.VFEstimated()) << "the previous estimate was discarded before the run";
+    EXPECT_TRUE(g.VFEstDetails.isEmpty());
+    EXPECT_FALSE(main->SpeedButton("SSEstFreeVFSB")->isDown());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(NoModalDialog);
+}
+
+TEST_F(EstimateCommandTest, ThreeSetFileIsSubdividedIntoANewFileAndEstimated)
+{
+    TQELDataGrid& g
+        = NewDocument({ { "10", "11", "12" }, { "20", "22", "21", "23" }, { "40", "44", "41", "43", "42" } });
+    g.FileName = folder.file("Three.KXD");
+    g.OldFileName = g.FileName;
+    main->SSEstFreeVFSBClick();
+
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts.front().startsWith("This file contains only three valid Sets but variance "
+                                                  "function estimation requires at least four Sets."));
+    EXPECT_TRUE(messages.texts.front().contains("  The current file will be closed before the new file is "
+                                                "created so the original data will remain intact."));
+    TQELDataGrid& doc = *QELData->QELDataGrid();
+    EXPECT_EQ(doc.FileName, QStringLiteral("Untitled.KXD"));
+    EXPECT_TRUE(doc.OldFileName.isEmpty());
+    EXPECT_TRUE(doc.DataModified());
+    EXPECT_EQ(doc.DataType, QStringLiteral("Glucose")) << "properties carry over";
+    EXPECT_EQ(doc.ColCount(), 6);
+    EXPECT_EQ(doc.RowCount(), 4);
+    const Sets want
+        = { { "10", "11", "12" }, { "20", "21" }, { "40", "41", "42" }, { "22", "23" }, { "44", "43" } };
+    for (int s = 1; s <= 5; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(doc.Cells(s, 0), QStringLiteral("Set %1").arg(s));
+        for (int p = 1; p <= 3; ++p) {
+            const auto& set = want[static_cast<std::size_t>(s - 1)];
+            const QString expected
+                = p <= static_cast<int>(set.size()) ? set[static_cast<std::size_t>(p - 1)] : "";
+            EXPECT_EQ(doc.Cells(s, p), expected);
+        }
+    }
+    EXPECT_TRUE(CurrentVF.Subdivision);
+    EXPECT_EQ(EstimationSets.NSets, 5);
+    EXPECT_EQ(messages.texts.size(), 1) << messages.texts.join("\n").toStdString();
+    EXPECT_TRUE(doc.VFEstimated());
+}
+
+TEST_F(EstimateCommandTest, CancelInTheSaveQuestionKeepsTheFile)
+{
+    TQELDataGrid& g
+        = NewDocument({ { "10", "11", "12" }, { "20", "22", "21", "23" }, { "40", "44", "41", "43", "42" } });
+    g.FileName = folder.file("Three.KXD");
+    g.SetDataModified(true);
+    messages.answers = { QMessageBox::Yes, QMessageBox::Cancel };
+    main->SSEstFreeVFSBClick();
+
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(
+        messages.texts[0].contains("  You will be prompted to save changes to the current file before the "
+                                   "new file is created, ie. the original data will remain intact."));
+    EXPECT_EQ(
+        messages.texts[1], QStringLiteral("Data in file \"Three.KXD\" have been modified.  Save changes?"));
+    ASSERT_EQ(QELData->QELDataGrid(), &g);
+    EXPECT_EQ(g.FileName, folder.file("Three.KXD"));
+    EXPECT_EQ(g.ColCount(), 5);
+    EXPECT_EQ(g.Cells(3, 5), QStringLiteral("42"));
+    EXPECT_TRUE(g.DataModified());
+    EXPECT_FALSE(CurrentVF.Subdivision);
+    EXPECT_EQ(ImportGrid, nullptr) << "the scratch grid is freed";
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(EstimateCommandTest, NoToTheOfferEndsTheCommand)
+{
+    TQELDataGrid& g = NewDocument({ { "1", "2" }, { "5", "-1", "6", "7" }, { "3", "4" } });
+    messages.answers = { QMessageBox::No };
+    main->SSEstFreeVFSBClick();
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(g.ColCount(), 5);
+    EXPECT_EQ(g.Cells(2, 3), QStringLiteral("6"));
+    EXPECT_FALSE(main->SpeedButton("SSEstFreeVFSB")->isDown());
+}
+
+TEST_F(EstimateCommandTest, SimpleModelsNeedTheirSetCounts)
+{
+    const struct {
+        int model;
+        int sets;
+        QString refusal;
+    } rows[] = {
+        { 1, 2, QString() },
+        { 2, 1,
+            "Insufficient data.  A minimum of two valid Sets are required for estimating a constant CV "
+            "model." },
+        { 3, 2,
+            "Insufficient data.  A minimum of three valid Sets are required for estimating the currently "
+            "selected 2-parameter variance function." },
+        { 3, 3, QString() },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.model * 10 + row.sets);
+        messages.texts.clear();
+        Sets sets = ProfileSets();
+        sets.resize(static_cast<std::size_t>(row.sets));
+        TQELDataGrid& g = NewDocument(sets);
+        SimpleVFChoice.Model = row.model;
+        main->SSEstFixedVFSBClick();
+        if (row.refusal.isEmpty()) {
+            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("\n").toStdString();
+            EXPECT_EQ(CurrentVF.SelModel, row.model + 5);
+            EXPECT_TRUE(g.VFEstimated());
+            EXPECT_TRUE(Enabled("SSEstSumSB"));
+            EXPECT_EQ(Enabled("SSStabiliseSB"), row.model == 3) << "constant variance never stabilises";
+        } else {
+            ASSERT_EQ(messages.texts.size(), 1);
+            EXPECT_EQ(messages.texts.front(), row.refusal);
+            EXPECT_FALSE(g.VFEstimated());
+        }
+        EXPECT_FALSE(main->SpeedButton("SSEstFixedVFSB")->isDown());
+        EXPECT_TRUE(NoModalDialog);
+    }
+}
+
+TEST_F(EstimateCommandTest, ConstantCVOnZeroDataOffersTheSimplePageAfterNo)
+{
+    Sets sets = ProfileSets();
+    sets[0][0] = QStringLiteral("0");
+    TQELDataGrid& g = NewDocument(sets);
+    LowMeanAllowed = true;
+    SimpleVFChoice.Model = 2;
+    messages.answers = { QMessageBox::No };
+    bool simplePage = false;
+    bool constVar = false;
+    bool constCVDisabled = false;
+    WhenModal<TQELEstOptions>([&](TQELEstOptions* d) {
+        simplePage = d->EstOptionsPageControl->currentWidget() == d->FixedVFOptions;
+        constVar = d->ConstVarRB->isChecked();
+        d->reject();
+    });
+    main->SSEstFixedVFSBClick();
+
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.front().startsWith("The simple constant CV model has been specified"));
+    EXPECT_EQ(messages.icons.front(), qel::MessageIcon::Warning);
+    EXPECT_TRUE(simplePage);
+    EXPECT_TRUE(constVar);
+    (void)constCVDisabled;
+    EXPECT_EQ(SimpleVFChoice.Model, 1) << "the substituted model stays selected";
+    EXPECT_FALSE(g.VFEstimated());
+    EXPECT_EQ(OptionsPage, 2);
+    EXPECT_TRUE(NoModalDialog);
+}
+
+TEST_F(EstimateCommandTest, NonIntegralExponentOnNegativeMeansBecomesTheConstrainedPowerModel)
+{
+    Sets sets = ProfileSets();
+    sets[0] = { "-2", "-1.5", "-2.5", "-1", "-3" };
+    NewDocument(sets);
+    LowMeanAllowed = true;
+    const struct {
+        int exponent;
+        bool substituted;
+    } rows[] = { { 15000, true }, { 20000, false } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.exponent);
+        messages.texts.clear();
+        SimpleVFChoice = TSimpleVFOptions { 5, row.exponent };
+        messages.answers = { QMessageBox::Yes };
+        main->SSEstFixedVFSBClick();
+        const bool asked = !messages.texts.isEmpty()
+            && messages.texts.front().startsWith(
+                "The alternative constrained power model has been specified");
+        EXPECT_EQ(asked, row.substituted);
+        EXPECT_EQ(SimpleVFChoice.Model, row.substituted ? 4 : 5);
+    }
+}
+
+TEST_F(EstimateCommandTest, OptionsCommandReadsTheDialogBackAndSavesIt)
+{
+    Sets sets = ProfileSets();
+    sets[0] = { "-2", "-1.5", "-2.5", "-1", "-3" };
+    NewDocument(sets);
+    LowMeanAllowed = true;
+    GlobalOptionsText = QStringLiteral("G");
+    bool extrasDisabled = false;
+    WhenModal<TQELEstOptions>([&](TQELEstOptions* d) {
+        extrasDisabled
+            = !d->Est4CB->isEnabled() && !d->Est3CB->isEnabled() && !d->EstDefaultButton->isEnabled();
+        d->FactorAList->setCurrentIndex(d->FactorAList->findText("20"));
+        d->Power1RB->setChecked(true);
+        d->SaveCheckBox->setChecked(true);
+        d->accept();
+    });
+    main->SSEstOptionsSBClick();
+
+    EXPECT_TRUE(extrasDisabled) << "negative set means keep the extra functions off";
+    EXPECT_DOUBLE_EQ(EstimationSets.UMin, -2) << "the least mean was found first";
+    EXPECT_EQ(EstOptions.UMaxDiv, 20);
+    EXPECT_EQ(SimpleVFChoice.Model, 4);
+    EXPECT_EQ(EstOptionsText, MakeEstOptionsStr(EstOptions, SimpleVFChoice));
+    EXPECT_TRUE(main->SpeedButton("SSEstFixedVFSB")->toolTip().contains("V = (B1 + B2*U)**"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("\n").toStdString();
+    EXPECT_EQ(OptionsPage, 1);
+    EXPECT_TRUE(NoModalDialog);
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(EstimateCommandTest, EstimateIsSavedAndReadBackFromTheFile)
+{
+    // The example file: written once, then opened through the main window.
+    const QString path = folder.file("Profile.KXD");
+    {
+        TQELDataGrid& g = NewDocument(ProfileSets());
+        ASSERT_TRUE(QELData->DataSave(path));
+        delete QELData;
+        QELData = nullptr;
+        (void)g;
+    }
+    main->GetData(QStringLiteral("QELNew") + path);
+    ASSERT_NE(QELData, nullptr);
+    ASSERT_EQ(QFileInfo(QELData->QELDataGrid()->FileName).fileName(), QStringLiteral("Profile.KXD"));
+    ASSERT_FALSE(QELData->QELDataGrid()->VFEstimated());
+
+    main->SSEstFreeVFSBClick();
+    ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join("\n").toStdString();
+    ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
+    const TVarFunParams estimated = CurrentVF;
+    const double estDate = QELData->QELDataGrid()->EstDate;
+
+    main->SSDataSaveSBClick();
+    ASSERT_TRUE(DataCloseAccepted) << "the file was written";
+    ASSERT_FALSE(QELData->QELDataGrid()->PropsModified());
+    ASSERT_TRUE(main->CloseDataWindow());
+    InitVarFunParams(CurrentVF);
+
+    main->GetData(QStringLiteral("Reopen") + path);
+    ASSERT_NE(QELData, nullptr);
+    const TQELDataGrid& reopened = *QELData->QELDataGrid();
+    EXPECT_TRUE(reopened.VFEstimated());
+    EXPECT_DOUBLE_EQ(reopened.EstDate, estDate);
+    EXPECT_EQ(CurrentVF.SelModel, estimated.SelModel);
+    EXPECT_EQ(CurrentVF.DefModel, estimated.DefModel);
+    EXPECT_EQ(CurrentVF.NVFAvail, estimated.NVFAvail);
+    EXPECT_EQ(CurrentVF.Subdivision, estimated.Subdivision);
+    for (int m = 1; m <= 5; ++m) {
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(CurrentVF.VFPara[m][k], estimated.VFPara[m][k]) << m << "," << k;
+    }
+    for (int k = 1; k <= 35; ++k)
+        EXPECT_EQ(CurrentVF.Covar[k], estimated.Covar[k]) << k;
+    EXPECT_TRUE(CurrentVF == estimated) << "every field of the estimate is read back";
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("\n").toStdString();
+}
