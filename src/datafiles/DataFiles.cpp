@@ -13,10 +13,14 @@ namespace qel {
 QString DataFileExtension(TGridTypes type)
 {
     switch (type) {
-    case gtData: return QStringLiteral(".KXD");
-    case gtSD: return QStringLiteral(".KXS");
-    case gtReg: return QStringLiteral(".KXR");
-    default: return QString();
+    case gtData:
+        return QStringLiteral(".KXD");
+    case gtSD:
+        return QStringLiteral(".KXS");
+    case gtReg:
+        return QStringLiteral(".KXR");
+    default:
+        return QString();
     }
 }
 
@@ -152,7 +156,7 @@ void ApplyOpenLayout(TQELDataGrid& grid)
         grid.SetMaxActiveCells(300000);
         grid.SetMinActiveCols(t ? 3 : 4);
         grid.SetMinActiveRows(t ? 4 : 3);
-        const QString names[3] = {QStringLiteral("N"), QStringLiteral("Mean"), QStringLiteral("SD")};
+        const QString names[3] = { QStringLiteral("N"), QStringLiteral("Mean"), QStringLiteral("SD") };
         for (int i = 0; i < 3; ++i) {
             if (t)
                 grid.SetCells(i + 1, 0, names[i]);
@@ -173,7 +177,8 @@ void ApplyOpenLayout(TQELDataGrid& grid)
             grid.SetCells(2, 0, QStringLiteral("Y"));
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -188,7 +193,8 @@ QString CorrectOpenedExtension(TQELDataGrid& grid, const std::function<bool(cons
         : grid.GridType == gtSD                  ? QStringLiteral("an SD file")
                                                  : QStringLiteral("a Regression file");
     QString text = QStringLiteral("This file is ") + kind
-        + QStringLiteral(" and has therefore been renamed to have a ") + wanted + QStringLiteral(" extension.");
+        + QStringLiteral(" and has therefore been renamed to have a ") + wanted
+        + QStringLiteral(" extension.");
     if (fileExists && fileExists(grid.FileName)) {
         text += QStringLiteral(
                     "  However, a file of the same name already exists in the same directory. You should "
@@ -196,7 +202,8 @@ QString CorrectOpenedExtension(TQELDataGrid& grid, const std::function<bool(cons
                     "a new location, or else use Windows Explorer to rename or move the existing file.  If "
                     "you do not exercise one of these two options the existing file")
             + QStringLiteral("\n\n") + grid.FileName + QStringLiteral("\n\n")
-            + QStringLiteral("will be automatically overwritten if") + QStringLiteral(" you save the current file.");
+            + QStringLiteral("will be automatically overwritten if")
+            + QStringLiteral(" you save the current file.");
     }
     return text;
 }
@@ -212,9 +219,12 @@ QString DataCaption(const TQELDataGrid& grid)
     switch (grid.GridType) {
     case gtData:
         return name + QStringLiteral("  (%1 Sets x %2 Replicates)").arg(t ? r : c).arg(t ? c : r);
-    case gtSD: return name + QStringLiteral("  (%1 Sets)").arg(t ? r : c);
-    case gtReg: return name + QStringLiteral("  (%1 X, Y Pairs)").arg(t ? c : r);
-    default: return name;
+    case gtSD:
+        return name + QStringLiteral("  (%1 Sets)").arg(t ? r : c);
+    case gtReg:
+        return name + QStringLiteral("  (%1 X, Y Pairs)").arg(t ? c : r);
+    default:
+        return name;
     }
 }
 
@@ -383,10 +393,11 @@ QString DataFileHeaderRecord(const QString& path, const TQELDataGrid& g)
     const QString kind = g.GridType == gtData ? QStringLiteral("Data")
         : g.GridType == gtSD                  ? QStringLiteral("SD")
                                               : QStringLiteral("Regression");
-    const QStringList fields = {path, g.DataType, g.DataHeader, kind, QString::number(g.NValidSets),
-        FormatFloat(QStringLiteral("0"), g.NValidObs), FormatFloat(QStringLiteral("0"), g.NValidObs - g.NValidSets),
+    const QStringList fields = { path, g.DataType, g.DataHeader, kind, QString::number(g.NValidSets),
+        FormatFloat(QStringLiteral("0"), g.NValidObs),
+        FormatFloat(QStringLiteral("0"), g.NValidObs - g.NValidSets),
         FormatFloat(QStringLiteral("0.000000000000"), g.CreationDate),
-        FormatFloat(QStringLiteral("0.000000000000"), g.LastModDate)};
+        FormatFloat(QStringLiteral("0.000000000000"), g.LastModDate) };
     return JoinFields(fields);
 }
 

@@ -16,11 +16,11 @@ inline const QString FileCorruptedText = QStringLiteral("File corrupted?");
 inline const QString CannotOverwriteText = QStringLiteral("Cannot overwrite existing file ");
 inline const QString OpenElsewhereText = QStringLiteral("  It might be open in another application.");
 inline const QString DiskFullText = QStringLiteral("Unable to save file to disk.  Disk full?");
-inline const QString SaveMemoryText =
-    QStringLiteral("Unable to save file.  Try freeing up some memory by closing other applications.");
+inline const QString SaveMemoryText
+    = QStringLiteral("Unable to save file.  Try freeing up some memory by closing other applications.");
 inline const QString OpenMemoryText = QStringLiteral("Memory problem while opening file");
-inline const QString FreeMemoryText =
-    QStringLiteral("Try freeing up some memory by closing other applications.");
+inline const QString FreeMemoryText
+    = QStringLiteral("Try freeing up some memory by closing other applications.");
 
 // ".KXD", ".KXS" or ".KXR" by grid type; empty for set-name grids.
 QString DataFileExtension(TGridTypes type);
@@ -36,8 +36,8 @@ bool ReadFileBytes(const QString& fileName, QByteArray& bytes);
 
 // Reads a data file into the grid. False (with the reason) when the file cannot be read or is
 // no data-file stream; StopQuery receives where a header-only read stopped (0 for a whole read).
-bool ReadDataFile(const QString& fileName, TQELDataGrid& grid, QString* reason = nullptr,
-    int* stopQuery = nullptr);
+bool ReadDataFile(
+    const QString& fileName, TQELDataGrid& grid, QString* reason = nullptr, int* stopQuery = nullptr);
 
 // False when the file exists and cannot be replaced (read-only, or not a plain file).
 bool ExistingFileReplaceable(const QString& fileName);

@@ -111,7 +111,7 @@ bool RegDetailsChecksHold(const RegressionDetails& d, double today)
         return false;
     if (p.WYTime < 0 || (p.WYJ != 0 && p.WYTime > today + 2000))
         return false;
-    const int textMax[9] = {0, 60, 60, 25, 25, 40, 40, 5, 5};
+    const int textMax[9] = { 0, 60, 60, 25, 25, 40, 40, 5, 5 };
     for (int i = 1; i <= 8; ++i)
         if (s.RegText[i].size() > textMax[i])
             return false;
@@ -129,10 +129,10 @@ bool RegDetailsChecksHold(const RegressionDetails& d, double today)
         return false;
     if (!InRange(s.RegInt[1], 0, 5) || !InRange(s.RegInt[2], 0, 5))
         return false;
-    for (int i : {1, 3, 5, 7})
+    for (int i : { 1, 3, 5, 7 })
         if (!LimitOk(s.RegLimit[i], 0))
             return false;
-    for (int i : {2, 4, 6, 8})
+    for (int i : { 2, 4, 6, 8 })
         if (!LimitOk(s.RegLimit[i], -9999999.1))
             return false;
     for (int k = 1; k <= 5; ++k) {
@@ -186,14 +186,14 @@ QString MakeRegDetailsRecord(const RegressionDetails& d)
         f.Text(s.RegText[i]);
     for (int i = 1; i <= 31; ++i)
         f.Flag(s.RegFlag[i]);
-    for (int i : {3, 4, 5, 10, 6, 7, 8})
+    for (int i : { 3, 4, 5, 10, 6, 7, 8 })
         f.Integer(s.RegInt[i]);
     for (int i = 1; i <= 6; ++i)
         f.Real(s.RegReal[i]);
     f.Integer(s.RegInt[9]);
     f.Integer(s.RegInt[1]);
     f.Integer(s.RegInt[2]);
-    for (int i : {1, 3, 5, 7, 2, 4, 6, 8})
+    for (int i : { 1, 3, 5, 7, 2, 4, 6, 8 })
         f.Real(s.RegLimit[i]);
     for (int k = 1; k <= 5; ++k) {
         f.Real(s.RegLimitA[k]);
@@ -258,24 +258,32 @@ bool ParseRegDetailsRecord(const QString& record, double today, RegressionDetail
             } else if (k <= 53) {
                 s.RegFlag[k - 22] = c.Flag();
             } else if (k <= 60) {
-                static const int ints[] = {3, 4, 5, 10, 6, 7, 8};
+                static const int ints[] = { 3, 4, 5, 10, 6, 7, 8 };
                 s.RegInt[ints[k - 54]] = c.Integer();
             } else if (k <= 66) {
                 s.RegReal[k - 60] = c.Real();
             } else if (k <= 69) {
-                static const int ints[] = {9, 1, 2};
+                static const int ints[] = { 9, 1, 2 };
                 s.RegInt[ints[k - 67]] = c.Integer();
             } else if (k <= 77) {
-                static const int limits[] = {1, 3, 5, 7, 2, 4, 6, 8};
+                static const int limits[] = { 1, 3, 5, 7, 2, 4, 6, 8 };
                 s.RegLimit[limits[k - 70]] = c.Real();
             } else if (k <= 97) {
                 const int j = (k - 78) / 4 + 1;
                 const double v = c.Real();
                 switch ((k - 78) % 4) {
-                case 0: s.RegLimitA[j] = v; break;
-                case 1: s.RegLimitB[j] = v; break;
-                case 2: s.RegLimitC[j] = v; break;
-                default: s.RegLimitD[j] = v; break;
+                case 0:
+                    s.RegLimitA[j] = v;
+                    break;
+                case 1:
+                    s.RegLimitB[j] = v;
+                    break;
+                case 2:
+                    s.RegLimitC[j] = v;
+                    break;
+                default:
+                    s.RegLimitD[j] = v;
+                    break;
                 }
             } else if (k <= 102) {
                 s.RegListA.append(c.Text());
@@ -331,13 +339,13 @@ QString MakeBlandAltmanRecord(const TBlandAltman& b, const TBADisplaySettings& d
     f.Text(b.FileName);
     f.Integer(b.VFDF);
     f.Real(b.VFT);
-    for (int i : {1, 8, 9, 2, 4})
+    for (int i : { 1, 8, 9, 2, 4 })
         f.Flag(ds.BAFlag[i]);
     f.Integer(ds.BAInt[1]);
     f.Integer(ds.BAInt[3]);
     f.Flag(ds.BAFlag[7]);
     f.Integer(ds.BAInt[2]);
-    for (int i : {5, 6, 3})
+    for (int i : { 5, 6, 3 })
         f.Flag(ds.BAFlag[i]);
     return f.Result();
 }
@@ -370,7 +378,7 @@ bool ParseBlandAltmanRecord(const QString& record, TBlandAltman& state, TBADispl
             else if (k == 46)
                 b.VFT = c.Real();
             else if (k <= 51) {
-                static const int flags[] = {1, 8, 9, 2, 4};
+                static const int flags[] = { 1, 8, 9, 2, 4 };
                 ds.BAFlag[flags[k - 47]] = c.Flag();
             } else if (k == 52)
                 ds.BAInt[1] = c.Integer();
@@ -381,7 +389,7 @@ bool ParseBlandAltmanRecord(const QString& record, TBlandAltman& state, TBADispl
             else if (k == 55)
                 ds.BAInt[2] = c.Integer();
             else if (k <= 58) {
-                static const int flags[] = {5, 6, 3};
+                static const int flags[] = { 5, 6, 3 };
                 ds.BAFlag[flags[k - 56]] = c.Flag();
             } else
                 c.Text();
@@ -407,12 +415,12 @@ bool ParseBlandAltmanRecord(const QString& record, TBlandAltman& state, TBADispl
 void SetBlandAltmanDefaults(TBlandAltman& state, TBADisplaySettings& ds, int dataStyle)
 {
     InitBlandAltman(state);
-    for (int i : {1, 8, 9, 7})
+    for (int i : { 1, 8, 9, 7 })
         ds.BAFlag[i] = true;
     ds.BAInt[1] = dataStyle;
     ds.BAInt[3] = 1;
     ds.BAInt[2] = 0;
-    for (int i : {5, 6, 3})
+    for (int i : { 5, 6, 3 })
         ds.BAFlag[i] = false;
 }
 
@@ -510,12 +518,24 @@ bool MakeBlankCoding(const TLoBLoD& l, const QString& manualText, int& iUnused1,
     iUnused1 = l.LoBMetric * 100 + (l.LoBMetric == 1 ? l.NumBlanks : 0);
     const QString rs(BlankPartSeparator);
     switch (l.LoBMetric) {
-    case 0: sUnused1 = manualText; break;
-    case 1: sUnused1 = FloatToStr(l.BlankAdjustment); break;
-    case 2: sUnused1 = PartText(true, l) + rs + manualText; break;
-    case 3: sUnused1 = PartText(false, l) + rs + manualText; break;
-    case 4: sUnused1 = PartText(true, l) + rs + PartText(false, l); break;
-    default: sUnused1 = manualText; break;
+    case 0:
+        sUnused1 = manualText;
+        break;
+    case 1:
+        sUnused1 = FloatToStr(l.BlankAdjustment);
+        break;
+    case 2:
+        sUnused1 = PartText(true, l) + rs + manualText;
+        break;
+    case 3:
+        sUnused1 = PartText(false, l) + rs + manualText;
+        break;
+    case 4:
+        sUnused1 = PartText(true, l) + rs + PartText(false, l);
+        break;
+    default:
+        sUnused1 = manualText;
+        break;
     }
     return true;
 }
@@ -544,10 +564,20 @@ int ReadBlankCoding(int iUnused1, const QString& sUnused1, TLoBLoD& l, QString& 
         l.BlankAdjustment = v;
         return 0;
     }
-    case 2: pPart = before; manualText = after; break;
-    case 3: npPart = before; manualText = after; break;
-    case 4: pPart = before; npPart = after; break;
-    default: return 0;
+    case 2:
+        pPart = before;
+        manualText = after;
+        break;
+    case 3:
+        npPart = before;
+        manualText = after;
+        break;
+    case 4:
+        pPart = before;
+        npPart = after;
+        break;
+    default:
+        return 0;
     }
     if (!pPart.isEmpty())
         l.ReadP = ReadPPart(pPart, l);

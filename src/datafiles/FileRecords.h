@@ -37,8 +37,7 @@ QString MakeRegDetailsRecord(const RegressionDetails& details);
 // Reads the record over Details (Params should come initialised); Today is the current date as a
 // day number. FieldCount is the number of fields cut off, or -1 after a conversion failure.
 // True when the record is valid.
-bool ParseRegDetailsRecord(const QString& record, double today, RegressionDetails& details,
-    int& fieldCount);
+bool ParseRegDetailsRecord(const QString& record, double today, RegressionDetails& details, int& fieldCount);
 
 QString MakeBlandAltmanRecord(const TBlandAltman& state, const TBADisplaySettings& display);
 // Reads the listed fields into State and Display; true when exactly 58 fields converted and every
@@ -48,8 +47,7 @@ bool ParseBlandAltmanRecord(const QString& record, TBlandAltman& state, TBADispl
 void SetBlandAltmanDefaults(TBlandAltman& state, TBADisplaySettings& display, int dataStyle);
 
 // The coding of a blank-specimen record; false (nothing to write) when LoBMetric is negative.
-bool MakeBlankCoding(const TLoBLoD& blanks, const QString& manualText, int& iUnused1,
-    QString& sUnused1);
+bool MakeBlankCoding(const TLoBLoD& blanks, const QString& manualText, int& iUnused1, QString& sUnused1);
 // Decodes into Work (initialised by the caller) and ManualText; returns the read error 0 to 3 and
 // clears the failed parts. Throws EBlankAdjustmentError when the blank adjustment does not
 // convert.

@@ -6,16 +6,13 @@
 
 bool QPLinear = true, QPVarLinear = true, QPUserPrefs = false, QPZeroOrigin = false;
 QString QPTitle, QPVarLabel, QPSDLabel, QPCVLabel, QPDataXLabel;
-bool QPVarData = true, QPSDData = true, QPCVData = false, QPVarCI = false, QPSDCI = false,
-     QPCVCI = true;
-bool QPVarMinorX = false, QPSDMinorX = false, QPCVMinorX = false, QPVarMinorY = false,
-     QPSDMinorY = false, QPCVMinorY = false;
+bool QPVarData = true, QPSDData = true, QPCVData = false, QPVarCI = false, QPSDCI = false, QPCVCI = true;
+bool QPVarMinorX = false, QPSDMinorX = false, QPCVMinorX = false, QPVarMinorY = false, QPSDMinorY = false,
+     QPCVMinorY = false;
 bool QPVarPlotTitle = false, QPSDPlotTitle = false, QPCVPlotTitle = false, QPVarPlotLabel = false,
      QPSDPlotLabel = false, QPCVPlotLabel = false;
-int QPVarDataSize = 2, QPSDDataSize = 2, QPCVDataSize = 2, QPVarCIStyle = 1, QPSDCIStyle = 1,
-    QPCVCIStyle = 0;
-double QPVarLabelX = 0, QPSDLabelX = 0, QPCVLabelX = 0, QPVarLabelY = 0, QPSDLabelY = 0,
-       QPCVLabelY = 0;
+int QPVarDataSize = 2, QPSDDataSize = 2, QPCVDataSize = 2, QPVarCIStyle = 1, QPSDCIStyle = 1, QPCVCIStyle = 0;
+double QPVarLabelX = 0, QPSDLabelX = 0, QPCVLabelX = 0, QPVarLabelY = 0, QPSDLabelY = 0, QPCVLabelY = 0;
 bool QPRefLine = false, QPRefMarks = false;
 int QPCVMax = 20;
 double QPRefLinePos = 0, QPRef1 = 0, QPRef2 = 0;
@@ -86,7 +83,7 @@ TAxisParams& PlotAxisParams(int entry)
 void ResetRegAxes()
 {
     TRegDetailSettings& s = RegDetailSettings;
-    for (int i : {2, 3, 4, 5, 20, 21, 23, 24, 25, 26, 27, 28, 29, 30, 31})
+    for (int i : { 2, 3, 4, 5, 20, 21, 23, 24, 25, 26, 27, 28, 29, 30, 31 })
         s.RegFlag[i] = false;
     s.RegFlag[22] = true;
     s.RegInt[1] = 0;

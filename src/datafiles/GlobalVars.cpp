@@ -69,7 +69,7 @@ TVarFunParams ReadEstimateBlock(const QStringList& lines, const TVarFunParams& s
 void ResetCurrentVF()
 {
     InitVarFunParams(CurrentVF);
-    for (int k : {3, 4, 5, 10, 15, 20, 25})
+    for (int k : { 3, 4, 5, 10, 15, 20, 25 })
         Para(CurrentVF, k) = -1;
 }
 

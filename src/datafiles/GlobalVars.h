@@ -18,8 +18,8 @@ enum class GlobalVarsOutcome {
 inline const QString EstimateDiscardedText = QStringLiteral(
     "The stored variance function estimate of file %1 could not be read and has been discarded.  "
     "Re-estimate the variance function.");
-inline const QString BlankDataUnreadableText = QStringLiteral(
-    "The blank specimen data of file %1 cannot be read.  File corrupted?");
+inline const QString BlankDataUnreadableText
+    = QStringLiteral("The blank specimen data of file %1 cannot be read.  File corrupted?");
 
 // Number of lines of the estimate block at the end of the summary, and its marker line.
 inline constexpr int EstimateBlockLines = 100;

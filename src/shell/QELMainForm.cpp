@@ -273,13 +273,8 @@ void TQELMain::UpdateTransposeState(bool sdOrSetNames, bool transposed)
 
 void TQELMain::NotAvailableYet(const QString& command)
 {
-    NoModalDialog = false;
-    QMessageBox box(QMessageBox::Information, QApplication::applicationName(),
-                    QStringLiteral("This function is not available yet in this version of the program."),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("NotAvailable_") + command);
-    box.exec();
-    NoModalDialog = true;
+    Q_UNUSED(command);
+    ShowInformation(QStringLiteral("This function is not available yet in this version of the program."), false);
 }
 
 #define QEL_DEFINE_STUB(name)                                                                              \

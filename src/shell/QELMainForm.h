@@ -18,6 +18,9 @@ class QToolButton;
 class QWidget;
 class TQELDataGrid;
 
+// The read-out of a focused cell: set name and position, then the value in brackets.
+QString FocusCellText(const TQELDataGrid& grid, int col, int row);
+
 // The main window of the program: data mode shows the open data file, graph mode the open graph.
 class TQELMain : public QMainWindow, public qel::GridHost {
     Q_OBJECT
@@ -65,6 +68,8 @@ public:
     void UpdateDataTypeBitmap(const QString& spString);
     void FocusPosOn();
     void FocusPosOff();
+    // The focused cell's position and value in status panel 0 (while the read-out is on).
+    void FocusCellPos();
     void UpdateHourGlass();
     void SetupProgressBar(const QString& progLabel, int upperLimit, int stepSize);
     void UpdateProgressBar();
@@ -115,7 +120,6 @@ public:
     void StartDataProcessing();
     void UpdateOnAutoStart();
     void UpdateOnAutoFinish();
-    QStringList DataFileDetails;
     void ShowInformation(const QString& text, bool beep);
     void ShowError(const QString& text, bool beep);
 

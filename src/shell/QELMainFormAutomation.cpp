@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QToolButton>
 
+#include "datafiles/FileState.h"
 #include "settings/AutomationSettings.h"
 #include "settings/ProcGlobals.h"
 #include "shell/RunInputList.h"
@@ -42,7 +43,7 @@ void TQELMain::StartDataProcessing()
 {
     NoModalDialog = false;
     setEnabled(false);
-    DataFileDetails = MakeRunInputList(CurrentDataPointer, QDateTime::currentDateTime());
+    ::DataFileDetails = MakeRunInputList(CurrentDataPointer, QDateTime::currentDateTime());
     const TEstimationOptions savedOptions = EstOptions;
     const TSimpleVFOptions savedChoice = SimpleVFChoice;
     setEnabled(true);

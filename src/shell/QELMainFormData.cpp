@@ -2,6 +2,8 @@
 // export, the open dispatcher, the main-window state on data open and close, and the header scan.
 #include "shell/QELMainFormData.h"
 
+#include "analysis/QELExtraction.h"
+
 #include "datafiles/DataControlStates.h"
 #include "datafiles/DataFiles.h"
 #include "datafiles/FileState.h"
@@ -65,16 +67,26 @@ void SetDataSaveDialog(DataFileDialog dialog)
 namespace {
 
 const char* const PopupToMenu[][2] = {
-    {"GridPM_Transpose", "DataEdit_Transpose"}, {"GridPM_MoveTo", "DataEdit_Move"},
-    {"GridPM_Quick", "DataSummaries_Quick"}, {"GridPM_SortRegList", "DataSummaries_SortRegList"},
-    {"GridPM_SortList", "DataSummaries_SortList"}, {"GridPM_Detailed", "DataSummaries_Detailed"},
-    {"GridPM_Notes", "DataSummaries_NotesEdit"}, {"GridPM_Regression", "Calculations_Regression"},
-    {"GridPM_BlandAltman", "Calculations_BlandAltman"}, {"GridPM_EstAllVF", "Calculations_EstAllVF"},
-    {"GridPM_EstFlexibleVF", "Calculations_EstFlexibleVF"}, {"GridPM_EstOptions", "Calculations_EstOptions"},
-    {"GridPM_EstSimpleVF", "Calculations_EstSimpleVF"}, {"GridPM_EstSum", "Calculations_EstSum"},
-    {"GridPM_Export", "Calculations_Export"}, {"GridPM_QP", "Calculations_QuickPlots"},
-    {"GridPM_LoBLoD", "Calculations_LoBLoD"}, {"GridPM_Stabilise", "Calculations_Stabilise"},
-    {"GridPM_Homogeneity", "Calculations_Homogeneity"}, {"GridPM_Hist", "Calculations_Histogram"},
+    { "GridPM_Transpose", "DataEdit_Transpose" },
+    { "GridPM_MoveTo", "DataEdit_Move" },
+    { "GridPM_Quick", "DataSummaries_Quick" },
+    { "GridPM_SortRegList", "DataSummaries_SortRegList" },
+    { "GridPM_SortList", "DataSummaries_SortList" },
+    { "GridPM_Detailed", "DataSummaries_Detailed" },
+    { "GridPM_Notes", "DataSummaries_NotesEdit" },
+    { "GridPM_Regression", "Calculations_Regression" },
+    { "GridPM_BlandAltman", "Calculations_BlandAltman" },
+    { "GridPM_EstAllVF", "Calculations_EstAllVF" },
+    { "GridPM_EstFlexibleVF", "Calculations_EstFlexibleVF" },
+    { "GridPM_EstOptions", "Calculations_EstOptions" },
+    { "GridPM_EstSimpleVF", "Calculations_EstSimpleVF" },
+    { "GridPM_EstSum", "Calculations_EstSum" },
+    { "GridPM_Export", "Calculations_Export" },
+    { "GridPM_QP", "Calculations_QuickPlots" },
+    { "GridPM_LoBLoD", "Calculations_LoBLoD" },
+    { "GridPM_Stabilise", "Calculations_Stabilise" },
+    { "GridPM_Homogeneity", "Calculations_Homogeneity" },
+    { "GridPM_Hist", "Calculations_Histogram" },
 };
 
 // Commands whose windows are not in the program yet.
@@ -82,22 +94,14 @@ void ShowNotAvailable(QWidget* parent)
 {
     NoModalDialog = false;
     qel::ShowMessage(qel::MessageIcon::Information,
-        QStringLiteral("This function is not available yet in this version of the program."), QMessageBox::Ok, parent);
+        QStringLiteral("This function is not available yet in this version of the program."), QMessageBox::Ok,
+        parent);
     NoModalDialog = true;
 }
 
-// Menu items that the main window names otherwise than the command tables.
 QAction* DataMenuItem(const TQELMain* m, const QString& name)
 {
-    static const char* const aliases[][2] = {{"Calculations_EstAllVF", "Calculations_EstAll"},
-        {"Calculations_EstFlexibleVF", "Calculations_EstFree"}, {"Calculations_EstSimpleVF", "Calculations_EstFixed"},
-        {"DataDisplay_Design", "DataDisplay_Designer"}};
-    if (QAction* a = m->MenuItem(name))
-        return a;
-    for (const auto& row : aliases)
-        if (name == QLatin1String(row[0]))
-            return m->MenuItem(QString::fromLatin1(row[1]));
-    return nullptr;
+    return m->MenuItem(name);
 }
 
 // The main window as the data window sees it.
@@ -115,10 +119,17 @@ public:
     }
     void UpdateProgressBar() override { m->UpdateProgressBar(); }
     void CheckProgressBar(int incr) override { m->CheckProgressBar(incr); }
-    void FinaliseProgressBar(int maxCount, unsigned short delay) override { m->FinaliseProgressBar(maxCount, delay); }
+    void FinaliseProgressBar(int maxCount, unsigned short delay) override
+    {
+        m->FinaliseProgressBar(maxCount, delay);
+    }
     void FocusPosOn() override { m->FocusPosOn(); }
     void FocusPosOff() override { m->FocusPosOff(); }
-    void FocusCellPos() override { m->FocusPosOn(); }
+    void FocusCellPos() override { m->FocusCellPos(); }
+    bool GetQELData(TQELDataGrid& g, int kind, int index) override
+    {
+        return ::GetQELData(g, kind, index, [this](int i) { m->CheckProgressBar(i); });
+    }
     void UpdateDataTypeBitmap(const QString& dataType) override { m->UpdateDataTypeBitmap(dataType); }
     void UpdateOnDataClose() override { m->UpdateOnDataClose(); }
     void CheckSystemSettings() override { m->CheckSystemSettings(); }
@@ -130,21 +141,21 @@ public:
     }
     void DataCaptionChanged(const QString& caption) override
     {
-        m->setWindowTitle(caption.isEmpty() ? TQELMain::ProgramTitle()
-                                            : TQELMain::ProgramTitle() + QStringLiteral(" - [") + caption
-                    + QStringLiteral("]"));
+        m->setWindowTitle(caption.isEmpty()
+                ? TQELMain::ProgramTitle()
+                : TQELMain::ProgramTitle() + QStringLiteral(" - [") + caption + QStringLiteral("]"));
     }
     void SetNoModalDialog(bool on) override { NoModalDialog = on; }
     void SaveCommand() override { m->SSDataSaveSBClick(); }
     void FreeUndoSlot(int index) override { FreeMS(index); }
     void SetUndoEnabled(bool on) override
     {
-        for (const char* b : {"SSUndoSB", "SSUndoListSB"})
+        for (const char* b : { "SSUndoSB", "SSUndoListSB" })
             if (QToolButton* t = m->SpeedButton(b))
                 t->setEnabled(on);
         if (QAction* a = m->MenuItem("DataEdit_Undo"))
             a->setEnabled(on);
-        for (const char* b : {"SSRedoSB", "SSRedoListSB"})
+        for (const char* b : { "SSRedoSB", "SSRedoListSB" })
             if (QToolButton* t = m->SpeedButton(b))
                 t->setEnabled(false);
         if (QAction* a = m->MenuItem("DataEdit_Redo"))
@@ -152,12 +163,12 @@ public:
     }
     void DisableEstimateCommands() override
     {
-        for (const char* b : {"SSEstSumSB", "SSExportSB", "SSQVFPlotsSB", "SSLoBInputSB", "SSLoBInputBSB",
-                 "SSLoBInputBDSB", "SSStabiliseSB"})
+        for (const char* b : { "SSEstSumSB", "SSExportSB", "SSQVFPlotsSB", "SSLoBInputSB", "SSLoBInputBSB",
+                 "SSLoBInputBDSB", "SSStabiliseSB" })
             if (QToolButton* t = m->SpeedButton(b))
                 t->setEnabled(false);
-        for (const char* i : {"Calculations_EstSum", "Calculations_Export", "Calculations_QuickPlots",
-                 "Calculations_LoBLoD", "Calculations_Stabilise"})
+        for (const char* i : { "Calculations_EstSum", "Calculations_Export", "Calculations_QuickPlots",
+                 "Calculations_LoBLoD", "Calculations_Stabilise" })
             if (QAction* a = m->MenuItem(i))
                 a->setEnabled(false);
     }
@@ -223,7 +234,8 @@ void TQELMain::InstallDataCommands()
         HostSlot().reset();
     });
     qel::SetUserDisplayDefaultsProvider([] {
-        return qel::UserDisplayDefaults {DataStyle, DefVarData, DefSDData, DefCVData, DefVarCI, DefSDCI, DefCVCI};
+        return qel::UserDisplayDefaults { DataStyle, DefVarData, DefSDData, DefCVData, DefVarCI, DefSDCI,
+            DefCVCI };
     });
     connect(this, &TQELMain::documentRequested, this, [this](const QString& path) {
         const QString ext = qel::UpperFileExtension(path);
@@ -271,7 +283,7 @@ void TQELMain::DataCommandCleanUp()
         }
     } catch (...) {
     }
-    for (const char* b : {"SSDataOpenSB", "SSPasteCBSB", "SSDataSaveSB", "SSDataCloseSB", "SSCopyCBSB"})
+    for (const char* b : { "SSDataOpenSB", "SSPasteCBSB", "SSDataSaveSB", "SSDataCloseSB", "SSCopyCBSB" })
         SetButtonDown(this, b, false);
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
@@ -371,11 +383,13 @@ void TQELMain::UpdateOnDataOpen()
     }
 
     if (g.GridType == gtReg)
-        SetSpeedButtonHint("SSDataListSB", "Sorted list of data in focused variate|Display sorted list of the data in "
-                                           "the currently focused variate");
+        SetSpeedButtonHint("SSDataListSB",
+            "Sorted list of data in focused variate|Display sorted list of the data in "
+            "the currently focused variate");
     else if (g.GridType == gtData || g.GridType == gtSD)
         SetSpeedButtonHint("SSDataListSB",
-            "Sorted list of data in focused Set|Display sorted list of the data in the currently focused Set");
+            "Sorted list of data in focused Set|Display sorted list of the data in the currently focused "
+            "Set");
 }
 
 void TQELMain::UpdateOnDataClose()
@@ -386,30 +400,30 @@ void TQELMain::UpdateOnDataClose()
     const bool globalShown = !global->isHidden();
     global->setProperty("qelTag", globalShown ? 1 : 0);
     single->setProperty("qelTag", globalShown ? 0 : 1);
-    static const char* const closed[] = {"SSDataSaveSB", "SSDataCloseSB", "SSCopyCBSB", "SSDataEditSB",
+    static const char* const closed[] = { "SSDataSaveSB", "SSDataCloseSB", "SSCopyCBSB", "SSDataEditSB",
         "SSDataDownSB", "SSDataRightSB", "SSDataConfigSB", "SSDataTransposeSB", "SSUndoSB", "SSUndoListSB",
-        "SSRedoSB", "SSRedoListSB", "SSInsertCellSB", "SSDeleteCellSB", "SSDataDesignerSB", "SSDataGlobalColsSB",
-        "SSDataSnglColsSB", "SSDataIncDecSB", "SSDataDecDecSB", "SSDataIncColsSB", "SSDataDecColsSB",
-        "SSDataIncSizeSB", "SSDataDecSizeSB", "SSQuickSumSB", "SSDetailSumSB", "SSNotesSB", "SSDataListSB",
-        "SSEstAllVFSB", "SSEstFreeVFSB", "SSEstFixedVFSB", "SSEstOptionsSB", "SSEstSumSB", "SSQVFPlotsSB",
-        "SSExportSB", "SSRegressionSB", "SSBlandAltmanSB", "SSLoBInputSB", "SSLoBInputBSB", "SSLoBInputBDSB",
-        "SSStabiliseSB", "SSHomogeneitySB", "SSHistogramSB"};
+        "SSRedoSB", "SSRedoListSB", "SSInsertCellSB", "SSDeleteCellSB", "SSDataDesignerSB",
+        "SSDataGlobalColsSB", "SSDataSnglColsSB", "SSDataIncDecSB", "SSDataDecDecSB", "SSDataIncColsSB",
+        "SSDataDecColsSB", "SSDataIncSizeSB", "SSDataDecSizeSB", "SSQuickSumSB", "SSDetailSumSB", "SSNotesSB",
+        "SSDataListSB", "SSEstAllVFSB", "SSEstFreeVFSB", "SSEstFixedVFSB", "SSEstOptionsSB", "SSEstSumSB",
+        "SSQVFPlotsSB", "SSExportSB", "SSRegressionSB", "SSBlandAltmanSB", "SSLoBInputSB", "SSLoBInputBSB",
+        "SSLoBInputBDSB", "SSStabiliseSB", "SSHomogeneitySB", "SSHistogramSB" };
     for (const char* name : closed) {
         if (QToolButton* b = SpeedButton(name)) {
             b->setEnabled(false);
             b->setVisible(true);
         }
     }
-    for (const char* name : {"SSRegressionSB", "SSLoBInputBSB", "SSLoBInputBDSB", "SSBlandAltmanSB"})
+    for (const char* name : { "SSRegressionSB", "SSLoBInputBSB", "SSLoBInputBDSB", "SSBlandAltmanSB" })
         if (QToolButton* b = SpeedButton(name))
             b->setVisible(false);
     global->setVisible(globalShown);
     single->setVisible(!globalShown);
-    for (const char* name : {"DataFile_Save", "DataFile_SaveAs", "DataFile_Close", "DataFile_Export"})
+    for (const char* name : { "DataFile_Save", "DataFile_SaveAs", "DataFile_Close", "DataFile_Export" })
         if (QAction* a = MenuItem(name))
             a->setEnabled(false);
-    for (const char* name : {"QELDataEditMenu", "QELGraphOptionsMenu", "QELDataDisplayMenu", "QELGraphNotesMenu",
-             "QELDataSummariesMenu", "QELCalculationsMenu"}) {
+    for (const char* name : { "QELDataEditMenu", "QELGraphOptionsMenu", "QELDataDisplayMenu",
+             "QELGraphNotesMenu", "QELDataSummariesMenu", "QELCalculationsMenu" }) {
         if (QMenu* menu = MainMenu(name)) {
             menu->menuAction()->setEnabled(false);
             menu->menuAction()->setVisible(false);
@@ -479,14 +493,15 @@ void TQELMain::GetDataFileDetails(int Index, const QString& DataTypeDef)
     };
 
     try {
-        QStringList queue {ProgramFolder};
+        QStringList queue { ProgramFolder };
         while (!queue.isEmpty()) {
             const QString folder = queue.takeFirst();
             const QDir dir(folder);
-            for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+            for (const QString& sub :
+                dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
                 if (!sub.startsWith(QLatin1Char('.')))
                     queue.append(qel::WithTrailingSlash(dir.filePath(sub)));
-            QStringList kinds {QStringLiteral(".KXD"), QStringLiteral(".KXS")};
+            QStringList kinds { QStringLiteral(".KXD"), QStringLiteral(".KXS") };
             if (headerOnly)
                 kinds << QStringLiteral(".KXR");
             const QStringList files = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -546,8 +561,8 @@ void TQELMain::GetData(const QString& Source)
         openFileName = Source.mid(7);
         go = true;
     } else if (Source == QLatin1String("QELOpen")) {
-        const qel::DataFileDialogRequest request {QStringLiteral(" Open QEL Data, SD or Regression file"),
-            DataFolderForDialogs(), QString(), QStringLiteral("QEL data files (*.KXD *.KXS *.KXR)")};
+        const qel::DataFileDialogRequest request { QStringLiteral(" Open QEL Data, SD or Regression file"),
+            DataFolderForDialogs(), QString(), QStringLiteral("QEL data files (*.KXD *.KXS *.KXR)") };
         setEnabled(true);
         QString chosen;
         if (qel::OpenDialog())
@@ -559,7 +574,8 @@ void TQELMain::GetData(const QString& Source)
             QApplication::processEvents();
             openFileName = QFileInfo(chosen).absoluteFilePath();
             const QString ext = qel::UpperFileExtension(openFileName);
-            if (ext != QLatin1String(".KXD") && ext != QLatin1String(".KXS") && ext != QLatin1String(".KXR")) {
+            if (ext != QLatin1String(".KXD") && ext != QLatin1String(".KXS")
+                && ext != QLatin1String(".KXR")) {
                 typeValid = false;
             } else if (!alreadyOpen(openFileName)) {
                 go = true;
@@ -584,8 +600,10 @@ void TQELMain::GetData(const QString& Source)
     if (!go) {
         DataCommandCleanUp();
         if (!typeValid)
-            qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("Invalid file type selected.  Files must have either a .KXD, .KXS or .KXR "
-                                     "extension."), QMessageBox::Ok, this, BeepOnError);
+            qel::ShowMessage(qel::MessageIcon::Error,
+                QStringLiteral("Invalid file type selected.  Files must have either a .KXD, .KXS or .KXR "
+                               "extension."),
+                QMessageBox::Ok, this, BeepOnError);
         NoModalDialog = true;
         return;
     }
@@ -642,8 +660,10 @@ void TQELMain::SSDataNewSBClick()
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("SSDataNewPM"));
-    menu.addAction(QStringLiteral("New &Data file"), this, &TQELMain::NewDataFileClick)->setObjectName("NewDataFile");
-    menu.addAction(QStringLiteral("New &SD file"), this, &TQELMain::NewSDFileClick)->setObjectName("NewSDFile");
+    menu.addAction(QStringLiteral("New &Data file"), this, &TQELMain::NewDataFileClick)
+        ->setObjectName("NewDataFile");
+    menu.addAction(QStringLiteral("New &SD file"), this, &TQELMain::NewSDFileClick)
+        ->setObjectName("NewSDFile");
     menu.addAction(QStringLiteral("New &Regression file"), this, &TQELMain::NewRegFileClick)
         ->setObjectName("NewRegFile");
     QToolButton* b = SpeedButton("SSDataNewSB");
@@ -750,7 +770,9 @@ void TQELMain::DataFile_ReopenClick()
     if (QFileInfo::exists(path))
         GetData(QStringLiteral("Reopen") + path);
     else
-        qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("Could not find file") + QStringLiteral("\n\n") + path, QMessageBox::Ok, this, BeepOnError);
+        qel::ShowMessage(qel::MessageIcon::Error,
+            QStringLiteral("Could not find file") + QStringLiteral("\n\n") + path, QMessageBox::Ok, this,
+            BeepOnError);
     NoModalDialog = true;
 }
 
@@ -761,7 +783,8 @@ void TQELMain::SSPasteCBSBClick()
     if (data && data->hasText())
         GetData(QStringLiteral("Clipboard"));
     else {
-        qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("The clipboard does not contain text."), QMessageBox::Ok, this, BeepOnError);
+        qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("The clipboard does not contain text."),
+            QMessageBox::Ok, this, BeepOnError);
         SetButtonDown(this, "SSPasteCBSB", false);
     }
     NoModalDialog = true;
@@ -811,7 +834,9 @@ void TQELMain::SaveDocument(bool saveAs)
         return;
     }
     if (g->DataType.isEmpty()) {
-        qel::ShowMessage(qel::MessageIcon::Information, QStringLiteral("A Data Type must be assigned prior saving a file to disk."), QMessageBox::Ok, this, BeepOnInformation);
+        qel::ShowMessage(qel::MessageIcon::Information,
+            QStringLiteral("A Data Type must be assigned prior saving a file to disk."), QMessageBox::Ok,
+            this, BeepOnInformation);
         repaint();
         SSDataConfigSBClick();
         NoModalDialog = false;
@@ -836,17 +861,18 @@ void TQELMain::SaveDocument(bool saveAs)
         const QString kind = g->GridType == gtData ? QStringLiteral("Data")
             : g->GridType == gtSD                  ? QStringLiteral("SD")
                                                    : QStringLiteral("Regression");
-        const qel::DataFileDialogRequest request {QStringLiteral(" Save QEL ") + kind + QStringLiteral(" file"),
+        const qel::DataFileDialogRequest request { QStringLiteral(" Save QEL ") + kind
+                + QStringLiteral(" file"),
             DataFolderForDialogs(), qel::FileNameOnly(g->FileName),
-            QStringLiteral("QEL ") + kind + QStringLiteral(" files (*") + required + QStringLiteral(")")};
+            QStringLiteral("QEL ") + kind + QStringLiteral(" files (*") + required + QStringLiteral(")") };
         QApplication::processEvents();
         setEnabled(true);
         QString chosen;
         if (qel::SaveDialog())
             chosen = qel::SaveDialog()(this, request);
         else
-            chosen = QFileDialog::getSaveFileName(this, request.Title,
-                QDir(request.Folder).filePath(request.FileName), request.Filter);
+            chosen = QFileDialog::getSaveFileName(
+                this, request.Title, QDir(request.Folder).filePath(request.FileName), request.Filter);
         repaint();
         if (chosen.isEmpty()) {
             DataCommandCleanUp();
@@ -883,7 +909,8 @@ void TQELMain::SaveDocument(bool saveAs)
                 }
             }
         } else if (qel::FileNameOnly(target).startsWith(QLatin1Char('.'))) {
-            qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("The specified file name is invalid."), QMessageBox::Ok, this, BeepOnError);
+            qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("The specified file name is invalid."),
+                QMessageBox::Ok, this, BeepOnError);
             DataCommandCleanUp();
             NoModalDialog = true;
             return;
@@ -941,7 +968,8 @@ void TQELMain::ExportDocument(bool toClipboard)
     if (MinGridSets == 0) {
         QApplication::processEvents();
         setEnabled(true);
-        qel::ShowMessage(qel::MessageIcon::Information, QStringLiteral("The file contains no data."), QMessageBox::Ok, this, BeepOnInformation);
+        qel::ShowMessage(qel::MessageIcon::Information, QStringLiteral("The file contains no data."),
+            QMessageBox::Ok, this, BeepOnInformation);
         DataCommandCleanUp();
         NoModalDialog = true;
         return;

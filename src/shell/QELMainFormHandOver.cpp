@@ -4,31 +4,37 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QThread>
 #include <QUrl>
 
+#include "platform/gui/MessageService.h"
 #include "shell/ShellState.h"
 #include "shell/StartArgument.h"
 
 void TQELMain::ShowInformation(const QString& text, bool beep)
 {
-    if (beep)
-        QApplication::beep();
     const bool wasFree = NoModalDialog;
     NoModalDialog = false;
-    QMessageBox::information(this, QApplication::applicationName(), text);
+    qel::MessageRequest request;
+    request.icon = qel::MessageIcon::Information;
+    request.text = text;
+    request.parent = this;
+    request.beep = beep;
+    qel::ShowMessage(request);
     NoModalDialog = wasFree;
 }
 
 void TQELMain::ShowError(const QString& text, bool beep)
 {
-    if (beep)
-        QApplication::beep();
     const bool wasFree = NoModalDialog;
     NoModalDialog = false;
-    QMessageBox::critical(this, QApplication::applicationName(), text);
+    qel::MessageRequest request;
+    request.icon = qel::MessageIcon::Error;
+    request.text = text;
+    request.parent = this;
+    request.beep = beep;
+    qel::ShowMessage(request);
     NoModalDialog = wasFree;
 }
 

@@ -195,7 +195,7 @@ void TQELMain::BuildMenus()
     }
 
     QMenu* display = AddMenu("QELDataDisplayMenu", "&Display");
-    AddItem(display, "DataDisplay_Designer", "Spreadsheet &Designer ...", &TQELMain::SSDataDesignerSBClick);
+    AddItem(display, "DataDisplay_Design", "Spreadsheet &Designer ...", &TQELMain::SSDataDesignerSBClick);
     display->addSeparator();
     AddItem(display, "DataDisplay_ZoomIn", "Zoom &In", &TQELMain::SSDataIncSizeSBClick);
     AddItem(display, "DataDisplay_ZoomOut", "Zoom &Out", &TQELMain::SSDataDecSizeSBClick);
@@ -219,13 +219,13 @@ void TQELMain::BuildMenus()
     AddItem(summaries, "DataSummaries_NotesEdit", "&Notes Editor ...", &TQELMain::SSNotesSBClick, ctrl('N'));
 
     QMenu* calc = AddMenu("QELCalculationsMenu", "&Calculations && Plots");
-    AddItem(calc, "Calculations_EstAll", "Multi-estimate &All Variance Functions ...",
+    AddItem(calc, "Calculations_EstAllVF", "Multi-estimate &All Variance Functions ...",
             &TQELMain::SSEstAllVFSBClick, ctrl('A'));
-    AddItem(calc, "Calculations_EstFree", "Estimate &Flexible Variance Function ...",
+    AddItem(calc, "Calculations_EstFlexibleVF", "Estimate &Flexible Variance Function ...",
             &TQELMain::SSEstFreeVFSBClick, ctrl('F'));
     AddItem(calc, "Calculations_EstOptions", "Variance Function Estimation &Options ...",
             &TQELMain::SSEstOptionsSBClick, ctrl('O'));
-    AddItem(calc, "Calculations_EstFixed", "Estimate Simple &Variance Function ...",
+    AddItem(calc, "Calculations_EstSimpleVF", "Estimate Simple &Variance Function ...",
             &TQELMain::SSEstFixedVFSBClick, ctrl('V'));
     QAction* regression = AddItem(calc, "Calculations_Regression", "Regression &Analysis and Plots ...",
                                   &TQELMain::SSRegressionSBClick);

@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QThread>
 
+#include "datafiles/gui/QELDataForm.h"
+#include "grid/QELDataGrids.h"
 #include "numeric/NumberFormat.h"
 #include "shell/ShellState.h"
 
@@ -144,6 +146,7 @@ void TQELMain::FocusPosOn()
 {
     if (ProgramMode == QLatin1Char('D')) {
         FocusCellDisplay = true;
+        FocusCellPos();
     } else if (GraphDocOpen) {
         SetStatusText(TextTruncate(GraphDescription, StatusPanelWidth(0) * 98 / 100));
     }
@@ -240,4 +243,52 @@ QString TQELMain::MakeSimpleHint() const
     default: break;
     }
     return text + QLatin1Char('|') + text;
+}
+
+QString FocusCellText(const TQELDataGrid& grid, int col, int row)
+{
+    QString text = QStringLiteral("Focus Cell:  ");
+    const bool transposed = grid.Transposed();
+    const int set = transposed ? row : col;
+    const int position = transposed ? col : row;
+    if (grid.GridType == gtReg) {
+        // Pairs run down the rows (across the columns when transposed): X first, then Y.
+        const int xy = transposed ? row : col;
+        const int pair = transposed ? col : row;
+        if (xy == 1)
+            text += QStringLiteral("X,  ") + QString::number(pair);
+        else if (xy == 2)
+            text += QStringLiteral("Y,  ") + QString::number(pair);
+    } else {
+        text += (transposed ? grid.Cells(0, row) : grid.Cells(col, 0)) + QStringLiteral(",  ");
+        if (grid.GridType == gtSD) {
+            static const char* const names[] = {"N", "Mean", "SD"};
+            if (position >= 1 && position <= 3)
+                text += QLatin1String(names[position - 1]);
+        } else {
+            text += QStringLiteral("Repl ") + QString::number(position);
+        }
+    }
+    const QString cell = grid.Cells(col, row);
+    if (cell.isEmpty())
+        return text + QStringLiteral("  [ ]");
+    const double value = StrToFloat(cell);
+    return text + QStringLiteral("  [") + FormatFloat(QStringLiteral("0.00000000000000"), value).left(grid.MaxCharacter)
+           + QStringLiteral("]");
+}
+
+void TQELMain::FocusCellPos()
+{
+    if (!FocusCellDisplay)
+        return;
+    const TQELDataGrid* grid = QELData ? QELData->QELDataGrid() : nullptr;
+    if (!grid)
+        return;
+    try {
+        SetStatusText(TextTruncate(FocusCellText(*grid, grid->Col(), grid->Row()), StatusPanelWidth(0) * 98 / 100));
+        UpdateDataTypeBitmap(grid->DataType);
+    } catch (...) {
+        QApplication::processEvents();
+        UpdateDataTypeBitmap(QString());
+    }
 }

@@ -44,7 +44,7 @@ TEST(DataFiles, MinimumGridSize)
     {
         TQELDataGrid g; // regression, three pairs, not transposed
         qel::SetupNewDocument(g, QStringLiteral("NewReg"));
-        Fill(g, {{1, 1}, {2, 2}, {1, 3}});
+        Fill(g, { { 1, 1 }, { 2, 2 }, { 1, 3 } });
         qel::MinimumGridSize(g, sets, repls);
         EXPECT_EQ(sets, 3);
         EXPECT_EQ(repls, 2);
@@ -52,7 +52,7 @@ TEST(DataFiles, MinimumGridSize)
     {
         TQELDataGrid g; // two sets of five replicates
         qel::SetupNewDocument(g, QStringLiteral("NewData"));
-        Fill(g, {{1, 1}, {1, 2}, {2, 5}, {2, 3}});
+        Fill(g, { { 1, 1 }, { 1, 2 }, { 2, 5 }, { 2, 3 } });
         qel::MinimumGridSize(g, sets, repls);
         EXPECT_EQ(sets, 2);
         EXPECT_EQ(repls, 5);
@@ -74,7 +74,7 @@ TEST(DataFiles, FileContentCounts)
 {
     TQELDataGrid d;
     qel::SetupNewDocument(d, QStringLiteral("NewData"));
-    Fill(d, {{1, 1}, {1, 2}, {1, 3}, {2, 4}, {4, 1}, {4, 9}});
+    Fill(d, { { 1, 1 }, { 1, 2 }, { 1, 3 }, { 2, 4 }, { 4, 1 }, { 4, 9 } });
     int steps = 0;
     qel::CountFileContents(d, [&](int incr) {
         EXPECT_EQ(incr, 10 * 10 / 24 + 1);
@@ -101,7 +101,7 @@ TEST(DataFiles, FileContentCounts)
 
     TQELDataGrid r;
     qel::SetupNewDocument(r, QStringLiteral("NewReg"));
-    Fill(r, {{1, 1}, {2, 1}, {1, 2}, {2, 7}});
+    Fill(r, { { 1, 1 }, { 2, 1 }, { 1, 2 }, { 2, 7 } });
     qel::CountFileContents(r);
     EXPECT_EQ(r.NValidSets, 1);
     EXPECT_EQ(r.NInvalidSets, 2);
@@ -119,8 +119,9 @@ TEST(DataFiles, HeaderRecord)
     g.CreationDate = 45000.5;
     g.LastModDate = 45001.25;
     const QStringList f = qel::SplitFields(qel::DataFileHeaderRecord(QStringLiteral("/lab/C.KXR"), g));
-    EXPECT_EQ(f, (QStringList {"/lab/C.KXR", "Method comparison", "Two analysers", "Regression", "40", "0", "-40",
-                     "45000.500000000000", "45001.250000000000"}));
+    EXPECT_EQ(f,
+        (QStringList { "/lab/C.KXR", "Method comparison", "Two analysers", "Regression", "40", "0", "-40",
+            "45000.500000000000", "45001.250000000000" }));
 }
 
 TEST(DataFiles, OpenLayoutPutsTheIndexTextsBack)
@@ -146,7 +147,8 @@ TEST(DataFiles, ExtensionHelpers)
     g.GridType = gtReg;
     g.FileName = QStringLiteral("/x/pairs.dat");
     EXPECT_EQ(qel::CorrectOpenedExtension(g, [](const QString&) { return false; }),
-        QStringLiteral("This file is a Regression file and has therefore been renamed to have a .KXR extension."));
+        QStringLiteral(
+            "This file is a Regression file and has therefore been renamed to have a .KXR extension."));
     EXPECT_EQ(g.FileName, QStringLiteral("/x/pairs.KXR"));
     EXPECT_EQ(g.OldFileName, g.FileName);
     g.FileName = QStringLiteral("/x/pairs.kxr");

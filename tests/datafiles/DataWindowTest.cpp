@@ -26,8 +26,8 @@ public:
     std::vector<QString> DataTypes;
     int EstimateDisabled = 0;
     int Saves = 0;
-    bool Stop[4] = {false, false, false, false};
-    bool Stopped[4] = {false, false, false, false};
+    bool Stop[4] = { false, false, false, false };
+    bool Stopped[4] = { false, false, false, false };
     std::function<void()> OnSave;
 
     void SetUndoEnabled(bool on) override { Undo.push_back(on); }
@@ -70,7 +70,7 @@ protected:
 
     TestHost host;
     qel::RecordingMessageService messages;
-    qel::ScopedMessageService scopedMessages {messages};
+    qel::ScopedMessageService scopedMessages { messages };
     qeltest::ScratchFolder folder;
 };
 
@@ -81,8 +81,13 @@ double Value(const QString& text)
 
 QStringList EstimateSummary()
 {
-    QStringList lines {QStringLiteral("0 TSH.KXD"), QStringLiteral("1 Model 2 selected")};
-    lines << "2" << "2" << "2" << "0" << "1" << "0";
+    QStringList lines { QStringLiteral("0 TSH.KXD"), QStringLiteral("1 Model 2 selected") };
+    lines << "2"
+          << "2"
+          << "2"
+          << "0"
+          << "1"
+          << "0";
     for (int i = 1; i <= 15; ++i)
         lines << (i <= 4 ? "1" : "0");
     for (int k = 1; k <= 25; ++k)
@@ -106,9 +111,9 @@ TEST_F(DataWindowTest, NewDocumentsHaveTheirSizesAndCaptions)
         const char* caption;
     };
     const Row rows[] = {
-        {"NewData", gtData, 11, 11, "Untitled.KXD  (10 Sets x 10 Replicates)"},
-        {"NewSD", gtSD, 11, 4, "Untitled.KXS  (10 Sets)"},
-        {"NewReg", gtReg, 3, 101, "Untitled.KXR  (100 X, Y Pairs)"},
+        { "NewData", gtData, 11, 11, "Untitled.KXD  (10 Sets x 10 Replicates)" },
+        { "NewSD", gtSD, 11, 4, "Untitled.KXS  (10 Sets)" },
+        { "NewReg", gtReg, 3, 101, "Untitled.KXR  (100 X, Y Pairs)" },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.action);
@@ -140,7 +145,7 @@ TEST_F(DataWindowTest, DataFileRoundTripKeepsCellsAndState)
         g.SetCells(3, 0, QStringLiteral("Level 3"));
         g.DataType = QStringLiteral("TSH mU/L");
         g.DataHeader = QStringLiteral("Precision study, analyser 2");
-        g.Notes = QStringList {QStringLiteral("first note"), QStringLiteral("second note")};
+        g.Notes = QStringList { QStringLiteral("first note"), QStringLiteral("second note") };
         g.VFEstDetails = EstimateSummary();
         g.SetVFEstimated(true);
         g.SetDataModified(false);
@@ -159,7 +164,7 @@ TEST_F(DataWindowTest, DataFileRoundTripKeepsCellsAndState)
         // Saving does not clear the window's own flags.
         EXPECT_TRUE(g.PropsModified());
     }
-    ASSERT_EQ(host.DataTypes, std::vector<QString> {QStringLiteral("TSH mU/L")});
+    ASSERT_EQ(host.DataTypes, std::vector<QString> { QStringLiteral("TSH mU/L") });
     CurrentVF = {};
     QPTitle.clear();
     LoBManualText.clear();
@@ -173,7 +178,7 @@ TEST_F(DataWindowTest, DataFileRoundTripKeepsCellsAndState)
     EXPECT_FALSE(g.PropsModified());
     EXPECT_EQ(g.DataType, QStringLiteral("TSH mU/L"));
     EXPECT_EQ(g.DataHeader, QStringLiteral("Precision study, analyser 2"));
-    EXPECT_EQ(g.Notes, (QStringList {QStringLiteral("first note"), QStringLiteral("second note")}));
+    EXPECT_EQ(g.Notes, (QStringList { QStringLiteral("first note"), QStringLiteral("second note") }));
     EXPECT_EQ(g.FileName, path);
     EXPECT_EQ(g.OldFileName, path);
     EXPECT_EQ(g.Cells(3, 0), QStringLiteral("Level 3"));
@@ -281,9 +286,9 @@ TEST_F(DataWindowTest, DamagedFileGivesOneErrorAndNoDocument)
     const QByteArray bytes = f.readAll();
     f.close();
     const std::vector<std::pair<const char*, QByteArray>> damaged = {
-        {"not a stream", QByteArray("This is a text file, not data.")},
-        {"cut short", bytes.left(bytes.size() / 2)},
-        {"empty", QByteArray()},
+        { "not a stream", QByteArray("This is a text file, not data.") },
+        { "cut short", bytes.left(bytes.size() / 2) },
+        { "empty", QByteArray() },
     };
     for (const auto& [name, content] : damaged) {
         SCOPED_TRACE(name);
@@ -321,7 +326,8 @@ TEST_F(DataWindowTest, WrongExtensionIsCorrectedWithAWarning)
         EXPECT_TRUE(w->Caption().startsWith(QStringLiteral("data.KXD  (")));
         ASSERT_EQ(messages.requests.size(), 1);
         EXPECT_EQ(messages.requests[0].text,
-            QStringLiteral("This file is a Data file and has therefore been renamed to have a .KXD extension."));
+            QStringLiteral(
+                "This file is a Data file and has therefore been renamed to have a .KXD extension."));
         EXPECT_TRUE(QFileInfo::exists(txt));
     }
     messages.requests.clear();
@@ -329,9 +335,11 @@ TEST_F(DataWindowTest, WrongExtensionIsCorrectedWithAWarning)
     auto w = Open(txt);
     ASSERT_TRUE(w);
     ASSERT_EQ(messages.requests.size(), 1);
-    EXPECT_TRUE(messages.requests[0].text.contains(QStringLiteral("However, a file of the same name already exists")));
+    EXPECT_TRUE(messages.requests[0].text.contains(
+        QStringLiteral("However, a file of the same name already exists")));
     EXPECT_TRUE(messages.requests[0].text.contains(folder.file(QStringLiteral("data.KXD"))));
-    EXPECT_TRUE(messages.requests[0].text.endsWith(QStringLiteral("will be automatically overwritten if you save the current file.")));
+    EXPECT_TRUE(messages.requests[0].text.endsWith(
+        QStringLiteral("will be automatically overwritten if you save the current file.")));
 }
 
 TEST_F(DataWindowTest, SavingNeverDamagesTheOldFile)
@@ -352,7 +360,8 @@ TEST_F(DataWindowTest, SavingNeverDamagesTheOldFile)
     EXPECT_FALSE(w.DataSave(path));
     ASSERT_EQ(messages.requests.size(), 1);
     EXPECT_EQ(messages.requests[0].text,
-        QStringLiteral("Cannot overwrite existing file ") + path + QStringLiteral(".  It might be open in another application."));
+        QStringLiteral("Cannot overwrite existing file ") + path
+            + QStringLiteral(".  It might be open in another application."));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     f.close();
@@ -399,7 +408,8 @@ TEST_F(DataWindowTest, DamagedEstimateIsDiscardedAndTheFileStillOpens)
     ASSERT_EQ(messages.requests.size(), 1);
     EXPECT_EQ(messages.requests[0].text,
         QStringLiteral("The stored variance function estimate of file ") + path
-            + QStringLiteral(" could not be read and has been discarded.  Re-estimate the variance function."));
+            + QStringLiteral(
+                " could not be read and has been discarded.  Re-estimate the variance function."));
     EXPECT_GE(host.EstimateDisabled, 1);
 }
 
@@ -420,7 +430,8 @@ TEST_F(DataWindowTest, UnreadableBlankAdjustmentRefusesTheFile)
     EXPECT_FALSE(Open(path));
     ASSERT_EQ(messages.requests.size(), 1);
     EXPECT_EQ(messages.requests[0].text,
-        QStringLiteral("The blank specimen data of file ") + path + QStringLiteral(" cannot be read.  File corrupted?"));
+        QStringLiteral("The blank specimen data of file ") + path
+            + QStringLiteral(" cannot be read.  File corrupted?"));
     EXPECT_EQ(BlankSpecimens.LoBMetric, 0);
 }
 
@@ -432,14 +443,16 @@ TEST_F(DataWindowTest, CloseQuestionTexts)
         const char* text;
     };
     const Row rows[] = {
-        {"nothing", false, false, false, nullptr},
-        {"data", true, false, false, "Data in file \"Untitled.KXD\" have been modified.  Save changes?"},
-        {"props", false, true, false, "Properties of file \"Untitled.KXD\" have been modified.  Save changes?"},
-        {"both and blanks", true, true, true,
-            "Data and properties of file \"Untitled.KXD\" have been modified and Blank specimen data have been "
-            "imported or modified.  Save changes?"},
-        {"only the manual record", false, false, true,
-            "Blank specimen data have been imported or modified.  Save changes?"},
+        { "nothing", false, false, false, nullptr },
+        { "data", true, false, false, "Data in file \"Untitled.KXD\" have been modified.  Save changes?" },
+        { "props", false, true, false,
+            "Properties of file \"Untitled.KXD\" have been modified.  Save changes?" },
+        { "both and blanks", true, true, true,
+            "Data and properties of file \"Untitled.KXD\" have been modified and Blank specimen data have "
+            "been "
+            "imported or modified.  Save changes?" },
+        { "only the manual record", false, false, true,
+            "Blank specimen data have been imported or modified.  Save changes?" },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -490,7 +503,7 @@ TEST_F(DataWindowTest, GridMessages)
     host.Undo.clear();
     w.GridUndoCount(0);
     w.GridUndoCount(3);
-    EXPECT_EQ(host.Undo, (std::vector<bool> {false, true}));
+    EXPECT_EQ(host.Undo, (std::vector<bool> { false, true }));
 
     CurrentVF.SelModel = 4;
     CurrentVF.Subdivision = true;

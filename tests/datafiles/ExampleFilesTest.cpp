@@ -55,8 +55,8 @@ QString WriteDataFile(const QString& folder, std::mt19937& rng)
     g.SetDecimalPlaces(3);
     g.DataType = QStringLiteral("TSH mU/L");
     g.DataHeader = QStringLiteral("TSH precision: 12 serum pools, 5 replicates each, one run");
-    g.Notes = {QStringLiteral("Third-generation TSH immunoassay."),
-        QStringLiteral("Pools prepared by dilution of a high patient serum pool.")};
+    g.Notes = { QStringLiteral("Third-generation TSH immunoassay."),
+        QStringLiteral("Pools prepared by dilution of a high patient serum pool.") };
     g.SetDataModified(true);
     qel::CountFileContents(g);
     SetGlobalVars(g);
@@ -105,7 +105,8 @@ QString WriteRegressionFile(const QString& folder, std::mt19937& rng)
         g.SetCells(2, i, Fixed(std::max(0.05, y), 2));
     }
     g.DataType = QStringLiteral("CEA ug/L");
-    g.DataHeader = QStringLiteral("CEA method comparison: new assay (Y) against current assay (X), 60 patients");
+    g.DataHeader
+        = QStringLiteral("CEA method comparison: new assay (Y) against current assay (X), 60 patients");
     g.SetDataModified(true);
     qel::CountFileContents(g);
     SetGlobalVars(g);
@@ -128,7 +129,8 @@ TEST(ExampleFiles, WrittenByTheProgramAndOpenAgain)
         folder += QLatin1Char('/');
     QDir().mkpath(folder);
     std::mt19937 rng(20260115);
-    const QStringList files = {WriteDataFile(folder, rng), WriteSDFile(folder, rng), WriteRegressionFile(folder, rng)};
+    const QStringList files
+        = { WriteDataFile(folder, rng), WriteSDFile(folder, rng), WriteRegressionFile(folder, rng) };
     EXPECT_TRUE(messages.requests.isEmpty());
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());

@@ -71,7 +71,7 @@ qel::RegressionDetails SampleDetails()
     d.Settings.RegListA[2] = QStringLiteral("x");
     d.Settings.RegChoice[10] = 5;
     // Axis group 1 of entry 2: start 0, span 5 x 2 x 10^1, 5 minor ticks, 3 digits, 1 decimal.
-    const int axis[8] = {0, 0, 5, 2, 1, 5, 3, 1};
+    const int axis[8] = { 0, 0, 5, 2, 1, 5, 3, 1 };
     for (int i = 0; i < 8; ++i)
         d.Axis2.Values[i + 1] = axis[i];
     d.Axis4.Values[16] = 7;
@@ -147,30 +147,35 @@ TEST(RegDetailsRecord, FieldCountAndChecks)
         bool valid;
     };
     const std::vector<Row> rows = {
-        {"unchanged", [](QStringList&) {}, true},
-        {"152 fields", [](QStringList& f) { f.removeLast(); }, false},
-        {"154 fields", [](QStringList& f) { f.append(QString()); }, false},
-        {"RegInt9 97", [](QStringList& f) { f[66] = "97"; }, false},
-        {"RegInt9 95", [](QStringList& f) { f[66] = "95"; }, true},
-        {"RegInt10 -1", [](QStringList& f) { f[56] = "-1"; }, true},
-        {"RegInt10 -2", [](QStringList& f) { f[56] = "-2"; }, false},
-        {"RegInt10 100001", [](QStringList& f) { f[56] = "100001"; }, false},
-        {"RegLimit4 not set", [](QStringList& f) { f[74] = "-1E200"; f[73] = "50000000"; }, true},
-        {"RegLimit4 2e8", [](QStringList& f) { f[74] = "200000000"; }, false},
-        {"RegText2 of 40", [](QStringList& f) { f[15] = QString(40, 'a'); }, true},
-        {"RegText4 of 30", [](QStringList& f) { f[17] = QString(30, 'a'); }, false},
-        {"a real that is no number", [](QStringList& f) { f[0] = "abc"; }, false},
-        {"an integer with decimals", [](QStringList& f) { f[3] = "0.5"; }, false},
-        {"WXTime too far ahead", [](QStringList& f) { f[6] = "48001"; }, false},
-        {"WYTime in range", [](QStringList& f) { f[13] = "48000"; }, true},
-        {"list mark of two characters", [](QStringList& f) { f[97] = "ab"; }, false},
-        {"list mark padded", [](QStringList& f) { f[97] = " b "; }, true},
-        {"RegChoice 6", [](QStringList& f) { f[116] = "6"; }, false},
-        {"RegLimitA 2 below 0 while RegInt1 is 2", [](QStringList& f) { f[81] = "-1"; }, false},
-        {"RegLimitA 3 below 0 beyond RegInt1", [](QStringList& f) { f[85] = "-1"; }, true},
-        {"axis group of entry 2 not starting at 0", [](QStringList& f) { f[117] = "1"; }, false},
-        {"axis group with 13 minor ticks", [](QStringList& f) { f[122] = "13"; }, false},
-        {"WYModel 11", [](QStringList& f) { f[152] = "11"; }, false},
+        { "unchanged", [](QStringList&) {}, true },
+        { "152 fields", [](QStringList& f) { f.removeLast(); }, false },
+        { "154 fields", [](QStringList& f) { f.append(QString()); }, false },
+        { "RegInt9 97", [](QStringList& f) { f[66] = "97"; }, false },
+        { "RegInt9 95", [](QStringList& f) { f[66] = "95"; }, true },
+        { "RegInt10 -1", [](QStringList& f) { f[56] = "-1"; }, true },
+        { "RegInt10 -2", [](QStringList& f) { f[56] = "-2"; }, false },
+        { "RegInt10 100001", [](QStringList& f) { f[56] = "100001"; }, false },
+        { "RegLimit4 not set",
+            [](QStringList& f) {
+                f[74] = "-1E200";
+                f[73] = "50000000";
+            },
+            true },
+        { "RegLimit4 2e8", [](QStringList& f) { f[74] = "200000000"; }, false },
+        { "RegText2 of 40", [](QStringList& f) { f[15] = QString(40, 'a'); }, true },
+        { "RegText4 of 30", [](QStringList& f) { f[17] = QString(30, 'a'); }, false },
+        { "a real that is no number", [](QStringList& f) { f[0] = "abc"; }, false },
+        { "an integer with decimals", [](QStringList& f) { f[3] = "0.5"; }, false },
+        { "WXTime too far ahead", [](QStringList& f) { f[6] = "48001"; }, false },
+        { "WYTime in range", [](QStringList& f) { f[13] = "48000"; }, true },
+        { "list mark of two characters", [](QStringList& f) { f[97] = "ab"; }, false },
+        { "list mark padded", [](QStringList& f) { f[97] = " b "; }, true },
+        { "RegChoice 6", [](QStringList& f) { f[116] = "6"; }, false },
+        { "RegLimitA 2 below 0 while RegInt1 is 2", [](QStringList& f) { f[81] = "-1"; }, false },
+        { "RegLimitA 3 below 0 beyond RegInt1", [](QStringList& f) { f[85] = "-1"; }, true },
+        { "axis group of entry 2 not starting at 0", [](QStringList& f) { f[117] = "1"; }, false },
+        { "axis group with 13 minor ticks", [](QStringList& f) { f[122] = "13"; }, false },
+        { "WYModel 11", [](QStringList& f) { f[152] = "11"; }, false },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -199,11 +204,11 @@ TEST(RegDetailsRecord, OldRecordOf149FieldsGetsModelTwoWherePowerIsSet)
 
 TEST(RegDetailsGlobals, InvalidOrMissingRecordGivesDefaults)
 {
-    for (const QString& record : {QString(), QStringLiteral("1") + Sep + QStringLiteral("2") + Sep}) {
+    for (const QString& record : { QString(), QStringLiteral("1") + Sep + QStringLiteral("2") + Sep }) {
         SCOPED_TRACE(record.toStdString());
         RegParams.WXB1 = 99;
         RegDetailSettings.RegText[3] = QStringLiteral("changed");
-        RegDetailSettings.RegListA = QStringList{QStringLiteral("a")};
+        RegDetailSettings.RegListA = QStringList { QStringLiteral("a") };
         ReadRegDetails(record, 200);
         TQELRegressionParams fresh;
         InitRegressionParams(fresh, 0);
@@ -324,15 +329,15 @@ TEST(BlandAltmanRecord, ChecksOfANormalisingFunction)
         bool valid;
     };
     const std::vector<Row> rows = {
-        {"model 0 without file", [](TBlandAltman& b) { InitBlandAltman(b); }, true},
-        {"model 3 complete", [](TBlandAltman&) {}, true},
-        {"model 3 without file", [](TBlandAltman& b) { b.FileName.clear(); }, false},
-        {"model 3 time 0", [](TBlandAltman& b) { b.FTime = 0; }, false},
-        {"model 3 df 0", [](TBlandAltman& b) { b.VFDF = 0; }, false},
-        {"model 3 t 1.9", [](TBlandAltman& b) { b.VFT = 1.9; }, false},
-        {"model 3 t 13", [](TBlandAltman& b) { b.VFT = 13; }, true},
-        {"model 11", [](TBlandAltman& b) { b.MModel = 11; }, false},
-        {"delta 2", [](TBlandAltman& b) { b.MDelta = 2; }, false},
+        { "model 0 without file", [](TBlandAltman& b) { InitBlandAltman(b); }, true },
+        { "model 3 complete", [](TBlandAltman&) {}, true },
+        { "model 3 without file", [](TBlandAltman& b) { b.FileName.clear(); }, false },
+        { "model 3 time 0", [](TBlandAltman& b) { b.FTime = 0; }, false },
+        { "model 3 df 0", [](TBlandAltman& b) { b.VFDF = 0; }, false },
+        { "model 3 t 1.9", [](TBlandAltman& b) { b.VFT = 1.9; }, false },
+        { "model 3 t 13", [](TBlandAltman& b) { b.VFT = 13; }, true },
+        { "model 11", [](TBlandAltman& b) { b.MModel = 11; }, false },
+        { "delta 2", [](TBlandAltman& b) { b.MDelta = 2; }, false },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -340,15 +345,16 @@ TEST(BlandAltmanRecord, ChecksOfANormalisingFunction)
         row.edit(s);
         TBlandAltman b;
         TBADisplaySettings d;
-        EXPECT_EQ(qel::ParseBlandAltmanRecord(qel::MakeBlandAltmanRecord(s, SampleDisplay()), b, d), row.valid);
+        EXPECT_EQ(
+            qel::ParseBlandAltmanRecord(qel::MakeBlandAltmanRecord(s, SampleDisplay()), b, d), row.valid);
     }
 }
 
 TEST(BlandAltmanGlobals, OldVersionOrDamagedRecordGivesDefaults)
 {
     const QString good = qel::MakeBlandAltmanRecord(SampleBA(), SampleDisplay());
-    for (auto [record, version] : {std::pair{good, 139}, std::pair{good.left(good.size() - 2), 200},
-             std::pair{QString(), 200}}) {
+    for (auto [record, version] : { std::pair { good, 139 }, std::pair { good.left(good.size() - 2), 200 },
+             std::pair { QString(), 200 } }) {
         SCOPED_TRACE(version);
         BlandAltmanState = SampleBA();
         BADisplaySettings = SampleDisplay();
@@ -358,9 +364,9 @@ TEST(BlandAltmanGlobals, OldVersionOrDamagedRecordGivesDefaults)
         EXPECT_EQ(BlandAltmanState.MModel, 0);
         EXPECT_TRUE(BlandAltmanState.FileName.isEmpty());
         EXPECT_EQ(BlandAltmanState.Covar[7], -1);
-        for (int i : {1, 7, 8, 9})
+        for (int i : { 1, 7, 8, 9 })
             EXPECT_TRUE(BADisplaySettings.BAFlag[i]) << i;
-        for (int i : {3, 5, 6})
+        for (int i : { 3, 5, 6 })
             EXPECT_FALSE(BADisplaySettings.BAFlag[i]) << i;
         EXPECT_TRUE(BADisplaySettings.BAFlag[2]);
         EXPECT_FALSE(BADisplaySettings.BAFlag[4]);
@@ -518,14 +524,14 @@ TEST(BlankCoding, FailedPartsAreDropped)
         bool npKept;
     };
     const std::vector<Row> rows = {
-        {"P of 2 x 10 with 22 fields", 200, goodP + rs + "manual", 0, 2, true, false},
-        {"P of 2 x 10 with 21 fields", 200, shortP + rs + "manual", 1, 0, false, false},
-        {"P with a number that does not convert", 200, badNumberP + rs, 1, 0, false, false},
-        {"empty P part", 200, QString(rs) + "manual", 1, 0, false, false},
-        {"NP of type S", 300, typeSNP + rs, 2, 0, false, false},
-        {"both, NP of type S", 400, goodP + rs + typeSNP, 2, 2, true, false},
-        {"both, short P", 400, shortP + rs + goodNP, 1, 3, false, true},
-        {"both failing", 400, shortP + rs + typeSNP, 3, 0, false, false},
+        { "P of 2 x 10 with 22 fields", 200, goodP + rs + "manual", 0, 2, true, false },
+        { "P of 2 x 10 with 21 fields", 200, shortP + rs + "manual", 1, 0, false, false },
+        { "P with a number that does not convert", 200, badNumberP + rs, 1, 0, false, false },
+        { "empty P part", 200, QString(rs) + "manual", 1, 0, false, false },
+        { "NP of type S", 300, typeSNP + rs, 2, 0, false, false },
+        { "both, NP of type S", 400, goodP + rs + typeSNP, 2, 2, true, false },
+        { "both, short P", 400, shortP + rs + goodNP, 1, 3, false, true },
+        { "both failing", 400, shortP + rs + typeSNP, 3, 0, false, false },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -22,7 +22,9 @@ QStringList SummaryWithBlock(int selModel, int defModel, int nAvail)
     for (int i = 0; i < 20; ++i)
         lines << QStringLiteral("1 summary line %1").arg(i);
     lines << QString::number(selModel) << QString::number(defModel) << QString::number(nAvail);
-    lines << "1" << "0" << "1"; // Hook, OfferLine, Subdivision
+    lines << "1"
+          << "0"
+          << "1"; // Hook, OfferLine, Subdivision
     for (int i = 1; i <= 15; ++i)
         lines << (i % 3 == 0 ? "1" : "0");
     for (int k = 1; k <= 25; ++k)
@@ -112,12 +114,12 @@ TEST(SetGlobalVars, DamagedBlockDiscardsTheEstimateOnly)
         std::function<void(QStringList&)> edit;
     };
     const std::vector<Row> rows = {
-        {"a real that is no number", [](QStringList& l) { l[50] = QStringLiteral("1.2.3"); }},
-        {"an integer that is no number", [](QStringList& l) { l[21] = QStringLiteral("two"); }},
-        {"model 5", [](QStringList& l) { l[20] = QStringLiteral("5"); }},
-        {"model 11", [](QStringList& l) { l[21] = QStringLiteral("11"); }},
-        {"three functions available", [](QStringList& l) { l[22] = QStringLiteral("3"); }},
-        {"list too short", [](QStringList& l) { l = l.mid(l.size() - 90); }},
+        { "a real that is no number", [](QStringList& l) { l[50] = QStringLiteral("1.2.3"); } },
+        { "an integer that is no number", [](QStringList& l) { l[21] = QStringLiteral("two"); } },
+        { "model 5", [](QStringList& l) { l[20] = QStringLiteral("5"); } },
+        { "model 11", [](QStringList& l) { l[21] = QStringLiteral("11"); } },
+        { "three functions available", [](QStringList& l) { l[22] = QStringLiteral("3"); } },
+        { "list too short", [](QStringList& l) { l = l.mid(l.size() - 90); } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -139,7 +141,7 @@ TEST(SetGlobalVars, DamagedBlockDiscardsTheEstimateOnly)
 TEST(SetGlobalVars, OlderEstimateProperties)
 {
     TQELDataGrid g;
-    g.VFEstDetails = {QStringLiteral("0 File")};
+    g.VFEstDetails = { QStringLiteral("0 File") };
     g.SetVFEstimated(true);
     g.GUMin = 1;
     g.GUMax = 100;
@@ -192,7 +194,7 @@ TEST(SetGlobalVars, ZeroSetMeanWarnsTheLimitOfBlank)
 
 TEST(SetGlobalVars, QuickPlotFallbacks)
 {
-    UserDefaultsScope user({9, false, true, true, true, false, false});
+    UserDefaultsScope user({ 9, false, true, true, true, false, false });
     TQELDataGrid g;
     g.DataType = QStringLiteral("TSH mU/L");
     g.QPDataStyle = 0;
@@ -212,7 +214,7 @@ TEST(SetGlobalVars, QuickPlotFallbacks)
 
 TEST(GetGlobalVars, DisplayFlagsFollowTheUserUnlessTheFileKeepsItsOwn)
 {
-    UserDefaultsScope user({3, false, true, true, true, false, false});
+    UserDefaultsScope user({ 3, false, true, true, true, false, false });
     TQELDataGrid g;
     SetGlobalVars(g);
     QPVarData = true;
@@ -306,7 +308,7 @@ TEST(SetGlobalVars, BlankSpecimensByVersion)
 
 TEST(GetGlobalVars, BlankSpecimensWrittenForEveryGridType)
 {
-    for (TGridTypes type : {gtData, gtSD, gtReg}) {
+    for (TGridTypes type : { gtData, gtSD, gtReg }) {
         SCOPED_TRACE(int(type));
         TQELDataGrid g;
         g.GridType = type;

@@ -119,3 +119,19 @@ TEST(EstimationRunDialog, FlexibleDialogRunsTheEngineOnTheProgramWideSets)
     EXPECT_GT(IterCount.load(), 0);
     EXPECT_EQ(dialog.IterCount->text(), " " + QString::number(IterCount.load()));
 }
+
+TEST(EstimationRunDialog, CancelBeforeTheWorkerStartsEndsTheRunUnstarted)
+{
+    DialogRun run;
+    TQELEstAbort dialog(nullptr);
+    // Work that, like the engines, clears the flag when it starts.
+    bool started = false;
+    dialog.SetWork([&] {
+        started = true;
+        AbortFlag = 0;
+    });
+    QTimer::singleShot(20, &dialog, [&] { QTest::mouseClick(dialog.CancelButton, Qt::LeftButton); });
+    dialog.exec();
+    EXPECT_FALSE(started);
+    EXPECT_EQ(AbortFlag.load(), 1);
+}

@@ -74,8 +74,8 @@ struct DataCommandsTest : ::testing::Test {
     qeltest::ScratchFolder folder;
     QString previousFolder;
     qel::RecordingMessageService messages;
-    qel::ScopedMessageService scoped {messages};
-    qel::ScopedDecimalSeparator separator {QLatin1Char('.')};
+    qel::ScopedMessageService scoped { messages };
+    qel::ScopedDecimalSeparator separator { QLatin1Char('.') };
     std::unique_ptr<TQELMain> main;
     QString saveAnswer;
     QString openAnswer;
@@ -93,7 +93,7 @@ TEST_F(DataCommandsTest, NewDocumentsSetTheCommandsOfTheirKind)
     EXPECT_FALSE(Enabled("SSEstSumSB"));
     EXPECT_TRUE(Hidden("SSRegressionSB"));
     EXPECT_TRUE(Enabled("DataFile_Close"));
-    EXPECT_EQ(main->MenuItem("Calculations_EstAll")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(main->MenuItem("Calculations_EstAllVF")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
 
     main->NewRegFileClick();
     ASSERT_NE(QELData, nullptr);
@@ -102,7 +102,7 @@ TEST_F(DataCommandsTest, NewDocumentsSetTheCommandsOfTheirKind)
     EXPECT_TRUE(Enabled("SSRegressionSB"));
     EXPECT_FALSE(Enabled("SSEstFreeVFSB"));
     EXPECT_EQ(main->MenuItem("Calculations_Regression")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
-    EXPECT_NE(main->MenuItem("Calculations_EstAll")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_NE(main->MenuItem("Calculations_EstAllVF")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
     EXPECT_TRUE(main->windowTitle().contains(QStringLiteral("Untitled.KXR  (100 X, Y Pairs)")));
 }
 
@@ -154,8 +154,9 @@ TEST_F(DataCommandsTest, SaveAsCorrectsTheExtension)
     main->DataFile_SaveAsClick();
     ASSERT_EQ(messages.requests.size(), 1);
     EXPECT_EQ(messages.requests[0].text,
-        QStringLiteral("The specified file name does not have the required \".KXD\" extension and has been corrected "
-                       "to:\n\nvalues.KXD\n"));
+        QStringLiteral(
+            "The specified file name does not have the required \".KXD\" extension and has been corrected "
+            "to:\n\nvalues.KXD\n"));
     EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("values.KXD"))));
 
     // The corrected file exists now: No writes nothing.
@@ -164,8 +165,8 @@ TEST_F(DataCommandsTest, SaveAsCorrectsTheExtension)
     g.SetCells(1, 1, QStringLiteral("1"));
     main->DataFile_SaveAsClick();
     ASSERT_EQ(messages.requests.size(), 1);
-    EXPECT_TRUE(messages.requests[0].text.endsWith(
-        QStringLiteral("However, a file with this name already exists.  Do you want to replace the existing file?")));
+    EXPECT_TRUE(messages.requests[0].text.endsWith(QStringLiteral(
+        "However, a file with this name already exists.  Do you want to replace the existing file?")));
     EXPECT_FALSE(DataCloseAccepted);
 
     messages.requests.clear();
@@ -189,7 +190,8 @@ TEST_F(DataCommandsTest, OpeningTheOpenFileAgainDoesNothing)
     TQELData* window = QELData;
     window->QELDataGrid()->SetCells(3, 3, QStringLiteral("9"));
     window->QELDataGrid()->SetDataModified(true);
-    main->GetData(QStringLiteral("QELNew") + path.toUpper().replace(QStringLiteral(".KXD"), QStringLiteral(".kxd")));
+    main->GetData(
+        QStringLiteral("QELNew") + path.toUpper().replace(QStringLiteral(".KXD"), QStringLiteral(".kxd")));
     main->GetData(QStringLiteral("QELNew") + path);
     openAnswer = path;
     main->WindowsFileOpenClick();
@@ -204,7 +206,8 @@ TEST_F(DataCommandsTest, OpenDialogRefusesOtherFileTypes)
     main->WindowsFileOpenClick();
     ASSERT_EQ(messages.requests.size(), 1);
     EXPECT_EQ(messages.requests[0].text,
-        QStringLiteral("Invalid file type selected.  Files must have either a .KXD, .KXS or .KXR extension."));
+        QStringLiteral(
+            "Invalid file type selected.  Files must have either a .KXD, .KXS or .KXR extension."));
     EXPECT_EQ(QELData, nullptr);
 }
 
@@ -250,11 +253,11 @@ TEST_F(DataCommandsTest, HeaderScanListsFilesByIndex)
     {
         TQELData w(QStringLiteral("NewData"));
         w.QELDataGrid()->DataType = QStringLiteral("TSH");
-        w.QELDataGrid()->VFEstDetails = {QStringLiteral("0 TSH")};
+        w.QELDataGrid()->VFEstDetails = { QStringLiteral("0 TSH") };
         w.QELDataGrid()->SetVFEstimated(true);
         ASSERT_TRUE(w.DataSave(folder.file(QStringLiteral("Data/estimated.KXD"))));
         TQELData u(QStringLiteral("NewSD"));
-        u.QELDataGrid()->VFEstDetails = {QStringLiteral("0 none")};
+        u.QELDataGrid()->VFEstDetails = { QStringLiteral("0 none") };
         u.QELDataGrid()->SetVFEstimated(true);
         ASSERT_TRUE(u.DataSave(folder.file(QStringLiteral("Data/untyped.KXS"))));
     }
@@ -268,10 +271,11 @@ TEST_F(DataCommandsTest, HeaderScanListsFilesByIndex)
     for (const QString& r : DataFileDetails)
         names << QFileInfo(qel::SplitFields(r).value(0)).fileName();
     names.sort();
-    EXPECT_EQ(names, (QStringList {"estimated.KXD", "pairs.KXR", "plain.KXD", "sd.KXS"}));
+    EXPECT_EQ(names, (QStringList { "estimated.KXD", "pairs.KXR", "plain.KXD", "sd.KXS" }));
     for (const QString& r : DataFileDetails)
-        if (r.contains(QStringLiteral("pairs.KXR")))
+        if (r.contains(QStringLiteral("pairs.KXR"))) {
             EXPECT_EQ(qel::SplitFields(r).value(3), QStringLiteral("Regression"));
+        }
 
     main->GetDataFileDetails(3, QString());
     ASSERT_EQ(DataFileDetails.size(), 1);
@@ -284,7 +288,7 @@ TEST_F(DataCommandsTest, HeaderScanListsFilesByIndex)
     main->GetDataFileDetails(5, QStringLiteral("TSH"));
     EXPECT_EQ(DataFileDetails.size(), 1);
     main->GetDataFileDetails(1, QString());
-    EXPECT_EQ(DataTypeList, (QStringList {"Glucose", "TSH"}));
+    EXPECT_EQ(DataTypeList, (QStringList { "Glucose", "TSH" }));
     EXPECT_FALSE(DataReadStop[1] || DataReadStop[3]);
     EXPECT_EQ(HeaderGrid, nullptr);
 }

@@ -237,18 +237,14 @@ TEST_F(EstimateCommandTest, FileWithoutDataTypeIsNotEstimated)
     TQELDataGrid& g = NewDocument(ProfileSets());
     g.DataType.clear();
     // The configuration dialog is not in the program yet; its command says so in a box of its own.
-    bool configurationOffered = false;
-    WhenModal<QMessageBox>([&](QMessageBox* box) {
-        configurationOffered = box->objectName() == QStringLiteral("NotAvailable_SSDataConfigSBClick");
-        box->accept();
-    });
     AbortFlag = 77;
     main->SSEstFreeVFSBClick();
-    ASSERT_EQ(messages.texts.size(), 1);
+    ASSERT_EQ(messages.texts.size(), 2);
     EXPECT_EQ(messages.texts.front(),
         QStringLiteral("A Data Type must be assigned prior to variance function "
                        "estimation."));
-    EXPECT_TRUE(configurationOffered);
+    EXPECT_EQ(messages.texts.back(),
+        QStringLiteral("This function is not available yet in this version of the program."));
     EXPECT_EQ(AbortFlag, 77);
     EXPECT_FALSE(g.VFEstimated());
     EXPECT_FALSE(main->SpeedButton("SSEstFreeVFSB")->isDown());

@@ -7,6 +7,7 @@
 
 #include "settings/AutomationSettings.h"
 #include "settings/ProcGlobals.h"
+#include "grid/QELDataGrids.h"
 #include "shell/ProgressBarState.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
@@ -405,4 +406,32 @@ TEST_F(MainFormTest, AutomatedRunLocksTheFileCommandsAndFinishRestoresThem)
     form.UpdateOnAutoFinish();
     EXPECT_TRUE(form.MainMenu("QELDataFileMenu")->menuAction()->isEnabled());
     EXPECT_TRUE(form.SpeedButton("SSDataOpenSB")->isEnabled());
+}
+
+TEST(FocusCellText, ReadOutPerGridKind)
+{
+    TQELDataGrid data;
+    data.GridType = gtData;
+    data.SetColCount(4);
+    data.SetRowCount(5);
+    data.MaxCharacter = 10;
+    data.SetCells(2, 0, "Level 2");
+    data.SetCells(2, 3, "12.5");
+    EXPECT_EQ(FocusCellText(data, 2, 3), "Focus Cell:  Level 2,  Repl 3  [12.5000000]");
+    EXPECT_EQ(FocusCellText(data, 2, 4), "Focus Cell:  Level 2,  Repl 4  [ ]");
+
+    TQELDataGrid reg;
+    reg.GridType = gtReg;
+    reg.SetColCount(4);
+    reg.SetRowCount(5);
+    reg.SetCells(1, 2, "3");
+    EXPECT_EQ(FocusCellText(reg, 1, 2), "Focus Cell:  X,  2  [3.00000000000000]");
+    EXPECT_EQ(FocusCellText(reg, 3, 2), "Focus Cell:    [ ]");
+
+    TQELDataGrid sd;
+    sd.GridType = gtSD;
+    sd.SetColCount(4);
+    sd.SetRowCount(4);
+    sd.SetCells(1, 0, "A");
+    EXPECT_EQ(FocusCellText(sd, 1, 2), "Focus Cell:  A,  Mean  [ ]");
 }

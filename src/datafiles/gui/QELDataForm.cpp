@@ -58,33 +58,33 @@ struct PopupRow {
 };
 
 const PopupRow PopupRows[] = {
-    {"GridPM_Help", "Data Editing Hel&p"},
-    {"GridPM_L1", "-"},
-    {"GridPM_Transpose", "&Transpose"},
-    {"GridPM_MoveTo", "Move T&o ..."},
-    {"GridPM_Minimum", "F&ind Minimum"},
-    {"GridPM_Maximum", "Find Maxim&um"},
-    {"GridPM_L2", "-"},
-    {"GridPM_Quick", "&Quick Data Summary ..."},
-    {"GridPM_SortRegList", "Sorted &Data Listing ..."},
-    {"GridPM_SortList", "Sorted Replicates &Listing ..."},
-    {"GridPM_Detailed", "D&etailed Data Summary ..."},
-    {"GridPM_Notes", "&Notes Editor ..."},
-    {"GridPM_L3", "-"},
-    {"GridPM_Regression", "Regression &Analysis and Plots ..."},
-    {"GridPM_BlandAltman", "&Bland-Altman Analysis and Plots ..."},
-    {"GridPM_EstAllVF", "Multi-estimate &All Variance Functions ..."},
-    {"GridPM_EstFlexibleVF", "Estimate &Flexible Variance Function ..."},
-    {"GridPM_EstOptions", "Variance Function Estimation &Options ..."},
-    {"GridPM_EstSimpleVF", "Estimate Simple &Variance Function ..."},
-    {"GridPM_EstSum", "Esti&mation Summary ..."},
-    {"GridPM_Export", "E&xport Estimation Details ..."},
-    {"GridPM_L4", "-"},
-    {"GridPM_QP", "Variance Function Quic&k Plots ..."},
-    {"GridPM_LoBLoD", "Limit of &Blank and Limit of Detection ..."},
-    {"GridPM_Stabilise", "&Stabilise Variances"},
-    {"GridPM_Homogeneity", "Test Homogeneit&y of Variance ..."},
-    {"GridPM_Hist", "&Histogram and Distribution plots ..."},
+    { "GridPM_Help", "Data Editing Hel&p" },
+    { "GridPM_L1", "-" },
+    { "GridPM_Transpose", "&Transpose" },
+    { "GridPM_MoveTo", "Move T&o ..." },
+    { "GridPM_Minimum", "F&ind Minimum" },
+    { "GridPM_Maximum", "Find Maxim&um" },
+    { "GridPM_L2", "-" },
+    { "GridPM_Quick", "&Quick Data Summary ..." },
+    { "GridPM_SortRegList", "Sorted &Data Listing ..." },
+    { "GridPM_SortList", "Sorted Replicates &Listing ..." },
+    { "GridPM_Detailed", "D&etailed Data Summary ..." },
+    { "GridPM_Notes", "&Notes Editor ..." },
+    { "GridPM_L3", "-" },
+    { "GridPM_Regression", "Regression &Analysis and Plots ..." },
+    { "GridPM_BlandAltman", "&Bland-Altman Analysis and Plots ..." },
+    { "GridPM_EstAllVF", "Multi-estimate &All Variance Functions ..." },
+    { "GridPM_EstFlexibleVF", "Estimate &Flexible Variance Function ..." },
+    { "GridPM_EstOptions", "Variance Function Estimation &Options ..." },
+    { "GridPM_EstSimpleVF", "Estimate Simple &Variance Function ..." },
+    { "GridPM_EstSum", "Esti&mation Summary ..." },
+    { "GridPM_Export", "E&xport Estimation Details ..." },
+    { "GridPM_L4", "-" },
+    { "GridPM_QP", "Variance Function Quic&k Plots ..." },
+    { "GridPM_LoBLoD", "Limit of &Blank and Limit of Detection ..." },
+    { "GridPM_Stabilise", "&Stabilise Variances" },
+    { "GridPM_Homogeneity", "Test Homogeneit&y of Variance ..." },
+    { "GridPM_Hist", "&Histogram and Distribution plots ..." },
 };
 
 QColor ToQColor(TColor c)
@@ -329,7 +329,8 @@ void TQELData::UpdateHeader()
 
 bool TQELData::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove && (watched == FHeaderLabel || (FView && watched == FView->viewport())))
+    if (event->type() == QEvent::MouseMove
+        && (watched == FHeaderLabel || (FView && watched == FView->viewport())))
         Host().FocusPosOn();
     return QWidget::eventFilter(watched, event);
 }
@@ -344,7 +345,8 @@ void TQELData::ShowErrorBox(const QString& text)
 {
     QApplication::processEvents();
     Host().SetMainEnabled(true);
-    qel::ShowMessage(qel::MessageIcon::Error, text, QMessageBox::Ok, Host().MainWidget(), Host().BeepOnError());
+    qel::ShowMessage(
+        qel::MessageIcon::Error, text, QMessageBox::Ok, Host().MainWidget(), Host().BeepOnError());
     Host().SetMainEnabled(false);
 }
 
@@ -458,7 +460,8 @@ bool TQELData::DataSave(const QString& SaveFileName)
         HeaderGrid->Visible = false;
         HeaderGrid->Host = this;
         Host().UpdateProgressBar();
-        qel::CopyGridForSave(*FGrid, *HeaderGrid, SaveFileName, [this](int incr) { Host().CheckProgressBar(incr); });
+        qel::CopyGridForSave(
+            *FGrid, *HeaderGrid, SaveFileName, [this](int incr) { Host().CheckProgressBar(incr); });
         Host().UpdateProgressBar();
         GetGlobalVars(*HeaderGrid);
         built = true;
@@ -505,7 +508,8 @@ bool TQELData::FormCloseQuery()
     }
     if (BlankDataModified) {
         if (!text.isEmpty())
-            text += QStringLiteral(" and Blank specimen data have been") + QStringLiteral(" imported or modified.  Save changes?");
+            text += QStringLiteral(" and Blank specimen data have been")
+                + QStringLiteral(" imported or modified.  Save changes?");
         else
             text = QStringLiteral("Blank specimen data have been imported or modified.  Save changes?");
     } else if (BlankDisplayModified) {
@@ -522,7 +526,8 @@ bool TQELData::FormCloseQuery()
         host.SetMainEnabled(true);
         text.replace(QStringLiteral("%s"), FGrid ? qel::FileNameOnly(FGrid->FileName) : QString());
         const QMessageBox::StandardButton answer = qel::ShowMessage(qel::MessageIcon::Confirmation, text,
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, host.MainWidget(), host.BeepOnWarning());
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, host.MainWidget(),
+            host.BeepOnWarning());
         update();
         if (answer == QMessageBox::Cancel || answer == QMessageBox::NoButton) {
             canClose = false;
@@ -601,7 +606,8 @@ void TQELData::GridEstimateCleared()
     InitVarFunParams(CurrentVF);
     CurrentVF.Subdivision = subdivision;
     Host().DisableEstimateCommands();
-    for (const char* name : {"GridPM_EstSum", "GridPM_Export", "GridPM_QP", "GridPM_LoBLoD", "GridPM_Stabilise"})
+    for (const char* name :
+        { "GridPM_EstSum", "GridPM_Export", "GridPM_QP", "GridPM_LoBLoD", "GridPM_Stabilise" })
         if (QAction* a = PopupItem(QString::fromLatin1(name)))
             a->setEnabled(false);
 }

@@ -137,6 +137,11 @@ void EstimationRunDialog::FormActivate()
 
 void EstimationRunDialog::StartThreads()
 {
+    // A Cancel pressed before the worker started ends the run as cancelled without starting it.
+    if (m_cancelRequested) {
+        CleanUp();
+        return;
+    }
     m_progress->Start();
     auto* worker = new EstimationWorkerThread(this, m_work);
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
@@ -145,6 +150,7 @@ void EstimationRunDialog::StartThreads()
 
 void EstimationRunDialog::CancelButtonClick()
 {
+    m_cancelRequested = true;
     AbortFlag.store(1);
 }
 
@@ -180,6 +186,9 @@ void EstimationRunDialog::CleanUp()
 {
     QCoreApplication::processEvents();
     m_progress->Terminate();
+    // The engine clears the flag when it starts; a Cancel pressed at that moment still counts.
+    if (m_cancelRequested)
+        AbortFlag.store(1);
     IterCount->setText(QStringLiteral(" "));
     IterCount->setText(QStringLiteral(" ") + QString::number(::IterCount.load()));
     m_finished = true;

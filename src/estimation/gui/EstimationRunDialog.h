@@ -85,6 +85,7 @@ private:
     EstimationProgress* m_progress = nullptr;
     bool m_activated = false;
     bool m_running = false;
+    bool m_cancelRequested = false;
     bool m_finished = false;
 };
 
