@@ -181,8 +181,32 @@ void TQELMain::OpenStartDocument(const QString& startArgument)
 
 void TQELMain::InitializeData()
 {
-    // The start-up document comes with the data window; until then the program starts empty.
+    if (ProgramMode != QLatin1Char('D')) {
+        // Graph documents come with the graph window.
+        LastStartAction = QStringLiteral("Nil");
+        return;
+    }
     LastStartAction = QStringLiteral("Nil");
+    if (DataStartFile == QLatin1String("D"))
+        LastStartAction = QStringLiteral("NewData");
+    else if (DataStartFile == QLatin1String("S"))
+        LastStartAction = QStringLiteral("NewSD");
+    else if (DataStartFile == QLatin1String("R"))
+        LastStartAction = QStringLiteral("NewReg");
+    else if (DataStartFile == QLatin1String("L") && !DataReopenList.isEmpty())
+        LastStartAction = QFileInfo::exists(DataReopenList.first()) ? QStringLiteral("OpenData")
+                                                                    : QStringLiteral("FileError");
+    if (LastStartAction == QLatin1String("NewData"))
+        NewDataFileClick();
+    else if (LastStartAction == QLatin1String("NewSD"))
+        NewSDFileClick();
+    else if (LastStartAction == QLatin1String("NewReg"))
+        NewRegFileClick();
+    else if (LastStartAction == QLatin1String("OpenData"))
+        emit documentRequested(DataReopenList.first());
+    else if (LastStartAction == QLatin1String("FileError"))
+        ShowInformation(QStringLiteral("Could not find the most recently open file;\n\n") + DataReopenList.first(),
+                        BeepOnInformation);
 }
 
 void TQELMain::OpenSelectedFile(const QString& fpName)
