@@ -41,6 +41,11 @@ bool FlexibleEngine::ComputeFlexibleCovariance()
 
 void FlexibleEngine::SolveFitSystem()
 {
+    qel::SolveFitSystem(FitWork);
+}
+
+void SolveFitSystem(FitWorkRecord& FitWork)
+{
     auto& M = FitWork.Matrix;
     const int N = FitWork.ParamCount;
     const bool invert = FitWork.SolveMode == 1;

@@ -83,6 +83,11 @@ bool ReductionAccepted(double StdLogLR, double OtherLogLR, int Percent);
 // It reads the per-set data given to it, writes the result record and raises the counter; the
 // abort flag is polled throughout. The normal estimation, the estimate-all and the Bland-Altman
 // runs each use their own instance.
+// Solves the fit system held in the working record by Gaussian elimination with partial pivoting:
+// SolveMode 0 gives the step for the gradient, 1 also replaces the matrix by its inverse. A
+// singular system sets every diagonal element to 1e300 and leaves the step 0.
+void SolveFitSystem(FitWorkRecord& FitWork);
+
 class FlexibleEngine {
 public:
     // Work: the fits' working record; null gives the instance a record of its own.

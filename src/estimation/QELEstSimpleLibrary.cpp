@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "estimation/QELEstLibrary.h"
 #include "estimation/QELEstSummary.h"
 #include "numeric/CheckedMath.h"
 #include "settings/ProcGlobals.h"
@@ -256,7 +257,7 @@ void SimpleEngine::NewtonFit(FitKind Kind)
             return;
         }
         const double G[3] = { 0, FitWork.Gradient[1], FitWork.Gradient[2] };
-        SolveSimpleFitSystem();
+        SolveFitSystem(FitWork);
         double Step[3] = { 0, FitWork.Step[1], FitWork.Step[2] };
         SimplePar[1] = PrevPar[1] - Step[1];
         SimplePar[2] = PrevPar[2] - Step[2];
@@ -343,76 +344,6 @@ void SimpleEngine::NewtonFit(FitKind Kind)
     }
 }
 
-void SimpleEngine::SolveSimpleFitSystem()
-{
-    auto& M = FitWork.Matrix;
-    const int N = FitWork.ParamCount;
-    const bool invert = FitWork.SolveMode == 1;
-    const int cols = invert ? 2 * N : N + 1;
-    for (int i = 1; i <= N; ++i) {
-        FitWork.Step[i] = 0;
-        if (!invert)
-            M[i][N + 1] = FitWork.Gradient[i];
-        else
-            for (int k = 1; k <= N; ++k)
-                M[i][N + k] = k == i ? 1 : 0;
-    }
-    for (int j = 1; j <= N - 1; ++j) {
-        int p = j;
-        double largest = 0;
-        for (int r = j; r <= N; ++r)
-            if (std::fabs(M[r][j]) > largest) {
-                largest = std::fabs(M[r][j]);
-                p = r;
-            }
-        if (p != j)
-            for (int k = j; k <= cols; ++k)
-                std::swap(M[j][k], M[p][k]);
-        for (int r = j + 1; r <= N; ++r) {
-            const double f = CheckedDiv(M[r][j], M[j][j]);
-            for (int k = j; k <= cols; ++k)
-                M[r][k] = Checked(M[r][k] - f * M[j][k]);
-        }
-    }
-    bool singular = false;
-    for (int c = N + 1; c <= cols && !singular; ++c) {
-        try {
-            if (M[N][N] == 0) {
-                singular = true;
-                break;
-            }
-            M[N][c] = CheckedDiv(M[N][c], M[N][N]);
-            for (int r = N - 1; r >= 1; --r) {
-                double s = M[r][c];
-                for (int q = r + 1; q <= N; ++q)
-                    s -= M[r][q] * M[q][c];
-                M[r][c] = CheckedDiv(Checked(s), M[r][r]);
-            }
-        } catch (const EMathError&) {
-            singular = true;
-        }
-    }
-    if (singular) {
-        for (int i = 1; i <= N; ++i)
-            M[i][i] = 1e300;
-        return;
-    }
-    if (!invert) {
-        for (int i = 1; i <= N; ++i)
-            FitWork.Step[i] = M[i][N + 1];
-        return;
-    }
-    for (int i = 1; i <= N; ++i) {
-        double s = 0;
-        for (int k = 1; k <= N; ++k)
-            s += M[i][N + k] * FitWork.Gradient[k];
-        FitWork.Step[i] = s;
-    }
-    for (int i = 1; i <= N; ++i)
-        for (int k = 1; k <= N; ++k)
-            M[i][k] = M[i][N + k];
-}
-
 bool SimpleEngine::ComputeSimpleCovariance()
 {
     try {
@@ -446,7 +377,7 @@ bool SimpleEngine::ComputeSimpleCovariance()
                 M0[a][b] = M[a][b];
         if (Cancelled())
             return false;
-        SolveSimpleFitSystem();
+        SolveFitSystem(FitWork);
         if (M[1][1] > 1e290 && M[2][2] > 1e290)
             return false;
         for (int k = 1; k <= 2; ++k) {

@@ -48,7 +48,6 @@ public:
     void FitPowerAddVF();
     void NewtonRaphsonPowerFit();
     bool ComputeSimpleCovariance();
-    void SolveSimpleFitSystem();
     // Step 1 of the simple summary: the expected value and variance of Log[LR] in row 2.
     void StoreSummaryRecordValues();
 
