@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qel {
 
@@ -83,28 +82,6 @@ bool ExistingFileReplaceable(const QString& fileName)
         return true;
     // A file without its owner's write permission counts as read-only for every user.
     return info.isFile() && info.isWritable() && info.permission(QFileDevice::WriteOwner);
-}
-
-bool WriteFileAtomically(const QString& fileName, const QByteArray& bytes, QString* reason)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (reason)
-            *reason = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        if (reason)
-            *reason = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (reason)
-            *reason = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 bool SetupNewDocument(TQELDataGrid& grid, const QString& startAction)

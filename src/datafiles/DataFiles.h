@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/QELDataGrids.h"
+#include "platform/AtomicFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,10 +42,6 @@ bool ReadDataFile(
 
 // False when the file exists and cannot be replaced (read-only, or not a plain file).
 bool ExistingFileReplaceable(const QString& fileName);
-
-// Writes the bytes through a temporary file in the same folder renamed over the target, so the
-// old file is replaced only once the new content is complete. False when that failed.
-bool WriteFileAtomically(const QString& fileName, const QByteArray& bytes, QString* reason = nullptr);
 
 // A new document of the kind ("NewData", "NewSD" or "NewReg"): size, limits, file name, type
 // and options. Other words change nothing and return false.
