@@ -13,37 +13,8 @@ using graphfixture::FixedMeasure;
 
 namespace {
 
-class RecordingHost : public qel::GraphWindowHost {
-public:
-    QStringList calls;
-    void DisableUserXYCheckBox() override { calls << QStringLiteral("UserXY off"); }
-    void EnableCVRadioButtons(bool window, bool dialog) override
-    {
-        calls << QStringLiteral("CV %1 %2").arg(window).arg(dialog);
-    }
-    void ResetLabels() override { calls << QStringLiteral("ResetLabels"); }
-    void PlaceDragLabel(int label, const QRect& r) override
-    {
-        calls << QStringLiteral("Label %1 %2,%3 %4x%5")
-                     .arg(label)
-                     .arg(r.x())
-                     .arg(r.y())
-                     .arg(r.width())
-                     .arg(r.height());
-    }
-    void HelpControls() override { calls << QStringLiteral("Help"); }
-};
-
-class GraphGeometryTest : public ::testing::Test {
+class GraphGeometryTest : public graphtest::GraphFixture {
 protected:
-    void SetUp() override
-    {
-        graphtest::ResetGraphState();
-        SetDefaultGraphTemplate(WorkingTemplate);
-        qel::SetGraphWindowHost(&host);
-    }
-    void TearDown() override { graphtest::ResetGraphState(); }
-    RecordingHost host;
     FixedMeasure measure;
 };
 

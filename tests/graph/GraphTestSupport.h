@@ -5,14 +5,40 @@
 #include "graph/GraphState.h"
 #include "graph/VFGraph.h"
 #include "platform/FormatSettings.h"
+#include "settings/GraphTemplateText.h"
+
+#include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QRect>
+#include <QStringList>
 #include <QString>
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 
 namespace graphtest {
+
+// A graph window that records what the graph code asks of it.
+class RecordingHost : public qel::GraphWindowHost {
+public:
+    QStringList calls;
+    int resets = 0;
+    std::map<int, QRect> labels;
+    void DisableUserXYCheckBox() override { calls << QStringLiteral("UserXY off"); }
+    void EnableCVRadioButtons(bool window, bool dialog) override
+    {
+        calls << QStringLiteral("CV %1 %2").arg(window).arg(dialog);
+    }
+    void ResetLabels() override
+    {
+        ++resets;
+        labels.clear();
+    }
+    void PlaceDragLabel(int label, const QRect& r) override { labels[label] = r; }
+    void HelpControls() override { calls << QStringLiteral("Help"); }
+};
 
 // Bytes of the component stream encoded independently of the program's writer.
 struct Bytes {
@@ -100,5 +126,18 @@ inline void ResetGraphState()
     qel::ResetGraphWindowState();
     qel::SetDecimalSeparator(QLatin1Char('.'));
 }
+
+// Graph state reset around each test, the default template, a recording window.
+class GraphFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGraphState();
+        SetDefaultGraphTemplate(WorkingTemplate);
+        qel::SetGraphWindowHost(&host);
+    }
+    void TearDown() override { ResetGraphState(); }
+    RecordingHost host;
+};
 
 } // namespace graphtest
