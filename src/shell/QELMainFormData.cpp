@@ -235,7 +235,7 @@ void TQELMain::InstallDataCommands()
     });
     qel::SetUserDisplayDefaultsProvider([] {
         return qel::UserDisplayDefaults { DataStyle, DefVarData, DefSDData, DefCVData, DefVarCI, DefSDCI,
-            DefCVCI };
+            DefCVCI, GraphDataStyles };
     });
     connect(this, &TQELMain::documentRequested, this, [this](const QString& path) {
         const QString ext = qel::UpperFileExtension(path);
