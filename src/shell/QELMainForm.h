@@ -13,6 +13,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QSessionManager;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -102,6 +103,11 @@ public:
     void GetData(const QString& Source);
     void MinimumGridSize();
     void CalculateQSum(TQELDataGrid* Grid);
+    // The close query of the main window: the open document's close query (save, discard or
+    // keep); false keeps the program running.
+    bool FormCloseQuery();
+    // The session ends: the same close query, and the end refused when it says no.
+    void SessionEndQuery(QSessionManager& manager);
     // Runs the data window's close query and frees it when it agrees (DataCloseAccepted).
     bool CloseDataWindow();
     QWidget* DataClientArea();

@@ -13,6 +13,7 @@
 #include "estimation/EstimationData.h"
 #include "grid/gui/QELDataGridView.h"
 #include "numeric/DefaultFolders.h"
+#include "platform/FileChecks.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
@@ -583,7 +584,7 @@ void TQELMain::GetData(const QString& Source)
             }
         }
     } else if (Source.startsWith(QLatin1String("QELNew"))) {
-        openFileName = Source.mid(6, 255);
+        openFileName = Source.mid(6);
         if (!alreadyOpen(openFileName)) {
             go = true;
             CurDataFolder = FolderOf(openFileName);
@@ -608,6 +609,14 @@ void TQELMain::GetData(const QString& Source)
         return;
     }
 
+    // A name that is no readable regular file is refused before the open document is touched.
+    if (qel::CheckFileForReading(openFileName) != qel::FileKind::Regular) {
+        DataCommandCleanUp();
+        qel::ShowMessage(qel::MessageIcon::Error, qel::OpenFailureText(openFileName, QString()),
+            QMessageBox::Ok, this, BeepOnError);
+        NoModalDialog = true;
+        return;
+    }
     if (OpenGrid()) {
         if (!CloseDataWindow()) {
             DataCommandCleanUp();
