@@ -54,7 +54,14 @@ TQELMain::TQELMain(QWidget* parent)
         panel->installEventFilter(this);
     }
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TQELMain::WMDrawClipboard);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &TQELMain::SessionEndQuery);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        const bool interactive = manager.allowsInteraction();
+        const bool mayEnd = SessionEndQuery(interactive);
+        if (interactive)
+            manager.release();
+        if (!mayEnd)
+            manager.cancel();
+    });
     WMDrawClipboard();
 
     InstallDataCommands();
@@ -444,18 +451,11 @@ void TQELMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TQELMain::SessionEndQuery(QSessionManager& manager)
+bool TQELMain::SessionEndQuery(bool interactive)
 {
-    if (!manager.allowsInteraction()) {
-        // Without interaction the document cannot be asked about, so the session end is refused
-        // while unsaved work is open.
-        if (QELData && QELData->QELDataGrid()
-            && (QELData->QELDataGrid()->DataModified() || QELData->QELDataGrid()->PropsModified()))
-            manager.cancel();
-        return;
-    }
-    const bool canClose = FormCloseQuery();
-    manager.release();
-    if (!canClose)
-        manager.cancel();
+    if (interactive)
+        return FormCloseQuery();
+    // Without interaction nobody can be asked, so unsaved work keeps the session from ending.
+    const TQELDataGrid* g = QELData ? QELData->QELDataGrid() : nullptr;
+    return !(g && (g->DataModified() || g->PropsModified()));
 }

@@ -13,7 +13,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
-class QSessionManager;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -106,8 +105,9 @@ public:
     // The close query of the main window: the open document's close query (save, discard or
     // keep); false keeps the program running.
     bool FormCloseQuery();
-    // The session ends: the same close query, and the end refused when it says no.
-    void SessionEndQuery(QSessionManager& manager);
+    // The session ends: the same close query when the user may be asked; without interaction
+    // unsaved work refuses the end. True when the session may end.
+    bool SessionEndQuery(bool interactive);
     // Runs the data window's close query and frees it when it agrees (DataCloseAccepted).
     bool CloseDataWindow();
     QWidget* DataClientArea();
@@ -130,7 +130,7 @@ public:
     void ShowError(const QString& text, bool beep);
 
 public slots:
-    void CheckForFileorPointer(const QString& name);
+    void CheckForFileorPointer(const QString& handedOver);
 #define QEL_DECLARE_COMMAND(name) void name();
     QEL_MAIN_STUB_COMMANDS(QEL_DECLARE_COMMAND)
     QEL_MAIN_OWN_COMMANDS(QEL_DECLARE_COMMAND)

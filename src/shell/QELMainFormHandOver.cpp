@@ -38,8 +38,9 @@ void TQELMain::ShowError(const QString& text, bool beep)
     NoModalDialog = wasFree;
 }
 
-void TQELMain::CheckForFileorPointer(const QString& name)
+void TQELMain::CheckForFileorPointer(const QString& handedOver)
 {
+    const QString name = TrimmedUnlessFile(handedOver);
     if (isMinimized())
         showNormal();
     raise();
