@@ -21,6 +21,9 @@ class TQELDataGrid;
 // The read-out of a focused cell: set name and position, then the value in brackets.
 QString FocusCellText(const TQELDataGrid& grid, int col, int row);
 
+// The error text of a command stopped by an unexpected failure; Detail is the failure's own text.
+QString CommandFailureText(const QString& command, const QString& detail);
+
 // The main window of the program: data mode shows the open data file, graph mode the open graph.
 class TQELMain : public QMainWindow, public qel::GridHost {
     Q_OBJECT
@@ -127,6 +130,8 @@ public:
     void UpdateOnAutoStart();
     void UpdateOnAutoFinish();
     void ShowInformation(const QString& text, bool beep);
+    // Inside a catch block: an error box naming the command and the unexpected failure.
+    void ReportCommandFailure(const QString& command);
     void ShowError(const QString& text, bool beep);
 
 public slots:

@@ -283,6 +283,7 @@ void TQELMain::DataCommandCleanUp()
             FocusPosOn();
         }
     } catch (...) {
+        // A focus that cannot be given is no reason to stop the clean-up.
     }
     for (const char* b : { "SSDataOpenSB", "SSPasteCBSB", "SSDataSaveSB", "SSDataCloseSB", "SSCopyCBSB" })
         SetButtonDown(this, b, false);
@@ -512,6 +513,7 @@ void TQELMain::GetDataFileDetails(int Index, const QString& DataTypeDef)
                         readHeader(dir.filePath(f));
         }
     } catch (...) {
+        // A folder that cannot be listed ends the scan with the files found so far.
     }
     DataReadStop[1] = false;
     DataReadStop[3] = false;
@@ -702,6 +704,7 @@ void TQELMain::NewDocument(const QString& startAction)
         try {
             kept = !CloseDataWindow();
         } catch (...) {
+            // A failure while closing the old document is passed over: the new one replaces it.
         }
         if (kept) {
             DataCommandCleanUp();
@@ -775,6 +778,7 @@ void TQELMain::DataFile_ReopenClick()
             return;
         }
     } catch (...) {
+        // The open file's name that cannot be read counts as another file.
     }
     if (QFileInfo::exists(path))
         GetData(QStringLiteral("Reopen") + path);
@@ -943,6 +947,8 @@ void TQELMain::SaveDocument(bool saveAs)
             DataCloseAccepted = true;
         }
     } catch (...) {
+        DataCloseAccepted = false;
+        ReportCommandFailure(saveAs ? QStringLiteral("Save As") : QStringLiteral("Save"));
     }
     g->FileIO = false;
     DataCommandCleanUp();

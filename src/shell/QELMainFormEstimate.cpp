@@ -372,6 +372,7 @@ void ShowOrPrintSummary(TQELMain* m)
             // The estimation summary window is not in the program yet: its command says so.
             m->SSEstSumSBClick();
         } catch (...) {
+            m->ReportCommandFailure(QStringLiteral("Estimation Summary"));
         }
         QApplication::processEvents();
         m->setEnabled(true);
@@ -735,6 +736,8 @@ void TQELMain::SSEstOptionsSBClick()
             setEnabled(true);
             result = dialog.exec();
         } catch (...) {
+            result = QDialog::Rejected;
+            ReportCommandFailure(QStringLiteral("Variance Function Estimation Options"));
         }
         setEnabled(false);
         repaint();
@@ -760,5 +763,6 @@ void TQELMain::SSEstOptionsSBClick()
         FocusGrid();
         FocusPosOn();
     } catch (...) {
+        // A focus that cannot be given is no reason to report the command.
     }
 }

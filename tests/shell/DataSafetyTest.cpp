@@ -359,3 +359,40 @@ TEST_F(DataSafetyTest, ReopenListIsStoredAtEveryChange)
     EXPECT_TRUE(reopen->menuAction()->isEnabled());
     EXPECT_EQ(reopen->actions().size(), 2);
 }
+
+namespace {
+
+// Fails the first box it is asked to show, as an unexpected failure inside a command would.
+class FailingOnceMessageService : public qel::RecordingMessageService {
+public:
+    QMessageBox::StandardButton show(const qel::MessageRequest& request) override
+    {
+        if (!failed) {
+            failed = true;
+            throw std::runtime_error("the box could not be shown");
+        }
+        return RecordingMessageService::show(request);
+    }
+    bool failed = false;
+};
+
+} // namespace
+
+TEST_F(DataSafetyTest, AnUnexpectedFailureOfSaveIsReportedAndKeepsTheDocument)
+{
+    ModifiedDocument();
+    FailingOnceMessageService failing;
+    qel::ScopedMessageService scope(failing);
+    saveAnswer = folder.file(QStringLiteral("fails.KXD"));
+    qel::SetAtomicWriteFault([](const QString&) { return false; });
+    main->SSDataSaveSBClick();
+    ASSERT_EQ(failing.requests.size(), 1);
+    EXPECT_EQ(failing.requests[0].text,
+        QStringLiteral("The command \"Save\" could not be completed because of an unexpected error:  the box "
+                       "could not be "
+                       "shown."));
+    EXPECT_FALSE(DataCloseAccepted);
+    EXPECT_TRUE(QELData->QELDataGrid()->DataModified());
+    EXPECT_EQ(QELData->QELDataGrid()->FileName, QStringLiteral("Untitled.KXD"));
+    EXPECT_TRUE(NoModalDialog);
+}

@@ -604,6 +604,7 @@ void TQELData::GridUndoCount(int count)
     try {
         Host().SetUndoEnabled(count > 0);
     } catch (...) {
+        // The undo buttons follow at the next count; a failure here changes no data.
     }
 }
 
