@@ -15,13 +15,14 @@ AtomicWriteFault& Fault()
     return fault;
 }
 
+} // namespace
+
 // access() rather than permission bits, so a read-only mount counts as well.
 bool FolderWritable(const QString& folder)
 {
     const QFileInfo info(folder);
     return info.isDir() && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0;
 }
-} // namespace
 
 void SetAtomicWriteFault(AtomicWriteFault fault)
 {

@@ -32,6 +32,8 @@ void SetAtomicWriteFault(AtomicWriteFault fault);
 
 // The folder of a file name, for messages.
 QString FolderOfFile(const QString& fileName);
+// True when files may be made in the folder (false for a read-only folder or medium).
+bool FolderWritable(const QString& folder);
 // "The folder ... cannot be written." for a folder the program may not write into.
 QString FolderNotWritableText(const QString& folder);
 

@@ -17,6 +17,7 @@
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
+#include "settings/gui/SettingsWriteReport.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
 
@@ -750,7 +751,7 @@ void TQELMain::SSEstOptionsSBClick()
             if (dialog.SaveAsDefaults()) {
                 EstOptionsText = MakeEstOptionsStr(EstOptions, SimpleVFChoice);
                 if (!WriteGlobalOptions(ProgramFolder, GlobalOptionsText + QChar(127) + EstOptionsText))
-                    Fail(this, WriteErrorText);
+                    qel::ReportSettingsWriteFailure(WriteErrorText, BeepOnError, this);
             }
         }
     }
