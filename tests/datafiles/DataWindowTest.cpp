@@ -6,6 +6,7 @@
 #include "datafiles/gui/QELDataForm.h"
 #include "estimation/EstimationData.h"
 #include "grid/DataGridStream.h"
+#include "grid/gui/QELDataGridView.h"
 #include "numeric/NumberFormat.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
@@ -538,4 +539,19 @@ TEST_F(DataWindowTest, GridMessages)
     EXPECT_TRUE(host.Stopped[1] && host.Stopped[2] && host.Stopped[3]);
     EXPECT_EQ(w.GridReadQuery(5), 0);
     EXPECT_FALSE(host.Stopped[1]);
+}
+
+TEST_F(DataWindowTest, TheGridViewGoesBeforeItsDocument)
+{
+    for (const char* kind : { "NewData", "NewSD", "NewReg" }) {
+        SCOPED_TRACE(kind);
+        auto* w = new TQELData(QString::fromLatin1(kind));
+        QObject* view = w->GridView();
+        ASSERT_NE(view, nullptr);
+        bool documentAlive = false;
+        QObject::connect(view, &QObject::destroyed,
+            [&] { documentAlive = w->QELDataGrid() != nullptr && w->QELDataGrid()->View == nullptr; });
+        delete w;
+        EXPECT_TRUE(documentAlive) << "the view's destructor would reach a freed document";
+    }
 }
