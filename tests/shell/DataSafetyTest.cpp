@@ -291,11 +291,13 @@ TEST_F(DataSafetyTest, UnreadableFileSaysAccessDenied)
     ASSERT_TRUE(QFile::setPermissions(path, QFile::WriteOwner));
     // The administrator may read every file: for the check the real user becomes nobody's.
     const bool root = geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::setreuid(65534, -1), 0);
+    }
     main->GetData(QStringLiteral("QELNew") + path);
-    if (root)
+    if (root) {
         ASSERT_EQ(::setreuid(0, -1), 0);
+    }
     ASSERT_EQ(messages.requests.size(), 1);
     EXPECT_EQ(messages.requests[0].text,
         QStringLiteral("Unable to open file\n") + path + QStringLiteral("\n\nAccess denied."));
