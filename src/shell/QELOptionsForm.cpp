@@ -501,7 +501,6 @@ void TQELOptions::BrowseFor(QPushButton*, int Tag, QLineEdit* OpenEdit, QLineEdi
         edit->setText(QDir::toNativeSeparators(folder));
     edit->setFocus();
     edit->setCursorPosition(int(edit->text().size()));
-    qel::InstallContextHelp(this, 21);
 }
 
 void TQELOptions::DataBrowseButtonClick()
@@ -522,7 +521,6 @@ void TQELOptions::DataStyleButtonClick()
 {
     ConfigureDataStyles(
         this, GDataStyleComboBox, QStringLiteral(" Select data styles"), 0, qel::MaxGraphFunctions);
-    qel::InstallContextHelp(this, 21);
 }
 
 void TQELOptions::HelpButtonClick()
