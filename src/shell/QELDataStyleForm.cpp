@@ -205,6 +205,8 @@ TQELDataStyle::TQELDataStyle(QWidget* Parent)
 
 TQELDataStyle::~TQELDataStyle()
 {
+    // Hiding the dialog as it is destroyed moves the focus; the slot must not run then.
+    disconnect(qApp, &QApplication::focusChanged, this, &TQELDataStyle::FocusChanged);
     if (QELDataStyle == this)
         QELDataStyle = nullptr;
 }

@@ -132,6 +132,8 @@ TQELOptions::TQELOptions(QWidget* Parent)
 
 TQELOptions::~TQELOptions()
 {
+    // Hiding the dialog as it is destroyed moves the focus; the slot must not run then.
+    disconnect(qApp, &QApplication::focusChanged, this, &TQELOptions::FocusChanged);
     if (QELOptions == this)
         QELOptions = nullptr;
 }

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -406,4 +407,59 @@ TEST_F(OptionsDialogTest, BrowseServesTheEditThatHadTheFocus)
             "Select default directory for Opening/Closing files",
             "Select default directory for Exporting graphs" }));
     TQELOptions::SetFolderChooser(previous);
+}
+
+TEST_F(OptionsDialogTest, TheCommandHoldsItsModeButtonAndRefusesHandOversWhileOpen)
+{
+    struct Row {
+        const char* name;
+        QChar mode;
+        const char* button;
+    };
+    const Row rows[] = { { "data mode", QLatin1Char('D'), "SSGenOptionsSB" },
+        { "graph mode", QLatin1Char('G'), "GraphGenOptionsSB" } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProgramMode = row.mode;
+        bool modalFlag = true, down = false, mainEnabled = false;
+        WhenOptionsShown([&](TQELOptions* d) {
+            modalFlag = NoModalDialog;
+            down = main->SpeedButton(row.button)->isChecked();
+            mainEnabled = main->isEnabled();
+            d->GraphToolBar->setChecked(!ShowGraphToolBar);
+            d->OKButton->click();
+        });
+        const bool toolBar = ShowGraphToolBar;
+        main->DataOptions_GeneralClick();
+        EXPECT_FALSE(modalFlag);
+        EXPECT_TRUE(down);
+        EXPECT_TRUE(mainEnabled) << "enabled just before the dialog is shown";
+        EXPECT_NE(ShowGraphToolBar, toolBar);
+        EXPECT_TRUE(NoModalDialog);
+        EXPECT_FALSE(main->SpeedButton(row.button)->isChecked());
+        EXPECT_TRUE(main->isEnabled());
+    }
+}
+
+TEST_F(OptionsDialogTest, ReopenCountsChangeWithTheirArrowsOnly)
+{
+    int beeps = 0;
+    auto previous = qel::SetEntryBeepHook([&] { ++beeps; });
+    TQELOptions d;
+    DataReopenCount = 5;
+    d.LoadOptions();
+    d.show();
+    d.OptionsPageControl->setCurrentWidget(d.DataSheet);
+    d.FReopenSpinEdit->setFocus();
+    for (const char* key : { "+", "-", "." }) {
+        SCOPED_TRACE(key);
+        QTest::keyClicks(d.FReopenSpinEdit, QString::fromLatin1(key));
+        EXPECT_EQ(d.FReopenSpinEdit->text(), "5");
+    }
+    EXPECT_EQ(beeps, 3) << "each refused character beeps";
+    QTest::keyClicks(d.FReopenSpinEdit, "7");
+    EXPECT_EQ(d.FReopenSpinEdit->text(), "5") << "the count is not typed";
+    d.FReopenSpinEdit->StepUp();
+    EXPECT_EQ(d.FReopenSpinEdit->text(), "6");
+    qel::SetEntryBeepHook(previous);
 }
