@@ -9,6 +9,7 @@
 #include "editing/gui/QELSSUndoRedoForm.h"
 #include "grid/gui/QELDataGridView.h"
 #include "numeric/SmallRoutines.h"
+#include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
@@ -110,7 +111,7 @@ public:
     void RestoreCursor() override { NormalCursor(); }
     void ShowError(const QString& text) override { m->ShowError(text, BeepOnError); }
     void ShowInformation(const QString& text) override { m->ShowInformation(text, BeepOnInformation); }
-    void Beep() override { QApplication::beep(); }
+    void Beep() override { qel::Beep(); }
     void SetUndoControls(bool undo, bool redo) override { m->SetUndoRedoControls(undo, redo); }
     void CommandStart(const char* buttonName) override
     {
@@ -264,7 +265,7 @@ void OneCellCommand(TQELMain* m, const char* button, bool insert)
     NormalCursor();
     m->FocusPosOn();
     if (result == qel::CellCommandResult::NothingThere) {
-        QApplication::beep();
+        qel::Beep();
     } else if (result == qel::CellCommandResult::LastRow) {
         const bool fullSize = qint64(g->ColCount() - g->FixedCols()) * (g->RowCount() - g->FixedRows())
             == g->MaxActiveCells();
