@@ -6,13 +6,18 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
+#include "settings/DisplaySchemes.h"
 #include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
 #include "common/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -259,4 +264,52 @@ TEST_F(EditCommandsTest, EnterDirectionPairMayHaveNoneDown)
     EXPECT_FALSE(G().EnterMoveRight());
     EXPECT_FALSE(main->MenuItem("DataEdit_EnterR")->isChecked());
     EXPECT_FALSE(main->SpeedButton("SSDataRightSB")->isChecked());
+}
+
+// Pictures of the main window with the Edit menu and the undo list open, for a person to look at
+// (written only when QEL_SCREENSHOT_DIR names a folder).
+TEST_F(EditCommandsTest, ScreenshotsOfTheEditMenuAndTheUndoList)
+{
+    const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "QEL_SCREENSHOT_DIR not set";
+    const qel::GridDesignScheme saved = GridDesign;
+    const struct Restore {
+        qel::GridDesignScheme kept;
+        ~Restore() { GridDesign = kept; }
+    } restore { saved };
+    qel::GridDesignScheme& d = GridDesign;
+    SetGridDesignDefaults(d.GridFontName, d.HeaderFontName, d.GridFontSize, d.HeaderFontSize, d.GridFontColor,
+        d.HeaderFontColor, d.GridColor, d.GridFixedColor, d.GridCellIndexColor, d.GridTextFontColor,
+        d.GridClippedFontColor, d.GridLinesColor, d.GridFocusCellColor, d.GridFontStyle, d.HeaderFontStyle,
+        d.GridCellIndexStyle, d.GridTextFontStyle);
+    main->NewDataFileClick();
+    main->resize(1024, 768);
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    for (int i = 1; i <= 6; ++i)
+        Type(1 + i % 4, i, QString::number(i * 1.5));
+    QELData->GridView()->FocusCell(2, 2, true);
+    main->SSInsertCellSBClick();
+    QTest::qWait(100);
+    main->grab().save(dir + QStringLiteral("/before-transposition.png"));
+    main->SSDataTransposeSBClick();
+    QTest::qWait(100);
+    main->grab().save(dir + QStringLiteral("/transposed.png"));
+    main->SSUndoSBClick();
+    G().MoveColumn(1, 3);
+    QMenu* edit = main->MainMenu("QELDataEditMenu");
+    edit->popup(main->mapToGlobal(QPoint(60, 20)));
+    QTest::qWait(300);
+    main->grab().save(dir + QStringLiteral("/main.png"));
+    edit->grab().save(dir + QStringLiteral("/editmenu.png"));
+    QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    screen.save(dir + QStringLiteral("/screen-menu.png"));
+    edit->hide();
+    main->SSUndoListSBClick();
+    QTest::qWait(300);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/screen-undolist.png"));
+    ASSERT_NE(QELSSUndoRedo, nullptr);
+    QELSSUndoRedo->grab().save(dir + QStringLiteral("/undolist.png"));
 }
