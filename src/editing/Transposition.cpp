@@ -74,9 +74,8 @@ bool Transpose(EditingHost& host, bool Undo)
         if (Undo)
             old->UpdateUndo(QStringLiteral("T"));
         fresh = BuildTransposedGrid(*old, &host);
-    } catch (const std::bad_alloc&) {
-        return false;
     } catch (const std::exception&) {
+        // Memory exhausted while building: the old grid stays in place.
         return false;
     }
     const bool manyCells = qint64(old->ColCount()) * old->RowCount() > 500;

@@ -415,8 +415,8 @@ struct Handler {
         const QString kind = parts.at(0);
         if (kind != QLatin1String("CM") && kind != QLatin1String("RM"))
             host.CleanUpEdit();
-        const Fields f(Grid(), parts);
         try {
+            const Fields f(Grid(), parts);
             if (kind == QLatin1String("V"))
                 return Value(f);
             if (kind == QLatin1String("T"))

@@ -217,9 +217,8 @@ void GridStream(const TQELDataGrid& Source, int NSN, int NT, int NH, int Operati
             BuildGridSnapshot(Source, NSN, NT, NH, Operation, *snapshot, progress);
             snapshot->FileIO = true;
             WriteMS(UndoSlot, *snapshot);
-        } catch (const std::bad_alloc&) {
-            failed = true;
         } catch (const std::exception&) {
+            // Memory exhausted or a cell the stream cannot hold: the snapshot is not taken.
             failed = true;
         }
     }
