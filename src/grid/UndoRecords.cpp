@@ -3,6 +3,20 @@
 #include "grid/DataGridStream.h"
 #include "grid/QELDataGrids.h"
 
+int ExtractMS(const QString& Str)
+{
+    if (Str.size() < 4)
+        return -1;
+    const QString digits = Str.size() >= 5 && Str.at(4) == qel::UndoFieldEnd ? Str.mid(3, 1) : Str.mid(3, 2);
+    int value = 0;
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value >= 1 && value <= qel::UndoStreamSlotCount ? value : -1;
+}
+
 namespace qel {
 
 int UndoRecordSlot(const QString& record)
@@ -103,7 +117,8 @@ void TQELDataGrid::UpdateUndo(
         SetDataModified(true);
         ValueUndoRecorded = true;
     } else if (transposition) {
-        field(Value);
+        // Stands as "Z" until the transposition has succeeded.
+        field(QStringLiteral("Z"));
         positions();
     } else if (Value == QLatin1String("CM") || Value == QLatin1String("RM")) {
         field(Value);
@@ -147,7 +162,9 @@ void TQELDataGrid::UpdateUndo(
         UndoStrings.insert(0, record);
 
     while (UndoStrings.size() > qel::MaxUndoRecords) {
-        const int dropped = qel::UndoRecordSlot(UndoStrings.at(qel::MaxUndoRecords));
+        const QString& oldest = UndoStrings.at(qel::MaxUndoRecords);
+        const bool named = oldest.startsWith(QLatin1String("CC")) || oldest.startsWith(QLatin1String("DC"));
+        const int dropped = named ? ExtractMS(oldest) : -1;
         if (dropped > 0)
             SendMessage(WM_GRIDFREESNAPSHOT, dropped);
         UndoStrings.removeAt(qel::MaxUndoRecords);

@@ -9,6 +9,10 @@
 
 class TQELDataGrid;
 
+// The slot a "CC" or "DC" record names at characters 4 and 5 (one digit and the field end, or two
+// digits); -1 when that is no number or lies outside 1 .. 42.
+int ExtractMS(const QString& Str);
+
 namespace qel {
 
 // Ends every field of an undo record.

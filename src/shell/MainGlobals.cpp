@@ -97,18 +97,6 @@ QStringList DataProtocolTexts;
 
 qel::OneBasedArray<bool, 3> DataReadStop;
 
-qel::OneBasedArray<std::optional<QByteArray>, UndoStreamSlots> UndoStreams;
-
-void FreeMS(int Index)
-{
-    if (Index < 0) {
-        for (auto& slot : UndoStreams)
-            slot.reset();
-    } else if (UndoStreams.inRange(Index)) {
-        UndoStreams[Index].reset();
-    }
-}
-
 namespace {
 
 // Drops the files that no longer exist; true when any was dropped.

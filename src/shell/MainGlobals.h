@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/UndoSnapshots.h"
 #include "graph/GraphState.h"
 #include "numeric/ColorsAndFonts.h"
 #include "numeric/NumericRecords.h"
@@ -119,12 +120,7 @@ extern QStringList DataProtocolTexts;
 // Requests to read a data file only up to read query 1, 2 or 3.
 extern qel::OneBasedArray<bool, 3> DataReadStop;
 
-// The 42 undo snapshot slots: a data grid streamed into memory, empty when free.
-inline constexpr int UndoStreamSlots = 42;
-extern qel::OneBasedArray<std::optional<QByteArray>, UndoStreamSlots> UndoStreams;
-
-// Frees slot Index (1 .. 42); a negative Index frees all of them. An empty slot stays empty.
-void FreeMS(int Index);
+// The 42 undo snapshot slots (UndoStreams, FreeMS) are the editing unit's.
 
 namespace qel {
 

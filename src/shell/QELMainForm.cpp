@@ -297,29 +297,6 @@ void TQELMain::NotAvailableYet(const QString& command)
 QEL_MAIN_STUB_COMMANDS(QEL_DEFINE_STUB)
 #undef QEL_DEFINE_STUB
 
-void TQELMain::SSDataEditSBClick()
-{
-    EditingMode = !EditingMode;
-    SpeedButton("SSDataEditSB")->setChecked(EditingMode);
-    MenuItem("DataEdit_Editing")->setChecked(EditingMode);
-}
-
-void TQELMain::SSDataDownSBClick()
-{
-    SpeedButton("SSDataDownSB")->setChecked(true);
-    SpeedButton("SSDataRightSB")->setChecked(false);
-    MenuItem("DataEdit_EnterD")->setChecked(true);
-    MenuItem("DataEdit_EnterR")->setChecked(false);
-}
-
-void TQELMain::SSDataRightSBClick()
-{
-    SpeedButton("SSDataDownSB")->setChecked(false);
-    SpeedButton("SSDataRightSB")->setChecked(true);
-    MenuItem("DataEdit_EnterD")->setChecked(false);
-    MenuItem("DataEdit_EnterR")->setChecked(true);
-}
-
 void TQELMain::SwitchMode(QChar mode)
 {
     ProgramMode = mode;

@@ -97,6 +97,13 @@ public:
     int GridReadQuery(int query) override;
     void GridProgress(int stepDivisor) override;
 
+    // Spreadsheet editing (QELMainFormEditing.cpp): the undo and redo lists (Index 1, 2), the
+    // corrupted-buffer reset and the undo and redo controls from the list lengths.
+    void MakeUndoRedoLists(int Index);
+    void UndoRedoError();
+    void SetUndoRedoControls(bool undo, bool redo);
+    void EndTransposeCommand();
+
     // Data documents (QELMainFormData.cpp).
     void InstallDataCommands();
     void UpdateOnDataOpen();
@@ -139,6 +146,7 @@ public slots:
 #define QEL_DECLARE_COMMAND(name) void name();
     QEL_MAIN_STUB_COMMANDS(QEL_DECLARE_COMMAND)
     QEL_MAIN_OWN_COMMANDS(QEL_DECLARE_COMMAND)
+    QEL_MAIN_EDITING_COMMANDS(QEL_DECLARE_COMMAND)
 #undef QEL_DECLARE_COMMAND
 
 signals:

@@ -307,7 +307,7 @@ void TQELMain::BuildDataToolPanel()
                    "cell down", QString(QChar(0x2193)), kEditColour, true, &TQELMain::SSDataDownSBClick);
     AddSpeedButton(g, "SSDataRightSB", "<Enter> press moves Right|Pressing <Enter> moves the focus to the cell "
                    "to the right", QString(QChar(0x2192)), kEditColour, true, &TQELMain::SSDataRightSBClick);
-    AddSpeedButton(g, "SSUndoSB", "Undo file changes|Undo the most recent file data & property changes (max: 10)",
+    AddSpeedButton(g, "SSUndoSB", "Undo file changes|Undo the most recent file data & property changes (max: 40)",
                    "Un", kEditColour, true, &TQELMain::SSUndoSBClick);
     AddSpeedButton(g, "SSUndoListSB", "View Undo list|View the list of changes that can be Undone", "UL",
                    kEditColour, false, &TQELMain::SSUndoListSBClick);

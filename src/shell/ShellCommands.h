@@ -4,12 +4,8 @@
 // QEL_MAIN_STUB_COMMANDS are present in the menus and tool bars but their windows are not in the
 // program yet; they say so plainly when chosen.
 #define QEL_MAIN_STUB_COMMANDS(X)                                                                  \
-    X(SSDataConfigSBClick) X(SSDataTransposeSBClick) X(SSInsertCellSBClick)                        \
-    X(SSDeleteCellSBClick) X(SSUndoSBClick) X(SSUndoListSBClick) X(SSRedoSBClick)                  \
-    X(SSRedoListSBClick) X(SSDataDesignerSBClick)                                                  \
-    X(SSDataIncDecSBClick) X(SSDataDecDecSBClick) X(SSDataIncColsSBClick)                          \
-    X(SSDataDecColsSBClick) X(SSDataGlobalColsSBClick) X(SSDataIncSizeSBClick)                     \
-    X(SSDataDecSizeSBClick) X(SSQuickSumSBClick) X(SSDataListSBClick) X(SSDetailSumSBClick)        \
+    X(SSDataConfigSBClick) X(SSDataDesignerSBClick)                                                \
+    X(SSQuickSumSBClick) X(SSDataListSBClick) X(SSDetailSumSBClick)                                \
     X(SSNotesSBClick) X(SSEstAllVFSBClick)                                                         \
     X(SSEstSumSBClick) X(SSExportSBClick) X(SSQVFPlotsSBClick)                                     \
     X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick) X(SSStabiliseSBClick)      \
@@ -19,12 +15,12 @@
     X(LockSBClick) X(BrowserGraphOpenClick) X(WindowsGraphOpenClick) X(Graph_LockClick)            \
     X(Graph_SaveAsClick) X(DataEdit_InsertClick) X(DataEdit_DeleteClick) X(DataEdit_SetsClick)     \
     X(DataEdit_ReplClick) X(DataEdit_MoveClick) X(DataDisplay_SizeClick)                           \
-    X(DataDisplay_WidthsClick) X(DataDisplay_DecimalsClick) X(QELDataEditMenuClick)                \
+    X(DataDisplay_WidthsClick) X(DataDisplay_DecimalsClick)                                        \
     X(HelpContentsClick) X(HelpKeywordClick) X(HelpSearchClick) X(HelpWhatsNewClick)
 
 // Commands the main window carries out itself.
 #define QEL_MAIN_OWN_COMMANDS(X)                                                                   \
-    X(SSDataEditSBClick) X(SSDataDownSBClick) X(SSDataRightSBClick) X(SwitchToGraphSBClick)        \
+    X(SwitchToGraphSBClick)                                                                        \
     X(SwitchToDataSBClick) X(DataFile_ExitClick) X(Graph_ExitClick) X(HelpAboutClick)              \
     X(DataFile_ReopenClick) X(Graph_ReopenClick) X(SSDataNewSBClick) X(SSDataOpenSBClick)          \
     X(SSPasteCBSBClick) X(SSDataSaveSBClick) X(SSDataCloseSBClick) X(SSCopyCBSBClick)              \
@@ -33,3 +29,11 @@
     X(DataFile_Import_QEL10Click) X(DataFile_Import_QEL10ListClick) X(DataFile_SaveAsClick)        \
     X(DataFile_Export_AsciiClick)                                                                  \
     X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick) X(DataOptions_GeneralClick)
+
+// The spreadsheet edit commands (QELMainFormEditing.cpp).
+#define QEL_MAIN_EDITING_COMMANDS(X)                                                               \
+    X(SSUndoSBClick) X(SSRedoSBClick) X(SSUndoListSBClick) X(SSRedoListSBClick)                    \
+    X(QELDataEditMenuClick) X(SSDataTransposeSBClick) X(SSInsertCellSBClick)                       \
+    X(SSDeleteCellSBClick) X(SSDataIncDecSBClick) X(SSDataDecDecSBClick) X(SSDataIncColsSBClick)   \
+    X(SSDataDecColsSBClick) X(SSDataGlobalColsSBClick) X(SSDataIncSizeSBClick)                     \
+    X(SSDataDecSizeSBClick) X(SSDataEditSBClick) X(SSDataDownSBClick) X(SSDataRightSBClick)

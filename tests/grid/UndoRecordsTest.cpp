@@ -56,7 +56,7 @@ TEST(UndoRecords, RecordTexts)
         QString value;
         QString record;
     } rows[] = {
-        { "T", Record({ "T", "2", "3", "4", "1" }) },
+        { "T", Record({ "Z", "2", "3", "4", "1" }) },
         { "CM", Record({ "CM", "2", "3", "4", "1", "11", "13" }) },
         { "RM", Record({ "RM", "2", "3", "4", "1", "11", "13" }) },
         { "BS", Record({ "BS", "11", "12", "13", "14", "15", "16", "-17" }) },

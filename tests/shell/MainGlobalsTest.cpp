@@ -1,3 +1,4 @@
+#include "grid/QELDataGrids.h"
 #include "shell/MainGlobals.h"
 
 #include "common/TestSupport.h"
@@ -91,15 +92,16 @@ TEST_F(MainGlobalsStartupTest, StoredSettingsAreReadAndMissingReopenFilesDropped
 
 TEST(FreeMSTest, FreesOneSlotOrAll)
 {
-    UndoStreams[3] = QByteArray("x");
-    UndoStreams[42] = QByteArray("y");
+    const TQELDataGrid grid;
+    WriteMS(3, grid);
+    WriteMS(42, grid);
     FreeMS(3);
-    EXPECT_FALSE(UndoStreams[3].has_value());
-    EXPECT_TRUE(UndoStreams[42].has_value());
+    EXPECT_TRUE(UndoStreams.IsFree(3));
+    EXPECT_FALSE(UndoStreams.IsFree(42));
     FreeMS(3);
     FreeMS(43);
     FreeMS(-1);
-    EXPECT_FALSE(UndoStreams[42].has_value());
+    EXPECT_TRUE(UndoStreams.IsFree(42));
 }
 
 } // namespace

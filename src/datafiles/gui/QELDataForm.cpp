@@ -253,6 +253,29 @@ void TQELData::FreeQELDataGrid()
     InstallGrid(nullptr);
 }
 
+void TQELData::ReplaceQELDataGrid(std::unique_ptr<TQELDataGrid> grid)
+{
+    if (!grid)
+        return;
+    setUpdatesEnabled(false);
+    const struct Restore {
+        QWidget* w;
+        ~Restore() { w->setUpdatesEnabled(true); }
+    } restore { this };
+    if (HeaderGrid == FGrid.get() || HeaderGrid == grid.get())
+        HeaderGrid = nullptr;
+    const TGridCoord topLeft = grid->TopLeft;
+    const TGridCoord current = grid->Current;
+    grid->TopLeft = TGridCoord { grid->FixedCols(), grid->FixedRows() };
+    grid->Visible = true;
+    InstallGrid(std::move(grid));
+    FView->setVisible(true);
+    FView->MoveTopLeft(topLeft.X, topLeft.Y);
+    FView->FocusCell(current.X, current.Y, true);
+    FView->setFocus();
+    UpdateCaption();
+}
+
 void TQELData::FreeTmpGrid()
 {
     if (HeaderGrid && (!QELData || HeaderGrid != QELData->QELDataGrid()))

@@ -44,6 +44,9 @@ public:
     void UpdateGridDesign();
     void UpdateHeader();
     void FreeQELDataGrid();
+    // The grid becomes the window's grid in place of the old one (freed), shown at its own
+    // top-left and current cell; the window draws nothing until it is in place.
+    void ReplaceQELDataGrid(std::unique_ptr<TQELDataGrid> grid);
     static void FreeTmpGrid();
     static void FreeRotateGrid();
     // Ends a pending in-place edit of the grid.
