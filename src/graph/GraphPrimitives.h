@@ -59,6 +59,12 @@ int HatchStep(int spacing, int levels);
 int HatchPhase(int level, int spacing, int step, bool display);
 // Hatch lines of one band across the plot (canvas coordinates).
 std::vector<QLine> HatchLines(int spacing, int phase, int style);
+// The same lines cut to the inside of the band's polygons.
+std::vector<QLineF> HatchLinesInBand(const std::vector<QPolygon>& band, int spacing, int phase, int style);
+// The canvas rows each plot column of a band covers (top, bottom; top > bottom where it covers none).
+std::vector<std::pair<int, int>> BandColumns(const std::vector<QPolygon>& band);
+// True when two bands cover a common pixel.
+bool BandsOverlap(const std::vector<std::pair<int, int>>& a, const std::vector<std::pair<int, int>>& b);
 
 // Reference line and range lines of the CV graph.
 struct RefLines {

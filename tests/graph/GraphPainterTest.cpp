@@ -213,3 +213,16 @@ TEST_F(GraphPainterTest, UnusableAxesDrawTheBackgroundOnly)
     const QColor bg = qel::ToQColor(WorkingTemplate.BGColor);
     EXPECT_EQ(CountColour(image, bg, image.rect()), image.width() * image.height());
 }
+
+TEST_F(GraphPainterTest, StampedSymbolsEqualSymbolsDrawnOneByOne)
+{
+    SetUpGraph(1, 3);
+    QPVarCI = false;
+    for (int k = 1; k <= 3; ++k)
+        GraphSymbolStyles[k] = 2 + k; // open circle, filled diamond, open diamond
+    DataSymbolSize[1] = { { 6, 9, 12 } };
+    Render(700); // the screen drawing decides what is shown
+    const QImage stamped = Render(700, qel::GraphOutputKind::Bitmap);
+    const QImage direct = Render(700, qel::GraphOutputKind::Metafile);
+    EXPECT_TRUE(stamped == direct);
+}

@@ -14,7 +14,6 @@
 #include "platform/FormatSettings.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +62,22 @@ int Px(double offset)
         return CheckedRound(offset);
     } catch (const EMathError&) {
         return 0;
+    }
+}
+
+void DrawSymbol(QPainter& p, const SymbolShape& s)
+{
+    switch (s.Kind) {
+    case SymbolKind::Rectangle:
+        p.drawRect(QRect(QPoint(s.Left, s.Top), QPoint(s.Right - 1, s.Bottom - 1)));
+        break;
+    case SymbolKind::Ellipse:
+        p.drawEllipse(QRect(QPoint(s.Left, s.Top), QPoint(s.Right - 1, s.Bottom - 1)));
+        break;
+    case SymbolKind::Polygon:
+        if (!s.Points.empty())
+            p.drawPolygon(s.Points.data(), static_cast<int>(s.Points.size()));
+        break;
     }
 }
 
@@ -124,7 +139,8 @@ private:
     int axisPen = 1, majorPx = 0, minorPx = 0, shown = 0;
     int spacing = 4, step = 0;
     bool dataDrawn = false;
-    std::array<QPainterPath, MaxGraphFunctions + 1> bands;
+    std::array<std::vector<QPolygon>, MaxGraphFunctions + 1> bands;
+    std::array<std::vector<std::pair<int, int>>, MaxGraphFunctions + 1> bandColumns;
 };
 
 void Painter::SetGraphColours()
@@ -513,7 +529,7 @@ void Painter::FirstPass()
             if ((kind == 1 || kind == 3) && CurveLabelY[type][k] < 0)
                 DefaultLabelPosition(k, text, m);
         }
-        bands[static_cast<std::size_t>(k)] = QPainterPath();
+        bands[static_cast<std::size_t>(k)].clear();
         if (CIAvailForModel(CurrentVF, CurrentVF.SelModel) && CurvePointCount > 0) {
             std::vector<double> ci(static_cast<std::size_t>(CurvePointCount));
             const TVarFunParams& f = CurrentGraphFunctions.Functions[k];
@@ -523,12 +539,9 @@ void Painter::FirstPass()
                     half /= ReplicationInForce();
                 ci[static_cast<std::size_t>(j - 1)] = half;
             }
-            QPainterPath path;
-            path.setFillRule(Qt::WindingFill);
-            for (const QPolygon& poly : BandPolygons(ci))
-                path.addPolygon(poly);
-            if (!path.isEmpty()) {
-                bands[static_cast<std::size_t>(k)] = path;
+            std::vector<QPolygon> band = BandPolygons(ci);
+            if (!band.empty()) {
+                bands[static_cast<std::size_t>(k)] = std::move(band);
                 if (display) {
                     BaseBandLevel[k] = 1;
                     ++BaseBandCount;
@@ -544,8 +557,11 @@ void Painter::BandLevels()
 {
     if (a.Kind == GraphOutputKind::Screen) {
         BaseBandLevels = 0;
+        for (int k = 1; k <= shown; ++k)
+            bandColumns[static_cast<std::size_t>(k)] = BandColumns(bands[static_cast<std::size_t>(k)]);
         BaseBandLevels = AssignBandLevels(shown, [this](int i, int j) {
-            return bands[static_cast<std::size_t>(i)].intersects(bands[static_cast<std::size_t>(j)]);
+            return BandsOverlap(
+                bandColumns[static_cast<std::size_t>(i)], bandColumns[static_cast<std::size_t>(j)]);
         });
         spacing = ScreenHatchSpacing(BaseBandLevels);
     } else {
@@ -571,21 +587,29 @@ void Painter::PlotData()
         p.setPen(QPen(c, OpenSymbolPenWidth(CurrentDataSize, a.PPI, 1)));
         p.setBrush(Qt::NoBrush);
     }
-    for (const QPoint& pt : DataPointPixels()) {
-        const SymbolShape s = PlotDataSymbolShape(style, d, pt.x(), pt.y());
-        switch (s.Kind) {
-        case SymbolKind::Rectangle:
-            p.drawRect(QRect(QPoint(s.Left, s.Top), QPoint(s.Right - 1, s.Bottom - 1)));
-            break;
-        case SymbolKind::Ellipse:
-            p.drawEllipse(QRect(QPoint(s.Left, s.Top), QPoint(s.Right - 1, s.Bottom - 1)));
-            break;
-        case SymbolKind::Polygon:
-            if (!s.Points.empty())
-                p.drawPolygon(s.Points.data(), static_cast<int>(s.Points.size()));
-            break;
-        }
+    // A symbol drawn again on the same pixel changes nothing: large data sets draw each place once.
+    std::vector<QPoint> points = DataPointPixels();
+    std::sort(points.begin(), points.end(),
+        [](const QPoint& a, const QPoint& b) { return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y(); });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    // On a picture, many symbols are stamped from one drawn once; vector targets get each symbol.
+    const bool raster = (a.Kind == GraphOutputKind::Screen || a.Kind == GraphOutputKind::Bitmap) && p.device()
+        && p.device()->devType() == QInternal::Image && p.worldTransform().isIdentity();
+    if (raster && points.size() > 32) {
+        const int r = 2 * d + p.pen().width() + 4;
+        QImage sprite(2 * r + 1, 2 * r + 1, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        QPainter sp(&sprite);
+        sp.setPen(p.pen());
+        sp.setBrush(p.brush());
+        DrawSymbol(sp, PlotDataSymbolShape(style, d, r, r));
+        sp.end();
+        for (const QPoint& pt : points)
+            p.drawImage(pt.x() - r, pt.y() - r, sprite);
+        return;
     }
+    for (const QPoint& pt : points)
+        DrawSymbol(p, PlotDataSymbolShape(style, d, pt.x(), pt.y()));
 }
 
 void Painter::DrawData()
@@ -609,18 +633,15 @@ void Painter::Bands()
     const bool display = a.Kind == GraphOutputKind::Screen;
     for (int k = 1; k <= shown; ++k) {
         const int level = BaseBandLevel[k];
-        const QPainterPath& path = bands[static_cast<std::size_t>(k)];
-        if (level == 0 || path.isEmpty())
+        const std::vector<QPolygon>& band = bands[static_cast<std::size_t>(k)];
+        if (level == 0 || band.empty())
             continue;
-        p.save();
-        p.setClipPath(path);
         Pen((t.Mono || !t.CIColors) ? Colour(t.GraphColor) : FunctionColour(k), 1);
         const int phase = HatchPhase(level, spacing, step, display);
-        for (const QLine& l : HatchLines(spacing, phase, TypeBandStyle(type)))
-            p.drawLine(l);
-        p.restore();
+        const std::vector<QLineF> lines = HatchLinesInBand(band, spacing, phase, TypeBandStyle(type));
+        if (!lines.empty())
+            p.drawLines(lines.data(), static_cast<int>(lines.size()));
     }
-    p.setClipRect(FullCanvas());
     Pen(Colour(t.GraphColor), axisPen);
 }
 
@@ -755,12 +776,7 @@ void Painter::DataTable()
         const int y = PlotBottom + TableRowHeight[2] / 2 - TableBottom[2] - r * TableRowHeight[2];
         const SymbolShape s
             = DataSymbolShape(QPDataStyle, SymbolSizesForHalfSize(DataSymbolHalfSize(size, a.PPI)), x, y);
-        if (s.Kind == SymbolKind::Rectangle)
-            p.drawRect(QRect(QPoint(s.Left, s.Top), QPoint(s.Right - 1, s.Bottom - 1)));
-        else if (s.Kind == SymbolKind::Ellipse)
-            p.drawEllipse(QRect(QPoint(s.Left, s.Top), QPoint(s.Right - 1, s.Bottom - 1)));
-        else if (!s.Points.empty())
-            p.drawPolygon(s.Points.data(), static_cast<int>(s.Points.size()));
+        DrawSymbol(p, s);
         const QString text = FunctionLongIDText(k).left(40);
         if (!GraphLongIDs.value(k - 1).isEmpty()) {
             const int top = PlotBottom - TableBottom[2] - r * TableRowHeight[2];
