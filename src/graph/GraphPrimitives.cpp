@@ -342,7 +342,7 @@ int OpenSymbolPenWidth(int size, int ppi, int order)
     return order == 2 ? static_cast<int>(Round(w * 1.5)) : w;
 }
 
-std::vector<QPolygon> BandPolygons(const std::vector<double>& ci)
+std::vector<QPolygon> BuildBandRegion(const std::vector<double>& ci)
 {
     std::vector<QPolygon> polygons;
     std::vector<std::pair<double, std::pair<double, double>>> run; // x offset, lower and upper heights

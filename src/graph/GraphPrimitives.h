@@ -48,7 +48,7 @@ int OpenSymbolPenWidth(int size, int ppi, int order);
 
 // The band of the current function as polygons of canvas points, from the curve points and the
 // half-widths of the confidence interval at them (same count).
-std::vector<QPolygon> BandPolygons(const std::vector<double>& ci);
+std::vector<QPolygon> BuildBandRegion(const std::vector<double>& ci);
 
 // Overlap levels of the bands (BaseBandLevel 1 for every band first): pairs a < b that overlap
 // with equal levels raise b; returns the largest level.

@@ -116,10 +116,10 @@ private:
     void XAxisLabel();
     void YAxisLabel();
     void ReferenceLinesAndMarks();
+    void DrawRefMark(int n);
     void FirstPass();
     void BandLevels();
     void DrawData();
-    void PlotData();
     void Bands();
     void Curves();
     void Labels();
@@ -221,8 +221,7 @@ void Painter::Draw()
     Curves();
     Pen(Colour(t.GraphColor), axisPen);
     if (GraphType == 3 && t.VFWid > 0 && CVLineSettings.RetainOnExit)
-        for (const QLine& l : CVMeanLines())
-            p.drawLine(l);
+        DrawCVMeanLines(p);
     if (!dataDrawn && TypeDataFlag(type) && GraphRawData)
         DrawData();
     Labels();
@@ -443,56 +442,35 @@ void Painter::ReferenceLinesAndMarks()
 {
     if (type != 3)
         return;
-    const QColor c = Colour(t.GraphColor);
-    Pen(c, axisPen);
+    Pen(Colour(t.GraphColor), axisPen);
     if (QPRefLine || QPRangeLines) {
-        const RefLines r = ReferenceLines();
-        if (t.UnusedInt1 == 2) {
-            if (r.Horizontal)
-                p.drawLine(PlotLeft, r.Row, PlotLeft + PlotWidth, r.Row);
-            for (int x : r.Columns)
-                p.drawLine(x, PlotBottom, x, PlotBottom - PlotHeight);
-        } else if (t.UnusedInt1 == 0) {
-            int count = 0, dash = 1;
-            SplitIntoDashes(PlotWidth, count, dash);
-            const auto across = DashRuns(PlotWidth, dash);
-            if (r.Horizontal)
-                for (const auto& [start, len] : across)
-                    p.drawLine(PlotLeft + start, r.Row, PlotLeft + start + len - 1, r.Row);
-            const auto up = DashRuns(PlotHeight, dash);
-            for (int x : r.Columns)
-                for (const auto& [start, len] : up)
-                    p.drawLine(x, PlotBottom - start, x, PlotBottom - start - len + 1);
-        } else if (t.UnusedInt1 == 1) {
-            const DotPattern d = DotPatternFor(axisPen, t.LineWid);
-            p.setPen(QPen(c, 1));
-            p.setBrush(c);
-            const auto dot = [&](int x, int y) {
-                p.drawRect(
-                    QRect(QPoint(x - d.HalfSize, y - d.HalfSize), QPoint(x + d.HalfSize, y + d.HalfSize)));
-            };
-            if (r.Horizontal)
-                for (int off : DotOffsets(PlotWidth, d, false))
-                    dot(PlotLeft + off, r.Row);
-            for (int x : r.Columns)
-                for (int off : DotOffsets(PlotHeight, d, true))
-                    dot(x, PlotBottom - off);
-            SetGraphColours();
-        }
+        if (t.UnusedInt1 == 0)
+            DashedRefLines(p);
+        else if (t.UnusedInt1 == 1)
+            DottedRefLines(p);
+        else if (t.UnusedInt1 == 2)
+            SolidRefLines(p);
+        SetGraphColours();
+        Pen(Colour(t.GraphColor), axisPen);
     }
-    if (YMax > QPRefLinePos && QPRefMarks)
-        for (int n = 1; n <= 2; ++n) {
-            const double v = n == 1 ? QPRef1 : QPRef2;
-            if (!(XLow < v && v <= XMax))
-                continue;
-            const QPolygon arrow = RefMarkPolygon(n, a.PPI);
-            if (arrow.isEmpty())
-                continue;
-            p.setPen(Qt::NoPen);
-            p.setBrush(c);
-            p.drawPolygon(arrow);
-            SetGraphColours();
-        }
+    if (YMax > QPRefLinePos && QPRefMarks) {
+        if (XLow < QPRef1 && QPRef1 <= XMax)
+            DrawRefMark(1);
+        if (XLow < QPRef2 && QPRef2 <= XMax)
+            DrawRefMark(2);
+    }
+}
+
+void Painter::DrawRefMark(int n)
+{
+    const QPolygon arrow = RefMarkPolygon(n, a.PPI);
+    if (!arrow.isEmpty()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Colour(t.GraphColor));
+        p.drawPolygon(arrow);
+    }
+    SetGraphColours();
+    Pen(Colour(t.GraphColor), axisPen);
 }
 
 void Painter::FirstPass()
@@ -539,7 +517,7 @@ void Painter::FirstPass()
                     half /= ReplicationInForce();
                 ci[static_cast<std::size_t>(j - 1)] = half;
             }
-            std::vector<QPolygon> band = BandPolygons(ci);
+            std::vector<QPolygon> band = BuildBandRegion(ci);
             if (!band.empty()) {
                 bands[static_cast<std::size_t>(k)] = std::move(band);
                 if (display) {
@@ -571,47 +549,6 @@ void Painter::BandLevels()
     }
 }
 
-void Painter::PlotData()
-{
-    if (CurrentDataSize == 0)
-        return;
-    const int k = std::clamp(CurrentFunction, 1, MaxGraphFunctions);
-    const QColor c = (!t.Mono && t.DataColors) ? FunctionColour(k) : Colour(t.GraphColor);
-    const int style = QPDataStyle;
-    const int d = DataSymbolHalfSize(CurrentDataSize, a.PPI);
-    const bool filled = style % 2 == 1;
-    if (filled) {
-        p.setPen(QPen(c, 1));
-        p.setBrush(c);
-    } else {
-        p.setPen(QPen(c, OpenSymbolPenWidth(CurrentDataSize, a.PPI, 1)));
-        p.setBrush(Qt::NoBrush);
-    }
-    // A symbol drawn again on the same pixel changes nothing: large data sets draw each place once.
-    std::vector<QPoint> points = DataPointPixels();
-    std::sort(points.begin(), points.end(),
-        [](const QPoint& a, const QPoint& b) { return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y(); });
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    // On a picture, many symbols are stamped from one drawn once; vector targets get each symbol.
-    const bool raster = (a.Kind == GraphOutputKind::Screen || a.Kind == GraphOutputKind::Bitmap) && p.device()
-        && p.device()->devType() == QInternal::Image && p.worldTransform().isIdentity();
-    if (raster && points.size() > 32) {
-        const int r = 2 * d + p.pen().width() + 4;
-        QImage sprite(2 * r + 1, 2 * r + 1, QImage::Format_ARGB32_Premultiplied);
-        sprite.fill(Qt::transparent);
-        QPainter sp(&sprite);
-        sp.setPen(p.pen());
-        sp.setBrush(p.brush());
-        DrawSymbol(sp, PlotDataSymbolShape(style, d, r, r));
-        sp.end();
-        for (const QPoint& pt : points)
-            p.drawImage(pt.x() - r, pt.y() - r, sprite);
-        return;
-    }
-    for (const QPoint& pt : points)
-        DrawSymbol(p, PlotDataSymbolShape(style, d, pt.x(), pt.y()));
-}
-
 void Painter::DrawData()
 {
     DataSetOffset = 0;
@@ -619,7 +556,7 @@ void Painter::DrawData()
         CurrentFunction = k;
         AssignVFDetails();
         if (BaseDataShown[k])
-            PlotData();
+            qel::PlotData(p, a.PPI, 1);
         DataSetOffset += std::max(0, EstimationSets.NSets);
     }
     SetGraphColours();
@@ -662,8 +599,7 @@ void Painter::Curves()
         QPen pen((t.Mono || !t.VFColors) ? Colour(t.GraphColor) : FunctionColour(k), CurvePenWidth,
             Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(pen);
-        for (const QPolygon& stroke : CurveStrokes())
-            p.drawPolyline(stroke);
+        PlotVF(p);
     }
     p.restore();
 }
@@ -856,14 +792,107 @@ void DrawGraph(QPainter& DrawCanvas, const GraphDrawArgs& args)
     DrawCanvas.restore();
 }
 
+void PlotVF(QPainter& DrawCanvas)
+{
+    for (const QPolygon& stroke : CurveStrokes())
+        DrawCanvas.drawPolyline(stroke);
+}
+
+void PlotData(QPainter& DrawCanvas, int PPI, int GOrder)
+{
+    QPainter& p = DrawCanvas;
+    if (CurrentDataSize == 0)
+        return;
+    const TGraphTemplate& t = WorkingTemplate;
+    const int k = std::clamp(CurrentFunction, 1, MaxGraphFunctions);
+    const QColor c = (!t.Mono && t.DataColors) ? FunctionColour(k) : Colour(t.GraphColor);
+    const int style = QPDataStyle;
+    const int d = DataSymbolHalfSize(CurrentDataSize, PPI);
+    if (style % 2 == 1) {
+        p.setPen(QPen(c, 1));
+        p.setBrush(c);
+    } else {
+        p.setPen(QPen(c, OpenSymbolPenWidth(CurrentDataSize, PPI, GOrder)));
+        p.setBrush(Qt::NoBrush);
+    }
+    // A symbol drawn again on the same pixel changes nothing: large data sets draw each place once.
+    std::vector<QPoint> points = DataPointPixels();
+    std::sort(points.begin(), points.end(),
+        [](const QPoint& a, const QPoint& b) { return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y(); });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    // On a picture, many symbols are stamped from one drawn once; vector targets get each symbol.
+    const bool raster
+        = p.device() && p.device()->devType() == QInternal::Image && p.worldTransform().isIdentity();
+    if (raster && points.size() > 32) {
+        const int r = 2 * d + p.pen().width() + 4;
+        QImage sprite(2 * r + 1, 2 * r + 1, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        QPainter sp(&sprite);
+        sp.setPen(p.pen());
+        sp.setBrush(p.brush());
+        DrawSymbol(sp, PlotDataSymbolShape(style, d, r, r));
+        sp.end();
+        for (const QPoint& pt : points)
+            p.drawImage(pt.x() - r, pt.y() - r, sprite);
+        return;
+    }
+    for (const QPoint& pt : points)
+        DrawSymbol(p, PlotDataSymbolShape(style, d, pt.x(), pt.y()));
+}
+
+void DrawCVMeanLines(QPainter& DrawCanvas)
+{
+    for (const QLine& l : CVMeanLines())
+        DrawCanvas.drawLine(l);
+}
+
+void SolidRefLines(QPainter& DrawCanvas)
+{
+    const RefLines r = ReferenceLines();
+    if (r.Horizontal)
+        DrawCanvas.drawLine(PlotLeft, r.Row, PlotLeft + PlotWidth, r.Row);
+    for (int x : r.Columns)
+        DrawCanvas.drawLine(x, PlotBottom, x, PlotBottom - PlotHeight);
+}
+
+void DashedRefLines(QPainter& DrawCanvas)
+{
+    const RefLines r = ReferenceLines();
+    int count = 0, dash = 1;
+    SplitIntoDashes(PlotWidth, count, dash);
+    const auto across = DashRuns(PlotWidth, dash);
+    if (r.Horizontal)
+        for (const auto& [start, len] : across)
+            DrawCanvas.drawLine(PlotLeft + start, r.Row, PlotLeft + start + len - 1, r.Row);
+    const auto up = DashRuns(PlotHeight, dash);
+    for (int x : r.Columns)
+        for (const auto& [start, len] : up)
+            DrawCanvas.drawLine(x, PlotBottom - start, x, PlotBottom - start - len + 1);
+}
+
+void DottedRefLines(QPainter& DrawCanvas)
+{
+    const RefLines r = ReferenceLines();
+    const DotPattern d = DotPatternFor(DrawCanvas.pen().width(), WorkingTemplate.LineWid);
+    const QColor c = Colour(WorkingTemplate.GraphColor);
+    const auto dot = [&](int x, int y) {
+        DrawCanvas.fillRect(QRect(x - d.HalfSize, y - d.HalfSize, 2 * d.HalfSize, 2 * d.HalfSize), c);
+    };
+    if (r.Horizontal)
+        for (int off : DotOffsets(PlotWidth, d, false))
+            dot(PlotLeft + off, r.Row);
+    for (int x : r.Columns)
+        for (int off : DotOffsets(PlotHeight, d, true))
+            dot(x, PlotBottom - off);
+}
+
 void UpdateCVMean(QImage& GraphImage, const QImage& CVMeanImage)
 {
     GraphImage = CVMeanImage.copy();
     QPainter p(&GraphImage);
     p.setPen(
         QPen(ToQColor(WorkingTemplate.GraphColor), QuarterPointsToPixels(WorkingTemplate.LineWid, GraphPPI)));
-    for (const QLine& l : CVMeanLines())
-        p.drawLine(l);
+    DrawCVMeanLines(p);
 }
 
 } // namespace qel
