@@ -290,3 +290,20 @@ TEST_F(GraphPainterTest, CVReadOutLines)
     EXPECT_FALSE(s.LinesShown);
     InitCVLineSettings(s);
 }
+
+TEST_F(GraphPainterTest, PowerOfTenLabels)
+{
+    SetUpGraph(1, 4);
+    XAutoLog = AxisScale { 1, -3, 7, 0, 0, 10, 0, 0 };
+    VarYAutoLog = AxisScale { 1, -6, 8, 0, 0, 10, 0, 0 };
+    const QImage image = Render(1024);
+    Save(image, QStringLiteral("variance-powers.png"));
+    EXPECT_TRUE(XPowerLabels);
+    EXPECT_TRUE(YPowerLabels);
+    // The exponents make the Y labels wider than "10" alone, and the plot starts right of them.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    const qel::QtGraphMeasure m(&probe, 146, 100, false);
+    EXPECT_GT(PlotLeft,
+        m.TextWidth(qel::GraphFont::Tick, QStringLiteral("10"))
+            + m.TextWidth(qel::GraphFont::TickExponent, QStringLiteral("-6")));
+}
