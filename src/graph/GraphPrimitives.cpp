@@ -342,7 +342,7 @@ int OpenSymbolPenWidth(int size, int ppi, int order)
     return order == 2 ? static_cast<int>(Round(w * 1.5)) : w;
 }
 
-std::vector<QPolygon> BandPolygons(const std::vector<double>& ci)
+std::vector<QPolygon> BuildBandRegion(const std::vector<double>& ci)
 {
     std::vector<QPolygon> polygons;
     std::vector<std::pair<double, std::pair<double, double>>> run; // x offset, lower and upper heights
@@ -469,6 +469,91 @@ std::vector<QLine> HatchLines(int spacing, int phase, int style)
             lines.emplace_back(PlotLeft, i, PlotLeft + PlotWidth, i - PlotWidth);
     }
     return lines;
+}
+
+std::vector<QLineF> HatchLinesInBand(const std::vector<QPolygon>& band, int spacing, int phase, int style)
+{
+    spacing = std::max(2, spacing);
+    const int first = std::max(0, PlotBottom - PlotHeight), last = PlotBottom + PlotWidth;
+    if (last < first || phase < 0 || phase >= spacing)
+        return {};
+    // Line i runs along y - x = i - PlotWidth - PlotLeft (falling style) or y + x = i + PlotLeft.
+    const int shift = style != 0 ? -PlotWidth - PlotLeft : PlotLeft;
+    const auto key = [style](double x, double y) { return style != 0 ? y - x : y + x; };
+    int i0 = first + ((phase - first % spacing) + spacing) % spacing;
+    std::vector<std::vector<double>> crossings(
+        static_cast<std::size_t>(std::max(0, (last - i0) / spacing + 1)));
+    for (const QPolygon& poly : band) {
+        const int n = static_cast<int>(poly.size());
+        for (int j = 0; j < n; ++j) {
+            const QPoint a = poly[j], b = poly[(j + 1) % n];
+            const double fa = key(a.x(), a.y()), fb = key(b.x(), b.y());
+            if (fa == fb)
+                continue;
+            const double lo = std::min(fa, fb), hi = std::max(fa, fb);
+            // Lines with lo <= c < hi cross this edge once; c = i + shift.
+            const int iLow = static_cast<int>(std::ceil(lo)) - shift;
+            const int start = std::max(i0, i0 + ((iLow - i0 + spacing - 1) / spacing) * spacing);
+            for (int i = start; i <= last && i + shift < hi; i += spacing) {
+                const double c = i + shift;
+                const double t = (c - fa) / (fb - fa);
+                crossings[static_cast<std::size_t>((i - i0) / spacing)].push_back(
+                    a.x() + t * (b.x() - a.x()));
+            }
+        }
+    }
+    std::vector<QLineF> lines;
+    for (std::size_t k = 0; k < crossings.size(); ++k) {
+        auto& xs = crossings[k];
+        if (xs.size() < 2)
+            continue;
+        std::sort(xs.begin(), xs.end());
+        const double c = i0 + static_cast<int>(k) * spacing + shift;
+        for (std::size_t j = 0; j + 1 < xs.size(); j += 2) {
+            const double x1 = xs[j], x2 = xs[j + 1];
+            lines.emplace_back(x1, style != 0 ? c + x1 : c - x1, x2, style != 0 ? c + x2 : c - x2);
+        }
+    }
+    return lines;
+}
+
+std::vector<std::pair<int, int>> BandColumns(const std::vector<QPolygon>& band)
+{
+    std::vector<std::pair<int, int>> columns(static_cast<std::size_t>(std::max(0, PlotWidth) + 1), { 1, 0 });
+    for (const QPolygon& poly : band) {
+        const int n = static_cast<int>(poly.size());
+        for (int j = 0; j < n; ++j) {
+            const QPoint a = poly[j], b = poly[(j + 1) % n];
+            const int xa = std::min(a.x(), b.x()), xb = std::max(a.x(), b.x());
+            for (int x = std::max(xa, PlotLeft); x <= std::min(xb, PlotLeft + PlotWidth); ++x) {
+                const double y
+                    = xa == xb ? a.y() : a.y() + (b.y() - a.y()) * double(x - a.x()) / (b.x() - a.x());
+                const int lo = static_cast<int>(std::floor(y)), hi = static_cast<int>(std::ceil(y));
+                auto& col = columns[static_cast<std::size_t>(x - PlotLeft)];
+                if (col.first > col.second) {
+                    col = { lo, hi };
+                } else {
+                    col.first = std::min(col.first, lo);
+                    col.second = std::max(col.second, hi);
+                }
+                if (xa == xb) {
+                    col.first = std::min(col.first, std::min(a.y(), b.y()));
+                    col.second = std::max(col.second, std::max(a.y(), b.y()));
+                }
+            }
+        }
+    }
+    return columns;
+}
+
+bool BandsOverlap(const std::vector<std::pair<int, int>>& a, const std::vector<std::pair<int, int>>& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t x = 0; x < n; ++x)
+        if (a[x].first <= a[x].second && b[x].first <= b[x].second && a[x].first < b[x].second
+            && b[x].first < a[x].second)
+            return true;
+    return false;
 }
 
 RefLines ReferenceLines()

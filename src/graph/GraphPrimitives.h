@@ -48,7 +48,7 @@ int OpenSymbolPenWidth(int size, int ppi, int order);
 
 // The band of the current function as polygons of canvas points, from the curve points and the
 // half-widths of the confidence interval at them (same count).
-std::vector<QPolygon> BandPolygons(const std::vector<double>& ci);
+std::vector<QPolygon> BuildBandRegion(const std::vector<double>& ci);
 
 // Overlap levels of the bands (BaseBandLevel 1 for every band first): pairs a < b that overlap
 // with equal levels raise b; returns the largest level.
@@ -59,6 +59,12 @@ int HatchStep(int spacing, int levels);
 int HatchPhase(int level, int spacing, int step, bool display);
 // Hatch lines of one band across the plot (canvas coordinates).
 std::vector<QLine> HatchLines(int spacing, int phase, int style);
+// The same lines cut to the inside of the band's polygons.
+std::vector<QLineF> HatchLinesInBand(const std::vector<QPolygon>& band, int spacing, int phase, int style);
+// The canvas rows each plot column of a band covers (top, bottom; top > bottom where it covers none).
+std::vector<std::pair<int, int>> BandColumns(const std::vector<QPolygon>& band);
+// True when two bands cover a common pixel.
+bool BandsOverlap(const std::vector<std::pair<int, int>>& a, const std::vector<std::pair<int, int>>& b);
 
 // Reference line and range lines of the CV graph.
 struct RefLines {

@@ -110,29 +110,30 @@ extern bool GraphHeaderRead, GraphNotesRead; // the read stopped for the request
 #define QEL_GRAPH_READ_STATE(X)                                                                              \
     X(LoadedGraphFileName)                                                                                   \
     X(LoadedGraphDataType)                                                                                   \
-    X(LoadedGraphDescription) X(LoadedGraphCreated) X(LoadedGraphModified) X(LoadedGraphVersion)             \
-        X(LoadedGraphLocked) X(LoadedGraphRawData) X(LoadedGraphFiles) X(LoadedGraphHeaders) X(              \
-            LoadedGraphNotes) X(LoadedGraphFunctions) X(CurrentGraphFunctions) X(GraphSymbolStyles)          \
-            X(QPLinear) X(QPUserPrefs) X(QPTitle) X(BlowUpLinear) X(ManualX) X(QPVarLinear) X(QPSDLinear) X( \
-                GraphIDSeparator) X(GraphCharIDs) X(GraphLongIDs) X(GraphXLabel) X(XManualLin) X(XManualLog) \
-                X(BUXLin) X(BUXLog) X(ManualYVar) X(ManualYSD) X(ManualYCV) X(ManualYBUVar) X(ManualYBUSD)   \
-                    X(VarYManualLin) X(SDYManualLin) X(CVYManual) X(VarYManualLog) X(SDYManualLog) X(        \
-                        BUVarYManualLinX) X(BUSDYManualLinX) X(BUVarYManualLogX) X(BUSDYManualLogX)          \
-                        X(QPVarData) X(QPSDData) X(QPCVData) X(BUVarData) X(BUSDData) X(DataSymbolSize) X(   \
-                            QPVarCI) X(QPSDCI) X(QPCVCI) X(BUVarCI) X(BUSDCI) X(QPVarCIStyle) X(QPSDCIStyle) \
-                            X(QPCVCIStyle) X(BUVarCIStyle) X(BUSDCIStyle) X(QPVarMinorX) X(QPSDMinorX)       \
-                                X(QPCVMinorX) X(BUVarMinorX) X(BUSDMinorX) X(QPVarMinorY) X(QPSDMinorY)      \
-                                    X(QPCVMinorY) X(BUVarMinorY) X(BUSDMinorY) X(QPVarPlotTitle) X(          \
-                                        QPSDPlotTitle) X(QPCVPlotTitle) X(BUVarPlotTitle) X(BUSDPlotTitle)   \
-                                        X(GraphIDsOn) X(GraphIDStyle) X(GraphIDKind) X(GraphIDTableOn)       \
-                                            X(IDTableX) X(IDTableY) X(CurveLabelX) X(CurveLabelY) X(QPCVMax) \
-                                                X(QPRefLine) X(QPRefLinePos) X(QPRefMarks) X(QPRef1)         \
-                                                    X(QPRef2) X(QPRefMarkSize) X(QPRangeLines) X(QPRange1)   \
-                                                        X(QPRange2) X(UserXY) X(FileUserXY) X(QPInset)       \
-                                                            X(QPInsetSize) X(QPInsetX) X(QPInsetY)           \
-                                                                X(QPInsetTickSize) X(QPInsetAxisSize)        \
-                                                                    X(QPInsetLabelSize) X(GraphHeaderRead)   \
-                                                                        X(GraphNotesRead)
+    X(LoadedGraphDescription)                                                                                \
+    X(LoadedGraphCreated)                                                                                    \
+    X(LoadedGraphModified) X(LoadedGraphVersion) X(LoadedGraphLocked) X(LoadedGraphRawData) X(               \
+        LoadedGraphFiles) X(LoadedGraphHeaders) X(LoadedGraphNotes) X(LoadedGraphFunctions)                  \
+        X(CurrentGraphFunctions) X(GraphSymbolStyles) X(QPLinear) X(QPUserPrefs) X(QPTitle) X(BlowUpLinear)  \
+            X(ManualX) X(QPVarLinear) X(QPSDLinear) X(GraphIDSeparator) X(GraphCharIDs) X(GraphLongIDs) X(   \
+                GraphXLabel) X(XManualLin) X(XManualLog) X(BUXLin) X(BUXLog) X(ManualYVar) X(ManualYSD)      \
+                X(ManualYCV) X(ManualYBUVar) X(ManualYBUSD) X(VarYManualLin) X(SDYManualLin) X(CVYManual) X( \
+                    VarYManualLog) X(SDYManualLog) X(BUVarYManualLinX) X(BUSDYManualLinX)                    \
+                    X(BUVarYManualLogX) X(BUSDYManualLogX) X(QPVarData) X(QPSDData) X(QPCVData) X(BUVarData) \
+                        X(BUSDData) X(DataSymbolSize) X(QPVarCI) X(QPSDCI) X(QPCVCI) X(BUVarCI) X(BUSDCI)    \
+                            X(QPVarCIStyle) X(QPSDCIStyle) X(QPCVCIStyle) X(BUVarCIStyle) X(BUSDCIStyle)     \
+                                X(QPVarMinorX) X(QPSDMinorX) X(QPCVMinorX) X(BUVarMinorX) X(BUSDMinorX) X(   \
+                                    QPVarMinorY) X(QPSDMinorY) X(QPCVMinorY) X(BUVarMinorY) X(BUSDMinorY)    \
+                                    X(QPVarPlotTitle) X(QPSDPlotTitle) X(QPCVPlotTitle) X(BUVarPlotTitle)    \
+                                        X(BUSDPlotTitle) X(GraphIDsOn) X(GraphIDStyle) X(GraphIDKind)        \
+                                            X(GraphIDTableOn) X(IDTableX) X(IDTableY) X(CurveLabelX)         \
+                                                X(CurveLabelY) X(QPCVMax) X(QPRefLine) X(QPRefLinePos)       \
+                                                    X(QPRefMarks) X(QPRef1) X(QPRef2) X(QPRefMarkSize)       \
+                                                        X(QPRangeLines) X(QPRange1) X(QPRange2) X(UserXY)    \
+                                                            X(FileUserXY) X(QPInset) X(QPInsetSize)          \
+                                                                X(QPInsetX) X(QPInsetY) X(QPInsetTickSize)   \
+                                                                    X(QPInsetAxisSize) X(QPInsetLabelSize)   \
+                                                                        X(GraphHeaderRead) X(GraphNotesRead)
 
 // Unit variables of the graph window that the painter, the axis set-up and the primitives share.
 

@@ -213,3 +213,97 @@ TEST_F(GraphPainterTest, UnusableAxesDrawTheBackgroundOnly)
     const QColor bg = qel::ToQColor(WorkingTemplate.BGColor);
     EXPECT_EQ(CountColour(image, bg, image.rect()), image.width() * image.height());
 }
+
+TEST_F(GraphPainterTest, StampedSymbolsEqualSymbolsDrawnOneByOne)
+{
+    SetUpGraph(1, 3);
+    QPVarCI = false;
+    for (int k = 1; k <= 3; ++k)
+        GraphSymbolStyles[k] = 2 + k; // open circle, filled diamond, open diamond
+    DataSymbolSize[1] = { { 6, 9, 12 } };
+    Render(700); // the screen drawing decides what is shown
+    const QImage stamped = Render(700, qel::GraphOutputKind::Bitmap);
+    const QImage direct = Render(700, qel::GraphOutputKind::Metafile);
+    EXPECT_TRUE(stamped == direct);
+}
+
+TEST_F(GraphPainterTest, ReferenceLineStyles)
+{
+    SetUpGraph(3, 1);
+    QPCVCI = QPCVData = false;
+    QPRefLine = true;
+    QPRefLinePos = 10;
+    struct Row {
+        const char* name;
+        int style;
+        double low, high; // share of the row's pixels in the axis colour
+    };
+    const Row rows[] = {
+        { "dashed", 0, 0.4, 0.6 },
+        { "dotted", 1, 0.1, 0.4 },
+        { "solid", 2, 0.97, 1.0 },
+        { "none", 3, 0.0, 0.03 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WorkingTemplate.UnusedInt1 = row.style;
+        const QImage image = Render(700);
+        const int y = PlotBottom - static_cast<int>(std::nearbyint(PlotHeight * 10 / YMax));
+        const int black = CountColour(image, Qt::black, QRect(PlotLeft + 1, y, PlotWidth - 1, 1));
+        EXPECT_GE(black, row.low * PlotWidth);
+        EXPECT_LE(black, row.high * PlotWidth);
+    }
+}
+
+TEST_F(GraphPainterTest, CVReadOutLines)
+{
+    SetUpGraph(3, 2);
+    Render(700);
+    TCVLineSettings& s = CVLineSettings;
+    InitCVLineSettings(s);
+    s.CVToMeanPage = false; // mean mode: the CV of every function at the test mean
+    s.PlotCV = true;
+    s.ShowAllMean = true;
+    s.MeanValue = 10;
+    s.MeanCVs[1] = 3;
+    s.MeanCVs[2] = 4;
+    auto lines = qel::CVMeanLines();
+    EXPECT_TRUE(s.LinesShown);
+    ASSERT_EQ(lines.size(), 3U);
+    const int x = PlotLeft + static_cast<int>(std::nearbyint(qel::XToOffset(10)));
+    EXPECT_EQ(lines[0], QLine(x, PlotBottom - static_cast<int>(std::nearbyint(4 * YScale)), x, PlotBottom));
+    EXPECT_EQ(lines[1].y1(), PlotBottom - static_cast<int>(std::nearbyint(3 * YScale)));
+    EXPECT_EQ(lines[1].x1(), PlotLeft);
+
+    s.CVToMeanPage = true; // CV mode: the lower roots of function 2 only
+    s.ShowAllCV = false;
+    s.CVID = 2;
+    s.CVValue = 5;
+    s.PlotLower = true;
+    s.LowerMeans[1] = 2;
+    s.LowerMeans[2] = 3;
+    lines = qel::CVMeanLines();
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[0].x2(), PlotLeft + static_cast<int>(std::nearbyint(qel::XToOffset(3))));
+    s.LowerMeans[2] = 1000; // outside the curve: nothing
+    EXPECT_TRUE(qel::CVMeanLines().empty());
+    EXPECT_FALSE(s.LinesShown);
+    InitCVLineSettings(s);
+}
+
+TEST_F(GraphPainterTest, PowerOfTenLabels)
+{
+    SetUpGraph(1, 4);
+    XAutoLog = AxisScale { 1, -3, 7, 0, 0, 10, 0, 0 };
+    VarYAutoLog = AxisScale { 1, -6, 8, 0, 0, 10, 0, 0 };
+    const QImage image = Render(1024);
+    Save(image, QStringLiteral("variance-powers.png"));
+    EXPECT_TRUE(XPowerLabels);
+    EXPECT_TRUE(YPowerLabels);
+    // The exponents make the Y labels wider than "10" alone, and the plot starts right of them.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    const qel::QtGraphMeasure m(&probe, 146, 100, false);
+    EXPECT_GT(PlotLeft,
+        m.TextWidth(qel::GraphFont::Tick, QStringLiteral("10"))
+            + m.TextWidth(qel::GraphFont::TickExponent, QStringLiteral("-6")));
+}

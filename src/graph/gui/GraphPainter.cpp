@@ -14,7 +14,6 @@
 #include "platform/FormatSettings.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +65,22 @@ int Px(double offset)
     }
 }
 
+void DrawSymbol(QPainter& p, const SymbolShape& s)
+{
+    switch (s.Kind) {
+    case SymbolKind::Rectangle:
+        p.drawRect(QRect(QPoint(s.Left, s.Top), QPoint(s.Right - 1, s.Bottom - 1)));
+        break;
+    case SymbolKind::Ellipse:
+        p.drawEllipse(QRect(QPoint(s.Left, s.Top), QPoint(s.Right - 1, s.Bottom - 1)));
+        break;
+    case SymbolKind::Polygon:
+        if (!s.Points.empty())
+            p.drawPolygon(s.Points.data(), static_cast<int>(s.Points.size()));
+        break;
+    }
+}
+
 // Text with its top-left corner at (x, top).
 void TextOut(QPainter& p, int x, int top, const QString& text)
 {
@@ -101,10 +116,10 @@ private:
     void XAxisLabel();
     void YAxisLabel();
     void ReferenceLinesAndMarks();
+    void DrawRefMark(int n);
     void FirstPass();
     void BandLevels();
     void DrawData();
-    void PlotData();
     void Bands();
     void Curves();
     void Labels();
@@ -124,7 +139,8 @@ private:
     int axisPen = 1, majorPx = 0, minorPx = 0, shown = 0;
     int spacing = 4, step = 0;
     bool dataDrawn = false;
-    std::array<QPainterPath, MaxGraphFunctions + 1> bands;
+    std::array<std::vector<QPolygon>, MaxGraphFunctions + 1> bands;
+    std::array<std::vector<std::pair<int, int>>, MaxGraphFunctions + 1> bandColumns;
 };
 
 void Painter::SetGraphColours()
@@ -205,8 +221,7 @@ void Painter::Draw()
     Curves();
     Pen(Colour(t.GraphColor), axisPen);
     if (GraphType == 3 && t.VFWid > 0 && CVLineSettings.RetainOnExit)
-        for (const QLine& l : CVMeanLines())
-            p.drawLine(l);
+        DrawCVMeanLines(p);
     if (!dataDrawn && TypeDataFlag(type) && GraphRawData)
         DrawData();
     Labels();
@@ -427,56 +442,35 @@ void Painter::ReferenceLinesAndMarks()
 {
     if (type != 3)
         return;
-    const QColor c = Colour(t.GraphColor);
-    Pen(c, axisPen);
+    Pen(Colour(t.GraphColor), axisPen);
     if (QPRefLine || QPRangeLines) {
-        const RefLines r = ReferenceLines();
-        if (t.UnusedInt1 == 2) {
-            if (r.Horizontal)
-                p.drawLine(PlotLeft, r.Row, PlotLeft + PlotWidth, r.Row);
-            for (int x : r.Columns)
-                p.drawLine(x, PlotBottom, x, PlotBottom - PlotHeight);
-        } else if (t.UnusedInt1 == 0) {
-            int count = 0, dash = 1;
-            SplitIntoDashes(PlotWidth, count, dash);
-            const auto across = DashRuns(PlotWidth, dash);
-            if (r.Horizontal)
-                for (const auto& [start, len] : across)
-                    p.drawLine(PlotLeft + start, r.Row, PlotLeft + start + len - 1, r.Row);
-            const auto up = DashRuns(PlotHeight, dash);
-            for (int x : r.Columns)
-                for (const auto& [start, len] : up)
-                    p.drawLine(x, PlotBottom - start, x, PlotBottom - start - len + 1);
-        } else if (t.UnusedInt1 == 1) {
-            const DotPattern d = DotPatternFor(axisPen, t.LineWid);
-            p.setPen(QPen(c, 1));
-            p.setBrush(c);
-            const auto dot = [&](int x, int y) {
-                p.drawRect(
-                    QRect(QPoint(x - d.HalfSize, y - d.HalfSize), QPoint(x + d.HalfSize, y + d.HalfSize)));
-            };
-            if (r.Horizontal)
-                for (int off : DotOffsets(PlotWidth, d, false))
-                    dot(PlotLeft + off, r.Row);
-            for (int x : r.Columns)
-                for (int off : DotOffsets(PlotHeight, d, true))
-                    dot(x, PlotBottom - off);
-            SetGraphColours();
-        }
+        if (t.UnusedInt1 == 0)
+            DashedRefLines(p);
+        else if (t.UnusedInt1 == 1)
+            DottedRefLines(p);
+        else if (t.UnusedInt1 == 2)
+            SolidRefLines(p);
+        SetGraphColours();
+        Pen(Colour(t.GraphColor), axisPen);
     }
-    if (YMax > QPRefLinePos && QPRefMarks)
-        for (int n = 1; n <= 2; ++n) {
-            const double v = n == 1 ? QPRef1 : QPRef2;
-            if (!(XLow < v && v <= XMax))
-                continue;
-            const QPolygon arrow = RefMarkPolygon(n, a.PPI);
-            if (arrow.isEmpty())
-                continue;
-            p.setPen(Qt::NoPen);
-            p.setBrush(c);
-            p.drawPolygon(arrow);
-            SetGraphColours();
-        }
+    if (YMax > QPRefLinePos && QPRefMarks) {
+        if (XLow < QPRef1 && QPRef1 <= XMax)
+            DrawRefMark(1);
+        if (XLow < QPRef2 && QPRef2 <= XMax)
+            DrawRefMark(2);
+    }
+}
+
+void Painter::DrawRefMark(int n)
+{
+    const QPolygon arrow = RefMarkPolygon(n, a.PPI);
+    if (!arrow.isEmpty()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Colour(t.GraphColor));
+        p.drawPolygon(arrow);
+    }
+    SetGraphColours();
+    Pen(Colour(t.GraphColor), axisPen);
 }
 
 void Painter::FirstPass()
@@ -513,7 +507,7 @@ void Painter::FirstPass()
             if ((kind == 1 || kind == 3) && CurveLabelY[type][k] < 0)
                 DefaultLabelPosition(k, text, m);
         }
-        bands[static_cast<std::size_t>(k)] = QPainterPath();
+        bands[static_cast<std::size_t>(k)].clear();
         if (CIAvailForModel(CurrentVF, CurrentVF.SelModel) && CurvePointCount > 0) {
             std::vector<double> ci(static_cast<std::size_t>(CurvePointCount));
             const TVarFunParams& f = CurrentGraphFunctions.Functions[k];
@@ -523,12 +517,9 @@ void Painter::FirstPass()
                     half /= ReplicationInForce();
                 ci[static_cast<std::size_t>(j - 1)] = half;
             }
-            QPainterPath path;
-            path.setFillRule(Qt::WindingFill);
-            for (const QPolygon& poly : BandPolygons(ci))
-                path.addPolygon(poly);
-            if (!path.isEmpty()) {
-                bands[static_cast<std::size_t>(k)] = path;
+            std::vector<QPolygon> band = BuildBandRegion(ci);
+            if (!band.empty()) {
+                bands[static_cast<std::size_t>(k)] = std::move(band);
                 if (display) {
                     BaseBandLevel[k] = 1;
                     ++BaseBandCount;
@@ -544,47 +535,17 @@ void Painter::BandLevels()
 {
     if (a.Kind == GraphOutputKind::Screen) {
         BaseBandLevels = 0;
+        for (int k = 1; k <= shown; ++k)
+            bandColumns[static_cast<std::size_t>(k)] = BandColumns(bands[static_cast<std::size_t>(k)]);
         BaseBandLevels = AssignBandLevels(shown, [this](int i, int j) {
-            return bands[static_cast<std::size_t>(i)].intersects(bands[static_cast<std::size_t>(j)]);
+            return BandsOverlap(
+                bandColumns[static_cast<std::size_t>(i)], bandColumns[static_cast<std::size_t>(j)]);
         });
         spacing = ScreenHatchSpacing(BaseBandLevels);
     } else {
         spacing = std::max(2, a.ShadingOffset);
         if (BaseBandLevels > 0)
             step = HatchStep(spacing, BaseBandLevels);
-    }
-}
-
-void Painter::PlotData()
-{
-    if (CurrentDataSize == 0)
-        return;
-    const int k = std::clamp(CurrentFunction, 1, MaxGraphFunctions);
-    const QColor c = (!t.Mono && t.DataColors) ? FunctionColour(k) : Colour(t.GraphColor);
-    const int style = QPDataStyle;
-    const int d = DataSymbolHalfSize(CurrentDataSize, a.PPI);
-    const bool filled = style % 2 == 1;
-    if (filled) {
-        p.setPen(QPen(c, 1));
-        p.setBrush(c);
-    } else {
-        p.setPen(QPen(c, OpenSymbolPenWidth(CurrentDataSize, a.PPI, 1)));
-        p.setBrush(Qt::NoBrush);
-    }
-    for (const QPoint& pt : DataPointPixels()) {
-        const SymbolShape s = PlotDataSymbolShape(style, d, pt.x(), pt.y());
-        switch (s.Kind) {
-        case SymbolKind::Rectangle:
-            p.drawRect(QRect(QPoint(s.Left, s.Top), QPoint(s.Right - 1, s.Bottom - 1)));
-            break;
-        case SymbolKind::Ellipse:
-            p.drawEllipse(QRect(QPoint(s.Left, s.Top), QPoint(s.Right - 1, s.Bottom - 1)));
-            break;
-        case SymbolKind::Polygon:
-            if (!s.Points.empty())
-                p.drawPolygon(s.Points.data(), static_cast<int>(s.Points.size()));
-            break;
-        }
     }
 }
 
@@ -595,7 +556,7 @@ void Painter::DrawData()
         CurrentFunction = k;
         AssignVFDetails();
         if (BaseDataShown[k])
-            PlotData();
+            qel::PlotData(p, a.PPI, 1);
         DataSetOffset += std::max(0, EstimationSets.NSets);
     }
     SetGraphColours();
@@ -609,18 +570,15 @@ void Painter::Bands()
     const bool display = a.Kind == GraphOutputKind::Screen;
     for (int k = 1; k <= shown; ++k) {
         const int level = BaseBandLevel[k];
-        const QPainterPath& path = bands[static_cast<std::size_t>(k)];
-        if (level == 0 || path.isEmpty())
+        const std::vector<QPolygon>& band = bands[static_cast<std::size_t>(k)];
+        if (level == 0 || band.empty())
             continue;
-        p.save();
-        p.setClipPath(path);
         Pen((t.Mono || !t.CIColors) ? Colour(t.GraphColor) : FunctionColour(k), 1);
         const int phase = HatchPhase(level, spacing, step, display);
-        for (const QLine& l : HatchLines(spacing, phase, TypeBandStyle(type)))
-            p.drawLine(l);
-        p.restore();
+        const std::vector<QLineF> lines = HatchLinesInBand(band, spacing, phase, TypeBandStyle(type));
+        if (!lines.empty())
+            p.drawLines(lines.data(), static_cast<int>(lines.size()));
     }
-    p.setClipRect(FullCanvas());
     Pen(Colour(t.GraphColor), axisPen);
 }
 
@@ -641,8 +599,7 @@ void Painter::Curves()
         QPen pen((t.Mono || !t.VFColors) ? Colour(t.GraphColor) : FunctionColour(k), CurvePenWidth,
             Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(pen);
-        for (const QPolygon& stroke : CurveStrokes())
-            p.drawPolyline(stroke);
+        PlotVF(p);
     }
     p.restore();
 }
@@ -755,12 +712,7 @@ void Painter::DataTable()
         const int y = PlotBottom + TableRowHeight[2] / 2 - TableBottom[2] - r * TableRowHeight[2];
         const SymbolShape s
             = DataSymbolShape(QPDataStyle, SymbolSizesForHalfSize(DataSymbolHalfSize(size, a.PPI)), x, y);
-        if (s.Kind == SymbolKind::Rectangle)
-            p.drawRect(QRect(QPoint(s.Left, s.Top), QPoint(s.Right - 1, s.Bottom - 1)));
-        else if (s.Kind == SymbolKind::Ellipse)
-            p.drawEllipse(QRect(QPoint(s.Left, s.Top), QPoint(s.Right - 1, s.Bottom - 1)));
-        else if (!s.Points.empty())
-            p.drawPolygon(s.Points.data(), static_cast<int>(s.Points.size()));
+        DrawSymbol(p, s);
         const QString text = FunctionLongIDText(k).left(40);
         if (!GraphLongIDs.value(k - 1).isEmpty()) {
             const int top = PlotBottom - TableBottom[2] - r * TableRowHeight[2];
@@ -840,14 +792,107 @@ void DrawGraph(QPainter& DrawCanvas, const GraphDrawArgs& args)
     DrawCanvas.restore();
 }
 
+void PlotVF(QPainter& DrawCanvas)
+{
+    for (const QPolygon& stroke : CurveStrokes())
+        DrawCanvas.drawPolyline(stroke);
+}
+
+void PlotData(QPainter& DrawCanvas, int PPI, int GOrder)
+{
+    QPainter& p = DrawCanvas;
+    if (CurrentDataSize == 0)
+        return;
+    const TGraphTemplate& t = WorkingTemplate;
+    const int k = std::clamp(CurrentFunction, 1, MaxGraphFunctions);
+    const QColor c = (!t.Mono && t.DataColors) ? FunctionColour(k) : Colour(t.GraphColor);
+    const int style = QPDataStyle;
+    const int d = DataSymbolHalfSize(CurrentDataSize, PPI);
+    if (style % 2 == 1) {
+        p.setPen(QPen(c, 1));
+        p.setBrush(c);
+    } else {
+        p.setPen(QPen(c, OpenSymbolPenWidth(CurrentDataSize, PPI, GOrder)));
+        p.setBrush(Qt::NoBrush);
+    }
+    // A symbol drawn again on the same pixel changes nothing: large data sets draw each place once.
+    std::vector<QPoint> points = DataPointPixels();
+    std::sort(points.begin(), points.end(),
+        [](const QPoint& a, const QPoint& b) { return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y(); });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    // On a picture, many symbols are stamped from one drawn once; vector targets get each symbol.
+    const bool raster
+        = p.device() && p.device()->devType() == QInternal::Image && p.worldTransform().isIdentity();
+    if (raster && points.size() > 32) {
+        const int r = 2 * d + p.pen().width() + 4;
+        QImage sprite(2 * r + 1, 2 * r + 1, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        QPainter sp(&sprite);
+        sp.setPen(p.pen());
+        sp.setBrush(p.brush());
+        DrawSymbol(sp, PlotDataSymbolShape(style, d, r, r));
+        sp.end();
+        for (const QPoint& pt : points)
+            p.drawImage(pt.x() - r, pt.y() - r, sprite);
+        return;
+    }
+    for (const QPoint& pt : points)
+        DrawSymbol(p, PlotDataSymbolShape(style, d, pt.x(), pt.y()));
+}
+
+void DrawCVMeanLines(QPainter& DrawCanvas)
+{
+    for (const QLine& l : CVMeanLines())
+        DrawCanvas.drawLine(l);
+}
+
+void SolidRefLines(QPainter& DrawCanvas)
+{
+    const RefLines r = ReferenceLines();
+    if (r.Horizontal)
+        DrawCanvas.drawLine(PlotLeft, r.Row, PlotLeft + PlotWidth, r.Row);
+    for (int x : r.Columns)
+        DrawCanvas.drawLine(x, PlotBottom, x, PlotBottom - PlotHeight);
+}
+
+void DashedRefLines(QPainter& DrawCanvas)
+{
+    const RefLines r = ReferenceLines();
+    int count = 0, dash = 1;
+    SplitIntoDashes(PlotWidth, count, dash);
+    const auto across = DashRuns(PlotWidth, dash);
+    if (r.Horizontal)
+        for (const auto& [start, len] : across)
+            DrawCanvas.drawLine(PlotLeft + start, r.Row, PlotLeft + start + len - 1, r.Row);
+    const auto up = DashRuns(PlotHeight, dash);
+    for (int x : r.Columns)
+        for (const auto& [start, len] : up)
+            DrawCanvas.drawLine(x, PlotBottom - start, x, PlotBottom - start - len + 1);
+}
+
+void DottedRefLines(QPainter& DrawCanvas)
+{
+    const RefLines r = ReferenceLines();
+    const DotPattern d = DotPatternFor(DrawCanvas.pen().width(), WorkingTemplate.LineWid);
+    const QColor c = Colour(WorkingTemplate.GraphColor);
+    const auto dot = [&](int x, int y) {
+        DrawCanvas.fillRect(QRect(x - d.HalfSize, y - d.HalfSize, 2 * d.HalfSize, 2 * d.HalfSize), c);
+    };
+    if (r.Horizontal)
+        for (int off : DotOffsets(PlotWidth, d, false))
+            dot(PlotLeft + off, r.Row);
+    for (int x : r.Columns)
+        for (int off : DotOffsets(PlotHeight, d, true))
+            dot(x, PlotBottom - off);
+}
+
 void UpdateCVMean(QImage& GraphImage, const QImage& CVMeanImage)
 {
     GraphImage = CVMeanImage.copy();
     QPainter p(&GraphImage);
     p.setPen(
         QPen(ToQColor(WorkingTemplate.GraphColor), QuarterPointsToPixels(WorkingTemplate.LineWid, GraphPPI)));
-    for (const QLine& l : CVMeanLines())
-        p.drawLine(l);
+    DrawCVMeanLines(p);
 }
 
 } // namespace qel

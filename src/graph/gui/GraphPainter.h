@@ -55,6 +55,16 @@ int GraphHeightFor(QPaintDevice* device, int PPI, int PScale, int GWid, GraphOut
 // Paints the graph of ProfileGraphType with the working template and the graph state.
 void DrawGraph(QPainter& DrawCanvas, const GraphDrawArgs& args);
 
+// The primitives DrawGraph uses, for the dialogs that highlight one curve: the sampled curve of
+// CurrentFunction with the canvas's pen; its data (GOrder 2 thickens open symbols); the CV
+// read-out lines and the reference and range lines with the canvas's pen.
+void PlotVF(QPainter& DrawCanvas);
+void PlotData(QPainter& DrawCanvas, int PPI, int GOrder);
+void DrawCVMeanLines(QPainter& DrawCanvas);
+void SolidRefLines(QPainter& DrawCanvas);
+void DashedRefLines(QPainter& DrawCanvas);
+void DottedRefLines(QPainter& DrawCanvas);
+
 // The graph picture without read-out lines copied over the shown one, and the CV read-out drawn on it.
 void UpdateCVMean(QImage& GraphImage, const QImage& CVMeanImage);
 
