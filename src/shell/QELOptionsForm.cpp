@@ -1,5 +1,6 @@
 #include "shell/QELOptionsForm.h"
 
+#include "platform/gui/OptionsDialogFrame.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/DefaultFolders.h"
 #include "platform/ProgramFolder.h"
@@ -101,26 +102,12 @@ TQELOptions::TQELOptions(QWidget* Parent)
     BuildQuickPlotPage();
     BuildGraphPage();
 
-    SaveCheckBox = new QCheckBox(QStringLiteral("&Save selections as the new defaults"), this);
-    SaveCheckBox->setChecked(true);
-    OKButton = new QPushButton(QStringLiteral("&OK"), this);
-    CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
-    HelpButton = new QPushButton(QStringLiteral("&Help"), this);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    const qel::OptionsDialogButtons frame = qel::LayOutOptionsDialog(this, OptionsPageControl);
+    SaveCheckBox = frame.SaveCheckBox;
+    OKButton = frame.OKButton;
+    CancelButton = frame.CancelButton;
+    HelpButton = frame.HelpButton;
     connect(HelpButton, &QPushButton::clicked, this, &TQELOptions::HelpButtonClick);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SaveCheckBox);
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    buttons->addWidget(HelpButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(OptionsPageControl);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (TQELSpinEdit* edit : { FReopenSpinEdit, GReopenSpinEdit })
         edit->installEventFilter(this);

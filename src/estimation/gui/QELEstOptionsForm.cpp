@@ -1,5 +1,6 @@
 #include "estimation/gui/QELEstOptionsForm.h"
 
+#include "platform/gui/OptionsDialogFrame.h"
 #include <cmath>
 
 #include <QCheckBox>
@@ -53,26 +54,12 @@ TQELEstOptions::TQELEstOptions(QWidget* Parent)
     BuildFlexiblePage();
     BuildSimplePage();
 
-    OKButton = new QPushButton(QStringLiteral("&OK"), this);
-    CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
-    HelpButton = new QPushButton(QStringLiteral("&Help"), this);
-    SaveCheckBox = new QCheckBox(QStringLiteral("&Save selections as the new defaults"), this);
-    SaveCheckBox->setChecked(true);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    const qel::OptionsDialogButtons frame = qel::LayOutOptionsDialog(this, EstOptionsPageControl);
+    SaveCheckBox = frame.SaveCheckBox;
+    OKButton = frame.OKButton;
+    CancelButton = frame.CancelButton;
+    HelpButton = frame.HelpButton;
     connect(HelpButton, &QPushButton::clicked, this, &TQELEstOptions::HelpButtonClick);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SaveCheckBox);
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    buttons->addWidget(HelpButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(EstOptionsPageControl);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     const std::pair<QWidget*, int> contexts[] = { { OKButton, 3000 }, { CancelButton, 3002 },
         { HelpButton, 3004 }, { SaveCheckBox, 40 }, { Est4CB, 57 }, { FactorAList, 58 }, { FactorBList, 59 },
