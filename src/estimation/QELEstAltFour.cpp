@@ -3,9 +3,11 @@
 // walk around the candidates and a refinement of all parameters; the four-parameter fit keeps its
 // variance above a floor and may be polished by a downhill simplex.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "estimation/EstimationParallel.h"
 #include "estimation/QELEstLibrary.h"
 #include "numeric/CheckedMath.h"
 #include "numeric/IndexSort.h"
@@ -176,6 +178,45 @@ void FlexibleEngine::FitGridExponent(bool Four, double J)
 
 // --- Grid search ------------------------------------------------------------------------------
 
+void FlexibleEngine::FitGridPointsInParallel(bool Four, const std::vector<int>& Points)
+{
+    const int threads = std::min(EstimationThreadCount(), int(Points.size()));
+    std::atomic<int> next { 0 };
+    std::vector<EngineCounters> counters(std::size_t(std::max(threads, 0)));
+    ForEachEstimationTask(threads, [&](int t) {
+        FlexibleEngine w(Sets, VF, AbortFlagRef, IterCountRef);
+        w.Options = Options;
+        w.FitModel = FitModel;
+        w.PowerForm = PowerForm;
+        w.PooledVariance = PooledVariance;
+        w.Tolerance = Tolerance;
+        w.IterationCap = IterationCap;
+        w.VMinBelowLimit = VMinBelowLimit;
+        w.TurningPointLimit = TurningPointLimit;
+        std::memcpy(w.StdRows, StdRows, sizeof StdRows);
+        w.FitWork.ParamCount = FitWork.ParamCount;
+        w.SharedTerms = &PassTerms();
+        for (int k = next.fetch_add(1); k < int(Points.size()) && !Cancelled(); k = next.fetch_add(1)) {
+            const int i = Points[std::size_t(k)];
+            GridFit& r = GridFits[i];
+            try {
+                w.FitGridExponent(Four, GridExponent(Four, i));
+            } catch (...) {
+                w.WorkLogLR = -1;
+            }
+            std::copy(w.WorkPar, w.WorkPar + 5, r.Par);
+            r.LogLR = w.WorkLogLR;
+            r.Iterations = w.FitIterations;
+        }
+        counters[std::size_t(t)] = w.Counters;
+    });
+    for (const EngineCounters& c : counters) {
+        Counters.LikelihoodPasses += c.LikelihoodPasses;
+        Counters.DerivativePasses += c.DerivativePasses;
+    }
+    GridFitsReady = true;
+}
+
 void FlexibleEngine::CandidateGridSearch(bool Four)
 {
     FitWork.ParamCount = Four ? 3 : 2;
@@ -189,8 +230,22 @@ void FlexibleEngine::CandidateGridSearch(bool Four)
         if (SearchCandidateCount < 20)
             SearchCandidates[++SearchCandidateCount] = i;
     };
+    GridFitsReady = false;
+    if (EstimationThreadCount() > 1) {
+        std::vector<int> points;
+        for (int i = 1; i <= negStart; ++i)
+            if (!(Four && i == 11))
+                points.push_back(i);
+        FitGridPointsInParallel(Four, points);
+    }
     auto fitPoint = [&](int i) {
-        FitGridExponent(Four, GridExponent(Four, i));
+        if (GridFitsReady) {
+            std::copy(GridFits[i].Par, GridFits[i].Par + 5, WorkPar);
+            WorkLogLR = GridFits[i].LogLR;
+            FitIterations = GridFits[i].Iterations;
+        } else {
+            FitGridExponent(Four, GridExponent(Four, i));
+        }
         if (Cancelled())
             return false;
         GridPointIterations[i] = FitIterations;
@@ -263,6 +318,7 @@ void FlexibleEngine::CandidateGridSearch(bool Four)
     if (SearchCandidateCount == positiveCount && LastNegative != None)
         add(LastNegative);
 
+    GridFitsReady = false;
     if (SearchCandidateCount > CandidateLimit) {
         std::vector<int> index(std::size_t(SearchCandidateCount) + 1, 0);
         std::vector<double> keys(std::size_t(SearchCandidateCount) + 1, 0.0);
@@ -761,17 +817,31 @@ void FlexibleEngine::PolishFourParamFit(double C, double Hi)
 {
     try {
         const double B1 = WorkPar[1], B2 = WorkPar[2], B3 = WorkPar[3], J = WorkPar[4];
-        double Ut = 0;
-        if (!FourTurningPoint(WorkPar, Ut) || !(Ut > 1.001 * Sets.UMin && Ut < Hi))
-            return;
-        const double Vt = Checked(B1 + B2 * Ut + B3 * Power(Ut, J));
         const double X = C * VMinBelowLimit;
-        if (!(std::fabs(Vt - X) / X < 0.01))
+        auto onFloor
+            = [&](double U) { return std::fabs(Checked(B1 + B2 * U + B3 * Power(U, J)) - X) / X < 0.01; };
+        double Ut = 0;
+        const bool atTurningPoint
+            = FourTurningPoint(WorkPar, Ut) && Ut > 1.001 * Sets.UMin && Ut < Hi && onFloor(Ut);
+        // The floor can also hold the solution at an end of the range, where a Newton step that
+        // points outward leaves the start where it is.
+        if (!atTurningPoint && !onFloor(Sets.UMin) && !onFloor(Sets.UMax))
             return;
         double p1 = B1, p2 = B2, p3 = B3, p4 = J;
         int evaluations = 0;
         double objective = 0;
-        NelderMeadFour(p1, p2, p3, p4, evaluations, objective);
+        if (atTurningPoint) {
+            NelderMeadFour(p1, p2, p3, p4, evaluations, objective);
+        } else {
+            // On the floor at an end the simplex moves along that face: a simplex over all four
+            // parameters stalls against the floor there.
+            double p[5] = { 0, B1, B2, B3, J };
+            NelderMeadOnFloor(onFloor(Sets.UMin) ? Sets.UMin : Sets.UMax, p, evaluations, objective);
+            p1 = p[1];
+            p2 = p[2];
+            p3 = p[3];
+            p4 = p[4];
+        }
         if (Cancelled() || !(objective < FourLogLR))
             return;
         const double saved[5] = { 0, WorkPar[1], WorkPar[2], WorkPar[3], WorkPar[4] };
@@ -781,14 +851,17 @@ void FlexibleEngine::PolishFourParamFit(double C, double Hi)
         WorkPar[4] = p4;
         const double savedLogLR = WorkLogLR;
         WorkLogLR = objective;
-        try {
-            BuildFourNote(evaluations);
-        } catch (...) {
-            std::copy(saved, saved + 5, WorkPar);
-            WorkLogLR = savedLogLR;
-            return;
+        // The note explains a turning point held at the floor; a polish at an end has none.
+        if (atTurningPoint) {
+            try {
+                BuildFourNote(evaluations);
+            } catch (...) {
+                std::copy(saved, saved + 5, WorkPar);
+                WorkLogLR = savedLogLR;
+                return;
+            }
+            FourNoteShown = true;
         }
-        FourNoteShown = true;
         for (int k = 1; k <= 4; ++k)
             VF.VFPara[4][k] = WorkPar[k];
         FourLogLR = objective;
