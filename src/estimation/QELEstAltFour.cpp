@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "estimation/EstimationParallel.h"
 #include "estimation/QELEstLibrary.h"
@@ -178,9 +179,9 @@ void FlexibleEngine::FitGridExponent(bool Four, double J)
 
 // --- Grid search ------------------------------------------------------------------------------
 
-void FlexibleEngine::FitGridPointsInParallel(bool Four, const std::vector<int>& Points)
+void FlexibleEngine::RunFitsInParallel(int Count, const std::function<void(FlexibleEngine&, int)>& Fit)
 {
-    const int threads = std::min(EstimationThreadCount(), int(Points.size()));
+    const int threads = std::min(EstimationThreadCount(), Count);
     std::atomic<int> next { 0 };
     std::vector<EngineCounters> counters(std::size_t(std::max(threads, 0)));
     ForEachEstimationTask(threads, [&](int t) {
@@ -196,24 +197,30 @@ void FlexibleEngine::FitGridPointsInParallel(bool Four, const std::vector<int>& 
         std::memcpy(w.StdRows, StdRows, sizeof StdRows);
         w.FitWork.ParamCount = FitWork.ParamCount;
         w.SharedTerms = &PassTerms();
-        for (int k = next.fetch_add(1); k < int(Points.size()) && !Cancelled(); k = next.fetch_add(1)) {
-            const int i = Points[std::size_t(k)];
-            GridFit& r = GridFits[i];
-            try {
-                w.FitGridExponent(Four, GridExponent(Four, i));
-            } catch (...) {
-                w.WorkLogLR = -1;
-            }
-            std::copy(w.WorkPar, w.WorkPar + 5, r.Par);
-            r.LogLR = w.WorkLogLR;
-            r.Iterations = w.FitIterations;
-        }
+        for (int k = next.fetch_add(1); k < Count && !Cancelled(); k = next.fetch_add(1))
+            Fit(w, k);
         counters[std::size_t(t)] = w.Counters;
     });
     for (const EngineCounters& c : counters) {
         Counters.LikelihoodPasses += c.LikelihoodPasses;
         Counters.DerivativePasses += c.DerivativePasses;
     }
+}
+
+void FlexibleEngine::FitGridPointsInParallel(bool Four, const std::vector<int>& Points)
+{
+    RunFitsInParallel(int(Points.size()), [&](FlexibleEngine& w, int k) {
+        const int i = Points[std::size_t(k)];
+        GridFit& r = GridFits[i];
+        try {
+            w.FitGridExponent(Four, GridExponent(Four, i));
+        } catch (...) {
+            w.WorkLogLR = -1;
+        }
+        std::copy(w.WorkPar, w.WorkPar + 5, r.Par);
+        r.LogLR = w.WorkLogLR;
+        r.Iterations = w.FitIterations;
+    });
     GridFitsReady = true;
 }
 
@@ -441,6 +448,60 @@ void FlexibleEngine::RefineCandidates(bool Four)
         return (LastPositive != None && std::fabs(J - GridExponent(Four, LastPositive)) <= 1e-10)
             || (LastNegative != None && std::fabs(J - GridExponent(Four, LastNegative)) <= 1e-10);
     };
+    auto newton = [Four](FlexibleEngine& e) {
+        try {
+            if (Four)
+                e.NewtonRaphsonFourFit();
+            else
+                e.NewtonRaphsonAltFit();
+        } catch (...) {
+            e.WorkLogLR = -1;
+        }
+    };
+
+    // With more than one start to refine, the fits run side by side on engines of their own;
+    // each keeps its trace rows, which are then appended in start order.
+    struct Refined {
+        double Par[5];
+        double LogLR;
+        int Iterations;
+        int TraceCount;
+        std::vector<std::array<double, 7>> Trace;
+    };
+    std::vector<int> fitted;
+    for (int s = 1; s <= RefineStartCount; ++s)
+        if (!nearEnd(RowCell(Four, RefineStartRows[s], f.j)))
+            fitted.push_back(s);
+    std::vector<Refined> refined(std::size_t(RefineStartCount) + 1);
+    const bool parallel = fitted.size() > 1 && EstimationThreadCount() > 1;
+    if (parallel) {
+        const int base = Four ? 135 : 40;
+        const int capacity = Four ? FourRowCapacity : AltRowCapacity;
+        RunFitsInParallel(int(fitted.size()), [&](FlexibleEngine& w, int k) {
+            const int s = fitted[std::size_t(k)];
+            w.FitWork.ParamCount = FitWork.ParamCount;
+            w.FourTraceRowCount = w.AltTraceRowCount = 0;
+            const int r = RefineStartRows[s];
+            for (int c = 1; c <= RowColumns(Four); ++c)
+                w.RowCell(Four, r, c) = RowCell(Four, r, c);
+            w.LoadRow(Four, r);
+            newton(w);
+            Refined& out = refined[std::size_t(s)];
+            std::copy(w.WorkPar, w.WorkPar + 5, out.Par);
+            out.LogLR = w.WorkLogLR;
+            out.Iterations = w.FitIterations;
+            out.TraceCount = Four ? w.FourTraceRowCount : w.AltTraceRowCount;
+            for (int t = 1; t <= out.TraceCount && base + t <= capacity; ++t) {
+                std::array<double, 7> row {};
+                for (int c = 1; c <= RowColumns(Four); ++c)
+                    row[std::size_t(c)] = w.RowCell(Four, base + t, c);
+                out.Trace.push_back(row);
+            }
+        });
+        if (Cancelled())
+            return;
+    }
+
     for (int s = 1; s <= RefineStartCount; ++s) {
         if (Cancelled())
             return;
@@ -450,13 +511,22 @@ void FlexibleEngine::RefineCandidates(bool Four)
         std::copy(WorkPar, WorkPar + 5, startPar);
         const double startLogLR = RowCell(Four, r, f.ll);
         if (!nearEnd(RowCell(Four, r, f.j))) {
-            try {
-                if (Four)
-                    NewtonRaphsonFourFit();
-                else
-                    NewtonRaphsonAltFit();
-            } catch (...) {
-                WorkLogLR = -1;
+            if (parallel) {
+                const Refined& in = refined[std::size_t(s)];
+                std::copy(in.Par, in.Par + 5, WorkPar);
+                WorkLogLR = in.LogLR;
+                FitIterations = in.Iterations;
+                int& count = Four ? FourTraceRowCount : AltTraceRowCount;
+                const int base = Four ? 135 : 40;
+                const int capacity = Four ? FourRowCapacity : AltRowCapacity;
+                for (int t = 0; t < in.TraceCount; ++t) {
+                    const int row = base + ++count;
+                    if (row <= capacity && t < int(in.Trace.size()))
+                        for (int c = 1; c <= RowColumns(Four); ++c)
+                            RowCell(Four, row, c) = in.Trace[std::size_t(t)][std::size_t(c)];
+                }
+            } else {
+                newton(*this);
             }
             if (Cancelled())
                 return;
