@@ -179,6 +179,12 @@ void FlexibleEngine::FitGridExponent(bool Four, double J)
 
 // --- Grid search ------------------------------------------------------------------------------
 
+// With few sets whole fits go to the threads; with many the passes of one fit are split instead.
+bool FlexibleEngine::FitsSideBySide() const
+{
+    return EstimationThreadCount() > 1 && PassTerms().Count < EstimationParallelPassMin;
+}
+
 void FlexibleEngine::RunFitsInParallel(int Count, const std::function<void(FlexibleEngine&, int)>& Fit)
 {
     const int threads = std::min(EstimationThreadCount(), Count);
@@ -238,7 +244,7 @@ void FlexibleEngine::CandidateGridSearch(bool Four)
             SearchCandidates[++SearchCandidateCount] = i;
     };
     GridFitsReady = false;
-    if (EstimationThreadCount() > 1) {
+    if (FitsSideBySide()) {
         std::vector<int> points;
         for (int i = 1; i <= negStart; ++i)
             if (!(Four && i == 11))
@@ -473,7 +479,7 @@ void FlexibleEngine::RefineCandidates(bool Four)
         if (!nearEnd(RowCell(Four, RefineStartRows[s], f.j)))
             fitted.push_back(s);
     std::vector<Refined> refined(std::size_t(RefineStartCount) + 1);
-    const bool parallel = fitted.size() > 1 && EstimationThreadCount() > 1;
+    const bool parallel = fitted.size() > 1 && FitsSideBySide();
     if (parallel) {
         const int base = Four ? 135 : 40;
         const int capacity = Four ? FourRowCapacity : AltRowCapacity;
