@@ -10,6 +10,9 @@
 namespace qel {
 namespace {
 
+// Set on a thread while it runs a task: its chunk loops then run on it alone.
+thread_local bool InsideTask = false;
+
 // Workers that wait for a batch of chunks; the calling thread takes chunks as well.
 class ChunkPool {
 public:
@@ -117,11 +120,36 @@ void ForEachEstimationChunk(int Count, const std::function<void(int, int, int)>&
     if (Count <= 0)
         return;
     const int chunks = (Count + EstimationChunkSize - 1) / EstimationChunkSize;
+    if (InsideTask || Count < EstimationParallelPassMin) {
+        for (int c = 0; c < chunks; ++c) {
+            const int begin = c * EstimationChunkSize;
+            Body(c, begin, std::min(Count, begin + EstimationChunkSize));
+        }
+        return;
+    }
     const std::function<void(int)> one = [&](int c) {
         const int begin = c * EstimationChunkSize;
         Body(c, begin, std::min(Count, begin + EstimationChunkSize));
     };
     ChunkPool::Instance().Run(chunks, one);
+}
+
+void ForEachEstimationTask(int Count, const std::function<void(int)>& Body)
+{
+    if (Count <= 0)
+        return;
+    const std::function<void(int)> task = [&](int t) {
+        const bool outer = InsideTask;
+        InsideTask = true;
+        Body(t);
+        InsideTask = outer;
+    };
+    if (InsideTask) {
+        for (int t = 0; t < Count; ++t)
+            task(t);
+        return;
+    }
+    ChunkPool::Instance().Run(Count, task);
 }
 
 int EstimationThreadCount()

@@ -8,9 +8,17 @@ namespace qel {
 // are added in chunk order, so results do not depend on the number of threads.
 inline constexpr int EstimationChunkSize = 4096;
 
+// Passes over fewer sets than this run on the calling thread: below it, waking the threads
+// costs more than they save.
+inline constexpr int EstimationParallelPassMin = 32768;
+
 // Runs Body(Chunk, Begin, End) for every chunk of EstimationChunkSize items of 0..Count-1 and
 // returns when all have run. Chunks may run on several threads; Body must not throw.
 void ForEachEstimationChunk(int Count, const std::function<void(int, int, int)>& Body);
+
+// Runs Body(Task) for Task = 0..Count-1, each task on one thread, and returns when all have
+// run. Chunk loops inside a task stay on the task's thread. Body must not throw.
+void ForEachEstimationTask(int Count, const std::function<void(int)>& Body);
 
 // Threads the passes may use (1 = the calling thread only). Default: the machine's cores, at most 8.
 int EstimationThreadCount();

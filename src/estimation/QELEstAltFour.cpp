@@ -3,9 +3,12 @@
 // walk around the candidates and a refinement of all parameters; the four-parameter fit keeps its
 // variance above a floor and may be polished by a downhill simplex.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
+#include "estimation/EstimationParallel.h"
 #include "estimation/QELEstLibrary.h"
 #include "numeric/CheckedMath.h"
 #include "numeric/IndexSort.h"
@@ -176,6 +179,57 @@ void FlexibleEngine::FitGridExponent(bool Four, double J)
 
 // --- Grid search ------------------------------------------------------------------------------
 
+// With few sets whole fits go to the threads; with many the passes of one fit are split instead.
+bool FlexibleEngine::FitsSideBySide() const
+{
+    return EstimationThreadCount() > 1 && PassTerms().Count < EstimationParallelPassMin;
+}
+
+void FlexibleEngine::RunFitsInParallel(int Count, const std::function<void(FlexibleEngine&, int)>& Fit)
+{
+    const int threads = std::min(EstimationThreadCount(), Count);
+    std::atomic<int> next { 0 };
+    std::vector<EngineCounters> counters(std::size_t(std::max(threads, 0)));
+    ForEachEstimationTask(threads, [&](int t) {
+        FlexibleEngine w(Sets, VF, AbortFlagRef, IterCountRef);
+        w.Options = Options;
+        w.FitModel = FitModel;
+        w.PowerForm = PowerForm;
+        w.PooledVariance = PooledVariance;
+        w.Tolerance = Tolerance;
+        w.IterationCap = IterationCap;
+        w.VMinBelowLimit = VMinBelowLimit;
+        w.TurningPointLimit = TurningPointLimit;
+        std::memcpy(w.StdRows, StdRows, sizeof StdRows);
+        w.FitWork.ParamCount = FitWork.ParamCount;
+        w.SharedTerms = &PassTerms();
+        for (int k = next.fetch_add(1); k < Count && !Cancelled(); k = next.fetch_add(1))
+            Fit(w, k);
+        counters[std::size_t(t)] = w.Counters;
+    });
+    for (const EngineCounters& c : counters) {
+        Counters.LikelihoodPasses += c.LikelihoodPasses;
+        Counters.DerivativePasses += c.DerivativePasses;
+    }
+}
+
+void FlexibleEngine::FitGridPointsInParallel(bool Four, const std::vector<int>& Points)
+{
+    RunFitsInParallel(int(Points.size()), [&](FlexibleEngine& w, int k) {
+        const int i = Points[std::size_t(k)];
+        GridFit& r = GridFits[i];
+        try {
+            w.FitGridExponent(Four, GridExponent(Four, i));
+        } catch (...) {
+            w.WorkLogLR = -1;
+        }
+        std::copy(w.WorkPar, w.WorkPar + 5, r.Par);
+        r.LogLR = w.WorkLogLR;
+        r.Iterations = w.FitIterations;
+    });
+    GridFitsReady = true;
+}
+
 void FlexibleEngine::CandidateGridSearch(bool Four)
 {
     FitWork.ParamCount = Four ? 3 : 2;
@@ -189,8 +243,22 @@ void FlexibleEngine::CandidateGridSearch(bool Four)
         if (SearchCandidateCount < 20)
             SearchCandidates[++SearchCandidateCount] = i;
     };
+    GridFitsReady = false;
+    if (FitsSideBySide()) {
+        std::vector<int> points;
+        for (int i = 1; i <= negStart; ++i)
+            if (!(Four && i == 11))
+                points.push_back(i);
+        FitGridPointsInParallel(Four, points);
+    }
     auto fitPoint = [&](int i) {
-        FitGridExponent(Four, GridExponent(Four, i));
+        if (GridFitsReady) {
+            std::copy(GridFits[i].Par, GridFits[i].Par + 5, WorkPar);
+            WorkLogLR = GridFits[i].LogLR;
+            FitIterations = GridFits[i].Iterations;
+        } else {
+            FitGridExponent(Four, GridExponent(Four, i));
+        }
         if (Cancelled())
             return false;
         GridPointIterations[i] = FitIterations;
@@ -263,6 +331,7 @@ void FlexibleEngine::CandidateGridSearch(bool Four)
     if (SearchCandidateCount == positiveCount && LastNegative != None)
         add(LastNegative);
 
+    GridFitsReady = false;
     if (SearchCandidateCount > CandidateLimit) {
         std::vector<int> index(std::size_t(SearchCandidateCount) + 1, 0);
         std::vector<double> keys(std::size_t(SearchCandidateCount) + 1, 0.0);
@@ -385,6 +454,60 @@ void FlexibleEngine::RefineCandidates(bool Four)
         return (LastPositive != None && std::fabs(J - GridExponent(Four, LastPositive)) <= 1e-10)
             || (LastNegative != None && std::fabs(J - GridExponent(Four, LastNegative)) <= 1e-10);
     };
+    auto newton = [Four](FlexibleEngine& e) {
+        try {
+            if (Four)
+                e.NewtonRaphsonFourFit();
+            else
+                e.NewtonRaphsonAltFit();
+        } catch (...) {
+            e.WorkLogLR = -1;
+        }
+    };
+
+    // With more than one start to refine, the fits run side by side on engines of their own;
+    // each keeps its trace rows, which are then appended in start order.
+    struct Refined {
+        double Par[5];
+        double LogLR;
+        int Iterations;
+        int TraceCount;
+        std::vector<std::array<double, 7>> Trace;
+    };
+    std::vector<int> fitted;
+    for (int s = 1; s <= RefineStartCount; ++s)
+        if (!nearEnd(RowCell(Four, RefineStartRows[s], f.j)))
+            fitted.push_back(s);
+    std::vector<Refined> refined(std::size_t(RefineStartCount) + 1);
+    const bool parallel = fitted.size() > 1 && FitsSideBySide();
+    if (parallel) {
+        const int base = Four ? 135 : 40;
+        const int capacity = Four ? FourRowCapacity : AltRowCapacity;
+        RunFitsInParallel(int(fitted.size()), [&](FlexibleEngine& w, int k) {
+            const int s = fitted[std::size_t(k)];
+            w.FitWork.ParamCount = FitWork.ParamCount;
+            w.FourTraceRowCount = w.AltTraceRowCount = 0;
+            const int r = RefineStartRows[s];
+            for (int c = 1; c <= RowColumns(Four); ++c)
+                w.RowCell(Four, r, c) = RowCell(Four, r, c);
+            w.LoadRow(Four, r);
+            newton(w);
+            Refined& out = refined[std::size_t(s)];
+            std::copy(w.WorkPar, w.WorkPar + 5, out.Par);
+            out.LogLR = w.WorkLogLR;
+            out.Iterations = w.FitIterations;
+            out.TraceCount = Four ? w.FourTraceRowCount : w.AltTraceRowCount;
+            for (int t = 1; t <= out.TraceCount && base + t <= capacity; ++t) {
+                std::array<double, 7> row {};
+                for (int c = 1; c <= RowColumns(Four); ++c)
+                    row[std::size_t(c)] = w.RowCell(Four, base + t, c);
+                out.Trace.push_back(row);
+            }
+        });
+        if (Cancelled())
+            return;
+    }
+
     for (int s = 1; s <= RefineStartCount; ++s) {
         if (Cancelled())
             return;
@@ -394,13 +517,22 @@ void FlexibleEngine::RefineCandidates(bool Four)
         std::copy(WorkPar, WorkPar + 5, startPar);
         const double startLogLR = RowCell(Four, r, f.ll);
         if (!nearEnd(RowCell(Four, r, f.j))) {
-            try {
-                if (Four)
-                    NewtonRaphsonFourFit();
-                else
-                    NewtonRaphsonAltFit();
-            } catch (...) {
-                WorkLogLR = -1;
+            if (parallel) {
+                const Refined& in = refined[std::size_t(s)];
+                std::copy(in.Par, in.Par + 5, WorkPar);
+                WorkLogLR = in.LogLR;
+                FitIterations = in.Iterations;
+                int& count = Four ? FourTraceRowCount : AltTraceRowCount;
+                const int base = Four ? 135 : 40;
+                const int capacity = Four ? FourRowCapacity : AltRowCapacity;
+                for (int t = 0; t < in.TraceCount; ++t) {
+                    const int row = base + ++count;
+                    if (row <= capacity && t < int(in.Trace.size()))
+                        for (int c = 1; c <= RowColumns(Four); ++c)
+                            RowCell(Four, row, c) = in.Trace[std::size_t(t)][std::size_t(c)];
+                }
+            } else {
+                newton(*this);
             }
             if (Cancelled())
                 return;
@@ -762,17 +894,31 @@ void FlexibleEngine::PolishFourParamFit(double C, double Hi)
 {
     try {
         const double B1 = WorkPar[1], B2 = WorkPar[2], B3 = WorkPar[3], J = WorkPar[4];
-        double Ut = 0;
-        if (!FourTurningPoint(WorkPar, Ut) || !(Ut > 1.001 * Sets.UMin && Ut < Hi))
-            return;
-        const double Vt = Checked(B1 + B2 * Ut + B3 * Power(Ut, J));
         const double X = C * VMinBelowLimit;
-        if (!(std::fabs(Vt - X) / X < 0.01))
+        auto onFloor
+            = [&](double U) { return std::fabs(Checked(B1 + B2 * U + B3 * Power(U, J)) - X) / X < 0.01; };
+        double Ut = 0;
+        const bool atTurningPoint
+            = FourTurningPoint(WorkPar, Ut) && Ut > 1.001 * Sets.UMin && Ut < Hi && onFloor(Ut);
+        // The floor can also hold the solution at an end of the range, where a Newton step that
+        // points outward leaves the start where it is.
+        if (!atTurningPoint && !onFloor(Sets.UMin) && !onFloor(Sets.UMax))
             return;
         double p1 = B1, p2 = B2, p3 = B3, p4 = J;
         int evaluations = 0;
         double objective = 0;
-        NelderMeadFour(p1, p2, p3, p4, evaluations, objective);
+        if (atTurningPoint) {
+            NelderMeadFour(p1, p2, p3, p4, evaluations, objective);
+        } else {
+            // On the floor at an end the simplex moves along that face: a simplex over all four
+            // parameters stalls against the floor there.
+            double p[5] = { 0, B1, B2, B3, J };
+            NelderMeadOnFloor(onFloor(Sets.UMin) ? Sets.UMin : Sets.UMax, p, evaluations, objective);
+            p1 = p[1];
+            p2 = p[2];
+            p3 = p[3];
+            p4 = p[4];
+        }
         if (Cancelled() || !(objective < FourLogLR))
             return;
         const double saved[5] = { 0, WorkPar[1], WorkPar[2], WorkPar[3], WorkPar[4] };
@@ -782,14 +928,17 @@ void FlexibleEngine::PolishFourParamFit(double C, double Hi)
         WorkPar[4] = p4;
         const double savedLogLR = WorkLogLR;
         WorkLogLR = objective;
-        try {
-            BuildFourNote(evaluations);
-        } catch (...) {
-            std::copy(saved, saved + 5, WorkPar);
-            WorkLogLR = savedLogLR;
-            return;
+        // The note explains a turning point held at the floor; a polish at an end has none.
+        if (atTurningPoint) {
+            try {
+                BuildFourNote(evaluations);
+            } catch (...) {
+                std::copy(saved, saved + 5, WorkPar);
+                WorkLogLR = savedLogLR;
+                return;
+            }
+            FourNoteShown = true;
         }
-        FourNoteShown = true;
         for (int k = 1; k <= 4; ++k)
             VF.VFPara[4][k] = WorkPar[k];
         FourLogLR = objective;

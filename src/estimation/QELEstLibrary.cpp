@@ -128,6 +128,7 @@ double FlexibleEngine::EvalFitModel(double U) const
 double FlexibleEngine::LogLRPass(int Model, const double* P, int Form)
 {
     ++Counters.LikelihoodPasses;
+    const SetTerms& Terms = PassTerms();
     const int n = Terms.Count;
     if (n == 0)
         return 0;
@@ -204,8 +205,12 @@ bool FlexibleEngine::ParamsConverged(double Tol) const
     if (n < 2 || n > 4)
         return false;
     for (int k = 1; k <= n; ++k) {
-        if (PrevPar[k] == 0)
-            return false;
+        // A parameter held at exactly 0 has converged; one leaving 0 has no relative change.
+        if (PrevPar[k] == 0) {
+            if (WorkPar[k] != 0)
+                return false;
+            continue;
+        }
         const double r = std::fabs((PrevPar[k] - WorkPar[k]) / PrevPar[k]);
         if (!(r < Tol))
             return false;
@@ -219,6 +224,7 @@ void FlexibleEngine::DerivativePass()
 {
     ++Counters.DerivativePasses;
     const int N = FitWork.ParamCount;
+    const SetTerms& Terms = PassTerms();
     const int n = Terms.Count;
     const double* U = Terms.U.data();
     const double* S2 = Terms.S2.data();
@@ -401,9 +407,9 @@ int FourParamIterationCap(int NSets)
     return 210;
 }
 
-bool ReductionAccepted(double StdLogLR, double OtherLogLR, int Percent)
+bool ReductionAccepted(double StdLogLR, double OtherLogLR, int Percent, int NSets)
 {
-    return StdLogLR > 0 && (StdLogLR - OtherLogLR) * 100 / StdLogLR > Percent;
+    return StdLogLR > 1e-9 * NSets && StdLogLR > 0 && (StdLogLR - OtherLogLR) * 100 / StdLogLR > Percent;
 }
 
 void FlexibleEngine::EstimateFlexibleVF()
@@ -446,7 +452,8 @@ void FlexibleEngine::EstimateFlexibleVF()
             }
             if (Cancelled())
                 return;
-            if (FourTrace.Stage == 5 && ReductionAccepted(StdLogLR, FourLogLR, Options.E4Reduction)) {
+            if (FourTrace.Stage == 5
+                && ReductionAccepted(StdLogLR, FourLogLR, Options.E4Reduction, Sets.NSets)) {
                 FourTrace.Stage = 6;
                 VF.VFAvail[4] = true;
                 VF.SelModel = 4;
@@ -464,7 +471,8 @@ void FlexibleEngine::EstimateFlexibleVF()
             }
             if (Cancelled())
                 return;
-            if (AltTrace.Stage == 4 && ReductionAccepted(StdLogLR, AltLogLR, Options.E3Reduction)) {
+            if (AltTrace.Stage == 4
+                && ReductionAccepted(StdLogLR, AltLogLR, Options.E3Reduction, Sets.NSets)) {
                 AltTrace.Stage = 5;
                 VF.VFAvail[3] = true;
                 VF.SelModel = 3;

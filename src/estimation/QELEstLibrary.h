@@ -75,9 +75,9 @@ struct EngineCounters {
 // Iteration cap of the four-parameter stage for a number of sets.
 int FourParamIterationCap(int NSets);
 
-// The adoption rule of the extra stages: StdLogLR > 0 and the reduction to OtherLogLR, in per
-// cent of StdLogLR, strictly above Percent.
-bool ReductionAccepted(double StdLogLR, double OtherLogLR, int Percent);
+// The adoption rule of the extra stages: StdLogLR above round-off (1e-9 per set, NSets sets) and
+// the reduction to OtherLogLR, in per cent of StdLogLR, strictly above Percent.
+bool ReductionAccepted(double StdLogLR, double OtherLogLR, int Percent, int NSets);
 
 // One instance of the flexible estimation engine: its own working state, tables and traces.
 // It reads the per-set data given to it, writes the result record and raises the counter; the
@@ -149,6 +149,9 @@ public:
     void NewtonRaphsonFourFit();
     bool FourIsFeasible() const;
     void NelderMeadFour(double& B1, double& B2, double& B3, double& J, int& Evaluations, double& Objective);
+    // The simplex polish on the face where the variance at UEnd is the floor: B1 follows from
+    // B2, B3 and J. P[1..4] is the start and receives the point found.
+    void NelderMeadOnFloor(double UEnd, double* P, int& Evaluations, double& Objective);
     double FourObjective(const double* P);
     void ComputeFourParamCovariance();
 
@@ -256,8 +259,25 @@ private:
     void PolishFourParamFit(double C, double Hi);
     void BuildFourNote(int Evaluations);
 
+    // The grid points of a candidate search fitted side by side, one fit per thread; each fit
+    // runs on an engine of its own, so the results are those of fitting them one after another.
+    struct GridFit {
+        double Par[5];
+        double LogLR;
+        int Iterations;
+    };
+    void FitGridPointsInParallel(bool Four, const std::vector<int>& Points);
+    // Runs Fit(Worker, K) for K = 0..Count-1 on worker engines set up like this one (options,
+    // stage settings, the set terms), one fit per thread; their pass counts are added here.
+    bool FitsSideBySide() const;
+    void RunFitsInParallel(int Count, const std::function<void(FlexibleEngine&, int)>& Fit);
+    const SetTerms& PassTerms() const { return SharedTerms ? *SharedTerms : Terms; }
+
     SetTerms Terms; // sets with df > 0
     SetTerms AllTerms; // every set, for the simplex objective
+    const SetTerms* SharedTerms = nullptr; // a grid worker reads the terms of its engine
+    GridFit GridFits[91] = {};
+    bool GridFitsReady = false;
 };
 
 } // namespace qel

@@ -95,6 +95,11 @@ void FlexibleEngine::NewtonCore(int Kind)
     const bool traced = (Kind == 4 && N == 4) || (Kind != 4 && N == 3);
     FitWork.SolveMode = 0;
     FitIterations = 0;
+    // A four-parameter start below the variance floor cannot move: the fit fails at once.
+    if (Kind == 4 && !FourIsFeasible()) {
+        WorkLogLR = -1;
+        return;
+    }
     ComputeWorkLogLR();
     if (Cancelled())
         return;

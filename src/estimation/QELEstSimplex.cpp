@@ -87,19 +87,27 @@ double FlexibleEngine::FourObjective(const double* P)
     return Checked(sum);
 }
 
-void FlexibleEngine::NelderMeadFour(
-    double& B1, double& B2, double& B3, double& J, int& Evaluations, double& Objective)
+namespace {
+
+constexpr int MaxSimplexDim = 4;
+
+// Downhill simplex over Nd parameters (Point[1..Nd]) in five runs, each rebuilt around the
+// current point from the offsets Offsets(Point, Vertex, Coordinate) of its Nd + 1 vertices.
+// Evaluations counts as the summary reports it; the best point over the start and the runs is
+// returned (the later one on a tie).
+template <typename ObjectiveFn, typename OffsetFn, typename CancelFn>
+void RunSimplex(int nd, double* Point, const ObjectiveFn& f, const OffsetFn& Offsets,
+    const CancelFn& Cancelled, int& Evaluations, double& Objective)
 {
-    constexpr int nd = 4;
     Evaluations = 0;
     double bestObjective = 1e14;
     Objective = 1e13;
-    double cur[nd + 1] = { 0, B1, B2, B3, J };
-    double best[nd + 1] = { 0, B1, B2, B3, J };
-    double v[nd + 2][nd + 1];
-    double y[nd + 2];
-    double psum[nd + 1];
-    auto f = [&](const double* p) { return FourObjective(p); };
+    double cur[MaxSimplexDim + 1], best[MaxSimplexDim + 1];
+    for (int j = 1; j <= nd; ++j)
+        cur[j] = best[j] = Point[j];
+    double v[MaxSimplexDim + 2][MaxSimplexDim + 1];
+    double y[MaxSimplexDim + 2];
+    double psum[MaxSimplexDim + 1];
     auto sums = [&] {
         for (int j = 1; j <= nd; ++j) {
             psum[j] = 0;
@@ -114,22 +122,17 @@ void FlexibleEngine::NelderMeadFour(
                 best[j] = cur[j];
             bestObjective = Objective;
         }
-        const double d1 = cur[1] != 0 ? 0.1 * std::fabs(cur[1]) : 0.1;
-        const double d2 = cur[2] != 0 ? 0.1 * std::fabs(cur[2]) : 0.1;
-        const double d3 = cur[3] != 0 ? 0.1 * std::fabs(cur[3]) : 0.1;
-        const double d4 = cur[4] != 0 ? 0.001 * std::fabs(cur[4]) : 0.001;
-        const double offsets[nd + 2][nd + 1] = { {}, { 0, 0, 0, 0, 0 }, { 0, d1, -d2, -d3, -d4 },
-            { 0, -d1, -d2, -d3, -d4 }, { 0, d1, d2, -d3, -d4 }, { 0, 0, 0, 0, d4 } };
         for (int i = 1; i <= nd + 1; ++i) {
+            v[i][0] = 0;
             for (int j = 1; j <= nd; ++j)
-                v[i][j] = cur[j] + offsets[i][j];
+                v[i][j] = cur[j] + Offsets(cur, i, j);
             y[i] = f(v[i]);
         }
         sums();
         auto trial = [&](int hi, double fac) {
             const double f1 = (1 - fac) / nd;
             const double f2 = f1 - fac;
-            double ptry[nd + 1];
+            double ptry[MaxSimplexDim + 1];
             ptry[0] = 0;
             for (int j = 1; j <= nd; ++j)
                 ptry[j] = psum[j] * f1 - v[hi][j] * f2;
@@ -202,11 +205,68 @@ void FlexibleEngine::NelderMeadFour(
             best[j] = cur[j];
         bestObjective = Objective;
     }
-    B1 = best[1];
-    B2 = best[2];
-    B3 = best[3];
-    J = best[4];
+    for (int j = 1; j <= nd; ++j)
+        Point[j] = best[j];
     Objective = bestObjective;
+}
+
+// Step of parameter j: a tenth of its size (0.1 for 0), the exponent a thousandth (0.001).
+double SimplexStep(const double* p, int j, bool exponent)
+{
+    const double share = exponent ? 0.001 : 0.1;
+    return p[j] != 0 ? share * std::fabs(p[j]) : share;
+}
+
+} // namespace
+
+void FlexibleEngine::NelderMeadFour(
+    double& B1, double& B2, double& B3, double& J, int& Evaluations, double& Objective)
+{
+    // Vertices 2..5 move (B1, B2, B3, J) by (+-,-,-,-), (-,-,-,-), (+,+,-,-) and (0,0,0,+).
+    static const int signs[6][5] = { {}, { 0, 0, 0, 0, 0 }, { 0, 1, -1, -1, -1 }, { 0, -1, -1, -1, -1 },
+        { 0, 1, 1, -1, -1 }, { 0, 0, 0, 0, 1 } };
+    double p[5] = { 0, B1, B2, B3, J };
+    RunSimplex(
+        4, p, [&](const double* q) { return FourObjective(q); },
+        [](const double* c, int i, int j) { return signs[i][j] * SimplexStep(c, j, j == 4); },
+        [&] { return Cancelled(); }, Evaluations, Objective);
+    B1 = p[1];
+    B2 = p[2];
+    B3 = p[3];
+    J = p[4];
+}
+
+void FlexibleEngine::NelderMeadOnFloor(double UEnd, double* P, int& Evaluations, double& Objective)
+{
+    const double X = Options.MinVarMult / 100.0 * VMinBelowLimit;
+    const double lnEnd = UEnd > 0 ? std::log(UEnd) : -kernel::Inf;
+    // B1 from (B2, B3, J) so that V(UEnd) is the floor, raised past any rounding below it.
+    auto full = [&](const double* q, double* out) {
+        const kernel::UPower pw(q[3]);
+        const double rest = q[1] * UEnd + q[2] * pw(UEnd, lnEnd);
+        double b1 = X - rest;
+        for (int k = 0; k < 4 && b1 + rest < X; ++k)
+            b1 = std::nextafter(b1, kernel::Inf);
+        out[0] = 0;
+        out[1] = b1;
+        out[2] = q[1];
+        out[3] = q[2];
+        out[4] = q[3];
+    };
+    // Vertices 2..4 move (B2, B3, J) by (-,-,-), (+,-,-) and (0,0,+).
+    static const int signs[5][4]
+        = { {}, { 0, 0, 0, 0 }, { 0, -1, -1, -1 }, { 0, 1, -1, -1 }, { 0, 0, 0, 1 } };
+    double q[4] = { 0, P[2], P[3], P[4] };
+    RunSimplex(
+        3, q,
+        [&](const double* r) {
+            double p[5];
+            full(r, p);
+            return FourObjective(p);
+        },
+        [](const double* c, int i, int j) { return signs[i][j] * SimplexStep(c, j, j == 3); },
+        [&] { return Cancelled(); }, Evaluations, Objective);
+    full(q, P);
 }
 
 void FlexibleEngine::BuildFourNote(int Evaluations)

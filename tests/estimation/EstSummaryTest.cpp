@@ -18,6 +18,7 @@
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 
+using esttest::ExactSets;
 using esttest::LogLR;
 using esttest::MakeSets;
 using esttest::Minimise;
@@ -85,19 +86,6 @@ struct SimpleRun {
         engine.Summary = [&grid](qel::SimpleEngine& e) { return MakeSimpleSummary(e, &grid); };
     }
 };
-
-TEstimationSets ExactSets(const std::vector<double>& means, const esttest::VarianceFn& V, int df)
-{
-    TEstimationSets s;
-    s.Resize(int(means.size()));
-    for (std::size_t i = 0; i < means.size(); ++i) {
-        s.SetMeans[i + 1] = means[i];
-        s.SetVars[i + 1] = V(means[i]);
-        s.SetDF[i + 1] = df;
-    }
-    s.UpdateRange();
-    return s;
-}
 
 // Ten sets of df 10 whose variances average 4.
 TEstimationSets PooledFour()

@@ -42,6 +42,20 @@ inline TEstimationSets MakeSets(
     return s;
 }
 
+// Sets whose variances are exactly V(U), all with df degrees of freedom.
+inline TEstimationSets ExactSets(const std::vector<double>& means, const VarianceFn& V, int df)
+{
+    TEstimationSets s;
+    s.Resize(int(means.size()));
+    for (std::size_t i = 0; i < means.size(); ++i) {
+        s.SetMeans[i + 1] = means[i];
+        s.SetVars[i + 1] = V(means[i]);
+        s.SetDF[i + 1] = df;
+    }
+    s.UpdateRange();
+    return s;
+}
+
 inline std::vector<double> Spread(double lo, double hi, int n, bool logSpaced = false)
 {
     std::vector<double> u(static_cast<std::size_t>(n));
@@ -50,6 +64,23 @@ inline std::vector<double> Spread(double lo, double hi, int n, bool logSpaced = 
         u[std::size_t(i)] = logSpaced ? lo * std::pow(hi / lo, t) : lo + t * (hi - lo);
     }
     return u;
+}
+
+// The two reference shapes of the speed figures, with three replicates per set: monotone =
+// V = (0.5 + 0.05*U)**2 at means spaced geometrically from 1 to 1000; U-shaped =
+// V = 0.02*(8.251 - 4*U + 0.5*U**2) with 40 % of the sets evenly on [1, 3.5] and the rest evenly
+// on [4.5, 100], so that the four-parameter stage runs.
+inline TEstimationSets ReferenceShape(int n, bool uShaped, unsigned seed = 7)
+{
+    if (!uShaped)
+        return MakeSets(
+            Spread(1, 1000, n, true), [](double U) { return (0.5 + 0.05 * U) * (0.5 + 0.05 * U); }, 3, seed);
+    const int low = (2 * n) / 5;
+    std::vector<double> u = Spread(1, 3.5, low);
+    for (double x : Spread(4.5, 100, n - low))
+        u.push_back(x);
+    return MakeSets(
+        u, [](double U) { return 0.02 * (8.251 - 4 * U + 0.5 * U * U); }, 3, seed);
 }
 
 // Log[LR] = sum df*(ln(V/S2) + S2/V - 1) over sets with df > 0, floored at 0; +inf when V is not

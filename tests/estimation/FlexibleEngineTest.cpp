@@ -364,11 +364,11 @@ TEST(FlexibleEngine, TurningPointLimitExamples)
 
 TEST(FlexibleEngine, AdoptionNeedsAStrictlyLargerReduction)
 {
-    EXPECT_FALSE(qel::ReductionAccepted(20, 15, 25));
-    EXPECT_TRUE(qel::ReductionAccepted(20, 14.9, 25));
-    EXPECT_FALSE(qel::ReductionAccepted(0, -1, 0)); // a zero standard Log[LR] accepts nothing
-    EXPECT_TRUE(qel::ReductionAccepted(10, 9.99, 0));
-    EXPECT_FALSE(qel::ReductionAccepted(10, 10, 0));
+    EXPECT_FALSE(qel::ReductionAccepted(20, 15, 25, 10));
+    EXPECT_TRUE(qel::ReductionAccepted(20, 14.9, 25, 10));
+    EXPECT_FALSE(qel::ReductionAccepted(0, -1, 0, 10)); // a zero standard Log[LR] accepts nothing
+    EXPECT_TRUE(qel::ReductionAccepted(10, 9.99, 0, 10));
+    EXPECT_FALSE(qel::ReductionAccepted(10, 10, 0, 10));
 }
 
 TEST(FlexibleEngine, FourParameterIterationCapFollowsTheSetCount)

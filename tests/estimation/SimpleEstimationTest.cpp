@@ -11,6 +11,7 @@
 #include "grid/QELDataGrids.h"
 #include "settings/ProcGlobals.h"
 
+using esttest::ExactSets;
 using esttest::LogLR;
 using esttest::MakeSets;
 using esttest::Minimise;
@@ -36,20 +37,6 @@ struct SimpleRun {
     }
     void Run() { engine.EstimateSimpleVF(); }
 };
-
-// Sets whose variances are exactly V(U) (the fit then recovers V's parameters).
-TEstimationSets ExactSets(const std::vector<double>& means, const esttest::VarianceFn& V, int df)
-{
-    TEstimationSets s;
-    s.Resize(int(means.size()));
-    for (std::size_t i = 0; i < means.size(); ++i) {
-        s.SetMeans[i + 1] = means[i];
-        s.SetVars[i + 1] = V(means[i]);
-        s.SetDF[i + 1] = df;
-    }
-    s.UpdateRange();
-    return s;
-}
 
 void ExpectRelativeNear(double expected, double actual, double tol)
 {

@@ -1,0 +1,300 @@
+// The four-parameter fit under its variance floor (infeasible starts, the polish at an end of the
+// range), the convergence test with parameters held at 0, the adoption rule at round-off level and
+// results that do not depend on the thread count.
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EstimationTestData.h"
+#include "estimation/EstimationParallel.h"
+#include "estimation/QELEstLibrary.h"
+#include "estimation/QELEstSummary.h"
+#include "grid/QELDataGrids.h"
+
+using esttest::ExactSets;
+using esttest::LogLR;
+using esttest::MakeSets;
+using esttest::ReferenceShape;
+using esttest::Spread;
+
+namespace {
+
+struct FloorRun {
+    TEstimationSets sets;
+    TVarFunParams vf;
+    std::atomic<int> abort { 0 };
+    std::atomic<int> iterations { 0 };
+    qel::FlexibleEngine engine { sets, vf, abort, iterations };
+    TQELDataGrid grid;
+    int summaries = 0;
+
+    explicit FloorRun(TEstimationSets s, bool realSummary = false)
+        : sets(std::move(s))
+    {
+        engine.Summary = [this, realSummary](qel::FlexibleEngine& e) {
+            ++summaries;
+            if (realSummary)
+                return MakeFlexibleSummary(e, &grid);
+            e.StoreSummaryRecordValues();
+            return true;
+        };
+    }
+    void Estimate() { engine.EstimateFlexibleVF(); }
+    double Floor() const { return engine.Options.MinVarMult / 100.0 * engine.VMinBelowLimit; }
+};
+
+// The floor rule written out: V at UMin and UMax at least X, and at a turning point strictly
+// inside the range as well.
+bool MeetsFloor(
+    double B1, double B2, double B3, double J, double UMin, double UMax, double X, double slack = 0)
+{
+    auto V = [&](double U) { return B1 + B2 * U + B3 * std::pow(U, J); };
+    const double limit = X * (1 - slack);
+    if (!(V(UMin) >= limit && V(UMax) >= limit))
+        return false;
+    if (B2 != 0 && B3 != 0 && J != 0 && J != 1) {
+        const double T = -B2 / (B3 * J);
+        if (T > 0) {
+            const double Ut = std::pow(T, 1 / (J - 1));
+            if (Ut > UMin && Ut < UMax && !(V(Ut) >= limit))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Least Log[LR] of B1 + B2*U + B3*U**J under the floor, found here: a barrier simplex over all
+// four parameters, and a simplex on each end face (the floor active at UMin or UMax), where B1
+// is eliminated through V(U_end) = X. Returns the lowest of the three.
+double FlooredOptimum(const TEstimationSets& s, double X, const std::vector<double>& start)
+{
+    const double UMin = s.UMin, UMax = s.UMax;
+    auto value = [&](double b1, double b2, double b3, double j) {
+        if (!MeetsFloor(b1, b2, b3, j, UMin, UMax, X, 1e-12))
+            return HUGE_VAL;
+        return LogLR(s, [&](double U) { return b1 + b2 * U + b3 * std::pow(U, j); });
+    };
+    double best = esttest::Minimise(
+        [&](const std::vector<double>& x) { return value(x[0], x[1], x[2], x[3]); }, start, 10, 40000);
+    for (double Ue : { UMin, UMax }) {
+        best = std::min(best,
+            esttest::Minimise(
+                [&](const std::vector<double>& x) {
+                    return value(X - x[0] * Ue - x[1] * std::pow(Ue, x[2]), x[0], x[1], x[2]);
+                },
+                { start[1], start[2], start[3] }, 10, 40000));
+    }
+    return best;
+}
+
+} // namespace
+
+// A parameter that is exactly 0 and stays 0 has converged; one that leaves 0 has not.
+TEST(FloorMends, ParameterHeldAtZeroCountsAsConverged)
+{
+    TEstimationSets s = ExactSets(
+        { 1, 2, 3 }, [](double) { return 1.0; }, 2);
+    TVarFunParams vf;
+    std::atomic<int> a { 0 }, it { 0 };
+    qel::FlexibleEngine e(s, vf, a, it);
+    struct Row {
+        const char* name;
+        double prev[4], work[4];
+        int count;
+        bool converged;
+    };
+    const Row rows[] = {
+        { "zero held", { 2, 1, 0, 0 }, { 2.0001, 1, 0, 0 }, 3, true },
+        { "zero left", { 2, 1, 0, 0 }, { 2, 1, 1e-300, 0 }, 3, false },
+        { "change too large", { 2, 1, 0, 0 }, { 2.01, 1, 0, 0 }, 3, false },
+        { "four, all held", { 0, 0, 0, 3 }, { 0, 0, 0, 3 }, 4, true },
+        { "bad count", { 1, 1, 1, 1 }, { 1, 1, 1, 1 }, 5, false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        e.FitWork.ParamCount = r.count;
+        for (int k = 0; k < 4; ++k) {
+            e.PrevPar[k + 1] = r.prev[k];
+            e.WorkPar[k + 1] = r.work[k];
+        }
+        EXPECT_EQ(e.ParamsConverged(0.001), r.converged);
+    }
+}
+
+// A fixed-exponent fit that starts below the floor fails at once, without a single pass over the
+// sets; a grid point whose two starts both do is a failed point.
+TEST(FloorMends, InfeasibleStartFailsWithoutPasses)
+{
+    TEstimationSets s = ExactSets(
+        Spread(1, 100, 60), [](double U) { return std::sqrt(U); }, 10);
+    FloorRun r(s);
+    qel::FlexibleEngine& e = r.engine;
+    e.BuildSetTerms();
+    e.PrepareFlexibleEstimation();
+    e.FitModel = 4;
+    e.IterationCap = 210;
+    e.FitWork.ParamCount = 3;
+    const double X = r.Floor();
+    ASSERT_DOUBLE_EQ(X, 1.0); // sqrt(1), the least variance below the limit
+
+    // The start (0.5*X, 0, 0, J): constant and below the floor.
+    e.WorkPar[1] = 0.5 * X;
+    e.WorkPar[2] = 0;
+    e.WorkPar[3] = 0;
+    e.WorkPar[4] = 2;
+    e.NewtonRaphsonFourFit();
+    EXPECT_EQ(e.WorkLogLR, -1);
+    EXPECT_EQ(e.FitIterations, 0);
+    EXPECT_EQ(e.Counters.LikelihoodPasses, 0);
+    EXPECT_EQ(e.Counters.DerivativePasses, 0);
+    EXPECT_EQ(r.iterations.load(), 0);
+
+    // Both starts of a grid point below the floor: the line (0.5, 0.001) and the pooled variance.
+    e.StdRows[5][2] = 0.5;
+    e.StdRows[5][3] = 0.001;
+    const double pooled = e.PooledVariance;
+    e.PooledVariance = 0.9 * X;
+    e.FitFourAtExponent(2);
+    EXPECT_LT(e.WorkLogLR, -0.5);
+    EXPECT_EQ(e.FitIterations, 0);
+    EXPECT_EQ(e.Counters.LikelihoodPasses + e.Counters.DerivativePasses, 0);
+
+    // Only the line start below the floor: the pooled start is fitted and stays above the floor.
+    e.PooledVariance = pooled;
+    e.FitFourAtExponent(2);
+    EXPECT_GT(e.WorkLogLR, -0.5);
+    EXPECT_GT(e.FitIterations, 0);
+    EXPECT_EQ(e.Counters.DerivativePasses, e.FitIterations);
+    EXPECT_TRUE(MeetsFloor(e.WorkPar[1], e.WorkPar[2], e.WorkPar[3], 2, s.UMin, s.UMax, X));
+}
+
+// Convex data, where the straight line lies below the floor at UMin: every successful grid point and the
+// stored four-parameter row keep the variance at or above the floor.
+TEST(FloorMends, StoredFourParameterRowsMeetTheFloor)
+{
+    FloorRun r(ExactSets(
+        Spread(1, 1000, 60, true), [](double U) { return std::pow(0.5 + 0.05 * U, 2); }, 10));
+    r.Estimate();
+    ASSERT_EQ(r.abort.load(), 0);
+    const double X = r.Floor();
+    ASSERT_LT(r.engine.StdRows[5][2] + r.engine.StdRows[5][3] * r.sets.UMin, X); // the line start
+    int failed = 0;
+    for (int i = 1; i <= 90; ++i) {
+        const auto& row = r.engine.FourRows[std::size_t(i)]; // the grid point's row
+        if (row[6] <= -0.5) {
+            ++failed;
+            continue;
+        }
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(MeetsFloor(row[2], row[3], row[4], row[5], r.sets.UMin, r.sets.UMax, X, 1e-12));
+    }
+    EXPECT_LT(failed, 90);
+    if (r.vf.FitAvail[4]) {
+        const auto& p = r.vf.VFPara[4];
+        EXPECT_TRUE(MeetsFloor(p[1], p[2], p[3], p[4], r.sets.UMin, r.sets.UMax, X, 1e-12));
+    }
+}
+
+// Variance exp(U/20) known exactly at 80 means: the four-parameter optimum under the floor has
+// V(UMin) = X. The polish on that face reaches the optimum that the minimiser here finds.
+TEST(FloorMends, PolishOnTheFloorAtUMinReachesTheFlooredOptimum)
+{
+    struct Case {
+        const char* name;
+        TEstimationSets sets;
+    };
+    const Case cases[] = {
+        { "exp exact",
+            ExactSets(
+                Spread(1, 100, 80), [](double U) { return std::exp(U / 20); }, 10) },
+        { "steep, 51 replicates",
+            MakeSets(
+                Spread(1, 100, 200), [](double U) { return std::pow(0.05 * U, 2); }, 51, 1) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloorRun r(c.sets);
+        r.Estimate();
+        ASSERT_EQ(r.abort.load(), 0);
+        ASSERT_TRUE(r.vf.FitAvail[4]);
+        const auto& p = r.vf.VFPara[4];
+        const double X = r.Floor();
+        auto V = [&](double U) { return p[1] + p[2] * U + p[3] * std::pow(U, p[4]); };
+        EXPECT_NEAR(V(r.sets.UMin) / X, 1, 1e-6); // held at the floor at UMin
+        EXPECT_GT(r.engine.Counters.SimplexEvaluations, 0);
+        EXPECT_FALSE(r.engine.FourNoteShown); // the note is about a turning point
+        EXPECT_TRUE(MeetsFloor(p[1], p[2], p[3], p[4], r.sets.UMin, r.sets.UMax, X, 1e-12));
+        const double mine = LogLR(r.sets, V);
+        EXPECT_NEAR(r.engine.FourLogLR, mine, 1e-9 * mine);
+        const double optimum = FlooredOptimum(r.sets, X, { p[1], p[2], p[3], p[4] });
+        EXPECT_LE(r.engine.FourLogLR, optimum * (1 + 1e-6)) << "optimum " << optimum;
+    }
+}
+
+// Three sets: both three-parameter functions fit exactly, and the Log[LR] values are round-off.
+// No reduction counts, the standard function stands and the summary is built.
+TEST(FloorMends, ExactFitsOfThreeSetsAdoptNothing)
+{
+    EXPECT_FALSE(qel::ReductionAccepted(7.8e-13, 2.7e-15, 10, 3));
+    EXPECT_FALSE(qel::ReductionAccepted(3e-9, 0, 10, 3)); // exactly the round-off limit
+    EXPECT_TRUE(qel::ReductionAccepted(3.1e-9, 0, 10, 3));
+
+    TEstimationSets s = ExactSets(
+        { 2, 5, 9 }, [](double) { return 1.0; }, 1);
+    s.SetVars[2] = 1.3;
+    s.SetVars[3] = 2.9;
+    FloorRun r(s, true);
+    r.Estimate();
+    ASSERT_EQ(r.abort.load(), 0);
+    EXPECT_LT(r.engine.StdLogLR, 3e-9);
+    // The old rule would have taken the alternative: its round-off Log[LR] is a large "reduction".
+    ASSERT_EQ(r.engine.AltTrace.Stage, 4);
+    EXPECT_GT((r.engine.StdLogLR - r.engine.AltLogLR) * 100 / r.engine.StdLogLR, r.engine.Options.E3Reduction)
+        << r.engine.StdLogLR << " " << r.engine.AltLogLR;
+    EXPECT_NE(r.engine.AltTrace.Stage, 5);
+    EXPECT_NE(r.vf.SelModel, 3);
+    EXPECT_FALSE(r.vf.VFAvail[3]);
+    EXPECT_GE(r.vf.SelModel, 1); // the summary was built
+    EXPECT_EQ(r.summaries, 1);
+}
+
+// The grid fits run side by side and the passes split over threads, yet every result is the
+// same, bit for bit, for 1, 2 and 8 threads on both reference shapes.
+TEST(FloorMends, ResultsAreIdenticalForOneTwoAndEightThreads)
+{
+    const int saved = qel::EstimationThreadCount();
+    for (bool uShaped : { false, true }) {
+        for (int n : { 1000, 10000 }) {
+            SCOPED_TRACE(testing::Message() << (uShaped ? "U-shaped " : "monotone ") << n);
+            const TEstimationSets data = ReferenceShape(n, uShaped);
+            std::vector<std::unique_ptr<FloorRun>> runs;
+            for (int threads : { 1, 2, 8 }) {
+                qel::SetEstimationThreadCount(threads);
+                runs.push_back(std::make_unique<FloorRun>(data));
+                runs.back()->Estimate();
+            }
+            const FloorRun& one = *runs[0];
+            ASSERT_GE(one.vf.SelModel, 1);
+            for (std::size_t k = 1; k < runs.size(); ++k) {
+                const FloorRun& other = *runs[k];
+                EXPECT_TRUE(one.vf == other.vf);
+                EXPECT_EQ(one.iterations.load(), other.iterations.load());
+                EXPECT_EQ(one.engine.Counters.LikelihoodPasses, other.engine.Counters.LikelihoodPasses);
+                EXPECT_EQ(one.engine.Counters.DerivativePasses, other.engine.Counters.DerivativePasses);
+                EXPECT_EQ(one.engine.Counters.SimplexEvaluations, other.engine.Counters.SimplexEvaluations);
+                EXPECT_EQ(one.engine.StdLogLR, other.engine.StdLogLR);
+                EXPECT_EQ(one.engine.AltLogLR, other.engine.AltLogLR);
+                EXPECT_EQ(one.engine.FourLogLR, other.engine.FourLogLR);
+                EXPECT_EQ(0,
+                    std::memcmp(one.engine.FourRows.data(), other.engine.FourRows.data(),
+                        one.engine.FourRows.size() * sizeof one.engine.FourRows[0]));
+                EXPECT_EQ(
+                    0, std::memcmp(one.engine.AltRows, other.engine.AltRows, sizeof one.engine.AltRows));
+            }
+        }
+    }
+    qel::SetEstimationThreadCount(saved);
+}
