@@ -122,6 +122,9 @@ public:
     void UpdateOnAutoFinish();
     void ShowInformation(const QString& text, bool beep);
     void ShowError(const QString& text, bool beep);
+    // The estimation summary window (shown modally), and its printout without showing it.
+    void ShowEstSummary();
+    void PrintEstSummary();
 
 public slots:
     void CheckForFileorPointer(const QString& name);

@@ -11,7 +11,7 @@
     X(SSDataDecColsSBClick) X(SSDataGlobalColsSBClick) X(SSDataIncSizeSBClick)                     \
     X(SSDataDecSizeSBClick) X(SSQuickSumSBClick) X(SSDataListSBClick) X(SSDetailSumSBClick)        \
     X(SSNotesSBClick) X(SSEstAllVFSBClick)                                                         \
-    X(SSEstSumSBClick) X(SSExportSBClick) X(SSQVFPlotsSBClick)                                     \
+    X(SSExportSBClick) X(SSQVFPlotsSBClick)                                     \
     X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick) X(SSStabiliseSBClick)      \
     X(SSHomogeneitySBClick) X(SSHistogramSBClick) X(QELDataTemplatesMenuClick) X(SSBatchSBClick)   \
     X(GraphBatchSBClick) X(QELDataAutomationMenuClick) X(GraphNewSBClick) X(GraphOpenSBClick)      \
@@ -32,4 +32,4 @@
     X(WindowsFileOpenClick) X(DataFile_Import_AsciiClick) X(DataFile_Import_DatabaseClick)         \
     X(DataFile_Import_QEL10Click) X(DataFile_Import_QEL10ListClick) X(DataFile_SaveAsClick)        \
     X(DataFile_Export_AsciiClick)                                                                  \
-    X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick)
+    X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick) X(SSEstSumSBClick)

@@ -43,7 +43,10 @@ bool IsESumTrailerEnd(const QString& line);
 int ESumLineDigit(const QString& line);
 QString ESumLineText(const QString& line);
 // A digit and one more character: a half-height blank line.
-inline bool IsHalfLine(const QString& line) { return line.size() == 2; }
+inline bool IsHalfLine(const QString& line)
+{
+    return line.size() == 2;
+}
 
 // One page of a printout: its first and last line numbers (1-based).
 struct ESumPage {
