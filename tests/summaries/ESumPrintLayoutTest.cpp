@@ -1,5 +1,6 @@
 #include "summaries/ESumPrintLayout.h"
 
+#include "SummaryLines.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,33 +10,12 @@ namespace {
 // Every text is pointSize x 10 high and pointSize x 6 per character wide.
 class FakeMetrics : public qel::PrintTextMetrics {
 public:
-    int TextWidth(const qel::PrintFont& f, const QString& t) const override { return int(t.size()) * f.pointSize * 6; }
+    int TextWidth(const qel::PrintFont& f, const QString& t) const override
+    {
+        return int(t.size()) * f.pointSize * 6;
+    }
     int TextHeight(const qel::PrintFont& f, const QString&) const override { return f.pointSize * 10; }
 };
-
-const QString Heading1 = QStringLiteral("1Variance Function Estimation:  Summary");
-const QString Heading2 = QStringLiteral("2Variance Function Estimation:  Numerical Details");
-
-// A header line, the summary heading and summaryLines text lines, then (when numericalLines > 0)
-// the numerical heading and numericalLines lines.
-QStringList Summary(int summaryLines, int numericalLines, bool trailer = false)
-{
-    QStringList l { QStringLiteral("0File: A.KXD; Estimation at 1/1/2026 10:00.") };
-    l << Heading1;
-    for (int i = 0; i < summaryLines; ++i)
-        l << QStringLiteral("1summary line %1").arg(i + 1);
-    if (numericalLines > 0) {
-        l << Heading2;
-        for (int i = 0; i < numericalLines; ++i)
-            l << QStringLiteral("2numerical line %1").arg(i + 1);
-    }
-    if (trailer) {
-        for (int i = 0; i < 99; ++i)
-            l << QStringLiteral("stored %1").arg(i);
-        l << QString(70, QLatin1Char('#'));
-    }
-    return l;
-}
 
 // Page of 1580 with offsets 50: text 100 high, heading 120, SmallHeight 80, HeaderBand 380, so the
 // body with the header band is 1580 - 100 - 380 - 100 = 1000 and a continuation page 1480.
@@ -56,11 +36,11 @@ qel::ESumPrintLayout Measured(const QStringList& lines)
 
 using Pages = QVector<qel::ESumPage>;
 
-std::string Describe(const Pages& pages)
+QString Describe(const Pages& pages)
 {
-    std::string s;
+    QString s;
     for (const qel::ESumPage& p : pages)
-        s += "{" + std::to_string(p.First) + "," + std::to_string(p.Last) + "}";
+        s += QStringLiteral("{%1,%2}").arg(p.First).arg(p.Last);
     return s;
 }
 
@@ -109,7 +89,8 @@ TEST(ESumPrintLayout, PagePlans)
     };
     const Row rows[] = {
         // 120 + 8 x 100 = 920 fits, the ninth line would make 1020.
-        { "by pages: numerical on a new page", 9, 3, true, true, false, { { 2, 10 }, { 11, 11 }, { 12, 15 } } },
+        { "by pages: numerical on a new page", 9, 3, true, true, false,
+            { { 2, 10 }, { 11, 11 }, { 12, 15 } } },
         // Page 2 holds 100, the gap of 300 fits: the numerical details follow on it.
         { "continuous: follows after the gap", 9, 3, true, true, true, { { 2, 10 }, { 11, 15 } } },
         // Page 1 holds 920 and 920 + 300 > 1000: a new page that starts with the gap.
