@@ -3,6 +3,7 @@
 
 #include "PrintFixture.h"
 #include "SummaryLines.h"
+#include "WhenModal.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "summaries/PreviewMath.h"
 
@@ -31,21 +32,6 @@ qel::ESumDesign DefaultDesign()
     d.TextColor = qel::clWindowText;
     d.HeadStyle = fsBold;
     return d;
-}
-
-// Runs action on the modal widget of type W once it is shown.
-template <typename W> void WhenModal(std::function<void(W*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        }
-    });
-    timer->start();
 }
 
 class EstSumWindowTest : public PrintFixture {
@@ -212,8 +198,12 @@ TEST_F(EstSumWindowTest, PrintoutsByPagesAndContinuouslyFollowTheirPlans)
         const qel::ESumPrintLayout& layout = w->Layout();
         EXPECT_EQ(layout.PageHeader, lines.first().mid(1));
         EXPECT_GE(layout.NumPages(), 3);
-        if (pages)
-            EXPECT_EQ(layout.Pages[0].First, layout.SummaryFirst);
+        if (pages) {
+            // The numerical details start a page of their own.
+            const auto starts = std::count_if(layout.Pages.begin(), layout.Pages.end(),
+                [&](const qel::ESumPage& p) { return p.First == layout.NumericalFirst; });
+            EXPECT_EQ(starts, 1);
+        }
         ExpectPdfFollowsPlan(this, layout, lines, pages, folder.file("out.pdf"));
     }
 }
