@@ -52,8 +52,8 @@ QString GlobalOptionsText;
 QString EstOptionsText;
 
 bool ShowQuickSum = false;
-bool ShowEstSummary = false;
-bool PrintEstSummary = false;
+bool ShowESum = false;
+bool PrintESum = false;
 bool ShowRegSummaryAll = false;
 
 QStringList DataReopenList;
@@ -174,8 +174,8 @@ void ReadStartupProgramDefaults()
 {
     InstallSchemeFontTest();
     ShowQuickSum = ReadShowQSum(ProgramFolder);
-    ShowEstSummary = ReadShowESum(ProgramFolder);
-    PrintEstSummary = ReadPrintESum(ProgramFolder);
+    ShowESum = ReadShowESum(ProgramFolder);
+    PrintESum = ReadPrintESum(ProgramFolder);
     ShowRegSummaryAll = ReadShowRSumAll(ProgramFolder);
 
     int status = 0;

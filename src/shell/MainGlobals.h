@@ -68,8 +68,8 @@ extern QString GlobalOptionsText;
 extern QString EstOptionsText;
 
 extern bool ShowQuickSum;
-extern bool ShowEstSummary;
-extern bool PrintEstSummary;
+extern bool ShowESum;
+extern bool PrintESum;
 extern bool ShowRegSummaryAll;
 
 // Recently used files, most recent first.

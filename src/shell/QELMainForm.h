@@ -140,6 +140,9 @@ public:
     // Inside a catch block: an error box naming the command and the unexpected failure.
     void ReportCommandFailure(const QString& command);
     void ShowError(const QString& text, bool beep);
+    // The estimation summary window (shown modally), and its printout without showing it.
+    void ShowEstSummary();
+    void PrintEstSummary();
 
 public slots:
     void CheckForFileorPointer(const QString& handedOver);

@@ -364,14 +364,13 @@ bool Subdivide(TQELMain* m, const TSetMap& map, CommandBar& bar)
 // Shows or prints the estimation summary as the settings say.
 void ShowOrPrintSummary(TQELMain* m)
 {
-    if (ShowEstSummary) {
+    if (ShowESum) {
         BusyCursor();
         m->setEnabled(false);
         SetDown(m, "SSEstSumSB", true);
         m->FocusPosOff();
         try {
-            // The estimation summary window is not in the program yet: its command says so.
-            m->SSEstSumSBClick();
+            m->ShowEstSummary();
         } catch (...) {
             m->ReportCommandFailure(QStringLiteral("Estimation Summary"));
         }
@@ -381,11 +380,11 @@ void ShowOrPrintSummary(TQELMain* m)
         SetDown(m, "SSEstSumSB", false);
         DefaultCursor();
         m->FocusPosOn();
-    } else if (PrintEstSummary) {
+    } else if (PrintESum) {
         BusyCursor();
         m->setEnabled(false);
         m->FocusPosOff();
-        // Printing of the estimation summary is not in the program yet; nothing is printed.
+        m->PrintEstSummary();
         QApplication::processEvents();
         m->setEnabled(true);
         FocusGrid();

@@ -16,6 +16,8 @@
 #include "platform/ProgramFolder.h"
 #include "estimation/QELEstSummary.h"
 #include "estimation/gui/EstimationEntries.h"
+#include "shell/QELMainFormSummary.h"
+#include "summaries/gui/QELEstSum.h"
 #include "platform/gui/ContextHelp.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/AutomationSettings.h"
@@ -64,6 +66,7 @@ void TQELMain::FormCreate(const QString& programFile, const QString& dataHome)
     InitLoBLoD(BlankSpecimens);
     InitLoBLoD(BlankSpecimensWork);
     PrinterOK = true;
+    qel::InstallPrintingHooks(this);
     WMDrawClipboard();
     FreeMS(-1);
 
@@ -139,6 +142,7 @@ void TQELMain::CheckSystemSettings()
         const QChar old = LocaleChars[1];
         emit decimalSeparatorChanging(old, now);
         qel::SetDecimalSeparator(now);
+        qel::RefreshSummaryWindows();
         LocaleChars[1] = now;
         emit decimalSeparatorChanged(old, now);
     }
@@ -161,6 +165,8 @@ void TQELMain::FormResize()
     if (StatusPanelWidth(0) != StatusPanel0Width())
         UpdateStatusBar();
     statusBar()->update();
+    if (QELEstSum)
+        QELEstSum->FormPaint();
 }
 
 void TQELMain::OpenStartDocument(const QString& startArgument)

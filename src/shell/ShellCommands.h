@@ -7,7 +7,7 @@
     X(SSDataConfigSBClick) X(SSDataDesignerSBClick)                                                \
     X(SSQuickSumSBClick) X(SSDataListSBClick) X(SSDetailSumSBClick)                                \
     X(SSNotesSBClick) X(SSEstAllVFSBClick)                                                         \
-    X(SSEstSumSBClick) X(SSExportSBClick) X(SSQVFPlotsSBClick)                                     \
+    X(SSExportSBClick) X(SSQVFPlotsSBClick)                                                        \
     X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick) X(SSStabiliseSBClick)      \
     X(SSHomogeneitySBClick) X(SSHistogramSBClick) X(QELDataTemplatesMenuClick) X(SSBatchSBClick)   \
     X(GraphBatchSBClick) X(QELDataAutomationMenuClick) X(GraphNewSBClick) X(GraphOpenSBClick)      \
@@ -28,7 +28,8 @@
     X(WindowsFileOpenClick) X(DataFile_Import_AsciiClick) X(DataFile_Import_DatabaseClick)         \
     X(DataFile_Import_QEL10Click) X(DataFile_Import_QEL10ListClick) X(DataFile_SaveAsClick)        \
     X(DataFile_Export_AsciiClick)                                                                  \
-    X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick) X(DataOptions_GeneralClick)
+    X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick) X(DataOptions_GeneralClick)    \
+    X(SSEstSumSBClick)
 
 // The spreadsheet edit commands (QELMainFormEditing.cpp).
 #define QEL_MAIN_EDITING_COMMANDS(X)                                                               \

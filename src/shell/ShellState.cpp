@@ -16,6 +16,7 @@ QString LocaleShortDate;
 QStringList DataTypeList;
 qel::OneBasedArray<bool, 3> DataReadStopped;
 int LastPixelsPerInch = 96;
+int HistDesignCode = 100;
 bool GlyphsStored = false;
 
 void AddSortedUnique(QStringList& list, const QString& name)

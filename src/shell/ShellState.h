@@ -24,6 +24,7 @@ extern QString LocaleShortDate;     // the system short date format at start-up
 extern QStringList DataTypeList;    // data types of the files under the program folder, sorted
 extern qel::OneBasedArray<bool, 3> DataReadStopped; // where the last read was stopped
 extern int LastPixelsPerInch;
+extern int HistDesignCode;         // histogram plot design code; hundreds give the plot type
 extern bool GlyphsStored;
 
 // Adds a name to a list kept sorted ignoring case, without duplicates.

@@ -89,8 +89,8 @@ protected:
         previousFolder = ProgramFolder;
         qel::SetProgramFolder(folder.path());
         ProgramMode = QLatin1Char('D');
-        ShowEstSummary = false;
-        PrintEstSummary = false;
+        ShowESum = false;
+        PrintESum = false;
         LowMeanAllowed = false;
         EstOptions = TEstimationOptions {};
         SimpleVFChoice = TSimpleVFOptions {};

@@ -1,4 +1,4 @@
-#include "summaries/gui/QELPrinting.h"
+#include "PrintFixture.h"
 
 #include "common/TestSupport.h"
 #include "platform/gui/MessageService.h"
@@ -19,83 +19,7 @@
 
 namespace {
 
-// A PDF printer on A4 with 10 mm margins as the program's printer, answers recorded, and the
-// start dialog driven by the test's own ticks.
-class PrintingTest : public ::testing::Test {
-protected:
-    PrintingTest()
-        : printer(QPrinter::HighResolution)
-        , scoped(printer)
-        , messages(recorder)
-    {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        PrinterOK = true;
-        PrintJobKind = 0;
-        qel::SetPdfOutputFile(folder.file("out.pdf"));
-        qel::SetPdfFileNameAsker([this](QWidget*) { return folder.file("out.pdf"); });
-        qel::SetPrinterCheck({});
-        qel::SetPrintCaptionSources({}, {});
-        qel::SetSystemPrinterPresence([] { return false; });
-        qel::SetPrinterSetupRunner([this](QPrinter&, QWidget*) {
-            ++setups;
-            return true;
-        });
-    }
-    ~PrintingTest() override
-    {
-        TQELPrnAbort::TickSourceHook = nullptr;
-        qel::SetPdfFileNameAsker({});
-        qel::SetPrinterCheck({});
-        qel::SetPrintCaptionSources({}, {});
-        qel::SetSystemPrinterPresence({});
-        qel::SetPrinterSetupRunner({});
-        PrinterOK = true;
-        PrintJobKind = 0;
-    }
-
-    // Ticks the dialog until it closes; cancelAt > 0 presses Cancel after that many ticks.
-    void DriveTicks(int cancelAt)
-    {
-        TQELPrnAbort::TickSourceHook = [this, cancelAt](TQELPrnAbort& d) {
-            auto* timer = new QTimer(&d);
-            timer->setInterval(0);
-            QObject::connect(timer, &QTimer::timeout, &d, [this, &d, cancelAt, timer] {
-                if (!d.isVisible()) {
-                    timer->stop();
-                    return;
-                }
-                if (cancelAt > 0 && d.PrnAbortTicks() == cancelAt)
-                    d.CancelButton()->click();
-                d.PrnAbortTimerTimer();
-                ticks = d.PrnAbortTicks();
-                caption = d.PrnLabel()->text();
-            });
-            timer->start();
-        };
-    }
-
-    static int PdfPages(const QString& file)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdfinfo"), { file });
-        p.waitForFinished();
-        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
-            if (line.startsWith(QStringLiteral("Pages:")))
-                return line.mid(6).trimmed().toInt();
-        return -1;
-    }
-
-    qeltest::ScratchFolder folder;
-    QPrinter printer;
-    qel::ScopedPrinterRef scoped;
-    qel::RecordingMessageService recorder;
-    qel::ScopedMessageService messages;
-    int ticks = 0;
-    int setups = 0;
-    QString caption;
-};
+class PrintingTest : public PrintFixture { };
 
 TEST_F(PrintingTest, CaptionsOfTheJobTable)
 {
@@ -138,7 +62,6 @@ TEST_F(PrintingTest, HeaderFileNamesAreShortenedFrom21Characters)
 
 TEST_F(PrintingTest, UntouchedStartDialogClosesAtThe25thTickAndTheJobPrints)
 {
-    DriveTicks(0);
     qel::SetPrintCaptionSources([] { return QLatin1Char('G'); }, [] { return 800; });
     int pages = 0;
     const bool ok = qel::PrintWithStartDialog(nullptr, nullptr, 6, [&] {
@@ -169,7 +92,6 @@ TEST_F(PrintingTest, CancelInTheStartDialogPrintsNothing)
 
 TEST_F(PrintingTest, CancelOfThePdfFileNameIsCancelOfTheJob)
 {
-    DriveTicks(0);
     qel::SetPdfFileNameAsker([](QWidget*) { return QString(); });
     bool ran = false;
     EXPECT_FALSE(qel::PrintWithStartDialog(nullptr, nullptr, 3, [&] { ran = true; }));
@@ -179,7 +101,6 @@ TEST_F(PrintingTest, CancelOfThePdfFileNameIsCancelOfTheJob)
 
 TEST_F(PrintingTest, DrawingExceptionAbortsTheJobAndLeavesNoPdf)
 {
-    DriveTicks(0);
     const bool ok = qel::PrintWithStartDialog(nullptr, nullptr, 3, [&] {
         qel::RunPrintJob(QStringLiteral("QEL Estimation Summary"), 3, [&](QPainter& p, int page) {
             qel::DrawTextTop(p, 100, 100, QStringLiteral("x"));

@@ -210,6 +210,14 @@ bool StartAndAbortPrinter()
     return aborted;
 }
 
+bool AdoptDefaultPrinter()
+{
+    QPrinter& printer = PrinterRef();
+    printer.setPrinterName(CurrentPrinterName());
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    return StartAndAbortPrinter();
+}
+
 PrinterReadiness CheckPrinterReadiness()
 {
     if (!PrinterOK)
@@ -221,14 +229,8 @@ PrinterReadiness CheckPrinterReadiness()
         PrinterOK = false;
         return PrinterReadiness::Missing;
     }
-    if (result == -1) {
-        QPrinter& printer = PrinterRef();
-        // The default printer is chosen for this program's jobs only, on A4.
-        printer.setPrinterName(CurrentPrinterName());
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        if (!StartAndAbortPrinter())
-            return PrinterReadiness::AccessError;
-    }
+    if (result == -1 && !AdoptDefaultPrinter())
+        return PrinterReadiness::AccessError;
     return PrinterReadiness::Ready;
 }
 

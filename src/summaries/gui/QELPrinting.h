@@ -79,6 +79,9 @@ PrinterReadiness CheckPrinterReadiness();
 bool PrinterReady(QWidget* parent);
 // Starts a document on PrinterRef and aborts it; false when that failed.
 bool StartAndAbortPrinter();
+// After the check chose the default printer: that printer with A4 on the program's job (never in
+// the system's settings), initialised by a started and aborted document; false when that failed.
+bool AdoptDefaultPrinter();
 
 // The printer set-up step of a window's "Printer S&etup" button.
 void PrinterSetupStep(QWidget* window, QWidget* focusBack);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "summaries/ESumPrintLayout.h"
+
+class TQELMain;
+
+namespace qel {
+
+// The estimation summary design of the main window's settings, and back.
+ESumDesign CurrentESumDesign();
+void StoreESumDesign(const ESumDesign& design);
+
+// The printing service's beeps, captions and the summary window's progress bar from the main window.
+void InstallPrintingHooks(TQELMain* main);
+
+// After a change of the decimal separator: the open summary window and its preview rebuilt.
+void RefreshSummaryWindows();
+
+} // namespace qel
