@@ -1,5 +1,7 @@
 #include "platform/ProgramFolder.h"
 
+#include "platform/ProgramState.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -40,3 +42,5 @@ QString DefaultProgramFolder(const QString& executableFolder)
 }
 
 } // namespace qel
+
+QEL_STATE_RESET(ResetProgramFolder, ProgramFolder, ProgramPath)

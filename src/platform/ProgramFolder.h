@@ -21,3 +21,6 @@ QString WithTrailingSlash(const QString& folder);
 QString WithoutTrailingSlash(const QString& folder);
 
 } // namespace qel
+
+// Gives this unit's program-wide variables back their start-up values (tests' fixtures).
+void ResetProgramFolder();
