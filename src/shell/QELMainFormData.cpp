@@ -201,8 +201,14 @@ TQELDataGrid* OpenGrid()
     return QELData ? QELData->QELDataGrid() : nullptr;
 }
 
+// The Open and Save dialogs start in the open document's folder, then in the options' data folder.
 QString DataFolderForDialogs()
 {
+    if (const TQELDataGrid* g = OpenGrid(); g && QFileInfo(g->FileName).isAbsolute()) {
+        const QFileInfo file(g->FileName);
+        if (file.absoluteDir().exists())
+            return file.absolutePath();
+    }
     return ChooseDataFolder(ProgramPath, MaintainDataFolder ? DataFolder : CurDataFolder, QLatin1Char('D'));
 }
 
