@@ -111,7 +111,7 @@ struct FileStamp {
 FileStamp stampOf(const QString& fileName)
 {
     FileStamp stamp;
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
         return stamp;
     stamp.exists = true;

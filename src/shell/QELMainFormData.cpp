@@ -252,7 +252,7 @@ void TQELMain::InstallDataCommands()
 
 QWidget* TQELMain::DataClientArea()
 {
-    QWidget* client = centralWidget();
+    QWidget* client = centralWidget()->findChild<QWidget*>(QStringLiteral("QELClient"));
     if (!client->layout()) {
         auto* layout = new QVBoxLayout(client);
         layout->setContentsMargins(0, 0, 0, 0);

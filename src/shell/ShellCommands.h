@@ -19,7 +19,7 @@
     X(LockSBClick) X(BrowserGraphOpenClick) X(WindowsGraphOpenClick) X(Graph_LockClick)            \
     X(Graph_SaveAsClick) X(DataEdit_InsertClick) X(DataEdit_DeleteClick) X(DataEdit_SetsClick)     \
     X(DataEdit_ReplClick) X(DataEdit_MoveClick) X(DataDisplay_SizeClick)                           \
-    X(DataDisplay_WidthsClick) X(DataDisplay_DecimalsClick) X(QELDataEditMenuClick)                \
+    X(DataDisplay_WidthsClick) X(DataDisplay_DecimalsClick)                                        \
     X(HelpContentsClick) X(HelpKeywordClick) X(HelpSearchClick) X(HelpWhatsNewClick)
 
 // Commands the main window carries out itself.
@@ -32,4 +32,4 @@
     X(WindowsFileOpenClick) X(DataFile_Import_AsciiClick) X(DataFile_Import_DatabaseClick)         \
     X(DataFile_Import_QEL10Click) X(DataFile_Import_QEL10ListClick) X(DataFile_SaveAsClick)        \
     X(DataFile_Export_AsciiClick)                                                                  \
-    X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick)
+    X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick) X(QELDataEditMenuClick)

@@ -16,6 +16,14 @@ class ProgramStateReset : public ::testing::EmptyTestEventListener {
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Memory the Qt test library hands out for its failure texts and never takes back.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QTest::toPrettyUnicode\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     // Test discovery runs the binaries outside CTest's environment.
