@@ -10,7 +10,7 @@ logs="$folder/whole-runs"
 rm -rf "$logs" && mkdir -p "$logs"
 echo "Whole-binary runs, shuffled with seed $seed (TEST_SEED=$seed repeats the order)"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-ls "$folder"/test_* 2>/dev/null | grep -v '[.[]' | xargs -r -P "$jobs" -I{} bash -c '
+find "$folder" -maxdepth 1 -type f -executable -name "test_*" | sort | xargs -r -P "$jobs" -I{} bash -c '
   name=$(basename "$1")
   if timeout 1800 "$1" --gtest_shuffle --gtest_random_seed="$2" > "$3/$name.log" 2>&1; then
     echo "  $name: passed ($(grep -o "[0-9]* tests\? from [0-9]* test suites\? ran" "$3/$name.log" | head -n 1))"
