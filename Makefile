@@ -1,15 +1,23 @@
-# make run   installs what is missing, builds and starts the program
-# make test  installs what is missing, builds and runs every test
+# make run   installs what is missing, builds the program alone and starts it
+# make test  installs what is missing, builds the program, the benchmarks and the tests (the tests
+#            under AddressSanitizer and UndefinedBehaviorSanitizer in their own folder) and runs
+#            the fuzz step, every test executable once whole and shuffled, and every test by itself
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 BUILD ?= build
+SANITIZE_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps configure build run test bench fuzz clean
+# A sanitizer report ends the test with an error; leaks of the libraries the tests load are
+# suppressed by the test runner itself.
+export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0
+export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+
+.PHONY: deps configure build program run test test-build bench fuzz install clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -17,14 +25,29 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) > /dev/null
 
+# Everything of the ordinary build: program, tests and benchmarks.
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+program: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target qelmarin
+
+run: program
 	@./scripts/run-program.sh $(BUILD)/bin/qelmarin
 
-test: build fuzz
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+# The ordinary optimised program and benchmarks; the tests in the sanitizer build.
+test-build: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target qelmarin benchmarks
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DQEL_SANITIZE=ON -DQEL_BUILD_BENCH=OFF \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+		$(CMAKE_FLAGS) > /dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+test: test-build fuzz
+	@status=0; \
+	./scripts/run-whole-tests.sh $(SANITIZE_BUILD)/tests $(JOBS) || status=1; \
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900 || status=1; \
+	exit $$status
 
 # The data-file reader under libFuzzer: the seed corpus replayed, then a short bounded run.
 fuzz: deps
@@ -35,8 +58,14 @@ fuzz: deps
 	@./$(FUZZ_BUILD)/grid_stream_fuzzer -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
 		$(FUZZ_BUILD)/corpus fuzz/corpus 2>&1 | tail -n 1
 
-bench: build
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# make install PREFIX=/usr/local (or cmake --install build --prefix ...)
+PREFIX ?= /usr/local
+install: program
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -8,7 +8,7 @@
 
 namespace {
 
-enum class Layout { Ascending, Descending, RandomDistinct, RandomWithTies };
+enum class Layout { Ascending, Descending, DescendingWithTies, RandomDistinct, RandomWithTies };
 
 std::vector<double> MakeKeys(Layout layout, int n)
 {
@@ -21,6 +21,10 @@ std::vector<double> MakeKeys(Layout layout, int n)
     case Layout::Descending:
         for (int j = 0; j < n; ++j)
             keys[static_cast<std::size_t>(j)] = n - j;
+        break;
+    case Layout::DescendingWithTies: // runs of three equal keys, as in a combined listing
+        for (int j = 0; j < n; ++j)
+            keys[static_cast<std::size_t>(j)] = (n - j) / 3;
         break;
     case Layout::RandomDistinct:
         std::iota(keys.begin(), keys.end(), 0.0);
@@ -70,6 +74,10 @@ void PartitionOnly(benchmark::State& state, Layout layout)
 
 BENCHMARK_CAPTURE(SortIndex, Ascending, Layout::Ascending)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortIndex, Descending, Layout::Descending)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SortIndex, DescendingWithTies, Layout::DescendingWithTies)
+    ->Arg(100000)
+    ->Arg(600000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortIndex, RandomDistinct, Layout::RandomDistinct)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "analysis/QELExtraction.h"
 
+#include "platform/ProgramState.h"
+
 #include "datafiles/FileState.h"
 #include "estimation/EstimationData.h"
 #include "grid/QELDataGrids.h"
@@ -384,3 +386,5 @@ bool GetQELRegData(TQELDataGrid& DummyGrid, int Index, const qel::ExtractionProg
         return false;
     }
 }
+
+QEL_STATE_RESET(ResetExtractionGlobals, SortIndex, MaxObs, MaxSetSize, LastUsedSet)

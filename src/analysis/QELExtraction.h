@@ -52,3 +52,6 @@ bool GetQELData(TQELDataGrid& DummyGrid, int DType, int Index, const qel::Extrac
 // Index 2 complete pairs only. Writes NValidSets and NInvalidSets of the grid. False when anything
 // failed.
 bool GetQELRegData(TQELDataGrid& DummyGrid, int Index, const qel::ExtractionProgress& Progress = {});
+
+// Gives this unit's program-wide variables back their start-up values (tests' fixtures).
+void ResetExtractionGlobals();

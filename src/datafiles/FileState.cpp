@@ -1,5 +1,7 @@
 #include "datafiles/FileState.h"
 
+#include "platform/ProgramState.h"
+
 #include "settings/ProcGlobals.h"
 
 #include <algorithm>
@@ -125,3 +127,15 @@ void ResetReg()
     }
     ResetRegAxes();
 }
+
+QEL_STATE_RESET(ResetFileState, QPLinear, QPUserPrefs, QPVarLinear, QPZeroOrigin, QPDataXLabel, QPCVCI,
+    QPCVData, QPSDCI, QPSDData, QPVarCI, QPVarData, QPCVMinorX, QPSDMinorX, QPSDMinorY, QPVarMinorX,
+    QPVarMinorY, QPCVMinorY, QPCVPlotTitle, QPSDPlotTitle, QPVarPlotLabel, QPVarPlotTitle, QPCVPlotLabel,
+    QPSDPlotLabel, QPCVCIStyle, QPCVDataSize, QPSDCIStyle, QPSDDataSize, QPVarCIStyle, QPVarDataSize,
+    QPCVLabelX, QPCVLabelY, QPSDLabelX, QPSDLabelY, QPVarLabelX, QPVarLabelY, QPRefLine, QPRefMarks, QPCVMax,
+    QPRef1, QPRef2, QPRefLinePos, QPAdjustRep, QPInset, QPInsetSize, QPRefMarkSize, QPInsetX, QPInsetY,
+    QPInsetAxisSize, QPInsetLabelSize, QPInsetTickSize, QPRangeLines, QPVarStabilised, QPRange1, QPRange2,
+    QPDataStyle, VMin, VMax, LowMeanAllowed, MeansReachZero, ZeroMeanBlankWarning, BlankReadError,
+    LoBManualText, LoBManualTextSaved, BlankDataModified, BlankDisplayModified, RegDetailSettings,
+    BADisplaySettings, DataCloseAccepted, DocWindowClosing, DataFileDetails, OpenDataEmpty, MinGridSets,
+    MinGridRepls, QPCVLabel, QPSDLabel, QPTitle, QPVarLabel)

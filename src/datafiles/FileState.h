@@ -116,3 +116,6 @@ TAxisParams& PlotAxisParams(int entry);
 void ResetReg();
 // Only the axis settings of the regression window to their defaults.
 void ResetRegAxes();
+
+// Gives this unit's program-wide variables back their start-up values (tests' fixtures).
+void ResetFileState();

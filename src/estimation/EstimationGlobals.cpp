@@ -2,16 +2,22 @@
 
 #include <mutex>
 
+#include "platform/ProgramState.h"
+
 #include "estimation/QELEstLibrary.h"
+#include "estimation/QELEstSimpleLibrary.h"
 #include "estimation/QELEstSummary.h"
 
 namespace qel {
 namespace {
 std::mutex writerMutex;
+FlexibleSummaryHook DefaultWriter()
+{
+    return [](FlexibleEngine& Engine, TQELDataGrid* Grid) { return MakeFlexibleSummary(Engine, Grid); };
+}
 FlexibleSummaryHook& Writer()
 {
-    static FlexibleSummaryHook writer
-        = [](FlexibleEngine& Engine, TQELDataGrid* Grid) { return MakeFlexibleSummary(Engine, Grid); };
+    static FlexibleSummaryHook writer = DefaultWriter();
     return writer;
 }
 } // namespace
@@ -37,3 +43,22 @@ std::function<bool(FlexibleEngine&)> FlexibleSummaryBuilder(TQELDataGrid* Grid)
 }
 
 } // namespace qel
+
+void ResetEstimationGlobals()
+{
+    EstimationSets = TEstimationSets {};
+    AbortFlag.store(0);
+    IterCount.store(0);
+    qel::SetFlexibleSummaryWriter(qel::DefaultWriter());
+    qel::FlexibleEngine& flexible = FlexibleEstimationEngine();
+    flexible.Summary = nullptr;
+    flexible.IterationHook = nullptr;
+    qel::SimpleEngine& simple = SimpleEstimationEngine();
+    simple.Summary = nullptr;
+    simple.Clock = [] { return QDateTime::currentDateTime(); };
+}
+
+namespace {
+[[maybe_unused]] const bool EstimationGlobalsRegistered
+    = (qel::RegisterStateReset(&ResetEstimationGlobals), true);
+} // namespace

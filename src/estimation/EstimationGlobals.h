@@ -22,3 +22,7 @@ void SetFlexibleSummaryWriter(FlexibleSummaryHook Hook);
 std::function<bool(FlexibleEngine&)> FlexibleSummaryBuilder(TQELDataGrid* Grid);
 
 } // namespace qel
+
+// Gives the estimation's program-wide state its start-up values: the per-set data, AbortFlag and
+// IterCount at 0, the default summary writer and the engines' hooks unset (tests' fixtures).
+void ResetEstimationGlobals();

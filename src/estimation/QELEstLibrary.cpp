@@ -38,6 +38,8 @@ void FlexibleEngine::AddIteration()
 {
     ++FitIterations;
     IterCountRef.fetch_add(1, std::memory_order_relaxed);
+    if (IterationHook)
+        IterationHook(*this);
 }
 
 void FlexibleEngine::BuildSetTerms()
@@ -426,7 +428,7 @@ void FlexibleEngine::EstimateFlexibleVF()
     const bool subdivision = VF.Subdivision;
     InitVarFunParams(VF);
     VF.Subdivision = subdivision;
-    AbortFlagRef.store(0);
+    // The caller cleared the abort flag before the worker started; a Cancel since then counts.
     IterationCap = 60;
     FitModel = 2;
     BuildSetTerms();
@@ -434,7 +436,8 @@ void FlexibleEngine::EstimateFlexibleVF()
     try {
         FitStandardVF();
     } catch (...) {
-        AbortFlagRef.store(-1);
+        int running = 0; // a cancel already raised stays the outcome
+        AbortFlagRef.compare_exchange_strong(running, -1);
     }
     if (AbortFlagRef.load() != 0 || StdTrace.Stage < 2)
         return;

@@ -81,8 +81,8 @@ bool ReductionAccepted(double StdLogLR, double OtherLogLR, int Percent, int NSet
 
 // One instance of the flexible estimation engine: its own working state, tables and traces.
 // It reads the per-set data given to it, writes the result record and raises the counter; the
-// abort flag is polled throughout. The normal estimation, the estimate-all and the Bland-Altman
-// runs each use their own instance.
+// abort flag is only read (polled throughout): the caller clears it before the run starts. The
+// normal estimation, the estimate-all and the Bland-Altman runs each use their own instance.
 // Solves the fit system held in the working record by Gaussian elimination with partial pivoting:
 // SolveMode 0 gives the step for the gradient, 1 also replaces the matrix by its inverse. A
 // singular system sets every diagonal element to 1e300 and leaves the step 0.
@@ -100,6 +100,9 @@ public:
     // Builds the summary at the end of a completed run; returns false when that failed.
     // Unset: only the record values the summary owns are written (StoreSummaryRecordValues).
     std::function<bool(FlexibleEngine&)> Summary;
+
+    // Called after every counted iteration (tests raise the abort flag from it at chosen moments).
+    std::function<void(FlexibleEngine&)> IterationHook;
 
     // The whole flexible estimation.
     void EstimateFlexibleVF();

@@ -530,10 +530,17 @@ void SimpleEngine::WithZeroMeanSubstitution(const std::function<void()>& Fit)
     restore();
 }
 
+void SimpleEngine::MarkFailed(int Code)
+{
+    // A cancel already raised stays the outcome.
+    int running = 0;
+    AbortFlagRef.compare_exchange_strong(running, Code);
+}
+
 bool SimpleEngine::CommonCheckFailed()
 {
     if (SimpleLogLR < -0.5)
-        AbortFlagRef.store(-1);
+        MarkFailed(-1);
     return AbortFlagRef.load() != 0;
 }
 
@@ -591,11 +598,11 @@ void SimpleEngine::EstimateSimpleVF()
     IterCountRef.store(0);
     SimpleCountIterations = false;
     SimpleIterations = 0;
-    AbortFlagRef.store(0);
+    // The caller cleared the abort flag before the worker started; a Cancel since then counts.
     const int model = std::clamp(Choice.Model, 1, 5);
     // Without a set that has degrees of freedom there is nothing to fit.
     if (!(Sets.SumR > 0)) {
-        AbortFlagRef.store(-1);
+        MarkFailed(-1);
         return;
     }
 
@@ -605,10 +612,10 @@ void SimpleEngine::EstimateSimpleVF()
             FitFixedPowerVF(1);
         } catch (...) {
             SimpleLogLR = -1;
-            AbortFlagRef.store(-1);
+            MarkFailed(-1);
         }
         if (SimpleLogLR < -0.5)
-            AbortFlagRef.store(-1);
+            MarkFailed(-1);
         if (AbortFlagRef.load() != 0)
             return;
         if (IsConstantSimpleLine()) {
@@ -680,13 +687,12 @@ void SimpleEngine::EstimateSimpleVF()
         }
         VF.VFAvail[1] = true;
     } else if (AbortFlagRef.load() != 0 || SimpleLogLR < -0.5) {
-        if (AbortFlagRef.load() == 0)
-            AbortFlagRef.store(-1);
+        MarkFailed(-1);
         return;
     }
 
     if ((model == 3 || model == 5) && Sets.UMin < 0 && VF.VFPara[1][1] <= 0) {
-        AbortFlagRef.store(-2);
+        MarkFailed(-2);
         return;
     }
     VF.DefModel = VF.SelModel;

@@ -84,6 +84,8 @@ public:
     std::vector<PowerStep> PowerSteps;
 
     bool Cancelled() const { return AbortFlagRef.load(std::memory_order_relaxed) == 1; }
+    // Ends the run with a failure code unless it was cancelled (or already failed).
+    void MarkFailed(int Code);
 
 private:
     enum class FitKind { Mixed, Power, PowerAdd };

@@ -1,5 +1,7 @@
 #include "grid/QELDataGrids.h"
 
+#include "platform/ProgramState.h"
+
 #include "platform/FormatSettings.h"
 
 #include <QDate>
@@ -796,3 +798,6 @@ void TQELDataGrid::Assign(const TQELDataGrid& source)
     FWritingFromEditor = false;
     NotifyLayout();
 }
+
+QEL_STATE_RESET(
+    ResetDataGridGlobals, EntryErrorCode, ValueUndoRecorded, BackspaceRefused, KeypadDecimalPressed)

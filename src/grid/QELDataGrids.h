@@ -323,3 +323,6 @@ private:
     mutable bool FRepaintPending = false;
     bool FWritingFromEditor = false;
 };
+
+// Gives this unit's program-wide variables back their start-up values (tests' fixtures).
+void ResetDataGridGlobals();

@@ -28,11 +28,52 @@ template <typename Key> bool PartitionLeavesUnchanged(const Key* key, int L, int
     return true;
 }
 
-template <typename Key> void PartitionSort(int L, int R, int* index, Key* key)
+// Keys in ascending order with NaN last, a strict weak order for the fallback sort.
+template <typename Key> bool KeyBefore(Key a, Key b)
+{
+    if (!IsNotNaN(a))
+        return false;
+    return !IsNotNaN(b) || a < b;
+}
+
+// The O(n log n) end of a range the partition nests too deep in: equal keys keep their order.
+template <typename Key> void StableSortRange(int L, int R, int* index, Key* key)
+{
+    std::vector<std::pair<Key, int>> pairs;
+    pairs.reserve(static_cast<std::size_t>(R - L + 1));
+    for (int j = L; j <= R; ++j)
+        pairs.emplace_back(key[j], index[j]);
+    std::stable_sort(
+        pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return KeyBefore(a.first, b.first); });
+    for (std::size_t j = 0; j < pairs.size(); ++j) {
+        key[L + static_cast<int>(j)] = pairs[j].first;
+        index[L + static_cast<int>(j)] = pairs[j].second;
+    }
+}
+
+// Nesting allowed before the fallback: 2*log2(n); sorts of up to this many keys never fall back
+// (their worst case is a few thousand steps).
+constexpr int SmallSortLength = 64;
+
+int DepthLimit(int Length)
+{
+    if (Length <= SmallSortLength)
+        return Length;
+    int log2 = 0;
+    while ((Length >> (log2 + 1)) > 0)
+        ++log2;
+    return 2 * log2;
+}
+
+template <typename Key> void PartitionSort(int L, int R, int* index, Key* key, int depthLeft)
 {
     while (L < R) {
         if (PartitionLeavesUnchanged(key, L, R))
             return;
+        if (depthLeft-- <= 0) {
+            StableSortRange(L, R, index, key);
+            return;
+        }
         const Key pivot = key[L];
         int i = L;
         for (int j = L + 1; j <= R; ++j) {
@@ -46,13 +87,18 @@ template <typename Key> void PartitionSort(int L, int R, int* index, Key* key)
         std::swap(index[L], index[i]);
         // The two parts are independent: recurse into the smaller, loop on the larger.
         if (i - L < R - i) {
-            PartitionSort(L, i - 1, index, key);
+            PartitionSort(L, i - 1, index, key, depthLeft);
             L = i + 1;
         } else {
-            PartitionSort(i + 1, R, index, key);
+            PartitionSort(i + 1, R, index, key, depthLeft);
             R = i - 1;
         }
     }
+}
+
+template <typename Key> void PartitionSort(int L, int R, int* index, Key* key)
+{
+    PartitionSort(L, R, index, key, DepthLimit(R - L + 1));
 }
 
 template <typename Key> bool ClampRange(int& L, int& R, std::span<int> index, std::span<Key> key)

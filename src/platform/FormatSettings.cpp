@@ -2,11 +2,13 @@
 
 #include <atomic>
 
+#include "platform/ProgramState.h"
+
 namespace qel {
 
 namespace {
-std::atomic<char16_t> gDecimalSeparator{u'.'};
-std::atomic<char16_t> gDateSeparator{u'/'};
+std::atomic<char16_t> gDecimalSeparator { u'.' };
+std::atomic<char16_t> gDateSeparator { u'/' };
 } // namespace
 
 QChar DecimalSeparator()
@@ -39,5 +41,15 @@ ScopedDecimalSeparator::~ScopedDecimalSeparator()
 {
     SetDecimalSeparator(m_previous);
 }
+
+void ResetFormatSettings()
+{
+    SetDecimalSeparator(u'.');
+    SetDateSeparator(u'/');
+}
+
+namespace {
+[[maybe_unused]] const bool FormatSettingsRegistered = (RegisterStateReset(&ResetFormatSettings), true);
+} // namespace
 
 } // namespace qel

@@ -12,6 +12,8 @@ void SetDecimalSeparator(QChar separator);
 
 QChar DateSeparator();
 void SetDateSeparator(QChar separator);
+// Both separators back to their start-up values ('.' and '/').
+void ResetFormatSettings();
 
 // Sets a separator for the lifetime of the object and restores the previous one (tests, and
 // plot windows that draw with a template's own separator).

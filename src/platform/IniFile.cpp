@@ -4,8 +4,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace qel {
@@ -88,9 +93,120 @@ std::optional<Document> load(const QString& fileName)
     return doc;
 }
 
-Document loadForReading(const QString& fileName)
+// --- Read cache: the parsed file, kept until the file on disk changes or this program writes it.
+
+// What identifies one version of a file on disk (a rename over it gives another inode).
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    bool operator==(const FileStamp& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const QString& fileName)
 {
-    return load(fileName).value_or(Document {});
+    FileStamp stamp;
+    struct stat st { };
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    return stamp;
+}
+
+// A parsed file with the first line of each section and of each key within that section, by
+// case-folded name.
+struct ParsedFile {
+    Document doc;
+    QHash<QString, qsizetype> sections;
+    QHash<QPair<qsizetype, QString>, qsizetype> keys;
+};
+
+std::shared_ptr<const ParsedFile> parse(Document doc)
+{
+    auto parsed = std::make_shared<ParsedFile>();
+    qsizetype current = -1;
+    for (qsizetype i = 0; i < doc.lines.size(); ++i) {
+        const Line& line = doc.lines[i];
+        if (line.kind == Line::Section) {
+            current = i;
+            const QString name = line.name.toCaseFolded();
+            if (!parsed->sections.contains(name))
+                parsed->sections.insert(name, i);
+        } else if (line.kind == Line::Entry && current >= 0) {
+            const auto key = qMakePair(current, line.name.toCaseFolded());
+            if (!parsed->keys.contains(key))
+                parsed->keys.insert(key, i);
+        }
+    }
+    parsed->doc = std::move(doc);
+    return parsed;
+}
+
+struct CachedFile {
+    FileStamp stamp;
+    std::shared_ptr<const ParsedFile> parsed;
+};
+
+std::mutex cacheMutex;
+QHash<QString, CachedFile>& cache()
+{
+    static QHash<QString, CachedFile> files;
+    return files;
+}
+
+std::shared_ptr<const ParsedFile> loadForReading(const QString& fileName)
+{
+    const FileStamp stamp = stampOf(fileName);
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        const auto it = cache().constFind(fileName);
+        if (it != cache().cend() && it->stamp == stamp)
+            return it->parsed;
+    }
+    std::shared_ptr<const ParsedFile> parsed = parse(load(fileName).value_or(Document {}));
+    // Kept only when the file did not change while it was read.
+    if (stamp.exists && stampOf(fileName) == stamp) {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        cache().insert(fileName, { stamp, parsed });
+    }
+    return parsed;
+}
+
+// Drops the cached file when the writing call returns, whatever it did to the file.
+class ForgetOnReturn {
+public:
+    explicit ForgetOnReturn(const QString& fileName)
+        : m_fileName(fileName)
+    {
+    }
+    ~ForgetOnReturn()
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        cache().remove(m_fileName);
+    }
+
+private:
+    const QString& m_fileName;
+};
+
+qsizetype findSection(const ParsedFile& file, const QString& section)
+{
+    return file.sections.value(section.toCaseFolded(), -1);
+}
+
+qsizetype findKey(const ParsedFile& file, qsizetype sectionStart, const QString& key)
+{
+    return file.keys.value(qMakePair(sectionStart, key.toCaseFolded()), -1);
 }
 
 bool save(const QString& fileName, const Document& doc)
@@ -201,30 +317,31 @@ IniFile::IniFile(QString fileName)
 
 QString IniFile::readString(const QString& section, const QString& key) const
 {
-    const Document doc = loadForReading(m_fileName);
-    const qsizetype start = findSection(doc, section.trimmed());
+    const auto file = loadForReading(m_fileName);
+    const qsizetype start = findSection(*file, section.trimmed());
     if (start < 0)
         return {};
-    const qsizetype at = findKey(doc, start, key.trimmed());
-    return at < 0 ? QString() : doc.lines[at].value;
+    const qsizetype at = findKey(*file, start, key.trimmed());
+    return at < 0 ? QString() : file->doc.lines[at].value;
 }
 
 bool IniFile::keyExists(const QString& section, const QString& key) const
 {
-    const Document doc = loadForReading(m_fileName);
-    const qsizetype start = findSection(doc, section.trimmed());
-    return start >= 0 && findKey(doc, start, key.trimmed()) >= 0;
+    const auto file = loadForReading(m_fileName);
+    const qsizetype start = findSection(*file, section.trimmed());
+    return start >= 0 && findKey(*file, start, key.trimmed()) >= 0;
 }
 
 bool IniFile::sectionExists(const QString& section) const
 {
-    return findSection(loadForReading(m_fileName), section.trimmed()) >= 0;
+    return findSection(*loadForReading(m_fileName), section.trimmed()) >= 0;
 }
 
 QStringList IniFile::sectionNames() const
 {
     QStringList names;
-    const Document doc = loadForReading(m_fileName);
+    const auto file = loadForReading(m_fileName);
+    const Document& doc = file->doc;
     for (const Line& line : doc.lines) {
         if (line.kind != Line::Section)
             continue;
@@ -247,8 +364,9 @@ QStringList IniFile::keyNames(const QString& section) const
 QList<IniFile::Entry> IniFile::entries(const QString& section) const
 {
     QList<Entry> result;
-    const Document doc = loadForReading(m_fileName);
-    const qsizetype start = findSection(doc, section.trimmed());
+    const auto file = loadForReading(m_fileName);
+    const Document& doc = file->doc;
+    const qsizetype start = findSection(*file, section.trimmed());
     if (start < 0)
         return result;
     const qsizetype end = sectionEnd(doc, start);
@@ -271,6 +389,7 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
 
 bool IniFile::writeStrings(const QString& section, const QList<Entry>& entries)
 {
+    const ForgetOnReturn forget(m_fileName);
     if (!validSection(section))
         return false;
     for (const Entry& entry : entries) {
@@ -293,6 +412,7 @@ bool IniFile::deleteKey(const QString& section, const QString& key)
 
 bool IniFile::deleteKeys(const QString& section, const QStringList& keys)
 {
+    const ForgetOnReturn forget(m_fileName);
     if (!QFileInfo::exists(m_fileName))
         return true;
     std::optional<Document> doc = load(m_fileName);
@@ -315,6 +435,7 @@ bool IniFile::deleteKeys(const QString& section, const QStringList& keys)
 
 bool IniFile::deleteSection(const QString& section)
 {
+    const ForgetOnReturn forget(m_fileName);
     if (!QFileInfo::exists(m_fileName))
         return true;
     std::optional<Document> doc = load(m_fileName);

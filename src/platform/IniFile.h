@@ -8,7 +8,9 @@
 namespace qel {
 
 // A settings file in INI layout, accessed entry by entry with private-profile semantics:
-// - nothing is cached: every call reads the file (and a write rewrites it) and releases it;
+// - a read parses the file once and keeps it (shared by every IniFile of that name) until the
+//   file's inode, size or modification time changes or an IniFile of this program writes it;
+//   a write reads the file afresh, rewrites it and releases it;
 // - a missing file, section or key reads as the empty text; values are returned whole;
 // - section and key names match ignoring letter case, the first of duplicates wins;
 // - writing creates the file and the section when missing and replaces an existing value;

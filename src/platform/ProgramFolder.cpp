@@ -1,5 +1,8 @@
 #include "platform/ProgramFolder.h"
 
+#include "platform/ProgramState.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -28,15 +31,35 @@ void SetProgramFolder(const QString& folder)
     ProgramFolder = WithTrailingSlash(ProgramPath);
 }
 
-QString DefaultProgramFolder(const QString& executableFolder)
+QString DefaultProgramFolder()
 {
-    const QFileInfo info(executableFolder);
-    if (info.isDir() && info.isWritable())
-        return WithTrailingSlash(QDir::cleanPath(info.absoluteFilePath()));
-    const QString perUser
-        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/qelmarin");
-    QDir().mkpath(perUser);
-    return WithTrailingSlash(perUser);
+    QString folder = qEnvironmentVariable("QEL_PROGRAM_FOLDER");
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QStringLiteral("/qelmarin");
+    folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QDir().mkpath(folder);
+    return WithTrailingSlash(folder);
+}
+
+QString ResourceFolder(const QString& kind)
+{
+    // Installed: <prefix>/bin/qelmarin reads <prefix>/share/qelmarin/<kind>/.
+    const QString installed = QDir::cleanPath(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/qelmarin/") + kind);
+    if (QFileInfo(installed).isDir())
+        return WithTrailingSlash(installed);
+#ifdef QEL_SOURCE_DIR
+    // A build tree reads the source tree's copies.
+    const QString source = kind == QLatin1String("help")
+        ? QStringLiteral(QEL_SOURCE_DIR "/src/platform/gui/help")
+        : QStringLiteral(QEL_SOURCE_DIR "/") + kind;
+    if (QFileInfo(source).isDir())
+        return WithTrailingSlash(source);
+#endif
+    return QString();
 }
 
 } // namespace qel
+
+QEL_STATE_RESET(ResetProgramFolder, ProgramFolder, ProgramPath)

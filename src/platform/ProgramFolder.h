@@ -12,12 +12,21 @@ namespace qel {
 // Sets ProgramFolder and ProgramPath from a folder given with or without its trailing '/'.
 void SetProgramFolder(const QString& folder);
 
-// The default program folder: the executable's folder when it is writable, otherwise the
-// per-user folder "qelmarin" under $XDG_DATA_HOME (created when missing). Ends with '/'.
-QString DefaultProgramFolder(const QString& executableFolder);
+// The program folder (settings files, "VFParams"): the per-user folder "qelmarin" under
+// $XDG_DATA_HOME, never the executable's folder; $QEL_PROGRAM_FOLDER overrides it (tests,
+// portable use). Created when missing; ends with '/'.
+QString DefaultProgramFolder();
+
+// The folder of the read-only resources of a kind that ship with the program ("help",
+// "examples"): the install's data folder, or the source tree's in a build. Ends with '/'; empty
+// when neither exists.
+QString ResourceFolder(const QString& kind);
 
 // A folder path with exactly one trailing '/' / without it (the root keeps its '/').
 QString WithTrailingSlash(const QString& folder);
 QString WithoutTrailingSlash(const QString& folder);
 
 } // namespace qel
+
+// Gives this unit's program-wide variables back their start-up values (tests' fixtures).
+void ResetProgramFolder();

@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
     splash->show();
     QApplication::processEvents();
 
-    qel::SetProgramFolder(qel::DefaultProgramFolder(QCoreApplication::applicationDirPath()));
+    qel::SetProgramFolder(qel::DefaultProgramFolder());
     TQELMain mainForm;
     mainForm.FormCreate(QCoreApplication::applicationFilePath(), UserDataHome());
     mainForm.InitialSetup(startArgument);

@@ -1,5 +1,7 @@
 #include "settings/ProcGlobals.h"
 
+#include "platform/ProgramState.h"
+
 #include <stdexcept>
 
 TGraphTemplate WorkingTemplate;
@@ -54,3 +56,11 @@ TVarFunParams& AutoFitResult(int Model)
 }
 
 } // namespace qel
+
+QEL_STATE_RESET(ResetProcGlobals, WorkingTemplate, CVParams, GraphCVParams, CVLineSettings, VFExportParams,
+    AutoDataHistory, CurrentDataPointer, CurrentDataProtocol, DefaultDataProtocol, ProtDisplayParams,
+    AxisStore, RegParams, RegParamsCopy, RegWeightParams, FitWork, EstOptions, SimpleVFChoice, CurrentVF,
+    ComparisonVF, AutoFitResult1, AutoFitResult2, AutoFitResult3, AutoFitResult4, AutoFitResult5,
+    AutoFitResult6, AutoFitResult7, AutoFitResult8, AutoFitStatus, CurrentGraphFunctions,
+    LoadedGraphFunctions, SavedGraphFunctions, BlankSpecimens, BlankSpecimensWork, BlankSpecimensSaved,
+    BlandAltmanState, BlandAltmanAutoVF)

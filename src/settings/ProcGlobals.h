@@ -62,3 +62,6 @@ namespace qel {
 TVarFunParams& AutoFitResult(int Model);
 
 } // namespace qel
+
+// Gives this unit's program-wide variables back their start-up values (tests' fixtures).
+void ResetProcGlobals();

@@ -1,5 +1,7 @@
 #include "shell/MainGlobals.h"
 
+#include "platform/ProgramState.h"
+
 #include "settings/ProcGlobals.h"
 #include "settings/gui/SchemeFontTest.h"
 #include "settings/gui/SettingsWriteReport.h"
@@ -227,3 +229,16 @@ void ReportSettingsWriteFailure(const QString& Message, QWidget* Parent)
 }
 
 } // namespace qel
+
+QEL_STATE_RESET(ResetMainGlobals, LocaleChars, GraphVersion, BeepOnError, BeepOnWarning, BeepOnInformation,
+    ClockHours, DateStyle, StartMode, DataStartFile, RegRefLine, GraphStartFile, DataFolder, ImpExpFolder,
+    GraphFolder, GraphExpFolder, DataReopenCount, GraphReopenCount, DataStyle, GraphDataStyles,
+    ShowDataToolBar, ShowDataHints, MaintainDataFolder, ShowGraphToolBar, ShowGraphHints, MaintainGraphFolder,
+    DefVarData, DefVarCI, DefSDData, DefSDCI, DefCVData, DefCVCI, FilterDataReopen, FilterGraphReopen,
+    CurDataFolder, CurImpExpFolder, CurGraphFolder, CurGraphExpFolder, GlobalOptionsText, EstOptionsText,
+    ShowQuickSum, ShowEstSummary, PrintEstSummary, ShowRegSummaryAll, DataReopenList, GraphReopenList,
+    NotesFontSettings, GridDesign, QSumDesign, DVDesign, DSumDesign, ESumHeadFont, ESumTextFont, ESumBGColor,
+    ESumHeadColor, ESumTextColor, ESumHeadSize, ESumTextSize, ESumPHeadSize, ESumPTextSize, ESumHeadStyle,
+    ESumTextStyle, ESumShowSummary, ESumShowNumerical, ESumToPrinter, ESumBlackText, ESumPageBreaks,
+    BASumDesign, LoBSumDesign, HistTitles, HistTypeOptions, HistBVCV, TemplateNames, TemplateTexts,
+    DataPointerNames, DataPointerTexts, DataProtocolNames, DataProtocolTexts, DataReadStop, UndoStreams)

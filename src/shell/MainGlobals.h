@@ -145,3 +145,6 @@ void ReadStartupSummarySchemes();
 void ReportSettingsWriteFailure(const QString& Message, QWidget* Parent = nullptr);
 
 } // namespace qel
+
+// Gives this unit's program-wide variables back their start-up values (tests' fixtures).
+void ResetMainGlobals();

@@ -10,9 +10,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QSessionManager>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "datafiles/gui/QELDataForm.h"
 #include "shell/QELAboutBoxForm.h"
@@ -31,23 +33,27 @@ TQELMain::TQELMain(QWidget* parent)
     BuildMenus();
     BuildDataToolPanel();
     BuildGraphToolPanel();
-    FDataToolBar = addToolBar(QStringLiteral("Data tools"));
-    FDataToolBar->setObjectName("QELSSDataToolBar");
-    FDataToolBar->setMovable(false);
-    FDataToolBar->addWidget(FDataToolPanel);
-    FGraphToolBar = addToolBar(QStringLiteral("Graph tools"));
-    FGraphToolBar->setObjectName("QELGraphToolBar");
-    FGraphToolBar->setMovable(false);
-    FGraphToolBar->addWidget(FGraphToolPanel);
     BuildStatusBar();
 
-    auto* client = new QWidget(this);
+    // The tool panels stand above the client area, where they can wrap their groups onto more
+    // rows instead of widening the window.
+    auto* frame = new QWidget(this);
+    frame->setObjectName("QELMainFrame");
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    FDataToolBar = FDataToolPanel;
+    FGraphToolBar = FGraphToolPanel;
+    column->addWidget(FDataToolPanel);
+    column->addWidget(FGraphToolPanel);
+    auto* client = new QWidget(frame);
     client->setObjectName("QELClient");
     client->setAutoFillBackground(true);
     QPalette pal = client->palette();
     pal.setColor(QPalette::Window, Qt::white);
     client->setPalette(pal);
-    setCentralWidget(client);
+    column->addWidget(client, 1);
+    setCentralWidget(frame);
 
     for (QWidget* panel : {FDataToolPanel, FGraphToolPanel}) {
         panel->setMouseTracking(true);
@@ -299,6 +305,7 @@ QEL_MAIN_STUB_COMMANDS(QEL_DEFINE_STUB)
 
 void TQELMain::SwitchMode(QChar mode)
 {
+    const QSize before = size();
     ProgramMode = mode;
     UpdateToolBars();
     UpdateFlyHints();
@@ -316,6 +323,22 @@ void TQELMain::SwitchMode(QChar mode)
                                              : QKeySequence(Qt::CTRL | Qt::Key_S));
     SpeedButton("SwitchToGraphSB")->setChecked(false);
     SpeedButton("SwitchToDataSB")->setChecked(false);
+    KeepOnScreen(before);
+}
+
+void TQELMain::KeepOnScreen(const QSize& before)
+{
+    // The other panel may need other rows: the window may grow up to the screen's work area.
+    if (QLayout* l = centralWidget()->layout())
+        l->activate();
+    const QScreen* s = screen();
+    if (!s || isMaximized() || isFullScreen())
+        return;
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    const QSize limit = before.expandedTo(s->availableGeometry().size() - frameExtra);
+    const QSize fits = size().boundedTo(limit);
+    if (fits != size())
+        resize(fits);
 }
 
 void TQELMain::SwitchToGraphSBClick()

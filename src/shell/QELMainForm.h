@@ -178,6 +178,8 @@ private:
     void ApplyStartDefaults();
     void NotAvailableYet(const QString& command);
     void SwitchMode(QChar mode);
+    // Keeps a window that grew from its size before beyond the screen's work area within it.
+    void KeepOnScreen(const QSize& before);
     void resizeEvent(QResizeEvent* event) override;
     void DataReopenItemClicked(int index);
 
@@ -190,8 +192,8 @@ private:
 
     QWidget* FDataToolPanel = nullptr;
     QWidget* FGraphToolPanel = nullptr;
-    QToolBar* FDataToolBar = nullptr;
-    QToolBar* FGraphToolBar = nullptr;
+    QWidget* FDataToolBar = nullptr; // the panels' places above the client area
+    QWidget* FGraphToolBar = nullptr;
     QHash<QString, QToolButton*> FButtons;
     QList<QToolButton*> FButtonOrder;
     QHash<QString, QString> FButtonHints;

@@ -202,8 +202,14 @@ TQELDataGrid* OpenGrid()
     return QELData ? QELData->QELDataGrid() : nullptr;
 }
 
+// The Open and Save dialogs start in the open document's folder, then in the options' data folder.
 QString DataFolderForDialogs()
 {
+    if (const TQELDataGrid* g = OpenGrid(); g && QFileInfo(g->FileName).isAbsolute()) {
+        const QFileInfo file(g->FileName);
+        if (file.absoluteDir().exists())
+            return file.absolutePath();
+    }
     return ChooseDataFolder(ProgramPath, MaintainDataFolder ? DataFolder : CurDataFolder, QLatin1Char('D'));
 }
 
@@ -247,7 +253,7 @@ void TQELMain::InstallDataCommands()
 
 QWidget* TQELMain::DataClientArea()
 {
-    QWidget* client = centralWidget();
+    QWidget* client = centralWidget()->findChild<QWidget*>(QStringLiteral("QELClient"));
     if (!client->layout()) {
         auto* layout = new QVBoxLayout(client);
         layout->setContentsMargins(0, 0, 0, 0);

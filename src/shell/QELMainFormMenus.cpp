@@ -1,5 +1,6 @@
 // The main window's menus and its two tool panels.
 #include "shell/QELMainForm.h"
+#include "shell/ToolPanelLayout.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -23,10 +24,15 @@ constexpr unsigned int kCalcColour = 0xA33D3D;
 constexpr unsigned int kSwitchColour = 0x4A5568;
 
 // A group of buttons under its caption, framed on the right like a bevel.
-QWidget* AddGroup(QHBoxLayout* panel, const QString& labelName, const QString& caption)
+// A group of the panel: its caption over a row of buttons, followed by its bevel; the panel
+// wraps whole groups. Returns the row the buttons go into.
+QWidget* AddGroup(QLayout* panel, const QString& labelName, const QString& caption)
 {
     auto* group = new QWidget;
-    auto* column = new QVBoxLayout(group);
+    auto* framed = new QHBoxLayout(group);
+    framed->setContentsMargins(0, 0, 0, 0);
+    framed->setSpacing(2);
+    auto* column = new QVBoxLayout;
     column->setContentsMargins(2, 0, 2, 0);
     column->setSpacing(1);
     auto* label = new QLabel(caption);
@@ -41,11 +47,12 @@ QWidget* AddGroup(QHBoxLayout* panel, const QString& labelName, const QString& c
     rowLayout->setSpacing(0);
     column->addWidget(label);
     column->addWidget(row);
-    panel->addWidget(group);
+    framed->addLayout(column);
     auto* bevel = new QFrame;
     bevel->setFrameShape(QFrame::VLine);
     bevel->setFrameShadow(QFrame::Sunken);
-    panel->addWidget(bevel);
+    framed->addWidget(bevel);
+    panel->addWidget(group);
     return row;
 }
 
@@ -269,7 +276,7 @@ void TQELMain::BuildDataToolPanel()
 {
     FDataToolPanel = new QWidget;
     FDataToolPanel->setObjectName("QELSSDataTools");
-    auto* panel = new QHBoxLayout(FDataToolPanel);
+    auto* panel = new ToolPanelLayout(FDataToolPanel);
     panel->setContentsMargins(2, 1, 2, 1);
     panel->setSpacing(2);
 
@@ -401,14 +408,13 @@ void TQELMain::BuildDataToolPanel()
                    "protocols", "Aut", kSwitchColour, true, &TQELMain::SSBatchSBClick);
     AddSpeedButton(g, "SwitchToGraphSB", "Switch to Graphs module|Switch from Data to Graphs module", "G",
                    kSwitchColour, true, &TQELMain::SwitchToGraphSBClick);
-    panel->addStretch(1);
 }
 
 void TQELMain::BuildGraphToolPanel()
 {
     FGraphToolPanel = new QWidget;
     FGraphToolPanel->setObjectName("QELGraphTools");
-    auto* panel = new QHBoxLayout(FGraphToolPanel);
+    auto* panel = new ToolPanelLayout(FGraphToolPanel);
     panel->setContentsMargins(2, 1, 2, 1);
     panel->setSpacing(2);
 
@@ -450,5 +456,4 @@ void TQELMain::BuildGraphToolPanel()
                    "processing protocols", "Aut", kSwitchColour, true, &TQELMain::GraphBatchSBClick);
     AddSpeedButton(g, "SwitchToDataSB", "Switch to Data module|Switch from Graphs to Data module", "D",
                    kSwitchColour, true, &TQELMain::SwitchToDataSBClick);
-    panel->addStretch(1);
 }

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "platform/AtomicFile.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "estimation/QELEstSummary.h"
@@ -23,6 +24,7 @@
 #include "settings/AutomationSettings.h"
 #include "settings/DisplaySchemes.h"
 #include "settings/ProtocolText.h"
+#include "settings/SettingsFiles.h"
 #include "shell/FileAssociations.h"
 #include "shell/ShellState.h"
 #include "shell/StartArgument.h"
@@ -58,7 +60,11 @@ void TQELMain::FormCreate(const QString& programFile, const QString& dataHome)
 
     // 3-4. The parameter-export folder and the help.
     QDir().mkpath(ProgramFolder + QStringLiteral("VFParams"));
-    qel::SetHelpFolder(ProgramFolder + QStringLiteral("help/"));
+    // A first start gives the user their own (empty) settings file.
+    const QString settingsFile = ProgramFolder + qel::UserSettingsFileName;
+    if (!QFileInfo::exists(settingsFile))
+        qel::WriteFileAtomically(settingsFile, QByteArray());
+    qel::SetHelpFolder(qel::ResourceFolder(QStringLiteral("help")));
     qel::InstallContextHelp(this, 2510, false);
 
     // 5-8. Constants, blank-specimen records, printer, clipboard, undo snapshots.

@@ -1,5 +1,7 @@
 #include "shell/ShellState.h"
 
+#include "platform/ProgramState.h"
+
 #include <algorithm>
 
 QChar ProgramMode = QLatin1Char('D');
@@ -28,3 +30,7 @@ void AddSortedUnique(QStringList& list, const QString& name)
         return;
     list.insert(pos, name);
 }
+
+QEL_STATE_RESET(ResetShellState, ProgramMode, NoModalDialog, GraphDocOpen, GraphLocked, EditingMode,
+    FocusCellDisplay, LastStartAction, GraphDescription, GraphDataType, PendingPointer, LocaleShortDate,
+    DataTypeList, DataReadStopped, PrinterOK, LastPixelsPerInch, GlyphsStored)

@@ -29,3 +29,6 @@ extern bool GlyphsStored;
 
 // Adds a name to a list kept sorted ignoring case, without duplicates.
 void AddSortedUnique(QStringList& list, const QString& name);
+
+// Gives this unit's program-wide variables back their start-up values (tests' fixtures).
+void ResetShellState();

@@ -5,6 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ProgramState.h"
+
+namespace {
+
+// Every test starts from the program-wide state the program starts with, whatever ran before.
+class ProgramStateReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { qel::ResetProgramState(); }
+};
+
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Memory the Qt test library hands out for its failure texts and never takes back.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QTest::toPrettyUnicode\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     // Test discovery runs the binaries outside CTest's environment.
@@ -17,6 +36,7 @@ int main(int argc, char** argv)
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
     QApplication app(argc, argv);
     QApplication::setApplicationName("QelmarinTests");
     return RUN_ALL_TESTS();

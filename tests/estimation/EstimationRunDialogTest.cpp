@@ -9,6 +9,7 @@
 #include "EstimationTestData.h"
 #include "estimation/EstimationData.h"
 #include "estimation/EstimationGlobals.h"
+#include "estimation/QELEstLibrary.h"
 #include "estimation/gui/QELEstAbortForm.h"
 #include "estimation/gui/QELEstAbortSimpleForm.h"
 #include "platform/gui/MessageService.h"
@@ -18,11 +19,7 @@ namespace {
 struct DialogRun {
     qel::RecordingMessageService messages;
     qel::ScopedMessageService scope { messages };
-    DialogRun()
-    {
-        AbortFlag = 0;
-        IterCount = 0;
-    }
+    DialogRun() { ResetEstimationGlobals(); }
 };
 
 // Work that counts until it is cancelled (or until Limit iterations).
@@ -134,4 +131,32 @@ TEST(EstimationRunDialog, CancelBeforeTheWorkerStartsEndsTheRunUnstarted)
     dialog.exec();
     EXPECT_FALSE(started);
     EXPECT_EQ(AbortFlag.load(), 1);
+}
+
+// The dialog clears a flag left over from an earlier run when it opens, and a Cancel pressed the
+// moment the worker has started ends the real engine's run as cancelled, without a summary.
+TEST(EstimationRunDialog, CancelAsTheWorkerStartsEndsTheEngineRunCancelled)
+{
+    DialogRun run;
+    EstimationSets = esttest::MakeSets(
+        esttest::Spread(1, 100, 200), [](double U) { return std::pow(0.5 + 0.05 * U, 2); }, 5, 3);
+    CurrentVF = TVarFunParams {};
+    AbortFlag = 1; // left by an earlier cancelled run
+    int flagAtStart = -99;
+    int summaries = 0;
+    qel::FlexibleEngine& engine = FlexibleEstimationEngine();
+    TQELEstAbort dialog(nullptr);
+    dialog.SetWork([&] {
+        flagAtStart = AbortFlag.load();
+        QMetaObject::invokeMethod(
+            &dialog, [&] { dialog.CancelButtonClick(); }, Qt::BlockingQueuedConnection);
+        engine.Summary = [&](qel::FlexibleEngine&) { return ++summaries > 0; };
+        engine.EstimateFlexibleVF();
+    });
+    dialog.exec();
+    engine.Summary = nullptr;
+    EXPECT_EQ(flagAtStart, 0);
+    EXPECT_EQ(AbortFlag.load(), 1);
+    EXPECT_EQ(summaries, 0);
+    EXPECT_EQ(IterCount.load(), 0);
 }

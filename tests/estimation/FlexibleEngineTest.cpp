@@ -1,7 +1,7 @@
-#include <chrono>
-#include <sstream>
 #include <cmath>
-#include <thread>
+#include <map>
+#include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -534,51 +534,82 @@ TEST(FlexibleEngine, ResultsDoNotDependOnTheThreadCount)
     qel::SetEstimationThreadCount(saved);
 }
 
-// A cancel is noticed within 100 ms wherever the run is; the run then writes no summary.
-TEST(FlexibleEngine, CancelEndsTheRunPromptly)
+long long PassCount(const qel::FlexibleEngine& e)
 {
-    std::vector<double> means;
-    for (double x : Spread(1, 3, 900))
-        means.push_back(x);
-    for (double x : Spread(5, 100, 99100))
-        means.push_back(x);
-    const TEstimationSets s = MakeSets(means, UShape, 4, 8);
-    // A busy machine can delay the worker's wake-up itself; a slow poll shows on every try, so a
-    // cancel that takes too long is tried again at the same moment, up to three times.
-    int cancelledWhileRunning = 0;
-    for (int delayMs : { 5, 120, 400, 900, 1600 }) {
-        SCOPED_TRACE(delayMs);
-        long long best = -1;
-        bool running = false;
-        for (int attempt = 0; attempt < 3 && (best < 0 || best >= 100); ++attempt) {
-            EngineRun r(s);
-            std::atomic<bool> finished { false };
-            std::chrono::steady_clock::time_point end;
-            std::thread worker([&] {
-                r.Estimate();
-                end = std::chrono::steady_clock::now();
-                finished = true;
-            });
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            const bool wasRunning = !finished.load();
-            const auto cancelAt = std::chrono::steady_clock::now();
-            r.abort = 1;
-            worker.join();
-            if (!wasRunning)
-                break;
-            running = true;
-            EXPECT_EQ(r.abort.load(), 1);
-            EXPECT_EQ(r.summaries, 0);
-            const auto latency
-                = std::chrono::duration_cast<std::chrono::milliseconds>(end - cancelAt).count();
-            best = best < 0 ? latency : std::min<long long>(best, latency);
+    return e.Counters.LikelihoodPasses + e.Counters.DerivativePasses + e.Counters.SimplexEvaluations;
+}
+
+// A cancel raised at any iteration of any stage ends the run within a few further passes, with
+// the cancelled outcome and no summary. The flag is raised from the engine's own counter, so the
+// moments are the same on every machine.
+TEST(FlexibleEngine, CancelAtAnyIterationOfEveryStageEndsTheRunAtOnce)
+{
+    struct Data {
+        const char* name;
+        TEstimationSets sets;
+    };
+    const Data data[] = { { "U-shaped", MakeSets(UShapeMeans(), UShape, 8, 12345) },
+        { "alternative",
+            MakeSets(
+                Spread(1, 100, 300), [](double U) { return 1 + 1e-6 * std::pow(U, 4); }, 10, 12345) } };
+    std::set<int> stagesSeen;
+    for (const Data& d : data) {
+        SCOPED_TRACE(d.name);
+        // The stage (FitModel) of every iteration of a run that is not cancelled.
+        std::vector<int> stageAt { 0 };
+        {
+            EngineRun full(d.sets);
+            full.engine.IterationHook = [&](qel::FlexibleEngine& e) { stageAt.push_back(e.FitModel); };
+            full.Estimate();
+            ASSERT_EQ(full.abort.load(), 0);
+            ASSERT_EQ(full.summaries, 1);
+            ASSERT_EQ(static_cast<int>(stageAt.size()) - 1, full.iterations.load());
         }
-        if (!running)
-            continue;
-        ++cancelledWhileRunning;
-        EXPECT_LT(best, 100);
+        // First, middle and last iteration of each stage.
+        std::map<int, std::vector<int>> iterationsOf;
+        for (int k = 1; k < static_cast<int>(stageAt.size()); ++k)
+            iterationsOf[stageAt[k]].push_back(k);
+        for (const auto& [stage, list] : iterationsOf) {
+            stagesSeen.insert(stage);
+            for (const int at : { list.front(), list[list.size() / 2], list.back() }) {
+                SCOPED_TRACE(testing::Message() << "stage " << stage << ", iteration " << at);
+                EngineRun r(d.sets);
+                long long passesAtCancel = -1;
+                r.engine.IterationHook = [&](qel::FlexibleEngine& e) {
+                    if (r.iterations.load() == at) {
+                        r.abort = 1;
+                        passesAtCancel = PassCount(e);
+                    }
+                };
+                r.Estimate();
+                ASSERT_GE(passesAtCancel, 0);
+                EXPECT_EQ(r.abort.load(), 1);
+                EXPECT_EQ(r.summaries, 0);
+                EXPECT_EQ(r.iterations.load(), at) << "no iteration after the cancel";
+                EXPECT_LE(PassCount(r.engine) - passesAtCancel, 2) << "passes after the cancel";
+            }
+        }
     }
-    EXPECT_GE(cancelledWhileRunning, 4);
+    EXPECT_EQ(stagesSeen, (std::set<int> { 2, 3, 4 })) << "every fitting stage was cancelled";
+}
+
+// The engine only reads the flag: a cancel raised before the run starts (the moment the worker
+// begins) ends it unstarted, and a flag left at 0 by the caller lets it run.
+TEST(FlexibleEngine, CancelRaisedBeforeTheRunStartsIsNotLost)
+{
+    const TEstimationSets s = MakeSets(
+        Spread(1, 100, 100), [](double U) { return std::pow(0.5 + 0.05 * U, 2); }, 5, 7);
+    EngineRun cancelled(s);
+    cancelled.abort = 1;
+    cancelled.Estimate();
+    EXPECT_EQ(cancelled.abort.load(), 1);
+    EXPECT_EQ(cancelled.summaries, 0);
+    EXPECT_EQ(cancelled.iterations.load(), 0);
+
+    EngineRun normal(s);
+    normal.Estimate();
+    EXPECT_EQ(normal.abort.load(), 0);
+    EXPECT_EQ(normal.summaries, 1);
 }
 
 // Powers: integral exponents by repeated squaring (negative bases allowed, 0 to a negative power

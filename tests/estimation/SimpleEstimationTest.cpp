@@ -293,6 +293,7 @@ TEST(SimpleEstimation, SubdivisionSurvivesTheReset)
 
 TEST(SimpleEstimation, ProgramWideEntriesServeTheConstantVarianceTest)
 {
+    ResetEstimationGlobals();
     TEstimationSets saved = EstimationSets;
     EstimationSets = ExactSets(
         Spread(1, 30, 6), [](double u) { return 1 + 0.5 * u; }, 4);
@@ -326,6 +327,7 @@ TEST(SimpleEstimation, NoDegreesOfFreedomFailsTheRun)
 
 TEST(SimpleEstimation, SimpleRunDialogRunsTheRegisteredEntry)
 {
+    ResetEstimationGlobals();
     qel::RegisterEstimationEntries();
     const TEstimationSets saved = EstimationSets;
     const TSimpleVFOptions savedChoice = SimpleVFChoice;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -143,10 +142,9 @@ TEST(IndexSort, EqualKeysAndNaNFollowThePartitionExactly)
     }
 }
 
-TEST(IndexSort, HundredThousandKeysInOrderCompleteQuickly)
+TEST(IndexSort, HundredThousandKeysInOrderAreSorted)
 {
     const int n = 100000;
-    const auto start = std::chrono::steady_clock::now();
     std::vector<double> ascending(n);
     std::iota(ascending.begin(), ascending.end(), 0.0);
     std::vector<int> index = OneBased(n);
@@ -166,7 +164,36 @@ TEST(IndexSort, HundredThousandKeysInOrderCompleteQuickly)
     EXPECT_EQ(index.front(), n);
     EXPECT_EQ(index.back(), 1);
     EXPECT_TRUE(std::is_sorted(descending.begin(), descending.end()));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// Descending keys with ties nest the partition deeper than 2*log2(n): the rest is still sorted
+// and every index stays with its key, for both key kinds alike.
+TEST(IndexSort, DescendingKeysWithTiesAreSortedWithTheirIndices)
+{
+    for (const int n : { 65, 1000, 600000 }) {
+        SCOPED_TRACE(n);
+        std::vector<double> key(static_cast<std::size_t>(n));
+        for (int j = 0; j < n; ++j)
+            key[static_cast<std::size_t>(j)] = (n - j) / 3; // runs of three equal keys
+        const std::vector<double> original = key;
+        std::vector<int> index = OneBased(n);
+        SortIndexByValue(0, n - 1, index, key);
+        ASSERT_TRUE(std::is_sorted(key.begin(), key.end()));
+        for (int j = 0; j < n; ++j)
+            ASSERT_EQ(key[static_cast<std::size_t>(j)], original[static_cast<std::size_t>(index[j] - 1)])
+                << j;
+        std::vector<int> sortedIndex = index;
+        std::sort(sortedIndex.begin(), sortedIndex.end());
+        ASSERT_EQ(sortedIndex, OneBased(n));
+
+        std::vector<int> intKey(static_cast<std::size_t>(n));
+        for (int j = 0; j < n; ++j)
+            intKey[static_cast<std::size_t>(j)] = (n - j) / 3;
+        std::vector<int> intIndex = OneBased(n);
+        SortIndexByInteger(0, n - 1, intIndex, intKey);
+        ASSERT_TRUE(std::is_sorted(intKey.begin(), intKey.end()));
+        ASSERT_EQ(intIndex, index);
+    }
 }
 
 } // namespace

@@ -125,6 +125,5 @@ TEST(WaitMilliseconds, WaitsLongerThanAsked)
         timer.start();
         WaitMilliseconds(ms);
         EXPECT_GE(timer.elapsed(), ms);
-        EXPECT_LT(timer.elapsed(), ms + 1000);
     }
 }

@@ -3,8 +3,12 @@
 #include "common/TestSupport.h"
 #include "platform/IniFile.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
+
+#include <cstdio>
 
 using qel::IniFile;
 
@@ -212,4 +216,48 @@ TEST(IniFile, RewritingKeepsForeignBytesAndPermissions)
     ASSERT_TRUE(file.writeString("S", "k", "2"));
     EXPECT_EQ(fileBytes(name), "\xEF\xBB\xBF[S]\r\n; caf\xE9 in Latin-1\r\nk=2\r\n");
     EXPECT_EQ(QFile::permissions(name) & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
+// Reads keep the parsed file; a change on disk by anyone else (other size, other modification
+// time, or another file renamed over it) is read afresh, and so is a file that went away.
+TEST(IniFile, ReadsAgainOnlyWhenTheFileChanged)
+{
+    qeltest::ScratchFolder folder;
+    const QString name = folder.file("cached.ini");
+    writeBytes(name, "[S]\r\nk=one\r\n");
+    IniFile file(name);
+    EXPECT_EQ(file.readString("S", "k"), "one");
+
+    writeBytes(name, "[S]\r\nk=three\r\n"); // another size
+    EXPECT_EQ(file.readString("S", "k"), "three");
+    EXPECT_EQ(IniFile(name).readString("s", "K"), "three") << "names still match ignoring case";
+
+    {
+        const QDateTime before = QFileInfo(name).lastModified();
+        writeBytes(name, "[S]\r\nk=seven\r\n"); // the same size
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(before.addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(file.readString("S", "k"), "seven");
+
+    // Another file of the same size and time renamed over it.
+    const QDateTime stamp = QFileInfo(name).lastModified();
+    const QString other = folder.file("other.ini");
+    writeBytes(other, "[S]\r\nk=eight\r\n");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(name).constData()) == 0);
+    EXPECT_EQ(file.readString("S", "k"), "eight");
+
+    ASSERT_TRUE(file.writeString("S", "k", "nine"));
+    EXPECT_EQ(IniFile(name).readString("S", "k"), "nine");
+    ASSERT_TRUE(file.deleteKey("S", "k"));
+    EXPECT_FALSE(file.keyExists("S", "k"));
+    ASSERT_TRUE(QFile::remove(name));
+    EXPECT_EQ(file.readString("S", "k"), QString());
+    EXPECT_TRUE(file.sectionNames().isEmpty());
 }

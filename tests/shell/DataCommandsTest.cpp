@@ -36,7 +36,10 @@ struct DataCommandsTest : ::testing::Test {
             lastSaveRequest = r;
             return saveAnswer;
         });
-        qel::SetDataOpenDialog([this](QWidget*, const qel::DataFileDialogRequest&) { return openAnswer; });
+        qel::SetDataOpenDialog([this](QWidget*, const qel::DataFileDialogRequest& r) {
+            lastOpenRequest = r;
+            return openAnswer;
+        });
     }
     void TearDown() override
     {
@@ -78,6 +81,7 @@ struct DataCommandsTest : ::testing::Test {
     qel::ScopedDecimalSeparator separator { QLatin1Char('.') };
     std::unique_ptr<TQELMain> main;
     QString saveAnswer;
+    qel::DataFileDialogRequest lastOpenRequest;
     QString openAnswer;
     qel::DataFileDialogRequest lastSaveRequest;
 };
@@ -198,6 +202,33 @@ TEST_F(DataCommandsTest, OpeningTheOpenFileAgainDoesNothing)
     EXPECT_EQ(QELData, window);
     EXPECT_EQ(QELData->QELDataGrid()->Cells(3, 3), QStringLiteral("9"));
     EXPECT_TRUE(messages.requests.isEmpty());
+}
+
+// The dialogs start in the open document's folder; without a document in the options' data folder.
+TEST_F(DataCommandsTest, DialogsStartInTheOpenDocumentsFolder)
+{
+    const QString dataFolder = folder.file(QStringLiteral("data"));
+    const QString documents = folder.file(QStringLiteral("documents"));
+    QDir().mkpath(dataFolder);
+    QDir().mkpath(documents);
+    MaintainDataFolder = false;
+    CurDataFolder = dataFolder;
+    openAnswer.clear();
+    main->WindowsFileOpenClick();
+    EXPECT_EQ(lastOpenRequest.Folder, dataFolder);
+
+    main->NewDataFileClick();
+    TQELDataGrid& g = *QELData->QELDataGrid();
+    g.DataType = QStringLiteral("Glucose");
+    saveAnswer = documents + QStringLiteral("/first.KXD");
+    main->DataFile_SaveAsClick();
+    EXPECT_EQ(lastSaveRequest.Folder, dataFolder) << "an untitled document has no folder";
+    ASSERT_EQ(g.FileName, saveAnswer);
+    CurDataFolder = dataFolder;
+    main->DataFile_SaveAsClick();
+    EXPECT_EQ(lastSaveRequest.Folder, documents);
+    main->WindowsFileOpenClick();
+    EXPECT_EQ(lastOpenRequest.Folder, documents);
 }
 
 TEST_F(DataCommandsTest, OpenDialogRefusesOtherFileTypes)

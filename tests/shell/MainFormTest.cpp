@@ -16,9 +16,11 @@
 #include "shell/QELAboutBoxForm.h"
 #include "shell/QELSplashForm.h"
 #include "shell/SpeedButtonGlyphs.h"
+#include "platform/gui/MessageService.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 
 namespace {
@@ -442,4 +444,74 @@ TEST(FocusCellText, ReadOutPerGridKind)
     sd.SetRowCount(4);
     sd.SetCells(1, 0, "A");
     EXPECT_EQ(FocusCellText(sd, 1, 2), "Focus Cell:  A,  Mean  [ ]");
+}
+
+// At 1024x768 every speed button of the shown panel lies wholly inside the window and its panel,
+// none over another, in both modes and after switching back and forth.
+TEST_F(MainFormTest, SpeedButtonsFitTheWindowAt1024x768InBothModes)
+{
+    TQELMain form;
+    form.resize(1024, 768);
+    form.show();
+    QApplication::processEvents();
+    const QRect window = form.rect();
+    for (const QChar mode : { QLatin1Char('D'), QLatin1Char('G'), QLatin1Char('D'), QLatin1Char('G') }) {
+        SCOPED_TRACE(QString(mode).toStdString());
+        if (mode == QLatin1Char('G'))
+            form.SwitchToGraphSBClick();
+        else
+            form.SwitchToDataSBClick();
+        QApplication::processEvents();
+        EXPECT_LE(form.width(), 1024);
+        EXPECT_LE(form.height(), 768);
+        QWidget* panel = mode == QLatin1Char('D') ? form.DataToolPanel() : form.GraphToolPanel();
+        const QRect panelRect(panel->mapTo(&form, QPoint(0, 0)), panel->size());
+        QList<QRect> placed;
+        for (QToolButton* b : form.SpeedButtons()) {
+            if (!b->isVisibleTo(&form))
+                continue;
+            const QRect r(b->mapTo(&form, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(window.contains(r)) << b->objectName().toStdString();
+            EXPECT_TRUE(panelRect.contains(r)) << b->objectName().toStdString();
+            for (const QRect& other : placed)
+                EXPECT_FALSE(r.intersects(other)) << b->objectName().toStdString();
+            placed.append(r);
+        }
+        EXPECT_GE(placed.size(), mode == QLatin1Char('D') ? 40 : 11);
+    }
+    // A narrow window wraps the groups onto more rows instead of keeping the window wide.
+    EXPECT_LT(form.minimumSizeHint().width(), 700);
+}
+
+// Opening the Edit menu shows its items and no message.
+TEST_F(MainFormTest, EditMenuOpensWithoutAMessage)
+{
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scope { messages };
+    TQELMain form;
+    form.show();
+    QMenu* edit = form.MainMenu("QELDataEditMenu");
+    ASSERT_NE(edit, nullptr);
+    emit edit->aboutToShow();
+    EXPECT_TRUE(messages.requests.isEmpty());
+    EXPECT_EQ(messages.beeps, 0);
+}
+
+TEST_F(MainFormTest, Screenshot)
+{
+    const QByteArray folder = qgetenv("QEL_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QEL_SCREENSHOT_DIR not set";
+    TQELMain form;
+    form.resize(1024, 768);
+    form.show();
+    QApplication::processEvents();
+    form.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath("MainData1024.png"));
+    form.SwitchToGraphSBClick();
+    QApplication::processEvents();
+    form.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath("MainGraph1024.png"));
+    form.SwitchToDataSBClick();
+    form.resize(700, 500);
+    QApplication::processEvents();
+    form.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath("MainData700.png"));
 }

@@ -2,6 +2,10 @@
 #include "shell/MainGlobals.h"
 
 #include "common/TestSupport.h"
+#include "estimation/EstimationData.h"
+#include "platform/FormatSettings.h"
+#include "platform/ProgramState.h"
+#include "shell/ShellState.h"
 #include "settings/ProcGlobals.h"
 #include "settings/SettingsFiles.h"
 
@@ -105,3 +109,30 @@ TEST(FreeMSTest, FreesOneSlotOrAll)
 }
 
 } // namespace
+
+// Every unit's reset routine gives back the values the program starts with, so no test sees what
+// another left behind.
+TEST(ProgramState, ResetRoutinesGiveBackTheStartUpValues)
+{
+    GraphVersion = 1;
+    DataReopenList = QStringList { QStringLiteral("/tmp/a.KXD") };
+    ProgramMode = QLatin1Char('G');
+    CurrentVF.SelModel = 4;
+    EstOptions.UMaxDiv = 99;
+    AbortFlag = 1;
+    IterCount = 12;
+    qel::SetDecimalSeparator(u',');
+    qel::ResetProgramState();
+    EXPECT_EQ(GraphVersion, 200);
+    EXPECT_TRUE(DataReopenList.isEmpty());
+    EXPECT_EQ(ProgramMode, QLatin1Char('D'));
+    EXPECT_EQ(CurrentVF.SelModel, TVarFunParams {}.SelModel);
+    EXPECT_EQ(EstOptions.UMaxDiv, TEstimationOptions {}.UMaxDiv);
+    EXPECT_EQ(AbortFlag.load(), 0);
+    EXPECT_EQ(IterCount.load(), 0);
+    EXPECT_EQ(qel::DecimalSeparator(), QLatin1Char('.'));
+
+    ProgramMode = QLatin1Char('G');
+    ResetShellState();
+    EXPECT_EQ(ProgramMode, QLatin1Char('D'));
+}

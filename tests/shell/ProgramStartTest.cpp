@@ -44,6 +44,8 @@ QProcessEnvironment childEnvironment(const qeltest::ScratchFolder& folder)
     env.insert("XDG_CONFIG_HOME", folder.file("config"));
     env.insert("XDG_DATA_HOME", folder.file("data"));
     env.insert("XDG_CACHE_HOME", folder.file("cache"));
+    env.insert("HOME", folder.file("home"));
+    env.remove("QEL_PROGRAM_FOLDER");
     return env;
 }
 
@@ -129,4 +131,23 @@ TEST(ProgramStart, RunsOnAnXServerWithoutWarnings)
         server.waitForFinished(5000);
     }
     expectCleanRun(run);
+}
+
+// A first start with a fresh home keeps the settings in the user's own data folder and writes
+// nothing next to the executable.
+TEST(ProgramStart, KeepsTheSettingsInThePerUserFolder)
+{
+    ASSERT_TRUE(QFileInfo(programFile()).isExecutable())
+        << "build qelmarin first: " << programFile().toStdString();
+    qeltest::ScratchFolder folder;
+    QDir().mkpath(folder.file("home"));
+    QProcessEnvironment env = childEnvironment(folder);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    const QDir programDir = QFileInfo(programFile()).absoluteDir();
+    const QStringList before = programDir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    expectCleanRun(runForAMoment(env));
+    EXPECT_TRUE(QFileInfo(folder.file("data/qelmarin/QEL.USR")).isFile());
+    EXPECT_TRUE(QFileInfo(folder.file("data/qelmarin/VFParams")).isDir());
+    EXPECT_EQ(programDir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_FALSE(QFileInfo::exists(programDir.filePath("QEL.USR")));
 }

@@ -146,6 +146,9 @@ TQELData::~TQELData()
         QELData = nullptr;
     DocWindowClosing = false;
     Host().SetNoModalDialog(true);
+    // The view reads its document while it is taken down: it goes before the document does.
+    delete FView;
+    FView = nullptr;
 }
 
 qel::DataWindowHost& TQELData::Host() const

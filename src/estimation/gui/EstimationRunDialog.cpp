@@ -128,6 +128,9 @@ void EstimationRunDialog::showEvent(QShowEvent* Event)
 
 void EstimationRunDialog::FormActivate()
 {
+    // Cleared before the user can press Cancel and before the worker starts; the engine only
+    // reads the flag, so a Cancel from here on always ends the run as cancelled.
+    AbortFlag.store(0);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     IterCount->setText(QStringLiteral(" 0"));
     QCoreApplication::processEvents();
@@ -186,9 +189,6 @@ void EstimationRunDialog::CleanUp()
 {
     QCoreApplication::processEvents();
     m_progress->Terminate();
-    // The engine clears the flag when it starts; a Cancel pressed at that moment still counts.
-    if (m_cancelRequested)
-        AbortFlag.store(1);
     IterCount->setText(QStringLiteral(" "));
     IterCount->setText(QStringLiteral(" ") + QString::number(::IterCount.load()));
     m_finished = true;

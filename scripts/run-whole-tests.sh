@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs every test executable of a folder once whole, in one process, in a shuffled order, so that
+# a test that depends on what another left behind fails. The seed is printed; TEST_SEED repeats it.
+#   scripts/run-whole-tests.sh <folder of test_*> [jobs]
+set -uo pipefail
+folder="$1"
+jobs="${2:-2}"
+seed="${TEST_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}"
+logs="$folder/whole-runs"
+rm -rf "$logs" && mkdir -p "$logs"
+echo "Whole-binary runs, shuffled with seed $seed (TEST_SEED=$seed repeats the order)"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+find "$folder" -maxdepth 1 -type f -executable -name "test_*" | sort | xargs -r -P "$jobs" -I{} bash -c '
+  name=$(basename "$1")
+  if timeout 1800 "$1" --gtest_shuffle --gtest_random_seed="$2" > "$3/$name.log" 2>&1; then
+    echo "  $name: passed ($(grep -o "[0-9]* tests\? from [0-9]* test suites\? ran" "$3/$name.log" | head -n 1))"
+  else
+    echo "  $name: FAILED (seed $2)"; touch "$3/$name.failed"
+  fi' _ {} "$seed" "$logs"
+failed=$(ls "$logs"/*.failed 2>/dev/null | wc -l)
+for f in "$logs"/*.failed; do
+  [ -e "$f" ] || continue
+  log="${f%.failed}.log"
+  echo "---- $(basename "${f%.failed}") (seed $seed) ----"
+  tail -n 60 "$log"
+done
+[ "$failed" -eq 0 ]
