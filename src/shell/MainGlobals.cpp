@@ -236,7 +236,7 @@ QEL_STATE_RESET(ResetMainGlobals, LocaleChars, GraphVersion, BeepOnError, BeepOn
     ShowDataToolBar, ShowDataHints, MaintainDataFolder, ShowGraphToolBar, ShowGraphHints, MaintainGraphFolder,
     DefVarData, DefVarCI, DefSDData, DefSDCI, DefCVData, DefCVCI, FilterDataReopen, FilterGraphReopen,
     CurDataFolder, CurImpExpFolder, CurGraphFolder, CurGraphExpFolder, GlobalOptionsText, EstOptionsText,
-    ShowQuickSum, ShowEstSummary, PrintEstSummary, ShowRegSummaryAll, DataReopenList, GraphReopenList,
+    ShowQuickSum, ShowESum, PrintESum, ShowRegSummaryAll, DataReopenList, GraphReopenList,
     NotesFontSettings, GridDesign, QSumDesign, DVDesign, DSumDesign, ESumHeadFont, ESumTextFont, ESumBGColor,
     ESumHeadColor, ESumTextColor, ESumHeadSize, ESumTextSize, ESumPHeadSize, ESumPTextSize, ESumHeadStyle,
     ESumTextStyle, ESumShowSummary, ESumShowNumerical, ESumToPrinter, ESumBlackText, ESumPageBreaks,
