@@ -29,6 +29,7 @@ int GraphOutputHost::CheckPrinter()
 bool GraphOutputHost::TrialPrintJob()
 {
     QPrinter& printer = Printer();
+    printer.setPageSize(QPageSize(QPageSize::A4));
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QColor>
-#include <QFont>
+#include "numeric/ColorsAndFonts.h"
+#include "settings/SettingsFiles.h"
+
 #include <QString>
 
 class QPrinter;
@@ -17,13 +18,12 @@ struct GraphExportFileRequest {
     QString Filter;
 };
 
-// The printed-footer font of the estimation-summary design, used by the graphs' ID line.
+// The printed-footer font of the estimation-summary design (ESumTextFont, ESumTextStyle,
+// ESumTextColor, ESumBlackText, ESumPTextSize), used by the graphs' ID line.
 struct GraphFooterFont {
     QString Family = QStringLiteral("Arial");
-    QFont::Weight Weight = QFont::Normal;
-    bool Italic = false;
-    bool Underline = false;
-    QColor Color = Qt::black;
+    TFontStyles Style;
+    TColor Color = clBlack;
     bool BlackText = true;
     int PrintedSize = 10;
 };
@@ -52,7 +52,8 @@ public:
 
     // The printer check: 1 usable, 0 no printer, -1 the default printer became current.
     virtual int CheckPrinter();
-    // Starts and aborts a job on the printer; false when that failed.
+    // Sets A4 on the job of the newly current printer, then starts and aborts a job on it; false
+    // when that failed.
     virtual bool TrialPrintJob();
     // The print start dialog, shown modally; cancelling it sets PrintJobKind to -1.
     virtual void RunPrintStart(QWidget* owner);
