@@ -10,7 +10,7 @@ PACKAGES=(
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
   clang libclang-rt-14-dev
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick poppler-utils
 )
 
 missing=()

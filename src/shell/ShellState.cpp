@@ -18,7 +18,6 @@ QString PendingPointer;
 QString LocaleShortDate;
 QStringList DataTypeList;
 qel::OneBasedArray<bool, 3> DataReadStopped;
-bool PrinterOK = true;
 int LastPixelsPerInch = 96;
 bool GlyphsStored = false;
 

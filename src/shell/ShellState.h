@@ -6,6 +6,7 @@
 
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
+#include "summaries/PrintJobs.h" // PrinterOK, PrintJobKind
 
 // State of the main window that every command reads: mode, open documents and editing. The
 // options and settings-backed variables are in MainGlobals.h.
@@ -24,7 +25,6 @@ extern QString PendingPointer;      // the automation data pointer a run will st
 extern QString LocaleShortDate;     // the system short date format at start-up
 extern QStringList DataTypeList;    // data types of the files under the program folder, sorted
 extern qel::OneBasedArray<bool, 3> DataReadStopped; // where the last read was stopped
-extern bool PrinterOK;              // a usable printer (PDF output counts as one)
 extern int LastPixelsPerInch;
 extern bool GlyphsStored;
 

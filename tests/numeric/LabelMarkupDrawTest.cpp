@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QFont LabelFont()
@@ -56,7 +58,8 @@ TEST(LabelMarkupDraw, PiecesUseTheirFontsAndPlacements)
     const int H = plain.height();
     const int L = H - Em(font, &device);
     const int h = small.height();
-    const int ls = smallSymbol.height() - Em(fonts.smallSymbol, &device);
+    // Internal leading is never negative, also for a font whose line is lower than its em.
+    const int ls = std::max(smallSymbol.height() - Em(fonts.smallSymbol, &device), 0);
     EXPECT_EQ(layout.measures.H, H);
     EXPECT_EQ(layout.measures.L, L);
 

@@ -1,0 +1,233 @@
+#include "summaries/gui/QELPrinting.h"
+
+#include "common/TestSupport.h"
+#include "platform/gui/MessageService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// A PDF printer on A4 with 10 mm margins as the program's printer, answers recorded, and the
+// start dialog driven by the test's own ticks.
+class PrintingTest : public ::testing::Test {
+protected:
+    PrintingTest()
+        : printer(QPrinter::HighResolution)
+        , scoped(printer)
+        , messages(recorder)
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        PrinterOK = true;
+        PrintJobKind = 0;
+        qel::SetPdfOutputFile(folder.file("out.pdf"));
+        qel::SetPdfFileNameAsker([this](QWidget*) { return folder.file("out.pdf"); });
+        qel::SetPrinterCheck({});
+        qel::SetPrintCaptionSources({}, {});
+        qel::SetSystemPrinterPresence([] { return false; });
+        qel::SetPrinterSetupRunner([this](QPrinter&, QWidget*) {
+            ++setups;
+            return true;
+        });
+    }
+    ~PrintingTest() override
+    {
+        TQELPrnAbort::TickSourceHook = nullptr;
+        qel::SetPdfFileNameAsker({});
+        qel::SetPrinterCheck({});
+        qel::SetPrintCaptionSources({}, {});
+        qel::SetSystemPrinterPresence({});
+        qel::SetPrinterSetupRunner({});
+        PrinterOK = true;
+        PrintJobKind = 0;
+    }
+
+    // Ticks the dialog until it closes; cancelAt > 0 presses Cancel after that many ticks.
+    void DriveTicks(int cancelAt)
+    {
+        TQELPrnAbort::TickSourceHook = [this, cancelAt](TQELPrnAbort& d) {
+            auto* timer = new QTimer(&d);
+            timer->setInterval(0);
+            QObject::connect(timer, &QTimer::timeout, &d, [this, &d, cancelAt, timer] {
+                if (!d.isVisible()) {
+                    timer->stop();
+                    return;
+                }
+                if (cancelAt > 0 && d.PrnAbortTicks() == cancelAt)
+                    d.CancelButton()->click();
+                d.PrnAbortTimerTimer();
+                ticks = d.PrnAbortTicks();
+                caption = d.PrnLabel()->text();
+            });
+            timer->start();
+        };
+    }
+
+    static int PdfPages(const QString& file)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), { file });
+        p.waitForFinished();
+        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("Pages:")))
+                return line.mid(6).trimmed().toInt();
+        return -1;
+    }
+
+    qeltest::ScratchFolder folder;
+    QPrinter printer;
+    qel::ScopedPrinterRef scoped;
+    qel::RecordingMessageService recorder;
+    qel::ScopedMessageService messages;
+    int ticks = 0;
+    int setups = 0;
+    QString caption;
+};
+
+TEST_F(PrintingTest, CaptionsOfTheJobTable)
+{
+    struct Row {
+        const char* name;
+        int kind;
+        char mode;
+        int hist;
+        const char* caption;
+    };
+    const Row rows[] = {
+        { "summary 2", 2, 'D', 0, "Printing estimation summary" },
+        { "summary 3", 3, 'D', 0, "Printing estimation summary" },
+        { "notes data", 6, 'D', 0, "Printing file notes" },
+        { "notes graph", 6, 'G', 0, "Printing graph notes" },
+        { "histogram 100", 10, 'D', 100, "Printing histogram plot" },
+        { "histogram 500", 10, 'D', 500, "Printing histogram plot" },
+        { "error 800", 10, 'D', 800, "Printing error distribution plot" },
+        { "biological 900", 10, 'D', 900, "Printing biological variation plot" },
+        { "plot 38", 38, 'G', 0, "Printing variance function plot" },
+        { "Bland-Altman 13", 13, 'D', 0, "Printing a Bland-Altman plot" },
+        { "unknown 1", 1, 'D', 0, "" },
+        { "unknown 15", 15, 'D', 0, "" },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(qel::PrintJobCaption(r.kind, QLatin1Char(r.mode), r.hist), QString::fromUtf8(r.caption));
+    }
+}
+
+TEST_F(PrintingTest, HeaderFileNamesAreShortenedFrom21Characters)
+{
+    EXPECT_EQ(qel::PrintHeaderFileName(QStringLiteral("12345678901234567890")),
+        QStringLiteral("12345678901234567890"));
+    EXPECT_EQ(qel::PrintHeaderFileName(QStringLiteral("123456789012345678901")),
+        QStringLiteral("12345678901234567..."));
+    EXPECT_EQ(qel::PrintedAtHeader(QStringLiteral("A.KXD"), QStringLiteral("1/2/2026 10:00"), true),
+        QStringLiteral("File: A.KXD; Notes printed at 1/2/2026 10:00."));
+}
+
+TEST_F(PrintingTest, UntouchedStartDialogClosesAtThe25thTickAndTheJobPrints)
+{
+    DriveTicks(0);
+    qel::SetPrintCaptionSources([] { return QLatin1Char('G'); }, [] { return 800; });
+    int pages = 0;
+    const bool ok = qel::PrintWithStartDialog(nullptr, nullptr, 6, [&] {
+        qel::RunPrintJob(QStringLiteral("QEL Graph Notes"), 2, [&](QPainter& p, int page) {
+            ++pages;
+            qel::DrawTextTop(p, 100, 100, QStringLiteral("page %1").arg(page));
+        });
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ticks, 25);
+    EXPECT_EQ(caption, QStringLiteral("Printing graph notes"));
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(PdfPages(folder.file("out.pdf")), 2);
+    EXPECT_TRUE(recorder.requests.isEmpty());
+}
+
+TEST_F(PrintingTest, CancelInTheStartDialogPrintsNothing)
+{
+    DriveTicks(3);
+    bool ran = false;
+    EXPECT_FALSE(qel::PrintWithStartDialog(nullptr, nullptr, 3, [&] { ran = true; }));
+    EXPECT_EQ(PrintJobKind, -1);
+    // Cancel after the third tick: the fourth closes the dialog.
+    EXPECT_EQ(ticks, 4);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(QFile::exists(folder.file("out.pdf")));
+}
+
+TEST_F(PrintingTest, CancelOfThePdfFileNameIsCancelOfTheJob)
+{
+    DriveTicks(0);
+    qel::SetPdfFileNameAsker([](QWidget*) { return QString(); });
+    bool ran = false;
+    EXPECT_FALSE(qel::PrintWithStartDialog(nullptr, nullptr, 3, [&] { ran = true; }));
+    EXPECT_EQ(PrintJobKind, -1);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(PrintingTest, DrawingExceptionAbortsTheJobAndLeavesNoPdf)
+{
+    DriveTicks(0);
+    const bool ok = qel::PrintWithStartDialog(nullptr, nullptr, 3, [&] {
+        qel::RunPrintJob(QStringLiteral("QEL Estimation Summary"), 3, [&](QPainter& p, int page) {
+            qel::DrawTextTop(p, 100, 100, QStringLiteral("x"));
+            if (page == 2)
+                throw std::runtime_error("drawing failed");
+        });
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(PrintJobKind, -2);
+    EXPECT_FALSE(QFile::exists(folder.file("out.pdf")));
+    ASSERT_EQ(recorder.requests.size(), 1);
+    EXPECT_EQ(recorder.requests[0].text,
+        QStringLiteral(
+            "An error occurred while constructing the printer output.  Contact the program author if the "
+            "problem persists."));
+    // No temporary file is left in the folder either.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST_F(PrintingTest, MissingPrinterIsReportedAgainWithoutAskingThePrinter)
+{
+    qel::SetSystemPrinterPresence([] { return true; });
+    int checks = 0;
+    qel::SetPrinterCheck([&] {
+        ++checks;
+        return 0;
+    });
+    EXPECT_FALSE(qel::PrinterReady(nullptr));
+    EXPECT_FALSE(PrinterOK);
+    EXPECT_FALSE(qel::PrinterReady(nullptr));
+    qel::PrinterSetupStep(nullptr, nullptr);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(setups, 0);
+    ASSERT_EQ(recorder.requests.size(), 3);
+    for (const qel::MessageRequest& r : recorder.requests)
+        EXPECT_TRUE(
+            r.text.startsWith(QStringLiteral("Could not find a printer.  To access printing functions")));
+}
+
+TEST_F(PrintingTest, PageGeometryOfA4WithMargins)
+{
+    const qel::TextPageGeometry g = qel::PrinterPageGeometry(printer);
+    // A4 at 1200 dpi: 210 mm and 297 mm (whole points); margins 10 mm (whole points).
+    EXPECT_NEAR(g.PhysWidth, 210.0 / 25.4 * 1200, 10);
+    EXPECT_NEAR(g.PhysHeight, 297.0 / 25.4 * 1200, 10);
+    EXPECT_NEAR(g.PhysOffsetX, 10.0 / 25.4 * 1200, 10);
+    EXPECT_NEAR(g.PhysOffsetY, 10.0 / 25.4 * 1200, 10);
+    EXPECT_EQ(g.LeftMargin(), (g.PhysWidth - 2 * g.PhysOffsetX) * 5 / 100);
+}
+
+} // namespace
