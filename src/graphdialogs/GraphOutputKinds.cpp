@@ -6,7 +6,7 @@ namespace qel {
 
 namespace {
 
-const GraphOutputKind Kinds[] = {
+const GraphOutputKindInfo Kinds[] = {
     { 1, "QELTemplates", " Test variance function template", "PrintGT", "CustomBitmap", "CustomEMF", 4 },
     { 2, "QELTemplates", " Test histogram template", "PrintGTH", "CustomHBitmap", "CustomHEMF", 4 },
     { 3, "QELTemplates", " Test biological variation template", "PrintGTB", "CustomBBitmap", "CustomBEMF",
@@ -42,9 +42,9 @@ std::map<int, GraphOutputRoutines>& Registry()
 
 } // namespace
 
-const GraphOutputKind* FindGraphOutputKind(int kind)
+const GraphOutputKindInfo* FindGraphOutputKind(int kind)
 {
-    for (const GraphOutputKind& k : Kinds)
+    for (const GraphOutputKindInfo& k : Kinds)
         if (k.Kind == kind)
             return &k;
     return nullptr;

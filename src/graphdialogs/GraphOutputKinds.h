@@ -9,7 +9,7 @@ namespace qel {
 
 // A graph window of the output dialog's kind table: who owns the plot, the caption its opener
 // sets, the names of its print, bitmap and metafile routines and the print job kind.
-struct GraphOutputKind {
+struct GraphOutputKindInfo {
     int Kind;
     const char* Owner;
     const char* Caption;
@@ -20,7 +20,7 @@ struct GraphOutputKind {
 };
 
 // The row of a kind; null for 6, 16, 17, 21 and every code outside the table.
-const GraphOutputKind* FindGraphOutputKind(int kind);
+const GraphOutputKindInfo* FindGraphOutputKind(int kind);
 
 // An output routine failed (drawing, saving, clipboard); the dialog reports it.
 class GraphOutputError : public std::runtime_error {

@@ -3,7 +3,6 @@
 #include "graphdialogs/gui/GraphOutputHost.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainFormData.h"
-#include "shell/ShellState.h"
 
 #include <QObject>
 
@@ -17,8 +16,6 @@ class ShellGraphOutputHost : public GraphOutputHost {
 public:
     bool BeepOnError() const override { return ::BeepOnError; }
     bool BeepOnWarning() const override { return ::BeepOnWarning; }
-    bool PrinterOK() const override { return ::PrinterOK; }
-    void SetPrinterOK(bool on) override { ::PrinterOK = on; }
     QString SaveFileName(QWidget* parent, const GraphExportFileRequest& request) override
     {
         return RunDataSaveDialog(parent, { request.Title, request.Folder, request.FileName, request.Filter });

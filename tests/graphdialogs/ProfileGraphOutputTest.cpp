@@ -9,6 +9,7 @@
 #include "platform/gui/EmfPaintDevice.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
+#include "summaries/gui/QELPrinting.h"
 
 #include "common/TestSupport.h"
 
@@ -23,11 +24,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -89,14 +92,6 @@ public:
     QString fileName = QStringLiteral("/graphs/Untitled.KXG");
 };
 
-class PdfHost : public qel::GraphOutputHost {
-public:
-    PdfHost() { printer.setOutputFormat(QPrinter::PdfFormat); }
-    QPrinter& Printer() override { return printer; }
-    int CheckPrinter() override { return 1; }
-    QPrinter printer { QPrinter::HighResolution };
-};
-
 class ProfileGraphOutput : public ::testing::Test {
 protected:
     void SetUp() override
@@ -109,13 +104,33 @@ protected:
         WorkingTemplate.SingleData = true;
         qel::ResetGraphOutputRegistry();
         qel::SetGraphOutputHost(&host);
-        host.printer.setResolution(300);
-        host.printer.setOutputFileName(scratch.file(QStringLiteral("graph.pdf")));
+        PrinterOK = true;
+        PrintJobKind = 0;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(300);
+        scopedPrinter.emplace(printer);
+        // No system printer: printouts go to the PDF file.
+        qel::SetSystemPrinterPresence([] { return false; });
+        qel::SetPdfOutputFile(scratch.file(QStringLiteral("graph.pdf")));
+        qel::SetPdfFileNameAsker([this](QWidget*) { return scratch.file(QStringLiteral("graph.pdf")); });
+        TQELPrnAbort::TickSourceHook = [](TQELPrnAbort& start) {
+            QTimer::singleShot(0, &start, [&start] {
+                for (int i = 0; i < 30 && start.isVisible(); ++i)
+                    start.PrnAbortTimerTimer();
+            });
+        };
     }
     void TearDown() override
     {
         dialog.reset();
         QELGraphOutput = nullptr;
+        TQELPrnAbort::TickSourceHook = nullptr;
+        scopedPrinter.reset();
+        qel::SetSystemPrinterPresence({});
+        qel::SetPdfFileNameAsker({});
+        qel::SetPdfOutputFile(QString());
+        PrinterOK = true;
+        PrintJobKind = 0;
         qel::SetAtomicWriteFault(nullptr);
         qel::SetGraphOutputHost(nullptr);
         qel::ResetGraphOutputRegistry();
@@ -138,7 +153,9 @@ protected:
     qeltest::ScratchFolder scratch;
     QString savedFolder;
     TGraphTemplate savedTemplate;
-    PdfHost host;
+    qel::GraphOutputHost host;
+    QPrinter printer { QPrinter::HighResolution };
+    std::optional<qel::ScopedPrinterRef> scopedPrinter;
     FakeDrawing drawing;
     qel::RecordingMessageService messages;
     qel::ScopedMessageService scopedMessages { messages };
@@ -289,10 +306,10 @@ TEST_F(ProfileGraphOutput, PrintToPdfAtHalfSizeInBlackAndWhite)
     d.StdCheckBox->setChecked(true);
     d.PrVertCheckBox->setChecked(false);
     d.PrIDCheckBox->setChecked(false);
-    host.SetPrintJobKind(14);
+    PrintJobKind = 14;
     const TGraphTemplate before = WorkingTemplate;
     qel::PrintGraph(drawing, 8);
-    EXPECT_EQ(host.PrintJobKind(), 14);
+    EXPECT_EQ(PrintJobKind, 14);
     EXPECT_TRUE(drawing.outputFontScaling);
     EXPECT_EQ(drawing.last.PPI, 150); // Round(300 / 2)
     EXPECT_EQ(drawing.last.PScale, 50);
@@ -307,8 +324,8 @@ TEST_F(ProfileGraphOutput, PrintToPdfAtHalfSizeInBlackAndWhite)
     small.setPointSize(8);
     QFont printed(QStringLiteral("Arial"));
     printed.setPointSize(10);
-    const int h8 = QFontMetrics(small, &host.printer).height();
-    const int hP = QFontMetrics(printed, &host.printer).height();
+    const int h8 = QFontMetrics(small, &printer).height();
+    const int hP = QFontMetrics(printed, &printer).height();
     EXPECT_EQ(drawing.last.YOffset, h8 + 3 * hP);
     const QByteArray pdf = Read(scratch.file(QStringLiteral("graph.pdf")));
     ASSERT_TRUE(pdf.startsWith("%PDF"));
@@ -319,11 +336,11 @@ TEST_F(ProfileGraphOutput, FailedPrintIsMarkedAndRestoresEverything)
 {
     TQELGraphOutput& d = OpenDialog();
     d.PrnBWCheckBox->setChecked(true);
-    host.SetPrintJobKind(14);
+    PrintJobKind = 14;
     const TGraphTemplate before = WorkingTemplate;
     drawing.failDrawing = true;
     EXPECT_NO_THROW(qel::PrintGraph(drawing, 8));
-    EXPECT_EQ(host.PrintJobKind(), -2);
+    EXPECT_EQ(PrintJobKind, -2);
     EXPECT_TRUE(WorkingTemplate == before);
     EXPECT_EQ(drawing.layout, 42);
 }
@@ -368,9 +385,9 @@ TEST_F(ProfileGraphOutput, DialogDrivesTheRegisteredGraph)
     d.ClipButton->click();
     EXPECT_TRUE(messages.requests.isEmpty());
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(1650, 1650 * 3 / 4));
-    host.SetPrintJobKind(0);
+    PrintJobKind = 0;
     d.PrintButton->click();
-    EXPECT_EQ(host.PrintJobKind(), 14);
+    EXPECT_EQ(PrintJobKind, 14);
     EXPECT_TRUE(messages.requests.isEmpty());
     EXPECT_TRUE(Read(scratch.file(QStringLiteral("graph.pdf"))).startsWith("%PDF"));
 }

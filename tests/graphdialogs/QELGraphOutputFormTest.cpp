@@ -7,6 +7,7 @@
 #include "platform/gui/MessageService.h"
 #include "settings/ProgramDefaults.h"
 #include "settings/SettingsFiles.h"
+#include "summaries/gui/QELPrinting.h"
 
 #include "common/TestSupport.h"
 
@@ -14,9 +15,11 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -43,19 +46,6 @@ public:
 
 class TestHost : public qel::GraphOutputHost {
 public:
-    int CheckPrinter() override { return qel::CheckPrinterWith(printers, currentPrinter); }
-    bool TrialPrintJob() override
-    {
-        ++trialJobs;
-        return trialSucceeds;
-    }
-    void RunPrintStart(QWidget*) override
-    {
-        ++printStarts;
-        if (cancelPrintStart)
-            SetPrintJobKind(-1);
-    }
-    void RunPrinterSetup(QWidget*) override { ++setups; }
     QString SaveFileName(QWidget*, const qel::GraphExportFileRequest& request) override
     {
         requests.push_back(request);
@@ -63,13 +53,6 @@ public:
     }
     QString DataFileName() const override { return dataFile; }
 
-    FakePrinters printers;
-    QString currentPrinter;
-    bool trialSucceeds = true;
-    int trialJobs = 0;
-    bool cancelPrintStart = false;
-    int printStarts = 0;
-    int setups = 0;
     std::vector<qel::GraphExportFileRequest> requests;
     QString chosenFile;
     QString dataFile;
@@ -85,16 +68,43 @@ protected:
         qel::SetGraphOutputHost(&host);
         LastPrnShading = 0;
         ExpFileName.clear();
-        host.printers.names = { QStringLiteral("Laser") };
-        host.printers.usable = { QStringLiteral("Laser") };
-        host.printers.defaultName = QStringLiteral("Laser");
-        host.currentPrinter = QStringLiteral("Laser");
+        PrinterOK = true;
+        PrintJobKind = 0;
+        printers.names = { QStringLiteral("Laser") };
+        printers.usable = { QStringLiteral("Laser") };
+        printers.defaultName = QStringLiteral("Laser");
+        currentPrinter = QStringLiteral("Laser");
+        qel::SetSystemPrinterPresence([] { return true; });
+        qel::SetPrinterCheck([this] { return qel::CheckPrinterWith(printers, currentPrinter); });
+        qel::SetPrinterSetupRunner([this](QPrinter&, QWidget*) {
+            ++setups;
+            return true;
+        });
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(scratch.file(QStringLiteral("trial.pdf")));
+        scopedPrinter.emplace(printer);
+        // The print start dialog closes at once, after Cancel when the test asks for it.
+        TQELPrnAbort::TickSourceHook = [this](TQELPrnAbort& start) {
+            QTimer::singleShot(0, &start, [this, &start] {
+                if (cancelPrintStart)
+                    start.CancelButtonClick();
+                for (int i = 0; i < 30 && start.isVisible(); ++i)
+                    start.PrnAbortTimerTimer();
+            });
+        };
         previousBeep = qel::SetEntryBeepHook([this] { ++entryBeeps; });
         RegisterOwner();
     }
     void TearDown() override
     {
         dialog.reset();
+        TQELPrnAbort::TickSourceHook = nullptr;
+        scopedPrinter.reset();
+        qel::SetSystemPrinterPresence({});
+        qel::SetPrinterCheck({});
+        qel::SetPrinterSetupRunner({});
+        PrinterOK = true;
+        PrintJobKind = 0;
         qel::SetEntryBeepHook(previousBeep);
         qel::SetGraphOutputHost(nullptr);
         qel::ResetGraphOutputRegistry();
@@ -107,7 +117,7 @@ protected:
         r.Print = [this](int spacing) {
             printSpacings.push_back(spacing);
             if (printFails)
-                host.SetPrintJobKind(-2);
+                PrintJobKind = -2;
         };
         auto picture = [this](bool bitmap) {
             return [this, bitmap](int w, int h, int m, int s, bool c, const QString& f) {
@@ -162,6 +172,12 @@ protected:
     qeltest::ScratchFolder scratch;
     QString savedFolder;
     TestHost host;
+    FakePrinters printers;
+    QString currentPrinter;
+    bool cancelPrintStart = false;
+    int setups = 0;
+    QPrinter printer;
+    std::optional<qel::ScopedPrinterRef> scopedPrinter;
     qel::RecordingMessageService messages;
     qel::ScopedMessageService scopedMessages { messages };
     qel::EntryBeepHook previousBeep;
@@ -522,49 +538,49 @@ TEST_F(GraphOutputDialog, PrinterMessagesAndPrintFailures)
         "one or more printers, then restart the program.");
 
     // The current printer went away; the default one is selected but a trial job fails.
-    host.currentPrinter = QStringLiteral("Gone");
-    host.trialSucceeds = false;
+    currentPrinter = QStringLiteral("Gone");
+    printer.setOutputFileName(scratch.file(QStringLiteral("missing/folder/trial.pdf")));
     d.PrintButton->click();
     ASSERT_EQ(messages.requests.size(), 1);
     EXPECT_EQ(messages.requests[0].text, QStringLiteral("Error while accessing the printer."));
-    EXPECT_EQ(host.trialJobs, 1);
     EXPECT_TRUE(printSpacings.empty());
 
     // A print that fails inside the owner.
-    host.trialSucceeds = true;
+    printer.setOutputFileName(scratch.file(QStringLiteral("trial.pdf")));
     printFails = true;
     d.PrintButton->click();
     ASSERT_EQ(printSpacings.size(), 1u);
-    EXPECT_EQ(host.PrintJobKind(), -2);
+    EXPECT_EQ(PrintJobKind, -2);
     EXPECT_EQ(messages.requests.last().text,
         QStringLiteral("An error occurred while printing the graph.  Contact the program author if the "
                        "problem persists."));
 
     // Cancelled in the print start dialog: nothing printed, nothing said.
     printFails = false;
-    host.cancelPrintStart = true;
+    cancelPrintStart = true;
     const auto said = messages.requests.size();
     d.PrintButton->click();
     EXPECT_EQ(printSpacings.size(), 1u);
     EXPECT_EQ(messages.requests.size(), said);
 
     // A successful print with the job kind of the table.
-    host.cancelPrintStart = false;
+    cancelPrintStart = false;
     d.PrintButton->click();
-    EXPECT_EQ(host.PrintJobKind(), 14);
+    EXPECT_EQ(PrintJobKind, 14);
     EXPECT_EQ(printSpacings.size(), 2u);
+    EXPECT_EQ(messages.requests.size(), said);
 
     // No printer at all: the warning, the flag cleared, and later attempts ask no printer.
-    host.printers.names.clear();
-    host.printers.usable.clear();
-    host.printers.defaultName.clear();
+    printers.names.clear();
+    printers.usable.clear();
+    printers.defaultName.clear();
     d.PrintButton->click();
     EXPECT_EQ(messages.requests.last().text, noPrinter);
     EXPECT_EQ(messages.requests.last().icon, qel::MessageIcon::Warning);
-    EXPECT_FALSE(host.PrinterOK());
+    EXPECT_FALSE(PrinterOK);
     d.PrSetupButton->click();
     EXPECT_EQ(messages.requests.last().text, noPrinter);
-    EXPECT_EQ(host.setups, 0);
+    EXPECT_EQ(setups, 0);
     EXPECT_EQ(printSpacings.size(), 2u);
 }
 
@@ -572,7 +588,7 @@ TEST_F(GraphOutputDialog, PrinterSetupRunsWithAUsablePrinter)
 {
     TQELGraphOutput& d = Open();
     d.PrSetupButton->click();
-    EXPECT_EQ(host.setups, 1);
+    EXPECT_EQ(setups, 1);
     EXPECT_TRUE(messages.requests.isEmpty());
     EXPECT_TRUE(d.isEnabled());
 }

@@ -2,12 +2,8 @@
 
 #include "datafiles/gui/QELDataForm.h"
 #include "grid/QELDataGrids.h"
-#include "numeric/gui/PrinterCheck.h"
 
 #include <QFileDialog>
-#include <QPageSetupDialog>
-#include <QPainter>
-#include <QPrinter>
 
 namespace qel {
 
@@ -20,40 +16,6 @@ GraphOutputHost*& InstalledHost()
 }
 
 } // namespace
-
-int GraphOutputHost::CheckPrinter()
-{
-    return ::CheckPrinter();
-}
-
-bool GraphOutputHost::TrialPrintJob()
-{
-    QPrinter& printer = Printer();
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    printer.abort();
-    painter.end();
-    return true;
-}
-
-void GraphOutputHost::RunPrintStart(QWidget*) { }
-
-void GraphOutputHost::RunPrinterSetup(QWidget* owner)
-{
-    QPageSetupDialog dialog(&Printer(), owner);
-    dialog.exec();
-}
-
-QPrinter& GraphOutputHost::Printer()
-{
-    static QPrinter printer(QPrinter::HighResolution);
-    const QString name = CurrentPrinterName();
-    if (!name.isEmpty() && printer.printerName() != name)
-        printer.setPrinterName(name);
-    return printer;
-}
 
 QString GraphOutputHost::SaveFileName(QWidget* parent, const GraphExportFileRequest& request)
 {

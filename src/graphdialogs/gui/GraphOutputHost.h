@@ -5,7 +5,6 @@
 
 #include <QString>
 
-class QPrinter;
 class QWidget;
 
 namespace qel {
@@ -28,9 +27,9 @@ struct GraphFooterFont {
     int PrintedSize = 10;
 };
 
-// What the graph output dialog and the output routines ask of the main window and the printing
-// service. The main window installs its own; until then (and in tests) this one keeps the values
-// itself.
+// What the graph output dialog and the output routines ask of the main window (the printing
+// goes through the printing service). The main window installs its own; until then (and in
+// tests) this one keeps the values itself.
 class GraphOutputHost {
 public:
     virtual ~GraphOutputHost() = default;
@@ -42,25 +41,6 @@ public:
         m_beepOnError = onError;
         m_beepOnWarning = onWarning;
     }
-
-    // The program-wide printer flag.
-    virtual bool PrinterOK() const { return m_printerOK; }
-    virtual void SetPrinterOK(bool on) { m_printerOK = on; }
-    // The print job being started; -1 cancelled in the print start dialog, -2 failed.
-    virtual int PrintJobKind() const { return m_printJobKind; }
-    virtual void SetPrintJobKind(int kind) { m_printJobKind = kind; }
-
-    // The printer check: 1 usable, 0 no printer, -1 the default printer became current.
-    virtual int CheckPrinter();
-    // Sets A4 on the job of the newly current printer, then starts and aborts a job on it; false
-    // when that failed.
-    virtual bool TrialPrintJob();
-    // The print start dialog, shown modally; cancelling it sets PrintJobKind to -1.
-    virtual void RunPrintStart(QWidget* owner);
-    // The shared printer set-up dialog.
-    virtual void RunPrinterSetup(QWidget* owner);
-    // The printer every graph prints to.
-    virtual QPrinter& Printer();
 
     // The chosen full path, or an empty text for Cancel. It asks before overwriting a file,
     // requires an existing folder and appends no extension of its own.
@@ -85,8 +65,6 @@ public:
 private:
     bool m_beepOnError = false;
     bool m_beepOnWarning = false;
-    bool m_printerOK = true;
-    int m_printJobKind = 0;
     QString m_graphExpFolder;
     bool m_maintainGraphFolder = false;
     QString m_curGraphExpFolder;

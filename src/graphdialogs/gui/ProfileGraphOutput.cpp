@@ -10,6 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/gui/EmfPaintDevice.h"
 #include "settings/ProcGlobals.h"
+#include "summaries/gui/QELPrinting.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -258,7 +259,6 @@ int PrintIDHeader(QPainter& canvas, const QString& graphFileName)
 
 void PrintGraph(ProfileGraphDrawing& drawing, int ShadingOffset)
 {
-    GraphOutputHost& host = CurrentGraphOutputHost();
     const TQELGraphOutput* options = QELGraphOutput;
     drawing.SetPassFlags(false, true);
     const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
@@ -271,7 +271,7 @@ void PrintGraph(ProfileGraphDrawing& drawing, int ShadingOffset)
     if (black)
         blackAndWhite.SaveAndReplace();
 
-    QPrinter& printer = host.Printer();
+    QPrinter& printer = PrinterRef();
     const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
     const int W = paper.width() - 2 * page.left();
@@ -282,11 +282,7 @@ void PrintGraph(ProfileGraphDrawing& drawing, int ShadingOffset)
     if (standardize)
         ShadingOffset = StandardizedShading(ShadingOffset, LPX, LPY);
 
-    QPainter canvas;
-    try {
-        printer.setDocName(QStringLiteral("QEL Graph"));
-        if (!canvas.begin(&printer))
-            throw GraphOutputError("the print job could not be started");
+    RunPrintJob(QStringLiteral("QEL Graph"), 1, [&](QPainter& canvas, int) {
         canvas.setViewport(0, 0, W, H);
         canvas.setWindow(0, 0, W, LPY > 0 ? H * LPX / LPY : H);
         const int GHgt = drawing.GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
@@ -295,17 +291,7 @@ void PrintGraph(ProfileGraphDrawing& drawing, int ShadingOffset)
         const int YOffset = vertically && H - Top > GHgt ? Top + (H - Top - GHgt) / 2 : Top;
         drawing.DrawGraph(
             canvas, W, H, scale.GWid, GHgt, scale.PPI, scale.PScale, XOffset, YOffset, ShadingOffset);
-    } catch (const std::exception&) {
-        host.SetPrintJobKind(-2);
-    }
-    if (host.PrintJobKind() <= 0) {
-        if (canvas.isActive() && !printer.abort())
-            host.SetPrintJobKind(-2);
-        if (canvas.isActive())
-            canvas.end();
-    } else if (!canvas.end()) {
-        host.SetPrintJobKind(-2);
-    }
+    });
 }
 
 void RegisterProfileGraphOutput(ProfileGraphDrawing& drawing)

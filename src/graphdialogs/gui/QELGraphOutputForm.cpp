@@ -8,6 +8,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProgramDefaults.h"
+#include "summaries/gui/QELPrinting.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,10 +30,6 @@ int OutputScreenWidth = 0;
 
 namespace {
 
-const QString NoPrinterMessage = QStringLiteral(
-    "Could not find a printer.  To access printing functions you will need to close the program, install one "
-    "or more printers, then restart the program.");
-const QString PrinterAccessMessage = QStringLiteral("Error while accessing the printer.");
 const QString PrintErrorMessage = QStringLiteral(
     "An error occurred while printing the graph.  Contact the program author if the problem persists.");
 const QString ClipboardErrorMessage = QStringLiteral(
@@ -54,12 +51,6 @@ void ShowError(const QString& text, QWidget* parent)
 {
     qel::ShowMessage(
         qel::MessageIcon::Error, text, QMessageBox::Ok, parent, qel::CurrentGraphOutputHost().BeepOnError());
-}
-
-void ShowWarning(const QString& text, QWidget* parent)
-{
-    qel::ShowMessage(qel::MessageIcon::Warning, text, QMessageBox::Ok, parent,
-        qel::CurrentGraphOutputHost().BeepOnWarning());
 }
 
 int SpacingOf(const QRadioButton* button)
@@ -597,24 +588,34 @@ bool TQELGraphOutput::eventFilter(QObject* watched, QEvent* event)
 
 void TQELGraphOutput::PrintButtonClick()
 {
-    qel::GraphOutputHost& host = qel::CurrentGraphOutputHost();
     PrSizeSpinEditExit();
-    const int check = host.PrinterOK() ? host.CheckPrinter() : 0;
-    if (check == 0) {
-        ShowWarning(NoPrinterMessage, this);
-        host.SetPrinterOK(false);
+    switch (qel::CheckPrinterReadiness()) {
+    case qel::PrinterReadiness::Missing:
+        qel::ReportMissingPrinter(this);
         return;
-    }
-    if (check == -1 && !host.TrialPrintJob()) {
-        ShowError(PrinterAccessMessage, this);
+    case qel::PrinterReadiness::AccessError:
+        qel::ReportPrinterAccessError(this);
         return;
+    case qel::PrinterReadiness::Ready:
+        break;
     }
-    const qel::GraphOutputKind* kind = qel::FindGraphOutputKind(FTag);
-    host.SetPrintJobKind(kind ? kind->PrintJobKind : 0);
-    host.RunPrintStart(this);
-    repaint();
-    QApplication::processEvents();
-    if (host.PrintJobKind() <= 0)
+    if (qel::PrintingToPdf()) {
+        const QString file = qel::AskPdfFileName(this);
+        if (file.isEmpty())
+            return;
+        qel::SetPdfOutputFile(file);
+    }
+    const qel::GraphOutputKindInfo* kind = qel::FindGraphOutputKind(FTag);
+    PrintJobKind = kind ? kind->PrintJobKind : 0;
+    {
+        TQELPrnAbort start(this);
+        QELPrnAbort = &start;
+        start.exec();
+        repaint();
+        QApplication::processEvents();
+        QELPrnAbort = nullptr;
+    }
+    if (PrintJobKind <= 0)
         return;
     {
         OutputRun run(this);
@@ -624,31 +625,17 @@ void TQELGraphOutput::PrintButtonClick()
                 routines->Print(PrintSpacing());
         } catch (const std::exception&) {
             // A print routine reports failures through the job kind; one that raises failed too.
-            host.SetPrintJobKind(-2);
+            PrintJobKind = -2;
         }
     }
-    if (host.PrintJobKind() < 0)
+    if (PrintJobKind < 0)
         ShowError(PrintErrorMessage, this);
     PrintButton->setFocus();
 }
 
 void TQELGraphOutput::PrSetupButtonClick()
 {
-    qel::GraphOutputHost& host = qel::CurrentGraphOutputHost();
-    setEnabled(false);
-    if (host.PrinterOK())
-        host.SetPrinterOK(host.CheckPrinter() != 0);
-    if (host.PrinterOK()) {
-        setEnabled(true);
-        host.RunPrinterSetup(this);
-        setEnabled(false);
-        repaint();
-    }
-    QApplication::processEvents();
-    setEnabled(true);
-    if (!host.PrinterOK())
-        ShowWarning(NoPrinterMessage, this);
-    PrSetupButton->setFocus();
+    qel::PrinterSetupStep(this, PrSetupButton);
 }
 
 void TQELGraphOutput::ClipButtonClick()
