@@ -2,6 +2,7 @@
 
 #include "graphdialogs/gui/GraphOutputHost.h"
 #include "shell/MainGlobals.h"
+#include "shell/QELMainForm.h"
 #include "shell/QELMainFormData.h"
 
 #include <QObject>
@@ -14,6 +15,11 @@ namespace {
 
 class ShellGraphOutputHost : public GraphOutputHost {
 public:
+    explicit ShellGraphOutputHost(TQELMain* main)
+        : m_main(main)
+    {
+    }
+    void CheckSystemSettings() override { m_main->CheckSystemSettings(); }
     bool BeepOnError() const override { return ::BeepOnError; }
     bool BeepOnWarning() const override { return ::BeepOnWarning; }
     QString SaveFileName(QWidget* parent, const GraphExportFileRequest& request) override
@@ -30,6 +36,9 @@ public:
     {
         return { ESumTextFont, ESumTextStyle, ESumTextColor, ESumBlackText, ESumPTextSize };
     }
+
+private:
+    TQELMain* m_main;
 };
 
 std::unique_ptr<ShellGraphOutputHost>& HostSlot()
@@ -40,11 +49,11 @@ std::unique_ptr<ShellGraphOutputHost>& HostSlot()
 
 } // namespace
 
-void InstallGraphOutputShellHost(QObject* owner)
+void InstallGraphOutputShellHost(TQELMain* main)
 {
-    HostSlot() = std::make_unique<ShellGraphOutputHost>();
+    HostSlot() = std::make_unique<ShellGraphOutputHost>(main);
     SetGraphOutputHost(HostSlot().get());
-    QObject::connect(owner, &QObject::destroyed, [] {
+    QObject::connect(main, &QObject::destroyed, [] {
         SetGraphOutputHost(nullptr);
         HostSlot().reset();
     });

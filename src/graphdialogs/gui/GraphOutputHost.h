@@ -58,6 +58,9 @@ public:
         m_maintainGraphFolder = maintain;
     }
 
+    // The main window's check of the system's colours, fonts and decimal settings.
+    virtual void CheckSystemSettings() { }
+
     virtual int ClockHours() const { return 24; }
     virtual QString DateStyle() const { return QStringLiteral("NZ"); }
     virtual GraphFooterFont FooterFont() const { return {}; }

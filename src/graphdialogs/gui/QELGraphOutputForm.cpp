@@ -773,7 +773,15 @@ void TQELGraphOutput::FormPaint()
     const QRect g = s->geometry();
     move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);
     OutputScreenWidth = g.width();
+    qel::CurrentGraphOutputHost().CheckSystemSettings();
     UpdateExportSettings();
+}
+
+void TQELGraphOutput::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        qel::CurrentGraphOutputHost().CheckSystemSettings();
 }
 
 void TQELGraphOutput::paintEvent(QPaintEvent* event)
