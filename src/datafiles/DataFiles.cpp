@@ -1,6 +1,7 @@
 #include "datafiles/DataFiles.h"
 
 #include "grid/DataGridStream.h"
+#include "platform/FileChecks.h"
 #include "numeric/NumberFormat.h"
 #include "settings/SettingsFiles.h"
 
@@ -42,8 +43,32 @@ QString FileNameOnly(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+QString SaveFailureText(const QString& fileName, AtomicWriteFailure failure)
+{
+    switch (failure) {
+    case AtomicWriteFailure::FolderNotWritable:
+        return QStringLiteral("Unable to save file to disk.  ")
+            + FolderNotWritableText(FolderOfFile(fileName));
+    case AtomicWriteFailure::FileNotReplaceable:
+        return CannotOverwriteText + fileName + QStringLiteral(".") + OpenElsewhereText;
+    default:
+        return DiskFullText;
+    }
+}
+
+QString OpenFailureText(const QString& fileName, const QString& reason)
+{
+    const QString head = UnableToOpenText + QStringLiteral("\n") + fileName + QStringLiteral("\n\n");
+    const FileKind kind = CheckFileForReading(fileName);
+    if (kind != FileKind::Regular)
+        return head + FileRefusalText(kind);
+    return head + FileCorruptedText + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason);
+}
+
 bool ReadFileBytes(const QString& fileName, QByteArray& bytes)
 {
+    if (CheckFileForReading(fileName) != FileKind::Regular)
+        return false;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -54,6 +79,12 @@ bool ReadFileBytes(const QString& fileName, QByteArray& bytes)
 bool ReadDataFile(const QString& fileName, TQELDataGrid& grid, QString* reason, int* stopQuery)
 {
     QByteArray bytes;
+    const FileKind kind = CheckFileForReading(fileName);
+    if (kind != FileKind::Regular) {
+        if (reason)
+            *reason = FileRefusalText(kind);
+        return false;
+    }
     if (!ReadFileBytes(fileName, bytes)) {
         if (reason)
             *reason = QStringLiteral("The file cannot be read.");

@@ -23,6 +23,10 @@ inline const QString OpenMemoryText = QStringLiteral("Memory problem while openi
 inline const QString FreeMemoryText
     = QStringLiteral("Try freeing up some memory by closing other applications.");
 
+// The message of a failed write of a data file: the full disk, the folder that cannot be
+// written, or the file that cannot be replaced.
+QString SaveFailureText(const QString& fileName, AtomicWriteFailure failure);
+
 // ".KXD", ".KXS" or ".KXR" by grid type; empty for set-name grids.
 QString DataFileExtension(TGridTypes type);
 // The extension of a path with its dot, upper-cased; empty without one.
@@ -32,7 +36,11 @@ QString WithExtension(const QString& path, const QString& extension);
 // The name without folder.
 QString FileNameOnly(const QString& path);
 
-// The whole file read-only into memory; false when it cannot be read.
+// The message of a data file that could not be opened: a name that is no readable regular file
+// says what it is; any other failure says "File corrupted?" and the reader's reason.
+QString OpenFailureText(const QString& fileName, const QString& reason);
+
+// The whole file read-only into memory; false when it cannot be read or is no regular file.
 bool ReadFileBytes(const QString& fileName, QByteArray& bytes);
 
 // Reads a data file into the grid. False (with the reason) when the file cannot be read or is

@@ -100,6 +100,7 @@ struct UserDisplayDefaults {
     int DataStyle = 1;
     bool DefVarData = true, DefSDData = true, DefCVData = false;
     bool DefVarCI = false, DefSDCI = false, DefCVCI = true;
+    OneBasedArray<int, 12> GraphDataStyles { { 3, 4, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12 } };
 };
 // The main window registers where the user's options are read; until then the values above.
 void SetUserDisplayDefaultsProvider(std::function<UserDisplayDefaults()> provider);

@@ -597,6 +597,7 @@ void FlexibleEngine::FitAlternativeVF()
                 AltTrace.Stage = 4;
         }
     } catch (...) {
+        // A slope ratio that overflows is no sign of a flat end: the stage stays as it is.
     }
 }
 
@@ -796,6 +797,7 @@ void FlexibleEngine::PolishFourParamFit(double C, double Hi)
         ComputeFourParamCovariance();
         std::copy(p, p + 5, WorkPar);
     } catch (...) {
+        // A numeric failure of this extra refinement keeps the four-parameter fit found before it.
     }
 }
 

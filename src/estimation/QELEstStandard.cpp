@@ -409,6 +409,7 @@ void FlexibleEngine::SwitchToPowerForm()
         WorkPar[2] = newB2;
         PowerForm = s;
     } catch (...) {
+        // A conversion that overflows keeps the parameters in their linear form.
     }
 }
 
@@ -455,6 +456,7 @@ void FlexibleEngine::RefineStandardFit()
                 bestValue = WorkLogLR;
             }
         } catch (...) {
+            // A candidate whose refinement fails numerically is passed over for the next one.
         }
     }
     for (int j = 1; j <= 3; ++j)

@@ -312,6 +312,14 @@ std::int32_t StreamReader::ReadInteger()
     }
 }
 
+// A NaN, an infinity or a value beyond the double range is no number of a document.
+static double Finite(double value)
+{
+    if (!std::isfinite(value))
+        throw StreamReadError(InvalidPropertyValue);
+    return value;
+}
+
 double StreamReader::ReadFloat()
 {
     switch (ReadTag()) {
@@ -324,10 +332,10 @@ double StreamReader::ReadFloat()
     case vaInt64:
         return static_cast<double>(static_cast<std::int64_t>(LE(8)));
     case vaDouble:
-        return std::bit_cast<double>(LE(8));
+        return Finite(std::bit_cast<double>(LE(8)));
     case vaExtended: {
         const QByteArrayView v = Take(10);
-        return ExtendedToDouble(reinterpret_cast<const std::uint8_t*>(v.data()));
+        return Finite(ExtendedToDouble(reinterpret_cast<const std::uint8_t*>(v.data())));
     }
     default:
         throw StreamReadError(InvalidPropertyValue);

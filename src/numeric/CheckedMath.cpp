@@ -79,3 +79,17 @@ double Power(double x, double y)
         return 0;
     return qel::CheckedExp(y * qel::CheckedLn(x));
 }
+
+namespace qel {
+
+int CheckedRound(double x)
+{
+    if (!std::isfinite(x))
+        throw EMathError("Invalid floating point operation");
+    const double r = std::nearbyint(x);
+    if (r < -2147483648.0 || r > 2147483647.0)
+        throw EMathError("Integer overflow");
+    return static_cast<int>(r);
+}
+
+} // namespace qel

@@ -43,3 +43,11 @@ double CheckedSqrt(double x);
 double IntPower(double x, long long n);
 
 } // namespace qel
+
+namespace qel {
+
+// x rounded to the nearest Integer, halves to even; fails (EMathError) for NaN, infinities and
+// values beyond the 32-bit Integer range.
+int CheckedRound(double x);
+
+} // namespace qel

@@ -1,8 +1,9 @@
 #include "platform/IniFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -94,23 +95,12 @@ Document loadForReading(const QString& fileName)
 
 bool save(const QString& fileName, const Document& doc)
 {
-    QFileInfo info(fileName);
-    // A rename replaces even a read-only file, so refuse one here.
-    if (info.exists() && (info.isDir() || !info.isWritable()))
-        return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray bytes;
     for (const Line& line : doc.lines) {
         bytes += line.bytes;
         bytes += "\r\n";
     }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(fileName, bytes);
 }
 
 // Index of the first line of the first section of that name, or -1.

@@ -24,14 +24,19 @@ const QString kAnswer = QStringLiteral("QB");
 bool ReadBlock(QLocalSocket& socket, QByteArray& block, int msecs)
 {
     QDeadlineTimer deadline(msecs);
-    while (block.size() < SingleInstance::BlockSize) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+    for (;;) {
+        const qsizetype need = SingleInstance::BlockLength(block);
+        if (need == -2)
             return false;
-        block += socket.read(SingleInstance::BlockSize - block.size());
-        if (deadline.hasExpired() && block.size() < SingleInstance::BlockSize)
+        if (need >= 0 && block.size() >= need)
+            return true;
+        if (socket.bytesAvailable() == 0
+            && !socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            return false;
+        block += socket.readAll();
+        if (deadline.hasExpired() && SingleInstance::BlockLength(block) < 0)
             return false;
     }
-    return true;
 }
 
 // Serves the socket on its own thread; every block read is passed on as a queued signal.
@@ -57,9 +62,14 @@ private:
                 if (!socket)
                     return;
                 *buffer += socket->readAll();
-                if (!*acknowledged && buffer->size() >= SingleInstance::BlockSize) {
-                    const QString name = SingleInstance::DecodeBlock(buffer->left(SingleInstance::BlockSize));
-                    buffer->remove(0, SingleInstance::BlockSize);
+                const qsizetype need = SingleInstance::BlockLength(*buffer);
+                if (need == -2) {
+                    socket->abort();
+                    return;
+                }
+                if (!*acknowledged && need >= 0 && buffer->size() >= need) {
+                    const QString name = SingleInstance::DecodeBlock(buffer->left(need));
+                    buffer->remove(0, need);
                     *acknowledged = true;
                     // The name is queued before the second copy is told, so it is never lost.
                     received(name);
@@ -101,21 +111,32 @@ QString SingleInstance::DefaultServerName()
 
 QByteArray SingleInstance::EncodeBlock(const QString& text)
 {
-    QByteArray bytes = text.toLocal8Bit().left(BlockSize - 1);
-    QByteArray block(BlockSize, '\0');
-    block[0] = char(static_cast<unsigned char>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), block.begin() + 1);
-    return block;
+    const QByteArray bytes = text.toUtf8();
+    QByteArray block(4, '\0');
+    const quint32 n = quint32(bytes.size());
+    for (int i = 0; i < 4; ++i)
+        block[i] = char((n >> (8 * i)) & 0xFF);
+    return block + bytes;
+}
+
+qsizetype SingleInstance::BlockLength(const QByteArray& bytes)
+{
+    if (bytes.size() < 4)
+        return -1;
+    quint32 n = 0;
+    for (int i = 0; i < 4; ++i)
+        n |= quint32(static_cast<unsigned char>(bytes.at(i))) << (8 * i);
+    if (n > quint32(MaxBlockText))
+        return -2;
+    return qsizetype(n) + 4;
 }
 
 QString SingleInstance::DecodeBlock(const QByteArray& block)
 {
-    if (block.isEmpty())
+    const qsizetype need = BlockLength(block);
+    if (need < 4 || block.size() < need)
         return QString();
-    const int n = static_cast<unsigned char>(block.at(0));
-    if (n == 0 || n >= BlockSize || block.size() < n + 1)
-        return QString();
-    return QString::fromLocal8Bit(block.mid(1, n)).trimmed();
+    return QString::fromUtf8(block.mid(4, need - 4));
 }
 
 SingleInstance::Role SingleInstance::Claim(const QString& argument, int timeoutMs)
@@ -130,8 +151,7 @@ SingleInstance::Role SingleInstance::Claim(const QString& argument, int timeoutM
     case HandOverResult::Delivered:
         return Role::Secondary;
     case HandOverResult::NoAnswer:
-        // A running copy that does not answer in time: end silently, as a second copy.
-        return Role::Failed;
+        return Role::NotDelivered;
     case HandOverResult::NoServer:
         break;
     }

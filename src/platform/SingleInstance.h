@@ -11,15 +11,17 @@ class QThread;
 namespace qel {
 
 // Only one copy of the program runs at a time. The first copy claims a local socket that only
-// the same user can open; a second copy hands its argument over in the 255-byte block (length
-// byte, then the name in the local 8-bit encoding) and ends once the first copy has queued it.
+// the same user can open; a second copy hands its argument over in a block (the length as four
+// bytes, low byte first, then the whole name in UTF-8) and ends once the first copy has queued it.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    enum class Role { Primary, Secondary, Failed };
+    // NotDelivered: a copy runs but did not take the argument in time (stopped or hanging).
+    enum class Role { Primary, Secondary, NotDelivered, Failed };
 
-    static constexpr int BlockSize = 255;
+    // The longest name a block carries; longer blocks are refused as damaged.
+    static constexpr int MaxBlockText = 1 << 20;
 
     explicit SingleInstance(const QString& serverName = DefaultServerName(), QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -37,7 +39,11 @@ public:
     QStringList QueuedNames() const { return m_queue; }
 
     static QByteArray EncodeBlock(const QString& text);
+    // The name of a whole block; empty for an empty or damaged one.
     static QString DecodeBlock(const QByteArray& block);
+    // The size of the block starting the bytes, once its length is there (else -1; -2 when the
+    // length is beyond MaxBlockText).
+    static qsizetype BlockLength(const QByteArray& bytes);
 
 signals:
     // A second copy handed over a name (empty: it only asked to bring this copy to the front).

@@ -5,6 +5,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
+#include "platform/gui/MessageService.h"
 #include "shell/FileAssociations.h"
 #include "shell/QELMainForm.h"
 #include "shell/QELSplashForm.h"
@@ -21,7 +22,12 @@ int main(int argc, char* argv[])
     // The first copy claims the hand-over name before anything else; a second copy hands its
     // argument over and ends. Names handed over during start-up are queued.
     qel::SingleInstance instance;
-    if (instance.Claim(startArgument) != qel::SingleInstance::Role::Primary)
+    const qel::SingleInstance::Role role = instance.Claim(HandOverName(startArgument));
+    if (role == qel::SingleInstance::Role::NotDelivered && !startArgument.isEmpty()) {
+        qel::ShowMessage(qel::MessageIcon::Error, HandOverFailedText(startArgument));
+        return 1;
+    }
+    if (role != qel::SingleInstance::Role::Primary)
         return 0;
 
     auto* splash = new TQELSplash(nullptr, qRound(app.primaryScreen()->logicalDotsPerInch()));

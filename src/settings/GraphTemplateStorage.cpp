@@ -1,10 +1,10 @@
 #include "settings/GraphTemplateStorage.h"
 
+#include "platform/AtomicFile.h"
 #include "settings/SettingsFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -156,10 +156,7 @@ bool WriteTemplateFile(const QString& fileName, const QStringList& names, const 
         return false;
     const QByteArray content = built.readAll();
     built.close();
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size())
-        return false;
-    return out.commit();
+    return WriteFileAtomically(fileName, content);
 }
 
 qsizetype IndexOfName(const QStringList& names, const QString& name)

@@ -1,8 +1,9 @@
 #include "shell/FileAssociations.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -38,11 +39,7 @@ bool WriteIfChanged(const QString& path, const QString& text, TAssociationResult
         return true;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    f.write(text.toUtf8());
-    if (!f.commit())
+    if (!qel::WriteFileAtomically(path, text.toUtf8()))
         return false;
     ++result.FilesWritten;
     return true;

@@ -9,7 +9,6 @@
 #include <algorithm>
 
 qel::OneBasedArray<QChar, 2> LocaleChars { { QLatin1Char('.'), QLatin1Char('/') } };
-int GraphVersion = 200;
 
 bool BeepOnError = true;
 bool BeepOnWarning = true;

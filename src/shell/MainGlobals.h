@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/GraphState.h"
 #include "numeric/ColorsAndFonts.h"
 #include "numeric/NumericRecords.h"
 #include "platform/ProgramFolder.h"
@@ -20,7 +21,6 @@ class QWidget;
 // (platform/ProgramFolder.h).
 
 extern qel::OneBasedArray<QChar, 2> LocaleChars; // [1] decimal separator in use, [2] date separator
-extern int GraphVersion; // 200, the program's file version
 
 extern bool BeepOnError;
 extern bool BeepOnWarning;

@@ -10,11 +10,15 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QSessionManager>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "datafiles/gui/QELDataForm.h"
 #include "shell/QELAboutBoxForm.h"
+#include "platform/ProgramFolder.h"
 #include "settings/ProcGlobals.h"
+#include "settings/ProgramDefaults.h"
 #include "shell/ShellState.h"
 #include "shell/SpeedButtonGlyphs.h"
 
@@ -50,6 +54,14 @@ TQELMain::TQELMain(QWidget* parent)
         panel->installEventFilter(this);
     }
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TQELMain::WMDrawClipboard);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        const bool interactive = manager.allowsInteraction();
+        const bool mayEnd = SessionEndQuery(interactive);
+        if (interactive)
+            manager.release();
+        if (!mayEnd)
+            manager.cancel();
+    });
     WMDrawClipboard();
 
     InstallDataCommands();
@@ -172,8 +184,11 @@ void TQELMain::UpdateDataReopenList(const QString& fileName)
             DataReopenList.removeAt(12);
         changed = true;
     }
-    if (changed)
+    if (changed) {
+        // A failed write is not reported: the next change writes the whole list again.
+        WriteDataReopenList(ProgramFolder, DataReopenList);
         UpdateDataReopenMenu();
+    }
 }
 
 void TQELMain::UpdateDataReopenMenu()
@@ -415,7 +430,32 @@ bool TQELMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+bool TQELMain::FormCloseQuery()
+{
+    // The open document's own close query comes first; its refusal keeps the program running.
+    if (QELData && !QELData->FormCloseQuery()) {
+        NoModalDialog = true;
+        return false;
+    }
+    NoModalDialog = true;
+    return true;
+}
+
 void TQELMain::closeEvent(QCloseEvent* event)
 {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    delete QELData;
     event->accept();
+}
+
+bool TQELMain::SessionEndQuery(bool interactive)
+{
+    if (interactive)
+        return FormCloseQuery();
+    // Without interaction nobody can be asked, so unsaved work keeps the session from ending.
+    const TQELDataGrid* g = QELData ? QELData->QELDataGrid() : nullptr;
+    return !(g && (g->DataModified() || g->PropsModified()));
 }

@@ -21,6 +21,9 @@ class TQELDataGrid;
 // The read-out of a focused cell: set name and position, then the value in brackets.
 QString FocusCellText(const TQELDataGrid& grid, int col, int row);
 
+// The error text of a command stopped by an unexpected failure; Detail is the failure's own text.
+QString CommandFailureText(const QString& command, const QString& detail);
+
 // The main window of the program: data mode shows the open data file, graph mode the open graph.
 class TQELMain : public QMainWindow, public qel::GridHost {
     Q_OBJECT
@@ -102,6 +105,12 @@ public:
     void GetData(const QString& Source);
     void MinimumGridSize();
     void CalculateQSum(TQELDataGrid* Grid);
+    // The close query of the main window: the open document's close query (save, discard or
+    // keep); false keeps the program running.
+    bool FormCloseQuery();
+    // The session ends: the same close query when the user may be asked; without interaction
+    // unsaved work refuses the end. True when the session may end.
+    bool SessionEndQuery(bool interactive);
     // Runs the data window's close query and frees it when it agrees (DataCloseAccepted).
     bool CloseDataWindow();
     QWidget* DataClientArea();
@@ -121,10 +130,12 @@ public:
     void UpdateOnAutoStart();
     void UpdateOnAutoFinish();
     void ShowInformation(const QString& text, bool beep);
+    // Inside a catch block: an error box naming the command and the unexpected failure.
+    void ReportCommandFailure(const QString& command);
     void ShowError(const QString& text, bool beep);
 
 public slots:
-    void CheckForFileorPointer(const QString& name);
+    void CheckForFileorPointer(const QString& handedOver);
 #define QEL_DECLARE_COMMAND(name) void name();
     QEL_MAIN_STUB_COMMANDS(QEL_DECLARE_COMMAND)
     QEL_MAIN_OWN_COMMANDS(QEL_DECLARE_COMMAND)

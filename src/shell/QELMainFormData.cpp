@@ -13,6 +13,7 @@
 #include "estimation/EstimationData.h"
 #include "grid/gui/QELDataGridView.h"
 #include "numeric/DefaultFolders.h"
+#include "platform/FileChecks.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
@@ -245,7 +246,7 @@ void TQELMain::InstallDataCommands()
     });
     qel::SetUserDisplayDefaultsProvider([] {
         return qel::UserDisplayDefaults { DataStyle, DefVarData, DefSDData, DefCVData, DefVarCI, DefSDCI,
-            DefCVCI };
+            DefCVCI, GraphDataStyles };
     });
     connect(this, &TQELMain::documentRequested, this, [this](const QString& path) {
         const QString ext = qel::UpperFileExtension(path);
@@ -292,6 +293,7 @@ void TQELMain::DataCommandCleanUp()
             FocusPosOn();
         }
     } catch (...) {
+        // A focus that cannot be given is no reason to stop the clean-up.
     }
     for (const char* b : { "SSDataOpenSB", "SSPasteCBSB", "SSDataSaveSB", "SSDataCloseSB", "SSCopyCBSB" })
         SetButtonDown(this, b, false);
@@ -521,6 +523,7 @@ void TQELMain::GetDataFileDetails(int Index, const QString& DataTypeDef)
                         readHeader(dir.filePath(f));
         }
     } catch (...) {
+        // A folder that cannot be listed ends the scan with the files found so far.
     }
     DataReadStop[1] = false;
     DataReadStop[3] = false;
@@ -593,7 +596,7 @@ void TQELMain::GetData(const QString& Source)
             }
         }
     } else if (Source.startsWith(QLatin1String("QELNew"))) {
-        openFileName = Source.mid(6, 255);
+        openFileName = Source.mid(6);
         if (!alreadyOpen(openFileName)) {
             go = true;
             CurDataFolder = FolderOf(openFileName);
@@ -618,6 +621,14 @@ void TQELMain::GetData(const QString& Source)
         return;
     }
 
+    // A name that is no readable regular file is refused before the open document is touched.
+    if (qel::CheckFileForReading(openFileName) != qel::FileKind::Regular) {
+        DataCommandCleanUp();
+        qel::ShowMessage(qel::MessageIcon::Error, qel::OpenFailureText(openFileName, QString()),
+            QMessageBox::Ok, this, BeepOnError);
+        NoModalDialog = true;
+        return;
+    }
     if (OpenGrid()) {
         if (!CloseDataWindow()) {
             DataCommandCleanUp();
@@ -703,6 +714,7 @@ void TQELMain::NewDocument(const QString& startAction)
         try {
             kept = !CloseDataWindow();
         } catch (...) {
+            // A failure while closing the old document is passed over: the new one replaces it.
         }
         if (kept) {
             DataCommandCleanUp();
@@ -776,6 +788,7 @@ void TQELMain::DataFile_ReopenClick()
             return;
         }
     } catch (...) {
+        // The open file's name that cannot be read counts as another file.
     }
     if (QFileInfo::exists(path))
         GetData(QStringLiteral("Reopen") + path);
@@ -939,6 +952,8 @@ void TQELMain::SaveDocument(bool saveAs)
             DataCloseAccepted = true;
         }
     } catch (...) {
+        DataCloseAccepted = false;
+        ReportCommandFailure(saveAs ? QStringLiteral("Save As") : QStringLiteral("Save"));
     }
     g->FileIO = false;
     DataCommandCleanUp();

@@ -17,6 +17,7 @@
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
+#include "settings/gui/SettingsWriteReport.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
 
@@ -372,6 +373,7 @@ void ShowOrPrintSummary(TQELMain* m)
             // The estimation summary window is not in the program yet: its command says so.
             m->SSEstSumSBClick();
         } catch (...) {
+            m->ReportCommandFailure(QStringLiteral("Estimation Summary"));
         }
         QApplication::processEvents();
         m->setEnabled(true);
@@ -735,6 +737,8 @@ void TQELMain::SSEstOptionsSBClick()
             setEnabled(true);
             result = dialog.exec();
         } catch (...) {
+            result = QDialog::Rejected;
+            ReportCommandFailure(QStringLiteral("Variance Function Estimation Options"));
         }
         setEnabled(false);
         repaint();
@@ -747,7 +751,7 @@ void TQELMain::SSEstOptionsSBClick()
             if (dialog.SaveAsDefaults()) {
                 EstOptionsText = MakeEstOptionsStr(EstOptions, SimpleVFChoice);
                 if (!WriteGlobalOptions(ProgramFolder, GlobalOptionsText + QChar(127) + EstOptionsText))
-                    Fail(this, WriteErrorText);
+                    qel::ReportSettingsWriteFailure(WriteErrorText, BeepOnError, this);
             }
         }
     }
@@ -760,5 +764,6 @@ void TQELMain::SSEstOptionsSBClick()
         FocusGrid();
         FocusPosOn();
     } catch (...) {
+        // A focus that cannot be given is no reason to report the command.
     }
 }

@@ -25,6 +25,28 @@ void TQELMain::ShowInformation(const QString& text, bool beep)
     NoModalDialog = wasFree;
 }
 
+QString CommandFailureText(const QString& command, const QString& detail)
+{
+    return QStringLiteral("The command \"") + command
+        + QStringLiteral("\" could not be completed because of an unexpected error")
+        + (detail.isEmpty() ? QString() : QStringLiteral(":  ") + detail) + QStringLiteral(".");
+}
+
+void TQELMain::ReportCommandFailure(const QString& command)
+{
+    QString detail;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        detail = QString::fromUtf8(e.what());
+    } catch (...) {
+        // Nothing more is known of a failure that is no standard exception.
+    }
+    QApplication::processEvents();
+    setEnabled(true);
+    ShowError(CommandFailureText(command, detail), BeepOnError);
+}
+
 void TQELMain::ShowError(const QString& text, bool beep)
 {
     const bool wasFree = NoModalDialog;
@@ -38,8 +60,9 @@ void TQELMain::ShowError(const QString& text, bool beep)
     NoModalDialog = wasFree;
 }
 
-void TQELMain::CheckForFileorPointer(const QString& name)
+void TQELMain::CheckForFileorPointer(const QString& handedOver)
 {
+    const QString name = TrimmedUnlessFile(handedOver);
     if (isMinimized())
         showNormal();
     raise();

@@ -6,7 +6,7 @@
 #define QEL_MAIN_STUB_COMMANDS(X)                                                                  \
     X(SSDataConfigSBClick) X(SSDataTransposeSBClick) X(SSInsertCellSBClick)                        \
     X(SSDeleteCellSBClick) X(SSUndoSBClick) X(SSUndoListSBClick) X(SSRedoSBClick)                  \
-    X(SSRedoListSBClick) X(DataOptions_GeneralClick) X(SSDataDesignerSBClick)                      \
+    X(SSRedoListSBClick) X(SSDataDesignerSBClick)                                                  \
     X(SSDataIncDecSBClick) X(SSDataDecDecSBClick) X(SSDataIncColsSBClick)                          \
     X(SSDataDecColsSBClick) X(SSDataGlobalColsSBClick) X(SSDataIncSizeSBClick)                     \
     X(SSDataDecSizeSBClick) X(SSQuickSumSBClick) X(SSDataListSBClick) X(SSDetailSumSBClick)        \
@@ -32,4 +32,4 @@
     X(WindowsFileOpenClick) X(DataFile_Import_AsciiClick) X(DataFile_Import_DatabaseClick)         \
     X(DataFile_Import_QEL10Click) X(DataFile_Import_QEL10ListClick) X(DataFile_SaveAsClick)        \
     X(DataFile_Export_AsciiClick)                                                                  \
-    X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick)
+    X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick) X(DataOptions_GeneralClick)

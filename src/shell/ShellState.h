@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "graph/GraphState.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
 #include "summaries/PrintJobs.h" // PrinterOK, PrintJobKind
@@ -13,12 +14,9 @@
 extern QChar ProgramMode;       // 'D' data mode, 'G' graph mode
 extern bool NoModalDialog;      // no modal dialog or program message is open
 extern bool GraphDocOpen;
-extern bool GraphLocked;
 extern bool EditingMode;
 extern bool FocusCellDisplay;
 extern QString LastStartAction;
-extern QString GraphDescription;
-extern QString GraphDataType;
 
 
 extern QString PendingPointer;      // the automation data pointer a run will start with

@@ -26,7 +26,11 @@ QString ParseStartArgument(const QStringList& arguments)
     const QString commandLine = arguments.join(QLatin1Char(' '));
     if (commandLine.right(6).toUpper().contains(QLatin1String(".EXE")))
         return QString();
-    QString text = arguments.mid(1).join(QLatin1Char(' ')).left(300).trimmed();
+    const QString whole = arguments.mid(1).join(QLatin1Char(' '));
+    // The exact name of an existing document passes whole, trailing spaces included.
+    if (HasDocumentExtension(whole.trimmed()) && QFileInfo(whole).isFile())
+        return whole;
+    QString text = whole.trimmed();
     const QString quote = QStringLiteral("\"");
     if (text.isEmpty() || text == quote || text == quote + quote)
         return QString();
@@ -46,4 +50,22 @@ QString ParseStartArgument(const QStringList& arguments)
     if (!text.contains(QLatin1Char('.')) && text.size() < 16)
         return text;
     return QString();
+}
+
+QString TrimmedUnlessFile(const QString& name)
+{
+    return QFileInfo::exists(name) ? name : name.trimmed();
+}
+
+QString HandOverName(const QString& argument)
+{
+    if (argument.isEmpty() || !argument.contains(QLatin1Char('.')))
+        return argument;
+    return QFileInfo(argument).absoluteFilePath();
+}
+
+QString HandOverFailedText(const QString& argument)
+{
+    return QStringLiteral("The Qelmarin Dispersion Suite is already running but did not take ") + argument
+        + QStringLiteral(".  It may be busy or stopped; try again when it answers.");
 }

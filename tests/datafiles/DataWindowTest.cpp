@@ -6,6 +6,7 @@
 #include "datafiles/gui/QELDataForm.h"
 #include "estimation/EstimationData.h"
 #include "grid/DataGridStream.h"
+#include "grid/gui/QELDataGridView.h"
 #include "numeric/NumberFormat.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
@@ -304,8 +305,12 @@ TEST_F(DataWindowTest, DamagedFileGivesOneErrorAndNoDocument)
         EXPECT_FALSE(w.DataOpen(path));
         EXPECT_EQ(w.QELDataGrid(), nullptr);
         ASSERT_EQ(messages.requests.size(), 1);
-        EXPECT_EQ(messages.requests[0].text,
-            QStringLiteral("Unable to open file\n") + path + QStringLiteral("\n\nFile corrupted?"));
+        // The Part's text, then the reader's own reason.
+        const QString text = messages.requests[0].text;
+        const QString head
+            = QStringLiteral("Unable to open file\n") + path + QStringLiteral("\n\nFile corrupted?\n");
+        EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+        EXPECT_GT(text.size(), head.size()) << "the reader's reason follows";
         EXPECT_EQ(BlankSpecimens.LoBMetric, 0);
         EXPECT_EQ(HeaderGrid, nullptr);
     }
@@ -367,12 +372,14 @@ TEST_F(DataWindowTest, SavingNeverDamagesTheOldFile)
     f.close();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 
-    // A folder that cannot take the temporary file.
+    // A folder that cannot take the temporary file says so, not "Disk full?".
     messages.requests.clear();
     const QString impossible = path + QStringLiteral("/inside.KXD");
     EXPECT_FALSE(w.DataSave(impossible));
     ASSERT_EQ(messages.requests.size(), 1);
-    EXPECT_EQ(messages.requests[0].text, QStringLiteral("Unable to save file to disk.  Disk full?"));
+    EXPECT_EQ(messages.requests[0].text,
+        QStringLiteral("Unable to save file to disk.  The folder ") + path
+            + QStringLiteral(" cannot be written."));
 
     // A cell that is no number fails the write, and the old file stays as it was.
     messages.requests.clear();
@@ -532,4 +539,19 @@ TEST_F(DataWindowTest, GridMessages)
     EXPECT_TRUE(host.Stopped[1] && host.Stopped[2] && host.Stopped[3]);
     EXPECT_EQ(w.GridReadQuery(5), 0);
     EXPECT_FALSE(host.Stopped[1]);
+}
+
+TEST_F(DataWindowTest, TheGridViewGoesBeforeItsDocument)
+{
+    for (const char* kind : { "NewData", "NewSD", "NewReg" }) {
+        SCOPED_TRACE(kind);
+        auto* w = new TQELData(QString::fromLatin1(kind));
+        QObject* view = w->GridView();
+        ASSERT_NE(view, nullptr);
+        bool documentAlive = false;
+        QObject::connect(view, &QObject::destroyed,
+            [&] { documentAlive = w->QELDataGrid() != nullptr && w->QELDataGrid()->View == nullptr; });
+        delete w;
+        EXPECT_TRUE(documentAlive) << "the view's destructor would reach a freed document";
+    }
 }

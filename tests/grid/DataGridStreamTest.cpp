@@ -1105,3 +1105,74 @@ TEST(DataGridStreamRead, SkippedPropertiesOfEveryOtherTag)
 }
 
 } // namespace
+
+TEST(DataGridStreamRead, NonFiniteNumbersAreRefused)
+{
+    // A marker value is written, then its ten bytes are replaced by the damaged number.
+    const double marker = 1234.5625;
+    const auto markerBytes = qel::DoubleToExtended(marker);
+    const QByteArray needle(reinterpret_cast<const char*>(markerBytes.data()), 10);
+    const auto ext = [](std::uint64_t mantissa, int signExponent) {
+        QByteArray b(10, '\0');
+        for (int i = 0; i < 8; ++i)
+            b[i] = char(mantissa >> (8 * i));
+        b[8] = char(signExponent & 0xFF);
+        b[9] = char(signExponent >> 8);
+        return b;
+    };
+    const std::uint64_t top = std::uint64_t(1) << 63;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } damaged[] = {
+        { "NaN", ext(top | 1, 0x7FFF) },
+        { "infinity", ext(top, 0x7FFF) },
+        { "minus infinity", ext(top, 0xFFFF) },
+        // 2^16000: an extended number, but far beyond the double range.
+        { "beyond the double range", ext(top, 16383 + 16000) },
+    };
+    const struct {
+        const char* name;
+        std::function<void(TQELDataGrid&)> place;
+    } places[] = {
+        { "data cell", [&](TQELDataGrid& g) { g.SetCells(2, 1, FloatToStr(marker)); } },
+        { "SD record",
+            [&](TQELDataGrid& g) {
+                g.GridType = gtSD;
+                g.SetRowCount(4);
+                g.SetCells(1, 3, FloatToStr(marker));
+            } },
+        { "estimate field",
+            [&](TQELDataGrid& g) {
+                g.SetVFEstimated(true);
+                g.VFEstDetails = { QStringLiteral("0 x") };
+                g.GVFPara[3] = marker;
+            } },
+    };
+    for (const auto& place : places) {
+        TQELDataGrid g;
+        gridtest::UseFixedMetrics(g);
+        place.place(g);
+        const QByteArray good = qel::WriteDataGridStream(g);
+        const qsizetype at = good.indexOf(needle);
+        ASSERT_GT(at, 0) << place.name;
+        {
+            TQELDataGrid back;
+            gridtest::MakeReadingGrid(back);
+            EXPECT_NO_THROW(qel::ReadDataGridStream(back, good)) << place.name;
+        }
+        for (const auto& d : damaged) {
+            SCOPED_TRACE(std::string(place.name) + ": " + d.name);
+            QByteArray bad = good;
+            bad.replace(at, 10, d.bytes);
+            TQELDataGrid back;
+            gridtest::MakeReadingGrid(back);
+            try {
+                qel::ReadDataGridStream(back, bad);
+                ADD_FAILURE() << "read without a failure";
+            } catch (const qel::StreamReadError& e) {
+                EXPECT_EQ(e.Message, qel::InvalidPropertyValue);
+            }
+        }
+    }
+}

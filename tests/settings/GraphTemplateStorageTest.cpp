@@ -1,6 +1,7 @@
 #include "settings/GraphTemplateStorage.h"
 
 #include "common/TestSupport.h"
+#include "platform/AtomicFile.h"
 #include "settings/SettingsFiles.h"
 
 #include <QDir>
@@ -311,4 +312,23 @@ TEST(GraphTemplateStorage, SortedNameList)
     EXPECT_EQ(qel::IndexOfName(names, "DELTA"), 2);
     EXPECT_EQ(qel::IndexOfName(names, "echo"), -1);
     EXPECT_EQ(qel::IndexOfName(names, ""), -1);
+}
+
+TEST(GraphTemplateStorage, AFailedTemplateFileWriteKeepsTheOldFile)
+{
+    qeltest::ScratchFolder folder;
+    const QString file = folder.file("Mine.KXT");
+    ASSERT_TRUE(qel::WriteTemplateFile(file, { "First" }, { "one text" }));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    qel::SetAtomicWriteFault([](const QString&) { return false; });
+    const bool written = qel::WriteTemplateFile(file, { "First", "Second" }, { "one text", "another text" });
+    qel::SetAtomicWriteFault({});
+    EXPECT_FALSE(written);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "Mine.KXT" });
 }

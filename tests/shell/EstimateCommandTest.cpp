@@ -13,6 +13,7 @@
 #include "shell/QELMainFormEstimate.h"
 #include "shell/ShellState.h"
 #include "common/TestSupport.h"
+#include "WhenModal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,20 +63,7 @@ public:
     int beeps = 0;
 };
 
-// Runs Action on the first modal widget of type W once it is shown.
-template <typename W> void WhenModal(std::function<void(W*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        }
-    });
-    timer->start();
-}
+using qeltest::WhenModal;
 
 // Twelve sets of five replicates whose SD grows with the level, as typed with three decimals.
 Sets ProfileSets()

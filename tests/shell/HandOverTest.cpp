@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,17 +44,63 @@ TEST(StartArgument, CommandLineRules)
     }
 }
 
-TEST(SingleInstanceBlock, LengthPrefixedAndCut)
+TEST(SingleInstanceBlock, CarriesTheWholeNameWithItsLength)
 {
     const QByteArray block = qel::SingleInstance::EncodeBlock("/data/A.KXD");
-    ASSERT_EQ(block.size(), 255);
-    EXPECT_EQ(static_cast<unsigned char>(block.at(0)), 11);
+    ASSERT_EQ(block.size(), 4 + 11);
+    EXPECT_EQ(block.left(4), QByteArray("\x0b\0\0\0", 4));
     EXPECT_EQ(qel::SingleInstance::DecodeBlock(block), "/data/A.KXD");
 
-    const QByteArray longBlock = qel::SingleInstance::EncodeBlock(QString(400, 'x'));
-    EXPECT_EQ(static_cast<unsigned char>(longBlock.at(0)), 254);
-    EXPECT_EQ(qel::SingleInstance::DecodeBlock(longBlock).size(), 254);
+    // Long names and names beyond the 8-bit code page pass whole, spaces included.
+    const QString longName
+        = QStringLiteral("/data/") + QString(400, 'x') + QStringLiteral(" \u00e9\u4e2d .KXD ");
+    const QByteArray longBlock = qel::SingleInstance::EncodeBlock(longName);
+    EXPECT_EQ(qel::SingleInstance::BlockLength(longBlock), longBlock.size());
+    EXPECT_EQ(qel::SingleInstance::DecodeBlock(longBlock), longName);
     EXPECT_TRUE(qel::SingleInstance::DecodeBlock(qel::SingleInstance::EncodeBlock("")).isEmpty());
+
+    // Incomplete and damaged blocks give no name.
+    EXPECT_EQ(qel::SingleInstance::BlockLength(longBlock.left(3)), -1);
+    EXPECT_TRUE(qel::SingleInstance::DecodeBlock(longBlock.left(longBlock.size() - 1)).isEmpty());
+    EXPECT_EQ(qel::SingleInstance::BlockLength(QByteArray("\xff\xff\xff\xff", 4)), -2);
+}
+
+TEST(StartArgument, HandedOverNamesAreTheSendersAndWhole)
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    EXPECT_EQ(
+        HandOverName(QStringLiteral("sub/A.KXD")), QDir(dir.path()).filePath(QStringLiteral("sub/A.KXD")));
+    EXPECT_EQ(HandOverName(QStringLiteral("/abs/B.KXS")), QStringLiteral("/abs/B.KXS"));
+    EXPECT_EQ(HandOverName(QStringLiteral("DailyRun")), QStringLiteral("DailyRun"));
+    EXPECT_EQ(HandOverName(QString()), QString());
+
+    // Trailing spaces stay where a file of that exact name exists.
+    const QString spaced = QDir(dir.path()).filePath(QStringLiteral("spaced.KXD  "));
+    QFile f(spaced);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(ParseStartArgument({ "qelmarin", spaced }), spaced);
+    EXPECT_EQ(TrimmedUnlessFile(spaced), spaced);
+    EXPECT_EQ(TrimmedUnlessFile(QStringLiteral(" /no/such.KXD ")), QStringLiteral("/no/such.KXD"));
+    QDir::setCurrent(previous);
+
+    // A name of any length is an argument.
+    const QString longName = QStringLiteral("/data/") + QString(330, 'n') + QStringLiteral(".KXD");
+    EXPECT_EQ(ParseStartArgument({ "qelmarin", longName }), longName);
+}
+
+TEST(SingleInstanceHandOver, ARunningCopyThatDoesNotAnswerIsReported)
+{
+    QTemporaryDir runtime;
+    const QString name = QDir(runtime.path()).filePath("QELFileOrPointerName");
+    // Listening, but never serving: a copy that is stopped or hangs.
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(name));
+    qel::SingleInstance second(name);
+    EXPECT_EQ(second.Claim(QStringLiteral("/data/A.KXD"), 1500), qel::SingleInstance::Role::NotDelivered);
+    EXPECT_TRUE(HandOverFailedText(QStringLiteral("/data/A.KXD")).contains(QStringLiteral("/data/A.KXD")));
 }
 
 TEST(SingleInstanceHandOver, SecondStartHandsItsFileToTheRunningCopyAndEnds)
@@ -100,4 +147,31 @@ TEST(SingleInstanceHandOver, StaleSocketOfACrashedCopyIsReplaced)
     stale.close();
     qel::SingleInstance copy(name);
     EXPECT_EQ(copy.Claim(QString(), 3000), qel::SingleInstance::Role::Primary);
+}
+
+TEST(SingleInstanceHandOver, ALongRelativeNameArrivesWholeAndAbsolute)
+{
+    QTemporaryDir runtime;
+    QTemporaryDir work;
+    ASSERT_TRUE(runtime.isValid() && work.isValid());
+    const QString name = QDir(runtime.path()).filePath("QELFileOrPointerName");
+    qel::SingleInstance first(name);
+    ASSERT_EQ(first.Claim(QString(), 2000), qel::SingleInstance::Role::Primary);
+
+    const QString relative = QStringLiteral("deep/") + QString(290, 'r') + QStringLiteral(" Level.KXD");
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(work.path());
+    second.start(ProgramBinary(), { relative });
+    ASSERT_TRUE(second.waitForStarted(5000));
+    ASSERT_TRUE(second.waitForFinished(8000)) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.exitCode(), 0);
+    QElapsedTimer t;
+    t.start();
+    while (first.QueuedNames().isEmpty() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(first.QueuedNames(), QStringList { QDir(work.path()).filePath(relative) });
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TestSupport.h"
+#include "platform/ProgramFolder.h"
 #include "settings/AutomationSettings.h"
 #include "settings/ProcGlobals.h"
 #include "grid/QELDataGrids.h"
@@ -24,11 +26,17 @@ namespace {
 struct MainFormTest : ::testing::Test {
     void SetUp() override
     {
+        // The reopen list is stored at every change: into a folder of the test's own.
+        previousFolder = ProgramFolder;
+        qel::SetProgramFolder(folder.path());
         ProgramMode = QLatin1Char('D');
         EditingMode = true;
         DataReopenList.clear();
         DataReopenCount = 10;
     }
+    void TearDown() override { qel::SetProgramFolder(previousFolder); }
+    qeltest::ScratchFolder folder;
+    QString previousFolder;
 };
 
 } // namespace

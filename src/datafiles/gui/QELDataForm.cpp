@@ -137,6 +137,9 @@ TQELData::TQELData(const QString& startAction, QWidget* parent)
 
 TQELData::~TQELData()
 {
+    // The view reads its document while it goes, so it goes before the document.
+    delete FView;
+    FView = nullptr;
     if (HeaderGrid == FGrid.get())
         HeaderGrid = nullptr;
     if (QELData == this)
@@ -377,12 +380,12 @@ bool TQELData::DataOpen(const QString& OpenFileName)
     grid->SetMinActiveRows(1);
     grid->SetMinActiveCols(1);
     HeaderGrid = grid.get();
-    if (!qel::ReadDataFile(OpenFileName, *grid)) {
+    QString reason;
+    if (!qel::ReadDataFile(OpenFileName, *grid, &reason)) {
         HeaderGrid = nullptr;
         grid.reset();
         Host().FinaliseProgressBar(0, 0);
-        ShowErrorBox(qel::UnableToOpenText + QStringLiteral("\n") + OpenFileName + QStringLiteral("\n\n")
-            + qel::FileCorruptedText);
+        ShowErrorBox(qel::OpenFailureText(OpenFileName, reason));
         resetBlanks();
         return false;
     }
@@ -453,8 +456,7 @@ bool TQELData::DataSave(const QString& SaveFileName)
     Host().SetupProgressBar(QStringLiteral("Saving ") + qel::FileNameOnly(SaveFileName), 200, 4);
     bool result = false;
     FreeTmpGrid();
-    QByteArray bytes;
-    bool built = false;
+    QString failureText;
     try {
         HeaderGrid = new TQELDataGrid();
         HeaderGrid->Visible = false;
@@ -464,15 +466,20 @@ bool TQELData::DataSave(const QString& SaveFileName)
             *FGrid, *HeaderGrid, SaveFileName, [this](int incr) { Host().CheckProgressBar(incr); });
         Host().UpdateProgressBar();
         GetGlobalVars(*HeaderGrid);
-        built = true;
-        bytes = qel::WriteDataGridStream(*HeaderGrid);
-        if (!qel::WriteFileAtomically(SaveFileName, bytes))
-            throw std::runtime_error("write failed");
-        Host().AddDataType(HeaderGrid->DataType);
-        result = true;
+        const QByteArray bytes = qel::WriteDataGridStream(*HeaderGrid);
+        qel::AtomicWriteFailure failure = qel::AtomicWriteFailure::None;
+        if (qel::WriteFileAtomically(SaveFileName, bytes, nullptr, &failure)) {
+            Host().AddDataType(HeaderGrid->DataType);
+            result = true;
+        } else {
+            failureText = qel::SaveFailureText(SaveFileName, failure);
+        }
     } catch (...) {
+        failureText = qel::SaveMemoryText;
+    }
+    if (!result) {
         Host().FinaliseProgressBar(0, 0);
-        ShowErrorBox(built ? qel::DiskFullText : qel::SaveMemoryText);
+        ShowErrorBox(failureText);
     }
     FreeTmpGrid();
     if (result)
@@ -597,6 +604,7 @@ void TQELData::GridUndoCount(int count)
     try {
         Host().SetUndoEnabled(count > 0);
     } catch (...) {
+        // The undo buttons follow at the next count; a failure here changes no data.
     }
 }
 

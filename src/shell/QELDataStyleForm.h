@@ -1,0 +1,114 @@
+#pragma once
+
+#include "settings/AnalysisRecords.h"
+#include "settings/ProgramDefaults.h"
+
+#include <QDialog>
+#include <QListWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// A list of data styles that moves its items by drag and drop: the dialog decides what a drag
+// over it may drop and what a drop does.
+class TQELStyleListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TQELStyleListBox(QWidget* parent = nullptr);
+
+    // The item under a point of the list's viewport, or the item count below the last item.
+    int ItemAtPos(const QPoint& point) const;
+
+    std::function<bool(QObject* Source, const QPoint& Point)> OnDragOver;
+    std::function<void(QObject* Source, const QPoint& Point)> OnDragDrop;
+    std::function<void()> OnStartDrag;
+    std::function<void()> OnEndDrag;
+
+protected:
+    bool Accepts(const QDropEvent* event) const;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+// The data styles dialog: the user gives each of the 12 function positions of a graph a symbol by
+// moving symbols between the available and the selected list. Items hold code - 1 as two digits.
+class TQELDataStyle : public QDialog {
+    Q_OBJECT
+public:
+    explicit TQELDataStyle(QWidget* Parent = nullptr);
+    ~TQELDataStyle() override;
+
+    // 0 opened by the options dialog (system colours), 1 by the graph group dialog (the working
+    // template's colours).
+    int Tag = 0;
+    // The separator position of the selected list: a line below it when 0 < position < 12.
+    int SelListBoxTag = qel::MaxGraphFunctions;
+    // Positions filled, and the list with the focus (1 available, 2 selected).
+    int SelectedCount = 0;
+    int ActiveStyleList = 2;
+
+    QLabel* FileLBLabel = nullptr;
+    TQELStyleListBox* AvailListBox = nullptr;
+    QLabel* GraphLBLabel = nullptr;
+    TQELStyleListBox* SelListBox = nullptr;
+    QPushButton* AddButton = nullptr;
+    QPushButton* RemoveButton = nullptr;
+    QPushButton* ClearAllButton = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* CloseButton = nullptr;
+    QPushButton* HelpButton = nullptr;
+
+    // The codes of the 12 positions into the lists (what the opener does before showing).
+    void LoadStyles(const qel::GraphDataStyleArray& Codes);
+    // The texts of the selected list's items 1 .. 12.
+    QStringList SelectedTexts() const;
+
+    void FormShow();
+    void UpdateMoveControls();
+    void UpdateLists();
+    void AvailListBoxEnter();
+    void SelListBoxEnter();
+    void SelListBoxClick();
+    bool AvailListBoxDragOver(QObject* Source, const QPoint& Point) const;
+    bool SelListBoxDragOver(QObject* Source, const QPoint& Point) const;
+    void SelListBoxDragDrop(QObject* Source, const QPoint& Point);
+    void AvailListBoxDragDrop(QObject* Source, const QPoint& Point);
+    void AddButtonClick();
+    void RemoveButtonClick();
+    void ClearAllButtonClick();
+    void AvailListBoxDrawItem(QPainter& Painter, int Index, const QRect& Rect) const;
+    void SelListBoxDrawItem(QPainter& Painter, int Index, const QRect& Rect) const;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void done(int Result) override;
+
+private:
+    void HoldSelection();
+    void FocusChanged(QWidget* Old, QWidget* Now);
+    void ApplyTemplateBackground();
+
+    int m_screenWidth = 0;
+};
+
+extern TQELDataStyle* QELDataStyle;
+
+namespace qel {
+
+// The 12 position texts of the dialog as codes: false when one is no integer, a code lies outside
+// 1..14 or two positions share a code.
+bool ReadDataStyleCodes(const QStringList& Texts, GraphDataStyleArray& Codes);
+
+} // namespace qel
+
+// The opener protocol: shows the data styles dialog over the 12 codes of the combo box and, after
+// OK with a sound result, refills the combo box and selects its first item (true). A corrupt
+// result gives the error and keeps the combo box.
+bool ConfigureDataStyles(
+    QWidget* Opener, QComboBox* Combo, const QString& Caption, int DialogTag, int Separator);
