@@ -17,6 +17,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
+#include "shell/GraphOutputShellHost.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
 
@@ -61,6 +62,14 @@ void SetDataOpenDialog(DataFileDialog dialog)
 void SetDataSaveDialog(DataFileDialog dialog)
 {
     SaveDialog() = std::move(dialog);
+}
+
+QString RunDataSaveDialog(QWidget* parent, const DataFileDialogRequest& request)
+{
+    if (SaveDialog())
+        return SaveDialog()(parent, request);
+    return QFileDialog::getSaveFileName(
+        parent, request.Title, QDir(request.Folder).filePath(request.FileName), request.Filter);
 }
 
 } // namespace qel
@@ -236,6 +245,7 @@ void TQELMain::InstallDataCommands()
 {
     HostSlot() = std::make_unique<MainDataHost>(this);
     qel::SetDataWindowHost(HostSlot().get());
+    qel::InstallGraphOutputShellHost(this);
     connect(this, &QObject::destroyed, [] {
         qel::SetDataWindowHost(nullptr);
         HostSlot().reset();
@@ -886,12 +896,7 @@ void TQELMain::SaveDocument(bool saveAs)
             QStringLiteral("QEL ") + kind + QStringLiteral(" files (*") + required + QStringLiteral(")") };
         QApplication::processEvents();
         setEnabled(true);
-        QString chosen;
-        if (qel::SaveDialog())
-            chosen = qel::SaveDialog()(this, request);
-        else
-            chosen = QFileDialog::getSaveFileName(
-                this, request.Title, QDir(request.Folder).filePath(request.FileName), request.Filter);
+        const QString chosen = qel::RunDataSaveDialog(this, request);
         repaint();
         if (chosen.isEmpty()) {
             DataCommandCleanUp();

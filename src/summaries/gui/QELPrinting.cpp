@@ -66,14 +66,6 @@ bool Beeps(const std::function<bool()>& f)
     return f ? f() : false;
 }
 
-QString AskPdfFileName(QWidget* parent)
-{
-    if (State().pdfAsker)
-        return State().pdfAsker(parent);
-    return QFileDialog::getSaveFileName(
-        parent, QStringLiteral("Print to PDF file"), QString(), QStringLiteral("PDF files (*.pdf)"));
-}
-
 bool RunSetupDialog(QPrinter& printer, QWidget* parent)
 {
     if (State().setupRunner)
@@ -279,6 +271,14 @@ void PrinterSetupStep(QWidget* window, QWidget* focusBack)
         ReportMissingPrinter(window);
     if (focusBack)
         focusBack->setFocus();
+}
+
+QString AskPdfFileName(QWidget* parent)
+{
+    if (State().pdfAsker)
+        return State().pdfAsker(parent);
+    return QFileDialog::getSaveFileName(
+        parent, QStringLiteral("Print to PDF file"), QString(), QStringLiteral("PDF files (*.pdf)"));
 }
 
 void RunPrintJob(

@@ -50,6 +50,7 @@ QString PdfOutputFile();
 // asks with a save dialog; tests install their own.
 using PdfFileNameAsker = std::function<QString(QWidget* parent)>;
 void SetPdfFileNameAsker(PdfFileNameAsker asker);
+QString AskPdfFileName(QWidget* parent);
 
 // The printer check (1, -1 or 0 as CheckPrinter answers); tests install their own. An empty
 // function restores CheckPrinter.
