@@ -544,6 +544,13 @@ long long PassCount(const qel::FlexibleEngine& e)
 // moments are the same on every machine.
 TEST(FlexibleEngine, CancelAtAnyIterationOfEveryStageEndsTheRunAtOnce)
 {
+    // One thread: with more, grid fits run side by side on engines of their own and the order of
+    // iterations (and so the moment of the cancel) depends on the scheduling.
+    struct OneThread {
+        int saved = qel::EstimationThreadCount();
+        OneThread() { qel::SetEstimationThreadCount(1); }
+        ~OneThread() { qel::SetEstimationThreadCount(saved); }
+    } oneThread;
     struct Data {
         const char* name;
         TEstimationSets sets;
