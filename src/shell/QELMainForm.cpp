@@ -78,7 +78,11 @@ TQELMain::TQELMain(QWidget* parent)
     UpdateToolBars();
     UpdateFlyHints();
     UpdateMainMenu();
-    resize(1280, 800);
+    // The first size never exceeds the screen's work area (a small screen shows the status bar).
+    QSize first(1280, 800);
+    if (const QScreen* s = screen())
+        first = first.boundedTo(s->availableGeometry().size());
+    resize(first);
 }
 
 TQELMain::~TQELMain() = default;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScreen>
+
 #include "common/TestSupport.h"
 #include "platform/ProgramFolder.h"
 #include "settings/AutomationSettings.h"
@@ -444,6 +446,15 @@ TEST(FocusCellText, ReadOutPerGridKind)
     sd.SetRowCount(4);
     sd.SetCells(1, 0, "A");
     EXPECT_EQ(FocusCellText(sd, 1, 2), "Focus Cell:  A,  Mean  [ ]");
+}
+
+// The window opens no larger than the screen's work area, so the status bar stays in sight.
+TEST_F(MainFormTest, FirstSizeFitsTheScreen)
+{
+    TQELMain form;
+    const QSize area = form.screen()->availableGeometry().size();
+    EXPECT_LE(form.width(), std::min(1280, area.width()));
+    EXPECT_LE(form.height(), std::min(800, area.height()));
 }
 
 // At 1024x768 every speed button of the shown panel lies wholly inside the window and its panel,
