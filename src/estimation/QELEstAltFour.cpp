@@ -221,7 +221,7 @@ void FlexibleEngine::FitGridPointsInParallel(bool Four, const std::vector<int>& 
         try {
             w.FitGridExponent(Four, GridExponent(Four, i));
         } catch (...) {
-            w.WorkLogLR = -1;
+            w.WorkLogLR = -1; // a fit that fails (arithmetic, singular system) is a failed grid point
         }
         std::copy(w.WorkPar, w.WorkPar + 5, r.Par);
         r.LogLR = w.WorkLogLR;
@@ -461,7 +461,7 @@ void FlexibleEngine::RefineCandidates(bool Four)
             else
                 e.NewtonRaphsonAltFit();
         } catch (...) {
-            e.WorkLogLR = -1;
+            e.WorkLogLR = -1; // a refinement start that fails counts as failed; the others stand
         }
     };
 
