@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineRun.h"
 #include "EstimationTestData.h"
 #include "estimation/QELEstLibrary.h"
 #include "estimation/QELEstSummary.h"
@@ -20,29 +21,14 @@ using esttest::Spread;
 
 namespace {
 
-// One engine over its own data, result record and flags; the summary step is counted and, with
-// a grid, writes the real summary into it.
-struct MendRun {
-    TEstimationSets sets;
-    TVarFunParams vf;
-    std::atomic<int> abort { 0 };
-    std::atomic<int> iterations { 0 };
-    qel::FlexibleEngine engine { sets, vf, abort, iterations };
-    TQELDataGrid grid;
-    int summaries = 0;
-
+// An engine run that writes the real summary; the two extra forms on or off.
+struct MendRun : esttest::EngineRun {
     explicit MendRun(TEstimationSets s, bool extras = true)
-        : sets(std::move(s))
+        : EngineRun(std::move(s), esttest::SummaryStep::RealSummary)
     {
         engine.Options.EstimateE3 = extras;
         engine.Options.EstimateE4 = extras;
-        engine.Summary = [this](qel::FlexibleEngine& e) {
-            ++summaries;
-            return MakeFlexibleSummary(e, &grid);
-        };
     }
-    void Estimate() { engine.EstimateFlexibleVF(); }
-    bool Has(const char* line) const { return grid.VFEstDetails.contains(QString::fromUtf8(line)); }
 };
 
 // Data whose variance grows like U**64 over [1, top]: the variances reach about 1e154, where the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineRun.h"
 #include "EstimationTestData.h"
 #include "estimation/EstimationParallel.h"
 #include "estimation/QELEstLibrary.h"
@@ -17,26 +18,7 @@ using esttest::Spread;
 
 namespace {
 
-// One engine instance over its own data, result record and flags.
-struct EngineRun {
-    TEstimationSets sets;
-    TVarFunParams vf;
-    std::atomic<int> abort { 0 };
-    std::atomic<int> iterations { 0 };
-    qel::FlexibleEngine engine { sets, vf, abort, iterations };
-    int summaries = 0;
-
-    explicit EngineRun(TEstimationSets s)
-        : sets(std::move(s))
-    {
-        engine.Summary = [this](qel::FlexibleEngine& e) {
-            ++summaries;
-            e.StoreSummaryRecordValues();
-            return true;
-        };
-    }
-    void Estimate() { engine.EstimateFlexibleVF(); }
-};
+using esttest::EngineRun;
 
 double SlotLogLR(const qel::FlexibleEngine& e, int slot)
 {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineRun.h"
 #include "EstimationTestData.h"
 #include "estimation/EstimationParallel.h"
 #include "estimation/QELEstLibrary.h"
@@ -22,27 +23,12 @@ using esttest::Spread;
 
 namespace {
 
-struct FloorRun {
-    TEstimationSets sets;
-    TVarFunParams vf;
-    std::atomic<int> abort { 0 };
-    std::atomic<int> iterations { 0 };
-    qel::FlexibleEngine engine { sets, vf, abort, iterations };
-    TQELDataGrid grid;
-    int summaries = 0;
-
+struct FloorRun : esttest::EngineRun {
     explicit FloorRun(TEstimationSets s, bool realSummary = false)
-        : sets(std::move(s))
+        : EngineRun(
+            std::move(s), realSummary ? esttest::SummaryStep::RealSummary : esttest::SummaryStep::RecordOnly)
     {
-        engine.Summary = [this, realSummary](qel::FlexibleEngine& e) {
-            ++summaries;
-            if (realSummary)
-                return MakeFlexibleSummary(e, &grid);
-            e.StoreSummaryRecordValues();
-            return true;
-        };
     }
-    void Estimate() { engine.EstimateFlexibleVF(); }
     double Floor() const { return engine.Options.MinVarMult / 100.0 * engine.VMinBelowLimit; }
 };
 
