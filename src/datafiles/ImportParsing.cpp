@@ -16,6 +16,41 @@ QStringList TextLines;
 
 namespace qel {
 
+QString ImportLine::NextField(const QString& separator)
+{
+    const qsizetype at = separator.isEmpty() ? -1 : m_text.indexOf(separator, m_pos);
+    if (at < 0)
+        return TakeRest();
+    QString field = m_text.mid(m_pos, at - m_pos);
+    m_pos = at + separator.size();
+    return field;
+}
+
+bool ImportLine::Skip(const QString& text)
+{
+    if (text.isEmpty() || !Rest().startsWith(text))
+        return false;
+    m_pos += text.size();
+    return true;
+}
+
+bool ImportLine::TakeBefore(const QString& text, QString& before)
+{
+    const qsizetype at = text.isEmpty() ? -1 : m_text.indexOf(text, m_pos);
+    if (at < 0)
+        return false;
+    before = m_text.mid(m_pos, at - m_pos);
+    m_pos = at + text.size();
+    return true;
+}
+
+QString ImportLine::TakeRest()
+{
+    QString rest = m_pos == 0 ? m_text : m_text.mid(m_pos);
+    m_pos = m_text.size();
+    return rest;
+}
+
 GridExtent OpenGridExtent(const TQELDataGrid& grid)
 {
     const bool setsAreRows = ((grid.GridType == gtData || grid.GridType == gtSD) && grid.Transposed())
@@ -131,21 +166,13 @@ namespace {
 
 // Delimited text: a doubled delimiter inside stands for one, a single one is dropped, and text
 // without a closing delimiter runs to the end of the line.
-QString TakeDelimitedText(QString& line, const QString& separator, const QString& delimiter)
+QString TakeDelimitedText(ImportLine& line, const QString& separator, const QString& delimiter)
 {
-    if (delimiter.isEmpty() || !line.startsWith(delimiter))
-        return NextField(line, separator).trimmed();
-    line.remove(0, delimiter.size());
-    const QString pair = delimiter + separator;
+    if (delimiter.isEmpty() || !line.Skip(delimiter))
+        return line.NextField(separator).trimmed();
     QString text;
-    const qsizetype at = line.indexOf(pair);
-    if (at < 0) {
-        text = line;
-        line.clear();
-    } else {
-        text = line.left(at);
-        line.remove(0, at + pair.size());
-    }
+    if (!line.TakeBefore(delimiter + separator, text))
+        text = line.TakeRest();
     QString name;
     while (!text.isEmpty()) {
         name += NextField(text, delimiter);
@@ -159,12 +186,12 @@ QString TakeDelimitedText(QString& line, const QString& separator, const QString
 
 } // namespace
 
-QString ImportSession::TakeName(QString& line) const
+QString ImportSession::TakeName(ImportLine& line) const
 {
     return TakeDelimitedText(line, Options.Separator, Options.Delimiter).left(ImportNameLength);
 }
 
-bool ImportSession::ReadSetNames(QString& line, int Count, int First)
+bool ImportSession::ReadSetNames(ImportLine& line, int Count, int First)
 {
     try {
         if (First < 1 || Count < 0)
@@ -183,12 +210,12 @@ bool ImportSession::ReadSetNames(QString& line, int Count, int First)
     }
 }
 
-bool ImportSession::ReadReplicateLine(QString& line, int Count, int Index)
+bool ImportSession::ReadReplicateLine(ImportLine& line, int Count, int Index)
 {
     for (int k = 1; k <= Count; ++k) {
         double stored = ImportMissing;
-        if (!line.isEmpty()) {
-            const FieldValue f = ConvertImportField(NextField(line, Options.Separator));
+        if (!line.IsEmpty()) {
+            const FieldValue f = ConvertImportField(line.NextField(Options.Separator));
             if (f.Kind == FieldKind::NonNumeric)
                 return false;
             if (f.Kind == FieldKind::Value) {
@@ -205,15 +232,15 @@ bool ImportSession::ReadReplicateLine(QString& line, int Count, int Index)
     return true;
 }
 
-bool ImportSession::ReadSDLine(QString& line, int Count, int Index)
+bool ImportSession::ReadSDLine(ImportLine& line, int Count, int Index)
 {
     if (Index < 1 || Index > 3 || Options.SDOrder.size() < 3)
         return false;
     const QChar q = Options.SDOrder[Index - 1];
     for (int j = 1; j <= Count && j <= ImportMaxSets; ++j) {
         double x = ImportMissing;
-        if (!line.isEmpty()) {
-            const FieldValue f = ConvertImportField(NextField(line, Options.Separator));
+        if (!line.IsEmpty()) {
+            const FieldValue f = ConvertImportField(line.NextField(Options.Separator));
             if (f.Kind == FieldKind::NonNumeric)
                 return false;
             if (f.Kind == FieldKind::Value)
@@ -236,12 +263,12 @@ bool ImportSession::ReadSDLine(QString& line, int Count, int Index)
     return true;
 }
 
-bool ImportSession::ReadPairLine(QString& line, int Count, int Index)
+bool ImportSession::ReadPairLine(ImportLine& line, int Count, int Index)
 {
     for (int k = 1; k <= Count; ++k) {
         double stored = ImportPairMissing;
-        if (!line.isEmpty()) {
-            const FieldValue f = ConvertImportField(NextField(line, Options.Separator));
+        if (!line.IsEmpty()) {
+            const FieldValue f = ConvertImportField(line.NextField(Options.Separator));
             if (f.Kind == FieldKind::NonNumeric)
                 return false;
             if (f.Kind == FieldKind::Value)
@@ -276,16 +303,16 @@ bool ImportSession::KeepSDSet(int s, int n, double mean, double sd)
     return true;
 }
 
-ImportSession::SDSetResult ImportSession::ReadSDSetAcross(QString& line, int s)
+ImportSession::SDSetResult ImportSession::ReadSDSetAcross(ImportLine& line, int s)
 {
     double n = 0, mean = ImportMissing, sd = ImportMissing;
     bool valid = Options.SDOrder.size() >= 3;
     for (int j = 0; j < 3 && valid; ++j) {
-        if (line.isEmpty()) {
+        if (line.IsEmpty()) {
             valid = false;
             break;
         }
-        const FieldValue f = ConvertImportField(NextField(line, Options.Separator));
+        const FieldValue f = ConvertImportField(line.NextField(Options.Separator));
         if (Progress)
             Progress(Incr);
         if (f.Kind == FieldKind::NonNumeric)
@@ -306,12 +333,12 @@ ImportSession::SDSetResult ImportSession::ReadSDSetAcross(QString& line, int s)
     return KeepSDSet(s, static_cast<int>(n), mean, sd) ? SDSetResult::Accepted : SDSetResult::Dropped;
 }
 
-int ImportSession::ParseCaseLine(QString& line)
+int ImportSession::ParseCaseLine(ImportLine& line)
 {
     CaseLabel = TakeDelimitedText(line, Options.Separator, Options.Delimiter);
     if (CaseLabel.isEmpty())
         return -1;
-    const QString field = line.isEmpty() ? QString() : NextField(line, Options.Separator);
+    const QString field = line.IsEmpty() ? QString() : line.NextField(Options.Separator);
     const FieldValue f = ConvertImportField(field);
     if (f.Kind == FieldKind::NonNumeric)
         return 1;
@@ -395,7 +422,7 @@ ImportSession::CaseReadResult ImportSession::ReadCasesAndValues(
     if (lines.isEmpty())
         return CaseReadResult::NoData;
     {
-        QString first = lines.first();
+        ImportLine first(lines.first());
         const int r = ParseCaseLine(first);
         if (r == -1)
             return CaseReadResult::NoData;
@@ -412,7 +439,7 @@ ImportSession::CaseReadResult ImportSession::ReadCasesAndValues(
     CaseLabels.clear();
     QSet<QString> seen;
 
-    QString line = lines.first();
+    ImportLine line(lines.first());
     int r = ParseCaseLine(line);
     if (r == -1)
         return CaseReadResult::NoData;
@@ -426,7 +453,7 @@ ImportSession::CaseReadResult ImportSession::ReadCasesAndValues(
     CaseLabels << CaseLabel;
     seen.insert(CaseLabel.toCaseFolded());
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        line = lines[i];
+        line = ImportLine(lines[i]);
         r = ParseCaseLine(line);
         if (r == -1)
             continue;

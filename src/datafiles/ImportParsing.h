@@ -88,6 +88,32 @@ bool AcrossSDValue(QChar quantity, double x, double& stored);
 // 1e-12).
 bool DownSDSetDropped(int n, double mean, double sd);
 
+// A text line that its fields are taken from, front first (the line is consumed as it is read).
+class ImportLine {
+public:
+    ImportLine() = default;
+    explicit ImportLine(QString text)
+        : m_text(std::move(text))
+    {
+    }
+    // Nothing is left of the line.
+    bool IsEmpty() const { return m_pos >= m_text.size(); }
+    QStringView Rest() const { return QStringView(m_text).mid(m_pos); }
+    // The text before the first Separator, removed together with it; without one the whole rest
+    // (an empty Separator is never found).
+    QString NextField(const QString& separator);
+    // Removes Text when the rest starts with it.
+    bool Skip(const QString& text);
+    // The text before the first occurrence of Text, removed with it; false (nothing taken) when
+    // it does not occur.
+    bool TakeBefore(const QString& text, QString& before);
+    QString TakeRest();
+
+private:
+    QString m_text;
+    qsizetype m_pos = 0;
+};
+
 // The importer's variables and work area. One instance per import; the checks, the messages and
 // the store routines read it. Arrays are 1-based (entry 0 unused).
 class ImportSession {
@@ -139,24 +165,24 @@ public:
     // ---- text routines
     int CountFields(const QString& line) const;
     // Takes a name (delimited text rule) off the front of the line: at most 10 characters, trimmed.
-    QString TakeName(QString& line) const;
+    QString TakeName(ImportLine& line) const;
     // Count names from the line into SetNames[First ..]; false when it failed.
-    bool ReadSetNames(QString& line, int Count, int First = 1);
+    bool ReadSetNames(ImportLine& line, int Count, int First = 1);
     // Count replicate fields: across rows Index is the set, down columns the replicate row.
-    bool ReadReplicateLine(QString& line, int Count, int Index);
+    bool ReadReplicateLine(ImportLine& line, int Count, int Index);
     // Data line Index (1..3) of SD sets down columns: the quantity of SDOrder[Index - 1] of sets
     // 1..Count.
-    bool ReadSDLine(QString& line, int Count, int Index);
+    bool ReadSDLine(ImportLine& line, int Count, int Index);
     // Down columns: line Index 1 gives X, 2 gives Y of pairs 1..Count; across rows: X and Y of
     // pair Index.
-    bool ReadPairLine(QString& line, int Count, int Index);
+    bool ReadPairLine(ImportLine& line, int Count, int Index);
     // One SD set across rows (line s after its name): Accepted, Dropped, or NonNumeric.
     enum class SDSetResult { Accepted, Dropped, NonNumeric };
-    SDSetResult ReadSDSetAcross(QString& line, int s);
+    SDSetResult ReadSDSetAcross(ImportLine& line, int s);
     // Accepts or drops set s of N / Mean / SD (compaction: accepted sets move to the front).
     bool KeepSDSet(int s, int n, double mean, double sd);
     // Cases and Values: -1 empty label, 1 non-numeric value, 0 label and value read.
-    int ParseCaseLine(QString& line);
+    int ParseCaseLine(ImportLine& line);
     void SpreadCaseValues();
     bool LabelsToSetNames();
     int LargestCaseCount() const;

@@ -77,7 +77,7 @@ TEST(ImportParsing, FieldCountsAndSpaceSeparatedGaps)
     // Across rows, one set of three slots: the empty field between two blanks is missing.
     s.NSet = 1;
     s.NRep = 3;
-    QString line = QStringLiteral("1  2");
+    qel::ImportLine line(QStringLiteral("1  2"));
     ASSERT_TRUE(s.ReadReplicateLine(line, 3, 1));
     EXPECT_EQ(s.ImportValues[1], 1.0);
     EXPECT_EQ(s.ImportValues[2], qel::ImportMissing);
@@ -91,9 +91,9 @@ TEST(ImportParsing, ReplicateValuesAcrossAndDown)
     s.NSet = 2;
     s.NRep = 3;
     s.NumBlanks = 1;
-    QString blankLine = QStringLiteral("12345678,-.,");
+    qel::ImportLine blankLine(QStringLiteral("12345678,-.,"));
     ASSERT_TRUE(s.ReadReplicateLine(blankLine, 3, 1));
-    QString line = QStringLiteral("12345678,-5");
+    qel::ImportLine line(QStringLiteral("12345678,-5"));
     ASSERT_TRUE(s.ReadReplicateLine(line, 3, 2));
     EXPECT_EQ(s.ImportValues[1], qel::ImportBlankOverLimit);
     EXPECT_EQ(s.ImportValues[2], 0.0);
@@ -108,15 +108,15 @@ TEST(ImportParsing, ReplicateValuesAcrossAndDown)
     d.Options.SetsDown = true;
     d.NSet = 2;
     d.NRep = 2;
-    QString r1 = QStringLiteral("1,2");
-    QString r2 = QStringLiteral("3,4");
+    qel::ImportLine r1(QStringLiteral("1,2"));
+    qel::ImportLine r2(QStringLiteral("3,4"));
     ASSERT_TRUE(d.ReadReplicateLine(r1, 2, 1));
     ASSERT_TRUE(d.ReadReplicateLine(r2, 2, 2));
     EXPECT_EQ(d.ImportValues[1], 1.0);
     EXPECT_EQ(d.ImportValues[2], 3.0);
     EXPECT_EQ(d.ImportValues[3], 2.0);
     EXPECT_EQ(d.ImportValues[4], 4.0);
-    QString bad = QStringLiteral("1,x");
+    qel::ImportLine bad(QStringLiteral("1,x"));
     EXPECT_FALSE(d.ReadReplicateLine(bad, 2, 1));
 }
 
@@ -141,9 +141,9 @@ TEST(ImportParsing, DelimitedNames)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ImportSession s = Session(QStringLiteral(","), QStringLiteral("\""));
-        QString line = r.line;
+        qel::ImportLine line(r.line);
         EXPECT_EQ(s.TakeName(line), r.expected);
-        EXPECT_EQ(line, r.rest);
+        EXPECT_EQ(line.Rest().toString(), r.rest);
     }
 }
 
@@ -154,9 +154,9 @@ TEST(ImportParsing, SDValuesDownColumns)
     s.Options.SetsDown = true;
     s.Options.SDOrder = QStringLiteral("123");
     s.NSet = 4;
-    QString n = QStringLiteral("1.5,2.5,3.5,5");
-    QString mean = QStringLiteral("10,-10000000,12,");
-    QString sd = QStringLiteral("1,1,1,1");
+    qel::ImportLine n(QStringLiteral("1.5,2.5,3.5,5"));
+    qel::ImportLine mean(QStringLiteral("10,-10000000,12,"));
+    qel::ImportLine sd(QStringLiteral("1,1,1,1"));
     ASSERT_TRUE(s.ReadSDLine(n, 4, 1));
     ASSERT_TRUE(s.ReadSDLine(mean, 4, 2));
     ASSERT_TRUE(s.ReadSDLine(sd, 4, 3));
@@ -195,12 +195,12 @@ TEST(ImportParsing, SDValuesAcrossRows)
         SCOPED_TRACE(r.name);
         ImportSession s = Session(QStringLiteral(","));
         s.Options.SDOrder = QStringLiteral("123");
-        QString line = r.line;
+        qel::ImportLine line(r.line);
         EXPECT_EQ(s.ReadSDSetAcross(line, 1), r.result);
     }
     ImportSession s = Session(QStringLiteral(","));
     s.Options.SDOrder = QStringLiteral("312"); // SD, N, Mean
-    QString line = QStringLiteral("2,6.5,10");
+    qel::ImportLine line(QStringLiteral("2,6.5,10"));
     ASSERT_EQ(s.ReadSDSetAcross(line, 1), ImportSession::SDSetResult::Accepted);
     EXPECT_EQ(s.ImportCounts[1], 6);
     EXPECT_EQ(s.SetMeans[1], 10.0);
