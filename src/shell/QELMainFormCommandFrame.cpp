@@ -154,7 +154,8 @@ TQELDataGrid& NewImportGridLike(const TQELDataGrid& g)
     return fresh;
 }
 
-bool ReplaceOpenDocument(TQELMain* m, CommandBar& bar, const TQELDataGrid& Fresh, const DocumentReplacement& how)
+bool ReplaceOpenDocument(
+    TQELMain* m, CommandBar& bar, const TQELDataGrid& Fresh, const DocumentReplacement& how)
 {
     TQELDataGrid& doc = *OpenGrid();
     if (QELData->GridView())

@@ -94,6 +94,7 @@ struct DocumentReplacement {
 // program, the cells are copied, the dates, quick-plot variables and undo history are renewed
 // and it is shown again. On a failure the document is closed without a question (its file on
 // disk was saved or declined before) and the failure text is shown. True when it was replaced.
-bool ReplaceOpenDocument(TQELMain* m, CommandBar& bar, const TQELDataGrid& Fresh, const DocumentReplacement& how);
+bool ReplaceOpenDocument(
+    TQELMain* m, CommandBar& bar, const TQELDataGrid& Fresh, const DocumentReplacement& how);
 
 } // namespace qel::command
