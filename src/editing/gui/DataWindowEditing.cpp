@@ -3,6 +3,8 @@
 #include "editing/BlockMoves.h"
 #include "editing/EditingHost.h"
 #include "editing/UndoSnapshots.h"
+#include "editing/FileConfiguration.h"
+#include "editing/gui/QELConfigDataForm.h"
 #include "editing/gui/QELDisplayForms.h"
 #include "editing/gui/QELInsDelCellsForm.h"
 #include "editing/gui/QELMoveSetsForm.h"
@@ -300,6 +302,20 @@ void QELGridInsDelCellsExecute(EditingHost& host, const QString& Operation)
     NormalCursor();
     if (failed)
         host.ShowError(UnableToDeleteCellsText);
+}
+
+bool QELConfigDataExecute(EditingHost& host, const ConfigContext& context)
+{
+    TQELDataGrid* g = host.Grid();
+    if (!g)
+        return true;
+    host.SetupProgressBar(QStringLiteral("Creating Configuration Dialog"), 100, 4);
+    TQELConfigData d(host.DataWindow(), *g, context);
+    host.FinaliseProgressBar(24, 100);
+    host.AppOnHint();
+    if (!RunEditingDialog(host, d))
+        return true;
+    return ApplyConfiguration(host, d.Counts, d.Request());
 }
 
 } // namespace qel

@@ -15,6 +15,13 @@ void QELGridReplMoveExecute(EditingHost& host);
 // Operation "I" inserts, "D" deletes. Does nothing for an SD grid or a transposed grid.
 void QELGridInsDelCellsExecute(EditingHost& host, const QString& Operation);
 
+struct ConfigContext;
+// File Configuration: True when cancelled, unchanged or changed; False when the snapshot or the
+// new grid failed (nothing changed; the caller reports the memory problem).
+bool QELConfigDataExecute(EditingHost& host, const ConfigContext& context);
+inline const QString ReconfigurationMemoryText = QStringLiteral(
+    "Memory problem during reconfiguration.  Try freeing up some memory by closing other applications.");
+
 inline const QString UnableToMoveSetsText
     = QStringLiteral("Unable to move Sets.  Try freeing up some memory by closing other applications.");
 inline const QString UnableToMoveReplicatesText
