@@ -276,6 +276,11 @@ void TQELConfigData::SetUpNames()
     n.SetDefaultGridColWidth(24);
     n.SetCellIndexStyle(fsBold);
     n.SetTextFontStyle(fsBold);
+    constexpr qel::GridColor clBtnText = 0xFF000012;
+    constexpr qel::GridColor clWindowText = 0xFF000008;
+    n.SetCellIndexColor(clBtnText);
+    n.SetTextFontColor(clWindowText);
+    n.SetClippedFontColor(clWindowText);
     n.SetGridLineColor(qel::GridClGray);
     n.SetFocusCellColor(qel::GridClBlack);
     QFont f(QStringLiteral("Liberation Sans"));
