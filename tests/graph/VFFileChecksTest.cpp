@@ -7,6 +7,7 @@
 #include "platform/FormatSettings.h"
 #include "settings/ProcGlobals.h"
 
+#include "common/EstimatedDataFile.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,41 +28,12 @@ TVarFunParams SimpleEstimate()
     return vf;
 }
 
-struct FileSpec {
-    TGridTypes type = gtData;
-    QString dataType = QStringLiteral("TSH");
-    bool estimated = true;
-    bool block = true;
-    bool damagedBlock = false;
-};
+using FileSpec = qeltest::EstimatedFileSpec;
 
-void WriteFile(const QString& path, const FileSpec& spec)
+void WriteFile(const QString& path, FileSpec spec)
 {
-    TQELDataGrid g;
-    qel::SetupNewDocument(g, spec.type == gtSD ? QStringLiteral("NewSD")
-                                               : (spec.type == gtReg ? QStringLiteral("NewReg") : QStringLiteral("NewData")));
-    g.FileName = path;
-    g.DataType = spec.dataType;
-    g.DataHeader = QStringLiteral("Run of March");
-    g.NValidSets = 12;
-    g.NValidObs = 40;
-    g.GNSets = 12;
-    g.GUMin = 0.5;
-    g.GUMax = 42.25;
-    g.QPAdjustRep = 3;
-    g.SetCells(1, 1, QStringLiteral("1.5"));
-    if (spec.estimated) {
-        g.SetVFEstimated(true);
-        if (spec.block) {
-            g.VFEstDetails = QStringList { QStringLiteral("0File line") } + qel::RecordBlockLines(SimpleEstimate());
-            if (spec.damagedBlock)
-                g.VFEstDetails[g.VFEstDetails.size() - 60] = QStringLiteral("not a number");
-        } else {
-            g.GIDelta = 0;
-            g.GVFPara = { 0.5, 0.25, 1.5, 0.01, 0.02, 0.03, 0.004, 0.005, 0.006, 0.75, 0.125, 0.1, 0.2, 0.3 };
-        }
-    }
-    ASSERT_TRUE(qel::WriteFileAtomically(path, qel::WriteDataGridStream(g)));
+    spec.estimate = SimpleEstimate();
+    qeltest::WriteEstimatedFile(path, spec);
 }
 
 class VFFileChecks : public ::testing::Test {
