@@ -74,6 +74,9 @@ namespace qel {
 bool ReadDataFileHeader(const QString& FileName, TQELDataGrid& Grid)
 {
     DetailsOnlyHost host;
+    Grid.SetMinActiveCols(1);
+    Grid.SetMinActiveRows(1);
+    Grid.SetMaxActiveCells(600000);
     qel::GridHost* previous = Grid.Host;
     Grid.Host = &host;
     int stoppedAt = 0;

@@ -10,8 +10,8 @@
 
 namespace qel {
 
-// Reads the document details of a data file into the grid and stops before the cells (read query
-// 3); false when the details could not be read.
+// Reads the document details of a data file into the grid (made ready for files of every size)
+// and stops before the cells (read query 3); false when the details could not be read.
 bool ReadDataFileHeader(const QString& FileName, TQELDataGrid& Grid);
 
 // The estimate stored in a grid: the record block at the end of its summary, else the older

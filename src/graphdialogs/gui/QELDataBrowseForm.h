@@ -127,7 +127,7 @@ private:
     QString FLastListAction;
     // Per file k at index k (index 0 a blank): paths, full and fitted data types, fitted headers,
     // kinds, counts; creation and modification dates; the shown files and the sorted order.
-    QStringList FPaths, FTypes, FFullTypes, FHeaders, FKinds, FSets, FObs, FDF;
+    QStringList FPaths, FTypes, FFullTypes, FHeaders, FKinds, FSetsText, FObsText, FDFText;
     std::vector<double> FCreated, FModified;
     std::vector<int> FShown;
     std::vector<int> FSortIndex;

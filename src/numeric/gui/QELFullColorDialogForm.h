@@ -81,7 +81,7 @@ public:
     void SelectInitialColor(TColor color);
     // The colour of the selected entry.
     TColor SelectedColor() const;
-    // The colour last applied; clNone while nothing was applied.
+    // The colour last applied; qel::clNone while nothing was applied.
     TColor AppliedColor() const { return FApplied; }
 
     TQELColorListBox* QELColorList() const { return FList; }
@@ -104,7 +104,7 @@ private:
     TQELColorListBox* FList = nullptr;
     QPushButton* FOKButton = nullptr;
     QPushButton* FCancelButton = nullptr;
-    TColor FApplied = clNone;
+    TColor FApplied = qel::clNone;
     bool FMouseClicked = false;
 };
 

@@ -12,6 +12,8 @@ TQELListBox::TQELListBox(QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(false);
     setSortingEnabled(false);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { FLastAction = action; });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { VerticalScrolled(FLastAction); });
