@@ -78,6 +78,7 @@ TQELViewData::TQELViewData(QWidget* owner, const qel::DVDesignScheme& design, bo
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FList = new TQELListBox(this);
     FList->setObjectName(QStringLiteral("DVListBox"));
+    FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     qel::SetHelpContext(FList, FRegression ? 903 : 902);
     FList->OnMouseDown = [this] { FClicked = true; };
     connect(FList, &QListWidget::currentRowChanged, this, [this](int) {
@@ -202,6 +203,8 @@ void TQELViewData::MakeListBox()
     if (FSavedTop >= 0) {
         FList->SetTopIndex(FSavedTop);
         FSavedTop = -1;
+    } else if (sel == 1) {
+        FList->SetTopIndex(0);
     }
 }
 
@@ -209,7 +212,7 @@ void TQELViewData::CheckFormSize()
 {
     const QSize screenSize = ScreenSize();
     const QFontMetrics fm(FList->font());
-    const int ch = std::max(fm.height(), 1);
+    const int ch = FList->ItemHeight();
     const int lw = fm.horizontalAdvance(QString(std::max(SDLabelTag, 0), QLatin1Char('A')));
     const int edge = EdgeSize(this);
     int a = std::max(FHeadWidth, lw);
@@ -224,6 +227,7 @@ void TQELViewData::CheckFormSize()
     } else {
         clientHeight = H + needed - f;
     }
+    clientHeight += 2 * FList->frameWidth();
     int width = FDesignWidth;
     int shift = 0;
     if (a > FDesignWidth - 2 * edge) {

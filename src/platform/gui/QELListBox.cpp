@@ -26,6 +26,8 @@ int TQELListBox::TopIndex() const
 
 void TQELListBox::SetTopIndex(int index)
 {
+    if (index > verticalScrollBar()->maximum())
+        doItemsLayout(); // the scroll range follows the rows only after a layout
     verticalScrollBar()->setValue(std::max(index, 0));
 }
 
