@@ -1,10 +1,11 @@
-// The analysis commands of the main window that test and transform the open data: Bartlett's
-// homogeneity test and the variance-stabilising transformation.
+// The analysis commands of the main window that test, list and transform the open data: Bartlett's
+// homogeneity test, the sorted listing of a set and the variance-stabilising transformation.
 #include "analysis/Bartlett.h"
 #include "analysis/QELExtraction.h"
 #include "analysis/VarianceStabilisation.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELViewDataForm.h"
 #include "estimation/EstimationData.h"
 #include "grid/QELDataGrids.h"
 #include "grid/SetSummaries.h"
@@ -14,12 +15,14 @@
 #include "settings/AnalysisRecords.h"
 #include "settings/ProcGlobals.h"
 #include "shell/QELMainForm.h"
+#include "shell/MainGlobals.h"
 #include "shell/QELMainFormCommandFrame.h"
 #include "shell/ShellState.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QToolButton>
 
 #include <vector>
@@ -266,4 +269,106 @@ void TQELMain::SSStabiliseSBClick()
     }
     end(nullptr, {});
     SSNotesSBClick();
+}
+
+void TQELMain::SSDataListSBClick()
+{
+    NoModalDialog = false;
+    BusyCursor();
+    setEnabled(false);
+    SetDown(this, "SSDataListSB", true);
+    if (QELData)
+        QELData->CleanUpEdit();
+    FocusPosOff();
+    const auto ending = [this] {
+        CommonEnding(this, "SSDataListSB");
+        NoModalDialog = true;
+    };
+    TQELDataGrid* g = OpenGrid();
+    if (!g) {
+        ending();
+        return;
+    }
+    CommandBar bar(this);
+    bar.Show(QStringLiteral("Sorting data"), 100);
+    CheckProgressBar(1);
+    const bool regression = g->GridType == gtReg;
+    const int set = g->Transposed() ? g->Row() : g->Col();
+    const int positions = std::max(qel::ReplicateCount(*g), 1);
+    std::vector<int> replicates(static_cast<std::size_t>(positions));
+    std::vector<double> values(static_cast<std::size_t>(positions));
+    int count = 0, lastPosition = 0, minPosition = 0, maxPosition = 0, width = 0, decimals = 0, status = 1;
+    double smallest = 0, largest = 0;
+    QString setText, nText, meanText, sdText, cvText, listingLine;
+    try {
+        GetSetStatistics(*g, set, replicates, values, true, count, lastPosition, minPosition, maxPosition,
+            width, decimals, status, smallest, largest, setText, nText, meanText, sdText, cvText,
+            listingLine);
+    } catch (const std::exception&) {
+        bar.Finish();
+        ending();
+        ReportCommandFailure(QStringLiteral("Sorted Listing"));
+        return;
+    }
+    if (status >= qel::SetNoValue && status <= qel::SetAllEqual) {
+        FinaliseProgressBar(24, 100);
+        static const char* const dataTexts[]
+            = { "The focused Set contains no data.", "The focused Set is invalid (single observation).",
+                  "All observations in the focused Set have the same value." };
+        static const char* const regTexts[]
+            = { "The focused variate contains no data.", "The focused variate has only a single observation.",
+                  "All observations in the focused variate have the same value." };
+        ending();
+        Inform(this, QString::fromLatin1((regression ? regTexts : dataTexts)[status - 1]));
+        return;
+    }
+
+    TQELViewData listing(this, DVDesign, regression);
+    if (regression) {
+        listing.SetLabel()->setText(setText.trimmed() == QStringLiteral("Set:  X")
+                ? QStringLiteral("  Variate:  X  ")
+                : QStringLiteral("  Variate:  Y  "));
+        listing.SetLabel()->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        listing.NLabel()->setText(nText);
+        listing.NLabel()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        listing.MeanLabel()->hide();
+        listing.SDLabel()->hide();
+        listing.CVLabel()->hide();
+    } else {
+        listing.SetLabel()->setText(setText);
+        listing.NLabel()->setText(nText);
+        listing.MeanLabel()->setText(meanText);
+        listing.SDLabel()->setText(sdText);
+        listing.CVLabel()->setText(cvText);
+    }
+    listing.Tag = count;
+    listing.SetLabelTag = static_cast<int>(QString::number(lastPosition).size());
+    listing.NLabelTag = width;
+    listing.MeanLabelTag = decimals;
+    listing.SDLabelTag = static_cast<int>(listingLine.size());
+    std::vector<double> sorted(static_cast<std::size_t>(count) + 1, 0.0);
+    std::vector<int> origins(static_cast<std::size_t>(count) + 1, 0);
+    for (int k = 1; k <= count; ++k) {
+        sorted[static_cast<std::size_t>(k)] = values[static_cast<std::size_t>(k - 1)];
+        origins[static_cast<std::size_t>(k)] = replicates[static_cast<std::size_t>(k - 1)];
+    }
+    listing.SetValues(std::move(sorted), std::move(origins));
+    listing.SetLabels();
+    listing.MakeListBox();
+    listing.CheckFormSize();
+    FinaliseProgressBar(24, 100);
+    setEnabled(true);
+    DefaultCursor();
+    listing.exec();
+    setEnabled(false);
+
+    const int rank = listing.Tag;
+    if (rank > 0 && rank <= count && (g = OpenGrid())) {
+        const int target = listing.SortIndex()[static_cast<std::size_t>(rank)];
+        if (g->Transposed() && target < g->ColCount())
+            g->FocusCell(target, set, true);
+        else if (!g->Transposed() && target < g->RowCount())
+            g->FocusCell(set, target, true);
+    }
+    ending();
 }
