@@ -10,13 +10,16 @@
 #include "grid/QELDataGrids.h"
 #include "grid/SetSummaries.h"
 #include "grid/gui/QELDataGridView.h"
+#include "numeric/CVProfiles.h"
 #include "numeric/CheckedMath.h"
 #include "numeric/NumberFormat.h"
+#include "numeric/SmallRoutines.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/ProcGlobals.h"
 #include "shell/QELMainForm.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainFormCommandFrame.h"
+#include "shell/QuickPlotCommand.h"
 #include "shell/ShellState.h"
 
 #include <QAction>
@@ -371,4 +374,93 @@ void TQELMain::SSDataListSBClick()
             g->FocusCell(set, target, true);
     }
     ending();
+}
+
+namespace qel {
+
+bool QuickPlotRangeUsable(double UMax, double UMinPositive)
+{
+    double ratio = 0;
+    try {
+        ratio = CheckedDiv(UMax, UMinPositive);
+    } catch (const EMathError&) {
+        return false;
+    }
+    return ratio >= 1.001 && UMax >= 0.0001;
+}
+
+void PrepareQuickPlotSettings(
+    const TVarFunParams& VF, double UMin, double UMax, double UMinPositive, int NSets)
+{
+    if (!QPUserPrefs) {
+        if (UMax / UMinPositive > 100)
+            QPLinear = false;
+        QPVarLinear = true;
+        QPVarDataSize = QPSDDataSize = QPCVDataSize = SymbolSizeForCount(NSets);
+        QPCVMax = ChooseCVAxisMax(VF, QPAdjustRep, UMax, UMinPositive);
+        QPVarData = DefVarData;
+        QPSDData = DefSDData;
+        QPCVData = DefCVData;
+        QPVarCI = DefVarCI;
+        QPSDCI = DefSDCI;
+        QPCVCI = DefCVCI;
+    } else if (QPCVMax < 0) {
+        QPCVMax = ChooseCVAxisMax(VF, QPAdjustRep, UMax, UMinPositive);
+    }
+    if (MeansReachZero)
+        QPZeroOrigin = false;
+    else if (QPUserPrefs && QPZeroOrigin) {
+        const double ratio = UMin != 0 ? UMax / UMin : 0;
+        if (!(ratio >= 2 && ratio < 6))
+            QPZeroOrigin = false;
+    }
+}
+
+} // namespace qel
+
+void TQELMain::SSQVFPlotsSBClick()
+{
+    NoModalDialog = false;
+    BusyCursor();
+    setEnabled(false);
+    SetDown(this, "SSQVFPlotsSB", true);
+    if (QELData)
+        QELData->CleanUpEdit();
+    FocusPosOff();
+    const auto ending = [this] {
+        CommonEnding(this, "SSQVFPlotsSB");
+        NoModalDialog = true;
+    };
+    TQELDataGrid* g = OpenGrid();
+    if (!g) {
+        ending();
+        return;
+    }
+    CommandBar bar(this);
+    bar.Show(QStringLiteral("Constructing plot"), 100);
+    if (!GetQELData(*g, qel::ExtractForPlot, qel::StatVariance, bar.Progress())) {
+        bar.Finish();
+        ending();
+        Fail(this,
+            QStringLiteral(
+                "Memory problem during plot construction.  Try freeing up some memory by closing other "
+                "applications."));
+        return;
+    }
+    const TEstimationSets& sets = EstimationSets;
+    if (!qel::QuickPlotRangeUsable(sets.UMax, sets.UMinPositive)) {
+        bar.Finish();
+        ending();
+        Inform(this,
+            QStringLiteral("Either the data ratio Umax/Umin is < 1.001 or Umax is < 0.0001.  ie. the range "
+                           "of the data is "
+                           "too small to construct a sensible variance function plot."));
+        return;
+    }
+    qel::PrepareQuickPlotSettings(CurrentVF, sets.UMin, sets.UMax, sets.UMinPositive, sets.NSets);
+    bar.Finish();
+    ending();
+    // The quick-plot window is not in the program yet. Its Cancel restores the selected model, so
+    // the switch from the straight line to model 2 waits for it.
+    NotAvailableYet(QStringLiteral("SSQVFPlotsSBClick"));
 }

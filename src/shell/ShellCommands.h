@@ -7,7 +7,7 @@
     X(SSDataConfigSBClick) X(SSDataDesignerSBClick)                                                \
     X(SSQuickSumSBClick) X(SSDetailSumSBClick)                                \
     X(SSNotesSBClick) X(SSEstAllVFSBClick)                                                         \
-    X(SSExportSBClick) X(SSQVFPlotsSBClick)                                                        \
+    X(SSExportSBClick)                                                        \
     X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick)      \
     X(SSHomogeneitySBClick) X(SSHistogramSBClick) X(QELDataTemplatesMenuClick) X(SSBatchSBClick)   \
     X(GraphBatchSBClick) X(QELDataAutomationMenuClick) X(GraphNewSBClick) X(GraphOpenSBClick)      \
@@ -29,7 +29,7 @@
     X(DataFile_Import_QEL10Click) X(DataFile_Import_QEL10ListClick) X(DataFile_SaveAsClick)        \
     X(DataFile_Export_AsciiClick)                                                                  \
     X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick) X(DataOptions_GeneralClick)    \
-    X(SSEstSumSBClick) X(SSStabiliseSBClick) X(SSDataListSBClick)
+    X(SSEstSumSBClick) X(SSStabiliseSBClick) X(SSDataListSBClick) X(SSQVFPlotsSBClick)
 
 // The spreadsheet edit commands (QELMainFormEditing.cpp).
 #define QEL_MAIN_EDITING_COMMANDS(X)                                                               \
