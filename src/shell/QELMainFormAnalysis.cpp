@@ -114,13 +114,8 @@ bool TestGrid(TQELDataGrid& g, CommandBar& bar, double& chi2, double& p)
 
 void TQELMain::SSStabiliseSBClick()
 {
-    NoModalDialog = false;
     QApplication::processEvents();
-    setEnabled(false);
-    SetDown(this, "SSStabiliseSB", true);
-    if (QELData)
-        QELData->CleanUpEdit();
-    FocusPosOff();
+    BeginCommand(this, "SSStabiliseSB", false);
     TQELDataGrid* g = OpenGrid();
     if (QPVarStabilised || !g || g->GridType != gtData || !g->VFEstimated()) {
         SetDown(this, "SSStabiliseSB", false);
@@ -276,17 +271,8 @@ void TQELMain::SSStabiliseSBClick()
 
 void TQELMain::SSDataListSBClick()
 {
-    NoModalDialog = false;
-    BusyCursor();
-    setEnabled(false);
-    SetDown(this, "SSDataListSB", true);
-    if (QELData)
-        QELData->CleanUpEdit();
-    FocusPosOff();
-    const auto ending = [this] {
-        CommonEnding(this, "SSDataListSB");
-        NoModalDialog = true;
-    };
+    BeginCommand(this, "SSDataListSB");
+    const auto ending = [this] { EndCommand(this, "SSDataListSB"); };
     TQELDataGrid* g = OpenGrid();
     if (!g) {
         ending();
@@ -420,17 +406,8 @@ void PrepareQuickPlotSettings(
 
 void TQELMain::SSQVFPlotsSBClick()
 {
-    NoModalDialog = false;
-    BusyCursor();
-    setEnabled(false);
-    SetDown(this, "SSQVFPlotsSB", true);
-    if (QELData)
-        QELData->CleanUpEdit();
-    FocusPosOff();
-    const auto ending = [this] {
-        CommonEnding(this, "SSQVFPlotsSB");
-        NoModalDialog = true;
-    };
+    BeginCommand(this, "SSQVFPlotsSB");
+    const auto ending = [this] { EndCommand(this, "SSQVFPlotsSB"); };
     TQELDataGrid* g = OpenGrid();
     if (!g) {
         ending();
