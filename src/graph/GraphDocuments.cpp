@@ -9,6 +9,7 @@ QStringList GraphDetailsLines;
 QStringList GraphFileDetails;
 bool GraphDrawable = false;
 bool GraphFunctionsRemoved = false;
+QString CurrentTemplateName = QStringLiteral("Program default");
 
 namespace qel {
 
@@ -22,4 +23,4 @@ bool HasFileCheckTag(const QString& line)
 } // namespace qel
 
 QEL_STATE_RESET(ResetGraphDocuments, GraphCheckLines, GraphCheckHeaders, GraphCheckSets, GraphDetailsLines,
-    GraphFileDetails, GraphDrawable, GraphFunctionsRemoved)
+    GraphFileDetails, GraphDrawable, GraphFunctionsRemoved, CurrentTemplateName)

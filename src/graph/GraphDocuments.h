@@ -35,3 +35,6 @@ bool HasFileCheckTag(const QString& line);
 
 // Gives this unit's program-wide variables back their start-up values (tests' fixtures).
 void ResetGraphDocuments();
+
+// The name of the template in force ("Program default" for the built-in one).
+extern QString CurrentTemplateName;
