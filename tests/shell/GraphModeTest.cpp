@@ -92,6 +92,11 @@ TEST_F(GraphModeTest, GraphOpensDrawsChangesTypeAndReturnsToData)
     EXPECT_TRUE(main->SpeedButton("GraphSaveSB")->isEnabled());
     QApplication::processEvents();
     Grab("graph_variance.png");
+    // A smaller window draws the graph again at the image's new size.
+    main->resize(1024, 768);
+    QApplication::processEvents();
+    EXPECT_EQ(QELGraph->GraphImage->Picture.size(), QELGraph->GraphImage->size());
+    Grab("graph_variance_1024.png");
 
     struct Row {
         const char* name;
