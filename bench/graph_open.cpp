@@ -120,7 +120,11 @@ void BM_GetGraphUnlocked(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_GetGraphUnlocked)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GetGraphUnlocked)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
