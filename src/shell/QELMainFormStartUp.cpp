@@ -155,11 +155,15 @@ void TQELMain::CheckSystemSettings()
         emit decimalSeparatorChanging(old, now);
         qel::SetDecimalSeparator(now);
         qel::RefreshSummaryWindows();
+        // The graph is drawn again with the new separator while the old one is still recorded.
+        if (QELGraph && QELGraph->Tag() != 0)
+            QELGraph->CheckFormSize();
         LocaleChars[1] = now;
         emit decimalSeparatorChanged(old, now);
-        if (QELGraph)
-            QELGraph->CheckFormSize();
     }
+    // The graph window fits itself again (it redraws only when something changed).
+    if (QELGraph && QELGraph->Tag() != 0)
+        QELGraph->CheckFormSize();
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
         LocaleChars[2] = SystemDateSeparator();

@@ -346,6 +346,13 @@ TEST_F(GraphDocsTest, ScanSkipsDotFoldersAndSortsByPath)
         "with.dot/five.KXG", "zero.KXG" };
     for (const QString& g : graphs)
         ASSERT_TRUE(graphdocs::WriteUnlockedGraph(folder.file(g), {}, QStringLiteral("Type ") + g.left(1)));
+    // A link to a folder is not followed, and a path holding the record separator is left out.
+    qeltest::ScratchFolder outside;
+    ASSERT_TRUE(graphdocs::WriteUnlockedGraph(outside.file("linked.KXG"), {}, QStringLiteral("Linked")));
+    ASSERT_TRUE(QFile::link(outside.path(), folder.file("link")));
+    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("odd") + QChar(0x7F))));
+    ASSERT_TRUE(
+        graphdocs::WriteUnlockedGraph(folder.file(QStringLiteral("odd") + QChar(0x7F) + "/x.KXG"), {}));
     QStringList types;
     qel::GetGraphFileDetails(2, folder.path(), types);
     QStringList paths;

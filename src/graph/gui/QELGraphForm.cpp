@@ -11,6 +11,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/ContextHelp.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 
@@ -136,6 +137,7 @@ TQELGraph::TQELGraph(GraphMainWindow* main, QWidget* parent)
     GraphImage->PopupMenu = GPopupMenu;
     QELGraph = this;
     qel::SetGraphWindowHost(this);
+    qel::InstallContextHelp(this, 1700);
     FormCreate();
 }
 
@@ -235,6 +237,14 @@ void TQELGraph::BuildPanel()
 
     GraphPM = new QMenu(this);
     GraphPM->addAction(QStringLiteral("What's this?"));
+    const QList<QPair<QWidget*, int>> help { { VFButton, 1710 }, { VarRadioButton, 1712 },
+        { SDRadioButton, 1714 }, { CVRadioButton, 1716 }, { InsetRadioButton, 1718 }, { BUCheckBox, 1720 },
+        { XRangeButton, 1722 }, { YRangeButton, 1724 }, { UserXYCheckBox, 1725 }, { TempBox, 1726 },
+        { OverrideCheckBox, 1728 }, { AdjustButton, 1730 }, { GroupButton, 1732 }, { DefineButton, 1734 },
+        { GraphButton, 1736 }, { DesignButton, 1738 }, { GraphOutputButton, 1740 }, { CVCalcButton, 1741 },
+        { HelpButton, 1742 } };
+    for (const auto& [control, number] : help)
+        qel::SetHelpContext(control, number);
 }
 
 void TQELGraph::BuildPopupMenu()
