@@ -8,6 +8,7 @@
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
+#include "settings/GraphTemplateStorage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -253,4 +254,44 @@ TEST_F(GraphModeTest, InvalidFunctionMessageKeepsItsBoxOpenForDetails)
     EXPECT_TRUE(GraphDocOpen);
     EXPECT_TRUE(GraphDrawable);
     EXPECT_EQ(CurrentGraphFunctions.Count, 1);
+}
+
+TEST_F(GraphModeTest, StoredTemplateRedrawsAndLockedGraphOpensFromItsFile)
+{
+    TGraphTemplate dark;
+    SetDefaultGraphTemplate(dark);
+    dark.BGColor = 0x202020;
+    ASSERT_TRUE(AddGraphTemplateName(folder.path(), QStringLiteral("Dark")));
+    ASSERT_TRUE(WriteGraphTemplate(folder.path(), QStringLiteral("Dark"), qel::MakeGraphTemplateText(dark)));
+    const QString graph = UnlockedGraph();
+    main->SwitchToGraph(graph);
+    ASSERT_NE(QELGraph, nullptr);
+    ASSERT_EQ(QELGraph->TempBox->count(), 2);
+    EXPECT_EQ(QELGraph->TempBox->itemText(1), QStringLiteral("Dark"));
+    int before = QELGraph->DisplayCount;
+    QELGraph->TempBox->setCurrentIndex(1);
+    QELGraph->TempBoxChange();
+    EXPECT_EQ(CurrentTemplateName, QStringLiteral("Dark"));
+    EXPECT_EQ(WorkingTemplate.BGColor, dark.BGColor);
+    EXPECT_EQ(QELGraph->DisplayCount, before + 1);
+    // Override keeps the template box from changing the working template.
+    QELGraph->OverrideCheckBox->click();
+    EXPECT_FALSE(QELGraph->TempBox->isEnabled());
+    EXPECT_TRUE(QELGraph->AdjustButton->isEnabled());
+
+    // The graph locked with its raw data opens from the graph file alone.
+    GraphLocked = true;
+    const QString locked = folder.file("locked.KXG");
+    ASSERT_TRUE(qel::WriteGraphFile(locked));
+    const int sets = CurrentGraphFunctions.TotalSets;
+    main->SwitchToData(QString());
+    for (const QString& f : { folder.file("tsh1.KXD"), folder.file("tsh2.KXD") })
+        ASSERT_TRUE(QFile::remove(f));
+    main->SwitchToGraph(locked);
+    EXPECT_TRUE(GraphDocOpen && GraphDrawable && GraphLocked && GraphRawData);
+    EXPECT_EQ(CurrentGraphFunctions.TotalSets, sets);
+    EXPECT_TRUE(main->SpeedButton("LockSB")->isChecked());
+    EXPECT_FALSE(main->SpeedButton("UnlockSB")->isEnabled());
+    EXPECT_GT(BaseDataCount, 0);
+    Grab("graph_locked.png");
 }
