@@ -40,6 +40,7 @@ struct DataFileSpec {
     int AdjustRep = 1;
     QString CVLabel;
     bool DamagedBlock = false;
+    double MaxNumeric = 9999999.99999999;
 };
 
 // Sets of reps replicates at means low .. high (log spaced), written with 4 decimals, with a
@@ -103,6 +104,7 @@ inline void FillGrid(TQELDataGrid& g, const DataFileSpec& spec)
     g.DataType = spec.DataType;
     g.DataHeader = spec.Header;
     g.QPAdjustRep = spec.AdjustRep;
+    g.MaxNumeric = spec.MaxNumeric;
     g.QPCVLabel = spec.CVLabel;
     if (spec.Estimated) {
         g.SetVFEstimated(true);

@@ -383,3 +383,23 @@ TEST_F(GraphDocsTest, GraphFileValidity)
     ASSERT_TRUE(graphdocs::WriteUnlockedGraph(folder.file("e.KXG"), {}, QString()));
     EXPECT_FALSE(qel::VFGraphValid(folder.file("e.KXG"), dt, desc));
 }
+
+TEST_F(GraphDocsTest, AnUntrustworthyStoredRangeReadsEveryFileAgain)
+{
+    DataFileSpec big;
+    big.Sets = RegularSets(100000, 2, 0.5, 50);
+    DataFileSpec small;
+    small.Sets = { { "1", "2" }, { "-5", "1" } };
+    small.MaxNumeric = -10; // below its stored smallest mean
+    ASSERT_TRUE(WriteDataFile(folder.file("big.KXD"), big));
+    ASSERT_TRUE(WriteDataFile(folder.file("small.KXD"), small));
+    GraphDataType = QStringLiteral("TSH mU/L");
+    GraphFunctionIDs = { folder.file("big.KXD"), folder.file("small.KXD") };
+    GraphOpenMode = 1;
+    ASSERT_TRUE(qel::CheckGraphContents());
+    EXPECT_FALSE(GraphRawData);
+    // The set whose values sum below zero is left out, so the small file's count disagrees.
+    EXPECT_EQ(TagsOf(GraphCheckLines), (QStringList { "ok", "~~~C" }));
+    EXPECT_EQ(CurrentGraphFunctions.FunctionSets[1], 100000);
+    EXPECT_NEAR(CurrentGraphFunctions.UMin[1], 0.5, 0.1);
+}

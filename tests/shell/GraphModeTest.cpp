@@ -295,3 +295,21 @@ TEST_F(GraphModeTest, StoredTemplateRedrawsAndLockedGraphOpensFromItsFile)
     EXPECT_GT(BaseDataCount, 0);
     Grab("graph_locked.png");
 }
+
+TEST_F(GraphModeTest, StartUpInGraphModeOpensTheMostRecentGraphAndCloses)
+{
+    GraphReopenList = { UnlockedGraph() };
+    GraphStartFile = QLatin1Char('L');
+    StartMode = QLatin1Char('G');
+    main->InitialSetup(QString());
+    ASSERT_EQ(ProgramMode, QLatin1Char('G'));
+    ASSERT_NE(QELGraph, nullptr);
+    main->InitializeData();
+    EXPECT_EQ(LastStartAction, QStringLiteral("OpenGraph"));
+    EXPECT_TRUE(GraphDocOpen);
+    EXPECT_TRUE(main->isEnabled());
+    // Closing the program closes the graph first.
+    EXPECT_TRUE(main->close());
+    EXPECT_FALSE(GraphDocOpen);
+    StartMode = QLatin1Char('D');
+}
