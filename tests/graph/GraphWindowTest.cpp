@@ -5,7 +5,9 @@
 #include "graph/gui/QELGraphForm.h"
 #include "platform/ProgramFolder.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -165,4 +167,45 @@ TEST_F(GraphWindowTest, TemplateBoxStartsWithTheProgramDefault)
     EXPECT_EQ(CurrentTemplateName, QStringLiteral("Program default"));
     window->TempBoxChange(); // the item in force: nothing happens
     EXPECT_EQ(window->DisplayCount, 0);
+}
+
+TEST_F(GraphWindowTest, DisplayQueriesAndPopupItems)
+{
+    CurrentGraphFunctions.Count = CurrentGraphFunctions.Shown = 3;
+    BaseDrawnCount = 2;
+    BaseDrawn[1] = false;
+    BaseDrawn[2] = BaseDrawn[3] = true;
+    GraphType = ProfileGraphType = 1;
+    GraphIDKind[1] = 1;
+    struct Row {
+        const char* name;
+        int style;
+        QStringList charIDs;
+        bool ids;
+    };
+    const Row rows[] = {
+        { "numbers", 1, {}, true },
+        { "user IDs, none given", 4, { "", "", "" }, false },
+        { "user ID of an undrawn function only", 4, { "a", "", "" }, false },
+        { "user ID of a drawn function", 4, { "", "", "c" }, true },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GraphIDStyle = r.style;
+        GraphCharIDs = r.charIDs;
+        EXPECT_EQ(window->GetIDStatus(), r.ids);
+    }
+    QPVarPlotTitle = true;
+    EXPECT_TRUE(window->GetTitleStatus());
+    GraphType = 2;
+    EXPECT_FALSE(window->GetTitleStatus());
+
+    const QStringList cvOnly { "GPM_Ref", "GPM_Range", "GPM_RAdjust" };
+    for (int t : { 1, 3 }) {
+        GraphType = t;
+        window->UpdateGraphPopup();
+        for (const QString& name : cvOnly)
+            EXPECT_EQ(window->GPopupMenu->findChild<QAction*>(name)->isEnabled(), t == 3)
+                << name.toStdString();
+    }
 }
