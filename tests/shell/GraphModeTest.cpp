@@ -3,6 +3,8 @@
 #include "WhenModal.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "graph/gui/QELGraphForm.h"
+#include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
 #include "shell/MainGlobals.h"
@@ -312,4 +314,25 @@ TEST_F(GraphModeTest, StartUpInGraphModeOpensTheMostRecentGraphAndCloses)
     EXPECT_TRUE(main->close());
     EXPECT_FALSE(GraphDocOpen);
     StartMode = QLatin1Char('D');
+}
+
+TEST_F(GraphModeTest, OutputButtonOpensTheOutputDialogForTheProfileGraph)
+{
+    main->SwitchToGraph(UnlockedGraph());
+    ASSERT_NE(QELGraph, nullptr);
+    QString caption;
+    int kind = 0;
+    bool exportable = false;
+    qeltest::WhenModal<TQELGraphOutput>([&](TQELGraphOutput* d) {
+        caption = d->windowTitle();
+        kind = d->Tag();
+        exportable = qel::GraphOutputRoutinesOf(14) != nullptr;
+        d->reject();
+    });
+    QELGraph->GraphOutputButton->click();
+    EXPECT_EQ(caption, QStringLiteral(" Output variance function graph"));
+    EXPECT_EQ(kind, 14);
+    EXPECT_TRUE(exportable);
+    EXPECT_EQ(QELGraphOutput, nullptr);
+    EXPECT_TRUE(main->isEnabled());
 }
