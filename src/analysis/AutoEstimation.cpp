@@ -21,6 +21,8 @@ const char* const Captions[10] = { "", "1.  V = (B1 + B2*U)**J", "2.  V = B1 + B
     "3.  V = B1 + B2*U + B3*(U**J)", "4.  V = B1", "5.  V = B1*(U**2)", "6.  V = B1 + B2*(U**2)",
     "7.  V = (B1 + B2*U)**K", "8.  V = B1 + B2*(U**K)", "2.  V = B1 + B2*U" };
 
+std::array<QDateTime, 9> modelStarts;
+
 std::mutex entryMutex;
 AutoEstimationEntry DefaultEntry()
 {
@@ -70,6 +72,7 @@ void StartAutoFitStatus(int NValidSets, double UMin)
         st.DialogFlags1[n] = false;
         st.DialogFlags2[n] = false;
         st.FitSummary[n].clear();
+        modelStarts[std::size_t(n)] = QDateTime();
     }
     if (NValidSets == 2) {
         for (int n = 1; n <= 8; ++n)
@@ -152,6 +155,7 @@ AutoResultDisplay ApplyAutoResult(int n)
     AutoFitStatusRecord& st = AutoFitStatus;
     TVarFunParams& slot = AutoFitResult(n);
     slot = CurrentVF;
+    modelStarts[std::size_t(n)] = EstimationSets.EstimationStart;
     AutoResultDisplay d;
     if (st.FitState[n] < 1) {
         st.DialogFlags2[n] = true;
@@ -178,6 +182,11 @@ AutoResultDisplay ApplyAutoResult(int n)
         }
     }
     return d;
+}
+
+QDateTime AutoModelEstimationStart(int n)
+{
+    return n >= 1 && n <= 8 ? modelStarts[std::size_t(n)] : QDateTime();
 }
 
 bool AutoModelListed(int n)

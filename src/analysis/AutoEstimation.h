@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +61,9 @@ struct AutoResultDisplay {
 // The state part of the result step of model n: copies CurrentVF into its slot and updates
 // FitState and the two display flags.
 AutoResultDisplay ApplyAutoResult(int n);
+
+// The estimation start of model n's last result (the time of its summary's file line).
+QDateTime AutoModelEstimationStart(int n);
 
 // True when model n is a candidate of the preselection.
 bool AutoModelListed(int n);

@@ -6,7 +6,7 @@
 #define QEL_MAIN_STUB_COMMANDS(X)                                                                  \
     X(SSDataConfigSBClick) X(SSDataDesignerSBClick)                                                \
     X(SSQuickSumSBClick) X(SSDataListSBClick) X(SSDetailSumSBClick)                                \
-    X(SSNotesSBClick) X(SSEstAllVFSBClick)                                                         \
+    X(SSNotesSBClick)                                                                              \
     X(SSExportSBClick) X(SSQVFPlotsSBClick)                                                        \
     X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick) X(SSStabiliseSBClick)      \
     X(SSHomogeneitySBClick) X(SSHistogramSBClick) X(QELDataTemplatesMenuClick) X(SSBatchSBClick)   \
@@ -29,7 +29,7 @@
     X(DataFile_Import_QEL10Click) X(DataFile_Import_QEL10ListClick) X(DataFile_SaveAsClick)        \
     X(DataFile_Export_AsciiClick)                                                                  \
     X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick) X(DataOptions_GeneralClick)    \
-    X(SSEstSumSBClick)
+    X(SSEstSumSBClick) X(SSEstAllVFSBClick)
 
 // The spreadsheet edit commands (QELMainFormEditing.cpp).
 #define QEL_MAIN_EDITING_COMMANDS(X)                                                               \
