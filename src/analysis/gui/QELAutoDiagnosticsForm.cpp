@@ -88,7 +88,7 @@ TQELAutoDiagnostics::TQELAutoDiagnostics(
 void TQELAutoDiagnostics::CheckFormSize()
 {
     const QFontMetrics fm(TextFont(m_look));
-    const int lineHeight = fm.height();
+    const int lineHeight = fm.lineSpacing();
     const int charWidth = fm.horizontalAdvance(QLatin1Char('W'));
     int widest = 0;
     for (const QString& line : m_lines)
@@ -98,7 +98,7 @@ void TQELAutoDiagnostics::CheckFormSize()
     const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int panelHeight = 44;
     const int w = std::min(widest + 8 + 2 * charWidth + scroll + 8, screenRect.width() * 1220 / 1280);
-    const int h = std::min(int(m_lines.size() + 1) * lineHeight + panelHeight + 12, screenRect.height() * 8 / 10);
+    const int h = std::min(int(m_lines.size() + 2) * lineHeight + panelHeight + 12, screenRect.height() * 8 / 10);
     if (QSize(w, h) != m_applied) {
         setFixedSize(w, h);
         move(screenRect.x() + (screenRect.width() - w) / 2, screenRect.y() + (screenRect.height() - h) / 2);

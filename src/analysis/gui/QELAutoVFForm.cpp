@@ -71,7 +71,7 @@ const QString RangeText = QStringLiteral(
 
 // Row geometry inside a group box.
 constexpr int RowTop = 22, RowStep = 28, CaptionLeft = 12, PanelLeft = 272, PanelWidth = 400;
-constexpr int ValueLeft[4] = { 4, 98, 192, 286 };
+constexpr int ValueLeft[4] = { 13, 85, 159, 262 }, ValueWidth[4] = { 80, 72, 72, 100 };
 
 QComboBox* DropDown(QWidget* parent, const QStringList& items, int x, int y, int w)
 {
@@ -141,7 +141,7 @@ TQELAutoVF::TQELAutoVF(const TQELDataGrid* Grid, QWidget* Parent)
 void TQELAutoVF::BuildRows()
 {
     StatsLabel = new QLabel(QStringLiteral("LLR          E[LLR]        SD[LLR]       (LLR - E[LLR])/SD[LLR]"), this);
-    StatsLabel->setGeometry(8 + PanelLeft + 22, 80, PanelWidth, 18);
+    StatsLabel->setGeometry(8 + PanelLeft + 20, 80, PanelWidth, 18);
 
     FlexibleGroupBox = new QGroupBox(QStringLiteral(" Flexible (3 or 4 parameters) "), this);
     FlexibleGroupBox->setGeometry(8, 98, 804, 140);
@@ -165,8 +165,8 @@ void TQELAutoVF::BuildRows()
         std::array<QLabel*, 9>* labels[4] = { &LLabel, &ELabel, &SLabel, &RLabel };
         for (int k = 0; k < 4; ++k) {
             QLabel* v = new QLabel(panel);
-            v->setGeometry(ValueLeft[k], 2, 90, 20);
-            v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            v->setGeometry(ValueLeft[k], 2, ValueWidth[k], 20);
+            v->setAlignment(Qt::AlignCenter);
             (*labels[k])[std::size_t(n)] = v;
         }
     }
@@ -238,7 +238,7 @@ void TQELAutoVF::BuildButtons()
         p.setColor(QPalette::Window, colours[k]);
         p.setColor(QPalette::WindowText, Qt::black);
         key->setPalette(p);
-        key->setGeometry(8 + PanelLeft + (k - 1) * 136, 450, 130, 24);
+        key->setGeometry(8 + PanelLeft - 60 + (k - 1) * 180, 450, 176, 24);
         KeyPanel[std::size_t(k)] = key;
     }
 
@@ -366,7 +366,7 @@ private:
 
 void TQELAutoVF::CommenceButtonClick()
 {
-    if (CommenceButton->isEnabled())
+    if (CommenceButton->isEnabledTo(this))
         CommenceButton->setFocus();
     setEnabled(false);
     AutoFitStatus.PowerK = ExponentNumEdit->Value();
@@ -375,7 +375,7 @@ void TQELAutoVF::CommenceButtonClick()
     FormCentre();
     {
         const FactorsRestore restore;
-        if (FactorAList->isEnabled()) {
+        if (FactorAList->isEnabledTo(this)) {
             EstOptions.UMaxDiv = ListInteger(FactorAList, EstOptions.UMaxDiv);
             EstOptions.UMinMult = ListInteger(FactorBList, EstOptions.UMinMult);
             QString c = FactorCList->currentText().trimmed();
