@@ -246,7 +246,7 @@ QString AutoStatText(double X)
 {
     QString text;
     if (!(X < 100))
-        text = X < 10000 ? FormatToDecimalPosition(7, 1, X)
+        text = X < 10000  ? FormatToDecimalPosition(7, 1, X)
             : X < 1000000 ? FormatToDecimalPosition(8, 1, X)
                           : QString::number(static_cast<long long>(std::trunc(X)));
     else
@@ -266,12 +266,14 @@ struct DiagRow {
 
 #define HOOK_LINE " The fitted function exhibited the \"hook\" effect and cannot be selected."
 #define NO_CI_LINES " The function was successfully estimated but confidence intervals", " are not available."
-#define NO_REDUCTION " The fitted function failed to reduce the log likelihood ratio",                        \
-    " relative to the standard 3-parameter function (equation 1) and"
+#define NO_REDUCTION                                                                                         \
+    " The fitted function failed to reduce the log likelihood ratio",                                        \
+        " relative to the standard 3-parameter function (equation 1) and"
 #define NEGATIVE_MEANS " Function cannot be estimated when negative mean values are present."
 #define NUMERICAL " A numerical error occurred during variance function estimation."
-#define TURNING_POINT " The function was successfully estimated but has a turning point",                      \
-    " at U = 0 and predicted variances are zero or negative in the", " vicinity of the turning point."
+#define TURNING_POINT                                                                                        \
+    " The function was successfully estimated but has a turning point",                                      \
+        " at U = 0 and predicted variances are zero or negative in the", " vicinity of the turning point."
 
 const std::vector<DiagRow>& DiagTable()
 {
@@ -280,7 +282,8 @@ const std::vector<DiagRow>& DiagTable()
         { 1, 1, 1, false,
             { " The fitted function exhibited the \"hook\" effect and a straight line",
                 "+variance function is suggested as the default.  The other flexible",
-                "+variance functions have been suppressed.", "-variance function is suggested as the default." } },
+                "+variance functions have been suppressed.",
+                "-variance function is suggested as the default." } },
         { 1, 1, 2, false,
             { " The fitted function reduced to virtually a straight line and a",
                 " straight line variance function is suggested as the default.",
@@ -305,9 +308,11 @@ const std::vector<DiagRow>& DiagTable()
         { 2, 3, 11, false, { HOOK_LINE, " In addition, confidence intervals are not available." } },
         { 2, 3, 100, false, { NO_REDUCTION, " cannot be selected." } },
         { 2, 2, 103, false,
-            { NO_REDUCTION, " cannot be selected.  In addition, confidence intervals are not", " available." } },
+            { NO_REDUCTION, " cannot be selected.  In addition, confidence intervals are not",
+                " available." } },
         { 3, 3, 110, false,
-            { NO_REDUCTION, " cannot be selected.  In addition, confidence intervals are not", " available." } },
+            { NO_REDUCTION, " cannot be selected.  In addition, confidence intervals are not",
+                " available." } },
         { 3, 3, -3, false,
             { " The function is required to produce a minimum within the range",
                 " Umin to the lesser of Umax/%A and %B*Umin, but these criteria",
@@ -318,7 +323,8 @@ const std::vector<DiagRow>& DiagTable()
         { 3, 3, 10, false, { NO_CI_LINES } },
         { 3, 3, 12, false,
             { " The fitted function failed to produce a minimum within the range Umin",
-                " to the lesser of Umax/%A and %B*Umin.  In addition, confidence", " intervals are not available." } },
+                " to the lesser of Umax/%A and %B*Umin.  In addition, confidence",
+                " intervals are not available." } },
         { 5, 5, 200, false,
             { " Function cannot be estimated when zero or negative mean values are", " present." } },
         { 6, 6, 300, false, { TURNING_POINT } },

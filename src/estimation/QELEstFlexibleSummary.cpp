@@ -629,8 +629,8 @@ bool MakeFlexibleSummary(qel::FlexibleEngine& Engine, TQELDataGrid* Grid)
     }
 }
 
-bool MakeFlexibleSummaryInto(
-    qel::FlexibleEngine& Engine, const TQELDataGrid& Grid, QStringList& Lines, const qel::FlexibleSummaryRun& Run)
+bool MakeFlexibleSummaryInto(qel::FlexibleEngine& Engine, const TQELDataGrid& Grid, QStringList& Lines,
+    const qel::FlexibleSummaryRun& Run)
 {
     Lines.clear();
     try {

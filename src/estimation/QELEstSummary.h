@@ -74,8 +74,8 @@ QString FormatFixedOrFewerDecimals(int Width, int Decimals, double Value);
 bool MakeFlexibleSummary(qel::FlexibleEngine& Engine, TQELDataGrid* Grid);
 bool MakeSimpleSummary(qel::SimpleEngine& Engine, TQELDataGrid* Grid);
 // The same summaries into a line list of their own; Grid gives the file properties printed.
-bool MakeFlexibleSummaryInto(
-    qel::FlexibleEngine& Engine, const TQELDataGrid& Grid, QStringList& Lines, const qel::FlexibleSummaryRun& Run);
+bool MakeFlexibleSummaryInto(qel::FlexibleEngine& Engine, const TQELDataGrid& Grid, QStringList& Lines,
+    const qel::FlexibleSummaryRun& Run);
 bool MakeSimpleSummaryInto(qel::SimpleEngine& Engine, const TQELDataGrid& Grid, QStringList& Lines);
 
 // The refresh of a stored summary from the grid's current properties and the decimal separator

@@ -790,27 +790,6 @@ void EndAfterMessage(TQELMain* m, const char* button)
     NoModalDialog = true;
 }
 
-// The stabilising commands' rule of an adopted estimate-all model.
-bool EstimateAllAllowsStabilising(const TVarFunParams& vf)
-{
-    const double B2 = vf.VFPara[1][2], K = vf.VFPara[1][3];
-    switch (vf.SelModel) {
-    case 2:
-    case 3:
-    case 4:
-    case 7:
-    case 8:
-    case 9:
-        return true;
-    case 1:
-        return std::fabs(B2) > 1e-14;
-    case 10:
-        return (std::fabs(K - 1) <= 1e-12 && std::fabs(B2) > 1e-14) || std::fabs(K - 2) <= 1e-12;
-    default:
-        return false;
-    }
-}
-
 // Shows the estimate-all dialog over the prepared AutoFitStatus; the chosen model, 0 when cancelled.
 int RunEstimateAllDialog(TQELMain* m, const TQELDataGrid& g)
 {
@@ -926,16 +905,6 @@ void TQELMain::SSEstAllVFSBClick()
         g->SetPropsModified(true);
         qel::EnableEstimateCommands(*this);
         ZeroMeanBlankWarning = MeansReachZero ? 1 : 0;
-        const bool stabilise = g->GridType == gtData && !QPVarStabilised && EstimateAllAllowsStabilising(CurrentVF);
-        for (const char* name : { "SSStabiliseSB", "Calculations_Stabilise", "GridPM_Stabilise" }) {
-            const QString item = QString::fromLatin1(name);
-            if (QToolButton* b = SpeedButton(item))
-                b->setEnabled(stabilise);
-            if (QAction* a = MenuItem(item))
-                a->setEnabled(stabilise);
-            if (QAction* a = QELData->PopupItem(item))
-                a->setEnabled(stabilise);
-        }
         ShowOrPrintSummary(this);
     }
     NoModalDialog = true;

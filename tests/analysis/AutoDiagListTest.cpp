@@ -26,7 +26,8 @@ TEST(AutoDiagList, EachCodeGivesItsBlock)
 {
     const char* numerical = "A numerical error occurred during variance function estimation.";
     const DiagCase cases[] = {
-        { "1 failed, U+", 1, -1, 1, true, { numerical, "The other flexible variance functions have been suppressed." } },
+        { "1 failed, U+", 1, -1, 1, true,
+            { numerical, "The other flexible variance functions have been suppressed." } },
         { "1 failed, U-", 1, -1, -1, true, { numerical } },
         { "1 hook, U+", 1, 1, 1, true,
             { "The fitted function exhibited the \"hook\" effect and a straight line",
@@ -57,7 +58,8 @@ TEST(AutoDiagList, EachCodeGivesItsBlock)
                 "generate an upper limit <= Umin with the current data." } },
         { "3 no minimum, no CI", 3, 12, 1, true,
             { "The fitted function failed to produce a minimum within the range Umin",
-                "to the lesser of Umax/20 and 5*Umin.  In addition, confidence", "intervals are not available." } },
+                "to the lesser of Umax/20 and 5*Umin.  In addition, confidence",
+                "intervals are not available." } },
         { "3 no reduction, no CI", 3, 110, 1, true,
             { "The fitted function failed to reduce the log likelihood ratio",
                 "relative to the standard 3-parameter function (equation 1) and",
@@ -67,7 +69,8 @@ TEST(AutoDiagList, EachCodeGivesItsBlock)
             { "Function cannot be estimated when zero or negative mean values are", "present." } },
         { "6 turning point", 6, 300, -1, true,
             { "The function was successfully estimated but has a turning point",
-                "at U = 0 and predicted variances are zero or negative in the", "vicinity of the turning point." } },
+                "at U = 0 and predicted variances are zero or negative in the",
+                "vicinity of the turning point." } },
         { "8 non-integer K", 8, 200, -1, true,
             { "Function cannot be estimated when negative mean values are present",
                 "unless the exponent (K) is an integer." } },
@@ -89,8 +92,8 @@ TEST(AutoDiagList, EachCodeGivesItsBlock)
             for (const char* line : c.lines)
                 expected << QStringLiteral("     ") + QString::fromLatin1(line);
         }
-        EXPECT_EQ(qel::MakeAutoDiagLines(Captions(), QStringLiteral("20"), QStringLiteral("5"), c.umin,
-                      c.flexibleIncluded),
+        EXPECT_EQ(qel::MakeAutoDiagLines(
+                      Captions(), QStringLiteral("20"), QStringLiteral("5"), c.umin, c.flexibleIncluded),
             expected);
     }
 }
@@ -100,7 +103,8 @@ TEST(AutoDiagList, BlocksFollowTheModelOrder)
     qel::StartAutoFitStatus(8, 1);
     AutoFitStatus.FitDiag[7] = 3;
     AutoFitStatus.FitDiag[2] = 1;
-    const QStringList lines = qel::MakeAutoDiagLines(Captions(), QStringLiteral("10"), QStringLiteral("10"), 1, true);
+    const QStringList lines
+        = qel::MakeAutoDiagLines(Captions(), QStringLiteral("10"), QStringLiteral("10"), 1, true);
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[1], QStringLiteral(" 2.  V = B1 + B2*(U**J)"));
     EXPECT_EQ(lines[4], QStringLiteral(" 7.  V = (B1 + B2*U)**K"));

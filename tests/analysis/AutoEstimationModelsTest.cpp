@@ -41,7 +41,8 @@ protected:
 
 TEST_F(AutoModels, Model1ReducingToTheStraightLineGivesRow2TheLine)
 {
-    Use(ExactSets(Spread(1, 50, 40), [](double U) { return 1 + 0.5 * U; }, 5));
+    Use(ExactSets(
+        Spread(1, 50, 40), [](double U) { return 1 + 0.5 * U; }, 5));
     Fit(1);
     const auto& st = AutoFitStatus;
     ASSERT_EQ(AutoFitResult1.SelModel, 1);
@@ -60,7 +61,8 @@ TEST_F(AutoModels, Model1ReducingToTheStraightLineGivesRow2TheLine)
     EXPECT_EQ(st.FitState[3], -2);
     EXPECT_TRUE(qel::AutoModelListed(2));
     // Constant variance is fitted in full: no constant-variance paragraph.
-    Use(ExactSets(Spread(1, 50, 40), [](double) { return 2.0; }, 5));
+    Use(ExactSets(
+        Spread(1, 50, 40), [](double) { return 2.0; }, 5));
     Fit(1);
     EXPECT_FALSE(st.FitSummary[1].contains(
         QStringLiteral("1Preliminary calculations indicated constant variance. The variance")));
@@ -69,7 +71,8 @@ TEST_F(AutoModels, Model1ReducingToTheStraightLineGivesRow2TheLine)
 
 TEST_F(AutoModels, Model3WithAnEmptyRangeIsNotFitted)
 {
-    Use(ExactSets(Spread(10, 15, 8), [](double U) { return std::pow(0.5 + 0.1 * U, 2); }, 4));
+    Use(ExactSets(
+        Spread(10, 15, 8), [](double U) { return std::pow(0.5 + 0.1 * U, 2); }, 4));
     Fit(1);
     ASSERT_EQ(AutoFitStatus.FitState[1], 2);
     AutoFitStatus.FitTime[3] = 7;
@@ -87,7 +90,8 @@ TEST_F(AutoModels, TurningPointAtZeroWithNegativeMeans)
     std::vector<double> u = Spread(-20, -5, 10);
     for (double x : Spread(5, 20, 10))
         u.push_back(x);
-    Use(ExactSets(u, [](double U) { return -1 + 0.1 * U * U; }, 5));
+    Use(ExactSets(
+        u, [](double U) { return -1 + 0.1 * U * U; }, 5));
     AutoFitStatus.PowerK = 2;
     const struct {
         int model, state;
@@ -107,7 +111,8 @@ TEST_F(AutoModels, TurningPointAtZeroWithNegativeMeans)
 
 TEST_F(AutoModels, OptionsAreRestoredWhenTheSummaryRaises)
 {
-    Use(esttest::MakeSets(Spread(1, 100, 30, true), [](double U) { return std::pow(0.5 + 0.05 * U, 2); }, 4, 9));
+    Use(esttest::MakeSets(
+        Spread(1, 100, 30, true), [](double U) { return std::pow(0.5 + 0.05 * U, 2); }, 4, 9));
     EstOptions.E3Reduction = 17;
     EstOptions.E4Reduction = 33;
     EstOptions.EstimateE3 = false;
@@ -130,8 +135,8 @@ TEST_F(AutoModels, OptionsAreRestoredWhenTheSummaryRaises)
 
 TEST_F(AutoModels, TheNormalEstimationIsUntouchedByAnEstimateAllRun)
 {
-    const TEstimationSets data
-        = esttest::MakeSets(Spread(1, 100, 60, true), [](double U) { return std::pow(0.5 + 0.05 * U, 2); }, 4, 11);
+    const TEstimationSets data = esttest::MakeSets(
+        Spread(1, 100, 60, true), [](double U) { return std::pow(0.5 + 0.05 * U, 2); }, 4, 11);
     const auto normal = [&] {
         EstimationSets = data;
         AbortFlag.store(0);
@@ -149,7 +154,8 @@ TEST_F(AutoModels, TheNormalEstimationIsUntouchedByAnEstimateAllRun)
 
 TEST_F(AutoModels, CancelEndsTheRunWithoutAResultStep)
 {
-    Use(esttest::MakeSets(Spread(1, 100, 60, true), [](double U) { return std::pow(0.5 + 0.05 * U, 2); }, 4, 3));
+    Use(esttest::MakeSets(
+        Spread(1, 100, 60, true), [](double U) { return std::pow(0.5 + 0.05 * U, 2); }, 4, 3));
     int polls = 0;
     qel::AutoEstimationEngine().IterationHook = [&polls](qel::FlexibleEngine&) {
         if (++polls == 3)

@@ -65,7 +65,8 @@ protected:
     void SetUp() override
     {
         EstimationSets = esttest::MakeSets(
-            esttest::Spread(1, 100, 120, true), [](double U) { return std::pow(0.5 + 0.05 * U, 2); }, 5, 4242);
+            esttest::Spread(1, 100, 120, true), [](double U) { return std::pow(0.5 + 0.05 * U, 2); }, 5,
+            4242);
         qel::StartAutoFitStatus(EstimationSets.NSets, EstimationSets.UMin);
         for (int n = 1; n <= 8; ++n)
             if (AutoFitStatus.FitState[n] == -1)

@@ -118,7 +118,8 @@ TEST_F(AutoVFForm, ARunColoursEachRowByItsOutcome)
     const TEstimationOptions before = EstOptions;
     dialog->FactorAList->setCurrentText(QStringLiteral("20"));
     int usedA = 0;
-    qel::AutoEstimationEngine().IterationHook = [&usedA](qel::FlexibleEngine& e) { usedA = e.Options.UMaxDiv; };
+    qel::AutoEstimationEngine().IterationHook
+        = [&usedA](qel::FlexibleEngine& e) { usedA = e.Options.UMaxDiv; };
     dialog->CommenceButtonClick();
     EXPECT_EQ(usedA, 20);
     EXPECT_EQ(EstOptions, before);
@@ -145,11 +146,12 @@ TEST_F(AutoVFForm, ARunColoursEachRowByItsOutcome)
 
     // The diagnostics window lists model 3's and model 5's blocks.
     QStringList shown;
-    WhenShown([] { return QELAutoDiagnostics; }, [&] {
-        shown = QELAutoDiagnostics->DetailsRichEdit->toPlainText().split(QLatin1Char('\n'));
-        Screenshot(*QELAutoDiagnostics, "autovf-diagnostics.png");
-        QELAutoDiagnostics->CloseButton->click();
-    });
+    WhenShown([] { return QELAutoDiagnostics; },
+        [&] {
+            shown = QELAutoDiagnostics->DetailsRichEdit->toPlainText().split(QLatin1Char('\n'));
+            Screenshot(*QELAutoDiagnostics, "autovf-diagnostics.png");
+            QELAutoDiagnostics->CloseButton->click();
+        });
     dialog->DiagButtonClick();
     EXPECT_TRUE(shown.contains(QStringLiteral(" 5.  V = B1*(U**2)")));
     EXPECT_TRUE(shown.contains(QStringLiteral(" 3.  V = B1 + B2*U + B3*(U**J)")));
@@ -193,7 +195,8 @@ TEST_F(AutoVFForm, FactorAndExponentChangesClearTheirRowsOnly)
 
 TEST_F(AutoVFForm, StraightLineOfModel1TakesRow2)
 {
-    Prepare(esttest::ExactSets(Spread(1, 50, 40), [](double U) { return 1 + 0.5 * U; }, 5));
+    Prepare(esttest::ExactSets(
+        Spread(1, 50, 40), [](double U) { return 1 + 0.5 * U; }, 5));
     dialog->CommenceButtonClick();
     ASSERT_EQ(AutoFitResult1.SelModel, 1);
     EXPECT_TRUE(dialog->VFLabel[9]->isVisible());
@@ -258,7 +261,9 @@ TEST_F(AutoVFForm, NegativeMeansAndTheExponent)
     std::vector<double> u = Spread(-20, -5, 10);
     for (double x : Spread(5, 20, 10))
         u.push_back(x);
-    Prepare(esttest::ExactSets(u, [](double U) { return 1 + 0.1 * U * U; }, 5), true);
+    Prepare(esttest::ExactSets(
+                u, [](double U) { return 1 + 0.1 * U * U; }, 5),
+        true);
     EXPECT_TRUE(dialog->DiagButton->isEnabled());
     EXPECT_EQ(AutoFitStatus.FitState[2], -2);
     EXPECT_EQ(AutoFitStatus.FitState[3], -2);
@@ -289,7 +294,8 @@ TEST_F(AutoVFForm, AvailabilityBySetCount)
         { "four", 4, false, true, true }, { "five", 5, true, true, true } };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        Prepare(esttest::ExactSets(Spread(1, 10, r.sets), [](double U) { return 1 + U * U; }, 3));
+        Prepare(esttest::ExactSets(
+            Spread(1, 10, r.sets), [](double U) { return 1 + U * U; }, 3));
         EXPECT_EQ(dialog->FactorAList->isEnabled(), r.factors);
         EXPECT_EQ(dialog->FCheckBox->isEnabled(), r.flexible);
         EXPECT_EQ(dialog->VFLabel[1]->isEnabled(), r.flexible);
@@ -306,7 +312,8 @@ TEST_F(AutoVFForm, FactorCFollowsTheDecimalNotation)
     EXPECT_EQ(dialog->FactorCList->itemText(9), QStringLiteral("0,1"));
     dialog->FactorCList->setCurrentIndex(2);
     int usedC = 0;
-    qel::AutoEstimationEngine().IterationHook = [&usedC](qel::FlexibleEngine& e) { usedC = e.Options.MinVarMult; };
+    qel::AutoEstimationEngine().IterationHook
+        = [&usedC](qel::FlexibleEngine& e) { usedC = e.Options.MinVarMult; };
     AutoFitStatus.FitState[1] = 0;
     for (int n = 2; n <= 8; ++n)
         AutoFitStatus.FitState[n] = -1;

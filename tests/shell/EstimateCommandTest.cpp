@@ -536,8 +536,9 @@ TEST_F(EstimateCommandTest, EstimateAllRefusalsKeepTheVarianceFunction)
     } rows[] = {
         { "subdivided file", { { "1", "2", "3" } }, true, SubdividedText, -1 },
         { "one set", { { "1", "2", "3" } }, false, TwoSetsText, 1 },
-        { "horizontal line", { { "1", "2", "3" }, { "11", "12", "13" }, { "21", "22", "23" }, { "31", "32", "33" } },
-            false, HorizontalText, 4 },
+        { "horizontal line",
+            { { "1", "2", "3" }, { "11", "12", "13" }, { "21", "22", "23" }, { "31", "32", "33" } }, false,
+            HorizontalText, 4 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -597,7 +598,8 @@ TEST_F(EstimateCommandTest, EstimateAllAdoptsTheChosenModelWithItsSummary)
         WhenModal<TQELAutoVF>([&](TQELAutoVF* d) {
             d->CommenceButtonClick();
             if (row.model != 0)
-                d->SelectComboBox->setCurrentIndex(d->SelectComboBox->findText(qel::AutoModelCaption(row.model)));
+                d->SelectComboBox->setCurrentIndex(
+                    d->SelectComboBox->findText(qel::AutoModelCaption(row.model)));
             chosen = d->SelectComboBox->currentText().left(1).toInt();
             summary = AutoFitStatus.FitSummary[chosen];
             slot = qel::AutoFitResult(chosen);
@@ -628,7 +630,8 @@ TEST_F(EstimateCommandTest, EstimateAllAdoptsModel1sStraightLineAsModel2)
     Sets sets;
     for (int k = 1; k <= 10; ++k) {
         const double u = 10.0 * k, d = std::sqrt(1 + 0.5 * u);
-        sets.push_back({ QString::number(u - d, 'f', 9), QString::number(u, 'f', 9), QString::number(u + d, 'f', 9) });
+        sets.push_back(
+            { QString::number(u - d, 'f', 9), QString::number(u, 'f', 9), QString::number(u + d, 'f', 9) });
     }
     TQELDataGrid& g = NewDocument(sets);
     QStringList summary;

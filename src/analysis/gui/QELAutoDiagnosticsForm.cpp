@@ -36,8 +36,9 @@ QFont TextFont(const qel::AutoDiagnosticsLook& look)
 
 TQELAutoDiagnostics::TQELAutoDiagnostics(
     const QStringList& Lines, const qel::AutoDiagnosticsLook& Look, QWidget* Parent)
-    : QDialog(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint)
+    : QDialog(Parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint)
     , m_lines(Lines)
     , m_look(Look)
 {
@@ -93,12 +94,14 @@ void TQELAutoDiagnostics::CheckFormSize()
     int widest = 0;
     for (const QString& line : m_lines)
         widest = std::max(widest, fm.horizontalAdvance(line));
-    const QRect screenRect
-        = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    const QRect screenRect = QGuiApplication::primaryScreen()
+        ? QGuiApplication::primaryScreen()->availableGeometry()
+        : QRect(0, 0, 1280, 800);
     const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int panelHeight = 44;
     const int w = std::min(widest + 8 + 2 * charWidth + scroll + 8, screenRect.width() * 1220 / 1280);
-    const int h = std::min(int(m_lines.size() + 2) * lineHeight + panelHeight + 12, screenRect.height() * 8 / 10);
+    const int h
+        = std::min(int(m_lines.size() + 2) * lineHeight + panelHeight + 12, screenRect.height() * 8 / 10);
     if (QSize(w, h) != m_applied) {
         setFixedSize(w, h);
         move(screenRect.x() + (screenRect.width() - w) / 2, screenRect.y() + (screenRect.height() - h) / 2);

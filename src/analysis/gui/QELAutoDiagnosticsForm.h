@@ -14,7 +14,8 @@ class QTextEdit;
 class TQELAutoDiagnostics : public QDialog {
     Q_OBJECT
 public:
-    TQELAutoDiagnostics(const QStringList& Lines, const qel::AutoDiagnosticsLook& Look, QWidget* Parent = nullptr);
+    TQELAutoDiagnostics(
+        const QStringList& Lines, const qel::AutoDiagnosticsLook& Look, QWidget* Parent = nullptr);
 
     QTextEdit* DetailsRichEdit = nullptr;
     QFrame* DetailsPanel = nullptr;

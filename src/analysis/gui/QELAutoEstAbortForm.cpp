@@ -26,10 +26,12 @@ TQELAutoEstAbort::TQELAutoEstAbort(TQELAutoVF* Owner, const TQELDataGrid* Grid)
         qel::AutoRunSteps steps;
         steps.Label = [label](int n) {
             QMetaObject::invokeMethod(
-                label, [label, n] { label->setText(qel::AutoEstimatingText(n)); }, Qt::BlockingQueuedConnection);
+                label, [label, n] { label->setText(qel::AutoEstimatingText(n)); },
+                Qt::BlockingQueuedConnection);
         };
         steps.Result = [Owner](int n) {
-            QMetaObject::invokeMethod(Owner, [Owner, n] { Owner->ResultStep(n); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                Owner, [Owner, n] { Owner->ResultStep(n); }, Qt::BlockingQueuedConnection);
         };
         steps.Pause = [] { QThread::msleep(50); };
         qel::RunAutoEstimation(Grid, steps);

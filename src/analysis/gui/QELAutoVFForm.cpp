@@ -111,8 +111,8 @@ TQELAutoVF::TQELAutoVF(const TQELDataGrid* Grid, QWidget* Parent)
     , m_grid(Grid)
 {
     setWindowTitle(QStringLiteral("Estimate variance functions"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
     setFixedSize(820, 600);
     QELAutoEstAbort = nullptr;
     QELAutoDiagnostics = nullptr;
@@ -128,10 +128,10 @@ TQELAutoVF::TQELAutoVF(const TQELDataGrid* Grid, QWidget* Parent)
     if (const QScreen* s = QGuiApplication::primaryScreen())
         m_screen = s->size();
     FormCentre();
-    const std::pair<QWidget*, int> contexts[] = { { CommenceButton, 5103 }, { OKButton, 3000 },
-        { CancelButton, 3002 }, { HelpButton, 3004 }, { FactorAList, 5104 }, { FactorBList, 5105 },
-        { FactorCList, 5106 }, { ExponentNumEdit, 5107 }, { DiagButton, 5108 }, { ViewButton, 5109 },
-        { SelectComboBox, 5110 } };
+    const std::pair<QWidget*, int> contexts[]
+        = { { CommenceButton, 5103 }, { OKButton, 3000 }, { CancelButton, 3002 }, { HelpButton, 3004 },
+              { FactorAList, 5104 }, { FactorBList, 5105 }, { FactorCList, 5106 }, { ExponentNumEdit, 5107 },
+              { DiagButton, 5108 }, { ViewButton, 5109 }, { SelectComboBox, 5110 } };
     for (const auto& [control, number] : contexts)
         qel::SetHelpContext(control, number);
     qel::InstallContextHelp(this, 5102);
@@ -140,7 +140,8 @@ TQELAutoVF::TQELAutoVF(const TQELDataGrid* Grid, QWidget* Parent)
 
 void TQELAutoVF::BuildRows()
 {
-    StatsLabel = new QLabel(QStringLiteral("LLR          E[LLR]        SD[LLR]       (LLR - E[LLR])/SD[LLR]"), this);
+    StatsLabel
+        = new QLabel(QStringLiteral("LLR          E[LLR]        SD[LLR]       (LLR - E[LLR])/SD[LLR]"), this);
     StatsLabel->setGeometry(8 + PanelLeft + 20, 80, PanelWidth, 18);
 
     FlexibleGroupBox = new QGroupBox(QStringLiteral(" Flexible (3 or 4 parameters) "), this);
@@ -188,12 +189,12 @@ void TQELAutoVF::BuildRows()
     const int fy = RowTop + 3 * RowStep + 4;
     FactorALabel = new QLabel(QStringLiteral("Factor A:"), FlexibleGroupBox);
     FactorALabel->setGeometry(CaptionLeft, fy, 64, 24);
-    FactorAList = DropDown(FlexibleGroupBox,
-        { "2", "3", "4", "5", "10", "20", "30", "40", "50" }, CaptionLeft + 66, fy, 64);
+    FactorAList = DropDown(
+        FlexibleGroupBox, { "2", "3", "4", "5", "10", "20", "30", "40", "50" }, CaptionLeft + 66, fy, 64);
     FactorBLabel = new QLabel(QStringLiteral("Factor B:"), FlexibleGroupBox);
     FactorBLabel->setGeometry(CaptionLeft + 150, fy, 64, 24);
-    FactorBList = DropDown(FlexibleGroupBox, { "5", "10", "15", "20", "25", "50", "100" }, CaptionLeft + 216,
-        fy, 64);
+    FactorBList
+        = DropDown(FlexibleGroupBox, { "5", "10", "15", "20", "25", "50", "100" }, CaptionLeft + 216, fy, 64);
     FactorCLabel = new QLabel(QStringLiteral("Factor C:"), FlexibleGroupBox);
     FactorCLabel->setGeometry(CaptionLeft + 300, fy, 64, 24);
     FactorCList = DropDown(FlexibleGroupBox,
@@ -259,8 +260,8 @@ void TQELAutoVF::BuildButtons()
     CancelButton->setGeometry(564, 550, 110, 30);
     HelpButton = new QPushButton(QStringLiteral("&Help"), this);
     HelpButton->setGeometry(684, 550, 110, 30);
-    for (QWidget* w : std::initializer_list<QWidget*> { DiagButton, ViewButton, SelectLabel, SelectComboBox,
-             OKButton })
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { DiagButton, ViewButton, SelectLabel, SelectComboBox, OKButton })
         w->setEnabled(false);
     for (QPushButton* b : { DiagButton, ViewButton, CommenceButton, OKButton, CancelButton, HelpButton })
         b->setAutoDefault(false);
@@ -277,7 +278,8 @@ void TQELAutoVF::FormCentre()
 {
     if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         const QRect r = s->geometry();
-        move(r.x() + (r.width() - frameGeometry().width()) / 2, r.y() + (r.height() - frameGeometry().height()) / 2);
+        move(r.x() + (r.width() - frameGeometry().width()) / 2,
+            r.y() + (r.height() - frameGeometry().height()) / 2);
     }
 }
 
@@ -300,8 +302,8 @@ void TQELAutoVF::ApplyAvailability()
 {
     const auto& state = AutoFitStatus.FitState;
     if (state[3] == -2) {
-        for (QWidget* w : std::initializer_list<QWidget*> { FactorALabel, FactorAList, FactorBLabel, FactorBList,
-                 FactorCLabel, FactorCList, VFLabel[3] })
+        for (QWidget* w : std::initializer_list<QWidget*> { FactorALabel, FactorAList, FactorBLabel,
+                 FactorBList, FactorCLabel, FactorCList, VFLabel[3] })
             w->setEnabled(false);
         if (state[1] == -2) {
             FCheckBox->setChecked(false);
@@ -313,8 +315,8 @@ void TQELAutoVF::ApplyAvailability()
         }
     }
     if (state[6] == -2) {
-        for (QWidget* w : std::initializer_list<QWidget*> { VFLabel[6], VFLabel[7], VFLabel[8], ExponentLabel,
-                 ExponentNumEdit })
+        for (QWidget* w : std::initializer_list<QWidget*> {
+                 VFLabel[6], VFLabel[7], VFLabel[8], ExponentLabel, ExponentNumEdit })
             w->setEnabled(false);
         MCheckBox->setChecked(false);
         MCheckBox->setEnabled(false);
@@ -685,8 +687,8 @@ void TQELAutoVF::ViewButtonClick()
         return;
     }
     qel::ShowMessage(qel::MessageIcon::Information,
-        QStringLiteral("The preview of the estimated variance functions is not available yet."), QMessageBox::Ok,
-        this, BeepOnInformation);
+        QStringLiteral("The preview of the estimated variance functions is not available yet."),
+        QMessageBox::Ok, this, BeepOnInformation);
 }
 
 bool TQELAutoVF::FormCloseQuery()
