@@ -191,6 +191,14 @@ TEST_F(AutoVFForm, FactorAndExponentChangesClearTheirRowsOnly)
     dialog->CommenceButtonClick();
     EXPECT_EQ(AutoFitResult7.VFPara[1][3], 2);
     EXPECT_EQ(dialog->LLabel[1]->text(), row1);
+
+    // A change of the decimal separator rewrites the values, K and the factor C list.
+    const qel::ScopedDecimalSeparator comma(QLatin1Char(','));
+    dialog->CheckFormSize();
+    QString expected = row1;
+    expected[expected.indexOf(QLatin1Char('.'))] = QLatin1Char(',');
+    EXPECT_EQ(dialog->LLabel[1]->text(), expected);
+    EXPECT_EQ(dialog->FactorCList->itemText(0), QStringLiteral("1,0"));
 }
 
 TEST_F(AutoVFForm, StraightLineOfModel1TakesRow2)
