@@ -120,7 +120,16 @@ TEST_F(AutoVFForm, ARunColoursEachRowByItsOutcome)
     int usedA = 0;
     qel::AutoEstimationEngine().IterationHook
         = [&usedA](qel::FlexibleEngine& e) { usedA = e.Options.UMaxDiv; };
+    QString runLabel;
+    WhenShown([] { return QELAutoEstAbort; },
+        [&runLabel] {
+            QTimer::singleShot(400, QELAutoEstAbort, [&runLabel] {
+                runLabel = QELAutoEstAbort->EstLabel->text();
+                Screenshot(*QELAutoEstAbort, "autovf-run.png");
+            });
+        });
     dialog->CommenceButtonClick();
+    EXPECT_TRUE(runLabel.startsWith(QStringLiteral("Estimating V = "))) << runLabel.toStdString();
     EXPECT_EQ(usedA, 20);
     EXPECT_EQ(EstOptions, before);
 
