@@ -78,8 +78,10 @@ void FlexibleEngine::PrepareFlexibleEstimation()
     PooledVariance = 0;
     ExpectedLogLR = 0;
     VarianceLogLR = 0;
-    FourParamAllowed = Options.EstimateE4 && Sets.NSets > 4 && Sets.UMin >= 0 && !VF.Subdivision;
-    AltAllowed = Options.EstimateE3 && Sets.UMin >= 0 && !VF.Subdivision;
+    if (ExtraStagesFromOptions) {
+        FourParamAllowed = Options.EstimateE4 && Sets.NSets > 4 && Sets.UMin >= 0 && !VF.Subdivision;
+        AltAllowed = Options.EstimateE3 && Sets.UMin >= 0 && !VF.Subdivision;
+    }
     if (FourParamAllowed) {
         TurningPointLimit = std::min(Sets.UMax / Options.UMaxDiv, Options.UMinMult * Sets.UMinPositive);
         FourParamAllowed = Sets.UMinPositive < TurningPointLimit;

@@ -107,6 +107,13 @@ public:
     // The whole flexible estimation.
     void EstimateFlexibleVF();
 
+    // Off for the estimate-all instance: no constant-variance short cut in the exponent search,
+    // and the preparation leaves FourParamAllowed and AltAllowed as the caller set them.
+    bool ConstantVarianceTest = true;
+    bool ExtraStagesFromOptions = true;
+    // Runs a stage with zero means (and a zero UMin) replaced by 1e-14, restored afterwards.
+    void RunProtectedStage(void (FlexibleEngine::*Stage)());
+
     // --- Shared numeric routines ---
     void PrepareFlexibleEstimation();
     // The per-set terms the passes read, from the current sets (the run does this itself).
@@ -235,7 +242,6 @@ public:
     bool Cancelled() const { return AbortFlagRef.load(std::memory_order_relaxed) == 1; }
 
 private:
-    void RunProtectedStage(void (FlexibleEngine::*Stage)());
     void AddIteration();
     void DerivativePass();
     double LogLRPass(int Model, const double* P, int Form);
