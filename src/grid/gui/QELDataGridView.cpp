@@ -45,7 +45,7 @@ constexpr int MaxCellTextLength = 22;
 } // namespace
 
 TQELDataGridView::TQELDataGridView(TQELDataGrid* document, QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : qel::GridScrollArea(parent)
     , FDocument(document)
 {
     if (!FDocument) {
@@ -57,24 +57,10 @@ TQELDataGridView::TQELDataGridView(TQELDataGrid* document, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    viewport()->setMouseTracking(true);
-    viewport()->grabGesture(Qt::PanGesture);
+    FCapThumbPage = true;
     m_dragTimer = new QTimer(this);
     m_dragTimer->setInterval(60);
     connect(m_dragTimer, &QTimer::timeout, this, [this] { DragTimer(); });
-    connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
-        [this](int action) { ScrollBarAction(Qt::Horizontal, action); });
-    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
-        [this](int action) { ScrollBarAction(Qt::Vertical, action); });
-    connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] {
-        ScrollRequest(Qt::Horizontal, qel::ScrollCode::Position, horizontalScrollBar()->sliderPosition());
-    });
-    connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] {
-        ScrollRequest(Qt::Vertical, qel::ScrollCode::Position, verticalScrollBar()->sliderPosition());
-    });
     UpdateScrollRange();
 }
 
@@ -121,14 +107,9 @@ void TQELDataGridView::LayoutChanged()
     if (font() != FDocument->Font())
         setFont(FDocument->Font());
     UpdateScrollRange();
-    if (FQELEdit && FDocument->EditorCell.X >= 0) {
-        const TGridCoord c = FDocument->EditorCell;
-        const QRect rect = CellRect(c.X, c.Y);
-        if (rect.isEmpty())
-            FQELEdit->hide();
-        else
-            FQELEdit->setGeometry(rect);
-    }
+    // A hidden editor stays hidden here.
+    if (FQELEdit && FDocument->EditorCell.X >= 0)
+        qel::PlaceEditorOver(FQELEdit, CellRect(FDocument->EditorCell.X, FDocument->EditorCell.Y), false);
     viewport()->update();
 }
 
@@ -144,212 +125,34 @@ void TQELDataGridView::EditorCellReset()
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
-int TQELDataGridView::ExtentOf(bool horizontal, int index) const
-{
-    return horizontal ? FDocument->ColWidths(index) : FDocument->RowHeights(index);
-}
-
-void TQELDataGridView::CalcAxis(qel::GridAxisLayout& axis) const
+qel::GridGeometry TQELDataGridView::Geometry() const
 {
     const TQELDataGrid& d = *FDocument;
-    const bool h = axis.Horizontal;
-    axis.FixedCellCount = h ? d.FixedCols() : d.FixedRows();
-    axis.FirstGridCell = h ? d.TopLeft.X : d.TopLeft.Y;
-    axis.GridCellCount = h ? d.ColCount() : d.RowCount();
-    axis.GridExtent = h ? viewport()->width() : viewport()->height();
-    const bool lines = h ? (d.Options.contains(goFixedVertLine) || d.Options.contains(goVertLine))
-                         : (d.Options.contains(goFixedHorzLine) || d.Options.contains(goHorzLine));
-    axis.EffectiveLineWidth = lines ? d.GridLineWidth : 0;
-    int fixedBoundary = 0;
-    for (int i = 0; i < axis.FixedCellCount; ++i)
-        fixedBoundary += ExtentOf(h, i) + axis.EffectiveLineWidth;
-    axis.FixedBoundary = fixedBoundary;
-    axis.GridBoundary = fixedBoundary;
-    axis.FullVisBoundary = fixedBoundary;
-    axis.LastFullVisibleCell = axis.FirstGridCell;
-    int end = fixedBoundary;
-    for (int i = axis.FirstGridCell; i < axis.GridCellCount; ++i) {
-        end += ExtentOf(h, i) + axis.EffectiveLineWidth;
-        if (end > axis.GridExtent + axis.EffectiveLineWidth) {
-            axis.GridBoundary = axis.GridExtent;
-            break;
-        }
-        axis.LastFullVisibleCell = i;
-        axis.GridBoundary = end;
-        axis.FullVisBoundary = end;
-    }
-}
-
-qel::GridLayoutInfo TQELDataGridView::CalcLayout() const
-{
-    qel::GridLayoutInfo info;
-    info.Horz.Horizontal = true;
-    info.Vert.Horizontal = false;
-    CalcAxis(info.Horz);
-    CalcAxis(info.Vert);
-    return info;
-}
-
-int TQELDataGridView::LinePos(const qel::GridAxisLayout& axis, int line) const
-{
-    int start = 0;
-    if (line < axis.FixedCellCount) {
-        for (int i = 0; i < line; ++i)
-            start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
-        return start;
-    }
-    if (line < axis.FirstGridCell)
-        return INT_MIN;
-    start = axis.FixedBoundary - (axis.Horizontal ? FColOffset : 0);
-    for (int i = axis.FirstGridCell; i < line && start <= axis.GridExtent; ++i)
-        start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
-    return start;
-}
-
-bool TQELDataGridView::CalcAxisRange(
-    const qel::GridAxisLayout& axis, int first, int last, int& start, int& end) const
-{
-    if (last < first)
-        std::swap(first, last);
-    if (first < 0 || last >= axis.GridCellCount)
-        return false;
-    if (first >= axis.FixedCellCount && first < axis.FirstGridCell) {
-        if (last < axis.FirstGridCell)
-            return false;
-        first = axis.FirstGridCell;
-    }
-    if (first < axis.FixedCellCount && last >= axis.FixedCellCount && last < axis.FirstGridCell)
-        last = axis.FixedCellCount - 1;
-    if (last > axis.LastFullVisibleCell)
-        last = std::min(axis.LastFullVisibleCell + 1, axis.GridCellCount - 1);
-    if (first > last)
-        return false;
-    start = LinePos(axis, first);
-    if (start == INT_MIN || start >= axis.GridExtent)
-        return false;
-    end = std::min(LinePos(axis, last) + ExtentOf(axis.Horizontal, last), axis.GridExtent);
-    if (first >= axis.FixedCellCount)
-        start = std::max(start, axis.FixedBoundary);
-    return end > start;
-}
-
-QRect TQELDataGridView::BoxRect(int ALeft, int ATop, int ARight, int ABottom) const
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    int left = 0, right = 0, top = 0, bottom = 0;
-    if (!CalcAxisRange(info.Horz, ALeft, ARight, left, right)
-        || !CalcAxisRange(info.Vert, ATop, ABottom, top, bottom))
-        return {};
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
-
-int TQELDataGridView::CellAt(const qel::GridAxisLayout& axis, int pos) const
-{
-    if (pos < 0)
-        return -1;
-    if (pos < axis.FixedBoundary) {
-        int start = 0;
-        for (int i = 0; i < axis.FixedCellCount; ++i) {
-            start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
-            if (pos < start)
-                return i;
-        }
-        return -1;
-    }
-    int start = axis.FixedBoundary - (axis.Horizontal ? FColOffset : 0);
-    for (int i = axis.FirstGridCell; i < axis.GridCellCount && start <= axis.GridExtent; ++i) {
-        start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
-        if (pos < start)
-            return i;
-    }
-    return -1;
-}
-
-TGridCoord TQELDataGridView::MouseCoord(int X, int Y) const
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    const TGridCoord cell { CellAt(info.Horz, X), CellAt(info.Vert, Y) };
-    if (cell.X < 0 || cell.Y < 0)
-        return { -1, -1 };
-    return cell;
-}
-
-void TQELDataGridView::MouseToCell(int X, int Y, int& ACol, int& ARow) const
-{
-    const TGridCoord c = MouseCoord(X, Y);
-    ACol = c.X;
-    ARow = c.Y;
-}
-
-int TQELDataGridView::VisibleColCount() const
-{
-    return CalcLayout().Horz.LastFullVisibleCell - FDocument->TopLeft.X + 1;
-}
-
-int TQELDataGridView::VisibleRowCount() const
-{
-    return CalcLayout().Vert.LastFullVisibleCell - FDocument->TopLeft.Y + 1;
-}
-
-int TQELDataGridView::GridWidth() const
-{
-    return CalcLayout().Horz.GridBoundary;
-}
-
-int TQELDataGridView::GridHeight() const
-{
-    return CalcLayout().Vert.GridBoundary;
-}
-
-int TQELDataGridView::MaxFirstCell(const qel::GridAxisLayout& axis) const
-{
-    const int room = axis.GridExtent - axis.FixedBoundary + axis.EffectiveLineWidth;
-    int first = axis.GridCellCount - 1;
-    int used = ExtentOf(axis.Horizontal, first) + axis.EffectiveLineWidth;
-    while (first > axis.FixedCellCount) {
-        const int next = ExtentOf(axis.Horizontal, first - 1) + axis.EffectiveLineWidth;
-        if (used + next > room)
-            break;
-        used += next;
-        --first;
-    }
-    return std::max(first, axis.FixedCellCount);
-}
-
-TGridCoord TQELDataGridView::MaxTopLeft() const
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    return { MaxFirstCell(info.Horz), MaxFirstCell(info.Vert) };
-}
-
-int TQELDataGridView::MaxColOffset() const
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    return std::max(0, FDocument->ColWidths(0) - (info.Horz.GridExtent - info.Horz.FixedBoundary));
+    const TGridOptions o = d.Options;
+    qel::GridAxisSource h;
+    h.Extents = &d.ColWidthList();
+    h.DefaultExtent = d.DefaultColWidth();
+    h.CellCount = d.ColCount();
+    h.FixedCount = d.FixedCols();
+    h.FirstCell = d.TopLeft.X;
+    h.ClientExtent = viewport()->width();
+    h.LineWidth = d.GridLineWidth;
+    h.LinesShown = o.contains(goFixedVertLine) || o.contains(goVertLine);
+    h.Offset = FColOffset;
+    qel::GridAxisSource v;
+    v.Extents = &d.RowHeightList();
+    v.DefaultExtent = d.DefaultRowHeight();
+    v.CellCount = d.RowCount();
+    v.FixedCount = d.FixedRows();
+    v.FirstCell = d.TopLeft.Y;
+    v.ClientExtent = viewport()->height();
+    v.LineWidth = d.GridLineWidth;
+    v.LinesShown = o.contains(goFixedHorzLine) || o.contains(goHorzLine);
+    return qel::GridGeometry(h, v);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Painting
-
-bool TQELDataGridView::viewportEvent(QEvent* event)
-{
-    if (event->type() == QEvent::Gesture) {
-        auto* gestureEvent = static_cast<QGestureEvent*>(event);
-        if (auto* pan = static_cast<QPanGesture*>(gestureEvent->gesture(Qt::PanGesture))) {
-            const QPoint location
-                = viewport()->mapFromGlobal(pan->hotSpot().toPoint()) + pan->offset().toPoint();
-            DoPanGesture(location, pan->state());
-            gestureEvent->accept(pan);
-            return true;
-        }
-    }
-    if (event->type() == QEvent::Leave && FHotTrackCell.Coord.X >= 0) {
-        const TGridCoord old = FHotTrackCell.Coord;
-        FHotTrackCell = THotTrackCellInfo {};
-        InvalidateCell(old.X, old.Y);
-    }
-    return QAbstractScrollArea::viewportEvent(event);
-}
 
 void TQELDataGridView::paintEvent(QPaintEvent* event)
 {

@@ -323,12 +323,9 @@ void TQELDataGridView::SyncEditor()
         FQELEdit->selectAll();
     }
     const QRect rect = CellRect(d.Current.X, d.Current.Y);
-    if (rect.isEmpty()) {
-        FQELEdit->hide();
+    qel::PlaceEditorOver(FQELEdit, rect);
+    if (rect.isEmpty())
         return;
-    }
-    FQELEdit->setGeometry(rect);
-    FQELEdit->show();
     if (hasFocus())
         FQELEdit->setFocus(Qt::OtherFocusReason);
 }
@@ -578,111 +575,25 @@ bool TQELDataGridView::GridKeyDown(int key, Qt::KeyboardModifiers shift)
         return true;
     if (key == Qt::Key_Backspace)
         return true;
-    const qel::GridLayoutInfo info = CalcLayout();
+    const qel::GridGeometry geometry = Geometry();
     const bool ctrl = shift & Qt::ControlModifier;
-    const bool rowSelect = d.Options.contains(goRowSelect);
-    const int pageWidth = std::max(1, info.Horz.LastFullVisibleCell - d.TopLeft.X);
-    const int pageHeight = std::max(1, info.Vert.LastFullVisibleCell - d.TopLeft.Y);
     const int fixedCols = d.FixedCols();
     const int fixedRows = d.FixedRows();
     const int lastCol = d.ColCount() - 1;
     const int lastRow = d.RowCount() - 1;
-    TGridCoord newTopLeft = d.TopLeft;
-    TGridCoord newCurrent = d.Current;
-    if (ctrl) {
-        switch (key) {
-        case Qt::Key_Up:
-            --newTopLeft.Y;
-            break;
-        case Qt::Key_Down:
-            ++newTopLeft.Y;
-            break;
-        case Qt::Key_Left:
-            if (!rowSelect) {
-                newCurrent.X -= pageWidth;
-                newTopLeft.X -= pageWidth;
-            }
-            break;
-        case Qt::Key_Right:
-            if (!rowSelect) {
-                newCurrent.X += pageWidth;
-                newTopLeft.X += pageWidth;
-            }
-            break;
-        case Qt::Key_PageUp:
-            newCurrent.Y = d.TopLeft.Y;
-            break;
-        case Qt::Key_PageDown:
-            newCurrent.Y = info.Vert.LastFullVisibleCell;
-            break;
-        case Qt::Key_Home:
-            newCurrent = { fixedCols, fixedRows };
-            break;
-        case Qt::Key_End:
-            newCurrent = { lastCol, lastRow };
-            break;
-        default:
+    qel::GridKeyMove move { d.TopLeft, d.Current };
+    TGridCoord& newCurrent = move.Current;
+    if (!geometry.KeyMove(key, ctrl, d.Options.contains(goRowSelect), move)) {
+        if (ctrl)
             return false;
-        }
-    } else {
         switch (key) {
-        case Qt::Key_Up:
-            --newCurrent.Y;
-            break;
-        case Qt::Key_Down:
-            ++newCurrent.Y;
-            break;
-        case Qt::Key_Left:
-            if (rowSelect)
-                --newCurrent.Y;
-            else
-                --newCurrent.X;
-            break;
-        case Qt::Key_Right:
-            if (rowSelect)
-                ++newCurrent.Y;
-            else
-                ++newCurrent.X;
-            break;
-        case Qt::Key_PageUp:
-            newCurrent.Y -= pageHeight;
-            newTopLeft.Y -= pageHeight;
-            break;
-        case Qt::Key_PageDown:
-            newCurrent.Y += pageHeight;
-            newTopLeft.Y += pageHeight;
-            break;
-        case Qt::Key_Home:
-            if (rowSelect)
-                newCurrent.Y = fixedRows;
-            else
-                newCurrent.X = fixedCols;
-            break;
-        case Qt::Key_End:
-            if (rowSelect)
-                newCurrent.Y = lastRow;
-            else
-                newCurrent.X = lastCol;
-            break;
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {
             if (shift & Qt::AltModifier)
                 return true;
             const bool back = key == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
             // Every column of the data grid is a tab stop.
-            TGridCoord cell = d.Current;
-            if (back) {
-                if (--cell.X < fixedCols) {
-                    cell.X = lastCol;
-                    if (--cell.Y < fixedRows)
-                        cell.Y = lastRow;
-                }
-            } else if (++cell.X > lastCol) {
-                cell.X = fixedCols;
-                if (++cell.Y > lastRow)
-                    cell.Y = fixedRows;
-            }
-            newCurrent = cell;
+            newCurrent = qel::NextTabCell(d.Current, back, fixedCols, fixedRows, lastCol + 1, lastRow + 1);
             shift &= ~Qt::ShiftModifier;
             break;
         }
@@ -710,16 +621,12 @@ bool TQELDataGridView::GridKeyDown(int key, Qt::KeyboardModifiers shift)
             return false;
         }
     }
-    const TGridCoord maxTopLeft = MaxTopLeft();
-    newTopLeft.X = std::clamp(newTopLeft.X, fixedCols, std::max(fixedCols, maxTopLeft.X));
-    newTopLeft.Y = std::clamp(newTopLeft.Y, fixedRows, std::max(fixedRows, maxTopLeft.Y));
-    newCurrent.X = std::clamp(newCurrent.X, fixedCols, lastCol);
-    newCurrent.Y = std::clamp(newCurrent.Y, fixedRows, lastRow);
-    if (!(newTopLeft == d.TopLeft))
-        MoveTopLeft(newTopLeft.X, newTopLeft.Y);
-    if (!(newCurrent == d.Current))
-        FocusCell(
-            newCurrent.X, newCurrent.Y, !(shift & Qt::ShiftModifier) || !d.Options.contains(goRangeSelect));
+    move = geometry.ClampKeyMove(move);
+    if (!(move.TopLeft == d.TopLeft))
+        MoveTopLeft(move.TopLeft.X, move.TopLeft.Y);
+    if (!(move.Current == d.Current))
+        FocusCell(move.Current.X, move.Current.Y,
+            !(shift & Qt::ShiftModifier) || !d.Options.contains(goRangeSelect));
     return true;
 }
 

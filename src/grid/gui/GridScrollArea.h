@@ -1,0 +1,76 @@
+#pragma once
+
+#include "grid/GridGeometry.h"
+
+#include <QAbstractScrollArea>
+
+namespace qel {
+
+// Moves an in-place editor over its cell: hidden where the cell is out of view, else placed there
+// (and shown, unless `show` is off).
+void PlaceEditorOver(QWidget* editor, const QRect& cell, bool show = true);
+
+// The scroll area under the data grid and the string grid: it reads the grid through its geometry
+// and owns the scroll bars, the scroll requests, the pixel offset of a single scrolling column, pan
+// gestures and keeping a cell in view. Each grid keeps its painting, its cells and its own rules.
+class GridScrollArea : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit GridScrollArea(QWidget* parent = nullptr);
+
+    // The geometry of the grid as it stands now.
+    virtual GridGeometry Geometry() const = 0;
+    GridLayoutInfo CalcLayout() const { return Geometry().Layout(); }
+    QRect BoxRect(int ALeft, int ATop, int ARight, int ABottom) const
+    {
+        return Geometry().BoxRect(ALeft, ATop, ARight, ABottom);
+    }
+    QRect CellRect(int ACol, int ARow) const { return BoxRect(ACol, ARow, ACol, ARow); }
+    TGridCoord MouseCoord(int X, int Y) const { return Geometry().MouseCoord(X, Y); }
+    void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
+    int VisibleColCount() const { return Geometry().VisibleColCount(); }
+    int VisibleRowCount() const { return Geometry().VisibleRowCount(); }
+    int GridWidth() const { return CalcLayout().Horz.GridBoundary; }
+    int GridHeight() const { return CalcLayout().Vert.GridBoundary; }
+    TGridCoord MaxTopLeft() const { return Geometry().MaxTopLeft(); }
+    int ColOffset() const { return FColOffset; }
+
+    virtual void MoveTopLeft(int ALeft, int ATop) = 0;
+    // A scroll request from the window system (or from a window that forwards its keys); a grid
+    // of one column scrolls it by pixels.
+    void ScrollRequest(Qt::Orientation orientation, ScrollCode code, int pos = 0);
+    // A pan gesture at a point: the start remembers it, moves scroll one line per whole row height
+    // (column width) covered, keeping the rest.
+    void DoPanGesture(const QPoint& location, Qt::GestureState state);
+    void UpdateScrollRange();
+
+protected:
+    virtual TGridOptions GridOptions() const = 0;
+    virtual void TakeFocusForScroll() = 0;
+    // The pixel offset has changed: repaint and move the editor.
+    virtual void ColOffsetChanged() = 0;
+    virtual void InvalidateCell(int ACol, int ARow) = 0;
+
+    void ScrollCells(bool horizontal, ScrollCode code, int pos);
+    void ScrollPixels(ScrollCode code, int pos);
+    void SetScrollPositions();
+    // Scrolls so that a cell shows whole.
+    void ClampInView(int ACol, int ARow);
+
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    // Whether the page of a cell-scrolling bar is kept within the bar's range.
+    bool FCapThumbPage = false;
+    int FColOffset = 0;
+    QPoint FPanPoint;
+    THotTrackCellInfo FHotTrackCell;
+
+private:
+    void ScrollBarAction(Qt::Orientation orientation, int action);
+
+    bool m_inScrollUpdate = false;
+    bool m_scrollUpdatePending = false;
+};
+
+} // namespace qel
