@@ -324,6 +324,18 @@ TGridState GridGeometry::SizingState(
     return gsNormal;
 }
 
+TGridCoord GridGeometry::SelectingStep(const TGridCoord& anchor, const QPoint& mouse) const
+{
+    auto step = [](const GridAxisLayout& axis, int cell, int p) {
+        if (p < axis.FixedBoundary)
+            --cell;
+        else if (p > axis.GridBoundary)
+            ++cell;
+        return std::clamp(cell, axis.FixedCellCount, axis.GridCellCount - 1);
+    };
+    return { step(m_info.Horz, anchor.X, mouse.x()), step(m_info.Vert, anchor.Y, mouse.y()) };
+}
+
 bool GridGeometry::KeyMove(int key, bool ctrl, bool rowSelect, GridKeyMove& move) const
 {
     const GridAxisLayout& h = m_info.Horz;

@@ -112,6 +112,10 @@ public:
     TGridState SizingState(
         const QPoint& pos, TGridOptions options, int& index, int& sizingPos, int& sizingOfs) const;
 
+    // The anchor of a drag selection one step on towards a pointer held outside the scrolling
+    // cells, kept on the scrolling cells.
+    TGridCoord SelectingStep(const TGridCoord& anchor, const QPoint& mouse) const;
+
     // Where an arrow, page, Home or End key (with or without Ctrl) takes `move`; false for any
     // other key. In a row-select grid Left and Right move the row.
     bool KeyMove(int key, bool ctrl, bool rowSelect, GridKeyMove& move) const;

@@ -46,6 +46,51 @@ void GridScrollArea::MouseToCell(int X, int Y, int& ACol, int& ARow) const
     ARow = cell.Y;
 }
 
+void GridScrollArea::UpdateCells(const TGridRect& rect, int lineWidth, int margin)
+{
+    const QRect box = BoxRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
+    if (box.isEmpty())
+        return;
+    const int lw = std::max(lineWidth, 0);
+    viewport()->update(box.adjusted(-margin, -margin, lw + margin, lw + margin));
+}
+
+bool GridScrollArea::TrackFixedCell(const QPoint& pos)
+{
+    const GridGeometry g = Geometry();
+    TGridCoord cell = g.MouseCoord(pos.x(), pos.y());
+    if (!(cell.X >= 0
+            && (cell.X < g.Layout().Horz.FixedCellCount || cell.Y < g.Layout().Vert.FixedCellCount)))
+        cell = { -1, -1 };
+    if (cell == FHotTrackCell.Coord)
+        return false;
+    const TGridCoord old = FHotTrackCell.Coord;
+    FHotTrackCell.Coord = cell;
+    if (old.X >= 0)
+        InvalidateCell(old.X, old.Y);
+    if (cell.X >= 0)
+        InvalidateCell(cell.X, cell.Y);
+    return true;
+}
+
+void GridScrollArea::ShowDragMarker(bool horizontal, int pos, int thickness)
+{
+    if (!m_dragMarker)
+        m_dragMarker = CreateDragMarker();
+    if (horizontal)
+        m_dragMarker->setGeometry(pos, 0, thickness, viewport()->height());
+    else
+        m_dragMarker->setGeometry(0, pos, viewport()->width(), thickness);
+    m_dragMarker->show();
+    m_dragMarker->raise();
+}
+
+void GridScrollArea::HideDragMarker()
+{
+    if (m_dragMarker)
+        m_dragMarker->hide();
+}
+
 void GridScrollArea::ClampInView(int ACol, int ARow)
 {
     const TGridCoord topLeft = Geometry().TopLeftShowing(ACol, ARow);

@@ -51,6 +51,17 @@ protected:
     virtual void ColOffsetChanged() = 0;
     virtual void InvalidateCell(int ACol, int ARow) = 0;
 
+    virtual QWidget* CreateDragMarker() = 0;
+
+    // Repaints the cells of rect with their lines, widened by margin pixels round them.
+    void UpdateCells(const TGridRect& rect, int lineWidth, int margin);
+    // Hot-tracks the fixed cell under pos (none off the fixed cells); false where that is the one
+    // tracked already.
+    bool TrackFixedCell(const QPoint& pos);
+    // The line that marks a column or row edge while sizing, or the drop place while moving.
+    void ShowDragMarker(bool horizontal, int pos, int thickness);
+    void HideDragMarker();
+
     void ScrollCells(bool horizontal, ScrollCode code, int pos);
     void ScrollPixels(ScrollCode code, int pos);
     void SetScrollPositions();
@@ -69,6 +80,7 @@ protected:
 private:
     void ScrollBarAction(Qt::Orientation orientation, int action);
 
+    QWidget* m_dragMarker = nullptr;
     bool m_inScrollUpdate = false;
     bool m_scrollUpdatePending = false;
 };

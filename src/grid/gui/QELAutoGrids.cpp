@@ -877,11 +877,7 @@ void TQELAutoCustomGrid::InvalidateCell(int ACol, int ARow)
 
 void TQELAutoCustomGrid::InvalidateRect(const TGridRect& rect)
 {
-    const QRect box = BoxRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
-    if (box.isEmpty())
-        return;
-    const int lw = std::max(FGridLineWidth, 0);
-    viewport()->update(box.adjusted(0, 0, lw, lw));
+    UpdateCells(rect, FGridLineWidth, 0);
 }
 
 void TQELAutoCustomGrid::InvalidateChangedSelection(const TGridRect& oldSel)
@@ -1519,22 +1515,9 @@ void TQELAutoCustomGrid::StopDrag()
     FGridState = gsNormal;
 }
 
-void TQELAutoCustomGrid::ShowDragMarker(bool horizontal, int pos, int thickness)
+QWidget* TQELAutoCustomGrid::CreateDragMarker()
 {
-    if (!m_dragMarker)
-        m_dragMarker = new qel::DragMarker(viewport());
-    if (horizontal)
-        m_dragMarker->setGeometry(pos, 0, thickness, viewport()->height());
-    else
-        m_dragMarker->setGeometry(0, pos, viewport()->width(), thickness);
-    m_dragMarker->show();
-    m_dragMarker->raise();
-}
-
-void TQELAutoCustomGrid::HideDragMarker()
-{
-    if (m_dragMarker)
-        m_dragMarker->hide();
+    return new qel::DragMarker(viewport());
 }
 
 void TQELAutoCustomGrid::SelectingTimer()
@@ -1547,18 +1530,7 @@ void TQELAutoCustomGrid::SelectingTimer()
         }
         return;
     }
-    const qel::GridLayoutInfo info = CalcLayout();
-    TGridCoord cell = FAnchor;
-    if (m_lastMouse.x() < info.Horz.FixedBoundary)
-        --cell.X;
-    else if (m_lastMouse.x() > info.Horz.GridBoundary)
-        ++cell.X;
-    if (m_lastMouse.y() < info.Vert.FixedBoundary)
-        --cell.Y;
-    else if (m_lastMouse.y() > info.Vert.GridBoundary)
-        ++cell.Y;
-    cell.X = std::clamp(cell.X, FFixedCols, FColCount - 1);
-    cell.Y = std::clamp(cell.Y, FFixedRows, FRowCount - 1);
+    const TGridCoord cell = Geometry().SelectingStep(FAnchor, m_lastMouse);
     if (!(cell == FAnchor))
         MoveAnchorCell(cell);
 }
@@ -1567,17 +1539,7 @@ void TQELAutoCustomGrid::UpdateHotTrack(const QPoint& pos)
 {
     if (!FOptions.contains(goFixedHotTrack))
         return;
-    TGridCoord cell = MouseCoord(pos.x(), pos.y());
-    if (!(cell.X >= 0 && (cell.X < FFixedCols || cell.Y < FFixedRows)))
-        cell = { -1, -1 };
-    if (cell == FHotTrackCell.Coord)
-        return;
-    const TGridCoord old = FHotTrackCell.Coord;
-    FHotTrackCell.Coord = cell;
-    if (old.X >= 0)
-        InvalidateCell(old.X, old.Y);
-    if (cell.X >= 0)
-        InvalidateCell(cell.X, cell.Y);
+    TrackFixedCell(pos);
 }
 
 void TQELAutoCustomGrid::wheelEvent(QWheelEvent* event)

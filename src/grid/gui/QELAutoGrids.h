@@ -209,6 +209,7 @@ protected:
     TGridOptions GridOptions() const override { return FOptions; }
     void TakeFocusForScroll() override;
     void ColOffsetChanged() override;
+    QWidget* CreateDragMarker() override;
 
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -252,8 +253,6 @@ private:
     void UpdateHotTrack(const QPoint& pos);
     void StopDrag();
     void MoveAnchorCell(const TGridCoord& cell);
-    void ShowDragMarker(bool horizontal, int pos, int thickness);
-    void HideDragMarker();
 
     TGridState FGridState = gsNormal;
     TBorderStyle FBorderStyle = bsNone;
@@ -290,7 +289,6 @@ private:
     bool m_tabStop = true;
     QPainter* m_canvas = nullptr;
     QTimer* m_dragTimer = nullptr;
-    QWidget* m_dragMarker = nullptr;
     QPoint m_lastMouse;
     int m_wheelAccumulator = 0;
 };

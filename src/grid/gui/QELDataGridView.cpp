@@ -95,11 +95,7 @@ void TQELDataGridView::InvalidateCell(int col, int row)
 
 void TQELDataGridView::InvalidateRect(const TGridRect& rect)
 {
-    const QRect box = BoxRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
-    if (box.isEmpty())
-        return;
-    const int lw = std::max(FDocument->GridLineWidth, 0);
-    viewport()->update(box.adjusted(-1, -1, lw + 1, lw + 1));
+    UpdateCells(rect, FDocument->GridLineWidth, 1);
 }
 
 void TQELDataGridView::LayoutChanged()

@@ -177,6 +177,7 @@ protected:
     TGridOptions GridOptions() const override { return FDocument->Options; }
     void TakeFocusForScroll() override;
     void ColOffsetChanged() override;
+    QWidget* CreateDragMarker() override;
 
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -206,8 +207,6 @@ private:
     TGridState CalcSizingState(const QPoint& pos, int& index, int& sizingPos, int& sizingOfs) const;
     void DragTimer();
     void UpdateMovePos(const QPoint& pos);
-    void ShowDragMarker(bool horizontal, int pos, int thickness);
-    void HideDragMarker();
     void StopDrag();
     void UpdateHotTrack(const QPoint& pos);
     void GoBack(const TGridCoord& cell);
@@ -236,7 +235,6 @@ private:
     bool m_committing = false;
     QPainter* m_canvas = nullptr;
     QTimer* m_dragTimer = nullptr;
-    QWidget* m_dragMarker = nullptr;
     QPoint m_lastMouse;
     int m_wheelAccumulator = 0;
 };

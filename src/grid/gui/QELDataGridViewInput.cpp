@@ -992,18 +992,8 @@ void TQELDataGridView::UpdateHotTrack(const QPoint& pos)
     if (!d.Options.contains(goFixedHotTrack) && !d.Options.contains(goFixedColClick)
         && !d.Options.contains(goFixedRowClick))
         return;
-    TGridCoord cell = MouseCoord(pos.x(), pos.y());
-    if (!(cell.X >= 0 && (cell.X < d.FixedCols() || cell.Y < d.FixedRows())))
-        cell = { -1, -1 };
-    if (cell == FHotTrackCell.Coord)
-        return;
-    const TGridCoord old = FHotTrackCell.Coord;
-    FHotTrackCell.Coord = cell;
-    FHotTrackCell.Pressed = false;
-    if (old.X >= 0)
-        InvalidateCell(old.X, old.Y);
-    if (cell.X >= 0)
-        InvalidateCell(cell.X, cell.Y);
+    if (TrackFixedCell(pos))
+        FHotTrackCell.Pressed = false;
 }
 
 void TQELDataGridView::wheelEvent(QWheelEvent* event)

@@ -153,18 +153,7 @@ void TQELDataGridView::DragTimer()
     if (FGridState != gsSelecting)
         return;
     TQELDataGrid& d = *FDocument;
-    const qel::GridLayoutInfo info = CalcLayout();
-    TGridCoord cell = d.Anchor;
-    if (m_lastMouse.x() < info.Horz.FixedBoundary)
-        --cell.X;
-    else if (m_lastMouse.x() > info.Horz.GridBoundary)
-        ++cell.X;
-    if (m_lastMouse.y() < info.Vert.FixedBoundary)
-        --cell.Y;
-    else if (m_lastMouse.y() > info.Vert.GridBoundary)
-        ++cell.Y;
-    cell.X = std::clamp(cell.X, d.FixedCols(), d.ColCount() - 1);
-    cell.Y = std::clamp(cell.Y, d.FixedRows(), d.RowCount() - 1);
+    const TGridCoord cell = Geometry().SelectingStep(d.Anchor, m_lastMouse);
     if (!(cell == d.Anchor)) {
         const TGridRect old = Selection();
         d.Anchor = cell;
@@ -176,28 +165,15 @@ void TQELDataGridView::DragTimer()
     }
 }
 
-void TQELDataGridView::ShowDragMarker(bool horizontal, int pos, int thickness)
+QWidget* TQELDataGridView::CreateDragMarker()
 {
-    if (!m_dragMarker) {
-        m_dragMarker = new QWidget(viewport());
-        m_dragMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_dragMarker->setAutoFillBackground(true);
-        QPalette p = m_dragMarker->palette();
-        p.setColor(QPalette::Window, QColor(0, 0, 0, 160));
-        m_dragMarker->setPalette(p);
-    }
-    if (horizontal)
-        m_dragMarker->setGeometry(pos, 0, thickness, viewport()->height());
-    else
-        m_dragMarker->setGeometry(0, pos, viewport()->width(), thickness);
-    m_dragMarker->show();
-    m_dragMarker->raise();
-}
-
-void TQELDataGridView::HideDragMarker()
-{
-    if (m_dragMarker)
-        m_dragMarker->hide();
+    auto* marker = new QWidget(viewport());
+    marker->setAttribute(Qt::WA_TransparentForMouseEvents);
+    marker->setAutoFillBackground(true);
+    QPalette p = marker->palette();
+    p.setColor(QPalette::Window, QColor(0, 0, 0, 160));
+    marker->setPalette(p);
+    return marker;
 }
 
 void TQELDataGridView::StopDrag()
