@@ -2,6 +2,8 @@
 
 #include <QGestureEvent>
 #include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,6 +39,25 @@ GridScrollArea::GridScrollArea(QWidget* parent)
     });
     connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this,
         [this] { ScrollRequest(Qt::Vertical, ScrollCode::Position, verticalScrollBar()->sliderPosition()); });
+    m_dragTimer = new QTimer(this);
+    m_dragTimer->setInterval(60);
+    connect(m_dragTimer, &QTimer::timeout, this, [this] { DragTimer(); });
+}
+
+TGridState GridScrollArea::CalcSizingState(
+    const QPoint& pos, int& index, int& sizingPos, int& sizingOfs) const
+{
+    return Geometry().SizingState(pos, GridOptions(), index, sizingPos, sizingOfs);
+}
+
+void GridScrollArea::InvalidateGrid()
+{
+    viewport()->update();
+}
+
+void GridScrollArea::InvalidateCell(int ACol, int ARow)
+{
+    InvalidateRect({ ACol, ARow, ACol, ARow });
 }
 
 void GridScrollArea::MouseToCell(int X, int Y, int& ACol, int& ARow) const
@@ -89,6 +110,62 @@ void GridScrollArea::HideDragMarker()
 {
     if (m_dragMarker)
         m_dragMarker->hide();
+}
+
+bool GridScrollArea::StartSizingDrag(const QPoint& pos)
+{
+    int index = 0, sizingPos = 0, sizingOfs = 0;
+    const TGridState sizing = CalcSizingState(pos, index, sizingPos, sizingOfs);
+    if (sizing == gsNormal)
+        return false;
+    FGridState = sizing;
+    FSizingIndex = index;
+    FSizingPos = sizingPos;
+    FSizingOfs = sizingOfs;
+    ShowDragMarker(sizing == gsColSizing, FSizingPos, 1);
+    return true;
+}
+
+void GridScrollArea::MoveSizingDrag(const QPoint& pos)
+{
+    const bool cols = FGridState == gsColSizing;
+    FSizingPos = (cols ? pos.x() : pos.y()) + FSizingOfs;
+    ShowDragMarker(cols, FSizingPos, 1);
+}
+
+bool GridScrollArea::StartMoveDrag(const TGridCoord& cell)
+{
+    const GridLayoutInfo info = CalcLayout();
+    const int fixedCols = info.Horz.FixedCellCount;
+    const int fixedRows = info.Vert.FixedCellCount;
+    const TGridOptions o = GridOptions();
+    if (cell.X < fixedCols && cell.Y >= fixedRows && o.contains(goRowMoving)) {
+        FGridState = gsRowMoving;
+        FMoveIndex = FMovePos = cell.Y;
+    } else if (cell.Y < fixedRows && cell.X >= fixedCols && o.contains(goColMoving)) {
+        FGridState = gsColMoving;
+        FMoveIndex = FMovePos = cell.X;
+    } else {
+        return false;
+    }
+    m_dragTimer->start();
+    return true;
+}
+
+void GridScrollArea::EndDrag()
+{
+    m_dragTimer->stop();
+    HideDragMarker();
+    FGridState = gsNormal;
+}
+
+int GridScrollArea::WheelNotches(int angleDelta)
+{
+    // Finer wheels add up to a notch first.
+    m_wheelAccumulator += angleDelta;
+    const int notches = m_wheelAccumulator / QWheelEvent::DefaultDeltasPerStep;
+    m_wheelAccumulator -= notches * QWheelEvent::DefaultDeltasPerStep;
+    return notches;
 }
 
 void GridScrollArea::ClampInView(int ACol, int ARow)

@@ -4,6 +4,8 @@
 
 #include <QAbstractScrollArea>
 
+class QTimer;
+
 namespace qel {
 
 // Moves an in-place editor over its cell: hidden where the cell is out of view, else placed there
@@ -34,6 +36,8 @@ public:
     int GridHeight() const { return CalcLayout().Vert.GridBoundary; }
     TGridCoord MaxTopLeft() const { return Geometry().MaxTopLeft(); }
     int ColOffset() const { return FColOffset; }
+    TGridState GridState() const { return FGridState; }
+    const THotTrackCellInfo& HotTrackCell() const { return FHotTrackCell; }
 
     virtual void MoveTopLeft(int ALeft, int ATop) = 0;
     // A scroll request from the window system (or from a window that forwards its keys); a grid
@@ -49,10 +53,14 @@ protected:
     virtual void TakeFocusForScroll() = 0;
     // The pixel offset has changed: repaint and move the editor.
     virtual void ColOffsetChanged() = 0;
-    virtual void InvalidateCell(int ACol, int ARow) = 0;
-
+    virtual void InvalidateRect(const TGridRect& rect) = 0;
     virtual QWidget* CreateDragMarker() = 0;
+    // Every tick of the drag timer while a drag selects, moves or sizes.
+    virtual void DragTimer() = 0;
+    virtual TGridState CalcSizingState(const QPoint& pos, int& index, int& sizingPos, int& sizingOfs) const;
 
+    virtual void InvalidateGrid();
+    virtual void InvalidateCell(int ACol, int ARow);
     // Repaints the cells of rect with their lines, widened by margin pixels round them.
     void UpdateCells(const TGridRect& rect, int lineWidth, int margin);
     // Hot-tracks the fixed cell under pos (none off the fixed cells); false where that is the one
@@ -61,6 +69,15 @@ protected:
     // The line that marks a column or row edge while sizing, or the drop place while moving.
     void ShowDragMarker(bool horizontal, int pos, int thickness);
     void HideDragMarker();
+    // Starts sizing where pos is near a sizable edge; false elsewhere.
+    bool StartSizingDrag(const QPoint& pos);
+    void MoveSizingDrag(const QPoint& pos);
+    // Starts moving the row of a fixed column's cell, or the column of a fixed row's cell, where
+    // the options allow it; false elsewhere.
+    bool StartMoveDrag(const TGridCoord& cell);
+    void EndDrag();
+    // Adds a wheel turn; the whole notches it completes, positive away from the user.
+    int WheelNotches(int angleDelta);
 
     void ScrollCells(bool horizontal, ScrollCode code, int pos);
     void ScrollPixels(ScrollCode code, int pos);
@@ -76,11 +93,20 @@ protected:
     int FColOffset = 0;
     QPoint FPanPoint;
     THotTrackCellInfo FHotTrackCell;
+    TGridState FGridState = gsNormal;
+    int FSizingIndex = 0;
+    int FSizingPos = 0;
+    int FSizingOfs = 0;
+    int FMoveIndex = 0;
+    int FMovePos = 0;
+    QTimer* m_dragTimer = nullptr;
+    QPoint m_lastMouse;
 
 private:
     void ScrollBarAction(Qt::Orientation orientation, int action);
 
     QWidget* m_dragMarker = nullptr;
+    int m_wheelAccumulator = 0;
     bool m_inScrollUpdate = false;
     bool m_scrollUpdatePending = false;
 };

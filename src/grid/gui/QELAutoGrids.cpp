@@ -321,9 +321,6 @@ TQELAutoCustomGrid::TQELAutoCustomGrid(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
-    m_dragTimer = new QTimer(this);
-    m_dragTimer->setInterval(60);
-    connect(m_dragTimer, &QTimer::timeout, this, &TQELAutoCustomGrid::SelectingTimer);
     resize(FColCount * FDefaultColWidth, FRowCount * FDefaultRowHeight);
     FHotTrackCell = THotTrackCellInfo {};
     ResetCells();
@@ -865,16 +862,6 @@ void TQELAutoCustomGrid::PaintCellHighlight(const QRect& ARect, TGridDrawState, 
         m_canvas->fillRect(ARect, palette().color(QPalette::Highlight));
 }
 
-void TQELAutoCustomGrid::InvalidateGrid()
-{
-    viewport()->update();
-}
-
-void TQELAutoCustomGrid::InvalidateCell(int ACol, int ARow)
-{
-    InvalidateRect({ ACol, ARow, ACol, ARow });
-}
-
 void TQELAutoCustomGrid::InvalidateRect(const TGridRect& rect)
 {
     UpdateCells(rect, FGridLineWidth, 0);
@@ -887,12 +874,6 @@ void TQELAutoCustomGrid::InvalidateChangedSelection(const TGridRect& oldSel)
 }
 
 // --- virtual operations -----------------------------------------------------------------------------
-
-TGridState TQELAutoCustomGrid::CalcSizingState(
-    const QPoint& pos, int& index, int& sizingPos, int& sizingOfs) const
-{
-    return Geometry().SizingState(pos, FOptions, index, sizingPos, sizingOfs);
-}
 
 TQELAutoEdit* TQELAutoCustomGrid::CreateEditor()
 {
@@ -1354,25 +1335,10 @@ void TQELAutoCustomGrid::mousePressEvent(QMouseEvent* event)
             FHotTrackCell = { cell, true, int(event->button()) };
             InvalidateCell(cell.X, cell.Y);
         }
-        const TGridState sizing = CalcSizingState(pos, FSizingIndex, FSizingPos, FSizingOfs);
-        if (sizing != gsNormal) {
-            FGridState = sizing;
-            ShowDragMarker(sizing == gsColSizing, FSizingPos, 1);
+        if (StartSizingDrag(pos))
             return;
-        }
-        if (fixedCell) {
-            if (FOptions.contains(goRowMoving) && cell.X < FFixedCols && cell.Y >= FFixedRows) {
-                FGridState = gsRowMoving;
-                FMoveIndex = FMovePos = cell.Y;
-            } else if (FOptions.contains(goColMoving) && cell.Y < FFixedRows && cell.X >= FFixedCols) {
-                FGridState = gsColMoving;
-                FMoveIndex = FMovePos = cell.X;
-            }
-            if (FGridState == gsRowMoving || FGridState == gsColMoving) {
-                mouseMoveEvent(event);
-                m_dragTimer->start();
-            }
-        }
+        if (fixedCell && StartMoveDrag(cell))
+            mouseMoveEvent(event);
     } else if (FOptions.contains(goEditing)) {
         if (cell == FCurrent) {
             OpenEditor();
@@ -1408,8 +1374,7 @@ void TQELAutoCustomGrid::mouseMoveEvent(QMouseEvent* event)
     }
     case gsColSizing:
     case gsRowSizing:
-        FSizingPos = (FGridState == gsColSizing ? pos.x() : pos.y()) + FSizingOfs;
-        ShowDragMarker(FGridState == gsColSizing, FSizingPos, 1);
+        MoveSizingDrag(pos);
         break;
     case gsColMoving:
     case gsRowMoving: {
@@ -1453,7 +1418,7 @@ void TQELAutoCustomGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     const TGridState state = FGridState;
-    StopDrag();
+    EndDrag();
     switch (state) {
     case gsSelecting:
         SyncEditor();
@@ -1508,19 +1473,12 @@ void TQELAutoCustomGrid::mouseDoubleClickEvent(QMouseEvent* event)
     QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
-void TQELAutoCustomGrid::StopDrag()
-{
-    m_dragTimer->stop();
-    HideDragMarker();
-    FGridState = gsNormal;
-}
-
 QWidget* TQELAutoCustomGrid::CreateDragMarker()
 {
     return new qel::DragMarker(viewport());
 }
 
-void TQELAutoCustomGrid::SelectingTimer()
+void TQELAutoCustomGrid::DragTimer()
 {
     if (FGridState != gsSelecting) {
         if (FGridState == gsColMoving || FGridState == gsRowMoving) {
@@ -1547,15 +1505,10 @@ void TQELAutoCustomGrid::wheelEvent(QWheelEvent* event)
     event->accept();
     if (OnMouseWheel && OnMouseWheel(event))
         return;
-    m_wheelAccumulator += event->angleDelta().y();
-    while (m_wheelAccumulator <= -120) {
-        m_wheelAccumulator += 120;
-        if (FCurrent.Y < FRowCount - 1)
+    for (int n = WheelNotches(event->angleDelta().y()); n != 0; n += n < 0 ? 1 : -1) {
+        if (n < 0 && FCurrent.Y < FRowCount - 1)
             SetRow(FCurrent.Y + 1);
-    }
-    while (m_wheelAccumulator >= 120) {
-        m_wheelAccumulator -= 120;
-        if (FCurrent.Y > FFixedRows)
+        else if (n > 0 && FCurrent.Y > FFixedRows)
             SetRow(FCurrent.Y - 1);
     }
 }

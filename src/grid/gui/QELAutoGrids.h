@@ -136,8 +136,6 @@ public:
     void SetSelection(const TGridRect& value);
     bool EditorMode() const { return FEditorMode; }
     void SetEditorMode(bool on);
-    TGridState GridState() const { return FGridState; }
-    const THotTrackCellInfo& HotTrackCell() const { return FHotTrackCell; }
 
     qel::GridGeometry Geometry() const override;
     void MoveTopLeft(int ALeft, int ATop) override;
@@ -165,7 +163,6 @@ public:
 
 protected:
     // Virtual operations of the engine, in their order.
-    virtual TGridState CalcSizingState(const QPoint& pos, int& index, int& sizingPos, int& sizingOfs) const;
     virtual TQELAutoEdit* CreateEditor();
     virtual bool CanEditShow() const;
     virtual void InvalidateChangedSelection(const TGridRect& oldSel);
@@ -203,13 +200,12 @@ protected:
     bool GridKeyDown(QKeyEvent* event);
     void GridKeyPress(QChar& Key);
 
-    void InvalidateCell(int ACol, int ARow) override;
-    void InvalidateGrid();
-    void InvalidateRect(const TGridRect& rect);
+    void InvalidateRect(const TGridRect& rect) override;
     TGridOptions GridOptions() const override { return FOptions; }
     void TakeFocusForScroll() override;
     void ColOffsetChanged() override;
     QWidget* CreateDragMarker() override;
+    void DragTimer() override;
 
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -247,14 +243,11 @@ private:
     void MoveExtent(qel::GridExtents& extents, int from, int to);
     void MoveAdjust(int& index, int from, int to) const;
     void ResetCells();
-    void SelectingTimer();
     void DrawSizingLine(QPainter& painter);
     void DrawMoveMarker(QPainter& painter);
     void UpdateHotTrack(const QPoint& pos);
-    void StopDrag();
     void MoveAnchorCell(const TGridCoord& cell);
 
-    TGridState FGridState = gsNormal;
     TBorderStyle FBorderStyle = bsNone;
     bool FCanEditModify = true;
     int FDefaultColWidth = 64;
@@ -266,11 +259,6 @@ private:
     int FGridLineWidth = 0;
     TGridOptions FOptions { goThumbTracking };
     TScrollStyle FScrollBars = ssBoth;
-    int FSizingIndex = 0;
-    int FSizingPos = 0;
-    int FSizingOfs = 0;
-    int FMoveIndex = 0;
-    int FMovePos = 0;
     QPoint FHitTest;
     TQELAutoEdit* FQELAutoEdit = nullptr;
     int FInplaceCol = -1;
@@ -288,9 +276,6 @@ private:
     QColor FFontColor;
     bool m_tabStop = true;
     QPainter* m_canvas = nullptr;
-    QTimer* m_dragTimer = nullptr;
-    QPoint m_lastMouse;
-    int m_wheelAccumulator = 0;
 };
 
 class TQELAutoCustomDrawGrid : public TQELAutoCustomGrid {

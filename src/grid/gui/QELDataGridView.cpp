@@ -58,9 +58,6 @@ TQELDataGridView::TQELDataGridView(TQELDataGrid* document, QWidget* parent)
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
     FCapThumbPage = true;
-    m_dragTimer = new QTimer(this);
-    m_dragTimer->setInterval(60);
-    connect(m_dragTimer, &QTimer::timeout, this, [this] { DragTimer(); });
     UpdateScrollRange();
 }
 
@@ -82,16 +79,6 @@ QSize TQELDataGridView::sizeHint() const
 
 // ---------------------------------------------------------------------------------------------
 // Document notifications
-
-void TQELDataGridView::InvalidateGrid()
-{
-    viewport()->update();
-}
-
-void TQELDataGridView::InvalidateCell(int col, int row)
-{
-    InvalidateRect({ col, row, col, row });
-}
 
 void TQELDataGridView::InvalidateRect(const TGridRect& rect)
 {

@@ -114,8 +114,6 @@ public:
     void CleanUpEdit();
 
     // ---- state
-    TGridState GridState() const { return FGridState; }
-    const THotTrackCellInfo& HotTrackCell() const { return FHotTrackCell; }
     // Number of paints so far (each one sends one start and one done notice).
     int PaintCount() const { return FPaintCount; }
 
@@ -144,8 +142,8 @@ public:
     QSize sizeHint() const override;
 
     // ---- GridDocumentView
-    void InvalidateGrid() override;
-    void InvalidateCell(int col, int row) override;
+    void InvalidateGrid() override { qel::GridScrollArea::InvalidateGrid(); }
+    void InvalidateCell(int col, int row) override { qel::GridScrollArea::InvalidateCell(col, row); }
     void LayoutChanged() override;
     void EditorCellReset() override;
 
@@ -178,6 +176,8 @@ protected:
     void TakeFocusForScroll() override;
     void ColOffsetChanged() override;
     QWidget* CreateDragMarker() override;
+    void DragTimer() override;
+    void InvalidateRect(const TGridRect& rect) override;
 
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -193,8 +193,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void InvalidateRect(const TGridRect& rect);
-
     // ---- painting
     void DrawLines(QPainter& painter, const qel::GridLayoutInfo& info, int firstCol, int firstRow,
         const QRect& area, bool fixedArea, int xShift);
@@ -204,8 +202,6 @@ private:
     void DrawFocusFrame(QPainter& painter, const QRect& rect, const QColor& fill);
 
     // ---- mouse drags
-    TGridState CalcSizingState(const QPoint& pos, int& index, int& sizingPos, int& sizingOfs) const;
-    void DragTimer();
     void UpdateMovePos(const QPoint& pos);
     void StopDrag();
     void UpdateHotTrack(const QPoint& pos);
@@ -223,18 +219,9 @@ private:
     TQELEdit* FQELEdit = nullptr;
     bool FEditorMode = false;
     bool FCanEditModify = true;
-    TGridState FGridState = gsNormal;
-    int FSizingIndex = 0;
-    int FSizingPos = 0;
-    int FSizingOfs = 0;
-    int FMoveIndex = 0;
-    int FMovePos = 0;
     qint64 FClickTime = 0;
     int FPaintCount = 0;
     bool m_painting = false;
     bool m_committing = false;
     QPainter* m_canvas = nullptr;
-    QTimer* m_dragTimer = nullptr;
-    QPoint m_lastMouse;
-    int m_wheelAccumulator = 0;
 };

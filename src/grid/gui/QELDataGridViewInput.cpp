@@ -825,29 +825,10 @@ void TQELDataGridView::mousePressEvent(QMouseEvent* event)
             GoBack(remembered);
             return;
         }
-        int index = 0, sizingPos = 0, sizingOfs = 0;
-        const TGridState sizing = CalcSizingState(pos, index, sizingPos, sizingOfs);
-        if (sizing != gsNormal) {
-            FGridState = sizing;
-            FSizingIndex = index;
-            FSizingPos = sizingPos;
-            FSizingOfs = sizingOfs;
-            ShowDragMarker(sizing == gsColSizing, FSizingPos, 1);
+        if (StartSizingDrag(pos))
             return;
-        }
-        if (cell.X >= 0) {
-            if (cell.X < d.FixedCols() && cell.Y >= d.FixedRows() && d.Options.contains(goRowMoving)) {
-                FGridState = gsRowMoving;
-                FMoveIndex = FMovePos = cell.Y;
-            } else if (cell.Y < d.FixedRows() && cell.X >= d.FixedCols() && d.Options.contains(goColMoving)) {
-                FGridState = gsColMoving;
-                FMoveIndex = FMovePos = cell.X;
-            }
-            if (FGridState == gsRowMoving || FGridState == gsColMoving) {
-                UpdateMovePos(pos);
-                m_dragTimer->start();
-            }
-        }
+        if (cell.X >= 0 && StartMoveDrag(cell))
+            UpdateMovePos(pos);
     } else if (d.Options.contains(goEditing)) {
         if (cell == d.Current) {
             OpenEditor();
@@ -894,12 +875,9 @@ void TQELDataGridView::mouseMoveEvent(QMouseEvent* event)
     m_lastMouse = pos;
     switch (FGridState) {
     case gsColSizing:
-    case gsRowSizing: {
-        const bool cols = FGridState == gsColSizing;
-        FSizingPos = (cols ? pos.x() : pos.y()) + FSizingOfs;
-        ShowDragMarker(cols, FSizingPos, 1);
+    case gsRowSizing:
+        MoveSizingDrag(pos);
         return;
-    }
     case gsColMoving:
     case gsRowMoving:
         UpdateMovePos(pos);
@@ -1001,15 +979,12 @@ void TQELDataGridView::wheelEvent(QWheelEvent* event)
     event->accept();
     if (OnMouseWheel && OnMouseWheel(event))
         return;
-    // One row per notch; finer wheels add up to a notch first.
-    m_wheelAccumulator += event->angleDelta().y();
+    // One row per notch.
     TQELDataGrid& d = *FDocument;
-    while (std::abs(m_wheelAccumulator) >= QWheelEvent::DefaultDeltasPerStep) {
-        const bool down = m_wheelAccumulator < 0;
-        m_wheelAccumulator += down ? QWheelEvent::DefaultDeltasPerStep : -QWheelEvent::DefaultDeltasPerStep;
-        if (down && d.Current.Y < d.RowCount() - 1)
+    for (int n = WheelNotches(event->angleDelta().y()); n != 0; n += n < 0 ? 1 : -1) {
+        if (n < 0 && d.Current.Y < d.RowCount() - 1)
             SetRow(d.Current.Y + 1);
-        else if (!down && d.Current.Y > d.FixedRows())
+        else if (n > 0 && d.Current.Y > d.FixedRows())
             SetRow(d.Current.Y - 1);
     }
 }

@@ -99,12 +99,6 @@ void TQELDataGridView::resizeEvent(QResizeEvent* event)
 // ---------------------------------------------------------------------------------------------
 // Sizing and moving by mouse
 
-TGridState TQELDataGridView::CalcSizingState(
-    const QPoint& pos, int& index, int& sizingPos, int& sizingOfs) const
-{
-    return Geometry().SizingState(pos, FDocument->Options, index, sizingPos, sizingOfs);
-}
-
 void TQELDataGridView::UpdateMovePos(const QPoint& pos)
 {
     const TQELDataGrid& d = *FDocument;
@@ -178,9 +172,7 @@ QWidget* TQELDataGridView::CreateDragMarker()
 
 void TQELDataGridView::StopDrag()
 {
-    m_dragTimer->stop();
-    HideDragMarker();
-    FGridState = gsNormal;
+    EndDrag();
     if (FHotTrackCell.Pressed) {
         FHotTrackCell.Pressed = false;
         InvalidateCell(FHotTrackCell.Coord.X, FHotTrackCell.Coord.Y);
