@@ -19,14 +19,6 @@ GridGeometry::GridGeometry(const GridAxisSource& horz, const GridAxisSource& ver
     CalcAxis(m_vert, m_info.Vert);
 }
 
-int GridGeometry::Extent(bool horizontal, int index) const
-{
-    const GridAxisSource& s = Source(horizontal);
-    if (!s.Extents || index < 0 || index >= int(s.Extents->size()))
-        return s.DefaultExtent;
-    return (*s.Extents)[size_t(index)];
-}
-
 void GridGeometry::CalcAxis(const GridAxisSource& source, GridAxisLayout& axis) const
 {
     const bool h = axis.Horizontal;
@@ -282,6 +274,22 @@ bool GridGeometry::ScrollPixelsTarget(
     }
     result = std::clamp(result, 0, largest);
     return true;
+}
+
+std::array<GridPaintArea, 4> GridGeometry::PaintAreas(int xShift) const
+{
+    const int fx = m_info.Horz.FixedBoundary;
+    const int fy = m_info.Vert.FixedBoundary;
+    const int gx = m_info.Horz.GridBoundary;
+    const int gy = m_info.Vert.GridBoundary;
+    const int left = m_info.Horz.FirstGridCell;
+    const int top = m_info.Vert.FirstGridCell;
+    return { {
+        { QRect(0, 0, fx, fy), 0, 0, true, 0 },
+        { QRect(fx, 0, gx - fx, fy), left, 0, true, xShift },
+        { QRect(0, fy, fx, gy - fy), 0, top, true, 0 },
+        { QRect(fx, fy, gx - fx, gy - fy), left, top, false, xShift },
+    } };
 }
 
 bool GridGeometry::SizingEdgeAt(

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -54,6 +55,15 @@ struct GridAxisSource {
     int Offset = 0;
 };
 
+// One of the four parts a paint fills, with its first cell and its pixel shift.
+struct GridPaintArea {
+    QRect Rect;
+    int FirstCol = 0;
+    int FirstRow = 0;
+    bool Fixed = false;
+    int XShift = 0;
+};
+
 // The current cell and first cells a key leads to.
 struct GridKeyMove {
     TGridCoord TopLeft;
@@ -66,7 +76,13 @@ public:
 
     const GridLayoutInfo& Layout() const { return m_info; }
     const GridAxisLayout& Axis(bool horizontal) const { return horizontal ? m_info.Horz : m_info.Vert; }
-    int Extent(bool horizontal, int index) const;
+    int Extent(bool horizontal, int index) const
+    {
+        const GridAxisSource& s = Source(horizontal);
+        if (!s.Extents || index < 0 || index >= int(s.Extents->size()))
+            return s.DefaultExtent;
+        return (*s.Extents)[size_t(index)];
+    }
 
     // Where a cell starts; INT_MIN for a scrolling cell scrolled out before the first one.
     int LinePos(const GridAxisLayout& axis, int line) const;
@@ -106,6 +122,10 @@ public:
     // false where the request moves nothing.
     bool ScrollPixelsTarget(
         ScrollCode code, int pos, int offset, int lineStep, bool thumbTracking, int& result) const;
+
+    // The fixed corner, the fixed rows over the scrolling columns, the fixed columns beside the
+    // scrolling rows and the scrolling cells; the scrolling columns shift by xShift pixels.
+    std::array<GridPaintArea, 4> PaintAreas(int xShift) const;
 
     // The sizing state at a point: near a column edge in the fixed rows, or a row edge in the
     // fixed columns, with the edge's cell, its position and the pointer's distance from it.

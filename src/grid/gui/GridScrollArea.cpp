@@ -1,6 +1,7 @@
 #include "grid/gui/GridScrollArea.h"
 
 #include <QGestureEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -166,6 +167,72 @@ int GridScrollArea::WheelNotches(int angleDelta)
     const int notches = m_wheelAccumulator / QWheelEvent::DefaultDeltasPerStep;
     m_wheelAccumulator -= notches * QWheelEvent::DefaultDeltasPerStep;
     return notches;
+}
+
+void GridScrollArea::DrawGridLines(QPainter& painter, const GridGeometry& geometry, const GridPaintArea& area,
+    const QColor& on, const QColor& off) const
+{
+    const QRect& rect = area.Rect;
+    if (rect.isEmpty())
+        return;
+    const GridLayoutInfo& info = geometry.Layout();
+    const TGridOptions options = GridOptions();
+    const int colEnd
+        = area.FirstCol < info.Horz.FixedCellCount ? info.Horz.FixedCellCount : info.Horz.GridCellCount;
+    const int rowEnd
+        = area.FirstRow < info.Vert.FixedCellCount ? info.Vert.FixedCellCount : info.Vert.GridCellCount;
+    painter.save();
+    painter.setClipRect(rect);
+    const int maxLines
+        = std::max(info.Horz.LastFullVisibleCell - info.Horz.FirstGridCell + info.Horz.FixedCellCount,
+              info.Vert.LastFullVisibleCell - info.Vert.FirstGridCell + info.Vert.FixedCellCount)
+        + 3;
+    QVarLengthArray<QLineF, 256> lines;
+    lines.reserve(maxLines);
+    const int hw = info.Horz.EffectiveLineWidth;
+    if (hw > 0) {
+        const bool shown = options.contains(area.Fixed ? goFixedVertLine : goVertLine);
+        painter.setPen(QPen(shown ? on : off, hw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        int x = rect.left() - area.XShift;
+        for (int c = area.FirstCol; c < colEnd && x <= rect.right(); ++c) {
+            const int w = geometry.Extent(true, c);
+            if (w + hw > 0) {
+                const double lx = x + w + hw / 2.0;
+                lines.append(QLineF(lx, rect.top(), lx, rect.bottom() + 1));
+            }
+            x += w + hw;
+        }
+        painter.drawLines(lines.constData(), int(lines.size()));
+    }
+    const int vw = info.Vert.EffectiveLineWidth;
+    if (vw > 0) {
+        lines.clear();
+        const bool shown = options.contains(area.Fixed ? goFixedHorzLine : goHorzLine);
+        painter.setPen(QPen(shown ? on : off, vw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        int y = rect.top();
+        for (int r = area.FirstRow; r < rowEnd && y <= rect.bottom(); ++r) {
+            const int h = geometry.Extent(false, r);
+            if (h + vw > 0) {
+                const double ly = y + h + vw / 2.0;
+                lines.append(QLineF(rect.left(), ly, rect.right() + 1, ly));
+            }
+            y += h + vw;
+        }
+        painter.drawLines(lines.constData(), int(lines.size()));
+    }
+    painter.restore();
+}
+
+void GridScrollArea::FillBeyondCells(QPainter& painter, const GridLayoutInfo& info, const QColor& color) const
+{
+    const int gx = info.Horz.GridBoundary;
+    const int gy = info.Vert.GridBoundary;
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    if (gx < width)
+        painter.fillRect(QRect(gx, 0, width - gx, gy), color);
+    if (gy < height)
+        painter.fillRect(QRect(0, gy, width, height - gy), color);
 }
 
 void GridScrollArea::ClampInView(int ACol, int ARow)

@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 
+class QPainter;
 class QTimer;
 
 namespace qel {
@@ -78,6 +79,12 @@ protected:
     void EndDrag();
     // Adds a wheel turn; the whole notches it completes, positive away from the user.
     int WheelNotches(int angleDelta);
+
+    // Draws the lines of a paint area: the lines its options show in `on`, the others in `off`.
+    void DrawGridLines(QPainter& painter, const GridGeometry& geometry, const GridPaintArea& area,
+        const QColor& on, const QColor& off) const;
+    // Fills the client area right of and below the cells.
+    void FillBeyondCells(QPainter& painter, const GridLayoutInfo& info, const QColor& color) const;
 
     void ScrollCells(bool horizontal, ScrollCode code, int pos);
     void ScrollPixels(ScrollCode code, int pos);

@@ -645,54 +645,6 @@ void TQELAutoCustomGrid::LineColours(bool fixedArea, QColor& on, QColor& off) co
         on = QColor(0x80, 0x80, 0x80);
 }
 
-void TQELAutoCustomGrid::DrawLines(QPainter& painter, const qel::GridLayoutInfo& info, int firstCol,
-    int firstRow, const QRect& area, bool fixedArea, int xShift)
-{
-    if (area.isEmpty())
-        return;
-    QColor on, off;
-    LineColours(fixedArea, on, off);
-    const int colEnd = firstCol < FFixedCols ? FFixedCols : FColCount;
-    const int rowEnd = firstRow < FFixedRows ? FFixedRows : FRowCount;
-    painter.save();
-    painter.setClipRect(area);
-    const int hw = info.Horz.EffectiveLineWidth;
-    if (hw > 0) {
-        const bool shown = FOptions.contains(fixedArea ? goFixedVertLine : goVertLine);
-        QPen pen(shown ? on : off, hw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        painter.setPen(pen);
-        QVector<QLineF> lines;
-        int x = area.left() - xShift;
-        for (int c = firstCol; c < colEnd && x < area.right() + 1; ++c) {
-            const int w = ColWidths(c);
-            if (w + hw > 0) {
-                const double lx = x + w + hw / 2.0;
-                lines.append(QLineF(lx, area.top(), lx, area.bottom() + 1));
-            }
-            x += w + hw;
-        }
-        painter.drawLines(lines);
-    }
-    const int vw = info.Vert.EffectiveLineWidth;
-    if (vw > 0) {
-        const bool shown = FOptions.contains(fixedArea ? goFixedHorzLine : goHorzLine);
-        QPen pen(shown ? on : off, vw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        painter.setPen(pen);
-        QVector<QLineF> lines;
-        int y = area.top();
-        for (int r = firstRow; r < rowEnd && y < area.bottom() + 1; ++r) {
-            const int h = RowHeights(r);
-            if (h + vw > 0) {
-                const double ly = y + h + vw / 2.0;
-                lines.append(QLineF(area.left(), ly, area.right() + 1, ly));
-            }
-            y += h + vw;
-        }
-        painter.drawLines(lines);
-    }
-    painter.restore();
-}
-
 void TQELAutoCustomGrid::DrawRaisedEdges(QPainter& painter, const QRect& rect)
 {
     painter.save();
@@ -763,27 +715,20 @@ void TQELAutoCustomGrid::DrawCells(QPainter& painter, const QRect& clip, int fir
 void TQELAutoCustomGrid::Paint(QPainter& painter, const QRect& clip)
 {
     m_canvas = &painter;
-    const qel::GridLayoutInfo info = CalcLayout();
-    const int fx = info.Horz.FixedBoundary;
-    const int fy = info.Vert.FixedBoundary;
-    const int gx = info.Horz.GridBoundary;
-    const int gy = info.Vert.GridBoundary;
-    const int shift = FColCount == 1 ? FColOffset : 0;
-    const QRect fixedFixed(0, 0, fx, fy);
-    const QRect fixedRows(fx, 0, gx - fx, fy);
-    const QRect fixedCols(0, fy, fx, gy - fy);
-    const QRect data(fx, fy, gx - fx, gy - fy);
+    const qel::GridGeometry geometry = Geometry();
+    const qel::GridLayoutInfo& info = geometry.Layout();
+    const auto areas = geometry.PaintAreas(FColCount == 1 ? FColOffset : 0);
     if (info.Horz.EffectiveLineWidth > 0 || info.Vert.EffectiveLineWidth > 0) {
-        DrawLines(painter, info, 0, 0, fixedFixed, true, 0);
-        DrawLines(painter, info, FTopLeft.X, 0, fixedRows, true, shift);
-        DrawLines(painter, info, 0, FTopLeft.Y, fixedCols, true, 0);
-        DrawLines(painter, info, FTopLeft.X, FTopLeft.Y, data, false, shift);
+        for (const qel::GridPaintArea& area : areas) {
+            QColor on, off;
+            LineColours(area.Fixed, on, off);
+            DrawGridLines(painter, geometry, area, on, off);
+        }
     }
-    const TGridDrawState fixedState { gdFixed };
-    DrawCells(painter, clip, 0, 0, fixedFixed, FFixedColor, fixedState, 0);
-    DrawCells(painter, clip, FTopLeft.X, 0, fixedRows, FFixedColor, fixedState, shift);
-    DrawCells(painter, clip, 0, FTopLeft.Y, fixedCols, FFixedColor, fixedState, 0);
-    DrawCells(painter, clip, FTopLeft.X, FTopLeft.Y, data, FInternalColor, {}, shift);
+    for (const qel::GridPaintArea& area : areas)
+        DrawCells(painter, clip, area.FirstCol, area.FirstRow, area.Rect,
+            area.Fixed ? FFixedColor : FInternalColor,
+            area.Fixed ? TGridDrawState { gdFixed } : TGridDrawState {}, area.XShift);
 
     if (FOptions.contains(goRowSelect) && FDefaultDrawing && hasFocus()) {
         const TGridRect sel = Selection();
@@ -795,12 +740,7 @@ void TQELAutoCustomGrid::Paint(QPainter& painter, const QRect& clip)
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
         }
     }
-    const int width = viewport()->width();
-    const int height = viewport()->height();
-    if (gx < width)
-        painter.fillRect(QRect(gx, 0, width - gx, gy), FColor);
-    if (gy < height)
-        painter.fillRect(QRect(0, gy, width, height - gy), FColor);
+    FillBeyondCells(painter, info, FColor);
     m_canvas = nullptr;
 }
 

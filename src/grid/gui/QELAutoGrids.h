@@ -230,8 +230,6 @@ protected:
 
 private:
     void Paint(QPainter& painter, const QRect& clip);
-    void DrawLines(QPainter& painter, const qel::GridLayoutInfo& info, int firstCol, int firstRow,
-        const QRect& area, bool fixedArea, int xShift);
     void DrawCells(QPainter& painter, const QRect& clip, int firstCol, int firstRow, const QRect& area,
         const QColor& color, TGridDrawState areaState, int xShift);
     void DrawRaisedEdges(QPainter& painter, const QRect& rect);

@@ -143,57 +143,6 @@ void TQELDataGridView::paintEvent(QPaintEvent* event)
     PaintInto(painter, event->rect());
 }
 
-void TQELDataGridView::DrawLines(QPainter& painter, const qel::GridLayoutInfo& info, int firstCol,
-    int firstRow, const QRect& area, bool fixedArea, int xShift)
-{
-    if (area.isEmpty())
-        return;
-    const TQELDataGrid& d = *FDocument;
-    const QColor on = fixedArea ? QColor(Qt::black) : qel::GridQColor(d.GridLineColor());
-    const QColor off = fixedArea ? qel::GridQColor(d.FixedColor) : qel::GridQColor(d.Color);
-    const int colEnd = firstCol < d.FixedCols() ? d.FixedCols() : d.ColCount();
-    const int rowEnd = firstRow < d.FixedRows() ? d.FixedRows() : d.RowCount();
-    painter.save();
-    painter.setClipRect(area);
-    const int hw = info.Horz.EffectiveLineWidth;
-    const int maxLines = std::max(info.Horz.LastFullVisibleCell - d.TopLeft.X + d.FixedCols(),
-                             info.Vert.LastFullVisibleCell - d.TopLeft.Y + d.FixedRows())
-        + 3;
-    QVarLengthArray<QLineF, 256> lines;
-    lines.reserve(maxLines);
-    if (hw > 0) {
-        const bool shown = d.Options.contains(fixedArea ? goFixedVertLine : goVertLine);
-        painter.setPen(QPen(shown ? on : off, hw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        int x = area.left() - xShift;
-        for (int c = firstCol; c < colEnd && x <= area.right(); ++c) {
-            const int w = d.ColWidths(c);
-            if (w + hw > 0) {
-                const double lx = x + w + hw / 2.0;
-                lines.append(QLineF(lx, area.top(), lx, area.bottom() + 1));
-            }
-            x += w + hw;
-        }
-        painter.drawLines(lines.constData(), int(lines.size()));
-    }
-    const int vw = info.Vert.EffectiveLineWidth;
-    if (vw > 0) {
-        lines.clear();
-        const bool shown = d.Options.contains(fixedArea ? goFixedHorzLine : goHorzLine);
-        painter.setPen(QPen(shown ? on : off, vw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        int y = area.top();
-        for (int r = firstRow; r < rowEnd && y <= area.bottom(); ++r) {
-            const int h = d.RowHeights(r);
-            if (h + vw > 0) {
-                const double ly = y + h + vw / 2.0;
-                lines.append(QLineF(area.left(), ly, area.right() + 1, ly));
-            }
-            y += h + vw;
-        }
-        painter.drawLines(lines.constData(), int(lines.size()));
-    }
-    painter.restore();
-}
-
 void TQELDataGridView::DrawRaisedEdges(QPainter& painter, const QRect& rect)
 {
     const QColor face = qel::GridQColor(FDocument->FixedColor);
@@ -296,39 +245,30 @@ void TQELDataGridView::PaintInto(QPainter& painter, const QRect& clip)
     m_painting = true;
     d.SendMessage(WM_GRIDPAINTSTART, 0);
     m_canvas = &painter;
-    const qel::GridLayoutInfo info = CalcLayout();
-    const int fx = info.Horz.FixedBoundary;
-    const int fy = info.Vert.FixedBoundary;
-    const int gx = info.Horz.GridBoundary;
-    const int gy = info.Vert.GridBoundary;
-    const int shift = d.ColCount() == 1 ? FColOffset : 0;
-    const QRect fixedFixed(0, 0, fx, fy);
-    const QRect fixedRows(fx, 0, gx - fx, fy);
-    const QRect fixedCols(0, fy, fx, gy - fy);
-    const QRect data(fx, fy, gx - fx, gy - fy);
+    const qel::GridGeometry geometry = Geometry();
+    const qel::GridLayoutInfo& info = geometry.Layout();
+    const auto areas = geometry.PaintAreas(d.ColCount() == 1 ? FColOffset : 0);
+    // While DrawFixed is set only the scrolling cells are painted.
     const bool drawFixed = d.DrawFixed == 0;
     if (drawFixed && (info.Horz.EffectiveLineWidth > 0 || info.Vert.EffectiveLineWidth > 0)) {
-        DrawLines(painter, info, 0, 0, fixedFixed, true, 0);
-        DrawLines(painter, info, d.TopLeft.X, 0, fixedRows, true, shift);
-        DrawLines(painter, info, 0, d.TopLeft.Y, fixedCols, true, 0);
-        DrawLines(painter, info, d.TopLeft.X, d.TopLeft.Y, data, false, shift);
+        for (const qel::GridPaintArea& area : areas) {
+            if (area.Fixed)
+                DrawGridLines(painter, geometry, area, Qt::black, qel::GridQColor(d.FixedColor));
+            else
+                DrawGridLines(
+                    painter, geometry, area, qel::GridQColor(d.GridLineColor()), qel::GridQColor(d.Color));
+        }
     }
-    const QColor fixedColor = qel::GridQColor(d.FixedColor);
-    if (drawFixed) {
-        const TGridDrawState fixedState { gdFixed };
-        DrawCells(painter, info, clip, 0, 0, fixedFixed, fixedColor, fixedState, 0);
-        DrawCells(painter, info, clip, d.TopLeft.X, 0, fixedRows, fixedColor, fixedState, shift);
-        DrawCells(painter, info, clip, 0, d.TopLeft.Y, fixedCols, fixedColor, fixedState, 0);
+    for (const qel::GridPaintArea& area : areas) {
+        if (area.Fixed && drawFixed)
+            DrawCells(painter, info, clip, area.FirstCol, area.FirstRow, area.Rect,
+                qel::GridQColor(d.FixedColor), { gdFixed }, area.XShift);
+        else if (!area.Fixed)
+            DrawCells(painter, info, clip, area.FirstCol, area.FirstRow, area.Rect, qel::GridQColor(d.Color),
+                {}, area.XShift);
     }
-    DrawCells(painter, info, clip, d.TopLeft.X, d.TopLeft.Y, data, qel::GridQColor(d.Color), {}, shift);
     d.DrawFixed = 0;
-    const QColor background = qel::GridQColor(d.Color);
-    const int width = viewport()->width();
-    const int height = viewport()->height();
-    if (gx < width)
-        painter.fillRect(QRect(gx, 0, width - gx, gy), background);
-    if (gy < height)
-        painter.fillRect(QRect(0, gy, width, height - gy), background);
+    FillBeyondCells(painter, info, qel::GridQColor(d.Color));
     m_canvas = nullptr;
     m_painting = false;
     d.SendMessage(WM_GRIDPAINTDONE, 0);

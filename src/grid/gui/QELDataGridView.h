@@ -194,8 +194,6 @@ protected:
 
 private:
     // ---- painting
-    void DrawLines(QPainter& painter, const qel::GridLayoutInfo& info, int firstCol, int firstRow,
-        const QRect& area, bool fixedArea, int xShift);
     void DrawCells(QPainter& painter, const qel::GridLayoutInfo& info, const QRect& clip, int firstCol,
         int firstRow, const QRect& area, const QColor& color, TGridDrawState areaState, int xShift);
     void DrawRaisedEdges(QPainter& painter, const QRect& rect);
