@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -152,6 +153,13 @@ private:
     GridAxisSource m_vert;
     GridLayoutInfo m_info;
 };
+
+// The selection between the anchor and the current cell.
+inline TGridRect GridSelection(const TGridCoord& anchor, const TGridCoord& current)
+{
+    return { std::min(anchor.X, current.X), std::min(anchor.Y, current.Y), std::max(anchor.X, current.X),
+        std::max(anchor.Y, current.Y) };
+}
 
 // The next cell of a Tab (back: Shift+Tab) walk from `current`, row by row round the scrolling
 // cells, skipping columns that are no tab stop (a walk that comes back to its column stops there).

@@ -153,6 +153,12 @@ bool GridScrollArea::StartMoveDrag(const TGridCoord& cell)
     return true;
 }
 
+void GridScrollArea::StartSelectingDrag()
+{
+    FGridState = gsSelecting;
+    m_dragTimer->start();
+}
+
 void GridScrollArea::EndDrag()
 {
     m_dragTimer->stop();

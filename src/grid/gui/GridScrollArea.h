@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 
 class QPainter;
+class QWheelEvent;
 class QTimer;
 
 namespace qel {
@@ -49,6 +50,15 @@ public:
     void DoPanGesture(const QPoint& location, Qt::GestureState state);
     void UpdateScrollRange();
 
+    // The events both grids fire.
+    std::function<void()> OnClick;
+    std::function<void()> OnDblClick;
+    std::function<void(int& Key, Qt::KeyboardModifiers& Shift)> OnKeyDown;
+    std::function<void(QChar& Key)> OnKeyPress;
+    // Answers true when it has taken the wheel turn.
+    std::function<bool(QWheelEvent* Event)> OnMouseWheel;
+    TFixedCellClickEvent OnFixedCellClick;
+
 protected:
     virtual TGridOptions GridOptions() const = 0;
     virtual void TakeFocusForScroll() = 0;
@@ -77,6 +87,8 @@ protected:
     // the options allow it; false elsewhere.
     bool StartMoveDrag(const TGridCoord& cell);
     void EndDrag();
+    // Starts a drag that selects from the cell pressed.
+    void StartSelectingDrag();
     // Adds a wheel turn; the whole notches it completes, positive away from the user.
     int WheelNotches(int angleDelta);
 

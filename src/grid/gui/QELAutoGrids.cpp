@@ -983,8 +983,7 @@ void TQELAutoCustomGrid::MoveRow(int FromIndex, int ToIndex)
 
 TGridRect TQELAutoCustomGrid::Selection() const
 {
-    return { std::min(FAnchor.X, FCurrent.X), std::min(FAnchor.Y, FCurrent.Y),
-        std::max(FAnchor.X, FCurrent.X), std::max(FAnchor.Y, FCurrent.Y) };
+    return qel::GridSelection(FAnchor, FCurrent);
 }
 
 void TQELAutoCustomGrid::SetSelection(const TGridRect& value)
@@ -1289,8 +1288,7 @@ void TQELAutoCustomGrid::mousePressEvent(QMouseEvent* event)
         if (OnClick)
             OnClick();
     } else {
-        FGridState = gsSelecting;
-        m_dragTimer->start();
+        StartSelectingDrag();
         if (event->modifiers() & Qt::ShiftModifier)
             MoveAnchorCell(cell);
         else

@@ -151,14 +151,6 @@ public:
     int InplaceCol() const { return FInplaceCol; }
     int InplaceRow() const { return FInplaceRow; }
 
-    std::function<void()> OnClick;
-    std::function<void()> OnDblClick;
-    std::function<void(int& Key, Qt::KeyboardModifiers& Shift)> OnKeyDown;
-    std::function<void(QChar& Key)> OnKeyPress;
-    // Answers true when it has taken the wheel turn.
-    std::function<bool(QWheelEvent* Event)> OnMouseWheel;
-    TFixedCellClickEvent OnFixedCellClick;
-
     QSize sizeHint() const override;
 
 protected:

@@ -123,12 +123,7 @@ public:
     void PaintInto(QPainter& painter, const QRect& clip);
 
     // ---- events
-    std::function<void()> OnClick;
-    std::function<void()> OnDblClick;
-    std::function<void(int& Key, Qt::KeyboardModifiers& Shift)> OnKeyDown;
-    std::function<void(QChar& Key)> OnKeyPress;
     std::function<void(int& Key, Qt::KeyboardModifiers& Shift)> OnKeyUp;
-    std::function<bool(QWheelEvent* Event)> OnMouseWheel;
     std::function<void(QMouseEvent* Event)> OnMouseDown;
     TDrawCellEvent OnDrawCell;
     TSelectCellEvent OnSelectCell;
@@ -136,7 +131,6 @@ public:
     TSetEditEvent OnSetEditText;
     TMovedEvent OnColumnMoved;
     TMovedEvent OnRowMoved;
-    TFixedCellClickEvent OnFixedCellClick;
     std::function<void()> OnTopLeftChanged;
 
     QSize sizeHint() const override;

@@ -506,9 +506,7 @@ bool TQELDataGridView::SelectCell(int ACol, int ARow)
 
 TGridRect TQELDataGridView::Selection() const
 {
-    const TQELDataGrid& d = *FDocument;
-    return { std::min(d.Anchor.X, d.Current.X), std::min(d.Anchor.Y, d.Current.Y),
-        std::max(d.Anchor.X, d.Current.X), std::max(d.Anchor.Y, d.Current.Y) };
+    return qel::GridSelection(FDocument->Anchor, FDocument->Current);
 }
 
 void TQELDataGridView::SetSelection(const TGridRect& value)
@@ -843,8 +841,7 @@ void TQELDataGridView::mousePressEvent(QMouseEvent* event)
         if (OnClick)
             OnClick();
     } else {
-        FGridState = gsSelecting;
-        m_dragTimer->start();
+        StartSelectingDrag();
         if (event->modifiers() & Qt::ShiftModifier) {
             d.Anchor = cell;
             if (!d.Options.contains(goRangeSelect))
