@@ -17,7 +17,7 @@
 #include "platform/ProgramFolder.h"
 #include "estimation/QELEstSummary.h"
 #include "estimation/gui/EstimationEntries.h"
-#include "shell/QELMainFormSummary.h"
+#include "shell/SummaryHooks.h"
 #include "summaries/gui/QELEstSum.h"
 #include "platform/gui/ContextHelp.h"
 #include "settings/AnalysisRecords.h"
