@@ -67,8 +67,7 @@ void TQELMain::GetImportedData(const QString& Source)
         dialog->ExcelCheckBox->setEnabled(true);
         setEnabled(true);
         const int result = ImportOptionsDialog::Run(*dialog);
-        setEnabled(false);
-        repaint();
+        // The choices are read while the dialog's controls still say which are enabled.
         if (result == QDialog::Accepted) {
             if (clipboard) {
                 options = static_cast<TQELPasteCB&>(*dialog).PasteOptions();
@@ -80,6 +79,8 @@ void TQELMain::GetImportedData(const QString& Source)
             blanks = dialog->BlankSpecimens();
             go = true;
         }
+        setEnabled(false);
+        repaint();
     }
     if (!go) {
         DataCommandCleanUp();
