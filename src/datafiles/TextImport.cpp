@@ -143,13 +143,16 @@ private:
         }
     }
 
-    bool NamesFrom(ImportLine& line, int count, int first)
+    // Names are taken off the line even when they can no longer be kept, so the values follow.
+    void NamesFrom(ImportLine& line, int count, int first)
     {
-        if (!s.Options.ReadNames || !s.GotNames)
-            return true;
-        if (!s.ReadSetNames(line, count, first))
-            s.GotNames = false;
-        return true;
+        if (!s.Options.ReadNames)
+            return;
+        if (s.GotNames && s.ReadSetNames(line, count, first))
+            return;
+        s.GotNames = false;
+        for (int k = 0; k < count && !line.IsEmpty(); ++k)
+            s.TakeName(line);
     }
 
     // Reads the values; false on a non-numeric field.
