@@ -171,6 +171,7 @@ private:
     void NewDocument(const QString& startAction);
     void SaveDocument(bool saveAs);
     void ExportDocument(bool toClipboard);
+    void RunExportDialog(bool toClipboard);
     void BuildMenus();
     void BuildDataToolPanel();
     void BuildGraphToolPanel();

@@ -40,6 +40,12 @@ public:
 
     bool DataOpen(const QString& OpenFileName);
     bool DataSave(const QString& SaveFileName);
+
+    // ---- text and clipboard export of UsedSets sets of UsedReplicates items
+    bool ExportAscii(const QString& OpenFileName, const QString& Separator, const QString& Delimiter,
+        bool SetsDown, bool WriteNames, bool ExcelFormat, bool UseSN, int UsedSets, int UsedReplicates);
+    bool ExportCB(const QString& Separator, const QString& Delimiter, bool SetsDown, bool WriteNames,
+        bool ExcelFormat, bool UseSN, int UsedSets, int UsedReplicates);
     void UpdateCaption();
     void UpdateGridDesign();
     void UpdateHeader();
