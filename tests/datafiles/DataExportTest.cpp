@@ -1,4 +1,5 @@
 #include "datafiles/DataExport.h"
+#include "platform/AtomicFile.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "common/TestSupport.h"
@@ -217,7 +218,7 @@ TEST_F(DataExportTest, FileNameChecksInOrder)
 {
     qeltest::ScratchFolder dir;
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
-    QFile(dir.file("old.txt")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(qel::WriteFileAtomically(dir.file("old.txt"), "x"));
     const QString fifo = dir.file("pipe.txt");
     ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     using C = qel::ExportNameCheck;

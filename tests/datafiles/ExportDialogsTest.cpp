@@ -108,19 +108,11 @@ TEST_F(ExportTest, ShiftedDocumentExportsTheImportedValues)
 TEST_F(ExportTest, FailuresKeepTheOldFileAndSayWhy)
 {
     const QString readOnly = folder.file("locked.txt");
-    {
-        QFile f(readOnly);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("old");
-    }
+    ASSERT_TRUE(qel::WriteFileAtomically(readOnly, "old"));
     QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
     QDir(folder.path()).mkdir(QStringLiteral("dir"));
     const QString faulty = folder.file("faulty.txt");
-    {
-        QFile f(faulty);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("before");
-    }
+    ASSERT_TRUE(qel::WriteFileAtomically(faulty, "before"));
     struct Row {
         const char* name;
         QString target;
@@ -357,7 +349,7 @@ TEST_F(ExportTextDialogTest, SetNamesHoldingDelimiterAndSeparatorAreRefused)
 TEST_F(ExportTextDialogTest, ReplaceAndLongLineConfirmations)
 {
     const QString existing = folder.file("old.txt");
-    QFile(existing).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(qel::WriteFileAtomically(existing, "x"));
     qel::ExportDialogContext c = Context();
     c.UsedSets = 3001;
     auto d = Dialog(c);
