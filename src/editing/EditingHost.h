@@ -49,6 +49,10 @@ public:
     // The Undo controls (button, list button, menu item) and the Redo controls, enabled as given.
     virtual void SetUndoControls(bool /*undo*/, bool /*redo*/) { }
 
+    // The data window shows a new data type (status-bar picture) or header (header label).
+    virtual void UpdateDataTypeBitmap(const QString& /*dataType*/) { }
+    virtual void UpdateHeader() { }
+
     // Sets of an SD file may not be moved (blank specimens inside the data, or low means kept).
     virtual bool SetMovesLocked() const { return false; }
 };
