@@ -1,5 +1,7 @@
 #include "datafiles/DataExport.h"
 
+#include "datafiles/ImportMessages.h"
+
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 
@@ -245,11 +247,6 @@ QString ExportNameCheckText(ExportNameCheck check, const QString& text)
         return QStringLiteral("The specified file is a system file and cannot be overwritten.");
     }
     return QString();
-}
-
-QString FormatShiftText(double value)
-{
-    return QLatin1Char(' ') + FormatGeneral(value, 10).trimmed();
 }
 
 QString ExportShiftInfoText(const TLoBLoD& blanks, TGridTypes gridType)

@@ -89,8 +89,6 @@ QString ExportNameCheckText(ExportNameCheck check, const QString& text);
 
 // ---- messages
 
-// A blank and the value's text with at most ten significant digits.
-QString FormatShiftText(double value);
 // The information shown before an export of a document whose values were shifted up at import;
 // empty when no shift applies.
 QString ExportShiftInfoText(const TLoBLoD& blanks, TGridTypes gridType);

@@ -1,6 +1,12 @@
 #include "datafiles/DatabaseImport.h"
 
-#include "numeric/NumberFormat.h"
+#include "datafiles/FileState.h"
+#include "datafiles/ImportAssignment.h"
+#include "datafiles/ImportChecks.h"
+#include "datafiles/ImportParsing.h"
+#include "datafiles/ImportReports.h"
+#include "grid/QELDataGrids.h"
+#include "settings/ProcGlobals.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -20,15 +26,11 @@ namespace qel {
 
 namespace {
 
-constexpr double Missing = -1e301;
-constexpr double MissingXY = 1e200;
-constexpr double Largest = 9999999.99999999;
-constexpr double BlankOverLimit = -1e31;
-constexpr int MaxSets = 100000;
-constexpr int MaxReplicates = 50000;
+constexpr int MaxSets = ImportMaxSets;
+constexpr int MaxReplicates = ImportMaxReplicates;
 
 // A typed field value; NaN and minus infinity count as NULL.
-bool FieldValue(const QSqlQuery& q, int field, double& value)
+bool RecordValue(const QSqlQuery& q, int field, double& value)
 {
     if (q.isNull(field))
         return false;
@@ -39,32 +41,7 @@ bool FieldValue(const QSqlQuery& q, int field, double& value)
 
 double Zeroed(double x)
 {
-    return std::fabs(x) <= 1e-15 ? 0.0 : x;
-}
-
-// The quantity of an SD set by its order digit ('1' N, '2' Mean, '3' SD); false when invalid.
-bool SDQuantity(QChar digit, bool present, double x, double& n, double& mean, double& sd)
-{
-    if (!present)
-        return false;
-    switch (digit.unicode()) {
-    case '1':
-        if (x < 2 || x > 9999999)
-            return false;
-        n = static_cast<double>(Round(x));
-        return true;
-    case '2':
-        x = Zeroed(x);
-        if (x < -9999999 || x > Largest)
-            return false;
-        mean = x;
-        return true;
-    default:
-        if (x < 1e-12 || x > Largest)
-            return false;
-        sd = x;
-        return true;
-    }
+    return std::fabs(x) <= ImportTiny ? 0.0 : x;
 }
 
 QString TrimmedName(const QString& text)
@@ -368,35 +345,21 @@ struct SetStore {
 
     double Replicate(bool present, double x, int set)
     {
-        if (!present)
-            return Missing;
-        x = Zeroed(x);
-        if (x > Largest) {
-            if (set <= numBlanks)
-                return BlankOverLimit;
-            ++w.NOver;
-            return Largest;
-        }
-        return x;
+        return present ? CensorReplicate(Zeroed(x), set <= numBlanks, w.NOver) : ImportMissing;
     }
     double Coordinate(bool present, double x)
     {
-        if (!present)
-            return MissingXY;
-        x = Zeroed(x);
-        if (x > Largest) {
-            ++w.NOver;
-            return Largest;
-        }
-        return x;
+        return present ? CensorPairValue(Zeroed(x), w.NOver) : ImportPairMissing;
     }
     // Keeps an SD set that passed, drops one that did not; Name moves with it.
     void SDSet(const bool present[3], const double x[3], int set, const QString& name)
     {
-        double n = 0, mean = 0, sd = 0;
-        bool valid = true;
-        for (int j = 0; j < 3 && valid; ++j)
-            valid = SDQuantity(order.at(j), present[j], x[j], n, mean, sd);
+        double q[4] = { 0, 0, 0, 0 }; // by quantity digit: 1 N, 2 Mean, 3 SD
+        bool valid = order.size() >= 3;
+        for (int j = 0; j < 3 && valid; ++j) {
+            const int digit = order.at(j).digitValue();
+            valid = present[j] && digit >= 1 && digit <= 3 && AcrossSDValue(order.at(j), x[j], q[digit]);
+        }
         if (!valid) {
             if (set > numBlanks)
                 ++w.NOver;
@@ -405,9 +368,9 @@ struct SetStore {
         ++w.NValid;
         if (set <= numBlanks)
             ++w.AcceptedBlanks;
-        w.Counts.push_back(static_cast<int>(n));
-        w.Means.push_back(mean);
-        w.SDs.push_back(sd);
+        w.Counts.push_back(static_cast<int>(q[1]));
+        w.Means.push_back(q[2]);
+        w.SDs.push_back(q[3]);
         if (w.ReadNames)
             w.Names << name;
     }
@@ -457,7 +420,7 @@ void DatabaseTableImport::ReadDown(DBImportWork& w, const ReadProgress& progress
             for (int c = 0; c < sets; ++c) {
                 double x = 0;
                 const size_t at = static_cast<size_t>(c) * records + read;
-                present[at] = FieldValue(q, w.NumericColumns[c], x);
+                present[at] = RecordValue(q, w.NumericColumns[c], x);
                 values[at] = x;
                 if (progress)
                     progress(incr);
@@ -527,7 +490,7 @@ void DatabaseTableImport::ReadAcross(DBImportWork& w, const ReadProgress& progre
         if (type == QLatin1Char('D')) {
             for (int r = 0; r < nRep; ++r) {
                 double v = 0;
-                const bool here = FieldValue(q, w.NumericColumns[r], v);
+                const bool here = RecordValue(q, w.NumericColumns[r], v);
                 w.Values.push_back(store.Replicate(here, v, s));
                 if (progress)
                     progress(incr);
@@ -540,7 +503,7 @@ void DatabaseTableImport::ReadAcross(DBImportWork& w, const ReadProgress& progre
         }
         const int fields = type == QLatin1Char('S') ? 3 : 2;
         for (int j = 0; j < fields; ++j) {
-            p[j] = FieldValue(q, w.NumericColumns[j], x[j]);
+            p[j] = RecordValue(q, w.NumericColumns[j], x[j]);
             if (progress)
                 progress(incr);
         }
@@ -593,6 +556,181 @@ QString DBViewerCaption(const QString& table, int fieldCount, int recordCount)
             + QString::number(recordCount) + QLatin1Char(' ')
             + (recordCount == 1 ? QStringLiteral("record") : QStringLiteral("records")) + QLatin1Char(')');
     return caption;
+}
+
+} // namespace qel
+
+// ---- the import
+
+namespace qel {
+
+namespace {
+
+void CopyIntoSession(const DBImportWork& w, ImportSession& s)
+{
+    const QChar type = s.Options.DFType.isEmpty() ? QLatin1Char('D') : s.Options.DFType.at(0);
+    if (type == QLatin1Char('D')) {
+        for (size_t i = 0; i < w.Values.size() && i + 1 < s.ImportValues.size(); ++i)
+            s.ImportValues[i + 1] = w.Values[i];
+        for (size_t i = 0; i < w.Counts.size() && i + 1 < s.ImportCounts.size(); ++i)
+            s.ImportCounts[i + 1] = w.Counts[i];
+    } else {
+        for (size_t i = 0; i < w.Means.size() && i + 1 < s.SetMeans.size(); ++i) {
+            s.SetMeans[i + 1] = w.Means[i];
+            s.SetVars[i + 1] = w.SDs[i];
+            if (type == QLatin1Char('S'))
+                s.ImportCounts[i + 1] = w.Counts[i];
+        }
+    }
+    s.NValid = w.NValid;
+    s.NValidBlanks = w.AcceptedBlanks;
+    s.NOver = w.NOver;
+    if (s.Options.ReadNames)
+        for (int i = 0; i < w.Names.size() && static_cast<size_t>(i) + 1 < s.SetNames.size(); ++i)
+            s.SetNames[static_cast<size_t>(i) + 1] = w.Names[i];
+}
+
+} // namespace
+
+bool ImportDB(ImportHost& h, const ImportOptions& options, const ImportConnection::LoginPrompt& prompt)
+{
+    LowMeanAllowed = false;
+    const QString table = options.OpenFileName;
+    const QString FType = DBSourceText(table);
+    const auto failed = [] {
+        InitLoBLoD(BlankSpecimens);
+        return false;
+    };
+    const auto refuse = [&](const QString& text) {
+        RefuseImport(h, text);
+        return failed();
+    };
+    const auto abort = [&](int status) {
+        AbortImport(h, status, FType);
+        return failed();
+    };
+    const auto cannotOpen = [&] {
+        h.ShowImportBox(ImportBoxKind::Error, DBCannotOpenText(table), h.BeepOnError());
+        InitLoBLoD(BlankSpecimensWork);
+        return failed();
+    };
+
+    ImportSession s;
+    s.Options = options;
+    const QString kind = s.Options.DFType;
+    if (kind == QLatin1String("R"))
+        s.Options.ReadNames = false;
+    s.NumBlanks = BlankSpecimensWork.LoBMetric == 1 ? BlankSpecimensWork.NumBlanks : 0;
+    if (TQELDataGrid* open = h.OpenGrid()) {
+        s.Open = OpenGridExtent(*open);
+        s.OpenMinimumSets = OpenGridMinimumSets(*open);
+    }
+
+    ImportConnection connection;
+    if (!connection.Open(options.ODBCLink, prompt))
+        return cannotOpen();
+    DBImportRequest request;
+    request.Table = table;
+    request.DFType = kind.isEmpty() ? QLatin1Char('D') : kind.at(0);
+    request.SDOrder = s.Options.SDOrder;
+    request.SetsDown = s.Options.SetsDown;
+    request.ReadNames = s.Options.ReadNames;
+    request.NumBlanks = s.NumBlanks;
+    DatabaseTableImport reader(connection, request);
+    DBImportWork w;
+    reader.Inspect(w);
+    if (w.Result == DBImportWork::Outcome::CannotOpen)
+        return cannotOpen();
+    if (w.Result == DBImportWork::Outcome::Structure)
+        return refuse(w.Message);
+    if (w.NameWarning) {
+        h.ShowImportBox(ImportBoxKind::Warning, DBNameColumnWarningText(table), h.BeepOnError());
+        s.Options.ReadNames = false;
+    }
+    const bool isNew = s.Options.DataStore == QLatin1String("New");
+    h.SetupProgressBar(
+        QStringLiteral("Importing database table"), !isNew ? 300 : (s.Options.ReadNames ? 140 : 100), 4);
+    h.UpdateProgressBar();
+    h.UpdateProgressBar();
+    if (w.Result == DBImportWork::Outcome::NonNumeric)
+        return refuse(w.Message);
+    if (w.Result == DBImportWork::Outcome::NoData)
+        return abort(1);
+
+    s.NSet = w.NSet;
+    s.NRep = w.NRep;
+    s.IStatus = w.IStatus;
+    if (kind == QLatin1String("D")) {
+        if (!s.LimitSets(ImportMaxValues))
+            return abort(ImportStatusNoRoom);
+        w.NSet = s.NSet;
+    }
+    if (s.Options.ReadNames) {
+        const int columns = s.Options.DataStore == QLatin1String("Replace") && s.OpenMinimumSets > s.NSet
+            ? s.OpenMinimumSets
+            : s.NSet;
+        s.SetNames.assign(static_cast<size_t>(columns) + 1, QString());
+    }
+    reader.Read(w, [&](int incr) { h.CheckProgressBar(incr); });
+    if (w.IStatus == ImportStatusReadError)
+        s.IStatus = ImportStatusReadError;
+    if (w.NValid == 0) {
+        s.SetNames.clear();
+        return abort(1);
+    }
+    CopyIntoSession(w, s);
+    s.NSet = w.NValid;
+
+    int blankStatus = 0, checkResult = 0;
+    const bool blanks = s.NumBlanks > 0;
+    if (kind == QLatin1String("D")) {
+        if (blanks) {
+            s.NValid = 0;
+            blankStatus = BlankCheckRaw(s);
+            if (blankStatus != 0)
+                InitLoBLoD(BlankSpecimensWork);
+            else
+                BlankSpecimensWork.BlankAdjustment = s.BAdjust >= 0 ? s.BAdjust : 0;
+        } else {
+            checkResult = AcceptRaw(s, LowMeanAllowed);
+        }
+    } else if (kind == QLatin1String("S")) {
+        if (blanks) {
+            blankStatus = BlankCheckSD(s);
+            if (blankStatus == 0)
+                BlankSpecimensWork.BlankAdjustment = ApplySDBlankShift(s);
+            else
+                InitLoBLoD(BlankSpecimensWork);
+        } else {
+            const int r = AcceptSD(s, LowMeanAllowed);
+            if (r > 0)
+                checkResult = r;
+            else
+                s.NSet = s.NValid = -r;
+        }
+    }
+    if (blankStatus > 0 || checkResult > 0)
+        return refuse(s.FBMessage);
+    if (kind == QLatin1String("S") && !s.LimitSets(ImportMaxSDCells))
+        return abort(ImportStatusNoRoom);
+    if (kind == QLatin1String("R")) {
+        if (!s.LimitSets(ImportMaxValues))
+            return abort(ImportStatusNoRoom);
+        const QString refusal = CheckRegressionPairs(s, true, LowMeanAllowed);
+        if (!refusal.isEmpty())
+            return refuse(refusal);
+    }
+    if (s.Options.ReadNames && s.GotNames && s.Options.DataStore == QLatin1String("Replace"))
+        s.TruncateNames();
+    if (BlankSpecimensWork.LoBMetric == 1)
+        BlankSpecimens = BlankSpecimensWork;
+    else
+        InitLoBLoD(BlankSpecimens);
+    InitLoBLoD(BlankSpecimensWork);
+    if (!StoreImport(h, s, static_cast<int>(qint64(s.NSet) * s.NRep)))
+        return failed();
+    FinishImport(h, s, !isNew ? 74 : (options.ReadNames && kind != QLatin1String("R") ? 34 : 24), FType);
+    return true;
 }
 
 } // namespace qel

@@ -115,3 +115,16 @@ QString DBSourceText(const QString& table); // the source in the import reports
 QString DBViewerCaption(const QString& table, int fieldCount, int recordCount);
 
 } // namespace qel
+
+#include "datafiles/ImportHost.h"
+#include "datafiles/ImportParsing.h"
+
+namespace qel {
+
+// Imports the table OpenFileName of the data source ODBCLink as the options say (DFType,
+// DataStore, SDOrder, SetsDown, ReadNames; the blank request is the one in BlankSpecimensWork);
+// true when the store routine succeeded. Messages go through the host.
+bool ImportDB(
+    ImportHost& host, const ImportOptions& options, const ImportConnection::LoginPrompt& prompt = {});
+
+} // namespace qel

@@ -1,7 +1,15 @@
 #include "datafiles/QEL10Import.h"
 
+#include "datafiles/DataFiles.h"
+#include "datafiles/FileState.h"
+#include "datafiles/ImportAssignment.h"
+#include "datafiles/ImportChecks.h"
+#include "datafiles/ImportMessages.h"
+#include "datafiles/ImportReports.h"
+#include "grid/QELDataGrids.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
+#include "settings/ProcGlobals.h"
 #include "settings/SettingsFiles.h"
 
 #include <QDir>
@@ -251,6 +259,109 @@ QString QEL10ViewText(const QEL10Data& d)
             lines << FloatToStr(d.Values[at++]);
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace qel
+
+// ---- the import
+
+namespace qel {
+
+namespace {
+
+// Steps after reading, shared by pairs and list files: the capacity check of the open document,
+// the range check, the store call and the reports.
+bool StoreQEL10(ImportHost& h, QEL10Data& d, const QString& DataStore, const QString& FType)
+{
+    ImportSession s;
+    s.Options.DFType = QStringLiteral("D");
+    s.Options.DataStore = DataStore;
+    if (TQELDataGrid* open = h.OpenGrid()) {
+        s.Open = OpenGridExtent(*open);
+        s.OpenMinimumSets = OpenGridMinimumSets(*open);
+    }
+    int status = d.IStatus;
+    int NSet = d.NSet, NRep = d.NRep, NObs = d.NObs;
+    if (status != 1) {
+        std::vector<int> counts(1, 0);
+        counts.insert(counts.end(), d.Counts.begin(), d.Counts.end());
+        if (!CheckDataAdd(NSet, NRep, NObs, DataStore, counts, s.Open))
+            status = NSet > 0 ? ImportStatusReduced : ImportStatusNoRoom;
+    }
+    h.UpdateProgressBar();
+    if (status == 1 || status == ImportStatusNoRoom) {
+        InitLoBLoD(BlankSpecimens);
+        return AbortImport(h, status, FType);
+    }
+    for (int i = 0; i < NSet; ++i)
+        s.ImportCounts[static_cast<size_t>(i) + 1] = d.Counts[static_cast<size_t>(i)];
+    for (int i = 0; i < NObs; ++i)
+        s.ImportValues[static_cast<size_t>(i) + 1] = d.Values[static_cast<size_t>(i)];
+    s.NSet = NSet;
+    s.NRep = NRep;
+    s.IStatus = status;
+    const int range = CheckDataRange(
+        s.NZero, s.NOver, s.NRej, NSet, NObs, s.ImportValues, s.ImportCounts, LowMeanAllowed);
+    if (range != 0) {
+        const int index = range == 1 ? 1 : range == 2 ? 2 : 3;
+        const QString text = MakeImportMessage(
+            index, range == 310 || range == 311 ? 1 : 0, range == 301 || range == 311 ? 1 : 0);
+        InitLoBLoD(BlankSpecimens);
+        return RefuseImport(h, text);
+    }
+    h.UpdateProgressBar();
+    if (!StoreImport(h, s, NObs))
+        return false;
+    FinishImport(h, s, DataStore == QLatin1String("New") ? 74 : 24, FType);
+    return true;
+}
+
+} // namespace
+
+QString QEL10SourceText(const QString& obsName)
+{
+    return QStringLiteral("QEL version 1.0 file ") + QFileInfo(obsName).fileName();
+}
+
+QString QEL10ListSourceText(const QString& listName)
+{
+    return QStringLiteral("list file ") + QFileInfo(listName).fileName();
+}
+
+bool ImportQEL10(ImportHost& h, const QString& OpenFileName, const QString& DataStore)
+{
+    InitLoBLoD(BlankSpecimensWork);
+    InitLoBLoD(BlankSpecimens);
+    LowMeanAllowed = false;
+    QString obsName, repName;
+    QEL10PairNames(OpenFileName, obsName, repName);
+    h.SetupProgressBar(
+        QStringLiteral("Importing QEL 1.0 file"), DataStore == QLatin1String("New") ? 300 : 100, 4);
+    QByteArray rep, obs;
+    if (!ReadFileBytes(repName, rep))
+        rep.clear();
+    if (!ReadFileBytes(obsName, obs))
+        obs.clear();
+    QEL10Data d;
+    ReadQEL10Pair(rep, obs, d, [&](int incr) { h.CheckProgressBar(incr); });
+    return StoreQEL10(h, d, DataStore, QEL10SourceText(obsName));
+}
+
+bool ImportQEL10List(ImportHost& h, const QString& OpenFileName, const QString& DataStore)
+{
+    InitLoBLoD(BlankSpecimensWork);
+    InitLoBLoD(BlankSpecimens);
+    LowMeanAllowed = false;
+    h.SetupProgressBar(
+        QStringLiteral("Importing list file"), DataStore == QLatin1String("New") ? 300 : 100, 4);
+    QByteArray bytes;
+    QString text;
+    if (!ReadFileBytes(OpenFileName, bytes) || !DecodeImportText(bytes, text))
+        text.clear();
+    bytes.clear();
+    QEL10Data d;
+    ReadQEL10List(text, d, [&](int incr) { h.CheckProgressBar(incr); });
+    return StoreQEL10(h, d, DataStore, QEL10ListSourceText(OpenFileName));
 }
 
 } // namespace qel

@@ -48,3 +48,19 @@ void ReadQEL10List(const QString& text, QEL10Data& data, const std::function<voi
 QString QEL10ViewText(const QEL10Data& data);
 
 } // namespace qel
+
+#include "datafiles/ImportHost.h"
+
+namespace qel {
+
+// Imports a version-1.0 pair named by either file, or a list file, as replicate data without
+// names or blank specimens; true when the store routine succeeded. The files are only read.
+bool ImportQEL10(ImportHost& host, const QString& OpenFileName, const QString& DataStore);
+bool ImportQEL10List(ImportHost& host, const QString& OpenFileName, const QString& DataStore);
+
+// The source of the reports: "QEL version 1.0 file " and the observation file's name, or "list
+// file " and the list file's name.
+QString QEL10SourceText(const QString& obsName);
+QString QEL10ListSourceText(const QString& listName);
+
+} // namespace qel
