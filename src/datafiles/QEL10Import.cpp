@@ -8,6 +8,7 @@
 #include "datafiles/ImportReports.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/NumberFormat.h"
+#include "platform/FileChecks.h"
 #include "platform/FormatSettings.h"
 #include "settings/ProcGlobals.h"
 #include "settings/SettingsFiles.h"
@@ -362,6 +363,102 @@ bool ImportQEL10List(ImportHost& h, const QString& OpenFileName, const QString& 
     QEL10Data d;
     ReadQEL10List(text, d, [&](int incr) { h.CheckProgressBar(incr); });
     return StoreQEL10(h, d, DataStore, QEL10ListSourceText(OpenFileName));
+}
+
+} // namespace qel
+
+namespace qel {
+
+namespace {
+
+enum class SizeState { Missing, Unreadable, Empty, Ok };
+
+SizeState FileSizeState(const QString& fileName)
+{
+    switch (CheckFileForReading(fileName)) {
+    case FileKind::Missing:
+    case FileKind::Folder:
+        return SizeState::Missing;
+    case FileKind::NotRegular:
+    case FileKind::NotReadable:
+        return SizeState::Unreadable;
+    case FileKind::Regular:
+        break;
+    }
+    return QFileInfo(fileName).size() == 0 ? SizeState::Empty : SizeState::Ok;
+}
+
+const QString NotFoundText = QStringLiteral(
+    "The specified file cannot be found.  Make sure  that the correct path and filename are given.");
+const QString WrongTypeText = QStringLiteral("Invalid file type selected.  A QEL version 1.0 file must have "
+                                             "either a .OBS or .REP extension.  Refer to "
+                                             "on-line help for more information.");
+
+} // namespace
+
+QString ExpandQEL10FileName(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? t : QFileInfo(t).absoluteFilePath();
+}
+
+bool QEL10FileUsable(const QString& text, bool listMode)
+{
+    const QString full = ExpandQEL10FileName(text);
+    return !full.isEmpty() && QFileInfo(full).isFile() && (listMode || IsQEL10Extension(full));
+}
+
+QEL10FileCheck CheckQEL10File(const QString& text, bool listMode, bool forView)
+{
+    const QString full = ExpandQEL10FileName(text);
+    if (full.isEmpty())
+        return { QStringLiteral("Please specify a path and filename."), true };
+    if (!forView && !listMode && !IsQEL10Extension(full))
+        return { WrongTypeText, true };
+    const QString unreadable = QStringLiteral("Could not access the specified file.  It might be locked by "
+                                              "another application or else contains data "
+                                              "that cannot be interpreted");
+    switch (FileSizeState(full)) {
+    case SizeState::Missing:
+        return { NotFoundText, true };
+    case SizeState::Unreadable:
+        return { unreadable + (forView ? QStringLiteral(" as text.") : QStringLiteral(".")), false };
+    case SizeState::Empty:
+        return { QStringLiteral("The specified file is empty."), false };
+    case SizeState::Ok:
+        break;
+    }
+    if (listMode)
+        return {};
+    if (forView && !IsQEL10Extension(full))
+        return { WrongTypeText, true };
+    const QString companion = QEL10CompanionName(full);
+    const QString companionName = QFileInfo(companion).fileName();
+    switch (FileSizeState(companion)) {
+    case SizeState::Missing:
+        if (forView)
+            return { QStringLiteral("Could not find the companion file ") + companionName
+                    + QStringLiteral("."),
+                false };
+        return { QStringLiteral(
+                     "QEL version 1.0 data are stored in a pair of files with .OBS and .REP extensions.  "
+                     "File ")
+                + QFileInfo(full).fileName() + QStringLiteral(" was located, but could not find file ")
+                + companionName + QStringLiteral("."),
+            false };
+    case SizeState::Unreadable:
+        return { QStringLiteral("Could not access the companion file ") + companionName
+                + QStringLiteral(
+                    ".  It might be locked by another application or else contains data that cannot be "
+                    "interpreted."),
+            false };
+    case SizeState::Empty:
+        return { QStringLiteral("The companion file, ") + companionName + QStringLiteral(", is empty."),
+            false };
+    case SizeState::Ok:
+        break;
+    }
+    return {};
 }
 
 } // namespace qel

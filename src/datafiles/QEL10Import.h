@@ -64,3 +64,20 @@ QString QEL10SourceText(const QString& obsName);
 QString QEL10ListSourceText(const QString& listName);
 
 } // namespace qel
+
+namespace qel {
+
+// The outcome of the checks of the version-1.0 dialog: the error text (empty when the file may
+// be used) and whether View File and OK are disabled with it.
+struct QEL10FileCheck {
+    QString Text;
+    bool Disable = false;
+};
+// The checks before OK (forView false) or View File (true) in file mode (pairs) or list mode.
+QEL10FileCheck CheckQEL10File(const QString& text, bool listMode, bool forView);
+// The full path of the name typed (trimmed; relative names against the working folder).
+QString ExpandQEL10FileName(const QString& text);
+// View File and OK are enabled: an existing file, with a pair's extension in file mode.
+bool QEL10FileUsable(const QString& text, bool listMode);
+
+} // namespace qel
