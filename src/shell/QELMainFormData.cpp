@@ -12,6 +12,7 @@
 #include "datafiles/gui/QELDataForm.h"
 #include "datafiles/gui/QELExportCBForm.h"
 #include "datafiles/gui/QELExportTextForm.h"
+#include "editing/UndoSnapshots.h"
 #include "estimation/EstimationData.h"
 #include "grid/SetSummaries.h"
 #include "grid/gui/QELDataGridView.h"
@@ -141,6 +142,15 @@ public:
     void FocusPosOn() override { m->FocusPosOn(); }
     void FocusPosOff() override { m->FocusPosOff(); }
     void FocusCellPos() override { m->FocusCellPos(); }
+    int SnapshotForUndo(const TQELDataGrid& grid) override
+    {
+        try {
+            qel::GridStream(grid, 0, 0, 0, 0);
+        } catch (const qel::ESnapshotError& e) {
+            throw qel::EImportSnapshotError(e.what());
+        }
+        return UndoSlot;
+    }
     bool GetQELData(TQELDataGrid& g, int kind, int index) override
     {
         return ::GetQELData(g, kind, index, [this](int i) { m->CheckProgressBar(i); });
@@ -612,8 +622,10 @@ void TQELMain::GetData(const QString& Source)
             go = true;
             CurDataFolder = FolderOf(openFileName);
         }
-    } else if (Source == QLatin1String("Ascii") || Source == QLatin1String("Clipboard")
-        || Source == QLatin1String("Database") || Source == QLatin1String("QEL10")
+    } else if (Source == QLatin1String("Ascii") || Source == QLatin1String("Clipboard")) {
+        GetImportedData(Source);
+        return;
+    } else if (Source == QLatin1String("Database") || Source == QLatin1String("QEL10")
         || Source == QLatin1String("QEL10List")) {
         DataCommandCleanUp();
         ShowNotAvailable(this);
