@@ -17,6 +17,9 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TQELDataGrid;
+namespace qel {
+struct ImportOptions;
+}
 
 // The read-out of a focused cell: set name and position, then the value in brackets.
 QString FocusCellText(const TQELDataGrid& grid, int col, int row);
@@ -174,6 +177,9 @@ protected:
 private:
     void DataCommandCleanUp();
     bool IncomingToNewDocument(const QString& DFType);
+    // The dialog and the importer of the "Database", "QEL10" and "QEL10List" sources.
+    bool RunTableImportDialog(const QString& Source, qel::ImportOptions& options, int& blanks);
+    bool RunTableImporter(const QString& Source, const qel::ImportOptions& options);
     void NewDocument(const QString& startAction);
     void SaveDocument(bool saveAs);
     void ExportDocument(bool toClipboard);

@@ -622,14 +622,10 @@ void TQELMain::GetData(const QString& Source)
             go = true;
             CurDataFolder = FolderOf(openFileName);
         }
-    } else if (Source == QLatin1String("Ascii") || Source == QLatin1String("Clipboard")) {
-        GetImportedData(Source);
-        return;
-    } else if (Source == QLatin1String("Database") || Source == QLatin1String("QEL10")
+    } else if (Source == QLatin1String("Ascii") || Source == QLatin1String("Clipboard")
+        || Source == QLatin1String("Database") || Source == QLatin1String("QEL10")
         || Source == QLatin1String("QEL10List")) {
-        DataCommandCleanUp();
-        ShowNotAvailable(this);
-        NoModalDialog = true;
+        GetImportedData(Source);
         return;
     }
 

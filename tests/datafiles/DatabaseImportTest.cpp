@@ -1,5 +1,5 @@
 #include "datafiles/DatabaseImport.h"
-#include "OdbcFixture.h"
+#include "common/OdbcSources.h"
 
 #include <gtest/gtest.h>
 

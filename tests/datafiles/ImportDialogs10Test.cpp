@@ -1,4 +1,4 @@
-#include "OdbcFixture.h"
+#include "common/OdbcSources.h"
 
 #include "datafiles/QEL10Import.h"
 #include "datafiles/gui/QELDBViewerForm.h"
@@ -274,6 +274,48 @@ TEST_F(Import10DialogTest, Screenshot)
     d.show();
     QApplication::processEvents();
     d.grab().save(qEnvironmentVariable("QEL_SCREENSHOTS") + QStringLiteral("/import10.png"));
+}
+
+} // namespace
+
+#include "datafiles/gui/QELImportDatabaseForm.h"
+
+#include <QComboBox>
+
+namespace {
+
+TEST(ImportDatabaseDialog, ListsSourcesAndConnects)
+{
+    if (!qeltest::OdbcSources::DriverInstalled())
+        GTEST_SKIP() << "the SQLite ODBC driver or Qt's ODBC plug-in is not installed";
+    qeltest::OdbcSources sources;
+    sources.SetSources({ QStringLiteral("lab"), QStringLiteral("Both") }, { QStringLiteral("both") });
+    sources.Run(QStringLiteral("lab"), { "CREATE TABLE results (v DOUBLE)", "CREATE TABLE more (w DOUBLE)" });
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped(messages);
+    TQELImportDatabase d(ImportOptionsDialog::OpenDocument {});
+    EXPECT_EQ(d.windowTitle(), QStringLiteral(" Import data from database table"));
+    ASSERT_EQ(d.ODBCComboBox->count(), 2);
+    EXPECT_EQ(d.ODBCComboBox->itemText(0).toLower(), QStringLiteral("both"));
+    EXPECT_EQ(d.ODBCComboBox->itemText(1), QStringLiteral("lab"));
+    EXPECT_TRUE(d.ConnectButton->isEnabled());
+    EXPECT_FALSE(d.TablesComboBox->isEnabled());
+    EXPECT_FALSE(d.ViewButton->isEnabled());
+    d.ODBCComboBox->setCurrentIndex(1);
+    d.ConnectButton->click();
+    EXPECT_EQ(d.TablesComboBox->count(), 2);
+    EXPECT_TRUE(d.ViewButton->isEnabled());
+    const qel::ImportOptions o = d.DatabaseOptions();
+    EXPECT_EQ(o.ODBCLink, QStringLiteral("lab"));
+    EXPECT_EQ(o.OpenFileName, d.TablesComboBox->currentText());
+    EXPECT_EQ(o.Source, QStringLiteral("Database"));
+    EXPECT_FALSE(o.ExcelFormat);
+    EXPECT_TRUE(messages.requests.isEmpty());
+    if (!qEnvironmentVariableIsEmpty("QEL_SCREENSHOTS")) {
+        d.show();
+        QApplication::processEvents();
+        d.grab().save(qEnvironmentVariable("QEL_SCREENSHOTS") + QStringLiteral("/import-database.png"));
+    }
 }
 
 } // namespace

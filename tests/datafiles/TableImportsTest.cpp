@@ -1,5 +1,5 @@
 #include "ImportTestHost.h"
-#include "OdbcFixture.h"
+#include "common/OdbcSources.h"
 
 #include "datafiles/DatabaseImport.h"
 #include "datafiles/FileState.h"
