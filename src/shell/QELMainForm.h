@@ -21,6 +21,7 @@ class TQELGraph;
 
 namespace qel {
 class MainGraphAdapter;
+struct ImportOptions;
 }
 
 // The read-out of a focused cell: set name and position, then the value in brackets.
@@ -195,9 +196,13 @@ private:
     void CreateGraphWindow();
     void DataCommandCleanUp();
     bool IncomingToNewDocument(const QString& DFType);
+    // The dialog and the importer of the "Database", "QEL10" and "QEL10List" sources.
+    bool RunTableImportDialog(const QString& Source, qel::ImportOptions& options, int& blanks);
+    bool RunTableImporter(const QString& Source, const qel::ImportOptions& options);
     void NewDocument(const QString& startAction);
     void SaveDocument(bool saveAs);
     void ExportDocument(bool toClipboard);
+    void RunExportDialog(bool toClipboard);
     void BuildMenus();
     void BuildDataToolPanel();
     void BuildGraphToolPanel();

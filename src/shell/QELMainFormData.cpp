@@ -10,8 +10,11 @@
 #include "datafiles/GlobalVars.h"
 #include "datafiles/gui/DataWindowHost.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELExportCBForm.h"
+#include "datafiles/gui/QELExportTextForm.h"
 #include "editing/UndoSnapshots.h"
 #include "estimation/EstimationData.h"
+#include "grid/SetSummaries.h"
 #include "grid/gui/QELDataGridView.h"
 #include "numeric/DefaultFolders.h"
 #include "platform/FileChecks.h"
@@ -23,6 +26,8 @@
 #include "shell/ShellState.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -69,8 +74,8 @@ QString RunDataSaveDialog(QWidget* parent, const DataFileDialogRequest& request)
 {
     if (SaveDialog())
         return SaveDialog()(parent, request);
-    return QFileDialog::getSaveFileName(
-        parent, request.Title, QDir(request.Folder).filePath(request.FileName), request.Filter);
+    return QFileDialog::getSaveFileName(parent, request.Title, QDir(request.Folder).filePath(request.FileName),
+        request.Filter, nullptr, request.ConfirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 
 } // namespace qel
@@ -623,14 +628,10 @@ void TQELMain::GetData(const QString& Source)
             go = true;
             CurDataFolder = FolderOf(openFileName);
         }
-    } else if (Source == QLatin1String("Ascii") || Source == QLatin1String("Clipboard")) {
-        GetImportedData(Source);
-        return;
-    } else if (Source == QLatin1String("Database") || Source == QLatin1String("QEL10")
+    } else if (Source == QLatin1String("Ascii") || Source == QLatin1String("Clipboard")
+        || Source == QLatin1String("Database") || Source == QLatin1String("QEL10")
         || Source == QLatin1String("QEL10List")) {
-        DataCommandCleanUp();
-        ShowNotAvailable(this);
-        NoModalDialog = true;
+        GetImportedData(Source);
         return;
     }
 
@@ -1018,9 +1019,75 @@ void TQELMain::ExportDocument(bool toClipboard)
         NoModalDialog = true;
         return;
     }
+    RunExportDialog(toClipboard);
     DataCommandCleanUp();
-    ShowNotAvailable(this);
     NoModalDialog = true;
+}
+
+void TQELMain::RunExportDialog(bool toClipboard)
+{
+    TQELDataGrid* g = OpenGrid();
+    if (!g)
+        return;
+    const bool uniqueNames = g->GridType == gtData && SetNamesAreUnique(*g);
+    qel::ExportDialogContext context;
+    context.Grid = g;
+    context.UsedSets = MinGridSets;
+    context.UsedReplicates = MinGridRepls;
+    context.Blanks = BlankSpecimens;
+    context.BeepOnError = BeepOnError;
+    context.BeepOnWarning = BeepOnWarning;
+    context.BeepOnInformation = BeepOnInformation;
+    std::unique_ptr<ExportDialogFrame> dialog;
+    TQELExportText* text = nullptr;
+    if (toClipboard) {
+        dialog = std::make_unique<TQELExportCB>(context, this);
+        QELExportCB = static_cast<TQELExportCB*>(dialog.get());
+    } else {
+        const QString start = ChooseDataFolder(
+            ProgramPath, MaintainDataFolder ? ImpExpFolder : CurImpExpFolder, QLatin1Char('D'));
+        auto made = std::make_unique<TQELExportText>(context, start, g->FileName, this);
+        text = made.get();
+        text->SetSaveDialog([](QWidget* parent, const QString& title, const QString& folder, const QString& name,
+                                const QString& filter) {
+            qel::DataFileDialogRequest request { title, folder, name, filter };
+            request.ConfirmOverwrite = false;
+            return qel::RunDataSaveDialog(parent, request);
+        });
+        QELExportText = text;
+        dialog = std::move(made);
+    }
+    dialog->SetCasesTag(0);
+    if (g->GridType == gtData) {
+        dialog->ExcelCheckBox->setEnabled(true);
+        if (uniqueNames)
+            dialog->SetCasesTag(1);
+    }
+    (MinGridRepls < MinGridSets ? dialog->AcrossRadioButton : dialog->DownRadioButton)->setChecked(true);
+    setEnabled(true);
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    setEnabled(false);
+    repaint();
+    if (text && !text->ChosenFolder().isEmpty())
+        CurImpExpFolder = text->ChosenFolder();
+    const bool excel = dialog->ExcelCheckBox->isChecked();
+    const bool useSN = excel && dialog->CasesCheckBox->isChecked();
+    const bool setsDown = dialog->DownRadioButton->isChecked();
+    const bool writeNames = dialog->NamesCheckBox->isChecked();
+    const QString fileName = text ? text->FileName() : QString();
+    const QString separator = text ? text->Separator() : QStringLiteral("\t");
+    const QString delimiter = text ? text->Delimiter() : QString();
+    QELExportText = nullptr;
+    QELExportCB = nullptr;
+    dialog.reset();
+    if (!ok)
+        return;
+    QApplication::processEvents();
+    if (toClipboard)
+        QELData->ExportCB(separator, delimiter, setsDown, writeNames, excel, useSN, MinGridSets, MinGridRepls);
+    else
+        QELData->ExportAscii(
+            fileName, separator, delimiter, setsDown, writeNames, excel, useSN, MinGridSets, MinGridRepls);
 }
 
 void TQELMain::DataFile_Export_AsciiClick()

@@ -13,6 +13,8 @@ struct DataFileDialogRequest {
     QString Folder;
     QString FileName; // preset name (save dialog)
     QString Filter;
+    // The platform's save dialog asks before it returns an existing file.
+    bool ConfirmOverwrite = true;
 };
 
 using DataFileDialog = std::function<QString(QWidget* parent, const DataFileDialogRequest& request)>;

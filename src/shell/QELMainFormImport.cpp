@@ -53,7 +53,10 @@ void TQELMain::GetImportedData(const QString& Source)
     qel::ImportOptions options;
     int blanks = 0;
     bool go = false;
-    {
+    const bool tableSource = !clipboard && Source != QLatin1String("Ascii");
+    if (tableSource) {
+        go = RunTableImportDialog(Source, options, blanks);
+    } else {
         std::unique_ptr<ImportOptionsDialog> dialog;
         if (clipboard) {
             dialog = std::make_unique<TQELPasteCB>(doc, this);
@@ -123,7 +126,9 @@ void TQELMain::GetImportedData(const QString& Source)
     }
     UpdateHourGlass();
     bool opened = false;
-    if (QELData) {
+    if (tableSource) {
+        opened = QELData && RunTableImporter(Source, options);
+    } else if (QELData) {
         const qel::ImportOptions& o = options;
         opened = clipboard ? QELData->PasteCB(o.DFType, o.Separator, o.Delimiter, o.DataStore, o.SDOrder,
                      o.SetsDown, o.ExcelFormat, o.ReadNames)

@@ -40,12 +40,23 @@ public:
 
     bool DataOpen(const QString& OpenFileName);
     bool DataSave(const QString& SaveFileName);
+
+    // ---- text and clipboard export of UsedSets sets of UsedReplicates items
+    bool ExportAscii(const QString& OpenFileName, const QString& Separator, const QString& Delimiter,
+        bool SetsDown, bool WriteNames, bool ExcelFormat, bool UseSN, int UsedSets, int UsedReplicates);
+    bool ExportCB(const QString& Separator, const QString& Delimiter, bool SetsDown, bool WriteNames,
+        bool ExcelFormat, bool UseSN, int UsedSets, int UsedReplicates);
     // Text-file and clipboard import (TextLines holds the lines); true when data were stored.
     bool ImportAscii(const QString& OpenFileName, const QString& DFType, const QString& Separator,
         const QString& Delimiter, const QString& DataStore, const QString& SDOrder, bool SetsDown,
         bool ExcelFormat, bool ReadNames);
     bool PasteCB(const QString& DFType, const QString& Separator, const QString& Delimiter,
         const QString& DataStore, const QString& SDOrder, bool SetsDown, bool ExcelFormat, bool ReadNames);
+    // Database-table and version-1.0 import; true when data were stored.
+    bool ImportDB(const QString& ODBCLink, const QString& OpenFileName, const QString& Source,
+        const QString& DFType, const QString& DataStore, const QString& SDOrder, bool SetsDown, bool ReadNames);
+    bool ImportQEL10(const QString& OpenFileName, const QString& DataStore);
+    bool ImportQEL10List(const QString& OpenFileName, const QString& DataStore);
     // A new document's grid from an import becomes the window's grid.
     void InstallImportedGrid(std::unique_ptr<TQELDataGrid> grid);
     void UpdateCaption();
