@@ -248,6 +248,8 @@ private:
     void AppendFourTraceRow();
     void ResetCandidateStage(bool Four);
     void CopyGridIntoRows(bool Four);
+    bool SearchAndWalkCandidates(bool Four);
+    void StoreStageCovariance(int Kind, int First);
     void CandidateGridSearch(bool Four);
     void WalkCandidates(bool Four);
     void RefineCandidates(bool Four);
