@@ -16,6 +16,9 @@ inline constexpr int EstimationParallelPassMin = 32768;
 // returns when all have run. Chunks may run on several threads; Body must not throw.
 void ForEachEstimationChunk(int Count, const std::function<void(int, int, int)>& Body);
 
+// ForEachEstimationChunk on the threads whatever Count is (for measuring where splitting pays).
+void ForEachEstimationChunkSplit(int Count, const std::function<void(int, int, int)>& Body);
+
 // Runs Body(Task) for Task = 0..Count-1, each task on one thread, and returns when all have
 // run. Chunk loops inside a task stay on the task's thread. Body must not throw.
 void ForEachEstimationTask(int Count, const std::function<void(int)>& Body);

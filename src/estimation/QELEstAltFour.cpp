@@ -173,10 +173,12 @@ void FlexibleEngine::FitGridExponent(bool Four, double J)
 
 // --- Grid search ------------------------------------------------------------------------------
 
-// With few sets whole fits go to the threads; with many the passes of one fit are split instead.
-bool FlexibleEngine::FitsSideBySide() const
+// Fits run side by side, one per thread, when there are enough of them to keep the threads busy,
+// or when a pass is too short to split; otherwise they run one after another with split passes.
+bool FlexibleEngine::FitsSideBySide(int Fits) const
 {
-    return EstimationThreadCount() > 1 && PassTerms().Count < EstimationParallelPassMin;
+    const int threads = EstimationThreadCount();
+    return threads > 1 && Fits > 1 && (Fits >= threads || PassTerms().Count < EstimationParallelPassMin);
 }
 
 void FlexibleEngine::RunFitsInParallel(int Count, const std::function<void(FlexibleEngine&, int)>& Fit)
@@ -238,7 +240,7 @@ void FlexibleEngine::CandidateGridSearch(bool Four)
             SearchCandidates[++SearchCandidateCount] = i;
     };
     GridFitsReady = false;
-    if (FitsSideBySide()) {
+    if (FitsSideBySide(Four ? 89 : 22)) {
         std::vector<int> points;
         for (int i = 1; i <= negStart; ++i)
             if (!(Four && i == 11))
@@ -456,7 +458,7 @@ void FlexibleEngine::RefineCandidates(bool Four)
         if (!nearEnd(RowCell(Four, RefineStartRows[s], f.j)))
             fitted.push_back(s);
     std::vector<Refined> refined(std::size_t(RefineStartCount) + 1);
-    const bool parallel = fitted.size() > 1 && FitsSideBySide();
+    const bool parallel = FitsSideBySide(int(fitted.size()));
     if (parallel) {
         const int base = Four ? 135 : 40;
         const int capacity = Four ? FourRowCapacity : AltRowCapacity;

@@ -274,7 +274,7 @@ private:
     void FitGridPointsInParallel(bool Four, const std::vector<int>& Points);
     // Runs Fit(Worker, K) for K = 0..Count-1 on worker engines set up like this one (options,
     // stage settings, the set terms), one fit per thread; their pass counts are added here.
-    bool FitsSideBySide() const;
+    bool FitsSideBySide(int Fits) const;
     void RunFitsInParallel(int Count, const std::function<void(FlexibleEngine&, int)>& Fit);
     const SetTerms& PassTerms() const { return SharedTerms ? *SharedTerms : Terms; }
 
