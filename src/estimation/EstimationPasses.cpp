@@ -30,7 +30,7 @@ using vec::V8;
 using vec::Width;
 
 struct Block {
-    V8 u, s2, df, lnU, lnS2;
+    V8 u, s2, df, lnU, lnS2, pw;
     I8 live;
 };
 
@@ -44,10 +44,11 @@ inline __attribute__((always_inline)) Block LoadBlock(const SetArrays& a, int k,
         b.df = vec::Load(a.DF + k);
         b.lnU = vec::Load(a.LnU + k);
         b.lnS2 = vec::Load(a.LnS2 + k);
+        b.pw = a.UPowJ ? vec::Load(a.UPowJ + k) : Splat(0.0);
         b.live = vec::SplatI(-1);
         return b;
     }
-    double t[5][Width];
+    double t[6][Width];
     for (int i = 0; i < Width; ++i) {
         const int at = k + (i < count ? i : 0);
         t[0][i] = a.U[at];
@@ -55,12 +56,14 @@ inline __attribute__((always_inline)) Block LoadBlock(const SetArrays& a, int k,
         t[2][i] = a.DF[at];
         t[3][i] = a.LnU[at];
         t[4][i] = a.LnS2[at];
+        t[5][i] = a.UPowJ ? a.UPowJ[at] : 0.0;
     }
     b.u = vec::Load(t[0]);
     b.s2 = vec::Load(t[1]);
     b.df = vec::Load(t[2]);
     b.lnU = vec::Load(t[3]);
     b.lnS2 = vec::Load(t[4]);
+    b.pw = vec::Load(t[5]);
     const I8 lane = { 0, 1, 2, 3, 4, 5, 6, 7 };
     b.live = lane < count;
     return b;
@@ -79,14 +82,36 @@ struct Exponent {
 };
 
 // U**J by the power rule: repeated squaring for a whole J, 0 at U = 0, else exp(J ln U).
-inline __attribute__((always_inline)) V8 UPow(const Block& b, const Exponent& e)
+inline __attribute__((always_inline)) V8 FormUPow(const Block& b, const Exponent& e)
 {
     if (e.integral)
         return vec::IntPow(b.u, e.n);
     return Select(b.u == 0.0, Splat(0.0), vec::Exp(e.J * b.lnU));
 }
 
+// U**J given with the sets, or formed here.
+inline __attribute__((always_inline)) V8 UPow(const SetArrays& a, const Block& b, const Exponent& e)
+{
+    return a.UPowJ ? b.pw : FormUPow(b, e);
+}
+
 } // namespace
+
+QEL_PASS_CLONES void UPowChunk(const SetArrays& a, double J, int begin, int end, double* out)
+{
+    SetArrays own = a;
+    own.UPowJ = nullptr;
+    const Exponent e(J);
+    int k = begin;
+    for (; k + Width <= end; k += Width)
+        vec::Store(out + k, FormUPow(LoadBlock(own, k, Width), e));
+    if (k < end) {
+        double t[Width];
+        vec::Store(t, FormUPow(LoadBlock(own, k, end - k), e));
+        for (int i = 0; k + i < end; ++i)
+            out[k + i] = t[i];
+    }
+}
 
 QEL_PASS_CLONES double LogLRChunk(const SetArrays& a, const ModelSpec& m, int begin, int end)
 {
@@ -114,7 +139,7 @@ QEL_PASS_CLONES double LogLRChunk(const SetArrays& a, const ModelSpec& m, int be
         }
         const double lin = m.Model == 4 ? b2 : 0.0;
         const double mul = m.Model == 4 ? p3 : b2;
-        const V8 v = b1 + lin * b.u + mul * UPow(b, e);
+        const V8 v = b1 + lin * b.u + mul * UPow(a, b, e);
         return b.df * (vec::Log(v) - b.lnS2 + b.s2 / v - 1.0);
     };
     int k = begin;
@@ -185,7 +210,7 @@ QEL_PASS_CLONES void DerivativeChunk(
             break;
         }
         case 3: {
-            const V8 p = UPow(b, e);
+            const V8 p = UPow(a, b, e);
             V = B1 + B2 * p;
             F[0] = Splat(1.0);
             F[1] = p;
@@ -196,7 +221,7 @@ QEL_PASS_CLONES void DerivativeChunk(
             break;
         }
         default: {
-            const V8 p = UPow(b, e);
+            const V8 p = UPow(a, b, e);
             V = B1 + B2 * b.u + P3 * p;
             F[0] = Splat(1.0);
             F[1] = b.u;
@@ -214,8 +239,8 @@ QEL_PASS_CLONES void DerivativeChunk(
         // are not live add nothing.
         fail &= b.live;
         bad |= fail;
-        const V8 r = Select(b.live, b.df * (V - b.s2) / v2, Splat(0.0));
         const V8 w = Select(b.live, b.df / v2, Splat(0.0));
+        const V8 r = w * (V - b.s2);
         for (int i = 0; i < N; ++i) {
             const V8 fi = Select(b.live, F[i], Splat(0.0));
             g[i] += r * fi;

@@ -11,6 +11,8 @@ struct SetArrays {
     const double* DF;
     const double* LnU;
     const double* LnS2;
+    // U**J for the model's exponent J when known beforehand (null: formed in the pass).
+    const double* UPowJ = nullptr;
 };
 
 // The working model: Model 1 (line, derivatives only) to 4, PowerForm, parameters P[1..4],
@@ -21,6 +23,9 @@ struct ModelSpec {
     double P[5];
     int ParamCount;
 };
+
+// U**J by the power rule for sets [Begin, End) into Out[Begin..End-1], as the passes form it.
+void UPowChunk(const SetArrays& Sets, double J, int Begin, int End, double* Out);
 
 // Sum of df*(ln V - ln S2 + S2/V - 1); a failure of the power rule gives a non-finite sum.
 double LogLRChunk(const SetArrays& Sets, const ModelSpec& Spec, int Begin, int End);

@@ -69,6 +69,29 @@ void FlexibleEngine::BuildSetTerms()
     }
     Terms.Count = int(Terms.U.size());
     AllTerms.Count = int(AllTerms.U.size());
+    UPowCacheValid = LastPassJValid = false;
+}
+
+const double* FlexibleEngine::CachedUPow(int Model, const double* P)
+{
+    if (Model != 3 && Model != 4)
+        return nullptr;
+    const double J = Model == 4 ? P[4] : P[3];
+    if (UPowCacheValid && J == UPowCacheJ)
+        return UPowCache.data();
+    if (!(LastPassJValid && J == LastPassJ)) {
+        LastPassJ = J;
+        LastPassJValid = true;
+        return nullptr;
+    }
+    const SetTerms& t = PassTerms();
+    UPowCache.resize(std::size_t(t.Count));
+    const pass::SetArrays arrays { t.U.data(), t.S2.data(), t.DF.data(), t.LnU.data(), t.LnS2.data() };
+    double* out = UPowCache.data();
+    ForEachEstimationChunk(t.Count, [&](int, int begin, int end) { pass::UPowChunk(arrays, J, begin, end, out); });
+    UPowCacheJ = J;
+    UPowCacheValid = true;
+    return out;
 }
 
 // --- Data preparation -------------------------------------------------------------------------
@@ -150,7 +173,7 @@ double FlexibleEngine::LogLRPass(int Model, const double* P, int Form)
         partialHeap.assign(std::size_t(chunks), 0.0);
         partial = partialHeap.data();
     }
-    const pass::SetArrays arrays { U, S2, DF, LnU, LnS2 };
+    const pass::SetArrays arrays { U, S2, DF, LnU, LnS2, CachedUPow(Model, P) };
     const pass::ModelSpec spec { Model, Form, { 0, P[1], P[2], P[3], P[4] }, 0 };
     ForEachEstimationChunk(
         n, [&](int c, int begin, int end) { partial[c] = pass::LogLRChunk(arrays, spec, begin, end); });
@@ -208,7 +231,7 @@ void FlexibleEngine::DerivativePass()
         accHeap.assign(std::size_t(chunks), Acc {});
         acc = accHeap.data();
     }
-    const pass::SetArrays arrays { U, S2, DF, LnU, Terms.LnS2.data() };
+    const pass::SetArrays arrays { U, S2, DF, LnU, Terms.LnS2.data(), CachedUPow(FitModel, WorkPar) };
     const pass::ModelSpec spec { FitModel, PowerForm, { 0, WorkPar[1], WorkPar[2], WorkPar[3], WorkPar[4] },
         N };
     if (n > 0)

@@ -278,6 +278,15 @@ private:
     void RunFitsInParallel(int Count, const std::function<void(FlexibleEngine&, int)>& Fit);
     const SetTerms& PassTerms() const { return SharedTerms ? *SharedTerms : Terms; }
 
+    // U**J of the pass sets for the exponent of a fit that holds J fixed: formed once when two
+    // passes in a row use the same J, then read by the passes until J changes.
+    const double* CachedUPow(int Model, const double* P);
+    std::vector<double> UPowCache;
+    double UPowCacheJ = 0;
+    bool UPowCacheValid = false;
+    double LastPassJ = 0;
+    bool LastPassJValid = false;
+
     SetTerms Terms; // sets with df > 0
     SetTerms AllTerms; // every set, for the simplex objective
     const SetTerms* SharedTerms = nullptr; // a grid worker reads the terms of its engine

@@ -332,4 +332,40 @@ TEST(VectorMath, PassesReportFailedSets)
     EXPECT_TRUE(out.Bad);
 }
 
+// Powers formed beforehand give the passes the very bits they form themselves.
+TEST(VectorMath, PowersGivenBeforehandGiveTheSameBits)
+{
+    const PassData d(1003);
+    const struct {
+        const char* name;
+        qel::pass::ModelSpec spec;
+    } rows[] = {
+        { "alternative, fractional exponent", { 3, 0, { 0, 0.3, 0.002, 1.9, 0 }, 2 } },
+        { "alternative, whole exponent", { 3, 0, { 0, 0.3, 0.002, 2, 0 }, 2 } },
+        { "four-parameter", { 4, 0, { 0, 0.3, 0.05, 0.0025, 2.25 }, 3 } },
+        { "four-parameter, negative exponent", { 4, 0, { 0, 0.3, 0.05, 0.0025, -0.5 }, 3 } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto& m = row.spec;
+        const double J = m.Model == 4 ? m.P[4] : m.P[3];
+        std::vector<double> pw(d.U.size());
+        qel::pass::UPowChunk(d.Arrays(), J, 0, int(d.U.size()), pw.data());
+        for (std::size_t i = 0; i < d.U.size(); i += 97)
+            EXPECT_NEAR(pw[i], std::pow(d.U[i], J), 1e-14 * std::pow(d.U[i], J));
+        qel::pass::SetArrays given = d.Arrays();
+        given.UPowJ = pw.data();
+        const int n = int(d.U.size());
+        EXPECT_EQ(qel::pass::LogLRChunk(given, m, 0, n), qel::pass::LogLRChunk(d.Arrays(), m, 0, n));
+        qel::pass::DerivativeSums a {}, b {};
+        qel::pass::DerivativeChunk(given, m, 0, n, a);
+        qel::pass::DerivativeChunk(d.Arrays(), m, 0, n, b);
+        for (int i = 0; i < m.ParamCount; ++i) {
+            EXPECT_EQ(a.G[i], b.G[i]);
+            for (int j = i; j < m.ParamCount; ++j)
+                EXPECT_EQ(a.M[i][j], b.M[i][j]);
+        }
+    }
+}
+
 } // namespace
