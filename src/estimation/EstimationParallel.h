@@ -8,9 +8,10 @@ namespace qel {
 // are added in chunk order, so results do not depend on the number of threads.
 inline constexpr int EstimationChunkSize = 4096;
 
-// Passes over fewer sets than this run on the calling thread: below it, waking the threads
-// costs more than they save.
-inline constexpr int EstimationParallelPassMin = 32768;
+// Passes over fewer sets than this run on the calling thread. Measured with bench_estimation's
+// BM_PassSplit on 8 cores at low load: one split four-parameter pass over 8,000 sets took 23 us
+// against 42 us unsplit (derivatives 40 against 58); below two chunks there is nothing to split.
+inline constexpr int EstimationParallelPassMin = 8192;
 
 // Runs Body(Chunk, Begin, End) for every chunk of EstimationChunkSize items of 0..Count-1 and
 // returns when all have run. Chunks may run on several threads; Body must not throw.
