@@ -88,7 +88,8 @@ const double* FlexibleEngine::CachedUPow(int Model, const double* P)
     UPowCache.resize(std::size_t(t.Count));
     const pass::SetArrays arrays { t.U.data(), t.S2.data(), t.DF.data(), t.LnU.data(), t.LnS2.data() };
     double* out = UPowCache.data();
-    ForEachEstimationChunk(t.Count, [&](int, int begin, int end) { pass::UPowChunk(arrays, J, begin, end, out); });
+    ForEachEstimationChunk(
+        t.Count, [&](int, int begin, int end) { pass::UPowChunk(arrays, J, begin, end, out); });
     UPowCacheJ = J;
     UPowCacheValid = true;
     return out;
