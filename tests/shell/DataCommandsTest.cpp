@@ -9,7 +9,7 @@
 #include "shell/QELMainForm.h"
 #include "shell/QELMainFormData.h"
 #include "shell/ShellState.h"
-#include "common/TestSupport.h"
+#include "MainWindowTest.h"
 
 #include <QAction>
 #include <QDir>
@@ -21,17 +21,15 @@
 
 namespace {
 
-struct DataCommandsTest : ::testing::Test {
+struct DataCommandsTest : qeltest::MainWindowTest<> {
     void SetUp() override
     {
-        previousFolder = ProgramFolder;
-        qel::SetProgramFolder(folder.path());
-        ProgramMode = QLatin1Char('D');
+        MainWindowTest::SetUp();
         DataReopenList.clear();
         DataReopenCount = 10;
         LowMeanAllowed = false;
         InitLoBLoD(BlankSpecimens);
-        main = std::make_unique<TQELMain>();
+        OpenMainWindow();
         qel::SetDataSaveDialog([this](QWidget*, const qel::DataFileDialogRequest& r) {
             lastSaveRequest = r;
             return saveAnswer;
@@ -40,27 +38,6 @@ struct DataCommandsTest : ::testing::Test {
             lastOpenRequest = r;
             return openAnswer;
         });
-    }
-    void TearDown() override
-    {
-        delete QELData;
-        QELData = nullptr;
-        main.reset();
-        qel::SetDataSaveDialog({});
-        qel::SetDataOpenDialog({});
-        qel::SetProgramFolder(previousFolder);
-    }
-    bool Enabled(const char* name) const
-    {
-        if (QToolButton* b = main->SpeedButton(QString::fromLatin1(name)))
-            return b->isEnabled();
-        return main->MenuItem(QString::fromLatin1(name))->isEnabled();
-    }
-    bool Hidden(const char* name) const
-    {
-        if (QToolButton* b = main->SpeedButton(QString::fromLatin1(name)))
-            return b->isHidden();
-        return !main->MenuItem(QString::fromLatin1(name))->isVisible();
     }
     // A saved data document with one value, closed again.
     QString SavedFile(const QString& name, const char* kind = "NewData")
@@ -74,12 +51,6 @@ struct DataCommandsTest : ::testing::Test {
         return path;
     }
 
-    qeltest::ScratchFolder folder;
-    QString previousFolder;
-    qel::RecordingMessageService messages;
-    qel::ScopedMessageService scoped { messages };
-    qel::ScopedDecimalSeparator separator { QLatin1Char('.') };
-    std::unique_ptr<TQELMain> main;
     QString saveAnswer;
     qel::DataFileDialogRequest lastOpenRequest;
     QString openAnswer;

@@ -1,5 +1,5 @@
 #include "common/SmallTmpfs.h"
-#include "common/TestSupport.h"
+#include "MainWindowTest.h"
 #include "datafiles/DataFiles.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
@@ -33,12 +33,10 @@ QByteArray FileBytes(const QString& name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-struct DataSafetyTest : ::testing::Test {
+struct DataSafetyTest : qeltest::MainWindowTest<> {
     void SetUp() override
     {
-        previousFolder = ProgramFolder;
-        qel::SetProgramFolder(folder.path());
-        ProgramMode = QLatin1Char('D');
+        MainWindowTest::SetUp();
         DataReopenList.clear();
         DataReopenCount = 10;
         LowMeanAllowed = false;
@@ -46,18 +44,14 @@ struct DataSafetyTest : ::testing::Test {
         InitLoBLoD(BlankSpecimensSaved);
         LoBManualText.clear();
         LoBManualTextSaved.clear();
-        main = std::make_unique<TQELMain>();
+        OpenMainWindow();
         main->show();
         qel::SetDataSaveDialog([this](QWidget*, const qel::DataFileDialogRequest&) { return saveAnswer; });
     }
     void TearDown() override
     {
         qel::SetAtomicWriteFault({});
-        delete QELData;
-        QELData = nullptr;
-        main.reset();
-        qel::SetDataSaveDialog({});
-        qel::SetProgramFolder(previousFolder);
+        MainWindowTest::TearDown();
     }
     // A new data document with a typed value: modified and never saved.
     void ModifiedDocument()
@@ -79,12 +73,6 @@ struct DataSafetyTest : ::testing::Test {
         return path;
     }
 
-    qeltest::ScratchFolder folder;
-    QString previousFolder;
-    qel::RecordingMessageService messages;
-    qel::ScopedMessageService scoped { messages };
-    qel::ScopedDecimalSeparator separator { QLatin1Char('.') };
-    std::unique_ptr<TQELMain> main;
     QString saveAnswer;
 };
 

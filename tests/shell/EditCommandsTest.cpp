@@ -11,7 +11,7 @@
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
-#include "common/TestSupport.h"
+#include "MainWindowTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,36 +37,25 @@ QString Record(std::initializer_list<QString> fields)
     return r;
 }
 
-struct EditCommandsTest : ::testing::Test {
+struct EditCommandsTest : qeltest::MainWindowTest<> {
     void SetUp() override
     {
-        previousFolder = ProgramFolder;
-        qel::SetProgramFolder(folder.path());
-        ProgramMode = QLatin1Char('D');
+        MainWindowTest::SetUp();
         LowMeanAllowed = false;
         InitLoBLoD(BlankSpecimens);
         FreeMS(-1);
         BeepOnInformation = true;
-        main = std::make_unique<TQELMain>();
+        OpenMainWindow();
         main->NewDataFileClick();
         ASSERT_NE(QELData, nullptr);
     }
     void TearDown() override
     {
         delete QELSSUndoRedo;
-        delete QELData;
-        QELData = nullptr;
-        main.reset();
+        MainWindowTest::TearDown();
         FreeMS(-1);
-        qel::SetProgramFolder(previousFolder);
     }
     TQELDataGrid& G() const { return *QELData->QELDataGrid(); }
-    bool Enabled(const char* name) const
-    {
-        if (QToolButton* b = main->SpeedButton(QString::fromLatin1(name)))
-            return b->isEnabled();
-        return main->MenuItem(QString::fromLatin1(name))->isEnabled();
-    }
     // Types a value into a cell through the grid's in-place editor.
     void Type(int col, int row, const QString& text)
     {
@@ -83,13 +72,6 @@ struct EditCommandsTest : ::testing::Test {
         }
         QELData->CleanUpEdit();
     }
-
-    qeltest::ScratchFolder folder;
-    QString previousFolder;
-    qel::RecordingMessageService messages;
-    qel::ScopedMessageService scoped { messages };
-    qel::ScopedDecimalSeparator separator { QLatin1Char('.') };
-    std::unique_ptr<TQELMain> main;
 };
 
 } // namespace

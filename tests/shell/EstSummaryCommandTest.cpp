@@ -1,3 +1,4 @@
+#include "MainWindowTest.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
@@ -72,13 +73,11 @@ void Screenshot(QWidget* w, const QString& name)
 }
 
 // The example file opened in the main window and estimated, the summary printed to PDF.
-class EstSummaryCommandTest : public ::testing::Test {
+class EstSummaryCommandTest : public qeltest::MainWindowTest<> {
 protected:
     void SetUp() override
     {
-        previousFolder = ProgramFolder;
-        qel::SetProgramFolder(folder.path());
-        ProgramMode = QLatin1Char('D');
+        MainWindowTest::SetUp();
         ShowESum = false;
         PrintESum = false;
         PrinterOK = true;
@@ -104,21 +103,18 @@ protected:
             });
             timer->start();
         };
-        main = std::make_unique<TQELMain>();
+        OpenMainWindow();
         qel::SetPrintBeeps({}, {});
         example = ExampleFile(QStringLiteral("TSH_Precision.KXD"));
     }
     void TearDown() override
     {
-        delete QELData;
-        QELData = nullptr;
-        main.reset();
+        MainWindowTest::TearDown();
         TQELPrnAbort::TickSourceHook = nullptr;
         qel::SetSystemPrinterPresence({});
         qel::SetPrinterCheck({});
         qel::SetPdfFileNameAsker({});
         PrinterOK = true;
-        qel::SetProgramFolder(previousFolder);
     }
 
     // Opens the example and estimates it; false when the example is not there.
@@ -133,15 +129,9 @@ protected:
         return QELData->QELDataGrid()->VFEstimated();
     }
 
-    qeltest::ScratchFolder folder;
-    QString previousFolder;
     QString example;
     QPrinter printer { QPrinter::HighResolution };
     qel::ScopedPrinterRef scopedPrinter { printer };
-    qel::RecordingMessageService messages;
-    qel::ScopedMessageService scoped { messages };
-    qel::ScopedDecimalSeparator separator { QLatin1Char('.') };
-    std::unique_ptr<TQELMain> main;
 };
 
 TEST_F(EstSummaryCommandTest, AutomaticPrintingWithoutPrinterWarnsEachTime)

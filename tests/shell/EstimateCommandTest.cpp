@@ -1,3 +1,4 @@
+#include "MainWindowTest.h"
 #include "analysis/QELExtraction.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
@@ -82,13 +83,11 @@ Sets ProfileSets()
     return sets;
 }
 
-class EstimateCommandTest : public ::testing::Test {
+class EstimateCommandTest : public qeltest::MainWindowTest<ScriptedMessages> {
 protected:
     void SetUp() override
     {
-        previousFolder = ProgramFolder;
-        qel::SetProgramFolder(folder.path());
-        ProgramMode = QLatin1Char('D');
+        MainWindowTest::SetUp();
         ShowESum = false;
         PrintESum = false;
         LowMeanAllowed = false;
@@ -97,14 +96,7 @@ protected:
         InitVarFunParams(CurrentVF);
         InitLoBLoD(BlankSpecimens);
         OptionsPage = 1;
-        main = std::make_unique<TQELMain>();
-    }
-    void TearDown() override
-    {
-        delete QELData;
-        QELData = nullptr;
-        main.reset();
-        qel::SetProgramFolder(previousFolder);
+        OpenMainWindow();
     }
 
     // A new data (or SD) document holding the sets, unmodified, with a data type.
@@ -131,20 +123,6 @@ protected:
         g.SetPropsModified(false);
         return g;
     }
-
-    bool Enabled(const char* name) const
-    {
-        if (QToolButton* b = main->SpeedButton(QString::fromLatin1(name)))
-            return b->isEnabled();
-        return main->MenuItem(QString::fromLatin1(name))->isEnabled();
-    }
-
-    qeltest::ScratchFolder folder;
-    QString previousFolder;
-    ScriptedMessages messages;
-    qel::ScopedMessageService scoped { messages };
-    qel::ScopedDecimalSeparator separator { QLatin1Char('.') };
-    std::unique_ptr<TQELMain> main;
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "MainWindowTest.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
@@ -47,32 +48,19 @@ QByteArray FileBytes(const QString& name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class OptionsDialogTest : public ::testing::Test {
+class OptionsDialogTest : public qeltest::MainWindowTest<> {
 protected:
     void SetUp() override
     {
-        previousFolder = ProgramFolder;
-        qel::SetProgramFolder(folder.path());
-        ProgramMode = QLatin1Char('D');
+        MainWindowTest::SetUp();
         NoModalDialog = true;
         qel::SetMainGlobalOptionsDefaults();
         GlobalOptionsText = qel::MakeMainGeneralOptionsStr();
         EstOptionsText = MakeEstOptionsStr(EstOptions, SimpleVFChoice);
-        main = std::make_unique<TQELMain>();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        qel::SetProgramFolder(previousFolder);
+        OpenMainWindow();
     }
 
     QString Settings() const { return folder.file(qel::UserSettingsFileName); }
-
-    qeltest::ScratchFolder folder;
-    QString previousFolder;
-    qel::RecordingMessageService messages;
-    qel::ScopedMessageService scoped { messages };
-    std::unique_ptr<TQELMain> main;
 };
 
 } // namespace

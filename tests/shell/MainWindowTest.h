@@ -1,0 +1,62 @@
+#pragma once
+
+#include "common/TestSupport.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "platform/FormatSettings.h"
+#include "platform/ProgramFolder.h"
+#include "platform/gui/MessageService.h"
+#include "shell/QELMainForm.h"
+#include "shell/QELMainFormData.h"
+
+#include <QAction>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qeltest {
+
+// The main window over a scratch program folder, with recorded messages and "." as the decimal
+// separator. A fixture sets its own program-wide values, then calls OpenMainWindow().
+template <class Messages = qel::RecordingMessageService> class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousFolder = ProgramFolder;
+        qel::SetProgramFolder(folder.path());
+    }
+    void OpenMainWindow() { main = std::make_unique<TQELMain>(); }
+    void TearDown() override
+    {
+        delete QELData;
+        QELData = nullptr;
+        main.reset();
+        qel::SetDataSaveDialog({});
+        qel::SetDataOpenDialog({});
+        qel::SetProgramFolder(previousFolder);
+    }
+
+    // A command's speed button, or its menu item when it has none.
+    bool Enabled(const char* name) const
+    {
+        if (QToolButton* b = main->SpeedButton(QString::fromLatin1(name)))
+            return b->isEnabled();
+        return main->MenuItem(QString::fromLatin1(name))->isEnabled();
+    }
+    bool Hidden(const char* name) const
+    {
+        if (QToolButton* b = main->SpeedButton(QString::fromLatin1(name)))
+            return b->isHidden();
+        return !main->MenuItem(QString::fromLatin1(name))->isVisible();
+    }
+
+    ScratchFolder folder;
+    QString previousFolder;
+    Messages messages;
+    qel::ScopedMessageService scoped { messages };
+    qel::ScopedDecimalSeparator separator { QLatin1Char('.') };
+    std::unique_ptr<TQELMain> main;
+};
+
+} // namespace qeltest
