@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <functional>
+
 namespace {
 
 QString programFile()
@@ -55,8 +57,9 @@ struct RunResult {
     QString stderrText;
 };
 
-// Starts the program, lets it run for 1.5 s and ends it with SIGTERM.
-RunResult runForAMoment(const QProcessEnvironment& env)
+// Starts the program, lets it run for 1.5 s (or, with a condition, until the condition holds: a
+// loaded machine may take longer to start it) and ends it with SIGTERM.
+RunResult runForAMoment(const QProcessEnvironment& env, const std::function<bool()>& until = {})
 {
     RunResult result;
     QProcess program;
@@ -67,6 +70,8 @@ RunResult runForAMoment(const QProcessEnvironment& env)
     if (!result.started)
         return result;
     result.endedByItself = program.waitForFinished(1500);
+    for (int waited = 0; until && !result.endedByItself && !until() && waited < 600; ++waited)
+        result.endedByItself = program.waitForFinished(100);
     if (!result.endedByItself) {
         program.terminate();
         if (!program.waitForFinished(10000)) {
@@ -145,7 +150,10 @@ TEST(ProgramStart, KeepsTheSettingsInThePerUserFolder)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     const QDir programDir = QFileInfo(programFile()).absoluteDir();
     const QStringList before = programDir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    expectCleanRun(runForAMoment(env));
+    expectCleanRun(runForAMoment(env, [&folder] {
+        return QFileInfo(folder.file("data/qelmarin/QEL.USR")).isFile()
+            && QFileInfo(folder.file("data/qelmarin/VFParams")).isDir();
+    }));
     EXPECT_TRUE(QFileInfo(folder.file("data/qelmarin/QEL.USR")).isFile());
     EXPECT_TRUE(QFileInfo(folder.file("data/qelmarin/VFParams")).isDir());
     EXPECT_EQ(programDir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
