@@ -86,7 +86,6 @@ TQELMain::TQELMain(QWidget* parent)
     resize(first);
 }
 
-TQELMain::~TQELMain() = default;
 
 QString TQELMain::ProgramTitle()
 {

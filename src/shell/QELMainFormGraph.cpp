@@ -206,6 +206,13 @@ private:
 
 } // namespace qel
 
+TQELMain::~TQELMain()
+{
+    // The graph window goes before the adapter it calls.
+    delete QELGraph;
+    delete FGraphAdapter;
+}
+
 void TQELMain::CreateGraphWindow()
 {
     if (!FGraphAdapter)
