@@ -10,6 +10,7 @@
 #include "datafiles/GlobalVars.h"
 #include "datafiles/gui/DataWindowHost.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "editing/GridEditMode.h"
 #include "estimation/EstimationData.h"
 #include "grid/gui/QELDataGridView.h"
 #include "numeric/DefaultFolders.h"
@@ -184,6 +185,10 @@ public:
     }
     void PopupCommand(const QString& itemName) override
     {
+        if (itemName == QLatin1String("GridPM_Minimum") || itemName == QLatin1String("GridPM_Maximum")) {
+            m->GoMinMax(itemName == QLatin1String("GridPM_Minimum") ? 1 : 2);
+            return;
+        }
         for (const auto& row : PopupToMenu)
             if (itemName == QLatin1String(row[0]))
                 if (QAction* a = DataMenuItem(m, QString::fromLatin1(row[1])))
@@ -322,6 +327,7 @@ void TQELMain::UpdateOnDataOpen()
     SpeedButton("SSDataEditSB")->setEnabled(editing);
     EditingMode = editing;
     SpeedButton("SSDataEditSB")->setChecked(EditingMode);
+    qel::QELGridEdit(g, EditingMode);
 
     g.SetEnterMoveDown(false);
     g.SetEnterMoveRight(false);

@@ -4,7 +4,6 @@
 // QEL_MAIN_STUB_COMMANDS are present in the menus and tool bars but their windows are not in the
 // program yet; they say so plainly when chosen.
 #define QEL_MAIN_STUB_COMMANDS(X)                                                                  \
-    X(SSDataConfigSBClick) X(SSDataDesignerSBClick)                                                \
     X(SSQuickSumSBClick) X(SSDataListSBClick) X(SSDetailSumSBClick)                                \
     X(SSNotesSBClick) X(SSEstAllVFSBClick)                                                         \
     X(SSExportSBClick) X(SSQVFPlotsSBClick)                                                        \
@@ -13,9 +12,7 @@
     X(GraphBatchSBClick) X(QELDataAutomationMenuClick) X(GraphNewSBClick) X(GraphOpenSBClick)      \
     X(GraphSaveSBClick) X(GraphCloseSBClick) X(GraphNotesSBClick) X(UnlockSBClick)                 \
     X(LockSBClick) X(BrowserGraphOpenClick) X(WindowsGraphOpenClick) X(Graph_LockClick)            \
-    X(Graph_SaveAsClick) X(DataEdit_InsertClick) X(DataEdit_DeleteClick) X(DataEdit_SetsClick)     \
-    X(DataEdit_ReplClick) X(DataEdit_MoveClick) X(DataDisplay_SizeClick)                           \
-    X(DataDisplay_WidthsClick) X(DataDisplay_DecimalsClick)                                        \
+    X(Graph_SaveAsClick)                                                                           \
     X(HelpContentsClick) X(HelpKeywordClick) X(HelpSearchClick) X(HelpWhatsNewClick)
 
 // Commands the main window carries out itself.
@@ -37,4 +34,7 @@
     X(QELDataEditMenuClick) X(SSDataTransposeSBClick) X(SSInsertCellSBClick)                       \
     X(SSDeleteCellSBClick) X(SSDataIncDecSBClick) X(SSDataDecDecSBClick) X(SSDataIncColsSBClick)   \
     X(SSDataDecColsSBClick) X(SSDataGlobalColsSBClick) X(SSDataIncSizeSBClick)                     \
-    X(SSDataDecSizeSBClick) X(SSDataEditSBClick) X(SSDataDownSBClick) X(SSDataRightSBClick)
+    X(SSDataDecSizeSBClick) X(SSDataEditSBClick) X(SSDataDownSBClick) X(SSDataRightSBClick)        \
+    X(SSDataConfigSBClick) X(SSDataDesignerSBClick) X(DataEdit_InsertClick) X(DataEdit_DeleteClick) \
+    X(DataEdit_SetsClick) X(DataEdit_ReplClick) X(DataEdit_MoveClick) X(DataDisplay_SizeClick)      \
+    X(DataDisplay_WidthsClick) X(DataDisplay_DecimalsClick)
