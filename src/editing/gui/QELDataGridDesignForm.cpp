@@ -20,6 +20,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -582,6 +584,52 @@ void TQELDataGridDesign::RestoreButtonClick()
     LayOutHeader();
     NSFontStyleBox->setCurrentIndex(StyleIndex(g.CellIndexStyle()));
     CreateNewGrid(1);
+}
+
+void TQELDataGridDesign::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & Qt::AltModifier) {
+        const int page = std::max(PreviewView->VisibleRowCount(), 1);
+        int rows = 0, cols = 0;
+        switch (event->key()) {
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            rows = qel::PageRows(event->key(), page);
+            break;
+        case Qt::Key_Home:
+            rows = -3 * page;
+            break;
+        case Qt::Key_End:
+            rows = 3 * page;
+            break;
+        case Qt::Key_Up:
+            rows = -1;
+            break;
+        case Qt::Key_Down:
+            rows = 1;
+            break;
+        case Qt::Key_Left:
+            cols = -1;
+            break;
+        case Qt::Key_Right:
+            cols = 1;
+            break;
+        default:
+            qel::EditingDialog::keyPressEvent(event);
+            return;
+        }
+        qel::ScrollDialogGrid(PreviewView, rows, cols);
+        event->accept();
+        return;
+    }
+    qel::EditingDialog::keyPressEvent(event);
+}
+
+void TQELDataGridDesign::wheelEvent(QWheelEvent* event)
+{
+    if (QApplication::focusWidget() != NSFontStyleBox && event->angleDelta().y() != 0)
+        qel::ScrollDialogGrid(PreviewView, event->angleDelta().y() < 0 ? 2 : -2);
+    event->accept();
 }
 
 namespace qel {

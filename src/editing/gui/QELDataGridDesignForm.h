@@ -115,6 +115,10 @@ public:
     // Opens font dialogs without showing them (tests read and answer the dialog here).
     std::function<int(qel::FontChooserDialog&)> RunFontDialog;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void ApplyColor(QPushButton* button, TColor color);
     TColor ColorOf(QPushButton* button) const;
