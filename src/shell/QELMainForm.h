@@ -108,6 +108,8 @@ public:
     void MakeUndoRedoLists(int Index);
     void UndoRedoError();
     void SetUndoRedoControls(bool undo, bool redo);
+    // Find Minimum (1) and Find Maximum (2) of the spreadsheet's pop-up menu.
+    void GoMinMax(int Index);
     void EndTransposeCommand();
 
     // Data documents (QELMainFormData.cpp).

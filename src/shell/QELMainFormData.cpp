@@ -12,6 +12,7 @@
 #include "datafiles/gui/QELDataForm.h"
 #include "datafiles/gui/QELExportCBForm.h"
 #include "datafiles/gui/QELExportTextForm.h"
+#include "editing/GridEditMode.h"
 #include "editing/UndoSnapshots.h"
 #include "estimation/EstimationData.h"
 #include "grid/SetSummaries.h"
@@ -199,6 +200,10 @@ public:
     }
     void PopupCommand(const QString& itemName) override
     {
+        if (itemName == QLatin1String("GridPM_Minimum") || itemName == QLatin1String("GridPM_Maximum")) {
+            m->GoMinMax(itemName == QLatin1String("GridPM_Minimum") ? 1 : 2);
+            return;
+        }
         for (const auto& row : PopupToMenu)
             if (itemName == QLatin1String(row[0]))
                 if (QAction* a = DataMenuItem(m, QString::fromLatin1(row[1])))
@@ -343,6 +348,7 @@ void TQELMain::UpdateOnDataOpen()
     SpeedButton("SSDataEditSB")->setEnabled(editing);
     EditingMode = editing;
     SpeedButton("SSDataEditSB")->setChecked(EditingMode);
+    qel::QELGridEdit(g, EditingMode);
 
     g.SetEnterMoveDown(false);
     g.SetEnterMoveRight(false);

@@ -5,12 +5,19 @@
 #include "datafiles/gui/QELDataForm.h"
 #include "editing/EditingHost.h"
 #include "editing/GridEditMode.h"
+#include "editing/GridSearch.h"
 #include "editing/UndoEngine.h"
+#include "editing/gui/DataWindowEditing.h"
+#include "editing/gui/QELConfigDataForm.h"
+#include "editing/gui/QELDataGridDesignForm.h"
 #include "editing/gui/QELSSUndoRedoForm.h"
 #include "grid/gui/QELDataGridView.h"
 #include "numeric/SmallRoutines.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
+#include "platform/ProgramFolder.h"
+#include "shell/MainGlobals.h"
+#include "shell/QELDataTypePreviewForm.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
 
@@ -133,11 +140,43 @@ public:
     }
     void FocusPosOff() override { m->FocusPosOff(); }
     void FocusPosOn() override { m->FocusPosOn(); }
+    QWidget* DataWindow() override { return QELData; }
+    void SetMainEnabled(bool on) override { m->setEnabled(on); }
+    void RepaintDataWindow() override
+    {
+        if (QELData)
+            QELData->update();
+    }
+    bool BeepOnError() const override { return ::BeepOnError; }
+    bool BeepOnWarning() const override { return ::BeepOnWarning; }
+    bool BeepOnInformation() const override { return ::BeepOnInformation; }
+    void UpdateDataTypeBitmap(const QString& dataType) override { m->UpdateDataTypeBitmap(dataType); }
+    void UpdateHeader() override
+    {
+        if (QELData)
+            QELData->UpdateHeader();
+    }
     bool SetMovesLocked() const override { return BlankSpecimens.LoBMetric == 1 || LowMeanAllowed; }
 
 private:
     TQELMain* m;
     const char* FButton;
+};
+
+// The data-type preview pop-up of the editing dialogs.
+class DataTypePreviewWindow : public qel::LabelPreviewWindow {
+public:
+    explicit DataTypePreviewWindow(QWidget* owner)
+        : w(new TQELDataTypePreview(owner))
+    {
+    }
+    int Tag() const override { return w->Tag; }
+    void SetTag(int tag) override { w->Tag = tag; }
+    void ShowPreview(const QImage& picture, const QWidget* under) override { w->ShowPreview(picture, under); }
+    void Hide() override { w->hide(); }
+
+private:
+    TQELDataTypePreview* w;
 };
 
 void SetDown(TQELMain* m, const char* name, bool down)
@@ -467,4 +506,170 @@ void TQELMain::SSDataEditSBClick()
     }
     if (TQELDataGridView* v = OpenView())
         v->viewport()->update();
+}
+
+// ---- the data window's editing dialogs
+
+namespace {
+
+// The dialog frame of the Edit menu's commands: the main window disabled, a pending edit ended
+// (not for the display dialogs), the focus-cell display off; afterwards all of it undone.
+void DialogCommand(TQELMain* m, bool endEdit, const std::function<void(qel::EditingHost&)>& run)
+{
+    if (!OpenGrid())
+        return;
+    NoModalDialog = false;
+    m->setEnabled(false);
+    if (endEdit && QELData)
+        QELData->CleanUpEdit();
+    m->FocusPosOff();
+    MainEditingHost host(m);
+    run(host);
+    QApplication::processEvents();
+    m->setEnabled(true);
+    FocusGrid();
+    NormalCursor();
+    if (const TQELDataGrid* g = OpenGrid()) {
+        m->UpdateDecimalsSB(
+            g->DecimalPlaces(), TQELDataGrid::MinDecimalPlaces, TQELDataGrid::MaxDecimalPlaces);
+        m->UpdateWidthsSB(g->DefaultGridColWidth(), g->MinGridColWidth, g->MaxGridColWidth);
+        const int size = g->Font().pointSize() > 0 ? g->Font().pointSize() : 10;
+        m->UpdateSizeSB(size, TQELDataGrid::MinFontSize, TQELDataGrid::MaxFontSize);
+        m->UpdateTransposeState(g->GridType == gtSD || g->GridType == gtSetNames, g->Transposed());
+    }
+    m->FocusPosOn();
+    NoModalDialog = true;
+}
+
+void InstallPreviewFactory()
+{
+    qel::SetLabelPreviewFactory(
+        [](QWidget* owner) { return std::make_unique<DataTypePreviewWindow>(owner); });
+}
+
+} // namespace
+
+void TQELMain::DataEdit_InsertClick()
+{
+    DialogCommand(
+        this, true, [](qel::EditingHost& h) { qel::QELGridInsDelCellsExecute(h, QStringLiteral("I")); });
+}
+
+void TQELMain::DataEdit_DeleteClick()
+{
+    DialogCommand(
+        this, true, [](qel::EditingHost& h) { qel::QELGridInsDelCellsExecute(h, QStringLiteral("D")); });
+}
+
+void TQELMain::DataEdit_SetsClick()
+{
+    DialogCommand(this, true, [](qel::EditingHost& h) { qel::QELGridSetsMoveExecute(h); });
+}
+
+void TQELMain::DataEdit_ReplClick()
+{
+    DialogCommand(this, true, [](qel::EditingHost& h) { qel::QELGridReplMoveExecute(h); });
+}
+
+void TQELMain::DataEdit_MoveClick()
+{
+    DialogCommand(this, true, [](qel::EditingHost& h) { qel::QELGridMoveToExecute(h); });
+}
+
+void TQELMain::DataDisplay_DecimalsClick()
+{
+    DialogCommand(this, false, [](qel::EditingHost& h) { qel::QELGridDecimalsExecute(h); });
+}
+
+void TQELMain::DataDisplay_WidthsClick()
+{
+    DialogCommand(this, false, [](qel::EditingHost& h) { qel::QELGridWidthsExecute(h); });
+}
+
+void TQELMain::DataDisplay_SizeClick()
+{
+    DialogCommand(this, false, [](qel::EditingHost& h) { qel::QELGridSizeExecute(h); });
+}
+
+void TQELMain::SSDataConfigSBClick()
+{
+    if (!OpenGrid())
+        return;
+    InstallPreviewFactory();
+    NoModalDialog = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setEnabled(false);
+    SetDown(this, "SSDataConfigSB", true);
+    if (QELData)
+        QELData->CleanUpEdit();
+    MainEditingHost host(this, "SSDataConfigSB");
+    qel::ConfigContext context;
+    context.DataTypes = DataTypeList;
+    context.ClockHours = ClockHours;
+    context.DateStyle = DateStyle;
+    context.BeepOnWarning = ::BeepOnWarning;
+    bool ok = false;
+    try {
+        ok = qel::QELConfigDataExecute(host, context);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        FinaliseProgressBar(0, 0);
+        host.AppOnHint();
+    }
+    QApplication::processEvents();
+    setEnabled(true);
+    FocusGrid();
+    SetDown(this, "SSDataConfigSB", false);
+    NormalCursor();
+    FocusPosOn();
+    if (const TQELDataGrid* g = OpenGrid()) {
+        UpdateTransposeState(g->GridType == gtSD || g->GridType == gtSetNames, g->Transposed());
+        SetUndoRedoControls(!g->UndoStrings.isEmpty(), !g->RedoStrings.isEmpty());
+    }
+    if (!ok)
+        ShowError(qel::ReconfigurationMemoryText, ::BeepOnError);
+    NoModalDialog = true;
+}
+
+void TQELMain::SSDataDesignerSBClick()
+{
+    if (!OpenGrid())
+        return;
+    NoModalDialog = false;
+    setEnabled(false);
+    SetDown(this, "SSDataDesignerSB", true);
+    if (QELData)
+        QELData->CleanUpEdit();
+    FocusPosOff();
+    MainEditingHost host(this, "SSDataDesignerSB");
+    qel::DesignerOptions options;
+    options.BeepOnError = ::BeepOnError;
+    options.BeepOnInformation = ::BeepOnInformation;
+    options.ProgramFolder = ProgramFolder;
+    try {
+        qel::Design(host, GridDesign, options);
+    } catch (const std::exception&) {
+        // The design stays as it was; the window is restored below.
+    }
+    QApplication::processEvents();
+    setEnabled(true);
+    update();
+    FocusGrid();
+    host.AppOnHint();
+    SetDown(this, "SSDataDesignerSB", false);
+    NormalCursor();
+    if (const TQELDataGrid* g = OpenGrid()) {
+        const int size = g->Font().pointSize() > 0 ? g->Font().pointSize() : 10;
+        UpdateSizeSB(size, TQELDataGrid::MinFontSize, TQELDataGrid::MaxFontSize);
+    }
+    FocusPosOn();
+    NoModalDialog = true;
+}
+
+void TQELMain::GoMinMax(int Index)
+{
+    MainEditingHost host(this);
+    qel::GoMinMax(host, Index);
 }

@@ -4,16 +4,13 @@
 // QEL_MAIN_STUB_COMMANDS are present in the menus and tool bars but their windows are not in the
 // program yet; they say so plainly when chosen.
 #define QEL_MAIN_STUB_COMMANDS(X)                                                                  \
-    X(SSDataConfigSBClick) X(SSDataDesignerSBClick)                                                \
     X(SSQuickSumSBClick) X(SSDetailSumSBClick) X(SSNotesSBClick) X(SSExportSBClick)                \
     X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick)                            \
     X(SSHomogeneitySBClick) X(SSHistogramSBClick) X(QELDataTemplatesMenuClick) X(SSBatchSBClick)   \
     X(GraphBatchSBClick) X(QELDataAutomationMenuClick) X(GraphNewSBClick) X(GraphOpenSBClick)      \
     X(GraphSaveSBClick) X(GraphCloseSBClick) X(GraphNotesSBClick) X(UnlockSBClick)                 \
     X(LockSBClick) X(BrowserGraphOpenClick) X(WindowsGraphOpenClick) X(Graph_LockClick)            \
-    X(Graph_SaveAsClick) X(DataEdit_InsertClick) X(DataEdit_DeleteClick) X(DataEdit_SetsClick)     \
-    X(DataEdit_ReplClick) X(DataEdit_MoveClick) X(DataDisplay_SizeClick)                           \
-    X(DataDisplay_WidthsClick) X(DataDisplay_DecimalsClick)                                        \
+    X(Graph_SaveAsClick)                                                                           \
     X(HelpContentsClick) X(HelpKeywordClick) X(HelpSearchClick) X(HelpWhatsNewClick)
 
 // Commands the main window carries out itself.
@@ -36,4 +33,7 @@
     X(QELDataEditMenuClick) X(SSDataTransposeSBClick) X(SSInsertCellSBClick)                       \
     X(SSDeleteCellSBClick) X(SSDataIncDecSBClick) X(SSDataDecDecSBClick) X(SSDataIncColsSBClick)   \
     X(SSDataDecColsSBClick) X(SSDataGlobalColsSBClick) X(SSDataIncSizeSBClick)                     \
-    X(SSDataDecSizeSBClick) X(SSDataEditSBClick) X(SSDataDownSBClick) X(SSDataRightSBClick)
+    X(SSDataDecSizeSBClick) X(SSDataEditSBClick) X(SSDataDownSBClick) X(SSDataRightSBClick)        \
+    X(SSDataConfigSBClick) X(SSDataDesignerSBClick) X(DataEdit_InsertClick) X(DataEdit_DeleteClick) \
+    X(DataEdit_SetsClick) X(DataEdit_ReplClick) X(DataEdit_MoveClick) X(DataDisplay_SizeClick)      \
+    X(DataDisplay_WidthsClick) X(DataDisplay_DecimalsClick)

@@ -239,3 +239,28 @@ TEST_F(ConfigDialog, ControlCharactersCannotBeTyped)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConfigDialog, AltKeysScrollTheNamesGrid)
+{
+    host.G().SetColCount(61);
+    int afterEnd = 0, afterHome = -1, afterDown = 0;
+    Answer([&](TQELConfigData& d) {
+        d.resize(600, 420);
+        QApplication::processEvents();
+        QTest::keyClick(&d, Qt::Key_End, Qt::AltModifier);
+        afterEnd = d.QELDataTypeGrid->TopRow();
+        QTest::keyClick(&d, Qt::Key_Home, Qt::AltModifier);
+        afterHome = d.QELDataTypeGrid->TopRow();
+        QTest::keyClick(&d, Qt::Key_Down, Qt::AltModifier);
+        afterDown = d.QELDataTypeGrid->TopRow();
+        d.reject();
+    });
+    qel::QELConfigDataExecute(host, context);
+    EXPECT_GT(afterEnd, 1);
+    EXPECT_EQ(afterHome, 1);
+    EXPECT_EQ(afterDown, 2);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "analysis/gui/QELAutoVFForm.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "editing/gui/EditingDialog.h"
 #include "estimation/EstimationData.h"
 #include "estimation/gui/EstimationRunDialog.h"
 #include "estimation/gui/QELEstOptionsForm.h"
@@ -204,15 +205,21 @@ TEST_F(EstimateCommandTest, FileWithoutDataTypeIsNotEstimated)
 {
     TQELDataGrid& g = NewDocument(ProfileSets());
     g.DataType.clear();
-    // The configuration dialog is not in the program yet; its command says so in a box of its own.
+    // The File Configuration dialog opens for the data type; the user cancels it.
+    QString opened;
+    qel::SetEditingDialogRunner([&opened](QDialog& d) {
+        opened = QString::fromLatin1(d.metaObject()->className());
+        d.reject();
+        return d.result();
+    });
     AbortFlag = 77;
     main->SSEstFreeVFSBClick();
-    ASSERT_EQ(messages.texts.size(), 2);
+    qel::SetEditingDialogRunner(nullptr);
+    EXPECT_EQ(opened, QStringLiteral("TQELConfigData"));
+    ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_EQ(messages.texts.front(),
         QStringLiteral("A Data Type must be assigned prior to variance function "
                        "estimation."));
-    EXPECT_EQ(messages.texts.back(),
-        QStringLiteral("This function is not available yet in this version of the program."));
     EXPECT_EQ(AbortFlag, 77);
     EXPECT_FALSE(g.VFEstimated());
     EXPECT_FALSE(main->SpeedButton("SSEstFreeVFSB")->isDown());

@@ -23,6 +23,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 TQELData* QELData = nullptr;
 TQELDataGrid* HeaderGrid = nullptr;
@@ -356,8 +359,26 @@ void TQELData::UpdateHeader()
     }
 }
 
+int DataWindowWheelTopRow(int topRow, int rowCount, int fixedRows, int visibleRows, bool down)
+{
+    // Never above the first data row, also when every row is visible.
+    if (down)
+        return std::max(fixedRows, std::min(topRow + 3, rowCount - fixedRows - visibleRows + 1));
+    return topRow >= 4 ? topRow - 3 : fixedRows;
+}
+
 bool TQELData::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Wheel && FView && watched == FView->viewport() && FGrid) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const int delta = wheel->angleDelta().y();
+        if (delta != 0) {
+            const int top = DataWindowWheelTopRow(FGrid->TopRow(), FGrid->RowCount(), FGrid->FixedRows(),
+                FView->VisibleRowCount(), delta < 0);
+            FView->MoveTopLeft(FGrid->LeftCol(), top);
+        }
+        return true;
+    }
     if (event->type() == QEvent::MouseMove
         && (watched == FHeaderLabel || (FView && watched == FView->viewport())))
         Host().FocusPosOn();

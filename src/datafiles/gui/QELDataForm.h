@@ -113,6 +113,10 @@ private:
     TQELDataGridView* FView = nullptr;
 };
 
+// The data window's wheel: three rows down, but no further than the last row coming into view,
+// or three rows up, but not above the first data row.
+int DataWindowWheelTopRow(int topRow, int rowCount, int fixedRows, int visibleRows, bool down);
+
 // The one data window, null when none is open.
 extern TQELData* QELData;
 

@@ -1,6 +1,8 @@
 #include "editing/gui/EditingDialog.h"
 
 #include "editing/EditingHost.h"
+#include "grid/QELDataGrids.h"
+#include "grid/gui/QELDataGridView.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
@@ -10,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace qel {
 
@@ -112,6 +116,16 @@ bool EditingDialog::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void ScrollDialogGrid(TQELDataGridView* view, int rows, int cols)
+{
+    if (!view)
+        return;
+    const TQELDataGrid& g = view->Document();
+    const int top = std::clamp(g.TopRow() + rows, g.FixedRows(), std::max(g.FixedRows(), g.RowCount() - 1));
+    const int left = std::clamp(g.LeftCol() + cols, g.FixedCols(), std::max(g.FixedCols(), g.ColCount() - 1));
+    view->MoveTopLeft(left, top);
 }
 
 void ClampField(TQELSpinEdit* edit)

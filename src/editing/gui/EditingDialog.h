@@ -9,6 +9,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class TQELDataGridView;
 class TQELSpinEdit;
 
 namespace qel {
@@ -47,6 +48,14 @@ private:
     };
     std::vector<Field> FFields;
 };
+
+// Scrolls the grid shown in a dialog by rows (and columns), kept within the grid.
+void ScrollDialogGrid(TQELDataGridView* view, int rows, int cols = 0);
+// A page up (PageUp) or down (PageDown) of the given number of rows.
+inline int PageRows(int key, int page)
+{
+    return key == Qt::Key_PageUp ? -page : page;
+}
 
 // Clamps a field's value into its range and shows it (the exit check of every integer field).
 void ClampField(TQELSpinEdit* edit);

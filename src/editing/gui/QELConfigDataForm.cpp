@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QValidator>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -493,6 +494,50 @@ void TQELConfigData::FormActivate()
             QELDataTypePreview->Hide();
         QELDataTypePreview->SetTag(0);
     }
+}
+
+void TQELConfigData::keyPressEvent(QKeyEvent* event)
+{
+    if (NamesView && (event->modifiers() & Qt::AltModifier)) {
+        const TQELDataGrid& n = *QELDataTypeGrid;
+        const int page = std::max(NamesView->VisibleRowCount(), 1);
+        int rows = 0;
+        switch (event->key()) {
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            rows = qel::PageRows(event->key(), page);
+            break;
+        case Qt::Key_Home:
+            rows = -n.RowCount();
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            rows = -1;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            rows = 1;
+            break;
+        case Qt::Key_End:
+            rows = (n.RowCount() - page) - n.TopRow();
+            break;
+        default:
+            qel::EditingDialog::keyPressEvent(event);
+            return;
+        }
+        qel::ScrollDialogGrid(NamesView, rows);
+        event->accept();
+        return;
+    }
+    qel::EditingDialog::keyPressEvent(event);
+}
+
+void TQELConfigData::wheelEvent(QWheelEvent* event)
+{
+    if (NamesView && QApplication::focusWidget() != DataTypeComboBox->lineEdit()
+        && QApplication::focusWidget() != DataTypeComboBox && event->angleDelta().y() != 0)
+        qel::ScrollDialogGrid(NamesView, event->angleDelta().y() < 0 ? 3 : -3);
+    event->accept();
 }
 
 void TQELConfigData::changeEvent(QEvent* event)

@@ -1,0 +1,109 @@
+#include "datafiles/FileState.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "editing/UndoSnapshots.h"
+#include "editing/gui/EditingDialog.h"
+#include "editing/gui/QELConfigDataForm.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "settings/ProcGlobals.h"
+#include "shell/QELMainForm.h"
+#include "MainWindowTest.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EditingDialogCommandsTest : qeltest::MainWindowTest<> {
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        LowMeanAllowed = false;
+        InitLoBLoD(BlankSpecimens);
+        FreeMS(-1);
+        OpenMainWindow();
+        main->NewDataFileClick();
+        ASSERT_NE(QELData, nullptr);
+    }
+    void TearDown() override
+    {
+        qel::SetEditingDialogRunner(nullptr);
+        MainWindowTest::TearDown();
+        FreeMS(-1);
+    }
+    TQELDataGrid& G() const { return *QELData->QELDataGrid(); }
+};
+
+// The Edit and Display menu items open their dialogs through the data window; each dialog is
+// shown with the main window enabled, and the main window is enabled again afterwards.
+TEST_F(EditingDialogCommandsTest, MenuItemsOpenTheirDialogs)
+{
+    struct Row {
+        const char* item;
+        const char* dialog;
+    };
+    const Row rows[] = {
+        { "DataEdit_Move", "TQELMoveTo" },
+        { "DataEdit_Sets", "TQELMoveSets" },
+        { "DataEdit_Repl", "TQELMoveRepl" },
+        { "DataEdit_Insert", "TQELInsDelCells" },
+        { "DataEdit_Delete", "TQELInsDelCells" },
+        { "DataDisplay_Decimals", "TQELDecimals" },
+        { "DataDisplay_Widths", "TQELColumnWidths" },
+        { "DataDisplay_Size", "TQELGridSize" },
+        { "DataEdit_Config", "TQELConfigData" },
+        { "DataDisplay_Design", "TQELDataGridDesign" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        QString opened;
+        bool mainEnabled = false;
+        qel::SetEditingDialogRunner([&](QDialog& d) {
+            opened = QString::fromLatin1(d.metaObject()->className());
+            mainEnabled = main->isEnabled();
+            d.reject();
+            return d.result();
+        });
+        QAction* a = main->MenuItem(QString::fromLatin1(row.item));
+        ASSERT_NE(a, nullptr);
+        a->setEnabled(true);
+        a->trigger();
+        EXPECT_EQ(opened, QString::fromLatin1(row.dialog));
+        EXPECT_TRUE(mainEnabled);
+        EXPECT_TRUE(main->isEnabled());
+        EXPECT_TRUE(messages.requests.isEmpty());
+    }
+}
+
+TEST_F(EditingDialogCommandsTest, MoveToFocusesTheCellAndPopupFindsTheMaximum)
+{
+    TQELDataGrid& g = G();
+    g.SetCells(3, 1, QStringLiteral("2"));
+    g.SetCells(3, 2, QStringLiteral("9"));
+    g.SetCells(3, 3, QStringLiteral("9"));
+    g.SetCells(3, 4, QStringLiteral("1"));
+    qel::SetEditingDialogRunner([](QDialog& d) {
+        auto* set = d.findChild<TQELSpinEdit*>(QStringLiteral("SetSpinEdit"));
+        auto* repl = d.findChild<TQELSpinEdit*>(QStringLiteral("ReplSpinEdit"));
+        set->SetValue(3);
+        repl->SetValue(5);
+        d.accept();
+        return d.result();
+    });
+    main->MenuItem(QStringLiteral("DataEdit_Move"))->trigger();
+    EXPECT_EQ(g.Current, (TGridCoord { 3, 5 }));
+    QELData->PopupItem(QStringLiteral("GridPM_Maximum"))->trigger();
+    EXPECT_EQ(g.Current, (TGridCoord { 3, 2 }));
+    QELData->PopupItem(QStringLiteral("GridPM_Minimum"))->trigger();
+    EXPECT_EQ(g.Current, (TGridCoord { 3, 4 }));
+    g.Current = TGridCoord { 5, 1 };
+    QELData->PopupItem(QStringLiteral("GridPM_Maximum"))->trigger();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text, QStringLiteral("The focused Set contains no data."));
+    EXPECT_EQ(g.Current, (TGridCoord { 5, 1 }));
+}
+
+} // namespace
