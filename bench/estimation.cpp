@@ -1,10 +1,13 @@
 // Flexible estimation: one Log[LR] pass and whole runs of the two reference data shapes.
 #include <cmath>
+#include <functional>
+#include <vector>
 #include <random>
 
 #include <benchmark/benchmark.h>
 
 #include "estimation/EstimationParallel.h"
+#include "estimation/EstimationPasses.h"
 #include "estimation/QELEstLibrary.h"
 
 #include "../tests/estimation/EstimationTestData.h"
@@ -47,6 +50,45 @@ void BM_LogLRPass(benchmark::State& state)
     qel::SetEstimationThreadCount(defaults);
 }
 
+// One four-parameter pass over the sets, on the calling thread or split over the default threads;
+// arguments: sets, split (0 or 1), pass (0 Log[LR], 1 derivatives). Where split beats unsplit is
+// where the passes go to the threads.
+void BM_PassSplit(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const bool split = state.range(1) != 0;
+    const TEstimationSets sets = esttest::ReferenceShape(n, true);
+    std::vector<double> U, S2, DF, LnU, LnS2;
+    for (int i = 1; i <= n; ++i) {
+        U.push_back(sets.SetMeans[std::size_t(i)]);
+        S2.push_back(sets.SetVars[std::size_t(i)]);
+        DF.push_back(sets.SetDF[std::size_t(i)]);
+        LnU.push_back(std::log(U.back()));
+        LnS2.push_back(std::log(S2.back()));
+    }
+    const qel::pass::SetArrays arrays { U.data(), S2.data(), DF.data(), LnU.data(), LnS2.data() };
+    const qel::pass::ModelSpec spec { 4, 0, { 0, 0.16, -0.08, 0.01, 2.2 }, 4 };
+    const int chunks = (n + qel::EstimationChunkSize - 1) / qel::EstimationChunkSize;
+    std::vector<double> partial(static_cast<std::size_t>(chunks));
+    std::vector<qel::pass::DerivativeSums> sums(static_cast<std::size_t>(chunks));
+    const std::function<void(int, int, int)> body = state.range(2) == 0
+        ? std::function<void(int, int, int)>(
+            [&](int c, int b, int e) { partial[std::size_t(c)] = qel::pass::LogLRChunk(arrays, spec, b, e); })
+        : std::function<void(int, int, int)>([&](int c, int b, int e) {
+              qel::pass::DerivativeChunk(arrays, spec, b, e, sums[std::size_t(c)]);
+          });
+    for (auto _ : state) {
+        if (split)
+            qel::ForEachEstimationChunkSplit(n, body);
+        else
+            for (int c = 0; c < chunks; ++c)
+                body(c, c * qel::EstimationChunkSize, std::min(n, (c + 1) * qel::EstimationChunkSize));
+        benchmark::DoNotOptimize(partial.data());
+        benchmark::DoNotOptimize(sums.data());
+    }
+    state.counters["threads"] = qel::EstimationThreadCount();
+}
+
 // Full flexible estimation; arguments: sets, shape (0 monotone, 1 U-shaped), threads (0 default).
 void BM_FlexibleRun(benchmark::State& state)
 {
@@ -82,6 +124,9 @@ void BM_FlexibleRun(benchmark::State& state)
 
 BENCHMARK(BM_LogLRPass)
     ->ArgsProduct({ { 1000, 10000, 100000 }, { 1, 0 }, { 0, 1 } })
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PassSplit)
+    ->ArgsProduct({ { 1000, 2000, 3000, 4000, 6000, 8000, 12000, 16000, 32000, 64000 }, { 0, 1 }, { 0, 1 } })
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlexibleRun)
     ->ArgsProduct({ { 1000, 10000, 100000 }, { 0, 1 }, { 0, 1 } })

@@ -17,21 +17,35 @@ inline bool IsIntegral(double e)
 
 // b**n by repeated squaring; an overflow on the way gives NaN, a zero base with a negative
 // exponent gives infinity.
+// R times B**|N| by repeated squaring and multiplication; T is a double or a vector of doubles
+// (always inlined, so a vector never crosses a call).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+template <typename T> inline __attribute__((always_inline)) T SquareAndMultiply(T b, long long n, T r)
+{
+    unsigned long long k
+        = n < 0 ? static_cast<unsigned long long>(-(n + 1)) + 1 : static_cast<unsigned long long>(n);
+    T p = b;
+    while (k != 0) {
+        if (k & 1ULL)
+            r *= p;
+        k >>= 1;
+        if (k != 0)
+            p *= p;
+    }
+    return r;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 inline double IntPow(double b, long long n)
 {
     if (n == 0)
         return 1;
-    unsigned long long k
-        = n < 0 ? static_cast<unsigned long long>(-(n + 1)) + 1 : static_cast<unsigned long long>(n);
-    double r = 1, p = b;
-    for (;;) {
-        if (k & 1ULL)
-            r *= p;
-        k >>= 1;
-        if (k == 0)
-            break;
-        p *= p;
-    }
+    const double r = SquareAndMultiply(b, n, 1.0);
     if (!std::isfinite(r))
         return NaN;
     if (n < 0)

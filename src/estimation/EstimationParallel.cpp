@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -13,7 +14,10 @@ namespace {
 // Set on a thread while it runs a task: its chunk loops then run on it alone.
 thread_local bool InsideTask = false;
 
-// Workers that wait for a batch of chunks; the calling thread takes chunks as well.
+// Workers that wait for a batch of chunks; the calling thread takes chunks as well and the batch
+// is over when every chunk is done, so a worker that the system does not run in time holds
+// nothing up. Between batches a worker spins a short while before it sleeps, so the passes of one
+// fit, which come microseconds apart, find it awake.
 class ChunkPool {
 public:
     static ChunkPool& Instance()
@@ -28,34 +32,37 @@ public:
     void Run(int chunks, const std::function<void(int)>& body)
     {
         const int wanted = std::min(Threads(), chunks) - 1;
-        if (wanted <= 0) {
+        if (wanted <= 0 || chunks > 0xffff) {
             for (int c = 0; c < chunks; ++c)
                 body(c);
             return;
         }
         std::unique_lock<std::mutex> runLock(m_runMutex); // one batch at a time
         EnsureWorkers(wanted);
+        const unsigned long long batch = (m_claim.load() >> 32) + 1;
+        m_body = &body;
+        m_done.store(0, std::memory_order_relaxed);
         {
+            // Under the lock, so that a worker about to sleep sees the new batch.
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_body = &body;
-            m_chunks = chunks;
-            m_next.store(0);
-            m_active = wanted;
-            m_helpers = wanted;
-            ++m_generation;
+            m_helpers.store(wanted, std::memory_order_relaxed);
+            m_claim.store(batch << 32 | unsigned(chunks) << 16, std::memory_order_release);
         }
-        m_wake.notify_all();
-        TakeChunks(body, chunks);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_active == 0; });
-        m_body = nullptr;
+        if (m_sleepers.load() > 0)
+            m_wake.notify_all();
+        TakeChunks(batch);
+        auto finished = [&] { return m_done.load(std::memory_order_acquire) == chunks; };
+        if (!SpinUntil(finished)) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_finished.wait(lock, finished);
+        }
     }
 
     ~ChunkPool()
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
+            m_stop.store(true);
         }
         m_wake.notify_all();
         for (auto& t : m_workers)
@@ -65,62 +72,101 @@ public:
 private:
     ChunkPool() { m_threads.store(std::clamp(int(std::thread::hardware_concurrency()), 1, 8)); }
 
+    // Spins until Ready() holds or the spin time is over; returns Ready().
+    template <typename Ready> static bool SpinUntil(Ready ready)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto until = Clock::now() + std::chrono::microseconds(SpinMicroseconds);
+        for (int round = 0;; ++round) {
+            for (int i = 0; i < 64; ++i) {
+                if (ready())
+                    return true;
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            }
+            if (Clock::now() >= until)
+                return ready();
+            // On a busy machine the spinning gives way to threads that have work.
+            if (round >= 4)
+                std::this_thread::yield();
+        }
+    }
+
     void EnsureWorkers(int n)
     {
         while (int(m_workers.size()) < n)
-            m_workers.emplace_back([this, id = int(m_workers.size())] { WorkerLoop(id); });
+            m_workers.emplace_back(
+                [this, id = int(m_workers.size()), seen = m_claim.load() >> 32] { WorkerLoop(id, seen); });
     }
 
-    void TakeChunks(const std::function<void(int)>& body, int chunks)
+    // Claims and runs chunks of the batch until none is left. The claim word holds the batch
+    // number (high 32 bits), its chunk count and the next chunk (16 bits each), so a claim made
+    // late for a batch that is over fails.
+    void TakeChunks(unsigned long long batch)
     {
-        for (int c = m_next.fetch_add(1); c < chunks; c = m_next.fetch_add(1))
-            body(c);
-    }
-
-    void WorkerLoop(int id)
-    {
-        unsigned long long seen = 0;
         for (;;) {
-            const std::function<void(int)>* body = nullptr;
-            int chunks = 0;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [&] { return m_stop || (m_generation != seen && id < m_helpers); });
-                if (m_stop)
+            unsigned long long word = m_claim.load(std::memory_order_acquire);
+            int c = 0;
+            do {
+                const int chunks = int(word >> 16 & 0xffff);
+                c = int(word & 0xffff);
+                if (word >> 32 != batch || c >= chunks)
                     return;
-                seen = m_generation;
-                body = m_body;
-                chunks = m_chunks;
+            } while (!m_claim.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel));
+            (*m_body)(c);
+            if (m_done.fetch_add(1, std::memory_order_acq_rel) + 1 == int(word >> 16 & 0xffff)) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_finished.notify_one();
             }
-            TakeChunks(*body, chunks);
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (--m_active == 0)
-                m_done.notify_one();
         }
     }
+
+    // Seen: the batch number when the worker was made (before the batch that needs it).
+    void WorkerLoop(int id, unsigned long long seen)
+    {
+        for (;;) {
+            auto fresh
+                = [&] { return m_stop.load() || (m_claim.load(std::memory_order_acquire) >> 32) != seen; };
+            if (!SpinUntil(fresh)) {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_sleepers.fetch_add(1);
+                m_wake.wait(lock, fresh);
+                m_sleepers.fetch_sub(1);
+            }
+            if (m_stop.load())
+                return;
+            seen = m_claim.load(std::memory_order_acquire) >> 32;
+            if (id < m_helpers.load(std::memory_order_relaxed))
+                TakeChunks(seen);
+        }
+    }
+
+    static constexpr int SpinMicroseconds = 100;
 
     std::atomic<int> m_threads { 1 };
     std::mutex m_runMutex;
     std::mutex m_mutex;
-    std::condition_variable m_wake, m_done;
+    std::condition_variable m_wake, m_finished;
     std::vector<std::thread> m_workers;
     const std::function<void(int)>* m_body = nullptr;
-    int m_chunks = 0;
-    int m_active = 0;
-    int m_helpers = 0;
-    std::atomic<int> m_next { 0 };
-    unsigned long long m_generation = 0;
-    bool m_stop = false;
+    std::atomic<unsigned long long> m_claim { 0 };
+    std::atomic<int> m_done { 0 };
+    std::atomic<int> m_helpers { 0 };
+    std::atomic<int> m_sleepers { 0 };
+    std::atomic<bool> m_stop { false };
 };
 
 } // namespace
 
-void ForEachEstimationChunk(int Count, const std::function<void(int, int, int)>& Body)
+namespace {
+
+void RunChunks(int Count, const std::function<void(int, int, int)>& Body, bool Split)
 {
     if (Count <= 0)
         return;
     const int chunks = (Count + EstimationChunkSize - 1) / EstimationChunkSize;
-    if (InsideTask || Count < EstimationParallelPassMin) {
+    if (!Split) {
         for (int c = 0; c < chunks; ++c) {
             const int begin = c * EstimationChunkSize;
             Body(c, begin, std::min(Count, begin + EstimationChunkSize));
@@ -132,6 +178,18 @@ void ForEachEstimationChunk(int Count, const std::function<void(int, int, int)>&
         Body(c, begin, std::min(Count, begin + EstimationChunkSize));
     };
     ChunkPool::Instance().Run(chunks, one);
+}
+
+} // namespace
+
+void ForEachEstimationChunk(int Count, const std::function<void(int, int, int)>& Body)
+{
+    RunChunks(Count, Body, !InsideTask && Count >= EstimationParallelPassMin);
+}
+
+void ForEachEstimationChunkSplit(int Count, const std::function<void(int, int, int)>& Body)
+{
+    RunChunks(Count, Body, !InsideTask);
 }
 
 void ForEachEstimationTask(int Count, const std::function<void(int)>& Body)

@@ -8,13 +8,17 @@ namespace qel {
 // are added in chunk order, so results do not depend on the number of threads.
 inline constexpr int EstimationChunkSize = 4096;
 
-// Passes over fewer sets than this run on the calling thread: below it, waking the threads
-// costs more than they save.
-inline constexpr int EstimationParallelPassMin = 32768;
+// Passes over fewer sets than this run on the calling thread. Measured with bench_estimation's
+// BM_PassSplit on 8 cores at low load: one split four-parameter pass over 8,000 sets took 23 us
+// against 42 us unsplit (derivatives 40 against 58); below two chunks there is nothing to split.
+inline constexpr int EstimationParallelPassMin = 8192;
 
 // Runs Body(Chunk, Begin, End) for every chunk of EstimationChunkSize items of 0..Count-1 and
 // returns when all have run. Chunks may run on several threads; Body must not throw.
 void ForEachEstimationChunk(int Count, const std::function<void(int, int, int)>& Body);
+
+// ForEachEstimationChunk on the threads whatever Count is (for measuring where splitting pays).
+void ForEachEstimationChunkSplit(int Count, const std::function<void(int, int, int)>& Body);
 
 // Runs Body(Task) for Task = 0..Count-1, each task on one thread, and returns when all have
 // run. Chunk loops inside a task stay on the task's thread. Body must not throw.

@@ -133,18 +133,21 @@ void FlexibleEngine::FitAlternativeAtExponent(double J)
 
 void FlexibleEngine::FitFourAtExponent(double J)
 {
+    auto fitFrom = [&](double B1, double B2) {
+        WorkPar[1] = B1;
+        WorkPar[2] = B2;
+        WorkPar[3] = 0;
+        WorkPar[4] = J;
+        FitIterations = 0;
+        try {
+            NewtonRaphsonFourFit();
+        } catch (...) {
+            WorkLogLR = -1;
+        }
+    };
     double firstPar[5] = {};
     double L1 = -1;
-    WorkPar[1] = StdRows[5][2];
-    WorkPar[2] = StdRows[5][3];
-    WorkPar[3] = 0;
-    WorkPar[4] = J;
-    FitIterations = 0;
-    try {
-        NewtonRaphsonFourFit();
-    } catch (...) {
-        WorkLogLR = -1;
-    }
+    fitFrom(StdRows[5][2], StdRows[5][3]);
     const int I1 = FitIterations;
     if (WorkLogLR >= -0.5) {
         std::copy(WorkPar, WorkPar + 5, firstPar);
@@ -152,16 +155,7 @@ void FlexibleEngine::FitFourAtExponent(double J)
     }
     if (Cancelled())
         return;
-    WorkPar[1] = PooledVariance;
-    WorkPar[2] = 0;
-    WorkPar[3] = 0;
-    WorkPar[4] = J;
-    FitIterations = 0;
-    try {
-        NewtonRaphsonFourFit();
-    } catch (...) {
-        WorkLogLR = -1;
-    }
+    fitFrom(PooledVariance, 0);
     FitIterations += I1;
     if (L1 >= -0.5 && (WorkLogLR < -0.5 || L1 < WorkLogLR)) {
         std::copy(firstPar, firstPar + 5, WorkPar);
@@ -179,10 +173,12 @@ void FlexibleEngine::FitGridExponent(bool Four, double J)
 
 // --- Grid search ------------------------------------------------------------------------------
 
-// With few sets whole fits go to the threads; with many the passes of one fit are split instead.
-bool FlexibleEngine::FitsSideBySide() const
+// Fits run side by side, one per thread, when there are enough of them to keep the threads busy,
+// or when a pass is too short to split; otherwise they run one after another with split passes.
+bool FlexibleEngine::FitsSideBySide(int Fits) const
 {
-    return EstimationThreadCount() > 1 && PassTerms().Count < EstimationParallelPassMin;
+    const int threads = EstimationThreadCount();
+    return threads > 1 && Fits > 1 && (Fits >= threads || PassTerms().Count < EstimationParallelPassMin);
 }
 
 void FlexibleEngine::RunFitsInParallel(int Count, const std::function<void(FlexibleEngine&, int)>& Fit)
@@ -244,7 +240,7 @@ void FlexibleEngine::CandidateGridSearch(bool Four)
             SearchCandidates[++SearchCandidateCount] = i;
     };
     GridFitsReady = false;
-    if (FitsSideBySide()) {
+    if (FitsSideBySide(Four ? 89 : 22)) {
         std::vector<int> points;
         for (int i = 1; i <= negStart; ++i)
             if (!(Four && i == 11))
@@ -273,63 +269,46 @@ void FlexibleEngine::CandidateGridSearch(bool Four)
         return true;
     };
 
-    for (int i = 1; i <= posEnd; ++i) {
-        if (Four && i == 11)
-            continue;
-        if (!fitPoint(i))
-            return;
-        if (WorkLogLR > -0.5) {
-            if (FirstPositive == None)
-                FirstPositive = i;
-            LastPositive = i;
-        }
-        if (i == FirstPositive)
-            continue;
-        if (FirstPositive != None && i == FirstPositive + 1) {
-            if (ok(i) && GridLogLR[FirstPositive] < GridLogLR[i])
-                add(FirstPositive);
-        } else if (ok(i - 2) && ok(i - 1) && ok(i) && GridLogLR[i - 1] < GridLogLR[i - 2]
-            && GridLogLR[i - 1] < GridLogLR[i]) {
-            add(i - 1);
-        }
-    }
-    if (LastPositive != None && ok(LastPositive) && ok(LastPositive - 1)
-        && GridLogLR[LastPositive] < GridLogLR[LastPositive - 1])
-        add(LastPositive);
-    if (Four && ok(9) && ok(10) && ok(12) && ok(13)) {
+    // One run of the grid in direction D: its interior minima, a minimum at the end of its
+    // successful stretch and, when it found nothing else, its last successful exponent.
+    auto run = [&](int From, int To, int D, int& First, int& Last) {
+        const int before = SearchCandidateCount;
         const double* g = GridLogLR;
-        if (g[10] < g[9] && g[10] < g[12])
-            add(10);
-        else if (g[12] < g[13] && (g[12] < g[10] || (g[12] == g[10] && g[10] < g[9] && g[10] < g[13])))
-            add(12);
-    }
-    if (SearchCandidateCount == 0 && LastPositive != None)
-        add(LastPositive);
-
-    const int positiveCount = SearchCandidateCount;
-    for (int i = negStart; i >= negEnd; --i) {
-        if (!fitPoint(i))
-            return;
-        if (WorkLogLR > -0.5) {
-            if (FirstNegative == None)
-                FirstNegative = i;
-            LastNegative = i;
+        for (int i = From; i != To + D; i += D) {
+            if (Four && i == 11)
+                continue;
+            if (!fitPoint(i))
+                return false;
+            if (WorkLogLR > -0.5) {
+                if (First == None)
+                    First = i;
+                Last = i;
+            }
+            if (i == First)
+                continue;
+            if (First != None && i == First + D) {
+                if (ok(i) && g[First] < g[i])
+                    add(First);
+            } else if (ok(i - 2 * D) && ok(i - D) && ok(i) && g[i - D] < g[i - 2 * D] && g[i - D] < g[i]) {
+                add(i - D);
+            }
         }
-        if (i == FirstNegative)
-            continue;
-        if (FirstNegative != None && i == FirstNegative - 1) {
-            if (ok(i) && GridLogLR[FirstNegative] < GridLogLR[FirstNegative - 1])
-                add(FirstNegative);
-        } else if (i + 2 <= negStart && ok(i + 2) && ok(i + 1) && ok(i) && GridLogLR[i + 1] < GridLogLR[i + 2]
-            && GridLogLR[i + 1] < GridLogLR[i]) {
-            add(i + 1);
+        if (Last != None && ok(Last) && ok(Last - D) && g[Last] < g[Last - D])
+            add(Last);
+        // The four-parameter grid skips the exponent 1: a minimum may lie on either side of it.
+        if (Four && D == 1 && ok(9) && ok(10) && ok(12) && ok(13)) {
+            if (g[10] < g[9] && g[10] < g[12])
+                add(10);
+            else if (g[12] < g[13] && (g[12] < g[10] || (g[12] == g[10] && g[10] < g[9] && g[10] < g[13])))
+                add(12);
         }
-    }
-    if (LastNegative != None && LastNegative + 1 <= negStart && ok(LastNegative) && ok(LastNegative + 1)
-        && GridLogLR[LastNegative] < GridLogLR[LastNegative + 1])
-        add(LastNegative);
-    if (SearchCandidateCount == positiveCount && LastNegative != None)
-        add(LastNegative);
+        if (SearchCandidateCount == before && Last != None)
+            add(Last);
+        return true;
+    };
+    if (!run(1, posEnd, 1, FirstPositive, LastPositive)
+        || !run(negStart, negEnd, -1, FirstNegative, LastNegative))
+        return;
 
     GridFitsReady = false;
     if (SearchCandidateCount > CandidateLimit) {
@@ -479,7 +458,7 @@ void FlexibleEngine::RefineCandidates(bool Four)
         if (!nearEnd(RowCell(Four, RefineStartRows[s], f.j)))
             fitted.push_back(s);
     std::vector<Refined> refined(std::size_t(RefineStartCount) + 1);
-    const bool parallel = fitted.size() > 1 && FitsSideBySide();
+    const bool parallel = FitsSideBySide(int(fitted.size()));
     if (parallel) {
         const int base = Four ? 135 : 40;
         const int capacity = Four ? FourRowCapacity : AltRowCapacity;
@@ -633,6 +612,69 @@ void FlexibleEngine::CopyGridIntoRows(bool Four)
     }
 }
 
+// Steps 1 to 4 of either stage: reset, grid search, grid rows, quarter-step walk, with the
+// stage's trace. False when the stage ends here (cancelled, or an error marked the exponent).
+bool FlexibleEngine::SearchAndWalkCandidates(bool Four)
+{
+    const int jIndex = Four ? 4 : 3;
+    const int traced = Four ? 5 : 2;
+    int& stage = Four ? FourTrace.Stage : AltTrace.Stage;
+    int* candidates = Four ? FourTrace.Candidates : AltTrace.Candidates;
+    int* bestRows = Four ? FourTrace.BestRows : AltTrace.BestRows;
+    auto step = [&](void (FlexibleEngine::*Run)()) {
+        try {
+            (this->*Run)();
+        } catch (...) {
+            WorkPar[jIndex] = -1000;
+        }
+        return !Cancelled() && WorkPar[jIndex] >= -999;
+    };
+
+    ResetCandidateStage(Four);
+    if (!step(Four ? &FlexibleEngine::SearchFourParamGrid : &FlexibleEngine::SearchAlternativeGrid))
+        return false;
+    stage = 1;
+    (Four ? FourTrace.CandidateCount : AltTrace.CandidateCount) = SearchCandidateCount;
+    for (int k = 1; k <= SearchCandidateCount && k <= traced; ++k)
+        candidates[k - 1] = SearchCandidates[k];
+    CopyGridIntoRows(Four);
+
+    if (!step(Four ? &FlexibleEngine::WalkFourParamCandidates : &FlexibleEngine::WalkAlternativeCandidates))
+        return false;
+    stage = 2;
+    for (int k = 1; k <= SearchCandidateCount && k <= traced; ++k)
+        bestRows[k - 1] = WalkBestRows[k];
+    return true;
+}
+
+// Covariance of slot Kind (3 or 4) from its stored parameters into Covar[First..]: the diagonal
+// of the inverted matrix, then the elements above it row by row; -1 each when that failed.
+void FlexibleEngine::StoreStageCovariance(int Kind, int First)
+{
+    const int n = Kind;
+    FitWork.ParamCount = n;
+    for (int k = 1; k <= n; ++k)
+        WorkPar[k] = VF.VFPara[Kind][k];
+    const int model = FitModel;
+    FitModel = Kind;
+    const bool ok = ComputeFlexibleCovariance();
+    FitModel = model;
+    const int count = n * (n + 1) / 2;
+    if (!ok) {
+        for (int k = 0; k < count; ++k)
+            VF.Covar[First + k] = -1;
+        return;
+    }
+    const auto& M = FitWork.Matrix;
+    VF.CIAvail[Kind] = true;
+    int at = First;
+    for (int i = 1; i <= n; ++i)
+        VF.Covar[at++] = M[i][i];
+    for (int i = 1; i <= n; ++i)
+        for (int j = i + 1; j <= n; ++j)
+            VF.Covar[at++] = M[i][j];
+}
+
 // --- Alternative function ---------------------------------------------------------------------
 
 bool FlexibleEngine::AlternativeIsPositive() const
@@ -647,53 +689,15 @@ bool FlexibleEngine::AlternativeIsPositive() const
 
 void FlexibleEngine::ComputeAlternativeCovariance()
 {
-    FitWork.ParamCount = 3;
-    for (int k = 1; k <= 3; ++k)
-        WorkPar[k] = VF.VFPara[3][k];
-    const int model = FitModel;
-    FitModel = 3;
-    const bool ok = ComputeFlexibleCovariance();
-    FitModel = model;
-    if (ok) {
-        const auto& M = FitWork.Matrix;
-        VF.CIAvail[3] = true;
-        const double v[6] = { M[1][1], M[2][2], M[3][3], M[1][2], M[1][3], M[2][3] };
-        for (int k = 0; k < 6; ++k)
-            VF.Covar[10 + k] = v[k];
-    } else {
-        for (int k = 10; k <= 15; ++k)
-            VF.Covar[k] = -1;
-    }
+    StoreStageCovariance(3, 10);
 }
 
 void FlexibleEngine::FitAlternativeVF()
 {
     if (Cancelled())
         return;
-    ResetCandidateStage(false);
-    try {
-        SearchAlternativeGrid();
-    } catch (...) {
-        WorkPar[3] = -1000;
-    }
-    if (Cancelled() || WorkPar[3] < -999)
+    if (!SearchAndWalkCandidates(false))
         return;
-    AltTrace.Stage = 1;
-    AltTrace.CandidateCount = SearchCandidateCount;
-    for (int k = 1; k <= SearchCandidateCount && k <= 2; ++k)
-        AltTrace.Candidates[k - 1] = SearchCandidates[k];
-    CopyGridIntoRows(false);
-
-    try {
-        WalkAlternativeCandidates();
-    } catch (...) {
-        WorkPar[3] = -1000;
-    }
-    if (Cancelled() || WorkPar[3] < -999)
-        return;
-    AltTrace.Stage = 2;
-    for (int k = 1; k <= SearchCandidateCount && k <= 2; ++k)
-        AltTrace.BestRows[k - 1] = WalkBestRows[k];
 
     bool stored = false;
     try {
@@ -759,24 +763,7 @@ bool FlexibleEngine::FourIsFeasible() const
 
 void FlexibleEngine::ComputeFourParamCovariance()
 {
-    FitWork.ParamCount = 4;
-    for (int k = 1; k <= 4; ++k)
-        WorkPar[k] = VF.VFPara[4][k];
-    const int model = FitModel;
-    FitModel = 4;
-    const bool ok = ComputeFlexibleCovariance();
-    FitModel = model;
-    if (ok) {
-        const auto& M = FitWork.Matrix;
-        VF.CIAvail[4] = true;
-        const double v[10]
-            = { M[1][1], M[2][2], M[3][3], M[4][4], M[1][2], M[1][3], M[1][4], M[2][3], M[2][4], M[3][4] };
-        for (int k = 0; k < 10; ++k)
-            VF.Covar[16 + k] = v[k];
-    } else {
-        for (int k = 16; k <= 25; ++k)
-            VF.Covar[k] = -1;
-    }
+    StoreStageCovariance(4, 16);
 }
 
 // Turning point of B1 + B2*U + B3*U**J when it exists (B3*J <> 0, T > 0, J <> 1).
@@ -797,30 +784,8 @@ void FlexibleEngine::FitFourParamVF()
     if (Cancelled())
         return;
     FourNoteShown = false;
-    ResetCandidateStage(true);
-    try {
-        SearchFourParamGrid();
-    } catch (...) {
-        WorkPar[4] = -1000;
-    }
-    if (Cancelled() || WorkPar[4] < -999)
+    if (!SearchAndWalkCandidates(true))
         return;
-    FourTrace.Stage = 1;
-    FourTrace.CandidateCount = SearchCandidateCount;
-    for (int k = 1; k <= SearchCandidateCount && k <= 5; ++k)
-        FourTrace.Candidates[k - 1] = SearchCandidates[k];
-    CopyGridIntoRows(true);
-
-    try {
-        WalkFourParamCandidates();
-    } catch (...) {
-        WorkPar[4] = -1000;
-    }
-    if (Cancelled() || WorkPar[4] < -999)
-        return;
-    FourTrace.Stage = 2;
-    for (int k = 1; k <= SearchCandidateCount && k <= 5; ++k)
-        FourTrace.BestRows[k - 1] = WalkBestRows[k];
 
     const RowFields f = Fields(true);
     auto atEnd = [&](int r) {

@@ -29,8 +29,9 @@ QString Pct(double R)
 
 class FlexibleSummaryWriter {
 public:
-    FlexibleSummaryWriter(FlexibleEngine& Engine, const TQELDataGrid& Grid)
-        : e(Engine)
+    FlexibleSummaryWriter(FlexibleEngine& Engine, const TQELDataGrid& Grid, const FlexibleSummaryRun* Run)
+        : run(Run)
+        , e(Engine)
         , g(Grid)
         , vf(Engine.VF)
         , sets(Engine.Sets)
@@ -186,10 +187,14 @@ private:
             n += e.AltTrace.GridIterations + e.AltTrace.WalkIterations + e.AltTrace.RefineIterations;
         if (vf.FitAvail[4])
             n += e.FourTrace.GridIterations + e.FourTrace.WalkIterations + e.FourTrace.RefineIterations;
-        Add("1Estimation commenced at " + Stamp(2, sets.EstimationStart) + " and required "
-            + QString::number(n));
-        Add("1iterations and " + ComputingTimeText(sets.EstimationStart, sets.EstimationEnd)
-            + "computing time.");
+        QDateTime start = sets.EstimationStart, end = sets.EstimationEnd;
+        if (run) {
+            n = run->Iterations;
+            start = run->CommencedAt;
+            end = start.addMSecs(qint64(std::llround(run->ComputingDays * 86400000.0)));
+        }
+        Add("1Estimation commenced at " + Stamp(2, start) + " and required " + QString::number(n));
+        Add("1iterations and " + ComputingTimeText(start, end) + "computing time.");
         Add("1 ");
         dec = SummaryDecimalCount(e.StdGridLogLRMax);
         const int s = int(Round(vf.VFPara[2][4]));
@@ -593,6 +598,7 @@ private:
         }
     }
 
+    const FlexibleSummaryRun* run;
     FlexibleEngine& e;
     const TQELDataGrid& g;
     TVarFunParams& vf;
@@ -615,8 +621,21 @@ bool MakeFlexibleSummary(qel::FlexibleEngine& Engine, TQELDataGrid* Grid)
         return false;
     Grid->VFEstDetails.clear();
     try {
-        qel::FlexibleSummaryWriter writer(Engine, *Grid);
+        qel::FlexibleSummaryWriter writer(Engine, *Grid, nullptr);
         writer.Write(Grid->VFEstDetails);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool MakeFlexibleSummaryInto(qel::FlexibleEngine& Engine, const TQELDataGrid& Grid, QStringList& Lines,
+    const qel::FlexibleSummaryRun& Run)
+{
+    Lines.clear();
+    try {
+        qel::FlexibleSummaryWriter writer(Engine, Grid, &Run);
+        writer.Write(Lines);
         return true;
     } catch (...) {
         return false;

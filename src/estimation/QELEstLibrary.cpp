@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "estimation/EstimationKernels.h"
+#include "estimation/EstimationPasses.h"
 #include "estimation/EstimationParallel.h"
 #include "estimation/EstimationGlobals.h"
 #include "numeric/CheckedMath.h"
@@ -68,6 +69,30 @@ void FlexibleEngine::BuildSetTerms()
     }
     Terms.Count = int(Terms.U.size());
     AllTerms.Count = int(AllTerms.U.size());
+    UPowCacheValid = LastPassJValid = false;
+}
+
+const double* FlexibleEngine::CachedUPow(int Model, const double* P)
+{
+    if (Model != 3 && Model != 4)
+        return nullptr;
+    const double J = Model == 4 ? P[4] : P[3];
+    if (UPowCacheValid && J == UPowCacheJ)
+        return UPowCache.data();
+    if (!(LastPassJValid && J == LastPassJ)) {
+        LastPassJ = J;
+        LastPassJValid = true;
+        return nullptr;
+    }
+    const SetTerms& t = PassTerms();
+    UPowCache.resize(std::size_t(t.Count));
+    const pass::SetArrays arrays { t.U.data(), t.S2.data(), t.DF.data(), t.LnU.data(), t.LnS2.data() };
+    double* out = UPowCache.data();
+    ForEachEstimationChunk(
+        t.Count, [&](int, int begin, int end) { pass::UPowChunk(arrays, J, begin, end, out); });
+    UPowCacheJ = J;
+    UPowCacheValid = true;
+    return out;
 }
 
 // --- Data preparation -------------------------------------------------------------------------
@@ -78,8 +103,10 @@ void FlexibleEngine::PrepareFlexibleEstimation()
     PooledVariance = 0;
     ExpectedLogLR = 0;
     VarianceLogLR = 0;
-    FourParamAllowed = Options.EstimateE4 && Sets.NSets > 4 && Sets.UMin >= 0 && !VF.Subdivision;
-    AltAllowed = Options.EstimateE3 && Sets.UMin >= 0 && !VF.Subdivision;
+    if (ExtraStagesFromOptions) {
+        FourParamAllowed = Options.EstimateE4 && Sets.NSets > 4 && Sets.UMin >= 0 && !VF.Subdivision;
+        AltAllowed = Options.EstimateE3 && Sets.UMin >= 0 && !VF.Subdivision;
+    }
     if (FourParamAllowed) {
         TurningPointLimit = std::min(Sets.UMax / Options.UMaxDiv, Options.UMinMult * Sets.UMinPositive);
         FourParamAllowed = Sets.UMinPositive < TurningPointLimit;
@@ -149,44 +176,10 @@ double FlexibleEngine::LogLRPass(int Model, const double* P, int Form)
         partialHeap.assign(std::size_t(chunks), 0.0);
         partial = partialHeap.data();
     }
-    const double b1 = P[1], b2 = P[2], p3 = P[3], p4 = P[4];
-    const double J = Model == 4 ? p4 : p3;
-    const bool integral = kernel::IsIntegral(J);
-    const long long nJ = integral ? (long long)J : 0;
-
-    ForEachEstimationChunk(n, [&](int c, int begin, int end) {
-        double s = 0;
-        if (Model == 2) {
-            const double scale = Form == 0 ? 1.0 : b1;
-            const double lnScale = Form == 0 ? 0.0 : std::log(b1); // NaN for B1 <= 0
-            const double a0 = Form == 0 ? b1 : b2;
-            const double a1 = Form == 0 ? b2 : double(Form);
-            for (int k = begin; k < end; ++k) {
-                const double b = a0 + a1 * U[k];
-                double v, lnV;
-                if (integral) {
-                    v = scale * kernel::IntPow(b, nJ);
-                    lnV = std::log(v);
-                } else {
-                    const double lb = b > 0 ? std::log(b) : (b == 0 ? -kernel::Inf : kernel::NaN);
-                    v = b == 0 ? 0.0 : scale * std::exp(J * lb);
-                    lnV = J * lb + lnScale;
-                }
-                s += DF[k] * (lnV - LnS2[k] + S2[k] / v - 1);
-            }
-        } else {
-            const double lin = Model == 4 ? b2 : 0.0;
-            const double mul = Model == 4 ? p3 : b2;
-            const double con = b1;
-            for (int k = begin; k < end; ++k) {
-                const double u = U[k];
-                const double pw = integral ? kernel::IntPow(u, nJ) : (u == 0 ? 0.0 : std::exp(J * LnU[k]));
-                const double v = con + lin * u + mul * pw;
-                s += DF[k] * (std::log(v) - LnS2[k] + S2[k] / v - 1);
-            }
-        }
-        partial[c] = s;
-    });
+    const pass::SetArrays arrays { U, S2, DF, LnU, LnS2, CachedUPow(Model, P) };
+    const pass::ModelSpec spec { Model, Form, { 0, P[1], P[2], P[3], P[4] }, 0 };
+    ForEachEstimationChunk(
+        n, [&](int c, int begin, int end) { partial[c] = pass::LogLRChunk(arrays, spec, begin, end); });
     double sum = 0;
     for (int c = 0; c < chunks; ++c)
         sum += partial[c];
@@ -233,11 +226,7 @@ void FlexibleEngine::DerivativePass()
     const double* DF = Terms.DF.data();
     const double* LnU = Terms.LnU.data();
     const int chunks = std::max(1, (n + EstimationChunkSize - 1) / EstimationChunkSize);
-    struct Acc {
-        double g[4];
-        double m[4][4];
-        bool bad;
-    };
+    using Acc = pass::DerivativeSums;
     Acc accStack[64];
     std::vector<Acc> accHeap;
     Acc* acc = accStack;
@@ -245,102 +234,12 @@ void FlexibleEngine::DerivativePass()
         accHeap.assign(std::size_t(chunks), Acc {});
         acc = accHeap.data();
     }
-    const double B1 = WorkPar[1], B2 = WorkPar[2], P3 = WorkPar[3], P4 = WorkPar[4];
-    const int model = FitModel;
-    const int form = PowerForm;
-    const bool withExp = N >= 3;
-    const double J = model == 4 ? P4 : P3;
-    const bool integral = kernel::IsIntegral(J);
-    const long long nJ = integral ? (long long)J : 0;
-    const long long nJ1 = integral ? nJ - 1 : 0;
-    const double J1 = J - 1;
-    const bool integral1 = kernel::IsIntegral(J1);
-
-    auto body = [&](int c, int begin, int end) {
-        Acc a {};
-        for (int k = begin; k < end; ++k) {
-            const double u = U[k];
-            double V, F[4] = { 0, 0, 0, 0 };
-            switch (model) {
-            case 1:
-                V = B1 + B2 * u;
-                F[0] = 1;
-                F[1] = u;
-                break;
-            case 2: {
-                const double b = form == 0 ? B1 + B2 * u : form * u + B2;
-                double bJ, bJ1, lb = 0;
-                if (!integral || !integral1 || withExp) {
-                    lb = b > 0 ? std::log(b) : (b == 0 ? -kernel::Inf : kernel::NaN);
-                }
-                if (integral)
-                    bJ = kernel::IntPow(b, nJ);
-                else
-                    bJ = b > 0 ? std::exp(J * lb) : (b == 0 ? 0.0 : kernel::NaN);
-                if (integral1)
-                    bJ1 = kernel::IntPow(b, integral ? nJ1 : (long long)J1);
-                else
-                    bJ1 = b > 0 ? std::exp(J1 * lb) : (b == 0 ? 0.0 : kernel::NaN);
-                if (form == 0) {
-                    V = bJ;
-                    F[0] = J * bJ1;
-                    F[1] = u * F[0];
-                } else {
-                    V = B1 * bJ;
-                    F[0] = bJ;
-                    F[1] = J * B1 * bJ1;
-                }
-                if (withExp) {
-                    if (!(b > 0))
-                        a.bad = true;
-                    F[2] = lb * V;
-                }
-                break;
-            }
-            case 3: {
-                const double p = integral ? kernel::IntPow(u, nJ) : (u == 0 ? 0.0 : std::exp(J * LnU[k]));
-                V = B1 + B2 * p;
-                F[0] = 1;
-                F[1] = p;
-                if (withExp) {
-                    if (!(u > 0))
-                        a.bad = true;
-                    F[2] = B2 * p * LnU[k];
-                }
-                break;
-            }
-            default: {
-                const double p = integral ? kernel::IntPow(u, nJ) : (u == 0 ? 0.0 : std::exp(J * LnU[k]));
-                V = B1 + B2 * u + P3 * p;
-                F[0] = 1;
-                F[1] = u;
-                F[2] = p;
-                if (N >= 4) {
-                    if (!(u > 0))
-                        a.bad = true;
-                    F[3] = P3 * p * LnU[k];
-                }
-                break;
-            }
-            }
-            const double v2 = V * V;
-            if (!(std::isfinite(v2) && v2 != 0)) {
-                a.bad = true;
-                continue;
-            }
-            const double r = DF[k] * (V - S2[k]) / v2;
-            const double w = DF[k] / v2;
-            for (int i = 0; i < N; ++i) {
-                a.g[i] += r * F[i];
-                const double wi = w * F[i];
-                for (int j = i; j < N; ++j)
-                    a.m[i][j] += wi * F[j];
-            }
-        }
-        acc[c] = a;
-    };
+    const pass::SetArrays arrays { U, S2, DF, LnU, Terms.LnS2.data(), CachedUPow(FitModel, WorkPar) };
+    const pass::ModelSpec spec { FitModel, PowerForm, { 0, WorkPar[1], WorkPar[2], WorkPar[3], WorkPar[4] },
+        N };
     if (n > 0)
-        ForEachEstimationChunk(n, body);
+        ForEachEstimationChunk(
+            n, [&](int c, int begin, int end) { pass::DerivativeChunk(arrays, spec, begin, end, acc[c]); });
     for (int i = 1; i <= N; ++i) {
         FitWork.Gradient[i] = 0;
         for (int j = 1; j <= N; ++j)
@@ -349,11 +248,11 @@ void FlexibleEngine::DerivativePass()
     bool bad = false;
     for (int c = 0; c < (n > 0 ? chunks : 0); ++c) {
         const Acc& a = acc[c];
-        bad = bad || a.bad;
+        bad = bad || a.Bad;
         for (int i = 0; i < N; ++i) {
-            FitWork.Gradient[i + 1] += a.g[i];
+            FitWork.Gradient[i + 1] += a.G[i];
             for (int j = i; j < N; ++j)
-                FitWork.Matrix[i + 1][j + 1] += a.m[i][j];
+                FitWork.Matrix[i + 1][j + 1] += a.M[i][j];
         }
     }
     for (int i = 1; i <= N; ++i) {

@@ -107,6 +107,13 @@ public:
     // The whole flexible estimation.
     void EstimateFlexibleVF();
 
+    // Off for the estimate-all instance: no constant-variance short cut in the exponent search,
+    // and the preparation leaves FourParamAllowed and AltAllowed as the caller set them.
+    bool ConstantVarianceTest = true;
+    bool ExtraStagesFromOptions = true;
+    // Runs a stage with zero means (and a zero UMin) replaced by 1e-14, restored afterwards.
+    void RunProtectedStage(void (FlexibleEngine::*Stage)());
+
     // --- Shared numeric routines ---
     void PrepareFlexibleEstimation();
     // The per-set terms the passes read, from the current sets (the run does this itself).
@@ -235,7 +242,6 @@ public:
     bool Cancelled() const { return AbortFlagRef.load(std::memory_order_relaxed) == 1; }
 
 private:
-    void RunProtectedStage(void (FlexibleEngine::*Stage)());
     void AddIteration();
     void DerivativePass();
     double LogLRPass(int Model, const double* P, int Form);
@@ -248,6 +254,8 @@ private:
     void AppendFourTraceRow();
     void ResetCandidateStage(bool Four);
     void CopyGridIntoRows(bool Four);
+    bool SearchAndWalkCandidates(bool Four);
+    void StoreStageCovariance(int Kind, int First);
     void CandidateGridSearch(bool Four);
     void WalkCandidates(bool Four);
     void RefineCandidates(bool Four);
@@ -272,9 +280,18 @@ private:
     void FitGridPointsInParallel(bool Four, const std::vector<int>& Points);
     // Runs Fit(Worker, K) for K = 0..Count-1 on worker engines set up like this one (options,
     // stage settings, the set terms), one fit per thread; their pass counts are added here.
-    bool FitsSideBySide() const;
+    bool FitsSideBySide(int Fits) const;
     void RunFitsInParallel(int Count, const std::function<void(FlexibleEngine&, int)>& Fit);
     const SetTerms& PassTerms() const { return SharedTerms ? *SharedTerms : Terms; }
+
+    // U**J of the pass sets for the exponent of a fit that holds J fixed: formed once when two
+    // passes in a row use the same J, then read by the passes until J changes.
+    const double* CachedUPow(int Model, const double* P);
+    std::vector<double> UPowCache;
+    double UPowCacheJ = 0;
+    bool UPowCacheValid = false;
+    double LastPassJ = 0;
+    bool LastPassJValid = false;
 
     SetTerms Terms; // sets with df > 0
     SetTerms AllTerms; // every set, for the simplex objective

@@ -407,7 +407,7 @@ void SimpleEngine::FitPowerAddVF()
 {
     SimplePar[1] = SimplePooledVariance;
     SimplePar[2] = 0;
-    SimplePar[3] = Choice.Exponent / 10000.0;
+    SimplePar[3] = PowerExponent();
     NewtonFit(FitKind::PowerAdd);
 }
 
@@ -494,9 +494,14 @@ std::vector<double> SimpleEngine::PowerLadder(double K)
     return steps;
 }
 
+double SimpleEngine::PowerExponent() const
+{
+    return std::isnan(ExactExponent) ? Choice.Exponent / 10000.0 : ExactExponent;
+}
+
 void SimpleEngine::FitPowerVF()
 {
-    const std::vector<double> ladder = PowerLadder(Choice.Exponent / 10000.0);
+    const std::vector<double> ladder = PowerLadder(PowerExponent());
     for (std::size_t i = 0; i < ladder.size(); ++i) {
         SimpleCountIterations = i + 1 == ladder.size();
         FitFixedPowerVF(ladder[i]);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <QDateTime>
@@ -26,6 +27,9 @@ public:
 
     // The model and exponent of the next run.
     TSimpleVFOptions Choice;
+    // K of models 4 and 5 taken unchanged in place of Choice.Exponent / 10000 when a number.
+    double ExactExponent = std::numeric_limits<double>::quiet_NaN();
+    double PowerExponent() const;
     // The moments EstimationStart and EstimationEnd are taken from.
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
     // Builds the summary at the end of a completed run; false when that failed. Unset: the
@@ -84,6 +88,8 @@ public:
     std::vector<PowerStep> PowerSteps;
 
     bool Cancelled() const { return AbortFlagRef.load(std::memory_order_relaxed) == 1; }
+    // Runs Fit with every zero mean (and a zero UMin) replaced by 1e-14.
+    void WithZeroMeanSubstitution(const std::function<void()>& Fit);
     // Ends the run with a failure code unless it was cancelled (or already failed).
     void MarkFailed(int Code);
 
@@ -95,8 +101,6 @@ private:
     void Derivatives(FitKind Kind, double U, double& F1, double& F2) const;
     bool SimpleParamsConverged(double Tol) const;
     void CountIteration();
-    // Runs Fit with every zero mean (and a zero UMin) replaced by 1e-14.
-    void WithZeroMeanSubstitution(const std::function<void()>& Fit);
     bool CommonCheckFailed();
     void StoreCovarianceOfSlot1();
     void FinishRun();

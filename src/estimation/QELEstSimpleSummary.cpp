@@ -118,7 +118,7 @@ void WriteSimpleSummary(SimpleEngine& e, const TQELDataGrid& Grid, QStringList& 
     }
     double vMin = 1, vMax = 1;
     QString relative;
-    ModelParagraph(L, model, FormatToDecimalPosition(5, 2, e.Choice.Exponent / 10000.0).trimmed());
+    ModelParagraph(L, model, FormatToDecimalPosition(5, 2, e.PowerExponent()).trimmed());
     if (!e.SimpleLineAdopted) {
         L << "1 "
           << "1" + L1 << "1" + L2 << "1 ";
@@ -187,6 +187,17 @@ bool MakeSimpleSummary(qel::SimpleEngine& Engine, TQELDataGrid* Grid)
     Grid->VFEstDetails.clear();
     try {
         qel::WriteSimpleSummary(Engine, *Grid, Grid->VFEstDetails);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool MakeSimpleSummaryInto(qel::SimpleEngine& Engine, const TQELDataGrid& Grid, QStringList& Lines)
+{
+    Lines.clear();
+    try {
+        qel::WriteSimpleSummary(Engine, Grid, Lines);
         return true;
     } catch (...) {
         return false;

@@ -144,7 +144,7 @@ void FlexibleEngine::SearchExponentGrid()
     if (Cancelled())
         return;
     // A line fit that failed keeps its start values, which look flat: that is no constant variance.
-    ConstantVariance = WorkLogLR > -0.5 && IsConstantVariance();
+    ConstantVariance = ConstantVarianceTest && WorkLogLR > -0.5 && IsConstantVariance();
     if (ConstantVariance)
         return;
 

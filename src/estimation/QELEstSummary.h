@@ -57,6 +57,13 @@ bool ReadRecordBlock(const QStringList& Lines, TVarFunParams& VF);
 // Registers MakeFlexibleSummary as the flexible engine's summary writer.
 void RegisterFlexibleSummaryWriter();
 
+// What an estimate-all summary reports of its model in place of the run's own count and times.
+struct FlexibleSummaryRun {
+    int Iterations = 0;
+    QDateTime CommencedAt;
+    double ComputingDays = 0; // a TDateTime difference
+};
+
 } // namespace qel
 
 // FormatFixedWidth without spaces; with one decimal less (at least 1) when it does not fit.
@@ -66,6 +73,10 @@ QString FormatFixedOrFewerDecimals(int Width, int Decimals, double Value);
 // VFEstDetails; false when building them failed (the list stays as far as it got).
 bool MakeFlexibleSummary(qel::FlexibleEngine& Engine, TQELDataGrid* Grid);
 bool MakeSimpleSummary(qel::SimpleEngine& Engine, TQELDataGrid* Grid);
+// The same summaries into a line list of their own; Grid gives the file properties printed.
+bool MakeFlexibleSummaryInto(qel::FlexibleEngine& Engine, const TQELDataGrid& Grid, QStringList& Lines,
+    const qel::FlexibleSummaryRun& Run);
+bool MakeSimpleSummaryInto(qel::SimpleEngine& Engine, const TQELDataGrid& Grid, QStringList& Lines);
 
 // The refresh of a stored summary from the grid's current properties and the decimal separator
 // in force; false when the summary is missing or unusable.

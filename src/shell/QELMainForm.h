@@ -17,7 +17,10 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TQELDataGrid;
+class TQELGraph;
+
 namespace qel {
+class MainGraphAdapter;
 struct ImportOptions;
 }
 
@@ -135,6 +138,20 @@ public:
     // The mouse over a tool panel gives status panel 0 to the hints.
     void QELSSDataToolsMouseMove();
 
+    // Graph mode (QELMainFormGraph.cpp): the mode switches, the main window's and the graph
+    // window's controls for the graph document's state, and opening a graph.
+    void SwitchToGraph(const QString& OpenFileName);
+    void SwitchToData(const QString& OpenFileName);
+    void UpdateOnGraphOpen();
+    void UpdateOnGraphClose();
+    void UpdateGraphControls(int Index);
+    void UpdateHelpControls();
+    bool GetGraph(const QString& SelFile);
+    void VFGraphClose();
+    void UpdateGraphsReopenList(const QString& fileName);
+    void GDetailsButtonClick();
+    void GetGraphFileDetails(int Index, const QString& DataTypeDef);
+
     // Hand-over from a second start and dropped files.
     void GetSelectedFile(const QString& fpName);
     bool IsValidPointer(QString& fpName);
@@ -175,6 +192,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class qel::MainGraphAdapter;
+    void CreateGraphWindow();
     void DataCommandCleanUp();
     bool IncomingToNewDocument(const QString& DFType);
     // The dialog and the importer of the "Database", "QEL10" and "QEL10List" sources.
@@ -224,4 +243,5 @@ private:
 
     QList<QImage> SBGlyphImages;
     int GlyphScaleClass = 0;
+    qel::MainGraphAdapter* FGraphAdapter = nullptr;
 };

@@ -1,25 +1,31 @@
-// The analysis commands of the main window that test and transform the open data: Bartlett's
-// homogeneity test and the variance-stabilising transformation.
+// The analysis commands of the main window that test, list and transform the open data: Bartlett's
+// homogeneity test, the sorted listing of a set and the variance-stabilising transformation.
 #include "analysis/Bartlett.h"
 #include "analysis/QELExtraction.h"
 #include "analysis/VarianceStabilisation.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELViewDataForm.h"
 #include "estimation/EstimationData.h"
 #include "grid/QELDataGrids.h"
 #include "grid/SetSummaries.h"
 #include "grid/gui/QELDataGridView.h"
+#include "numeric/CVProfiles.h"
 #include "numeric/CheckedMath.h"
 #include "numeric/NumberFormat.h"
+#include "numeric/SmallRoutines.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/ProcGlobals.h"
 #include "shell/QELMainForm.h"
+#include "shell/MainGlobals.h"
 #include "shell/QELMainFormCommandFrame.h"
+#include "shell/QuickPlotCommand.h"
 #include "shell/ShellState.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QToolButton>
 
 #include <vector>
@@ -108,13 +114,8 @@ bool TestGrid(TQELDataGrid& g, CommandBar& bar, double& chi2, double& p)
 
 void TQELMain::SSStabiliseSBClick()
 {
-    NoModalDialog = false;
     QApplication::processEvents();
-    setEnabled(false);
-    SetDown(this, "SSStabiliseSB", true);
-    if (QELData)
-        QELData->CleanUpEdit();
-    FocusPosOff();
+    BeginCommand(this, "SSStabiliseSB", false);
     TQELDataGrid* g = OpenGrid();
     if (QPVarStabilised || !g || g->GridType != gtData || !g->VFEstimated()) {
         SetDown(this, "SSStabiliseSB", false);
@@ -266,4 +267,177 @@ void TQELMain::SSStabiliseSBClick()
     }
     end(nullptr, {});
     SSNotesSBClick();
+}
+
+void TQELMain::SSDataListSBClick()
+{
+    BeginCommand(this, "SSDataListSB");
+    const auto ending = [this] { EndCommand(this, "SSDataListSB"); };
+    TQELDataGrid* g = OpenGrid();
+    if (!g) {
+        ending();
+        return;
+    }
+    CommandBar bar(this);
+    bar.Show(QStringLiteral("Sorting data"), 100);
+    CheckProgressBar(1);
+    const bool regression = g->GridType == gtReg;
+    const int set = g->Transposed() ? g->Row() : g->Col();
+    const int positions = std::max(qel::ReplicateCount(*g), 1);
+    std::vector<int> replicates(static_cast<std::size_t>(positions));
+    std::vector<double> values(static_cast<std::size_t>(positions));
+    int count = 0, lastPosition = 0, minPosition = 0, maxPosition = 0, width = 0, decimals = 0, status = 1;
+    double smallest = 0, largest = 0;
+    QString setText, nText, meanText, sdText, cvText, listingLine;
+    try {
+        GetSetStatistics(*g, set, replicates, values, true, count, lastPosition, minPosition, maxPosition,
+            width, decimals, status, smallest, largest, setText, nText, meanText, sdText, cvText,
+            listingLine);
+    } catch (const std::exception&) {
+        bar.Finish();
+        ending();
+        ReportCommandFailure(QStringLiteral("Sorted Listing"));
+        return;
+    }
+    if (status >= qel::SetNoValue && status <= qel::SetAllEqual) {
+        FinaliseProgressBar(24, 100);
+        static const char* const dataTexts[]
+            = { "The focused Set contains no data.", "The focused Set is invalid (single observation).",
+                  "All observations in the focused Set have the same value." };
+        static const char* const regTexts[]
+            = { "The focused variate contains no data.", "The focused variate has only a single observation.",
+                  "All observations in the focused variate have the same value." };
+        ending();
+        Inform(this, QString::fromLatin1((regression ? regTexts : dataTexts)[status - 1]));
+        return;
+    }
+
+    TQELViewData listing(this, DVDesign, regression);
+    if (regression) {
+        listing.SetLabel()->setText(setText.trimmed() == QStringLiteral("Set:  X")
+                ? QStringLiteral("  Variate:  X  ")
+                : QStringLiteral("  Variate:  Y  "));
+        listing.SetLabel()->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        listing.NLabel()->setText(nText);
+        listing.NLabel()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        listing.MeanLabel()->hide();
+        listing.SDLabel()->hide();
+        listing.CVLabel()->hide();
+    } else {
+        listing.SetLabel()->setText(setText);
+        listing.NLabel()->setText(nText);
+        listing.MeanLabel()->setText(meanText);
+        listing.SDLabel()->setText(sdText);
+        listing.CVLabel()->setText(cvText);
+    }
+    listing.Tag = count;
+    listing.SetLabelTag = static_cast<int>(QString::number(lastPosition).size());
+    listing.NLabelTag = width;
+    listing.MeanLabelTag = decimals;
+    listing.SDLabelTag = static_cast<int>(listingLine.size());
+    std::vector<double> sorted(static_cast<std::size_t>(count) + 1, 0.0);
+    std::vector<int> origins(static_cast<std::size_t>(count) + 1, 0);
+    for (int k = 1; k <= count; ++k) {
+        sorted[static_cast<std::size_t>(k)] = values[static_cast<std::size_t>(k - 1)];
+        origins[static_cast<std::size_t>(k)] = replicates[static_cast<std::size_t>(k - 1)];
+    }
+    listing.SetValues(std::move(sorted), std::move(origins));
+    listing.SetLabels();
+    listing.MakeListBox();
+    listing.CheckFormSize();
+    FinaliseProgressBar(24, 100);
+    setEnabled(true);
+    DefaultCursor();
+    listing.exec();
+    setEnabled(false);
+
+    const int rank = listing.Tag;
+    if (rank > 0 && rank <= count && (g = OpenGrid())) {
+        const int target = listing.SortIndex()[static_cast<std::size_t>(rank)];
+        if (g->Transposed() && target < g->ColCount())
+            g->FocusCell(target, set, true);
+        else if (!g->Transposed() && target < g->RowCount())
+            g->FocusCell(set, target, true);
+    }
+    ending();
+}
+
+namespace qel {
+
+bool QuickPlotRangeUsable(double UMax, double UMinPositive)
+{
+    double ratio = 0;
+    try {
+        ratio = CheckedDiv(UMax, UMinPositive);
+    } catch (const EMathError&) {
+        return false;
+    }
+    return ratio >= 1.001 && UMax >= 0.0001;
+}
+
+void PrepareQuickPlotSettings(
+    const TVarFunParams& VF, double UMin, double UMax, double UMinPositive, int NSets)
+{
+    if (!QPUserPrefs) {
+        if (UMax / UMinPositive > 100)
+            QPLinear = false;
+        QPVarLinear = true;
+        QPVarDataSize = QPSDDataSize = QPCVDataSize = SymbolSizeForCount(NSets);
+        QPCVMax = ChooseCVAxisMax(VF, QPAdjustRep, UMax, UMinPositive);
+        QPVarData = DefVarData;
+        QPSDData = DefSDData;
+        QPCVData = DefCVData;
+        QPVarCI = DefVarCI;
+        QPSDCI = DefSDCI;
+        QPCVCI = DefCVCI;
+    } else if (QPCVMax < 0) {
+        QPCVMax = ChooseCVAxisMax(VF, QPAdjustRep, UMax, UMinPositive);
+    }
+    if (MeansReachZero)
+        QPZeroOrigin = false;
+    else if (QPUserPrefs && QPZeroOrigin) {
+        const double ratio = UMin != 0 ? UMax / UMin : 0;
+        if (!(ratio >= 2 && ratio < 6))
+            QPZeroOrigin = false;
+    }
+}
+
+} // namespace qel
+
+void TQELMain::SSQVFPlotsSBClick()
+{
+    BeginCommand(this, "SSQVFPlotsSB");
+    const auto ending = [this] { EndCommand(this, "SSQVFPlotsSB"); };
+    TQELDataGrid* g = OpenGrid();
+    if (!g) {
+        ending();
+        return;
+    }
+    CommandBar bar(this);
+    bar.Show(QStringLiteral("Constructing plot"), 100);
+    if (!GetQELData(*g, qel::ExtractForPlot, qel::StatVariance, bar.Progress())) {
+        bar.Finish();
+        ending();
+        Fail(this,
+            QStringLiteral(
+                "Memory problem during plot construction.  Try freeing up some memory by closing other "
+                "applications."));
+        return;
+    }
+    const TEstimationSets& sets = EstimationSets;
+    if (!qel::QuickPlotRangeUsable(sets.UMax, sets.UMinPositive)) {
+        bar.Finish();
+        ending();
+        Inform(this,
+            QStringLiteral("Either the data ratio Umax/Umin is < 1.001 or Umax is < 0.0001.  ie. the range "
+                           "of the data is "
+                           "too small to construct a sensible variance function plot."));
+        return;
+    }
+    qel::PrepareQuickPlotSettings(CurrentVF, sets.UMin, sets.UMax, sets.UMinPositive, sets.NSets);
+    bar.Finish();
+    ending();
+    // The quick-plot window is not in the program yet. Its Cancel restores the selected model, so
+    // the switch from the straight line to model 2 waits for it.
+    NotAvailableYet(QStringLiteral("SSQVFPlotsSBClick"));
 }

@@ -121,6 +121,24 @@ void CommonEnding(TQELMain* m, const char* button)
     m->FocusPosOn();
 }
 
+void BeginCommand(TQELMain* m, const char* button, bool busy)
+{
+    NoModalDialog = false;
+    if (busy)
+        BusyCursor();
+    m->setEnabled(false);
+    SetDown(m, button, true);
+    if (QELData)
+        QELData->CleanUpEdit();
+    m->FocusPosOff();
+}
+
+void EndCommand(TQELMain* m, const char* button)
+{
+    CommonEnding(m, button);
+    NoModalDialog = true;
+}
+
 bool DataTypeAssigned(TQELMain* m, const char* button)
 {
     TQELDataGrid* g = OpenGrid();

@@ -34,6 +34,12 @@ void FocusGrid();
 // The ending of every exit path of an analysis command.
 void CommonEnding(TQELMain* m, const char* button);
 
+// The start of a command on the open data: no modal dialog, the busy cursor (when asked), the
+// main window disabled, the button pressed, a pending cell edit ended, the focus display off.
+void BeginCommand(TQELMain* m, const char* button, bool busy = true);
+// CommonEnding, then NoModalDialog again.
+void EndCommand(TQELMain* m, const char* button);
+
 // The progress bar of a command: "Organising data" with 100 steps unless shown otherwise first.
 class CommandBar {
 public:

@@ -2,7 +2,9 @@
 // subdivision, and the estimation options.
 #include "shell/QELMainFormEstimate.h"
 
+#include "analysis/AutoEstimation.h"
 #include "analysis/QELExtraction.h"
+#include "analysis/gui/QELAutoVFForm.h"
 #include "analysis/QELSubdivision.h"
 #include "datafiles/DataControlStates.h"
 #include "datafiles/FileState.h"
@@ -544,4 +546,146 @@ void TQELMain::SSEstOptionsSBClick()
     } catch (...) {
         // A focus that cannot be given is no reason to report the command.
     }
+}
+
+// --- Estimate all models ----------------------------------------------------------------------
+
+namespace {
+
+const QString SubdividedText = QStringLiteral(
+    "This data set is the result of a previous data subdivision performed by the program, and this "
+    "estimation option is not available in these cases.");
+const QString TwoSetsText = QStringLiteral(
+    "Insufficient data.  A minimum of two valid Sets are required for variance function estimation.");
+const QString HorizontalText = QStringLiteral(
+    "The relationship between variance and mean is a horizontal straight line to within the numerical "
+    "accuracy of the machine.  This estimation option is not available in these cases.");
+
+// The ending of an exit after a message: the common ending with the main window refreshed.
+void EndAfterMessage(TQELMain* m, const char* button)
+{
+    m->update();
+    SetDown(m, button, false);
+    NoModalDialog = true;
+}
+
+// Shows the estimate-all dialog over the prepared AutoFitStatus; the chosen model, 0 when cancelled.
+int RunEstimateAllDialog(TQELMain* m, const TQELDataGrid& g)
+{
+    TQELAutoVF dialog(&g, m);
+    QELAutoVF = &dialog;
+    dialog.UMin = EstimationSets.UMin;
+    dialog.UMax = EstimationSets.UMax;
+    dialog.UMinPositive = EstimationSets.UMinPositive;
+    dialog.MeansReachZero = MeansReachZero;
+    dialog.BeepOnInformation = BeepOnInformation;
+    dialog.ApplyAvailability();
+    QObject::connect(m, &TQELMain::decimalSeparatorChanged, &dialog, [&dialog] { dialog.CheckFormSize(); });
+    for (int n = 1; n <= 8; ++n)
+        if (AutoFitStatus.FitState[n] == -1)
+            AutoFitStatus.FitState[n] = 0;
+    m->setEnabled(true);
+    dialog.Tag = 1;
+    dialog.exec();
+    QELAutoVF = nullptr;
+    m->setEnabled(false);
+    m->repaint();
+    return dialog.Tag - 1;
+}
+
+} // namespace
+
+void TQELMain::SSEstAllVFSBClick()
+{
+    const char* button = "SSEstAllVFSB";
+    NoModalDialog = false;
+    QApplication::processEvents();
+    if (!OpenGrid()) {
+        NoModalDialog = true;
+        return;
+    }
+    if (!DataTypeAssigned(this, button))
+        return;
+    if (CurrentVF.Subdivision) {
+        Inform(this, SubdividedText);
+        EndAfterMessage(this, button);
+        return;
+    }
+
+    setEnabled(false);
+    SetDown(this, button, true);
+    QELData->CleanUpEdit();
+    FocusPosOff();
+    TQELDataGrid* g = OpenGrid();
+    CommandBar bar(this);
+    if (g->NValidSets < 0) {
+        bar.Show(QStringLiteral("Organising data"), 200);
+        CalculateQSum(g);
+    }
+    if (g->GridType != gtData && g->GridType != gtSD) {
+        bar.Finish();
+        CommonEnding(this, button);
+        NoModalDialog = true;
+        return;
+    }
+    if (g->NValidSets < 2) {
+        bar.Finish();
+        CommonEnding(this, button);
+        Inform(this, TwoSetsText);
+        EndAfterMessage(this, button);
+        return;
+    }
+    if (!ExtractForEstimation(this, bar, button))
+        return;
+
+    const TVarFunParams saved = CurrentVF;
+    InitVarFunParams(CurrentVF);
+    EstimationSets.SumR = 0;
+    IterCount = 0;
+    AbortFlag = 0;
+    if (qel::IsHorizontalVarianceLine()) {
+        CurrentVF = saved;
+        DefaultCursor();
+        CommonEnding(this, button);
+        Fail(this, HorizontalText);
+        EndAfterMessage(this, button);
+        return;
+    }
+
+    qel::StartAutoFitStatus(g->NValidSets, EstimationSets.UMin);
+    QDir::setCurrent(ProgramFolder);
+    EstimationSets.SumR = 0;
+    IterCount = 0;
+    AbortFlag = 0;
+    int n = 0;
+    try {
+        n = RunEstimateAllDialog(this, *g);
+    } catch (const std::exception&) {
+        QELAutoVF = nullptr;
+        n = 0;
+        ReportCommandFailure(QStringLiteral("Estimate All Variance Functions"));
+    }
+
+    // A straight line that model 1 ended in is adopted as model 2 from model 1's slot.
+    const int slot = n == 2 && AutoFitResult1.SelModel == 1 ? 1 : n;
+    if (n >= 1 && n <= 8) {
+        CurrentVF = qel::AutoFitResult(slot);
+        g->VFEstDetails = AutoFitStatus.FitSummary[slot];
+    } else {
+        CurrentVF = saved;
+    }
+    const QDateTime adoptedStart = qel::AutoModelEstimationStart(slot);
+    for (int k = 1; k <= 8; ++k)
+        AutoFitStatus.FitSummary[k].clear();
+    DefaultCursor();
+    CommonEnding(this, button);
+    if (n >= 1 && n <= 8) {
+        g->SetVFEstimated(true);
+        g->EstDate = DateTimeSerial(adoptedStart);
+        g->SetPropsModified(true);
+        qel::EnableEstimateCommands(*this);
+        ZeroMeanBlankWarning = MeansReachZero ? 1 : 0;
+        ShowOrPrintSummary(this);
+    }
+    NoModalDialog = true;
 }

@@ -229,9 +229,9 @@ TEST(FloorMends, ExactFitsOfThreeSetsAdoptNothing)
     EXPECT_TRUE(qel::ReductionAccepted(3.1e-9, 0, 10, 3));
 
     TEstimationSets s = ExactSets(
-        { 2, 5, 9 }, [](double) { return 1.0; }, 1);
+        { 2, 5, 8 }, [](double) { return 1.0; }, 1);
     s.SetVars[2] = 1.3;
-    s.SetVars[3] = 2.9;
+    s.SetVars[3] = 5.0;
     FloorRun r(s, true);
     r.Estimate();
     ASSERT_EQ(r.abort.load(), 0);

@@ -1,5 +1,7 @@
 #include "MainWindowTest.h"
+#include "analysis/AutoEstimation.h"
 #include "analysis/QELExtraction.h"
+#include "analysis/gui/QELAutoVFForm.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "estimation/EstimationData.h"
@@ -492,4 +494,168 @@ TEST_F(EstimateCommandTest, EstimateIsSavedAndReadBackFromTheFile)
         EXPECT_EQ(CurrentVF.Covar[k], estimated.Covar[k]) << k;
     EXPECT_TRUE(CurrentVF == estimated) << "every field of the estimate is read back";
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("\n").toStdString();
+}
+
+// --- Estimate all models ------------------------------------------------------------------------
+
+namespace {
+
+const QString SubdividedText = QStringLiteral(
+    "This data set is the result of a previous data subdivision performed by the program, and this "
+    "estimation option is not available in these cases.");
+const QString HorizontalText = QStringLiteral(
+    "The relationship between variance and mean is a horizontal straight line to within the numerical "
+    "accuracy of the machine.  This estimation option is not available in these cases.");
+const QString TwoSetsText = QStringLiteral(
+    "Insufficient data.  A minimum of two valid Sets are required for variance function estimation.");
+
+// A record that no estimation gives, to see that a refusal leaves it alone.
+TVarFunParams MarkedRecord()
+{
+    TVarFunParams vf;
+    InitVarFunParams(vf);
+    vf.SelModel = vf.DefModel = 2;
+    vf.VFPara[2][1] = 0.123;
+    vf.VFPara[2][2] = 4.56;
+    vf.VFPara[2][3] = 1.75;
+    vf.CIAvail[2] = true;
+    vf.Covar[4] = 0.5;
+    return vf;
+}
+
+} // namespace
+
+TEST_F(EstimateCommandTest, EstimateAllRefusalsKeepTheVarianceFunction)
+{
+    const struct {
+        const char* name;
+        Sets sets;
+        bool subdivided;
+        QString message;
+        int counted; // NValidSets after the command; -1: no data check ran
+    } rows[] = {
+        { "subdivided file", { { "1", "2", "3" } }, true, SubdividedText, -1 },
+        { "one set", { { "1", "2", "3" } }, false, TwoSetsText, 1 },
+        { "horizontal line",
+            { { "1", "2", "3" }, { "11", "12", "13" }, { "21", "22", "23" }, { "31", "32", "33" } }, false,
+            HorizontalText, 4 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.texts.clear();
+        TQELDataGrid& g = NewDocument(row.sets);
+        CurrentVF = MarkedRecord();
+        CurrentVF.Subdivision = row.subdivided;
+        TVarFunParams before = CurrentVF;
+        main->SSEstAllVFSBClick();
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_EQ(messages.texts.front(), row.message);
+        EXPECT_TRUE(CurrentVF == before);
+        EXPECT_EQ(g.NValidSets, row.counted);
+        EXPECT_FALSE(g.PropsModified());
+        EXPECT_TRUE(main->isEnabled());
+        EXPECT_FALSE(main->SpeedButton("SSEstAllVFSB")->isDown());
+        EXPECT_TRUE(NoModalDialog);
+    }
+}
+
+TEST_F(EstimateCommandTest, EstimateAllCancelLeavesTheFileAsItWas)
+{
+    TQELDataGrid& g = NewDocument(ProfileSets());
+    CurrentVF = MarkedRecord();
+    const TVarFunParams before = CurrentVF;
+    g.VFEstDetails = QStringList { QStringLiteral("0File: earlier") };
+    bool ran = false;
+    WhenModal<TQELAutoVF>([&ran](TQELAutoVF* d) {
+        d->CommenceButtonClick();
+        ran = d->SelectComboBox->count() > 0;
+        d->CancelButton->click();
+    });
+    main->SSEstAllVFSBClick();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(CurrentVF == before);
+    EXPECT_EQ(g.VFEstDetails, QStringList { QStringLiteral("0File: earlier") });
+    EXPECT_FALSE(g.PropsModified());
+    EXPECT_FALSE(g.VFEstimated());
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_TRUE(NoModalDialog);
+}
+
+TEST_F(EstimateCommandTest, EstimateAllAdoptsTheChosenModelWithItsSummary)
+{
+    TQELDataGrid& g = NewDocument(ProfileSets());
+    const struct {
+        const char* name;
+        int model; // 0: the preselection
+    } rows[] = { { "preselected", 0 }, { "constant variance", 4 }, { "power with K", 7 } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        g.SetPropsModified(false);
+        int chosen = 0;
+        QStringList summary;
+        TVarFunParams slot;
+        QDateTime start;
+        WhenModal<TQELAutoVF>([&](TQELAutoVF* d) {
+            d->CommenceButtonClick();
+            if (row.model != 0)
+                d->SelectComboBox->setCurrentIndex(
+                    d->SelectComboBox->findText(qel::AutoModelCaption(row.model)));
+            chosen = d->SelectComboBox->currentText().left(1).toInt();
+            summary = AutoFitStatus.FitSummary[chosen];
+            slot = qel::AutoFitResult(chosen);
+            start = qel::AutoModelEstimationStart(chosen);
+            d->OKButton->click();
+        });
+        main->SSEstAllVFSBClick();
+        ASSERT_GE(chosen, 1);
+        if (row.model != 0) {
+            EXPECT_EQ(chosen, row.model);
+        }
+        EXPECT_TRUE(CurrentVF == slot);
+        EXPECT_EQ(g.VFEstDetails, summary);
+        EXPECT_FALSE(summary.isEmpty());
+        EXPECT_TRUE(g.VFEstimated());
+        EXPECT_TRUE(g.PropsModified());
+        const qint64 days = QDate(1899, 12, 30).daysTo(start.date());
+        EXPECT_NEAR(g.EstDate, days + start.time().msecsSinceStartOfDay() / 86400000.0, 1e-9);
+        EXPECT_TRUE(Enabled("SSEstSumSB"));
+        for (int n = 1; n <= 8; ++n)
+            EXPECT_TRUE(AutoFitStatus.FitSummary[n].isEmpty());
+    }
+}
+
+TEST_F(EstimateCommandTest, EstimateAllAdoptsModel1sStraightLineAsModel2)
+{
+    // Three replicates u - d, u, u + d have the variance d * d = 1 + 0.5 * u exactly.
+    Sets sets;
+    for (int k = 1; k <= 10; ++k) {
+        const double u = 10.0 * k, d = std::sqrt(1 + 0.5 * u);
+        sets.push_back(
+            { QString::number(u - d, 'f', 9), QString::number(u, 'f', 9), QString::number(u + d, 'f', 9) });
+    }
+    TQELDataGrid& g = NewDocument(sets);
+    QStringList summary;
+    WhenModal<TQELAutoVF>([&](TQELAutoVF* d) {
+        d->CommenceButtonClick();
+        d->SelectComboBox->setCurrentIndex(d->SelectComboBox->findText(QStringLiteral("2.  V = B1 + B2*U")));
+        summary = AutoFitStatus.FitSummary[1];
+        d->OKButton->click();
+    });
+    main->SSEstAllVFSBClick();
+    ASSERT_EQ(AutoFitResult1.SelModel, 1);
+    EXPECT_TRUE(CurrentVF == AutoFitResult1);
+    EXPECT_EQ(g.VFEstDetails, summary);
+    EXPECT_FALSE(summary.isEmpty());
+    EXPECT_TRUE(g.VFEstimated());
+}
+
+TEST_F(EstimateCommandTest, EstimateAllIsACommandOfItsOwn)
+{
+    QAction* item = main->MenuItem(QStringLiteral("Calculations_EstAllVF"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    NewDocument({ { "1", "2", "3" } });
+    main->SSEstAllVFSBClick();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.front(), TwoSetsText);
 }

@@ -353,7 +353,7 @@ bool ClipboardText(QString& text)
     return true;
 }
 
-void ViewTextFile(QWidget* dialog, const QString& fileName)
+bool ViewTextFile(QWidget* dialog, const QString& fileName)
 {
     const QString caption = QStringLiteral(" Viewing Text file ") + QFileInfo(fileName).fileName();
     if (dialog)
@@ -369,11 +369,12 @@ void ViewTextFile(QWidget* dialog, const QString& fileName)
         if (dialog)
             dialog->setEnabled(true);
         ErrorBox(dialog, FileUnreadableText);
-        return;
+        return false;
     }
     const bool loaded = v.LoadText(lines.join(QLatin1Char('\n')));
     v.Tag = 3;
     ShowLoaded(v, dialog, loaded, FileViewNoLineText);
+    return loaded;
 }
 
 void ViewText(QWidget* dialog, const QString& caption, const QString& text, const QString& noLineText)

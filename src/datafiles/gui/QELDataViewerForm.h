@@ -90,8 +90,8 @@ inline const QString ClipboardDisplayText
 bool ClipboardText(QString& text);
 
 // The viewer over the dialog on a text file (Tag 3, caption " Viewing Text file " and the name);
-// the failures in error boxes.
-void ViewTextFile(QWidget* dialog, const QString& fileName);
+// the failures in error boxes (false).
+bool ViewTextFile(QWidget* dialog, const QString& fileName);
 // The viewer on the clipboard (Tag 1 or 2).
 void ViewClipboard(QWidget* dialog, int tag);
 // The viewer on a text made by the caller (Tag 3: the version-1.0 views); NoLineText when the

@@ -256,7 +256,8 @@ void TQELImportText::ViewClick()
         Error(problem, FileEdit);
         return;
     }
-    qel::ViewTextFile(this, ExpandedFileName());
+    if (!qel::ViewTextFile(this, ExpandedFileName()))
+        FileEdit->setFocus();
 }
 
 QString TQELImportText::Separator() const

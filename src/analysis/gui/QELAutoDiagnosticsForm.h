@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include "analysis/gui/QELAutoVFForm.h"
+
+class QFrame;
+class QPushButton;
+class QScrollArea;
+class QTextEdit;
+
+// The read-only window of the estimate-all diagnostics, the models' titles in bold.
+class TQELAutoDiagnostics : public QDialog {
+    Q_OBJECT
+public:
+    TQELAutoDiagnostics(
+        const QStringList& Lines, const qel::AutoDiagnosticsLook& Look, QWidget* Parent = nullptr);
+
+    QTextEdit* DetailsRichEdit = nullptr;
+    QFrame* DetailsPanel = nullptr;
+    QPushButton* CloseButton = nullptr;
+    QPushButton* HelpButton = nullptr;
+
+    void CheckFormSize();
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    QStringList m_lines;
+    qel::AutoDiagnosticsLook m_look;
+    QSize m_applied;
+};
+
+// The window while it is open; set and cleared by the opener.
+extern TQELAutoDiagnostics* QELAutoDiagnostics;

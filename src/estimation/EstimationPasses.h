@@ -1,0 +1,42 @@
+#pragma once
+
+// The per-set passes of the flexible engine over one chunk of sets [Begin, End), in vector form.
+// Each pass sums in a fixed order within the chunk, so its result depends only on the chunk.
+namespace qel::pass {
+
+// Per-set data of the sets with df > 0.
+struct SetArrays {
+    const double* U;
+    const double* S2;
+    const double* DF;
+    const double* LnU;
+    const double* LnS2;
+    // U**J for the model's exponent J when known beforehand (null: formed in the pass).
+    const double* UPowJ = nullptr;
+};
+
+// The working model: Model 1 (line, derivatives only) to 4, PowerForm, parameters P[1..4],
+// and how many parameters the derivatives cover (2 to 4).
+struct ModelSpec {
+    int Model;
+    int Form;
+    double P[5];
+    int ParamCount;
+};
+
+// U**J by the power rule for sets [Begin, End) into Out[Begin..End-1], as the passes form it.
+void UPowChunk(const SetArrays& Sets, double J, int Begin, int End, double* Out);
+
+// Sum of df*(ln V - ln S2 + S2/V - 1); a failure of the power rule gives a non-finite sum.
+double LogLRChunk(const SetArrays& Sets, const ModelSpec& Spec, int Begin, int End);
+
+// Gradient G[0..N-1] and upper triangle M[i][j] (j >= i) of the normal matrix; Bad is set when
+// a set's variance or its derivatives cannot be formed.
+struct DerivativeSums {
+    double G[4];
+    double M[4][4];
+    bool Bad;
+};
+void DerivativeChunk(const SetArrays& Sets, const ModelSpec& Spec, int Begin, int End, DerivativeSums& Out);
+
+} // namespace qel::pass
