@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 namespace qeltest {
 
 // A real ODBC source for a test: the SQLite ODBC driver with user and system data sources in the
@@ -25,13 +27,17 @@ public:
     OdbcSources()
     {
         static const bool configured = [] {
+            // The driver loads and unloads the installer library for each connection and so drops
+            // its settings cache every time; kept loaded, the cache stays reachable.
+            dlopen(DriverLibrary, RTLD_NOW | RTLD_NODELETE);
+            dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
             qputenv("ODBCSYSINI", QFile::encodeName(Folder().path()));
             qputenv("ODBCINI", QFile::encodeName(Folder().file(QStringLiteral("user.ini"))));
             return true;
         }();
         (void)configured;
         Write(QStringLiteral("odbcinst.ini"),
-            "[QelSQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
+            "[QelSQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\nDontDLClose=1\n");
         for (const QString& db : QDir(Folder().path()).entryList({ QStringLiteral("*.db") }, QDir::Files))
             QFile::remove(Folder().file(db));
         SetSources({}, {});
@@ -39,6 +45,8 @@ public:
     ~OdbcSources() { QSqlDatabase::removeDatabase(QStringLiteral("QelTestWriter")); }
     OdbcSources(const OdbcSources&) = delete;
     OdbcSources& operator=(const OdbcSources&) = delete;
+
+    static constexpr const char* DriverLibrary = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 
     static bool DriverInstalled()
     {
