@@ -28,6 +28,7 @@ int QPDataStyle = 1;
 double VMin = 0;
 double VMax = 0;
 bool LowMeanAllowed = false;
+bool RegSettingsStored = false;
 bool MeansReachZero = false;
 int ZeroMeanBlankWarning = 0;
 int BlankReadError = 0;
@@ -138,4 +139,4 @@ QEL_STATE_RESET(ResetFileState, QPLinear, QPUserPrefs, QPVarLinear, QPZeroOrigin
     QPDataStyle, VMin, VMax, LowMeanAllowed, MeansReachZero, ZeroMeanBlankWarning, BlankReadError,
     LoBManualText, LoBManualTextSaved, BlankDataModified, BlankDisplayModified, RegDetailSettings,
     BADisplaySettings, DataCloseAccepted, DocWindowClosing, DataFileDetails, OpenDataEmpty, MinGridSets,
-    MinGridRepls, QPCVLabel, QPSDLabel, QPTitle, QPVarLabel)
+    MinGridRepls, QPCVLabel, QPSDLabel, QPTitle, QPVarLabel, RegSettingsStored)

@@ -16,22 +16,22 @@ class TQELDataGrid;
 // Quick-plot variables, one per grid property of the same name.
 #define QEL_QUICKPLOT_PLAIN_FIELDS(X)                                                                        \
     X(bool, QPLinear)                                                                                        \
-    X(bool, QPVarLinear) X(bool, QPUserPrefs) X(bool, QPZeroOrigin) X(QString, QPTitle) X(                   \
-        QString, QPVarLabel) X(QString, QPSDLabel) X(QString, QPCVLabel) X(bool, QPVarMinorX)                \
-        X(bool, QPSDMinorX) X(bool, QPCVMinorX) X(bool, QPVarMinorY) X(bool, QPSDMinorY) X(bool, QPCVMinorY) \
-            X(bool, QPVarPlotTitle) X(bool, QPSDPlotTitle) X(bool, QPCVPlotTitle) X(bool, QPVarPlotLabel)    \
-                X(bool, QPSDPlotLabel) X(bool, QPCVPlotLabel) X(int, QPVarDataSize) X(int, QPSDDataSize)     \
-                    X(int, QPCVDataSize) X(int, QPVarCIStyle) X(int, QPSDCIStyle) X(int, QPCVCIStyle)        \
-                        X(double, QPVarLabelX) X(double, QPSDLabelX) X(double, QPCVLabelX)                   \
-                            X(double, QPVarLabelY) X(double, QPSDLabelY) X(double, QPCVLabelY)               \
-                                X(bool, QPRefLine) X(bool, QPRefMarks) X(int, QPCVMax)                       \
-                                    X(double, QPRefLinePos) X(double, QPRef1) X(double, QPRef2)              \
-                                        X(int, QPRefMarkSize) X(int, QPAdjustRep) X(int, QPInset)            \
-                                            X(int, QPInsetSize) X(double, QPInsetX) X(double, QPInsetY)      \
-                                                X(int, QPInsetTickSize) X(int, QPInsetAxisSize)              \
-                                                    X(int, QPInsetLabelSize) X(bool, QPVarStabilised)        \
-                                                        X(bool, QPRangeLines) X(double, QPRange1)            \
-                                                            X(double, QPRange2)
+    X(bool, QPVarLinear)                                                                                     \
+    X(bool, QPUserPrefs) X(bool, QPZeroOrigin) X(QString, QPTitle) X(QString, QPVarLabel) X(QString,         \
+        QPSDLabel) X(QString, QPCVLabel) X(bool, QPVarMinorX) X(bool, QPSDMinorX) X(bool, QPCVMinorX)        \
+        X(bool, QPVarMinorY) X(bool, QPSDMinorY) X(bool, QPCVMinorY) X(bool, QPVarPlotTitle)                 \
+            X(bool, QPSDPlotTitle) X(bool, QPCVPlotTitle) X(bool, QPVarPlotLabel) X(bool, QPSDPlotLabel)     \
+                X(bool, QPCVPlotLabel) X(int, QPVarDataSize) X(int, QPSDDataSize) X(int, QPCVDataSize)       \
+                    X(int, QPVarCIStyle) X(int, QPSDCIStyle) X(int, QPCVCIStyle) X(double, QPVarLabelX)      \
+                        X(double, QPSDLabelX) X(double, QPCVLabelX) X(double, QPVarLabelY)                   \
+                            X(double, QPSDLabelY) X(double, QPCVLabelY) X(bool, QPRefLine)                   \
+                                X(bool, QPRefMarks) X(int, QPCVMax) X(double, QPRefLinePos)                  \
+                                    X(double, QPRef1) X(double, QPRef2) X(int, QPRefMarkSize)                \
+                                        X(int, QPAdjustRep) X(int, QPInset) X(int, QPInsetSize)              \
+                                            X(double, QPInsetX) X(double, QPInsetY) X(int, QPInsetTickSize)  \
+                                                X(int, QPInsetAxisSize) X(int, QPInsetLabelSize)             \
+                                                    X(bool, QPVarStabilised) X(bool, QPRangeLines)           \
+                                                        X(double, QPRange1) X(double, QPRange2)
 
 // The display flags that are written from the user's defaults unless QPUserPrefs is set.
 #define QEL_QUICKPLOT_DISPLAY_FIELDS(X)                                                                      \
@@ -50,6 +50,7 @@ extern double VMin;
 extern double VMax;
 
 extern bool LowMeanAllowed; // set means at or below zero are kept as they are
+extern bool RegSettingsStored; // the open regression file's settings were confirmed by the user
 extern bool MeansReachZero; // the smallest set mean is not above zero
 extern int ZeroMeanBlankWarning; // 1: the estimate's data have a set mean of zero or below
 extern int BlankReadError; // 1 parametric, 2 nonparametric, 3 both blank parts failed their checks

@@ -500,12 +500,6 @@ void UndoRedoError(EditingHost& host)
     host.SetUndoControls(false, false);
 }
 
-bool ConfigUndoRedo(EditingHost& /*host*/, int /*Slot*/, int /*LeftCol*/, int /*TopRow*/, int /*Col*/,
-    int /*Row*/, int /*NSN*/, int /*NT*/, int /*NH*/)
-{
-    return false;
-}
-
 void FixTransposeRecord(QStringList& UndoStrings)
 {
     if (!UndoStrings.isEmpty() && UndoStrings.at(0).startsWith(QLatin1Char('Z')))

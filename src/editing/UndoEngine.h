@@ -25,9 +25,16 @@ void RedoCommand(EditingHost& host);
 // undo and redo controls disabled.
 void UndoRedoError(EditingHost& host);
 
-// Restores a reconfiguration or an import from its snapshot; not in the program yet (fails).
+// Undoes (Slot > 0) or redoes (Slot < 0) a "CC" record: a reconfiguration or an import that
+// appended to or replaced the data. The snapshot in slot |Slot| comes back (full when NSN, NT, NH
+// are all 0: the whole grid, shown at LeftCol, TopRow with Col, Row current; else the set names,
+// data type and/or header it holds), a snapshot of the state it replaces is taken into a new
+// slot, and the counterpart record naming that slot goes to the head of the other list (undo:
+// the undo list's head record is dropped). False on any failure; the caller resets the history.
 bool ConfigUndoRedo(
     EditingHost& host, int Slot, int LeftCol, int TopRow, int Col, int Row, int NSN, int NT, int NH);
+inline const QString UndoingConfigurationText = QStringLiteral("Undoing configuration change");
+inline const QString RedoingConfigurationText = QStringLiteral("Redoing configuration change");
 
 // The transposition command on the data window's grid, recorded as "T"; the redo list is
 // emptied with its snapshots. False when it failed (reported, grid unchanged).

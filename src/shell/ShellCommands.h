@@ -8,7 +8,7 @@
     X(SSQuickSumSBClick) X(SSDataListSBClick) X(SSDetailSumSBClick)                                \
     X(SSNotesSBClick) X(SSEstAllVFSBClick)                                                         \
     X(SSQVFPlotsSBClick)                                                                           \
-    X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick) X(SSStabiliseSBClick)      \
+    X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick)                            \
     X(SSHomogeneitySBClick) X(SSHistogramSBClick) X(QELDataTemplatesMenuClick) X(SSBatchSBClick)   \
     X(GraphBatchSBClick) X(QELDataAutomationMenuClick) X(GraphNewSBClick) X(GraphOpenSBClick)      \
     X(GraphSaveSBClick) X(GraphCloseSBClick) X(GraphNotesSBClick) X(UnlockSBClick)                 \
@@ -29,7 +29,7 @@
     X(DataFile_Import_QEL10Click) X(DataFile_Import_QEL10ListClick) X(DataFile_SaveAsClick)        \
     X(DataFile_Export_AsciiClick)                                                                  \
     X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick) X(DataOptions_GeneralClick)    \
-    X(SSEstSumSBClick) X(SSExportSBClick)
+    X(SSEstSumSBClick) X(SSStabiliseSBClick) X(SSExportSBClick)
 
 // The spreadsheet edit commands (QELMainFormEditing.cpp).
 #define QEL_MAIN_EDITING_COMMANDS(X)                                                               \

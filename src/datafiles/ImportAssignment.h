@@ -1,0 +1,52 @@
+#pragma once
+
+#include "datafiles/ImportHost.h"
+#include "datafiles/ImportParsing.h"
+
+#include <QString>
+
+class TQELDataGrid;
+
+// The store routines of accepted import data: a new document, sets appended to the open
+// document, the open document's data replaced (both undoable in one step through a "CC"
+// record), and the incoming grid that waits for the dispatcher when data with zero or negative
+// values were to be appended or written over. Each reports its own failure through the host
+// and returns false; the open grid is then unchanged.
+
+namespace qel {
+
+inline const QString NewGridMemoryText = QStringLiteral(
+    "Memory problem while assigning imported data to a grid.  Try freeing up some memory by closing other "
+    "applications.");
+inline const QString OpenGridMemoryText = QStringLiteral(
+    "Memory problem while assigning imported data to the grid.  Try freeing up some memory by closing other "
+    "applications.");
+inline const QString IncomingMemoryText
+    = QStringLiteral("Memory problem while processing imported data.  Try freeing up some memory by closing "
+                     "other applications.");
+
+// The cell text of an accepted value: 14 decimals, cut to MaxCharacter characters; empty for a
+// missing replicate (below -1e300) or a missing X or Y (1e199 or more).
+QString ImportCellText(double value, int maxCharacter);
+
+// The session's SetNames (when ReadNames) are the names of the incoming sets; NSet, NRep and NObs
+// say how much of its work area is used. BlankSpecimens gives the shift of ImportNew and
+// LowMeanAllowed goes into the new grid's BUnused2.
+bool ImportNew(ImportHost& host, const ImportSession& s, const QString& DFType, int NSet, int NRep, int NObs,
+    bool ReadNames);
+bool ImportAppend(ImportHost& host, const ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
+bool ImportReplace(ImportHost& host, const ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
+bool ImportTmpDataFile(
+    ImportHost& host, const ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
+bool ImportTmpSDFile(ImportHost& host, const ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
+bool ImportTmpRegFile(ImportHost& host, const ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
+
+// The store choice of accepted data (ImportChecks.h) followed by the routine it names.
+bool StoreImport(ImportHost& host, const ImportSession& s, int NObs);
+
+// The incoming grid made a new document in the data window's fresh grid (the dispatcher's copy
+// of the cells, dates, width and decimals, flags and per-file state); L is the largest value the
+// incoming grid carries in DUnused1.
+void IncomingToDocument(const TQELDataGrid& incoming, TQELDataGrid& grid);
+
+} // namespace qel

@@ -1,0 +1,286 @@
+#include "ImportTestHost.h"
+
+#include "common/TestSupport.h"
+#include "datafiles/FileState.h"
+#include "datafiles/ImportAssignment.h"
+#include "datafiles/ImportMessages.h"
+#include "datafiles/TextImport.h"
+#include "platform/AtomicFile.h"
+#include "platform/FormatSettings.h"
+#include "settings/ProcGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using qel::ImportBoxKind;
+using qel::TextImportSource;
+
+class TextImport : public ::testing::Test {
+protected:
+    qel::ScopedDecimalSeparator point { u'.' };
+    qeltest::RecordingImportHost host;
+
+    static qel::ImportOptions Options(const char* kind, bool down, const char* store = "New")
+    {
+        qel::ImportOptions o;
+        o.OpenFileName = QStringLiteral("/data/a.txt");
+        o.DFType = QString::fromLatin1(kind);
+        o.SetsDown = down;
+        o.Separator = QStringLiteral(",");
+        o.Delimiter = QStringLiteral("\"");
+        o.DataStore = QString::fromLatin1(store);
+        o.SDOrder = o.DFType == QLatin1String("S") ? QStringLiteral("123") : QStringLiteral("000");
+        return o;
+    }
+
+    bool Import(
+        const qel::ImportOptions& o, QStringList lines, TextImportSource source = TextImportSource::File)
+    {
+        return qel::ImportTextLines(host, source, o, lines);
+    }
+
+    QString Cell(int c, int r) const
+    {
+        return host.Open ? host.Open->Cells(c, r) : QStringLiteral("<no grid>");
+    }
+};
+
+} // namespace
+
+TEST_F(TextImport, ReplicatesAcrossRowsAsANewDocument)
+{
+    ASSERT_TRUE(Import(Options("D", false), { "12.5,13,-.", "14,,15", "16,17" }));
+    ASSERT_TRUE(host.Open);
+    const TQELDataGrid& g = *host.Open;
+    EXPECT_EQ(g.GridType, gtData);
+    EXPECT_EQ(g.FileName, QStringLiteral("Untitled.KXD"));
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("12.5000000000000")); // 14 decimals cut to 16 characters
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("0.00000000000000"));
+    EXPECT_TRUE(Cell(2, 2).isEmpty()); // a missing value is an empty cell, never 0
+    EXPECT_TRUE(Cell(3, 3).isEmpty());
+    EXPECT_EQ(g.Cells(1, 0), QStringLiteral("Set 1"));
+    EXPECT_TRUE(g.DataModified());
+    EXPECT_TRUE(g.UndoStrings.isEmpty());
+    EXPECT_TRUE(g.BUnused2); // the value 0 was accepted
+    EXPECT_TRUE(host.Boxes.empty());
+}
+
+TEST_F(TextImport, NamesAndDownColumns)
+{
+    qel::ImportOptions o = Options("D", true);
+    o.ReadNames = true;
+    ASSERT_TRUE(Import(o, { "\"Low, a\",High", "1,10", "2,11", "3" }));
+    EXPECT_EQ(Cell(1, 0), QStringLiteral("Low, a"));
+    EXPECT_EQ(Cell(2, 0), QStringLiteral("High"));
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("3.00000000000000"));
+    EXPECT_TRUE(Cell(2, 3).isEmpty());
+}
+
+TEST_F(TextImport, CapacityAcrossRows)
+{
+    QStringList lines;
+    for (int i = 0; i < 100001; ++i)
+        lines << QStringLiteral("1,2");
+    ASSERT_TRUE(Import(Options("D", false), lines));
+    EXPECT_EQ(host.Open->ColCount(), 100001);
+    ASSERT_EQ(host.Boxes.size(), 1u);
+    EXPECT_EQ(host.Boxes[0].Kind, ImportBoxKind::Warning);
+    EXPECT_TRUE(
+        host.LastText().startsWith(QStringLiteral("Data were successfully imported from Text file a.txt, but "
+                                                  "the volume exceeds the capacity of a grid")));
+}
+
+TEST_F(TextImport, RegressionLimitAndPairs)
+{
+    ASSERT_TRUE(Import(Options("R", false), { "100,1", "50,2", "-10,3" }));
+    EXPECT_EQ(host.Open->GridType, gtReg);
+    EXPECT_TRUE(Cell(1, 3).isEmpty()); // below -0.025 x 100
+    EXPECT_EQ(Cell(2, 3), QStringLiteral("3.00000000000000"));
+    ASSERT_EQ(host.Boxes.size(), 1u);
+    EXPECT_TRUE(host.LastText().contains(QStringLiteral(
+        "One negative value was less than the allowed minimum and was discarded (allowed minimum: "
+        "-0.025*Max where Max is the largest X or Y-value, as appropriate).")));
+    EXPECT_FALSE(Import(Options("R", false), { "0,1", "-1,2" }));
+    EXPECT_EQ(host.LastText(),
+        QStringLiteral("All X-values are <= 0.  At least 50% of X and Y values must be > 0."));
+}
+
+TEST_F(TextImport, SourceMessages)
+{
+    struct Row {
+        const char* name;
+        qel::ImportOptions options;
+        QStringList lines;
+        TextImportSource source;
+        QString text;
+    };
+    qel::ImportOptions excel = Options("D", false);
+    excel.ExcelFormat = true;
+    qel::ImportOptions sdNames = Options("S", false);
+    sdNames.ReadNames = true;
+    qel::ImportOptions tab = Options("D", false);
+    tab.Separator = QStringLiteral("\t");
+    tab.Delimiter.clear();
+    const Row rows[] = {
+        { "non-numeric in a text file", Options("D", false), { "1,2", "3,x" }, TextImportSource::File,
+            qel::ImportAbortText(3, QStringLiteral("Text file a.txt")) },
+        { "non-numeric on the clipboard", tab, { "1\t2", "3\tx" }, TextImportSource::Clipboard,
+            QStringLiteral(
+                "The clipboard contained a non-numeric character where numeric data was expected.  View "
+                "the clipboard contents and ensure that data orientation and the presence or absence of "
+                "Set Names are correctly specified.") },
+        { "an empty clipboard line", tab, { "" }, TextImportSource::Clipboard,
+            QStringLiteral("The clipboard does not contain data.") },
+        { "non-contiguous case", excel, { "A,1", "A,2", "B,3", "a,4" }, TextImportSource::File,
+            QStringLiteral(
+                "Case label \"a\" has occurred in a non-contiguous position.  Please reorganise your data so "
+                "that each Case label is present as a contiguous block of data rows.") },
+        { "heading only", excel, { "Case,Value" }, TextImportSource::File,
+            QStringLiteral("Text file a.txt does not contain data.") },
+        { "three columns of cases", excel, { "A,1,2" }, TextImportSource::File,
+            QStringLiteral(
+                "Text file a.txt does not have the required structure.  Expecting precisely two columns "
+                "containing Case labels and corresponding numerical Values.") },
+        { "SD with names, three fields", sdNames, { "a,5,10", "b,6,11" }, TextImportSource::File,
+            QStringLiteral(
+                "Text file a.txt does not have the required structure.  Expecting precisely four columns "
+                "containing Set Names followed by values of N, Mean and SD.") },
+        { "SD on the clipboard", Options("S", true), { "5,6", "10,11" }, TextImportSource::Clipboard,
+            QStringLiteral(
+                "The clipboard data does not have the required structure.  Expecting precisely three rows "
+                "containing values of N, Mean and SD.") },
+        { "no valid SD set", Options("S", false), { "1,10,2", "5,10,0" }, TextImportSource::File,
+            QStringLiteral("Unable to read valid data from Text file a.txt.") },
+        { "too many replicates", Options("D", true), QStringList(50001, QStringLiteral("1")),
+            TextImportSource::File, qel::ImportAbortText(5, QStringLiteral("Text file a.txt")) },
+        { "all values non-positive", Options("D", false), { "0,-1", "-2,0" }, TextImportSource::File,
+            qel::MakeImportMessage(1, 0, 0) },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        host.Boxes.clear();
+        host.Open.reset();
+        EXPECT_FALSE(Import(r.options, r.lines, r.source));
+        ASSERT_EQ(host.Boxes.size(), 1u);
+        EXPECT_EQ(host.Boxes[0].Kind, ImportBoxKind::Error);
+        EXPECT_EQ(host.Boxes[0].Text, r.text);
+        EXPECT_FALSE(host.Open);
+        EXPECT_EQ(host.Finalised.back(), std::make_pair(0, 0));
+    }
+}
+
+TEST_F(TextImport, CasesAndValuesImport)
+{
+    qel::ImportOptions o = Options("D", false);
+    o.ExcelFormat = true;
+    o.ReadNames = true;
+    ASSERT_TRUE(Import(o, { "Case,Value", "\"Alpha 1\",1", "\"Alpha 1\",2", "Beta,3" }));
+    EXPECT_EQ(Cell(1, 0), QStringLiteral("Alpha 1"));
+    EXPECT_EQ(Cell(2, 0), QStringLiteral("Beta"));
+    EXPECT_EQ(Cell(1, 2), QStringLiteral("2.00000000000000"));
+    EXPECT_TRUE(Cell(2, 2).isEmpty());
+}
+
+TEST_F(TextImport, AppendAndReplaceNames)
+{
+    host.OpenData(10, 3);
+    ASSERT_TRUE(Import(Options("D", false, "Add"), { "1,2", "3,4", "5,6" }));
+    const TQELDataGrid& g = *host.Open;
+    EXPECT_EQ(g.ColCount(), 14);
+    EXPECT_EQ(g.Cells(10, 1), QStringLiteral("20"));
+    for (int p = 11; p <= 13; ++p)
+        EXPECT_EQ(g.Cells(p, 0), QStringLiteral("Set %1").arg(p));
+    EXPECT_EQ(g.Cells(13, 2), QStringLiteral("6.00000000000000"));
+    ASSERT_FALSE(g.UndoStrings.isEmpty());
+    EXPECT_TRUE(g.UndoStrings.first().startsWith(QStringLiteral("CC\x7F") + QStringLiteral("1\x7F")));
+    EXPECT_EQ(host.Snapshots.size(), 1u);
+    EXPECT_EQ(host.Snapshots[0]->ColCount(), 11);
+
+    host.OpenData(10, 3);
+    ASSERT_TRUE(Import(Options("D", false, "Replace"), { "1,2", "3,4" }));
+    const TQELDataGrid& r = *host.Open;
+    EXPECT_EQ(r.MinActiveCols(), 4);
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_EQ(r.Cells(p, 0), QStringLiteral("Set %1").arg(p));
+    EXPECT_EQ(r.MaxSetName, QStringLiteral("Set 4"));
+    EXPECT_TRUE(r.Cells(3, 1).isEmpty());
+    EXPECT_EQ(r.Cells(2, 2), QStringLiteral("4.00000000000000"));
+}
+
+TEST_F(TextImport, ZeroOrNegativeValuesNeverTouchTheOpenGrid)
+{
+    for (const char* store : { "Add", "Replace" }) {
+        SCOPED_TRACE(store);
+        host.OpenData(4, 2);
+        const TQELDataGrid* before = host.Open.get();
+        ASSERT_TRUE(Import(Options("D", false, store), { "0,2", "3,4" }));
+        EXPECT_EQ(host.Open.get(), before);
+        EXPECT_EQ(host.Open->Cells(1, 1), QStringLiteral("11"));
+        EXPECT_TRUE(host.Open->UndoStrings.isEmpty());
+        ASSERT_TRUE(host.Incoming);
+        EXPECT_EQ(host.Incoming->Cells(1, 1), QStringLiteral("0.00000000000000"));
+        EXPECT_EQ(host.Incoming->DUnused1, 4.0);
+        EXPECT_TRUE(LowMeanAllowed);
+        host.Incoming.reset();
+    }
+}
+
+TEST_F(TextImport, FailedSnapshotKeepsTheOpenGrid)
+{
+    host.OpenData(4, 2);
+    host.FailSnapshot = true;
+    const TQELDataGrid* before = host.Open.get();
+    EXPECT_FALSE(Import(Options("D", false, "Add"), { "1,2" }));
+    EXPECT_EQ(host.Open.get(), before);
+    EXPECT_EQ(host.LastText(), qel::OpenGridMemoryText);
+}
+
+TEST_F(TextImport, BlankSpecimensShiftANewDocument)
+{
+    // Blank sets around -0.5 and 0 (11 values each, three of them), non-blank sets around 100 and 123.
+    const auto line = [](int n, double mean) {
+        QStringList v;
+        for (int i = 0; i < n - n % 2; ++i)
+            v << QString::number(i % 2 ? mean + 1 : mean - 1);
+        if (n % 2)
+            v << QString::number(mean);
+        return v.join(QLatin1Char(','));
+    };
+    BlankSpecimensWork.LoBMetric = 1;
+    BlankSpecimensWork.NumBlanks = 3;
+    ASSERT_TRUE(Import(
+        Options("D", false), { line(11, -0.5), line(11, 0), line(11, 0), line(31, 100), line(31, 123) }))
+        << host.LastText().toStdString();
+    ASSERT_EQ(host.Boxes.size(), 1u);
+    EXPECT_EQ(host.Boxes[0].Kind, ImportBoxKind::Information);
+    EXPECT_TRUE(host.LastText().contains(QStringLiteral("adjusted upward by 0.51 which")));
+    EXPECT_EQ(BlankSpecimens.LoBMetric, 1);
+    EXPECT_DOUBLE_EQ(BlankSpecimens.BlankAdjustment, 0.51);
+    EXPECT_EQ(BlankSpecimensWork.LoBMetric, 0);
+    // The first blank value -1.5 is written raised by 0.51.
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("-0.9900000000000"));
+    EXPECT_FALSE(host.Open->BUnused2);
+}
+
+TEST_F(TextImport, FilesAreReadOnce)
+{
+    qeltest::ScratchFolder folder;
+    const QString text = folder.file(QStringLiteral("t.txt"));
+    ASSERT_TRUE(qel::WriteFileAtomically(text,
+        QByteArray("\xEF\xBB\xBF"
+                   "1,2\r\n3,4\r\n")));
+    QStringList lines;
+    EXPECT_EQ(qel::LoadTextFile(text, lines), qel::TextLoad::Loaded);
+    EXPECT_EQ(lines, QStringList({ "1,2", "3,4" }));
+    const QString nul = folder.file(QStringLiteral("n.txt"));
+    ASSERT_TRUE(qel::WriteFileAtomically(nul, QByteArray("1,2\0", 4)));
+    EXPECT_EQ(qel::LoadTextFile(nul, lines), qel::TextLoad::Failed);
+    EXPECT_EQ(qel::LoadTextFile(folder.file(QStringLiteral("missing.txt")), lines), qel::TextLoad::Failed);
+    EXPECT_EQ(qel::LoadTextFile(folder.path(), lines), qel::TextLoad::Failed); // a folder is no text
+    const QString empty = folder.file(QStringLiteral("e.txt"));
+    ASSERT_TRUE(qel::WriteFileAtomically(empty, QByteArray()));
+    EXPECT_EQ(qel::LoadTextFile(empty, lines), qel::TextLoad::NoLine);
+}
