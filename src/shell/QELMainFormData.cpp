@@ -772,7 +772,8 @@ void TQELMain::BrowserFileOpenClick()
     UpdateProgressBar();
     GetDataFileDetails(2, QString());
     UpdateProgressBar();
-    TQELDataBrowse::RefreshDetails = [this](int index, const QString& dataType) { GetDataFileDetails(index, dataType); };
+    TQELDataBrowse::RefreshDetails
+        = [this](int index, const QString& dataType) { GetDataFileDetails(index, dataType); };
     TQELDataBrowse::ClockHours = ClockHours;
     TQELDataBrowse::DateStyle = DateStyle;
     TQELDataBrowse::NotesScheme = NotesFontSettings;

@@ -85,13 +85,15 @@ void TQELMain::SSExportSBClick()
     FocusPosOff();
     const QString name = qel::FileNameOnly(g->FileName);
     SetupProgressBar(QStringLiteral("Organising data"), 100, 4);
-    const bool ok = GetQELData(*g, qel::ExtractForPlot, qel::StatVariance, [this](int i) { CheckProgressBar(i); });
+    const bool ok
+        = GetQELData(*g, qel::ExtractForPlot, qel::StatVariance, [this](int i) { CheckProgressBar(i); });
     if (!ok) {
         FinaliseProgressBar(0, 0);
         ExportEnding(this);
         qel::ShowMessage(qel::MessageIcon::Error,
-            QStringLiteral("Memory problem during data organisation.  Try freeing up some memory by closing other "
-                           "applications."),
+            QStringLiteral(
+                "Memory problem during data organisation.  Try freeing up some memory by closing other "
+                "applications."),
             QMessageBox::Ok, this, BeepOnError);
         NoModalDialog = true;
         return;
@@ -109,7 +111,8 @@ void TQELMain::SSExportSBClick()
             d.ViewRadioButton()->setChecked(true);
         d.DataCheckBox()->setChecked(VFExportParams.Data);
         d.DescCheckBox()->setChecked(VFExportParams.Labels);
-        d.FileEdit()->setText(QDir(VFExportParams.TargetDir).filePath(qel::WithExtension(name, QStringLiteral(".TXT"))));
+        d.FileEdit()->setText(
+            QDir(VFExportParams.TargetDir).filePath(qel::WithExtension(name, QStringLiteral(".TXT"))));
         d.FileEdit()->setCursorPosition(static_cast<int>(d.FileEdit()->text().size()));
         d.OverwriteCheckBox()->setChecked(VFExportParams.Overwrite);
         d.RetainCheckBox()->setChecked(VFExportParams.Retain);
@@ -117,6 +120,13 @@ void TQELMain::SSExportSBClick()
         if (VFExportParams.Retain)
             d.FormatCheckBox()->setChecked(VFExportParams.Scientific);
         d.ExportButton()->setFocus();
+        // An open parameter viewer rewrites its numbers with a new decimal separator.
+        connect(this, &TQELMain::decimalSeparatorChanged, &d, [] {
+            if (QELViewParams) {
+                QELViewParams->UpdateDecimal();
+                QELViewParams->CheckFormSize();
+            }
+        });
         FinaliseProgressBar(24, 50);
         QApplication::processEvents();
         setEnabled(true);
@@ -124,8 +134,9 @@ void TQELMain::SSExportSBClick()
             QApplication::restoreOverrideCursor();
         d.exec();
     } catch (const std::exception& e) {
-        qel::ShowMessage(qel::MessageIcon::Error, CommandFailureText(QStringLiteral("SSExportSBClick"), e.what()),
-            QMessageBox::Ok, this, BeepOnError);
+        qel::ShowMessage(qel::MessageIcon::Error,
+            CommandFailureText(QStringLiteral("SSExportSBClick"), e.what()), QMessageBox::Ok, this,
+            BeepOnError);
     }
     setEnabled(false);
     repaint();

@@ -142,7 +142,8 @@ TEST_F(ExportParams, ReservedExtensionDisablesExportYetEnterReportsIt)
     QTest::keyClick(d.FileEdit(), Qt::Key_Return);
     ASSERT_EQ(messages.requests.size(), 1);
     EXPECT_EQ(messages.requests[0].text,
-        "The specified file extension \".kxg\" is a reserved extension and cannot be used.  Specify an alternative "
+        "The specified file extension \".kxg\" is a reserved extension and cannot be used.  Specify an "
+        "alternative "
         "extension.");
     EXPECT_FALSE(QFile::exists(folder.file("out.kxg")));
 }
@@ -181,7 +182,8 @@ TEST_F(ExportParams, FailedWriteKeepsTheOldFile)
     qel::SetAtomicWriteFault([](const QString&) { return false; });
     d.ExportButtonClick();
     ASSERT_EQ(messages.requests.size(), 1);
-    EXPECT_EQ(messages.requests[0].text, "Error writing data to Text file " + path + ".  Invalid file name or disk full?");
+    EXPECT_EQ(messages.requests[0].text,
+        "Error writing data to Text file " + path + ".  Invalid file name or disk full?");
     EXPECT_EQ(Contents(path), "old contents");
     EXPECT_TRUE(d.isEnabled());
 }

@@ -37,7 +37,8 @@ TEST(FullColorDialog, SlotTableRoutesCaptionsToDesigners)
     EXPECT_EQ(qel::ColorSlotDesigners(" Grid lines color"), QStringList { "TQELDataGridDesign" });
     EXPECT_EQ(qel::ColorSlotDesigners(" Bland-Altman summary heading"), QStringList { "TQELRSumDesign" });
     EXPECT_EQ(qel::ColorSlotDesigners(" Regression summary heading"), QStringList { "TQELRSumDesign" });
-    EXPECT_EQ(qel::ColorSlotDesigners(" Sorted data text"), QStringList({ "TQELVDataDesign", "TQELVBDataDesign" }));
+    EXPECT_EQ(
+        qel::ColorSlotDesigners(" Sorted data text"), QStringList({ "TQELVDataDesign", "TQELVBDataDesign" }));
     EXPECT_TRUE(qel::ColorSlotDesigners("Colors").isEmpty());
     EXPECT_EQ(qel::ColorChooserIdentifiers().size(), 52);
     EXPECT_EQ(qel::ColorChooserEntry(qel::clMaroon), 1);

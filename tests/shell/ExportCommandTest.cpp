@@ -8,6 +8,7 @@
 #include "shell/ShellState.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,10 +19,13 @@
 
 namespace {
 
+// An example file of the source tree; a relative source path counts from the build folder, the
+// test program's parent.
 QString Example(const QString& name)
 {
-    QDir dir(QFileInfo(QStringLiteral(__FILE__)).dir());
-    return dir.filePath(QStringLiteral("../../examples/") + name);
+    const QDir build(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    const QFileInfo source(build, QStringLiteral(__FILE__));
+    return source.dir().filePath(QStringLiteral("../../examples/") + name);
 }
 
 void WhenExportDialogShows(std::function<void()> action)

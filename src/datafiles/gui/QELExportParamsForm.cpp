@@ -70,8 +70,8 @@ ExportFileName SplitExportFileName(const QString& Name)
 
 bool ReservedExportExtension(const QString& Ext)
 {
-    static const QStringList reserved = { ".KXR", ".HLP", ".KXD", ".KXS", ".KXT", ".KXG", ".USR", ".FTS", ".DPL",
-        ".DPC", ".DLL", ".EXE", ".BPL", ".CHM", ".GID" };
+    static const QStringList reserved = { ".KXR", ".HLP", ".KXD", ".KXS", ".KXT", ".KXG", ".USR", ".FTS",
+        ".DPL", ".DPC", ".DLL", ".EXE", ".BPL", ".CHM", ".GID" };
     return reserved.contains(Ext.toUpper());
 }
 
@@ -90,7 +90,8 @@ QString ExportFileNameProblem(const QString& Name)
         return QStringLiteral("The specified path does not exist.");
     if (ReservedExportExtension(n.Ext))
         return QStringLiteral("The specified file extension \"") + n.Ext
-            + QStringLiteral("\" is a reserved extension and cannot be used.  Specify an alternative extension.");
+            + QStringLiteral(
+                "\" is a reserved extension and cannot be used.  Specify an alternative extension.");
     const QFileInfo target(Name);
     if (target.exists() && !target.isFile())
         return QStringLiteral("The specified file is a system file and cannot be overwritten.");
@@ -129,7 +130,8 @@ TQELExportParams::TQELExportParams(QWidget* owner, const TVarFunParams& Estimate
     FFileLabel->setBuddy(FFileEdit);
     FFileEdit->installEventFilter(this);
     connect(FFileEdit, &QLineEdit::textChanged, this, &TQELExportParams::FileEditChange);
-    connect(FFileEdit, &QLineEdit::editingFinished, this, [this] { FFileEdit->setText(FFileEdit->text().trimmed()); });
+    connect(FFileEdit, &QLineEdit::editingFinished, this,
+        [this] { FFileEdit->setText(FFileEdit->text().trimmed()); });
     FBrowse = new QPushButton(QStringLiteral("&Browse..."), this);
     FBrowse->setGeometry(420, 75, 90, 26);
     FBrowse->setAutoDefault(false);
@@ -205,7 +207,8 @@ void TQELExportParams::BrowseButtonClick()
     const int index = n.Ext.toUpper() == QLatin1String(".TXT") ? 1 : 2;
     QString chosen;
     if (SaveDialog) {
-        chosen = SaveDialog(this, QStringLiteral(" Specify Text file path and name"), folder, n.File, filter, index);
+        chosen = SaveDialog(
+            this, QStringLiteral(" Specify Text file path and name"), folder, n.File, filter, index);
     } else {
         QString selected = index == 1 ? QStringLiteral("Text files (*.TXT)") : QStringLiteral("Any file (*)");
         chosen = QFileDialog::getSaveFileName(this, QStringLiteral(" Specify Text file path and name"),
@@ -218,9 +221,10 @@ void TQELExportParams::BrowseButtonClick()
 bool TQELExportParams::MakeSummary(int Incr)
 {
     qel::DataWindowHost& host = qel::CurrentDataWindowHost();
-    const qel::ParameterExportFlags flags { VFExportParams.Labels, VFExportParams.Scientific, VFExportParams.Data };
-    return ::MakeSummary(FEstimate, FDataType, FSets, flags, FSeparator, FTextLines, Incr,
-        [&host, Incr](int) {
+    const qel::ParameterExportFlags flags { VFExportParams.Labels, VFExportParams.Scientific,
+        VFExportParams.Data };
+    return ::MakeSummary(
+        FEstimate, FDataType, FSets, flags, FSeparator, FTextLines, Incr, [&host, Incr](int) {
             if (Incr > 0)
                 host.CheckProgressBar(Incr);
         });
@@ -228,7 +232,8 @@ bool TQELExportParams::MakeSummary(int Incr)
 
 void TQELExportParams::Fail(const QString& text)
 {
-    qel::ShowMessage(qel::MessageIcon::Error, text, QMessageBox::Ok, this, qel::CurrentDataWindowHost().BeepOnError());
+    qel::ShowMessage(
+        qel::MessageIcon::Error, text, QMessageBox::Ok, this, qel::CurrentDataWindowHost().BeepOnError());
 }
 
 void TQELExportParams::ExportButtonClick()
@@ -319,7 +324,8 @@ void TQELExportParams::ShowViewer()
         host.FinaliseProgressBar(0, 0);
         QApplication::processEvents();
         setEnabled(true);
-        Fail(QStringLiteral("Error constructing display.  Contact the program author if the problem persists."));
+        Fail(QStringLiteral(
+            "Error constructing display.  Contact the program author if the problem persists."));
     }
 }
 
@@ -416,7 +422,8 @@ void TQELViewParams::SetLines(const QStringList& Lines)
     FTable->SetCells(0, FLineCount, QString());
     const QFontMetrics fm(SchemeFont(FDesign.TextFont, FDesign.TextSize, FDesign.TextStyle));
     FTable->SetDefaultRowHeight(fm.height());
-    FTable->SetColWidths(0, 2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 100 * fm.horizontalAdvance(QLatin1Char('A')));
+    FTable->SetColWidths(0,
+        2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 100 * fm.horizontalAdvance(QLatin1Char('A')));
 }
 
 void TQELViewParams::CheckFormSize()
@@ -426,7 +433,8 @@ void TQELViewParams::CheckFormSize()
     const int cw = fm.horizontalAdvance(QLatin1Char('A'));
     const int ch = fm.height();
     const int panel = 45;
-    const int w = std::min(s.width() * 580 / 640, 2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 105 * cw);
+    const int w
+        = std::min(s.width() * 580 / 640, 2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 105 * cw);
     if (w != width() || !isVisible()) {
         const int h = std::min(s.height() * 410 / 480, (FLineCount + 1) * ch + 5 * panel / 2);
         setGeometry((s.width() - w) / 2, (s.height() - h) / 2, w, h);
@@ -451,8 +459,9 @@ void TQELViewParams::UpdateDecimal()
 void TQELViewParams::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End
-        || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home
+        || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left
+        || key == Qt::Key_Right;
     if (!nav) {
         QDialog::keyPressEvent(event);
         return;

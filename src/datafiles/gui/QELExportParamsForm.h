@@ -57,7 +57,8 @@ public:
 
     // The save dialog of the Browse button (tests replace it): title, folder, name, filter,
     // filter index; returns the chosen name or empty.
-    static std::function<QString(QWidget*, const QString&, const QString&, const QString&, const QString&, int)>
+    static std::function<QString(
+        QWidget*, const QString&, const QString&, const QString&, const QString&, int)>
         SaveDialog;
 
     const QStringList& TextLines() const { return FTextLines; }
@@ -98,7 +99,8 @@ private:
     QRadioButton *FView = nullptr, *FCB = nullptr, *FFile = nullptr;
     QLineEdit* FFileEdit = nullptr;
     QPushButton *FBrowse = nullptr, *FExport = nullptr, *FClose = nullptr, *FHelp = nullptr;
-    QCheckBox *FOverwrite = nullptr, *FData = nullptr, *FDesc = nullptr, *FFormat = nullptr, *FRetain = nullptr;
+    QCheckBox *FOverwrite = nullptr, *FData = nullptr, *FDesc = nullptr, *FFormat = nullptr,
+              *FRetain = nullptr;
 };
 
 extern TQELExportParams* QELExportParams;

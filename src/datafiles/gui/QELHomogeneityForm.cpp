@@ -106,7 +106,8 @@ void TQELHomogeneity::BuildSummary()
     FRichEdit->setPalette(pal);
     const QFont headFont = SchemeFont(FDesign.HeadFont, FDesign.HeadSize, FDesign.HeadStyle);
     const QFont textFont = SchemeFont(FDesign.TextFont, FDesign.TextSize, FDesign.TextStyle);
-    QFont gapFont = SchemeFont(FDesign.TextFont, FDesign.TextSize > 7 ? FDesign.TextSize / 4 : 2, FDesign.TextStyle);
+    QFont gapFont
+        = SchemeFont(FDesign.TextFont, FDesign.TextSize > 7 ? FDesign.TextSize / 4 : 2, FDesign.TextStyle);
     QTextCharFormat head, text, gap;
     head.setFont(headFont);
     head.setForeground(qel::ToQColor(FDesign.HeadColor));
@@ -114,9 +115,10 @@ void TQELHomogeneity::BuildSummary()
     text.setForeground(qel::ToQColor(FDesign.TextColor));
     gap.setFont(gapFont);
     gap.setForeground(qel::ToQColor(FDesign.TextColor));
-    const std::pair<const QTextCharFormat*, QString> rows[] = { { &head, QStringLiteral(" ") }, { &head, Line(0) },
-        { &head, QStringLiteral(" ") }, { &text, Line(1) }, { &gap, QStringLiteral(" ") }, { &text, Line(2) },
-        { &head, QStringLiteral(" ") }, { &head, Line(3) }, { &head, QStringLiteral(" ") } };
+    const std::pair<const QTextCharFormat*, QString> rows[]
+        = { { &head, QStringLiteral(" ") }, { &head, Line(0) }, { &head, QStringLiteral(" ") },
+              { &text, Line(1) }, { &gap, QStringLiteral(" ") }, { &text, Line(2) },
+              { &head, QStringLiteral(" ") }, { &head, Line(3) }, { &head, QStringLiteral(" ") } };
     QTextBlockFormat block;
     block.setTextIndent(FTextWidth / 74);
     block.setLeftMargin(0);

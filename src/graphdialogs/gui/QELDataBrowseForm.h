@@ -101,6 +101,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildForm();
@@ -140,8 +141,8 @@ private:
                  *FDes = nullptr, *FAll = nullptr, *FData = nullptr, *FSD = nullptr, *FReg = nullptr;
     QCheckBox* FDTCheck = nullptr;
     QComboBox* FDTCombo = nullptr;
-    QPushButton *FApply = nullptr, *FRefresh = nullptr, *FClose = nullptr, *FHelp = nullptr, *FNotes = nullptr,
-                *FOpen = nullptr;
+    QPushButton *FApply = nullptr, *FRefresh = nullptr, *FClose = nullptr, *FHelp = nullptr,
+                *FNotes = nullptr, *FOpen = nullptr;
     QWidget* FLowerPanel = nullptr;
 };
 
