@@ -7,6 +7,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
@@ -512,3 +513,5 @@ void TQELViewParams::paintEvent(QPaintEvent* event)
     }
     QDialog::paintEvent(event);
 }
+
+QEL_STATE_RESET(ResetExportParamsHooks, TQELExportParams::SaveDialog, TQELViewParams::ScreenSizeOverride)

@@ -139,3 +139,6 @@ private:
 };
 
 extern TQELViewParams* QELViewParams;
+
+// Gives the save-dialog hook and the viewer's ScreenSizeOverride their start-up values.
+void ResetExportParamsHooks();

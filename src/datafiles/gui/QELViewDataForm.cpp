@@ -4,6 +4,7 @@
 #include "grid/GridFontMetrics.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
@@ -462,3 +463,5 @@ void TQELViewData::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
 }
+
+QEL_STATE_RESET(ResetViewDataHooks, TQELViewData::OpenDesigner, TQELViewData::ScreenSizeOverride)

@@ -110,3 +110,6 @@ private:
 };
 
 extern TQELViewData* QELViewData;
+
+// Gives OpenDesigner and ScreenSizeOverride back their start-up values (tests' fixtures).
+void ResetViewDataHooks();

@@ -12,6 +12,7 @@
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/LabelFit.h"
+#include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
@@ -258,10 +259,16 @@ void TQELDataBrowse::ExtractFileDetails()
     FCreated.assign(1, 0.0);
     FModified.assign(1, 0.0);
     QStringList dataTypes;
+    // the alphabetical order is that of the paths, letter case ignored
+    QStringList records = ::DataFileDetails;
+    std::stable_sort(records.begin(), records.end(), [](const QString& x, const QString& y) {
+        return QString::compare(x.section(QChar(127), 0, 0), y.section(QChar(127), 0, 0), Qt::CaseInsensitive)
+            < 0;
+    });
     try {
         const QString sep(QChar(127));
         for (int k = 1; k <= FFileCount; ++k) {
-            QString record = ::DataFileDetails.at(k - 1);
+            QString record = records.at(k - 1);
             const QString path = NextField(record, sep);
             const QString type = NextField(record, sep);
             const QString header = NextField(record, sep);
@@ -816,3 +823,6 @@ void TQELDataBrowse::paintEvent(QPaintEvent* event)
     }
     QDialog::paintEvent(event);
 }
+
+QEL_STATE_RESET(ResetDataBrowseSettings, TQELDataBrowse::RefreshDetails, TQELDataBrowse::ClockHours,
+    TQELDataBrowse::DateStyle, TQELDataBrowse::NotesScheme)

@@ -147,3 +147,6 @@ private:
 };
 
 extern TQELDataBrowse* QELDataBrowse;
+
+// Gives the browser's refresh hook, clock, date style and notes scheme their start-up values.
+void ResetDataBrowseSettings();

@@ -5,6 +5,7 @@
 #include "grid/GridFontMetrics.h"
 #include "numeric/gui/FontsGui.h"
 #include "numeric/gui/NotesFileID.h"
+#include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 
 #include <QApplication>
@@ -252,3 +253,5 @@ void TQELNotesView::wheelEvent(QWheelEvent* event)
     bar->setValue(bar->value() + (event->angleDelta().y() < 0 ? 3 : -3) * FTextLineHeight);
     event->accept();
 }
+
+QEL_STATE_RESET(ResetNotesViewScreen, TQELNotesView::ScreenSizeOverride)

@@ -1,6 +1,7 @@
 #include "numeric/gui/QELFullColorDialogForm.h"
 
 #include "numeric/gui/FontsGui.h"
+#include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 
 #include <QHash>
@@ -20,10 +21,11 @@ namespace qel {
 
 namespace {
 
+QHash<QString, ColorChooserClient*> OpenClients;
+
 QHash<QString, ColorChooserClient*>& Clients()
 {
-    static QHash<QString, ColorChooserClient*> clients;
-    return clients;
+    return OpenClients;
 }
 
 struct SlotRow {
@@ -412,3 +414,5 @@ void TQELFullColorDialog::wheelEvent(QWheelEvent* event)
     FList->SetTopIndex(event->angleDelta().y() < 0 ? top + 3 : std::max(top - 3, 0));
     event->accept();
 }
+
+QEL_STATE_RESET(ResetColorChooserClients, qel::OpenClients)
