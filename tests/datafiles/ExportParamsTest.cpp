@@ -7,6 +7,7 @@
 #include "settings/ProcGlobals.h"
 
 #include "common/Screenshot.h"
+#include "shell/WhenModal.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,17 +63,6 @@ QByteArray Contents(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Runs Action on the parameter viewer once it shows modally.
-void WhenViewerShows(std::function<void()> Action)
-{
-    QTimer::singleShot(10, [Action] {
-        if (QELViewParams && QELViewParams->isVisible())
-            Action();
-        else
-            WhenViewerShows(Action);
-    });
 }
 
 class ExportParams : public ::testing::Test {
@@ -213,7 +203,7 @@ TEST_F(ExportParams, ViewerShowsLinesWithSixSpacesAndFollowsTheSeparator)
     EXPECT_FALSE(d.FileEdit()->isEnabled());
     QStringList rows;
     int rowCount = 0;
-    WhenViewerShows([&] {
+    qeltest::WhenModal<TQELViewParams>([&](TQELViewParams*) {
         TQELAutoGrid* t = QELViewParams->QELParamDetails();
         rowCount = t->RowCount();
         qel::SetDecimalSeparator(QLatin1Char(','));
@@ -258,7 +248,7 @@ TEST_F(ExportParams, Screenshots)
     d.ViewRadioButton()->setChecked(true);
     d.CBRadioButtonClick();
     TQELViewParams::ScreenSizeOverride = QSize(1024, 768);
-    WhenViewerShows([&] {
+    qeltest::WhenModal<TQELViewParams>([&](TQELViewParams*) {
         qeltest::SaveScreenshot(QELViewParams, "view-params");
         QELViewParams->reject();
     });

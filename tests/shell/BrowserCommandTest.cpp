@@ -1,4 +1,7 @@
 #include "MainWindowTest.h"
+#include "WhenModal.h"
+
+#include "common/ExampleFiles.h"
 
 #include "graphdialogs/gui/QELDataBrowseForm.h"
 #include "grid/QELDataGrids.h"
@@ -16,23 +19,6 @@
 
 namespace {
 
-QString Example(const QString& name)
-{
-    const QDir build(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-    const QFileInfo source(build, QStringLiteral(__FILE__));
-    return source.dir().filePath(QStringLiteral("../../examples/") + name);
-}
-
-void WhenBrowserShows(std::function<void()> action)
-{
-    QTimer::singleShot(10, [action] {
-        if (QELDataBrowse && QELDataBrowse->isVisible())
-            action();
-        else
-            WhenBrowserShows(action);
-    });
-}
-
 using BrowserCommandTest = qeltest::MainWindowTest<>;
 
 } // namespace
@@ -42,12 +28,12 @@ TEST_F(BrowserCommandTest, TheChosenFileIsOpened)
     OpenMainWindow();
     QDir(folder.path()).mkdir("Data");
     for (const char* name : { "TSH_Precision.KXD", "Ferritin_Precision.KXS", "CEA_MethodComparison.KXR" })
-        ASSERT_TRUE(QFile::copy(Example(name), folder.file(QStringLiteral("Data/") + name)));
+        ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath(name), folder.file(QStringLiteral("Data/") + name)));
     QString found;
-    WhenBrowserShows([&found] {
-        found = QELDataBrowse->FoundPanel()->text();
-        QELDataBrowse->FileListBox()->SetItemIndex(3); // alphabetical: CEA, Ferritin, TSH
-        QELDataBrowse->accept();
+    qeltest::WhenModal<TQELDataBrowse>([&found](TQELDataBrowse* b) {
+        found = b->FoundPanel()->text();
+        b->FileListBox()->SetItemIndex(3); // alphabetical: CEA, Ferritin, TSH
+        b->accept();
     });
     main->BrowserFileOpenClick();
     EXPECT_EQ(found, " 3");

@@ -1,4 +1,7 @@
 #include "MainWindowTest.h"
+#include "WhenModal.h"
+
+#include "common/ExampleFiles.h"
 
 #include "datafiles/DataFiles.h"
 #include "datafiles/gui/QELExportParamsForm.h"
@@ -19,25 +22,6 @@
 
 namespace {
 
-// An example file of the source tree; a relative source path counts from the build folder, the
-// test program's parent.
-QString Example(const QString& name)
-{
-    const QDir build(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-    const QFileInfo source(build, QStringLiteral(__FILE__));
-    return source.dir().filePath(QStringLiteral("../../examples/") + name);
-}
-
-void WhenExportDialogShows(std::function<void()> action)
-{
-    QTimer::singleShot(10, [action] {
-        if (QELExportParams && QELExportParams->isVisible())
-            action();
-        else
-            WhenExportDialogShows(action);
-    });
-}
-
 QByteArray Contents(const QString& path)
 {
     QFile f(path);
@@ -57,11 +41,11 @@ protected:
     // One export to a text file through the command's dialog.
     void ExportTo(const QString& target)
     {
-        WhenExportDialogShows([target] {
-            QELExportParams->FileEdit()->setText(target);
-            QELExportParams->OverwriteCheckBox()->setChecked(true);
-            QELExportParams->ExportButtonClick();
-            QELExportParams->reject();
+        qeltest::WhenModal<TQELExportParams>([target](TQELExportParams* d) {
+            d->FileEdit()->setText(target);
+            d->OverwriteCheckBox()->setChecked(true);
+            d->ExportButtonClick();
+            d->reject();
         });
         main->SSExportSBClick();
     }
@@ -72,7 +56,7 @@ protected:
 TEST_F(ExportCommandTest, ExportsLeaveTheStoredEstimateUnchanged)
 {
     const QString data = folder.file("TSH.KXD");
-    ASSERT_TRUE(QFile::copy(Example("TSH_Precision.KXD"), data));
+    ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath("TSH_Precision.KXD"), data));
     main->OpenSelectedFile(data);
     ASSERT_TRUE(QELData && QELData->QELDataGrid());
     main->SSEstFreeVFSBClick();
