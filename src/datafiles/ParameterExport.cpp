@@ -52,8 +52,9 @@ void RecomputeFlexibleStatistics(TVarFunParams& VF, const TEstimationSets& Sets)
         }
         if (line)
             L1 += LogLRTerm(df, VF.VFPara[1][1] + VF.VFPara[1][2] * U, s2);
-        const double v = kForm == 0 ? std::pow(VF.VFPara[2][1] + VF.VFPara[2][2] * U, VF.VFPara[2][3])
-                                    : VF.VFPara[2][1] * std::pow(VF.VFPara[2][2] + kForm * U, VF.VFPara[2][3]);
+        const double v = kForm == 0
+            ? std::pow(VF.VFPara[2][1] + VF.VFPara[2][2] * U, VF.VFPara[2][3])
+            : VF.VFPara[2][1] * std::pow(VF.VFPara[2][2] + kForm * U, VF.VFPara[2][3]);
         L2 += LogLRTerm(df, v, s2);
     }
     VF.VFPara[1][3] = E - 1;
@@ -108,7 +109,10 @@ struct LineWriter {
         if (Progress)
             Progress(Incr);
     }
-    void Real(double x, const QString& description) { Add(qel::ParameterValueText(x, Flags.Scientific), description); }
+    void Real(double x, const QString& description)
+    {
+        Add(qel::ParameterValueText(x, Flags.Scientific), description);
+    }
     void Integer(long long n, const QString& description) { Add(QString::number(n), description); }
     // A value of a block that may be unavailable.
     void Optional(bool available, double x, const QString& description)
@@ -155,7 +159,8 @@ void WriteFlexibleFamily(const TVarFunParams& VF, LineWriter& w)
     w.Optional(a1, P[1][2], sl + QStringLiteral("Slope  (real)"));
     const char* const m2[] = { "M11", "M22", "M12" };
     for (int i = 0; i < 3; ++i)
-        w.Optional(c1, C[1 + i], sl + QStringLiteral("Covariance matrix element %1  (real)").arg(QLatin1String(m2[i])));
+        w.Optional(c1, C[1 + i],
+            sl + QStringLiteral("Covariance matrix element %1  (real)").arg(QLatin1String(m2[i])));
 
     const bool a2 = Available(P[2][5]);
     const bool c2 = a2 && VF.CIAvail[2];
@@ -171,7 +176,8 @@ void WriteFlexibleFamily(const TVarFunParams& VF, LineWriter& w)
         w.Add(QStringLiteral("-1"), indexText);
     const char* const m3[] = { "M11", "M22", "M33", "M12", "M13", "M23" };
     for (int i = 0; i < 6; ++i)
-        w.Optional(c2, C[4 + i], st + QStringLiteral("Covariance matrix element %1  (real)").arg(QLatin1String(m3[i])));
+        w.Optional(c2, C[4 + i],
+            st + QStringLiteral("Covariance matrix element %1  (real)").arg(QLatin1String(m3[i])));
 
     const bool a4 = Available(P[4][5]);
     const bool c4 = a4 && VF.CIAvail[4];
@@ -183,7 +189,8 @@ void WriteFlexibleFamily(const TVarFunParams& VF, LineWriter& w)
     w.Optional(a4, P[4][4], fp + QStringLiteral("Parameter J  (real)"));
     const char* const m4[] = { "M11", "M22", "M33", "M44", "M12", "M13", "M14", "M23", "M24", "M34" };
     for (int i = 0; i < 10; ++i)
-        w.Optional(c4, C[16 + i], fp + QStringLiteral("Covariance matrix element %1  (real)").arg(QLatin1String(m4[i])));
+        w.Optional(c4, C[16 + i],
+            fp + QStringLiteral("Covariance matrix element %1  (real)").arg(QLatin1String(m4[i])));
 
     const bool a3 = Available(P[3][5]);
     const bool c3 = a3 && VF.CIAvail[3];
@@ -193,7 +200,8 @@ void WriteFlexibleFamily(const TVarFunParams& VF, LineWriter& w)
     w.Optional(a3, P[3][2], alt + QStringLiteral("Parameter B2  (real)"));
     w.Optional(a3, P[3][3], alt + QStringLiteral("Parameter J  (real)"));
     for (int i = 0; i < 6; ++i)
-        w.Optional(c3, C[10 + i], alt + QStringLiteral("Covariance matrix element %1  (real)").arg(QLatin1String(m3[i])));
+        w.Optional(c3, C[10 + i],
+            alt + QStringLiteral("Covariance matrix element %1  (real)").arg(QLatin1String(m3[i])));
 }
 
 void WriteSimpleFamily(const TVarFunParams& VF, LineWriter& w, bool data)
@@ -230,7 +238,9 @@ void WriteSimpleFamily(const TVarFunParams& VF, LineWriter& w, bool data)
     int padding = 0;
     if (m == 6 || m == 7) {
         w.Real(C[1],
-            name + (m == 6 ? QStringLiteral("Confidence Interval M11  (real)") : QStringLiteral("Error term M11  (real)")));
+            name
+                + (m == 6 ? QStringLiteral("Confidence Interval M11  (real)")
+                          : QStringLiteral("Error term M11  (real)")));
         padding = 9;
     } else {
         w.Real(P[1][2], name + QStringLiteral("Parameter B2  (real)"));
@@ -238,7 +248,8 @@ void WriteSimpleFamily(const TVarFunParams& VF, LineWriter& w, bool data)
             w.Real(P[1][3], name + QStringLiteral("Exponent K  (real)"));
         const char* const cov[] = { "M11", "M22", "M12" };
         for (int i = 0; i < 3; ++i)
-            w.Real(C[1 + i], name + QStringLiteral("Covariance matrix element %1  (real)").arg(QLatin1String(cov[i])));
+            w.Real(C[1 + i],
+                name + QStringLiteral("Covariance matrix element %1  (real)").arg(QLatin1String(cov[i])));
         padding = m == 8 ? 6 : 5;
     }
     if (data)
@@ -269,8 +280,8 @@ bool MakeSummary(const TVarFunParams& VF, const QString& DataType, const TEstima
         if (Flags.Data) {
             for (int i = 1; i <= Sets.NSets; ++i) {
                 const auto k = static_cast<std::size_t>(i);
-                TextLines.append(qel::ParameterValueText(Sets.SetMeans.at(k), Flags.Scientific) + ParamSeparator
-                    + qel::ParameterValueText(Sets.SetVars.at(k), Flags.Scientific));
+                TextLines.append(qel::ParameterValueText(Sets.SetMeans.at(k), Flags.Scientific)
+                    + ParamSeparator + qel::ParameterValueText(Sets.SetVars.at(k), Flags.Scientific));
                 if (CheckProgress)
                     CheckProgress(Incr);
             }

@@ -39,5 +39,5 @@ TVarFunParams DecodedExportEstimate(const TVarFunParams& Stored, const TEstimati
 // the sets; CheckProgress(Incr) follows every line. False when anything failed (the lines made so
 // far stay).
 bool MakeSummary(const TVarFunParams& VF, const QString& DataType, const TEstimationSets& Sets,
-    const qel::ParameterExportFlags& Flags, const QString& ParamSeparator, QStringList& TextLines, int Incr = 0,
-    const std::function<void(int)>& CheckProgress = {});
+    const qel::ParameterExportFlags& Flags, const QString& ParamSeparator, QStringList& TextLines,
+    int Incr = 0, const std::function<void(int)>& CheckProgress = {});

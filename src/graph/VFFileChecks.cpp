@@ -69,8 +69,8 @@ bool VFFileValid(const QString& FileName, QString& DT, QString& Header, int& NVa
     return true;
 }
 
-bool VFPredErrorValid(const QString& FileName, QString& DT, double& CUMin, double& CUMax, int& CAdjustRep,
-    int& MessageIndex)
+bool VFPredErrorValid(
+    const QString& FileName, QString& DT, double& CUMin, double& CUMax, int& CAdjustRep, int& MessageIndex)
 {
     MessageIndex = 0;
     InitVarFunParams(ComparisonVF);

@@ -26,5 +26,5 @@ bool VFFileValid(const QString& FileName, QString& DT, QString& Header, int& NVa
 // becomes the file's); 2 not estimated; 3 no data type or unreadable estimate; 4 not a data or
 // SD file; 100 + the file's degrees of freedom on success, with CUMin, CUMax its stored mean
 // range and CAdjustRep its replication.
-bool VFPredErrorValid(const QString& FileName, QString& DT, double& CUMin, double& CUMax, int& CAdjustRep,
-    int& MessageIndex);
+bool VFPredErrorValid(
+    const QString& FileName, QString& DT, double& CUMin, double& CUMax, int& CAdjustRep, int& MessageIndex);

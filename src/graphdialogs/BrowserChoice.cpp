@@ -114,38 +114,46 @@ QString WeightingMessage(int code, int tag)
     switch (code) {
     case 1:
         if (tag == 6)
-            return QStringLiteral("The selected variance function cannot be used to normalise the pair differences "
-                                  "because it does not predict finite and positive SDs over the entire range of Mean "
-                                  "values.");
-        return QStringLiteral("The selected variance function cannot be used as a weighting function because it "
-                              "predicts zero or negative variances over part of the range of %1.")
+            return QStringLiteral(
+                "The selected variance function cannot be used to normalise the pair differences "
+                "because it does not predict finite and positive SDs over the entire range of Mean "
+                "values.");
+        return QStringLiteral(
+            "The selected variance function cannot be used as a weighting function because it "
+            "predicts zero or negative variances over part of the range of %1.")
             .arg(axis);
     case 2:
         if (tag == 6)
-            return QStringLiteral("The selected variance function is unsuitable for normalising the pair differences "
-                                  "because predicted SDs change by more than 1000000-fold over the range of Mean "
-                                  "values.  Numerical inaccuracies would be virtually guaranteed.");
-        return QStringLiteral("The selected variance function is unsuitable as a weighting function because "
-                              "predicted variances (hence weights) change by more than 10000000000-fold over the "
-                              "range of %1.  Numerical inaccuracies would be virtually guaranteed.")
+            return QStringLiteral(
+                "The selected variance function is unsuitable for normalising the pair differences "
+                "because predicted SDs change by more than 1000000-fold over the range of Mean "
+                "values.  Numerical inaccuracies would be virtually guaranteed.");
+        return QStringLiteral(
+            "The selected variance function is unsuitable as a weighting function because "
+            "predicted variances (hence weights) change by more than 10000000000-fold over the "
+            "range of %1.  Numerical inaccuracies would be virtually guaranteed.")
             .arg(axis);
     case 3:
         if (tag == 6)
-            return QStringLiteral("The selected variance function is unsuitable for normalising the pair differences "
-                                  "because predicted SDs are either excessively large or very close to zero.  "
-                                  "Numerical inaccuracies would be virtually guaranteed.");
-        return QStringLiteral("The selected variance function is unsuitable as a weighting function because "
-                              "predicted weights are either too large or too small. Numerical inaccuracies would be "
-                              "virtually guaranteed.");
+            return QStringLiteral(
+                "The selected variance function is unsuitable for normalising the pair differences "
+                "because predicted SDs are either excessively large or very close to zero.  "
+                "Numerical inaccuracies would be virtually guaranteed.");
+        return QStringLiteral(
+            "The selected variance function is unsuitable as a weighting function because "
+            "predicted weights are either too large or too small. Numerical inaccuracies would be "
+            "virtually guaranteed.");
     case 5:
-        return tag == 6 ? QStringLiteral("Confidence intervals could not be calculated for the selected variance "
-                                         "function, but a variance function uncertainty estimate is essential for "
-                                         "back-transforming Bland-Altman confidence intervals.")
-                        : QString();
+        return tag == 6
+            ? QStringLiteral("Confidence intervals could not be calculated for the selected variance "
+                             "function, but a variance function uncertainty estimate is essential for "
+                             "back-transforming Bland-Altman confidence intervals.")
+            : QString();
     case 20:
-        return tag == 6 ? QStringLiteral("The selected variance function (V = B1*(U**2)) cannot be used for "
-                                         "normalisation purposes when one or more Mean values is zero or negative.")
-                        : QString();
+        return tag == 6
+            ? QStringLiteral("The selected variance function (V = B1*(U**2)) cannot be used for "
+                             "normalisation purposes when one or more Mean values is zero or negative.")
+            : QString();
     default:
         return QString();
     }
@@ -159,13 +167,15 @@ BrowserChoiceResult HistogramChoice(const QString& Path, double CUMin, double CU
     CUMax = RoundedLimit(CUMax);
     if (!(HistMeanHigh > CUMin) || HistMeanLow >= CUMax)
         return Refuse(ChoiceMessage::Information,
-            QStringLiteral("Unsuitable file selection.  The range of the variance function mean values has no overlap "
-                           "with the variance function for the currently open file.  Error comparisons are "
-                           "therefore not possible."));
+            QStringLiteral(
+                "Unsuitable file selection.  The range of the variance function mean values has no overlap "
+                "with the variance function for the currently open file.  Error comparisons are "
+                "therefore not possible."));
     if (SameVarianceFunctions(CurrentVF, ComparisonVF, HistMeanLow, HistMeanHigh))
         return Refuse(ChoiceMessage::Information,
-            QStringLiteral("Unsuitable file selection.  The variance function is identical to the variance function "
-                           "of the currently open file.  Error distributions will therefore be identical."));
+            QStringLiteral(
+                "Unsuitable file selection.  The variance function is identical to the variance function "
+                "of the currently open file.  Error distributions will therefore be identical."));
     if (HistConfigCompTarget) {
         HistConfigCompTarget->ConfigCompFileName = Path;
         HistConfigCompTarget->ConfigCompUMin = CUMin;
@@ -250,7 +260,8 @@ BrowserChoiceResult CheckBrowserChoice(int Tag, const QString& Path, const QStri
         int n = 0;
         if (!VFFileValid(Path, dt, header, n))
             return Refuse(ChoiceMessage::Error,
-                QStringLiteral("Invalid file selection.  The variance function has not been estimated.") + RefreshValid);
+                QStringLiteral("Invalid file selection.  The variance function has not been estimated.")
+                    + RefreshValid);
         NewGraphDataType = dt;
         NewGraphHeader = header;
         return {};
@@ -261,16 +272,18 @@ BrowserChoiceResult CheckBrowserChoice(int Tag, const QString& Path, const QStri
     if (!VFPredErrorValid(Path, dt, CUMin, CUMax, CAdjustRep, MessageIndex)) {
         switch (MessageIndex) {
         case 1: {
-            const QString whose = Tag == 3 ? QStringLiteral("does not match the Data Type of the currently open file.")
-                : Tag == 6             ? QStringLiteral("does not match the Data Type of the Bland-Altman data.")
-                                       : QStringLiteral("does not match the Data Type of the regression data.");
+            const QString whose = Tag == 3
+                ? QStringLiteral("does not match the Data Type of the currently open file.")
+                : Tag == 6 ? QStringLiteral("does not match the Data Type of the Bland-Altman data.")
+                           : QStringLiteral("does not match the Data Type of the regression data.");
             return Refuse(ChoiceMessage::Error,
-                QStringLiteral("Invalid file selection.  The Data Type;\r\r\"") + dt + QStringLiteral("\"\r\r") + whose
-                    + RefreshValid);
+                QStringLiteral("Invalid file selection.  The Data Type;\r\r\"") + dt
+                    + QStringLiteral("\"\r\r") + whose + RefreshValid);
         }
         case 2:
             return Refuse(ChoiceMessage::Error,
-                QStringLiteral("Invalid file selection.  The variance function has not been estimated.") + RefreshValid);
+                QStringLiteral("Invalid file selection.  The variance function has not been estimated.")
+                    + RefreshValid);
         case 3:
             return Refuse(ChoiceMessage::Error,
                 QStringLiteral("Error reading the selected file.  File corrupted?") + RefreshValid);
@@ -283,7 +296,8 @@ BrowserChoiceResult CheckBrowserChoice(int Tag, const QString& Path, const QStri
     const int J = m == 2 ? static_cast<int>(Round(ComparisonVF.VFPara[2][4])) : 0;
     if (Tag == 3)
         return HistogramChoice(Path, CUMin, CUMax, CAdjustRep);
-    const int code = Tag == 6 ? NormalisingChoice(Path, m, J, CAdjustRep, df, Now) : WeightingChoice(Tag, Path, m, J, Now);
+    const int code = Tag == 6 ? NormalisingChoice(Path, m, J, CAdjustRep, df, Now)
+                              : WeightingChoice(Tag, Path, m, J, Now);
     if (code >= 1)
         return Refuse(ChoiceMessage::Information, WeightingMessage(code, Tag));
     return {};

@@ -15,6 +15,7 @@
 #include "editing/GridEditMode.h"
 #include "editing/UndoSnapshots.h"
 #include "estimation/EstimationData.h"
+#include "graphdialogs/gui/QELDataBrowseForm.h"
 #include "grid/SetSummaries.h"
 #include "grid/gui/QELDataGridView.h"
 #include "numeric/DefaultFolders.h"
@@ -796,11 +797,24 @@ void TQELMain::BrowserFileOpenClick()
     UpdateProgressBar();
     GetDataFileDetails(2, QString());
     UpdateProgressBar();
-    FinaliseProgressBar(24, 100);
+    TQELDataBrowse::RefreshDetails
+        = [this](int index, const QString& dataType) { GetDataFileDetails(index, dataType); };
+    TQELDataBrowse::ClockHours = ClockHours;
+    TQELDataBrowse::DateStyle = DateStyle;
+    TQELDataBrowse::NotesScheme = NotesFontSettings;
+    QString chosen;
+    {
+        TQELDataBrowse browser(this, 1);
+        FinaliseProgressBar(24, 100);
+        setEnabled(true);
+        browser.exec();
+        if (browser.ResultTag() > 0)
+            chosen = browser.ChosenPath();
+    }
     DataCommandCleanUp();
-    // The program data browser is not in the program yet.
-    ShowNotAvailable(this);
     NoModalDialog = true;
+    if (!chosen.isEmpty())
+        GetData(QStringLiteral("Browser") + chosen);
 }
 
 void TQELMain::DataFile_ReopenClick()

@@ -51,7 +51,8 @@ inline void WriteEstimatedFile(const QString& path, const EstimatedFileSpec& spe
     if (spec.estimated) {
         g.SetVFEstimated(true);
         if (spec.block) {
-            g.VFEstDetails = QStringList { QStringLiteral("0File line") } + qel::RecordBlockLines(spec.estimate);
+            g.VFEstDetails
+                = QStringList { QStringLiteral("0File line") } + qel::RecordBlockLines(spec.estimate);
             if (spec.damagedBlock)
                 g.VFEstDetails[g.VFEstDetails.size() - 60] = QStringLiteral("not a number");
         } else {

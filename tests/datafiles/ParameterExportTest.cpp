@@ -83,7 +83,8 @@ std::vector<Line> FlexibleLines()
     const char* m3[] = { "M11", "M22", "M33", "M12", "M13", "M23" };
     for (int i = 0; i < 6; ++i)
         l.push_back({ Eighths(4 + i),
-            QStringLiteral("Standard 3-parameter function: Covariance matrix element %1  (real)").arg(m3[i]) });
+            QStringLiteral("Standard 3-parameter function: Covariance matrix element %1  (real)")
+                .arg(m3[i]) });
     l.push_back({ "2.25", "4-parameter function: Log likelihood ratio  (real)" });
     l.push_back({ "0.75", "4-parameter function: Parameter B1  (real)" });
     l.push_back({ "1.25", "4-parameter function: Parameter B2  (real)" });
@@ -91,15 +92,17 @@ std::vector<Line> FlexibleLines()
     l.push_back({ "2.5", "4-parameter function: Parameter J  (real)" });
     const char* m4[] = { "M11", "M22", "M33", "M44", "M12", "M13", "M14", "M23", "M24", "M34" };
     for (int i = 0; i < 10; ++i) // no intervals for the four-parameter model
-        l.push_back({ "-1", QStringLiteral("4-parameter function: Covariance matrix element %1  (real)").arg(m4[i]) });
+        l.push_back({ "-1",
+            QStringLiteral("4-parameter function: Covariance matrix element %1  (real)").arg(m4[i]) });
     // The alternative model's Log[LR] is negative: every line of its block is "-1".
     l.push_back({ "-1", "Alternative 3-parameter function: Log likelihood ratio  (real)" });
     l.push_back({ "-1", "Alternative 3-parameter function: Parameter B1  (real)" });
     l.push_back({ "-1", "Alternative 3-parameter function: Parameter B2  (real)" });
     l.push_back({ "-1", "Alternative 3-parameter function: Parameter J  (real)" });
     for (int i = 0; i < 6; ++i)
-        l.push_back(
-            { "-1", QStringLiteral("Alternative 3-parameter function: Covariance matrix element %1  (real)").arg(m3[i]) });
+        l.push_back({ "-1",
+            QStringLiteral("Alternative 3-parameter function: Covariance matrix element %1  (real)")
+                .arg(m3[i]) });
     return l;
 }
 
@@ -136,11 +139,12 @@ TEST_F(ParameterExport, FlexibleFamilyLinesWithAndWithoutDescriptionsAndData)
         SCOPED_TRACE(row.name);
         QStringList want = Joined(expected, row.sep, row.labels);
         if (row.data)
-            want << "1.5" + row.sep + "0.0625" << "20.25" + row.sep + "3.0";
+            want << "1.5" + row.sep + "0.0625"
+                 << "20.25" + row.sep + "3.0";
         QStringList got;
         int calls = 0;
-        ASSERT_TRUE(MakeSummary(FlexibleEstimate(), "AFP", TwoSets(), { row.labels, false, row.data }, row.sep, got, 3,
-            [&](int incr) { calls += incr; }));
+        ASSERT_TRUE(MakeSummary(FlexibleEstimate(), "AFP", TwoSets(), { row.labels, false, row.data },
+            row.sep, got, 3, [&](int incr) { calls += incr; }));
         EXPECT_EQ(got, want);
         EXPECT_EQ(calls, 3 * want.size());
     }
@@ -231,20 +235,22 @@ TEST_F(ParameterExport, SimpleFamilyLayouts)
         { 8,
             { { "1.75", QString(f8) + ": Log likelihood ratio  (real)" },
                 { "0.5", QString(f8) + ": Parameter B1  (real)" },
-                { "0.25", QString(f8) + ": Parameter B2  (real)" }, cov(f8, "M11", "0.125"), cov(f8, "M22", "0.25"),
-                cov(f8, "M12", "0.375") },
+                { "0.25", QString(f8) + ": Parameter B2  (real)" }, cov(f8, "M11", "0.125"),
+                cov(f8, "M22", "0.25"), cov(f8, "M12", "0.375") },
             6 },
         { 9,
             { { "1.75", QString(f9) + ": Log likelihood ratio  (real)" },
-                { "0.5", QString(f9) + ": Parameter B1  (real)" }, { "0.25", QString(f9) + ": Parameter B2  (real)" },
-                { "1.5", QString(f9) + ": Exponent K  (real)" }, cov(f9, "M11", "0.125"), cov(f9, "M22", "0.25"),
-                cov(f9, "M12", "0.375") },
+                { "0.5", QString(f9) + ": Parameter B1  (real)" },
+                { "0.25", QString(f9) + ": Parameter B2  (real)" },
+                { "1.5", QString(f9) + ": Exponent K  (real)" }, cov(f9, "M11", "0.125"),
+                cov(f9, "M22", "0.25"), cov(f9, "M12", "0.375") },
             5 },
         { 10,
             { { "1.75", QString(f10) + ": Log likelihood ratio  (real)" },
                 { "0.5", QString(f10) + ": Parameter B1  (real)" },
-                { "0.25", QString(f10) + ": Parameter B2  (real)" }, { "1.5", QString(f10) + ": Exponent K  (real)" },
-                cov(f10, "M11", "0.125"), cov(f10, "M22", "0.25"), cov(f10, "M12", "0.375") },
+                { "0.25", QString(f10) + ": Parameter B2  (real)" },
+                { "1.5", QString(f10) + ": Exponent K  (real)" }, cov(f10, "M11", "0.125"),
+                cov(f10, "M22", "0.25"), cov(f10, "M12", "0.375") },
             5 },
     };
     for (const Row& row : rows) {
@@ -276,7 +282,9 @@ TEST_F(ParameterExport, SimpleFamilyLayouts)
         ASSERT_EQ(want.size(), 20u);
         QStringList withData;
         ASSERT_TRUE(MakeSummary(vf, "AFP", TwoSets(), { true, false, true }, "\t", withData));
-        EXPECT_EQ(withData, Joined(want, "\t", true) << "1.5\t0.0625" << "20.25\t3.0");
+        EXPECT_EQ(withData,
+            Joined(want, "\t", true) << "1.5\t0.0625"
+                                     << "20.25\t3.0");
         QStringList bare;
         ASSERT_TRUE(MakeSummary(vf, "AFP", TwoSets(), { false, false, true }, "\t", bare));
         EXPECT_EQ(bare[19], "-1"); // line 20 is padding for every simple model
@@ -332,11 +340,13 @@ TEST_F(ParameterExport, RecomputedStatisticsForFlexibleEstimateWithoutStoredValu
     EXPECT_NEAR(d.VFPara[1][4], W - 2, 1e-12);
     const auto term = [](int df, double v, double s2) { return df * (std::log(v / s2) + s2 / v - 1); };
     const double L1 = term(4, 0.1 + 0.2 * 1.5, 0.0625) + term(12, 0.1 + 0.2 * 20.25, 3);
-    const double L2 = term(4, std::pow(0.1 + 0.3 * 1.5, 2), 0.0625) + term(12, std::pow(0.1 + 0.3 * 20.25, 2), 3);
+    const double L2
+        = term(4, std::pow(0.1 + 0.3 * 1.5, 2), 0.0625) + term(12, std::pow(0.1 + 0.3 * 20.25, 2), 3);
     EXPECT_NEAR(d.VFPara[1][5], L1, 1e-9);
     EXPECT_NEAR(d.VFPara[2][5], L2, 1e-9);
 
     vf.VFPara[2][4] = 1; // V = B1 (B2 + U)^J
-    const double L2b = term(4, 0.1 * std::pow(0.3 + 1.5, 2), 0.0625) + term(12, 0.1 * std::pow(0.3 + 20.25, 2), 3);
+    const double L2b
+        = term(4, 0.1 * std::pow(0.3 + 1.5, 2), 0.0625) + term(12, 0.1 * std::pow(0.3 + 20.25, 2), 3);
     EXPECT_NEAR(qel::DecodedExportEstimate(vf, sets).VFPara[2][5], L2b, 1e-9);
 }

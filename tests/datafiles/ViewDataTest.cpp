@@ -77,7 +77,8 @@ TEST(SortedListingRow, Layout)
     } rows[] = {
         { "the example row", 7, 2, false, 11, 2, 67.35, 8, 3, 0, " 7.  Repl 11     67.350" },
         { "a pair of a regression file", 12, 2, true, 3, 2, -1.5, 6, 1, 0, "12.  Pair  3     -1.5" },
-        { "integers in the width of the largest", 3, 3, false, 120, 3, 41.6, 0, 0, 4, "  3.  Repl 120     42" },
+        { "integers in the width of the largest", 3, 3, false, 120, 3, 41.6, 0, 0, 4,
+            "  3.  Repl 120     42" },
         { "too wide for its field", 1, 1, false, 1, 1, 123456.0, 5, 2, 0, "1.  Repl 1   *****" },
     };
     for (const Row& r : rows) {

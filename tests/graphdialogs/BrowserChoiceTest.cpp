@@ -111,7 +111,8 @@ TEST_F(BrowserChoice, RefusalsOfTheFileChecks)
 
 TEST_F(BrowserChoice, NewGraphHandsOverTypeAndHeader)
 {
-    const QString path = File("g.KXS", { .type = gtSD, .dataType = "AFP", .estimate = StandardModel(1, 0.1, 2) });
+    const QString path
+        = File("g.KXS", { .type = gtSD, .dataType = "AFP", .estimate = StandardModel(1, 0.1, 2) });
     EXPECT_TRUE(qel::CheckBrowserChoice(2, path, "", 1).CanClose);
     EXPECT_EQ(NewGraphDataType, "AFP");
     EXPECT_EQ(NewGraphHeader, "Run of March");
@@ -123,7 +124,8 @@ TEST_F(BrowserChoice, HistogramComparisonRange)
     HistConfigCompTarget = &pending;
     CurrentVF = StandardModel(0.5, 0.1, 2);
     const QString same = File("same.KXD", { .estimate = StandardModel(0.5, 0.1, 2), .uMin = 0, .uMax = 40 });
-    const QString other = File("other.KXD", { .estimate = StandardModel(0.5, 0.2, 2), .uMin = 0, .uMax = 40 });
+    const QString other
+        = File("other.KXD", { .estimate = StandardModel(0.5, 0.2, 2), .uMin = 0, .uMax = 40 });
     struct Row {
         const char* name;
         double low, high;
@@ -132,8 +134,10 @@ TEST_F(BrowserChoice, HistogramComparisonRange)
         const char* textStart;
     } rows[] = {
         { "range above the file's", 41, 60, other, false, "Unsuitable file selection.  The range of" },
-        { "range below the file's lowest mean 1e-10", 0, 1e-10, other, false, "Unsuitable file selection.  The range of" },
-        { "identical function", 1, 30, same, false, "Unsuitable file selection.  The variance function is identical" },
+        { "range below the file's lowest mean 1e-10", 0, 1e-10, other, false,
+            "Unsuitable file selection.  The range of" },
+        { "identical function", 1, 30, same, false,
+            "Unsuitable file selection.  The variance function is identical" },
         { "overlapping, different", 1, 30, other, true, "" },
     };
     for (const Row& r : rows) {
@@ -185,7 +189,8 @@ TEST_F(BrowserChoice, WeightingFunctionSlots)
         const bool x = r.tag == 4;
         if (!r.accepted) {
             EXPECT_EQ(res.Text,
-                "The selected variance function cannot be used as a weighting function because it predicts zero or "
+                "The selected variance function cannot be used as a weighting function because it predicts "
+                "zero or "
                 "negative variances over part of the range of X-values.");
             EXPECT_TRUE(XWeightFileName.isEmpty());
             continue;
@@ -220,13 +225,16 @@ TEST_F(BrowserChoice, NormalisingFunction)
         const char* text;
     } rows[] = {
         { "model 7 with shifted means", SimpleModel(7, 0.01, 0, 0), 1.5, 40, false,
-            "The selected variance function (V = B1*(U**2)) cannot be used for normalisation purposes when one or "
+            "The selected variance function (V = B1*(U**2)) cannot be used for normalisation purposes when "
+            "one or "
             "more Mean values is zero or negative." },
         { "no intervals", noCI, 0, 40, false,
-            "Confidence intervals could not be calculated for the selected variance function, but a variance function "
+            "Confidence intervals could not be calculated for the selected variance function, but a variance "
+            "function "
             "uncertainty estimate is essential for back-transforming Bland-Altman confidence intervals." },
         { "fewer than one degree of freedom left", StandardModel(0.5, 0.1, 2), 0, 14, false,
-            "Confidence intervals could not be calculated for the selected variance function, but a variance function "
+            "Confidence intervals could not be calculated for the selected variance function, but a variance "
+            "function "
             "uncertainty estimate is essential for back-transforming Bland-Altman confidence intervals." },
         { "model 7 without shift", SimpleModel(7, 0.01, 0, 0), 0, 40, true, "" },
         { "standard model", StandardModel(0.5, 0.1, 2), 0, 40, true, "" },
@@ -254,5 +262,67 @@ TEST_F(BrowserChoice, NormalisingFunction)
         EXPECT_EQ(BlandAltmanState.Covar, r.vf.Covar);
         EXPECT_EQ(BlandAltmanState.MB1, r.vf.SelModel == 7 ? 0.01 : 0.5);
         EXPECT_EQ(BlandAltmanState.MJ, r.vf.SelModel == 7 ? 0 : 2);
+    }
+}
+
+TEST_F(BrowserChoice, RefusalsOfTheModelChecks)
+{
+    const QString negX
+        = "The selected variance function cannot be used as a weighting function because it predicts "
+          "zero or negative variances over part of the range of X-values.";
+    const QString negY
+        = "The selected variance function cannot be used as a weighting function because it predicts "
+          "zero or negative variances over part of the range of Y-values.";
+    const QString negBA
+        = "The selected variance function cannot be used to normalise the pair differences because "
+          "it does not predict finite and positive SDs over the entire range of Mean values.";
+    const QString ratioX
+        = "The selected variance function is unsuitable as a weighting function because predicted "
+          "variances (hence weights) change by more than 10000000000-fold over the range of "
+          "X-values.  Numerical inaccuracies would be virtually guaranteed.";
+    const QString ratioY
+        = "The selected variance function is unsuitable as a weighting function because predicted "
+          "variances (hence weights) change by more than 10000000000-fold over the range of "
+          "Y-values.  Numerical inaccuracies would be virtually guaranteed.";
+    const QString ratioBA
+        = "The selected variance function is unsuitable for normalising the pair differences "
+          "because predicted SDs change by more than 1000000-fold over the range of Mean values.  "
+          "Numerical inaccuracies would be virtually guaranteed.";
+    const QString sizeW
+        = "The selected variance function is unsuitable as a weighting function because predicted "
+          "weights are either too large or too small. Numerical inaccuracies would be virtually "
+          "guaranteed.";
+    const QString sizeBA
+        = "The selected variance function is unsuitable for normalising the pair differences "
+          "because predicted SDs are either excessively large or very close to zero.  Numerical "
+          "inaccuracies would be virtually guaranteed.";
+    struct Row {
+        const char* name;
+        int tag;
+        TVarFunParams vf;
+        double low, high; // the range checked
+        QString text;
+    } rows[] = {
+        { "Y weights, negative variances", 5, StraightLine(0.5, -1), 1, 40, negY },
+        { "normalising, negative SDs", 6, StraightLine(0.5, -1), 1, 40, negBA },
+        { "X weights, ratio", 4, SimpleModel(7, 1, 0, 0), 1e-4, 1e4, ratioX },
+        { "Y weights, ratio", 5, SimpleModel(7, 1, 0, 0), 1e-4, 1e4, ratioY },
+        { "normalising, ratio", 6, SimpleModel(7, 1, 0, 0), 1e-4, 1e4, ratioBA },
+        { "X weights, tiny variances", 4, SimpleModel(6, 1e-300, 0, 0), 1, 40, sizeW },
+        { "normalising, tiny SDs", 6, SimpleModel(6, 1e-300, 0, 0), 1, 40, sizeBA },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EstimationSets.UMin = VMin = BlandAltmanState.MinX = r.low;
+        EstimationSets.UMax = VMax = BlandAltmanState.MaxX = r.high;
+        const TBlandAltman before = BlandAltmanState;
+        const QString path = File("m.KXD", { .estimate = r.vf });
+        const qel::BrowserChoiceResult res = qel::CheckBrowserChoice(r.tag, path, "TSH", 1);
+        EXPECT_FALSE(res.CanClose);
+        EXPECT_EQ(res.Kind, qel::ChoiceMessage::Information);
+        EXPECT_EQ(res.Text, r.text);
+        EXPECT_TRUE(XWeightFileName.isEmpty());
+        EXPECT_TRUE(YWeightFileName.isEmpty());
+        EXPECT_EQ(BlandAltmanState, before);
     }
 }

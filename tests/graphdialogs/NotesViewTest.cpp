@@ -49,7 +49,8 @@ TEST_F(NotesView, NotesFollowTheHeadingAndAnEmptyFirstLineBecomesABlank)
     LoadedGraphLocked = true;
     TQELNotesView view(nullptr, Scheme());
     EXPECT_EQ(view.ShownLines(),
-        QStringList({ " ", "Variance Function Graph Notes", " ", "Locked Graph:  /lab/g.KXG", " ", " ", "Second line" }));
+        QStringList({ " ", "Variance Function Graph Notes", " ", "Locked Graph:  /lab/g.KXG", " ", " ",
+            "Second line" }));
 }
 
 TEST_F(NotesView, WindowSizeOnA1024x768Screen)
@@ -73,7 +74,8 @@ TEST(NotesFileID, LimitsAndKinds)
 {
     const QFont font("Liberation Sans", 10);
     const QFontMetrics fm(font);
-    const QString path = "/a/very/long/path/to/a/data/file/under/the/laboratory/folder/Ferritin_Precision.KXS";
+    const QString path
+        = "/a/very/long/path/to/a/data/file/under/the/laboratory/folder/Ferritin_Precision.KXS";
     EXPECT_EQ(qel::LimitFileID(font, "Data File:  x.KXD", 1000), "Data File:  x.KXD");
     const int room = fm.horizontalAdvance(path) / 2;
     const QString cut = qel::LimitFileID(font, path, room);

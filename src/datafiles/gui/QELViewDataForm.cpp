@@ -4,6 +4,7 @@
 #include "grid/GridFontMetrics.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
@@ -51,8 +52,8 @@ namespace qel {
 QString SortedListingRow(int k, int L, bool regression, int origin, int O, double value, int W, int D, int B)
 {
     QString row = QString::number(k).rightJustified(L) + QStringLiteral(".  ")
-        + (regression ? QStringLiteral("Pair ") : QStringLiteral("Repl ")) + QString::number(origin).rightJustified(O)
-        + QStringLiteral("   ");
+        + (regression ? QStringLiteral("Pair ") : QStringLiteral("Repl "))
+        + QString::number(origin).rightJustified(O) + QStringLiteral("   ");
     if (D > 0)
         row += FormatFixedWidth(W, D, value);
     else
@@ -81,6 +82,7 @@ TQELViewData::TQELViewData(QWidget* owner, const qel::DVDesignScheme& design, bo
     FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     qel::SetHelpContext(FList, FRegression ? 903 : 902);
     FList->OnMouseDown = [this] { FClicked = true; };
+    FList->installEventFilter(this);
     connect(FList, &QListWidget::currentRowChanged, this, [this](int) {
         if (FList->hasFocus())
             KeepSelectionInRange();
@@ -137,7 +139,8 @@ void TQELViewData::SetLabels()
     const int S = FDesign.DVHeadSize;
     const QFont head = SchemeFont(FDesign.DVHeadFont, S, FDesign.DVHeadStyle);
     const auto h = [](double x) { return static_cast<int>(std::lround(x)); };
-    const int heights[] = { h(2.6 * S), FRegression ? h(2.6 * S) : h(2.0 * S), h(2.0 * S), h(2.0 * S), h(2.6 * S) };
+    const int heights[]
+        = { h(2.6 * S), FRegression ? h(2.6 * S) : h(2.0 * S), h(2.0 * S), h(2.0 * S), h(2.6 * S) };
     QLabel* labels[] = { FSetLabel, FNLabel, FMeanLabel, FSDLabel, FCVLabel };
     const QFontMetrics fm(head);
     FHeadWidth = 0;
@@ -293,8 +296,8 @@ void TQELViewData::DesignButtonClick()
 {
     if (!OpenDesigner) {
         qel::ShowMessage(qel::MessageIcon::Information,
-            QStringLiteral("This function is not available yet in this version of the program."), QMessageBox::Ok,
-            this);
+            QStringLiteral("This function is not available yet in this version of the program."),
+            QMessageBox::Ok, this);
         return;
     }
     FLowerPanel->setEnabled(false);
@@ -362,8 +365,9 @@ void TQELViewData::ListEnter()
 void TQELViewData::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End
-        || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home
+        || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left
+        || key == Qt::Key_Right;
     if (!nav) {
         QDialog::keyPressEvent(event);
         return;
@@ -446,7 +450,18 @@ void TQELViewData::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+bool TQELViewData::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FList && event->type() == QEvent::FocusIn)
+        ListEnter();
+    if (watched == FList && event->type() == QEvent::FocusOut)
+        FClicked = false;
+    return QDialog::eventFilter(watched, event);
+}
+
 void TQELViewData::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
 }
+
+QEL_STATE_RESET(ResetViewDataHooks, TQELViewData::OpenDesigner, TQELViewData::ScreenSizeOverride)

@@ -81,6 +81,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void KeepSelectionInRange();
@@ -109,3 +110,6 @@ private:
 };
 
 extern TQELViewData* QELViewData;
+
+// Gives OpenDesigner and ScreenSizeOverride back their start-up values (tests' fixtures).
+void ResetViewDataHooks();

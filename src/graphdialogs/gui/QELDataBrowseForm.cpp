@@ -12,6 +12,7 @@
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/LabelFit.h"
+#include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
@@ -111,7 +112,8 @@ TQELDataBrowse::TQELDataBrowse(QWidget* owner, int Tag, const QString& OpenDataT
     QELDataBrowse = this;
     BuildForm();
     const bool functions = FTag >= 4;
-    setWindowTitle(functions ? QStringLiteral(" Variance Function browser") : QStringLiteral(" Variance Function data browser"));
+    setWindowTitle(functions ? QStringLiteral(" Variance Function browser")
+                             : QStringLiteral(" Variance Function data browser"));
     FOpen->setText(FTag == 1 ? QStringLiteral("&Open File") : QStringLiteral("Select F&ile"));
     const int listHelp[] = { 1408, 1409, 1410, 1410, 1410, 1410 };
     const int openHelp[] = { 1414, 1415, 1413, 1417, 1417, 1417 };
@@ -178,6 +180,7 @@ void TQELDataBrowse::BuildForm()
     lf.setBold(true);
     FList->setFont(lf);
     FList->OnMouseDown = [this] { FMouseDown = true; };
+    FList->installEventFilter(this);
     connect(FList, &QListWidget::itemClicked, this, [this] {
         if (FList->hasFocus())
             KeepSelectionOnFile();
@@ -250,15 +253,22 @@ void TQELDataBrowse::ExtractFileDetails()
 {
     if (FFileCount <= 0)
         return;
-    for (QStringList* l : { &FPaths, &FTypes, &FFullTypes, &FHeaders, &FKinds, &FSetsText, &FObsText, &FDFText })
+    for (QStringList* l :
+        { &FPaths, &FTypes, &FFullTypes, &FHeaders, &FKinds, &FSetsText, &FObsText, &FDFText })
         *l = QStringList { QStringLiteral(" ") };
     FCreated.assign(1, 0.0);
     FModified.assign(1, 0.0);
     QStringList dataTypes;
+    // the alphabetical order is that of the paths, letter case ignored
+    QStringList records = ::DataFileDetails;
+    std::stable_sort(records.begin(), records.end(), [](const QString& x, const QString& y) {
+        return QString::compare(x.section(QChar(127), 0, 0), y.section(QChar(127), 0, 0), Qt::CaseInsensitive)
+            < 0;
+    });
     try {
         const QString sep(QChar(127));
         for (int k = 1; k <= FFileCount; ++k) {
-            QString record = ::DataFileDetails.at(k - 1);
+            QString record = records.at(k - 1);
             const QString path = NextField(record, sep);
             const QString type = NextField(record, sep);
             const QString header = NextField(record, sep);
@@ -283,8 +293,9 @@ void TQELDataBrowse::ExtractFileDetails()
         }
     } catch (const std::exception&) {
         qel::ShowMessage(qel::MessageIcon::Error,
-            QStringLiteral("The list of Variance Function files is corrupted.  Try restoring the list by clicking the "
-                           "Refresh button.  Contact the program author if the problem persists."),
+            QStringLiteral(
+                "The list of Variance Function files is corrupted.  Try restoring the list by clicking the "
+                "Refresh button.  Contact the program author if the problem persists."),
             QMessageBox::Ok, this, qel::CurrentDataWindowHost().BeepOnError());
         FFileCount = FShownCount = 0;
         FShown.clear();
@@ -377,8 +388,8 @@ void TQELDataBrowse::MakeFileList()
             const int f = FShown[static_cast<std::size_t>(i - 1)];
             index[static_cast<std::size_t>(i)] = f;
             key[static_cast<std::size_t>(i)] = FSortKind == 2 ? FCreated[static_cast<std::size_t>(f)]
-                : FSortKind == 3                             ? FModified[static_cast<std::size_t>(f)]
-                                                             : FSetsText[f].trimmed().toDouble();
+                : FSortKind == 3                              ? FModified[static_cast<std::size_t>(f)]
+                                                              : FSetsText[f].trimmed().toDouble();
         }
         SortIndexByValue(1, S, index, key);
         FSortIndex.assign(index.begin() + 1, index.end());
@@ -515,12 +526,13 @@ void TQELDataBrowse::UpdateFileDetails()
 {
     const int f = SelectedFile();
     if (FShownCount == 0 || f == 0) {
-        for (QLabel* l : { FDTValue, FHeaderValue, FFileTypeValue, FCreatedValue, FLastModValue, FSetsValue, FObsValue,
-                 FDFValue })
+        for (QLabel* l : { FDTValue, FHeaderValue, FFileTypeValue, FCreatedValue, FLastModValue, FSetsValue,
+                 FObsValue, FDFValue })
             l->clear();
         return;
     }
-    const auto stamp = [](double v) { return FormatTimeStamp(ClockHours, 3, DateStyle, qel::DateTimeFromValue(v)); };
+    const auto stamp
+        = [](double v) { return FormatTimeStamp(ClockHours, 3, DateStyle, qel::DateTimeFromValue(v)); };
     FFileTypeValue->setText(FKinds[f]);
     FCreatedValue->setText(stamp(FCreated[static_cast<std::size_t>(f)]));
     FLastModValue->setText(stamp(FModified[static_cast<std::size_t>(f)]));
@@ -664,8 +676,9 @@ void TQELDataBrowse::NotesButtonClick()
     } else {
         setEnabled(true);
         QApplication::restoreOverrideCursor();
-        qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("File ") + path + QStringLiteral(" is corrupted."),
-            QMessageBox::Ok, this, host.BeepOnError());
+        qel::ShowMessage(qel::MessageIcon::Error,
+            QStringLiteral("File ") + path + QStringLiteral(" is corrupted."), QMessageBox::Ok, this,
+            host.BeepOnError());
     }
 }
 
@@ -679,13 +692,14 @@ bool TQELDataBrowse::FormCloseQuery()
         r = qel::CheckBrowserChoice(FTag, ChosenPath(), FOpenDataType, qel::DateTimeNow());
     } catch (const std::exception&) {
         r = { false, qel::ChoiceMessage::Error,
-            QStringLiteral("Error reading the selected file.  File corrupted?  Click the Refresh button to update the "
-                           "list of valid files.") };
+            QStringLiteral(
+                "Error reading the selected file.  File corrupted?  Click the Refresh button to update the "
+                "list of valid files.") };
     }
     if (!r.CanClose && r.Kind != qel::ChoiceMessage::None) {
         const bool error = r.Kind == qel::ChoiceMessage::Error;
-        qel::ShowMessage(error ? qel::MessageIcon::Error : qel::MessageIcon::Information, r.Text, QMessageBox::Ok,
-            this, error ? host.BeepOnError() : host.BeepOnInformation());
+        qel::ShowMessage(error ? qel::MessageIcon::Error : qel::MessageIcon::Information, r.Text,
+            QMessageBox::Ok, this, error ? host.BeepOnError() : host.BeepOnInformation());
     }
     return r.CanClose;
 }
@@ -701,8 +715,9 @@ void TQELDataBrowse::done(int result)
 void TQELDataBrowse::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End
-        || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home
+        || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left
+        || key == Qt::Key_Right;
     const int lines = FList->VisibleRows();
     if (nav && (event->modifiers() & Qt::AltModifier)) {
         const int top = FList->TopIndex();
@@ -787,6 +802,15 @@ void TQELDataBrowse::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+bool TQELDataBrowse::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FList && event->type() == QEvent::FocusIn && !FMouseDown && FShownCount > 0)
+        KeepSelectionOnFile();
+    if (watched == FList && event->type() == QEvent::FocusOut)
+        FMouseDown = false;
+    return QDialog::eventFilter(watched, event);
+}
+
 void TQELDataBrowse::paintEvent(QPaintEvent* event)
 {
     const int w = screen() ? screen()->geometry().width() : 0;
@@ -799,3 +823,6 @@ void TQELDataBrowse::paintEvent(QPaintEvent* event)
     }
     QDialog::paintEvent(event);
 }
+
+QEL_STATE_RESET(ResetDataBrowseSettings, TQELDataBrowse::RefreshDetails, TQELDataBrowse::ClockHours,
+    TQELDataBrowse::DateStyle, TQELDataBrowse::NotesScheme)

@@ -101,6 +101,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildForm();
@@ -140,9 +141,12 @@ private:
                  *FDes = nullptr, *FAll = nullptr, *FData = nullptr, *FSD = nullptr, *FReg = nullptr;
     QCheckBox* FDTCheck = nullptr;
     QComboBox* FDTCombo = nullptr;
-    QPushButton *FApply = nullptr, *FRefresh = nullptr, *FClose = nullptr, *FHelp = nullptr, *FNotes = nullptr,
-                *FOpen = nullptr;
+    QPushButton *FApply = nullptr, *FRefresh = nullptr, *FClose = nullptr, *FHelp = nullptr,
+                *FNotes = nullptr, *FOpen = nullptr;
     QWidget* FLowerPanel = nullptr;
 };
 
 extern TQELDataBrowse* QELDataBrowse;
+
+// Gives the browser's refresh hook, clock, date style and notes scheme their start-up values.
+void ResetDataBrowseSettings();

@@ -5,6 +5,7 @@
 #include "grid/GridFontMetrics.h"
 #include "numeric/gui/FontsGui.h"
 #include "numeric/gui/NotesFileID.h"
+#include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 
 #include <QApplication>
@@ -28,9 +29,10 @@ QSize TQELNotesView::ScreenSizeOverride;
 
 namespace {
 
-const QString ReferenceText = QStringLiteral("Use this formula to convert any quantities of interest from the "
-                                             "transformed scale back to the original measurement scale."
-                                             "WWWWWWWWWWWWWW");
+const QString ReferenceText
+    = QStringLiteral("Use this formula to convert any quantities of interest from the "
+                     "transformed scale back to the original measurement scale."
+                     "WWWWWWWWWWWWWW");
 constexpr int DesignWidth = 520;
 constexpr int PanelHeight = 46;
 
@@ -117,7 +119,8 @@ QString TQELNotesView::MakeFileID() const
     const QString line = qel::NotesFileIDText(NotesViewKind, NotesViewFile, LoadedGraphLocked);
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int width = FRichEdit->width() - scrollBar - 20;
-    return qel::LimitFileID(SchemeFont(FScheme.NotesTextFont, FScheme.NotesTextSize, FScheme.NotesTextStyle), line, width);
+    return qel::LimitFileID(
+        SchemeFont(FScheme.NotesTextFont, FScheme.NotesTextSize, FScheme.NotesTextStyle), line, width);
 }
 
 void TQELNotesView::FillText()
@@ -187,7 +190,9 @@ void TQELNotesView::CheckFormSize()
     const int offset = (width() - FDesignWidth) / 2;
     FCloseButton->move(offset > 0 ? FCloseLeft + offset : FCloseLeft, FCloseButton->y());
     FHelpButton->move(offset > 0 ? FHelpLeft + offset : FHelpLeft, FHelpButton->y());
-    FHeadLineHeight = QFontMetrics(SchemeFont(FScheme.NotesHeadFont, FScheme.NotesHeadSize, FScheme.NotesHeadStyle)).height();
+    FHeadLineHeight
+        = QFontMetrics(SchemeFont(FScheme.NotesHeadFont, FScheme.NotesHeadSize, FScheme.NotesHeadStyle))
+              .height();
     FTextLineHeight = tm.height();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     FRichEdit->setMinimumWidth(std::max(width() - scrollBar, 50));
@@ -248,3 +253,5 @@ void TQELNotesView::wheelEvent(QWheelEvent* event)
     bar->setValue(bar->value() + (event->angleDelta().y() < 0 ? 3 : -3) * FTextLineHeight);
     event->accept();
 }
+
+QEL_STATE_RESET(ResetNotesViewScreen, TQELNotesView::ScreenSizeOverride)

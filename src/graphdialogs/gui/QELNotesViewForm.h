@@ -65,3 +65,6 @@ private:
 };
 
 extern TQELNotesView* QELNotesView;
+
+// Gives ScreenSizeOverride back its start-up value (tests' fixtures).
+void ResetNotesViewScreen();

@@ -22,7 +22,8 @@ QString NotesFileIDText(const QString& Kind, const QString& FileName, bool Graph
     if (Kind == QLatin1String("Regression"))
         return QStringLiteral("Regression File:  ") + FileName;
     if (Kind == QLatin1String("Graph"))
-        return (GraphLocked ? QStringLiteral("Locked Graph:  ") : QStringLiteral("Unlocked Graph:  ")) + FileName;
+        return (GraphLocked ? QStringLiteral("Locked Graph:  ") : QStringLiteral("Unlocked Graph:  "))
+            + FileName;
     return QString();
 }
 

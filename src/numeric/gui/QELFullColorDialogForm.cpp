@@ -1,6 +1,7 @@
 #include "numeric/gui/QELFullColorDialogForm.h"
 
 #include "numeric/gui/FontsGui.h"
+#include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 
 #include <QHash>
@@ -20,10 +21,11 @@ namespace qel {
 
 namespace {
 
+QHash<QString, ColorChooserClient*> OpenClients;
+
 QHash<QString, ColorChooserClient*>& Clients()
 {
-    static QHash<QString, ColorChooserClient*> clients;
-    return clients;
+    return OpenClients;
 }
 
 struct SlotRow {
@@ -64,21 +66,22 @@ const SlotRow SlotTable[] = {
 };
 
 // Standard, extended and system colours, in the order of the colour list.
-const char* const Identifiers[] = { "clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple", "clTeal",
-    "clGray", "clSilver", "clRed", "clLime", "clYellow", "clBlue", "clFuchsia", "clAqua", "clWhite", "clMoneyGreen",
-    "clSkyBlue", "clCream", "clMedGray", "clActiveBorder", "clActiveCaption", "clAppWorkSpace", "clBackground",
-    "clBtnFace", "clBtnHighlight", "clBtnShadow", "clBtnText", "clCaptionText", "clDefault",
-    "clGradientActiveCaption", "clGradientInactiveCaption", "clGrayText", "clHighlight", "clHighlightText",
-    "clHotLight", "clInactiveBorder", "clInactiveCaption", "clInactiveCaptionText", "clInfoBk", "clInfoText",
-    "clMenu", "clMenuBar", "clMenuHighlight", "clMenuText", "clNone", "clScrollBar", "cl3DDkShadow", "cl3DLight",
-    "clWindow", "clWindowFrame", "clWindowText" };
+const char* const Identifiers[] = { "clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple",
+    "clTeal", "clGray", "clSilver", "clRed", "clLime", "clYellow", "clBlue", "clFuchsia", "clAqua", "clWhite",
+    "clMoneyGreen", "clSkyBlue", "clCream", "clMedGray", "clActiveBorder", "clActiveCaption",
+    "clAppWorkSpace", "clBackground", "clBtnFace", "clBtnHighlight", "clBtnShadow", "clBtnText",
+    "clCaptionText", "clDefault", "clGradientActiveCaption", "clGradientInactiveCaption", "clGrayText",
+    "clHighlight", "clHighlightText", "clHotLight", "clInactiveBorder", "clInactiveCaption",
+    "clInactiveCaptionText", "clInfoBk", "clInfoText", "clMenu", "clMenuBar", "clMenuHighlight", "clMenuText",
+    "clNone", "clScrollBar", "cl3DDkShadow", "cl3DLight", "clWindow", "clWindowFrame", "clWindowText" };
 
 QString PrettyName(const QString& ident)
 {
-    static const QHash<QString, QString> special = { { "clMedGray", "Medium Gray" }, { "cl3DDkShadow", "3D Dark Shadow" },
-        { "cl3DLight", "3D Light" }, { "clBtnFace", "Button Face" }, { "clBtnHighlight", "Button Highlight" },
-        { "clBtnShadow", "Button Shadow" }, { "clBtnText", "Button Text" }, { "clInfoBk", "Info Background" },
-        { "clAppWorkSpace", "Application Workspace" } };
+    static const QHash<QString, QString> special
+        = { { "clMedGray", "Medium Gray" }, { "cl3DDkShadow", "3D Dark Shadow" }, { "cl3DLight", "3D Light" },
+              { "clBtnFace", "Button Face" }, { "clBtnHighlight", "Button Highlight" },
+              { "clBtnShadow", "Button Shadow" }, { "clBtnText", "Button Text" },
+              { "clInfoBk", "Info Background" }, { "clAppWorkSpace", "Application Workspace" } };
     if (special.contains(ident))
         return special.value(ident);
     QString out;
@@ -265,7 +268,8 @@ TColor TQELFullColorDialog::SelectedColor() const
 {
     TColor c = qel::clBlack;
     const int i = FList->ItemIndex();
-    if (i < 0 || i >= qel::ColorChooserIdentifiers().size() || !qel::IdentTextToColor(qel::ColorChooserIdentifiers()[i], c))
+    if (i < 0 || i >= qel::ColorChooserIdentifiers().size()
+        || !qel::IdentTextToColor(qel::ColorChooserIdentifiers()[i], c))
         return qel::clBlack;
     return c;
 }
@@ -329,8 +333,9 @@ bool TQELFullColorDialog::eventFilter(QObject* watched, QEvent* event)
 void TQELFullColorDialog::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End
-        || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home
+        || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left
+        || key == Qt::Key_Right;
     const int last = FList->count() - 1;
     const int vis = VisibleCount();
     if (nav && (event->modifiers() & Qt::AltModifier)) {
@@ -409,3 +414,5 @@ void TQELFullColorDialog::wheelEvent(QWheelEvent* event)
     FList->SetTopIndex(event->angleDelta().y() < 0 ? top + 3 : std::max(top - 3, 0));
     event->accept();
 }
+
+QEL_STATE_RESET(ResetColorChooserClients, qel::OpenClients)

@@ -109,3 +109,6 @@ private:
 };
 
 extern TQELFullColorDialog* QELFullColorDialog;
+
+// Withdraws every registered designer (tests' fixtures).
+void ResetColorChooserClients();

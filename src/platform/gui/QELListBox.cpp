@@ -15,8 +15,10 @@ TQELListBox::TQELListBox(QWidget* parent)
     setTextElideMode(Qt::ElideNone);
     setWordWrap(false);
     setSortingEnabled(false);
-    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { FLastAction = action; });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { VerticalScrolled(FLastAction); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+        [this](int action) { FLastAction = action; });
+    connect(
+        verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { VerticalScrolled(FLastAction); });
 }
 
 int TQELListBox::TopIndex() const
@@ -64,7 +66,8 @@ int TQELListBox::VisibleRows() const
 
 void TQELListBox::SetHorizontalExtent(int pixels)
 {
-    setHorizontalScrollBarPolicy(pixels > viewport()->width() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(
+        pixels > viewport()->width() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 void TQELListBox::mousePressEvent(QMouseEvent* event)

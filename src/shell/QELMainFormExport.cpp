@@ -1,0 +1,146 @@
+// The variance-function parameter export command of the main window.
+#include "analysis/QELExtraction.h"
+#include "datafiles/DataFiles.h"
+#include "datafiles/ParameterExport.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELExportParamsForm.h"
+#include "estimation/EstimationData.h"
+#include "grid/gui/QELDataGridView.h"
+#include "platform/ProgramFolder.h"
+#include "platform/gui/MessageService.h"
+#include "settings/ProcGlobals.h"
+#include "settings/ProgramDefaults.h"
+#include "shell/QELMainForm.h"
+#include "shell/ShellState.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <exception>
+
+namespace {
+
+TQELDataGrid* ExportGrid()
+{
+    return QELData ? QELData->QELDataGrid() : nullptr;
+}
+
+void PressExportButton(TQELMain* m, bool down)
+{
+    if (QToolButton* b = m->SpeedButton(QStringLiteral("SSExportSB")))
+        b->setDown(down);
+}
+
+void ExportEnding(TQELMain* m)
+{
+    QApplication::processEvents();
+    m->setEnabled(true);
+    if (QELData && QELData->GridView())
+        QELData->GridView()->setFocus();
+    PressExportButton(m, false);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    m->FocusPosOn();
+}
+
+} // namespace
+
+namespace qel {
+
+// The estimation summary design in force.
+SummaryDesignScheme CurrentESumTextDesign()
+{
+    SummaryDesignScheme d;
+    d.HeadFont = ESumHeadFont;
+    d.TextFont = ESumTextFont;
+    d.BGColor = ESumBGColor;
+    d.HeadColor = ESumHeadColor;
+    d.TextColor = ESumTextColor;
+    d.HeadSize = ESumHeadSize;
+    d.TextSize = ESumTextSize;
+    d.PHeadSize = ESumPHeadSize;
+    d.PTextSize = ESumPTextSize;
+    d.HeadStyle = ESumHeadStyle;
+    d.TextStyle = ESumTextStyle;
+    return d;
+}
+
+} // namespace qel
+
+void TQELMain::SSExportSBClick()
+{
+    TQELDataGrid* g = ExportGrid();
+    if (!g)
+        return;
+    NoModalDialog = false;
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PressExportButton(this, true);
+    QELData->CleanUpEdit();
+    FocusPosOff();
+    const QString name = qel::FileNameOnly(g->FileName);
+    SetupProgressBar(QStringLiteral("Organising data"), 100, 4);
+    const bool ok
+        = GetQELData(*g, qel::ExtractForPlot, qel::StatVariance, [this](int i) { CheckProgressBar(i); });
+    if (!ok) {
+        FinaliseProgressBar(0, 0);
+        ExportEnding(this);
+        qel::ShowMessage(qel::MessageIcon::Error,
+            QStringLiteral(
+                "Memory problem during data organisation.  Try freeing up some memory by closing other "
+                "applications."),
+            QMessageBox::Ok, this, BeepOnError);
+        NoModalDialog = true;
+        return;
+    }
+    ReadVFExpParams(ProgramFolder, VFExportParams);
+    // The export reads a decoded copy: the stored estimate stays as it is.
+    const TVarFunParams decoded = qel::DecodedExportEstimate(CurrentVF, EstimationSets);
+    try {
+        TQELExportParams d(this, decoded, g->DataType, EstimationSets, qel::CurrentESumTextDesign());
+        if (VFExportParams.Clipboard)
+            d.CBRadioButton()->setChecked(true);
+        else if (VFExportParams.TextFile)
+            d.FileRadioButton()->setChecked(true);
+        else
+            d.ViewRadioButton()->setChecked(true);
+        d.DataCheckBox()->setChecked(VFExportParams.Data);
+        d.DescCheckBox()->setChecked(VFExportParams.Labels);
+        d.FileEdit()->setText(
+            QDir(VFExportParams.TargetDir).filePath(qel::WithExtension(name, QStringLiteral(".TXT"))));
+        d.FileEdit()->setCursorPosition(static_cast<int>(d.FileEdit()->text().size()));
+        d.OverwriteCheckBox()->setChecked(VFExportParams.Overwrite);
+        d.RetainCheckBox()->setChecked(VFExportParams.Retain);
+        d.CBRadioButtonClick();
+        if (VFExportParams.Retain)
+            d.FormatCheckBox()->setChecked(VFExportParams.Scientific);
+        d.ExportButton()->setFocus();
+        // An open parameter viewer rewrites its numbers with a new decimal separator.
+        connect(this, &TQELMain::decimalSeparatorChanged, &d, [] {
+            if (QELViewParams) {
+                QELViewParams->UpdateDecimal();
+                QELViewParams->CheckFormSize();
+            }
+        });
+        FinaliseProgressBar(24, 50);
+        QApplication::processEvents();
+        setEnabled(true);
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        d.exec();
+    } catch (const std::exception& e) {
+        qel::ShowMessage(qel::MessageIcon::Error,
+            CommandFailureText(QStringLiteral("SSExportSBClick"), e.what()), QMessageBox::Ok, this,
+            BeepOnError);
+    }
+    setEnabled(false);
+    repaint();
+    WriteVFExpParams(ProgramFolder, VFExportParams);
+    ExportEnding(this);
+    NoModalDialog = true;
+}

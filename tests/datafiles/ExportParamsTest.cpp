@@ -1,0 +1,257 @@
+#include "datafiles/gui/QELExportParamsForm.h"
+
+#include "grid/gui/QELAutoGrids.h"
+#include "platform/AtomicFile.h"
+#include "platform/FormatSettings.h"
+#include "platform/gui/MessageService.h"
+#include "settings/ProcGlobals.h"
+
+#include "common/Screenshot.h"
+#include "shell/WhenModal.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+TVarFunParams SimpleEstimate()
+{
+    TVarFunParams vf;
+    vf.SelModel = vf.DefModel = 6;
+    vf.VFPara[1] = { { 2.5, 0, 0, 0, 1.5 } };
+    vf.VFPara[2] = { { 3.5, 7, 0, 0, 0 } };
+    vf.Covar[1] = 0.25;
+    return vf;
+}
+
+TEstimationSets Sets()
+{
+    TEstimationSets s;
+    s.Resize(1);
+    s.SetMeans[1] = 4.5;
+    s.SetVars[1] = 2.25;
+    s.SetDF[1] = 5;
+    s.SumR = 5;
+    s.UMin = s.UMax = 4.5;
+    return s;
+}
+
+qel::SummaryDesignScheme Design()
+{
+    qel::SummaryDesignScheme d;
+    d.HeadFont = d.TextFont = "Liberation Mono";
+    d.HeadSize = d.TextSize = 10;
+    d.BGColor = qel::clWhite;
+    d.TextColor = qel::clBlack;
+    return d;
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ExportParams : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qel::SetDecimalSeparator(QLatin1Char('.'));
+        InitVFExpParams(VFExportParams);
+    }
+    void TearDown() override { qel::SetAtomicWriteFault({}); }
+    // The dialog as the export command prepares it, for a text file.
+    void ToFile(TQELExportParams& d, const QString& name)
+    {
+        d.FileRadioButton()->setChecked(true);
+        d.DescCheckBox()->setChecked(true);
+        d.DataCheckBox()->setChecked(true);
+        d.FileEdit()->setText(name);
+        d.CBRadioButtonClick();
+        d.FormatCheckBox()->setChecked(false);
+    }
+    TEstimationSets sets = Sets();
+    qeltest::ScratchFolder folder;
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped { messages };
+};
+
+} // namespace
+
+TEST(ExportFileNames, ChecksInOrder)
+{
+    qeltest::ScratchFolder folder;
+    QDir(folder.path()).mkdir("sub");
+    const QString dir = folder.path();
+    struct Row {
+        QString name;
+        QString problem;
+    } rows[] = {
+        { "", "Please specify a path and filename." },
+        { dir + "sub/", "Please specify a filename." },
+        { dir + ".hidden", "The specified file name is invalid." },
+        { dir + "sub", "\"" + dir + "sub\" is a directory.  Please add a filename." },
+        { "params.txt", "The specified path does not exist." },
+        { dir + "none/params.txt", "The specified path does not exist." },
+        { dir + "p.KxD",
+            "The specified file extension \".KxD\" is a reserved extension and cannot be used.  Specify an "
+            "alternative extension." },
+        { dir + "p.usr",
+            "The specified file extension \".usr\" is a reserved extension and cannot be used.  Specify an "
+            "alternative extension." },
+        { dir + "a:b.txt", "" }, // ':' is an ordinary character
+        { dir + "params.TXT", "" },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name.toStdString());
+        EXPECT_EQ(qel::ExportFileNameProblem(r.name), r.problem);
+    }
+}
+
+TEST_F(ExportParams, ReservedExtensionDisablesExportYetEnterReportsIt)
+{
+    TQELExportParams d(nullptr, SimpleEstimate(), "TSH", sets, Design());
+    ToFile(d, folder.file("out.kxg"));
+    EXPECT_FALSE(d.ExportButton()->isEnabled());
+    d.FileEdit()->setText(folder.file("out.txt"));
+    EXPECT_TRUE(d.ExportButton()->isEnabled());
+    d.FileEdit()->setText(folder.file("out.kxg"));
+    QTest::keyClick(d.FileEdit(), Qt::Key_Return);
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text,
+        "The specified file extension \".kxg\" is a reserved extension and cannot be used.  Specify an "
+        "alternative "
+        "extension.");
+    EXPECT_FALSE(QFile::exists(folder.file("out.kxg")));
+}
+
+TEST_F(ExportParams, ExistingFileIsAskedAboutAndNoLeavesIt)
+{
+    const QString path = folder.file("params.txt");
+    ASSERT_TRUE(qel::WriteFileAtomically(path, "old contents"));
+    TQELExportParams d(nullptr, SimpleEstimate(), "TSH", sets, Design());
+    ToFile(d, path);
+    messages.answer = QMessageBox::No;
+    d.ExportButtonClick();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text, "Do you want to overwrite the existing " + path + "?");
+    EXPECT_EQ(Contents(path), "old contents");
+
+    messages.answer = QMessageBox::Yes;
+    d.ExportButtonClick();
+    QByteArray want;
+    for (const QString& line : d.TextLines())
+        want += line.toUtf8() + "\r\n";
+    EXPECT_EQ(Contents(path), want);
+    EXPECT_TRUE(want.startsWith("TSH\tData Type  (character data)\r\n1\tValid sets"));
+    EXPECT_TRUE(want.endsWith("\r\n4.5\t2.25\r\n"));
+    EXPECT_EQ(d.TextLines().size(), 21);
+    EXPECT_TRUE(VFExportParams.Labels);
+}
+
+TEST_F(ExportParams, FailedWriteKeepsTheOldFile)
+{
+    const QString path = folder.file("params.txt");
+    ASSERT_TRUE(qel::WriteFileAtomically(path, "old contents"));
+    TQELExportParams d(nullptr, SimpleEstimate(), "TSH", sets, Design());
+    ToFile(d, path);
+    d.OverwriteCheckBox()->setChecked(true);
+    qel::SetAtomicWriteFault([](const QString&) { return false; });
+    d.ExportButtonClick();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text,
+        "Error writing data to Text file " + path + ".  Invalid file name or disk full?");
+    EXPECT_EQ(Contents(path), "old contents");
+    EXPECT_TRUE(d.isEnabled());
+}
+
+TEST_F(ExportParams, ClipboardGetsTabSeparatedLines)
+{
+    TQELExportParams d(nullptr, SimpleEstimate(), "TSH", sets, Design());
+    d.CBRadioButton()->setChecked(true);
+    d.DescCheckBox()->setChecked(false);
+    d.DataCheckBox()->setChecked(false);
+    d.CBRadioButtonClick();
+    EXPECT_TRUE(d.FormatCheckBox()->isChecked());
+    d.FormatCheckBox()->setChecked(false);
+    d.ExportButtonClick();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+        "TSH\r\n1\r\n5\r\n4.5\r\n4.5\r\n3.5\r\n7.0\r\n6\r\n1.5\r\n2.5\r\n0.25\r\n");
+}
+
+TEST_F(ExportParams, ViewerShowsLinesWithSixSpacesAndFollowsTheSeparator)
+{
+    TQELExportParams d(nullptr, SimpleEstimate(), "TSH", sets, Design());
+    d.DescCheckBox()->setChecked(true);
+    d.DataCheckBox()->setChecked(true);
+    d.CBRadioButtonClick();
+    EXPECT_EQ(d.ExportButton()->text(), "Vie&w");
+    EXPECT_FALSE(d.FormatCheckBox()->isChecked());
+    EXPECT_FALSE(d.FileEdit()->isEnabled());
+    QStringList rows;
+    int rowCount = 0;
+    qeltest::WhenModal<TQELViewParams>([&](TQELViewParams*) {
+        TQELAutoGrid* t = QELViewParams->QELParamDetails();
+        rowCount = t->RowCount();
+        qel::SetDecimalSeparator(QLatin1Char(','));
+        QELViewParams->UpdateDecimal();
+        for (int i = 0; i < t->RowCount(); ++i)
+            rows << t->Cells(0, i);
+        QELViewParams->reject();
+    });
+    d.ExportButtonClick();
+    EXPECT_EQ(QELViewParams, nullptr);
+    EXPECT_EQ(rowCount, 22);
+    ASSERT_EQ(rows.size(), 22);
+    EXPECT_EQ(rows[3], "4,5      Minimum mean value = Umin  (real)");
+    EXPECT_EQ(rows[20], "4,5      2,25");
+    EXPECT_EQ(rows[21], "");
+}
+
+TEST_F(ExportParams, RetainedSettingsOnClose)
+{
+    QDir(folder.path()).mkdir("out");
+    TQELExportParams d(nullptr, SimpleEstimate(), "TSH", sets, Design());
+    ToFile(d, folder.file("out/p.txt"));
+    d.RetainCheckBox()->setChecked(true);
+    d.OverwriteCheckBox()->setChecked(true);
+    d.reject();
+    EXPECT_TRUE(VFExportParams.Retain);
+    EXPECT_TRUE(VFExportParams.TextFile);
+    EXPECT_FALSE(VFExportParams.Viewer);
+    EXPECT_TRUE(VFExportParams.Overwrite);
+    EXPECT_EQ(VFExportParams.TargetDir, folder.file("out"));
+}
+
+TEST_F(ExportParams, Screenshots)
+{
+    if (qeltest::ScreenshotFolder().isEmpty())
+        GTEST_SKIP() << "QEL_SCREENSHOT_DIR not set";
+    TQELExportParams d(nullptr, SimpleEstimate(), "TSH", sets, Design());
+    ToFile(d, folder.file("TSH_Precision.TXT"));
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(qeltest::SaveScreenshot(&d, "export-params"));
+    d.ViewRadioButton()->setChecked(true);
+    d.CBRadioButtonClick();
+    TQELViewParams::ScreenSizeOverride = QSize(1024, 768);
+    qeltest::WhenModal<TQELViewParams>([&](TQELViewParams*) {
+        qeltest::SaveScreenshot(QELViewParams, "view-params");
+        QELViewParams->reject();
+    });
+    d.ExportButtonClick();
+    TQELViewParams::ScreenSizeOverride = QSize();
+}
