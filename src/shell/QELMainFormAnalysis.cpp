@@ -5,6 +5,7 @@
 #include "analysis/VarianceStabilisation.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELHomogeneityForm.h"
 #include "datafiles/gui/QELViewDataForm.h"
 #include "estimation/EstimationData.h"
 #include "grid/QELDataGrids.h"
@@ -440,4 +441,76 @@ void TQELMain::SSQVFPlotsSBClick()
     // The quick-plot window is not in the program yet. Its Cancel restores the selected model, so
     // the switch from the straight line to model 2 waits for it.
     NotAvailableYet(QStringLiteral("SSQVFPlotsSBClick"));
+}
+
+namespace {
+
+// The estimation summary's layout, in which the homogeneity result is shown.
+qel::SummaryDesignScheme EstimationSummaryLayout()
+{
+    qel::SummaryDesignScheme d;
+    d.HeadFont = ESumHeadFont;
+    d.TextFont = ESumTextFont;
+    d.BGColor = ESumBGColor;
+    d.HeadColor = ESumHeadColor;
+    d.TextColor = ESumTextColor;
+    d.HeadSize = ESumHeadSize;
+    d.TextSize = ESumTextSize;
+    d.PHeadSize = ESumPHeadSize;
+    d.PTextSize = ESumPTextSize;
+    d.HeadStyle = ESumHeadStyle;
+    d.TextStyle = ESumTextStyle;
+    d.BlackText = ESumBlackText;
+    d.PageBreaks = ESumPageBreaks;
+    return d;
+}
+
+} // namespace
+
+void TQELMain::SSHomogeneitySBClick()
+{
+    BeginCommand(this, "SSHomogeneitySB");
+    CommandBar bar(this);
+    const auto ending = [this, &bar] {
+        bar.Finish();
+        EndCommand(this, "SSHomogeneitySB");
+    };
+    TQELDataGrid* g = OpenGrid();
+    if (!g) {
+        ending();
+        return;
+    }
+    bar.Show(QStringLiteral("Calculating Bartlett's test statistic"), 100);
+    if (!GetQELData(*g, qel::ExtractForAnalysis, qel::StatVariance, bar.Progress())) {
+        ending();
+        Fail(this,
+            QStringLiteral("Memory problem during data organisation.  Try freeing up some memory by closing other "
+                           "applications."));
+        return;
+    }
+    const int k = EstimationSets.NSets;
+    if (k < 2) {
+        ending();
+        Fail(this,
+            k == 0 ? QStringLiteral("This file contains no valid data.  At least two valid sets are required to test "
+                                    "homogeneity of variance.")
+                   : QStringLiteral("This file contains only one valid set.  At least two sets are required to test "
+                                    "homogeneity of variance."));
+        return;
+    }
+    double chi2 = 0, p = 1;
+    Bartlett(chi2, p);
+    if (!(chi2 > 0)) {
+        ending();
+        Fail(this, QStringLiteral("An error occurred during calculations.  Please contact the program author."));
+        return;
+    }
+    HomogeneityLines = qel::MakeHomogeneityLines(k, chi2, p);
+    TQELHomogeneity window(this, EstimationSummaryLayout());
+    bar.Finish();
+    QApplication::processEvents();
+    setEnabled(true);
+    DefaultCursor();
+    window.exec();
+    ending();
 }

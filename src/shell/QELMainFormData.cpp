@@ -107,16 +107,6 @@ const char* const PopupToMenu[][2] = {
     { "GridPM_Hist", "Calculations_Histogram" },
 };
 
-// Commands whose windows are not in the program yet.
-void ShowNotAvailable(QWidget* parent)
-{
-    NoModalDialog = false;
-    qel::ShowMessage(qel::MessageIcon::Information,
-        QStringLiteral("This function is not available yet in this version of the program."), QMessageBox::Ok,
-        parent);
-    NoModalDialog = true;
-}
-
 QAction* DataMenuItem(const TQELMain* m, const QString& name)
 {
     return m->MenuItem(name);

@@ -5,6 +5,7 @@
 
 #include "datafiles/DataFiles.h"
 #include "datafiles/gui/QELExportParamsForm.h"
+#include "graph/GraphFunctionFiles.h"
 #include "graph/VFFileChecks.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
