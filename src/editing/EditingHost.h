@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace qel {
 
 // What the editing operations need of the data window and the main window. The window layer
@@ -48,6 +50,15 @@ public:
     virtual void FocusPosOn() { }
     // The Undo controls (button, list button, menu item) and the Redo controls, enabled as given.
     virtual void SetUndoControls(bool /*undo*/, bool /*redo*/) { }
+
+    // The data window (owner of the editing dialogs; null without windows), the main window
+    // enabled while a dialog of the data window is modal, the data window repainted after it.
+    virtual QWidget* DataWindow() { return nullptr; }
+    virtual void SetMainEnabled(bool /*on*/) { }
+    virtual void RepaintDataWindow() { }
+    virtual bool BeepOnError() const { return false; }
+    virtual bool BeepOnWarning() const { return false; }
+    virtual bool BeepOnInformation() const { return false; }
 
     // The data window shows a new data type (status-bar picture) or header (header label).
     virtual void UpdateDataTypeBitmap(const QString& /*dataType*/) { }

@@ -21,22 +21,22 @@ bool SetsAlongColumns(const TQELDataGrid& g)
     return g.GridType == gtReg ? g.Transposed() : !g.Transposed();
 }
 
-int SetCount(const TQELDataGrid& g)
+int ConfigSetCount(const TQELDataGrid& g)
 {
     return SetsAlongColumns(g) ? g.ColCount() - 1 : g.RowCount() - 1;
 }
 
-int ReplCount(const TQELDataGrid& g)
+int ConfigReplCount(const TQELDataGrid& g)
 {
     return SetsAlongColumns(g) ? g.RowCount() - 1 : g.ColCount() - 1;
 }
 
-QString SetCell(const TQELDataGrid& g, int set, int repl)
+QString ConfigCell(const TQELDataGrid& g, int set, int repl)
 {
     return SetsAlongColumns(g) ? g.Cells(set, repl) : g.Cells(repl, set);
 }
 
-void SetSetCell(TQELDataGrid& g, int set, int repl, const QString& text)
+void SetConfigCell(TQELDataGrid& g, int set, int repl, const QString& text)
 {
     if (SetsAlongColumns(g))
         g.SetCells(set, repl, text);
@@ -44,14 +44,14 @@ void SetSetCell(TQELDataGrid& g, int set, int repl, const QString& text)
         g.SetCells(repl, set, text);
 }
 
-QString SetName(const TQELDataGrid& g, int k)
+QString ConfigSetName(const TQELDataGrid& g, int k)
 {
-    return SetCell(g, k, 0);
+    return ConfigCell(g, k, 0);
 }
 
-void SetSetName(TQELDataGrid& g, int k, const QString& text)
+void SetConfigSetName(TQELDataGrid& g, int k, const QString& text)
 {
-    SetSetCell(g, k, 0, text);
+    SetConfigCell(g, k, 0, text);
 }
 
 QString DefaultConfigSetName(int k)
@@ -94,8 +94,8 @@ void WriteReplicateHeadings(TQELDataGrid& g)
         headings = { QStringLiteral("N"), QStringLiteral("Mean"), QStringLiteral("SD") };
     else if (g.GridType == gtReg)
         headings = { QStringLiteral("X"), QStringLiteral("Y") };
-    for (int i = 0; i < headings.size() && i < ReplCount(g); ++i)
-        SetSetCell(g, 0, i + 1, headings.at(i));
+    for (int i = 0; i < headings.size() && i < ConfigReplCount(g); ++i)
+        SetConfigCell(g, 0, i + 1, headings.at(i));
 }
 
 bool HasSetNames(const TQELDataGrid& g)
@@ -111,7 +111,7 @@ void WriteNames(TQELDataGrid& g, const QStringList& names, EditingHost* progress
     int widest = -1;
     for (int k = n; k >= 1; --k) {
         const QString& name = names.at(k - 1);
-        SetSetName(g, k, name);
+        SetConfigSetName(g, k, name);
         const int w = g.TextWidth(name, g.CellIndexStyle());
         if (w > widest) {
             widest = w;
@@ -139,7 +139,7 @@ ConfigCounts CountSetValues(const TQELDataGrid& g)
     for (int k = 1; k <= c.LastSet; ++k) {
         bool valueBelow = false;
         for (int p = c.LastRepl; p >= 1; --p) {
-            if (!SetCell(g, k, p).isEmpty()) {
+            if (!ConfigCell(g, k, p).isEmpty()) {
                 ++c.SetValues[k];
                 valueBelow = true;
             } else if (valueBelow) {
@@ -164,8 +164,8 @@ void ConfigNewSize(const TQELDataGrid& g, const ConfigCounts& c, bool reduce, bo
 {
     if (!reduce) {
         const bool keep = closeUpSets || closeUpRepls;
-        NewSets = keep ? SetCount(g) : setsEdit;
-        NewRepl = keep ? ReplCount(g) : replEdit;
+        NewSets = keep ? ConfigSetCount(g) : setsEdit;
+        NewRepl = keep ? ConfigReplCount(g) : replEdit;
         return;
     }
     NewSets = closeUpSets ? c.FilledSets : c.LastSet;
@@ -174,7 +174,8 @@ void ConfigNewSize(const TQELDataGrid& g, const ConfigCounts& c, bool reduce, bo
 
 bool ConfigNeedsFullChange(const TQELDataGrid& g, const ConfigRequest& r)
 {
-    return SetCount(g) != r.NewSets || ReplCount(g) != r.NewRepl || r.CloseUpSets || r.CloseUpRepls;
+    return ConfigSetCount(g) != r.NewSets || ConfigReplCount(g) != r.NewRepl || r.CloseUpSets
+        || r.CloseUpRepls;
 }
 
 bool ConfigChangesAnything(const TQELDataGrid& g, const ConfigRequest& r)
@@ -195,8 +196,8 @@ namespace {
 void CopyClosedUp(const TQELDataGrid& old, TQELDataGrid& g, const ConfigCounts& c, const ConfigRequest& r,
     EditingHost* progress)
 {
-    const int oldSets = SetCount(old);
-    const int oldRepls = ReplCount(old);
+    const int oldSets = ConfigSetCount(old);
+    const int oldRepls = ConfigReplCount(old);
     const int lastSet = std::min(c.LastSet, oldSets);
     const auto filled
         = [&c](int k) { return k < static_cast<int>(c.SetValues.size()) && c.SetValues[k] > 0; };
@@ -240,17 +241,17 @@ void CopyClosedUp(const TQELDataGrid& old, TQELDataGrid& g, const ConfigCounts& 
         const int from = source[to - 1];
         int next = 1;
         for (int p = 1; p <= oldRepls; ++p) {
-            const QString text = SetCell(old, from, p);
+            const QString text = ConfigCell(old, from, p);
             if (progress)
                 progress->CheckProgressBar(step);
             if (r.CloseUpRepls) {
                 if (text.isEmpty())
                     continue;
                 if (next <= r.NewRepl)
-                    SetSetCell(g, to, next, text);
+                    SetConfigCell(g, to, next, text);
                 ++next;
             } else if (p <= r.NewRepl && !text.isEmpty()) {
-                SetSetCell(g, to, p, text);
+                SetConfigCell(g, to, p, text);
             }
         }
     }
@@ -274,7 +275,7 @@ std::unique_ptr<TQELDataGrid> BuildConfiguredGrid(
     SetReplAxis(*g, LeastRepls(old) + 1);
     SetSetAxis(*g, r.NewSets + 1);
     SetReplAxis(*g, r.NewRepl + 1);
-    if (SetCount(*g) != r.NewSets || ReplCount(*g) != r.NewRepl)
+    if (ConfigSetCount(*g) != r.NewSets || ConfigReplCount(*g) != r.NewRepl)
         throw std::length_error("configured grid does not fit its cell limit");
     if (progress)
         progress->UpdateProgressBar();
@@ -283,14 +284,14 @@ std::unique_ptr<TQELDataGrid> BuildConfiguredGrid(
     if (r.CloseUpSets || r.CloseUpRepls) {
         CopyClosedUp(old, *g, c, r, progress);
     } else {
-        const int sets = std::min(SetCount(old), r.NewSets);
-        const int repls = std::min(ReplCount(old), r.NewRepl);
+        const int sets = std::min(ConfigSetCount(old), r.NewSets);
+        const int repls = std::min(ConfigReplCount(old), r.NewRepl);
         const int step = Step(qint64(sets) * repls, 7);
         for (int k = 1; k <= sets; ++k)
             for (int p = 1; p <= repls; ++p) {
-                const QString text = SetCell(old, k, p);
+                const QString text = ConfigCell(old, k, p);
                 if (!text.isEmpty())
-                    SetSetCell(*g, k, p, text);
+                    SetConfigCell(*g, k, p, text);
                 if (progress)
                     progress->CheckProgressBar(step);
             }
@@ -390,7 +391,7 @@ bool ApplyConfiguration(EditingHost& host, const ConfigCounts& c, const ConfigRe
     } else {
         if (names) {
             QStringList list;
-            for (int k = 1; k <= SetCount(*g); ++k)
+            for (int k = 1; k <= ConfigSetCount(*g); ++k)
                 list.append(RequestedName(r, k));
             WriteNames(*g, list, &host, 15);
             g->SetDefaultGridColWidth(g->DefaultGridColWidth());
@@ -530,9 +531,9 @@ void RestoreFull(EditingHost& host, std::unique_ptr<TQELDataGrid> g, const TQELD
 void RestorePartial(EditingHost& host, TQELDataGrid& g, const TQELDataGrid& snap, int NSN, int NT, int NH)
 {
     if (NSN == 1) {
-        const int n = SetCount(g);
+        const int n = ConfigSetCount(g);
         for (int k = 1; k <= n; ++k)
-            SetSetName(g, k, snap.Cells(k, 1));
+            SetConfigSetName(g, k, snap.Cells(k, 1));
         g.MaxSetName = snap.MaxSetName;
         g.SetDefaultGridColWidth(g.DefaultGridColWidth());
         g.OldCharWidth = g.CharWidth;
@@ -588,7 +589,7 @@ bool ConfigUndoRedo(
         ReadMS(slot, *snap);
         if (full && snap->Rotated)
             snap = TurnBackRotatedSnapshot(*snap);
-        if (!full && NSN == 1 && snap->ColCount() - 1 != SetCount(*cur))
+        if (!full && NSN == 1 && snap->ColCount() - 1 != ConfigSetCount(*cur))
             throw std::runtime_error("names snapshot does not fit the grid");
     } catch (const std::exception&) {
         if (newSlot > 0)

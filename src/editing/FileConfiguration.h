@@ -16,13 +16,13 @@ class EditingHost;
 // Data and SD documents hold a set per column unless transposed; regression documents hold a
 // pair per row unless transposed.
 bool SetsAlongColumns(const TQELDataGrid& g);
-int SetCount(const TQELDataGrid& g);
-int ReplCount(const TQELDataGrid& g);
-QString SetCell(const TQELDataGrid& g, int set, int repl);
-void SetSetCell(TQELDataGrid& g, int set, int repl, const QString& text);
+int ConfigSetCount(const TQELDataGrid& g);
+int ConfigReplCount(const TQELDataGrid& g);
+QString ConfigCell(const TQELDataGrid& g, int set, int repl);
+void SetConfigCell(TQELDataGrid& g, int set, int repl, const QString& text);
 // The index cell of set k (its name in data and SD documents).
-QString SetName(const TQELDataGrid& g, int k);
-void SetSetName(TQELDataGrid& g, int k, const QString& text);
+QString ConfigSetName(const TQELDataGrid& g, int k);
+void SetConfigSetName(TQELDataGrid& g, int k, const QString& text);
 QString DefaultConfigSetName(int k);
 // The least numbers of sets and of replicate positions of the document.
 int LeastSets(const TQELDataGrid& g);

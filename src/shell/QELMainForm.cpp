@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "datafiles/gui/QELDataForm.h"
+#include "graph/gui/QELGraphForm.h"
 #include "shell/QELAboutBoxForm.h"
 #include "platform/ProgramFolder.h"
 #include "settings/ProcGlobals.h"
@@ -345,16 +346,6 @@ void TQELMain::KeepOnScreen(const QSize& before)
         resize(fits);
 }
 
-void TQELMain::SwitchToGraphSBClick()
-{
-    SwitchMode(QLatin1Char('G'));
-}
-
-void TQELMain::SwitchToDataSBClick()
-{
-    SwitchMode(QLatin1Char('D'));
-}
-
 void TQELMain::DataFile_ExitClick()
 {
     close();
@@ -447,6 +438,12 @@ bool TQELMain::FormCloseQuery()
 
 void TQELMain::closeEvent(QCloseEvent* event)
 {
+    // In graph mode the graph window's close query comes first.
+    if (QELGraph && !QELGraph->FormCloseQuery()) {
+        NoModalDialog = true;
+        event->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;

@@ -17,6 +17,11 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TQELDataGrid;
+class TQELGraph;
+
+namespace qel {
+class MainGraphAdapter;
+}
 
 // The read-out of a focused cell: set name and position, then the value in brackets.
 QString FocusCellText(const TQELDataGrid& grid, int col, int row);
@@ -127,6 +132,20 @@ public:
     // The mouse over a tool panel gives status panel 0 to the hints.
     void QELSSDataToolsMouseMove();
 
+    // Graph mode (QELMainFormGraph.cpp): the mode switches, the main window's and the graph
+    // window's controls for the graph document's state, and opening a graph.
+    void SwitchToGraph(const QString& OpenFileName);
+    void SwitchToData(const QString& OpenFileName);
+    void UpdateOnGraphOpen();
+    void UpdateOnGraphClose();
+    void UpdateGraphControls(int Index);
+    void UpdateHelpControls();
+    bool GetGraph(const QString& SelFile);
+    void VFGraphClose();
+    void UpdateGraphsReopenList(const QString& fileName);
+    void GDetailsButtonClick();
+    void GetGraphFileDetails(int Index, const QString& DataTypeDef);
+
     // Hand-over from a second start and dropped files.
     void GetSelectedFile(const QString& fpName);
     bool IsValidPointer(QString& fpName);
@@ -167,6 +186,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class qel::MainGraphAdapter;
+    void CreateGraphWindow();
     void DataCommandCleanUp();
     void NewDocument(const QString& startAction);
     void SaveDocument(bool saveAs);
@@ -211,4 +232,5 @@ private:
 
     QList<QImage> SBGlyphImages;
     int GlyphScaleClass = 0;
+    qel::MainGraphAdapter* FGraphAdapter = nullptr;
 };

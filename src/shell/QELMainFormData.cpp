@@ -256,8 +256,14 @@ void TQELMain::InstallDataCommands()
     });
     connect(this, &TQELMain::documentRequested, this, [this](const QString& path) {
         const QString ext = qel::UpperFileExtension(path);
-        if (ext == QLatin1String(".KXD") || ext == QLatin1String(".KXS") || ext == QLatin1String(".KXR"))
+        if (ext == QLatin1String(".KXD") || ext == QLatin1String(".KXS") || ext == QLatin1String(".KXR")) {
             GetData(QStringLiteral("QELNew") + path);
+        } else if (ext == QLatin1String(".KXG") && ProgramMode == QLatin1Char('G')) {
+            GraphOpenMode = 1;
+            setEnabled(false);
+            GetGraph(path);
+            setEnabled(true);
+        }
     });
 }
 

@@ -109,8 +109,8 @@ public:
             m->SetStatusText(b->statusTip());
     }
     void RestoreCursor() override { NormalCursor(); }
-    void ShowError(const QString& text) override { m->ShowError(text, BeepOnError); }
-    void ShowInformation(const QString& text) override { m->ShowInformation(text, BeepOnInformation); }
+    void ShowError(const QString& text) override { m->ShowError(text, ::BeepOnError); }
+    void ShowInformation(const QString& text) override { m->ShowInformation(text, ::BeepOnInformation); }
     void Beep() override { qel::Beep(); }
     void SetUndoControls(bool undo, bool redo) override { m->SetUndoRedoControls(undo, redo); }
     void CommandStart(const char* buttonName) override

@@ -21,6 +21,7 @@
 #include "settings/ProgramDefaults.h"
 #include "settings/gui/SettingsWriteReport.h"
 #include "shell/QELMainForm.h"
+#include "shell/QELMainFormCommandFrame.h"
 #include "shell/ShellState.h"
 
 #include <QAction>
@@ -34,12 +35,12 @@
 
 int OptionsPage = 1;
 
+using namespace qel::command;
+
 namespace {
 
 using qel::MessageIcon;
 
-const QString DataTypeRequiredText
-    = QStringLiteral("A Data Type must be assigned prior to variance function estimation.");
 const QString FourSetsText = QStringLiteral(
     "Insufficient data.  A minimum of four valid Sets are required for variance function estimation.");
 const QString NoSubdivisionText = QStringLiteral(
@@ -62,127 +63,10 @@ const QString NewFileErrorText = QStringLiteral(
     "persists.");
 const QString WriteErrorText = QStringLiteral("Error writing user preferences to disk.  Disk full?");
 
-TQELDataGrid* OpenGrid()
-{
-    return QELData ? QELData->QELDataGrid() : nullptr;
-}
-
-// A message box with the main window enabled while it is shown.
-QMessageBox::StandardButton Message(TQELMain* m, MessageIcon icon, const QString& text,
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok, bool beep = false)
-{
-    const bool enabled = m->isEnabled();
-    m->setEnabled(true);
-    const auto answer = qel::ShowMessage(icon, text, buttons, m, beep);
-    m->setEnabled(enabled);
-    return answer;
-}
-
-void Inform(TQELMain* m, const QString& text)
-{
-    Message(m, MessageIcon::Information, text, QMessageBox::Ok, BeepOnInformation);
-}
-
-void Fail(TQELMain* m, const QString& text)
-{
-    Message(m, MessageIcon::Error, text, QMessageBox::Ok, BeepOnError);
-}
-
-void SetDown(TQELMain* m, const char* name, bool down)
-{
-    if (QToolButton* b = m->SpeedButton(QString::fromLatin1(name))) {
-        if (b->isCheckable())
-            b->setChecked(down);
-        b->setDown(down);
-    }
-}
-
-void DefaultCursor()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
-
-void BusyCursor()
-{
-    if (!QApplication::overrideCursor())
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void FocusGrid()
-{
-    if (QELData && QELData->GridView())
-        QELData->GridView()->setFocus();
-}
-
-// The ending of every exit path of an estimation command.
-void CommonEnding(TQELMain* m, const char* button)
-{
-    QApplication::processEvents();
-    m->setEnabled(true);
-    FocusGrid();
-    SetDown(m, button, false);
-    DefaultCursor();
-    m->FocusPosOn();
-}
-
 double DateTimeSerial(const QDateTime& when)
 {
     const qint64 days = QDate(1899, 12, 30).daysTo(when.date());
     return static_cast<double>(days) + when.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
-// The progress bar of an estimation command: "Organising data" with 200 steps when the file is
-// counted first, otherwise with 100.
-class CommandBar {
-public:
-    explicit CommandBar(TQELMain* main)
-        : m(main)
-    {
-    }
-    void Show(const QString& label, int upper)
-    {
-        m->SetupProgressBar(label, upper, 4);
-        shown = true;
-        steps = upper / 4 - 1;
-    }
-    void EnsureOrganising()
-    {
-        if (!shown)
-            Show(QStringLiteral("Organising data"), 100);
-    }
-    void Finish()
-    {
-        if (!shown)
-            return;
-        m->FinaliseProgressBar(steps, 100);
-        shown = false;
-    }
-    qel::ExtractionProgress Progress() const
-    {
-        return [mm = m](int incr) { mm->CheckProgressBar(incr); };
-    }
-    bool shown = false;
-
-private:
-    TQELMain* m;
-    int steps = 0;
-};
-
-bool DataTypeAssigned(TQELMain* m, const char* button)
-{
-    TQELDataGrid* g = OpenGrid();
-    if (g && !g->DataType.isEmpty())
-        return true;
-    Inform(m, DataTypeRequiredText);
-    m->SSDataConfigSBClick();
-    NoModalDialog = false;
-    g = OpenGrid();
-    if (g && !g->DataType.isEmpty())
-        return true;
-    SetDown(m, button, false);
-    NoModalDialog = true;
-    return false;
 }
 
 QString SubdivisionQuestion(const TQELDataGrid& g)
@@ -230,65 +114,13 @@ bool SaveBeforeSubdivision(TQELMain* m, TQELDataGrid& g)
     return saved;
 }
 
-// The program-wide quick-plot variables that a new file takes from a fresh document.
-void TakeQuickPlotDefaults(const TQELDataGrid& fresh)
-{
-#define QEL_TAKE_QP(type, name) name = fresh.name;
-    QEL_QUICKPLOT_PLAIN_FIELDS(QEL_TAKE_QP)
-    QEL_QUICKPLOT_DISPLAY_FIELDS(QEL_TAKE_QP)
-#undef QEL_TAKE_QP
-}
-
-void CopyNewFile(TQELMain* m, TQELDataGrid& g, const TQELDataGrid& fresh)
-{
-    const bool t = g.Transposed();
-    if (t) {
-        g.SetColCount(3);
-        g.SetRowCount(fresh.RowCount());
-        g.SetColCount(fresh.ColCount());
-    } else {
-        g.SetRowCount(3);
-        g.SetColCount(fresh.ColCount());
-        g.SetRowCount(fresh.RowCount());
-    }
-    const int incr = fresh.ColCount() * fresh.RowCount() / 20 + 1;
-    for (int c = 0; c < fresh.ColCount(); ++c) {
-        for (int r = 0; r < fresh.RowCount(); ++r) {
-            g.SetCells(c, r, fresh.Cells(c, r));
-            m->CheckProgressBar(incr);
-        }
-    }
-}
-
-void DisableUndoCommands(TQELMain* m)
-{
-    for (const char* name : { "SSUndoSB", "SSUndoListSB", "SSRedoSB", "SSRedoListSB" })
-        if (QToolButton* b = m->SpeedButton(QString::fromLatin1(name)))
-            b->setEnabled(false);
-    for (const char* name : { "DataEdit_Undo", "DataEdit_Redo" })
-        if (QAction* a = m->MenuItem(QString::fromLatin1(name)))
-            a->setEnabled(false);
-}
-
 // The open document becomes the unsaved subdivided file. True when it did; false when the command
 // ended (its message shown).
 bool Subdivide(TQELMain* m, const TSetMap& map, CommandBar& bar)
 {
     TQELDataGrid& g = *OpenGrid();
     bar.Show(QStringLiteral("Subdividing data"), 100);
-    TQELData::FreeRotateGrid();
-    ImportGrid = new TQELDataGrid();
-    TQELDataGrid& fresh = *ImportGrid;
-    fresh.GridType = g.GridType;
-    fresh.SetTransposed(g.Transposed());
-    fresh.AllowedEntry = g.AllowedEntry;
-    fresh.SetMaxActiveCells(g.MaxActiveCells());
-    fresh.MaxCharacter = g.MaxCharacter;
-    fresh.MaxNumeric = g.MaxNumeric;
-    fresh.SetDecimalPlaces(g.DecimalPlaces());
-    fresh.SetMinActiveCols(g.MinActiveCols());
-    fresh.SetMinActiveRows(g.MinActiveRows());
-
+    TQELDataGrid& fresh = NewImportGridLike(g);
     const bool split = SplitFile(map, fresh, g, bar.Progress());
     bar.Finish();
     if (!split) {
@@ -302,65 +134,12 @@ bool Subdivide(TQELMain* m, const TSetMap& map, CommandBar& bar)
         TQELData::FreeRotateGrid();
         return false;
     }
-
     // The save command may have replaced nothing but the names; the document is still the same grid.
-    TQELDataGrid& doc = *OpenGrid();
-    if (QELData->GridView())
-        QELData->GridView()->hide();
-    QELData->HeaderPanel()->hide();
-    doc.FileName.clear();
-    QELData->UpdateCaption();
-    m->UpdateDataTypeBitmap(QString());
-    m->UpdateOnDataClose();
-    m->FocusPosOff();
-    QApplication::processEvents();
-    bar.Show(QStringLiteral("Creating new file"), 100);
-    bool copied = false;
-    try {
-        CopyNewFile(m, doc, fresh);
-        copied = true;
-    } catch (const std::exception&) {
-    }
-    if (!copied) {
-        TQELData::FreeRotateGrid();
-        doc.SetDataModified(false);
-        doc.SetPropsModified(false);
-        bar.Finish();
-        m->CloseDataWindow();
-        QApplication::processEvents();
-        m->setEnabled(true);
-        SetDown(m, "SSEstFreeVFSB", false);
-        DefaultCursor();
-        Fail(m, NewFileErrorText);
-        return false;
-    }
-
-    doc.FileName = QStringLiteral("Untitled.KXD");
-    doc.OldFileName.clear();
-    doc.SetDataModified(true);
-    doc.SetPropsModified(true);
-    doc.CreationDate = qel::DateTimeNow();
-    doc.LastModDate = doc.CreationDate;
-    doc.LastDataModDate = doc.CreationDate;
-    doc.FocusCell(1, 1, true);
-    TakeQuickPlotDefaults(fresh);
-    doc.UndoStrings.clear();
-    doc.RedoStrings.clear();
-    FreeMS(-1);
-    DisableUndoCommands(m);
-    m->setUpdatesEnabled(false);
-    QELData->HeaderPanel()->show();
-    if (QELData->GridView()) {
-        QELData->GridView()->show();
-        QELData->GridView()->setFocus();
-    }
-    QELData->UpdateCaption();
-    m->UpdateDataTypeBitmap(doc.DataType);
-    m->UpdateOnDataOpen();
-    m->setUpdatesEnabled(true);
-    bar.Finish();
-    TQELData::FreeRotateGrid();
-    return true;
+    DocumentReplacement how;
+    how.FileName = QStringLiteral("Untitled.KXD");
+    how.FailureText = NewFileErrorText;
+    how.Button = "SSEstFreeVFSB";
+    return ReplaceOpenDocument(m, bar, fresh, how);
 }
 
 // Shows or prints the estimation summary as the settings say.

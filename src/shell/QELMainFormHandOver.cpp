@@ -103,12 +103,14 @@ void TQELMain::GetSelectedFile(const QString& fpName)
     const QString ext = UpperExtension(fpName);
     if (ext == QLatin1String(".KXD") || ext == QLatin1String(".KXS") || ext == QLatin1String(".KXR")) {
         if (ProgramMode != QLatin1Char('D'))
-            SwitchToDataSBClick();
-        emit documentRequested(fpName);
+            SwitchToData(fpName);
+        else
+            emit documentRequested(fpName);
     } else if (ext == QLatin1String(".KXG")) {
         if (ProgramMode != QLatin1Char('G'))
-            SwitchToGraphSBClick();
-        emit documentRequested(fpName);
+            SwitchToGraph(fpName);
+        else
+            emit documentRequested(fpName);
     }
     NoModalDialog = true;
 }

@@ -1,4 +1,5 @@
 #include "datafiles/gui/QELDataForm.h"
+#include "graph/gui/QELGraphForm.h"
 #include "grid/gui/QELDataGridView.h"
 #include "platform/ProgramFolder.h"
 #include "settings/ProgramDefaults.h"
@@ -15,10 +16,14 @@ namespace {
 
 const QString WriteErrorText = QStringLiteral("Error writing user preferences to disk.  Disk full?");
 
-// Placeholders for the graph window and the graph documents; data mode needs neither.
-void UpdateHelpControls() { }
+// Placeholder for the graph documents' reopen menu.
 void UpdateGraphsReopenMenu() { }
-void CheckGraphFormSize() { }
+
+void CheckGraphFormSize()
+{
+    if (QELGraph)
+        QELGraph->CheckFormSize();
+}
 
 void PressButton(TQELMain* m, const QString& name, bool down)
 {

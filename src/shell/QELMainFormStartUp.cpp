@@ -16,6 +16,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "estimation/QELEstSummary.h"
+#include "graph/gui/QELGraphForm.h"
 #include "estimation/gui/EstimationEntries.h"
 #include "shell/QELMainFormSummary.h"
 #include "summaries/gui/QELEstSum.h"
@@ -90,6 +91,9 @@ void TQELMain::FormCreate(const QString& programFile, const QString& dataHome)
         DataReadStopped[i] = false;
     }
 
+    // 13. The data types of the graph files under the program folder.
+    GetGraphFileDetails(1, QString());
+
     // 14-17. Program defaults, reopen lists and designer schemes, each with its fallback.
     qel::ReadStartupProgramDefaults();
 
@@ -137,6 +141,8 @@ void TQELMain::InitialSetup(const QString& fpName)
     else
         ProgramMode = StartMode == QLatin1Char('G') ? QLatin1Char('G') : QLatin1Char('D');
     SwitchMode(ProgramMode);
+    if (ProgramMode == QLatin1Char('G'))
+        CreateGraphWindow();
     FormResize();
 }
 
@@ -149,9 +155,15 @@ void TQELMain::CheckSystemSettings()
         emit decimalSeparatorChanging(old, now);
         qel::SetDecimalSeparator(now);
         qel::RefreshSummaryWindows();
+        // The graph is drawn again with the new separator while the old one is still recorded.
+        if (QELGraph && QELGraph->Tag() != 0)
+            QELGraph->CheckFormSize();
         LocaleChars[1] = now;
         emit decimalSeparatorChanged(old, now);
     }
+    // The graph window fits itself again (it redraws only when something changed).
+    if (QELGraph && QELGraph->Tag() != 0)
+        QELGraph->CheckFormSize();
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
         LocaleChars[2] = SystemDateSeparator();
@@ -194,8 +206,22 @@ void TQELMain::OpenStartDocument(const QString& startArgument)
 void TQELMain::InitializeData()
 {
     if (ProgramMode != QLatin1Char('D')) {
-        // Graph documents come with the graph window.
         LastStartAction = QStringLiteral("Nil");
+        CreateGraphWindow();
+        if (GraphStartFile != QLatin1Char('L') || GraphReopenList.isEmpty())
+            return;
+        const QString first = GraphReopenList.first();
+        if (!QFileInfo::exists(first)) {
+            LastStartAction = QStringLiteral("FileError");
+            ShowInformation(QStringLiteral("Could not find the most recently open graph;\r\r") + first,
+                            BeepOnInformation);
+            return;
+        }
+        LastStartAction = QStringLiteral("OpenGraph");
+        GraphOpenMode = 1;
+        setEnabled(false);
+        GetGraph(first);
+        setEnabled(true);
         return;
     }
     LastStartAction = QStringLiteral("Nil");
@@ -226,6 +252,19 @@ void TQELMain::OpenSelectedFile(const QString& fpName)
     if (!QFileInfo::exists(fpName)) {
         LastStartAction = QStringLiteral("FileError");
         ShowError(QStringLiteral("Could not find file ") + fpName + QStringLiteral("."), BeepOnError);
+        return;
+    }
+    if (UpperExtension(fpName) == QLatin1String(".KXG")) {
+        LastStartAction = QStringLiteral("OpenGraph");
+        if (ProgramMode != QLatin1Char('G')) {
+            SwitchToGraph(fpName);
+            return;
+        }
+        CreateGraphWindow();
+        GraphOpenMode = 1;
+        setEnabled(false);
+        GetGraph(fpName);
+        setEnabled(true);
         return;
     }
     LastStartAction = QStringLiteral("OpenData");

@@ -83,11 +83,11 @@ public:
     {
         const TQELDataGrid& g = *host.Document;
         qel::ConfigRequest r;
-        r.NewSets = qel::SetCount(g);
-        r.NewRepl = qel::ReplCount(g);
+        r.NewSets = qel::ConfigSetCount(g);
+        r.NewRepl = qel::ConfigReplCount(g);
         r.Names.append(QString());
         for (int k = 1; k <= r.NewSets; ++k)
-            r.Names.append(qel::SetName(g, k));
+            r.Names.append(qel::ConfigSetName(g, k));
         r.DataType = g.DataType;
         r.DataHeader = g.DataHeader;
         return r;

@@ -513,13 +513,8 @@ bool TQELData::DataSave(const QString& SaveFileName)
     return result;
 }
 
-bool TQELData::FormCloseQuery()
+QString TQELData::SaveQuestionText() const
 {
-    qel::DataWindowHost& host = Host();
-    host.SetMainEnabled(false);
-    host.SetNoModalDialog(false);
-    bool canClose = true;
-    DataCloseAccepted = true;
     BlankDataModified = false;
     BlankDisplayModified = false;
     if (BlankSpecimens.LoBMetric > 1 || BlankSpecimensSaved.LoBMetric > 1) {
@@ -528,8 +523,6 @@ bool TQELData::FormCloseQuery()
     }
     if (!BlankDataModified)
         BlankDataModified = LoBManualTextSaved != LoBManualText;
-    CleanUpEdit();
-
     QString text;
     if (FGrid) {
         if (FGrid->DataModified() && FGrid->PropsModified())
@@ -554,6 +547,18 @@ bool TQELData::FormCloseQuery()
     } else if (!text.isEmpty()) {
         text += QStringLiteral(".  Save changes?");
     }
+    return text;
+}
+
+bool TQELData::FormCloseQuery()
+{
+    qel::DataWindowHost& host = Host();
+    host.SetMainEnabled(false);
+    host.SetNoModalDialog(false);
+    bool canClose = true;
+    DataCloseAccepted = true;
+    CleanUpEdit();
+    QString text = SaveQuestionText();
     if (!text.isEmpty()) {
         QApplication::processEvents();
         host.SetMainEnabled(true);

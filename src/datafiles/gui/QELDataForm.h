@@ -54,6 +54,9 @@ public:
 
     // The close query; true when the window may close (DataCloseAccepted holds the answer).
     bool FormCloseQuery();
+    // The save question of the close query, "%s" standing for the file name; empty when nothing
+    // needs saving. Sets BlankDataModified and BlankDisplayModified.
+    QString SaveQuestionText() const;
 
     // ---- grid messages
     void GridNotice() override;

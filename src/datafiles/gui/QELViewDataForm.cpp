@@ -1,0 +1,452 @@
+#include "datafiles/gui/QELViewDataForm.h"
+
+#include "datafiles/gui/DataWindowHost.h"
+#include "grid/GridFontMetrics.h"
+#include "numeric/NumberFormat.h"
+#include "numeric/gui/FontsGui.h"
+#include "platform/gui/ContextHelp.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/QELListBox.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+TQELViewData* QELViewData = nullptr;
+std::function<bool(TQELViewData*, qel::DVDesignScheme&)> TQELViewData::OpenDesigner;
+QSize TQELViewData::ScreenSizeOverride;
+
+namespace {
+
+constexpr int DesignClientWidth = 380;
+constexpr int PanelHeight = 75;
+// The modal result of "E&xit To".
+constexpr int AbortResult = 3;
+const QString Blank100(100, QLatin1Char(' '));
+
+QFont SchemeFont(const QString& name, int size, TFontStyles styles)
+{
+    QFont f(name);
+    f.setPointSize(std::max(size, 1));
+    return qel::FontWithStyles(f, styles);
+}
+
+int EdgeSize(const QWidget* w)
+{
+    return std::max(w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth), 1);
+}
+
+} // namespace
+
+namespace qel {
+
+QString SortedListingRow(int k, int L, bool regression, int origin, int O, double value, int W, int D, int B)
+{
+    QString row = QString::number(k).rightJustified(L) + QStringLiteral(".  ")
+        + (regression ? QStringLiteral("Pair ") : QStringLiteral("Repl ")) + QString::number(origin).rightJustified(O)
+        + QStringLiteral("   ");
+    if (D > 0)
+        row += FormatFixedWidth(W, D, value);
+    else
+        row += QString::number(Round(value)).rightJustified(B);
+    return row;
+}
+
+} // namespace qel
+
+TQELViewData::TQELViewData(QWidget* owner, const qel::DVDesignScheme& design, bool regressionGrid)
+    : QDialog(owner)
+    , FDesign(design)
+    , FRegression(regressionGrid)
+{
+    QELViewData = this;
+    setWindowTitle(QStringLiteral(" Sorted data listing"));
+    FSetLabel = new QLabel(QStringLiteral("   Set:  QC VH_1"), this);
+    FNLabel = new QLabel(QStringLiteral("   N = 44"), this);
+    FMeanLabel = new QLabel(QStringLiteral("   Mean = 67.349999999"), this);
+    FSDLabel = new QLabel(QStringLiteral("   SD = 4.987"), this);
+    FCVLabel = new QLabel(QStringLiteral("   CV = 6.34%"), this);
+    for (QLabel* l : { FSetLabel, FNLabel, FMeanLabel, FSDLabel, FCVLabel })
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FList = new TQELListBox(this);
+    FList->setObjectName(QStringLiteral("DVListBox"));
+    FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    qel::SetHelpContext(FList, FRegression ? 903 : 902);
+    FList->OnMouseDown = [this] { FClicked = true; };
+    connect(FList, &QListWidget::currentRowChanged, this, [this](int) {
+        if (FList->hasFocus())
+            KeepSelectionInRange();
+    });
+    FList->FOnScroll = [this](TQELListBox*, int, int) {
+        if (FList->hasFocus())
+            KeepSelectionInRange();
+    };
+    FLowerPanel = new QWidget(this);
+    FCloseButton = new QPushButton(QStringLiteral("&Close"), FLowerPanel);
+    FDesignButton = new QPushButton(QStringLiteral("&Designer"), FLowerPanel);
+    FExitButton = new QPushButton(QStringLiteral("E&xit To"), FLowerPanel);
+    FHelpButton = new QPushButton(QStringLiteral("&Help"), FLowerPanel);
+    FReverseButton = new QPushButton(QStringLiteral("&Reverse"), FLowerPanel);
+    const int bw = 70, gap = 4;
+    const int left = (DesignClientWidth - 5 * bw - 4 * gap) / 2;
+    QPushButton* buttons[] = { FCloseButton, FDesignButton, FExitButton, FReverseButton, FHelpButton };
+    for (int i = 0; i < 5; ++i) {
+        buttons[i]->setGeometry(left + i * (bw + gap), 24, bw, 27);
+        buttons[i]->setAutoDefault(false);
+    }
+    connect(FCloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FExitButton, &QPushButton::clicked, this, [this] { done(AbortResult); });
+    connect(FReverseButton, &QPushButton::clicked, this, &TQELViewData::ReverseButtonClick);
+    connect(FDesignButton, &QPushButton::clicked, this, &TQELViewData::DesignButtonClick);
+    connect(FHelpButton, &QPushButton::clicked, this, [] { qel::ShowHelpTopic(900); });
+    FDesignWidth = DesignClientWidth;
+    resize(DesignClientWidth, 400);
+    qel::InstallContextHelp(this, 900);
+}
+
+TQELViewData::~TQELViewData()
+{
+    if (QELViewData == this)
+        QELViewData = nullptr;
+}
+
+void TQELViewData::SetValues(std::vector<double> sortValues, std::vector<int> sortIndex)
+{
+    FValues = std::move(sortValues);
+    FIndex = std::move(sortIndex);
+}
+
+QSize TQELViewData::ScreenSize() const
+{
+    if (ScreenSizeOverride.isValid())
+        return ScreenSizeOverride;
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry().size() : QSize(1024, 768);
+}
+
+void TQELViewData::SetLabels()
+{
+    const int S = FDesign.DVHeadSize;
+    const QFont head = SchemeFont(FDesign.DVHeadFont, S, FDesign.DVHeadStyle);
+    const auto h = [](double x) { return static_cast<int>(std::lround(x)); };
+    const int heights[] = { h(2.6 * S), FRegression ? h(2.6 * S) : h(2.0 * S), h(2.0 * S), h(2.0 * S), h(2.6 * S) };
+    QLabel* labels[] = { FSetLabel, FNLabel, FMeanLabel, FSDLabel, FCVLabel };
+    const QFontMetrics fm(head);
+    FHeadWidth = 0;
+    FHeadHeight = 0;
+    for (int i = 0; i < 5; ++i) {
+        labels[i]->setFont(head);
+        QPalette p = labels[i]->palette();
+        p.setColor(QPalette::WindowText, qel::ToQColor(qel::clBtnText));
+        labels[i]->setPalette(p);
+        labels[i]->setFixedHeight(heights[i]);
+        const bool shown = !FRegression || i < 2;
+        labels[i]->setVisible(shown);
+        if (shown) {
+            FHeadWidth = std::max(FHeadWidth, fm.horizontalAdvance(labels[i]->text()));
+            FHeadHeight += heights[i];
+        }
+    }
+}
+
+void TQELViewData::MakeListBox()
+{
+    FN = Tag;
+    const int N = FN;
+    const int L = static_cast<int>(QString::number(N).size());
+    const int O = SetLabelTag;
+    int W = NLabelTag;
+    const int D = MeanLabelTag;
+    int B = 0;
+    const auto value = [this](int k) {
+        return k >= 0 && k < static_cast<int>(FValues.size()) ? FValues[static_cast<std::size_t>(k)] : 0.0;
+    };
+    const auto origin = [this](int k) {
+        return k >= 0 && k < static_cast<int>(FIndex.size()) ? FIndex[static_cast<std::size_t>(k)] : 0;
+    };
+    if (D > 0) {
+        if (N > 0 && value(1) < 0)
+            W += 1;
+    } else {
+        B = static_cast<int>(QString::number(Round(value(N))).size());
+    }
+    FList->clear();
+    QPalette p = FList->palette();
+    p.setColor(QPalette::Base, qel::ToQColor(FDesign.DVBGColor));
+    p.setColor(QPalette::Text, qel::ToQColor(FDesign.DVTextColor));
+    FList->setPalette(p);
+    FList->setFont(SchemeFont(FDesign.DVTextFont, FDesign.DVTextSize, FDesign.DVTextStyle));
+    FList->setUpdatesEnabled(false);
+    qel::DataWindowHost& host = qel::CurrentDataWindowHost();
+    FList->addItem(Blank100);
+    for (int k = 1; k <= N; ++k) {
+        const int at = FReversed ? N + 1 - k : k;
+        FList->addItem(qel::SortedListingRow(k, L, FRegression, origin(at), O, value(at), W, D, B));
+        host.CheckProgressBar(N / 20 + 1);
+    }
+    FList->addItem(Blank100);
+    FList->setUpdatesEnabled(true);
+    int sel = FSavedSelection;
+    if (sel == 0)
+        sel = 1;
+    if (sel > N)
+        sel = N;
+    FList->SetItemIndex(sel);
+    if (FSavedTop >= 0) {
+        FList->SetTopIndex(FSavedTop);
+        FSavedTop = -1;
+    } else if (sel == 1) {
+        FList->SetTopIndex(0);
+    }
+}
+
+void TQELViewData::CheckFormSize()
+{
+    const QSize screenSize = ScreenSize();
+    const QFontMetrics fm(FList->font());
+    const int ch = FList->ItemHeight();
+    const int lw = fm.horizontalAdvance(QString(std::max(SDLabelTag, 0), QLatin1Char('A')));
+    const int edge = EdgeSize(this);
+    int a = std::max(FHeadWidth, lw);
+    const int H = screenSize.height() * 86 / 100;
+    const int f = H - FHeadHeight - PanelHeight - 2 * edge;
+    const int m = f / ch;
+    const int needed = (FN + 2) * ch;
+    int clientHeight;
+    if (m * ch < needed) {
+        clientHeight = H + m * ch - f;
+        a += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    } else {
+        clientHeight = H + needed - f;
+    }
+    clientHeight += 2 * FList->frameWidth();
+    int width = FDesignWidth;
+    int shift = 0;
+    if (a > FDesignWidth - 2 * edge) {
+        width = a + 4 * edge;
+        shift = (width - FDesignWidth) / 2;
+    }
+    QPushButton* buttons[] = { FCloseButton, FDesignButton, FExitButton, FReverseButton, FHelpButton };
+    const int bw = 70, gap = 4;
+    const int left = (FDesignWidth - 5 * bw - 4 * gap) / 2 + shift;
+    for (int i = 0; i < 5; ++i)
+        buttons[i]->move(left + i * (bw + gap), 24);
+    if (size() != QSize(width, clientHeight)) {
+        setFixedSize(width, clientHeight);
+        move((screenSize.width() - width) / 2, (screenSize.height() - clientHeight) / 2);
+    }
+    int y = 0;
+    for (QLabel* l : { FSetLabel, FNLabel, FMeanLabel, FSDLabel, FCVLabel }) {
+        if (!l->isVisible() && (FRegression && l != FSetLabel && l != FNLabel))
+            continue;
+        l->setGeometry(0, y, width, l->height());
+        y += l->height();
+    }
+    FList->setGeometry(edge, y + edge, width - 2 * edge, clientHeight - y - PanelHeight - 2 * edge);
+    FLowerPanel->setGeometry(0, clientHeight - PanelHeight, width, PanelHeight);
+    FVisibleRows = std::max(FList->height() / ch, 1);
+}
+
+void TQELViewData::KeepSelectionInRange()
+{
+    const QSignalBlocker block(FList);
+    const int i = FList->ItemIndex();
+    if (i <= 0)
+        FList->SetItemIndex(1);
+    else if (i > FN)
+        FList->SetItemIndex(FN);
+}
+
+void TQELViewData::ReverseButtonClick()
+{
+    qel::DataWindowHost& host = qel::CurrentDataWindowHost();
+    FLowerPanel->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    host.SetupProgressBar(QStringLiteral("Reversing data"), 100, 4);
+    host.UpdateProgressBar();
+    setUpdatesEnabled(false);
+    try {
+        FReversed = !FReversed;
+        FSavedSelection = 1;
+        MakeListBox();
+        FList->SetItemIndex(1);
+        FList->SetTopIndex(0);
+    } catch (const std::exception&) {
+        // the list stays as far as it was rebuilt
+    }
+    host.FinaliseProgressBar(24, 100);
+    setUpdatesEnabled(true);
+    FLowerPanel->setEnabled(true);
+    FReverseButton->setFocus();
+    QApplication::restoreOverrideCursor();
+}
+
+void TQELViewData::DesignButtonClick()
+{
+    if (!OpenDesigner) {
+        qel::ShowMessage(qel::MessageIcon::Information,
+            QStringLiteral("This function is not available yet in this version of the program."), QMessageBox::Ok,
+            this);
+        return;
+    }
+    FLowerPanel->setEnabled(false);
+    FSavedSelection = FList->ItemIndex();
+    qel::DVDesignScheme work = FDesign;
+    if (OpenDesigner(this, work)) {
+        const bool text = work.DVTextColor != FDesign.DVTextColor || work.DVTextFont != FDesign.DVTextFont
+            || work.DVTextStyle != FDesign.DVTextStyle || work.DVTextSize != FDesign.DVTextSize;
+        const bool heading = !text
+            && (work.DVHeadFont != FDesign.DVHeadFont || work.DVHeadStyle != FDesign.DVHeadStyle
+                || work.DVHeadSize != FDesign.DVHeadSize);
+        FDesign = work;
+        if (text) {
+            MakeListBox();
+            SetLabels();
+            CheckFormSize();
+        } else if (heading) {
+            SetLabels();
+            CheckFormSize();
+            FList->SetItemIndex(FSavedSelection);
+        } else {
+            QPalette p = FList->palette();
+            p.setColor(QPalette::Base, qel::ToQColor(FDesign.DVBGColor));
+            FList->setPalette(p);
+        }
+    }
+    FLowerPanel->setEnabled(true);
+}
+
+void TQELViewData::UpdateDecimal(QChar OldSeparator, QChar NewSeparator)
+{
+    setUpdatesEnabled(false);
+    for (QLabel* l : { FMeanLabel, FSDLabel, FCVLabel }) {
+        QString t = l->text();
+        const qsizetype at = t.indexOf(OldSeparator);
+        if (at >= 0) {
+            t[at] = NewSeparator;
+            l->setText(t);
+        }
+    }
+    FSavedTop = FList->TopIndex();
+    FSavedSelection = FList->ItemIndex();
+    MakeListBox();
+    setUpdatesEnabled(true);
+}
+
+void TQELViewData::done(int result)
+{
+    if (result == AbortResult) {
+        const int row = FList->ItemIndex();
+        Tag = FReversed ? FN - row + 1 : row;
+    } else {
+        Tag = 0;
+    }
+    QDialog::done(result);
+}
+
+void TQELViewData::ListEnter()
+{
+    if (FClicked)
+        return;
+    KeepSelectionInRange();
+}
+
+void TQELViewData::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End
+        || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    if (!nav) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    const int top = FList->TopIndex();
+    if (event->modifiers() & Qt::AltModifier) {
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            QDialog::keyPressEvent(event);
+            return;
+        }
+        const int to = key == Qt::Key_PageUp ? std::max(top - FVisibleRows, 0)
+            : key == Qt::Key_PageDown        ? top + FVisibleRows
+            : key == Qt::Key_Home            ? 0
+            : key == Qt::Key_End             ? FN + 1
+            : key == Qt::Key_Up              ? top - 1
+                                             : top + 1;
+        FList->SetTopIndex(to);
+        event->accept();
+        return;
+    }
+    if (!FList->hasFocus()) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    const QSignalBlocker block(FList);
+    const int row = FList->ItemIndex();
+    const int N = FN;
+    const auto toFirst = [&] {
+        FList->SetTopIndex(0);
+        FList->SetItemIndex(1);
+        FList->SetTopIndex(0);
+    };
+    const auto toLast = [&] {
+        FList->SetItemIndex(N + 1);
+        FList->SetItemIndex(N);
+    };
+    switch (key) {
+    case Qt::Key_PageUp:
+        if (row > 1) {
+            if (row - FVisibleRows > 1)
+                FList->SetItemIndex(row - FVisibleRows);
+            else
+                toFirst();
+        }
+        break;
+    case Qt::Key_PageDown:
+        if (row < N) {
+            if (row + FVisibleRows >= N)
+                toLast();
+            else
+                FList->SetItemIndex(row + FVisibleRows);
+        }
+        break;
+    case Qt::Key_End:
+        if (row != N)
+            toLast();
+        break;
+    case Qt::Key_Home:
+        if (row != 1)
+            toFirst();
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        if (row < N) {
+            if (row + 1 == N)
+                toLast();
+            else
+                FList->SetItemIndex(row + 1);
+        }
+        break;
+    default:
+        if (row > 1) {
+            if (row - 1 == 1)
+                toFirst();
+            else
+                FList->SetItemIndex(row - 1);
+        }
+        break;
+    }
+    event->accept();
+}
+
+void TQELViewData::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "settings/DisplaySchemes.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+class TQELListBox;
+
+namespace qel {
+
+// Row k (1..N) of the sorted listing: rank in L characters, ".  ", "Repl " or "Pair ", the origin
+// in O characters, three spaces, then the value in W characters with D decimals (D = 0: the
+// rounded value in B characters).
+QString SortedListingRow(int k, int L, bool regression, int origin, int O, double value, int W, int D, int B);
+
+} // namespace qel
+
+// The sorted listing of one set's values (or one variate of a regression file): rank, origin and
+// value rows under a heading with the set's name, N, mean, SD and CV.
+//
+// Calling protocol: create it with the caller as owner and the listing design; set the captions
+// of SetLabel() .. CVLabel(); set Tag (N), SetLabelTag (origin width O), NLabelTag (value width W),
+// MeanLabelTag (decimals D), SDLabelTag (characters of the widest line); give the values in
+// ascending order with their origins (SetValues); SetLabels(), MakeListBox(), CheckFormSize();
+// exec(); a positive Tag afterwards is the rank of the chosen value (its origin SortIndex[Tag]).
+class TQELViewData : public QDialog {
+    Q_OBJECT
+public:
+    TQELViewData(QWidget* owner, const qel::DVDesignScheme& design, bool regressionGrid);
+    ~TQELViewData() override;
+
+    int Tag = 0;
+    int SetLabelTag = 0;
+    int NLabelTag = 0;
+    int MeanLabelTag = 0;
+    int SDLabelTag = 0;
+
+    // Values 1..N ascending (index 0 unused) and the replicate or pair each came from.
+    void SetValues(std::vector<double> sortValues, std::vector<int> sortIndex);
+    const std::vector<double>& SortValues() const { return FValues; }
+    const std::vector<int>& SortIndex() const { return FIndex; }
+
+    void SetLabels();
+    void MakeListBox();
+    void CheckFormSize();
+    void ReverseButtonClick();
+    void DesignButtonClick();
+    // The decimal separator changed from OldSeparator to NewSeparator.
+    void UpdateDecimal(QChar OldSeparator, QChar NewSeparator);
+
+    // The designer of the listing (data-summaries issue); null: the designer is not available.
+    static std::function<bool(TQELViewData* listing, qel::DVDesignScheme& design)> OpenDesigner;
+    // The screen the window fits itself to; an empty size means the window's own screen.
+    static QSize ScreenSizeOverride;
+
+    const qel::DVDesignScheme& Design() const { return FDesign; }
+    bool ListReversed() const { return FReversed; }
+    TQELListBox* DVListBox() const { return FList; }
+    QLabel* SetLabel() const { return FSetLabel; }
+    QLabel* NLabel() const { return FNLabel; }
+    QLabel* MeanLabel() const { return FMeanLabel; }
+    QLabel* SDLabel() const { return FSDLabel; }
+    QLabel* CVLabel() const { return FCVLabel; }
+    QPushButton* CloseButton() const { return FCloseButton; }
+    QPushButton* ExitButton() const { return FExitButton; }
+    QPushButton* ReverseButton() const { return FReverseButton; }
+    QPushButton* DesignButton() const { return FDesignButton; }
+    int HeadingWidth() const { return FHeadWidth; }
+    int HeadingHeight() const { return FHeadHeight; }
+
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void KeepSelectionInRange();
+    void ListEnter();
+    QSize ScreenSize() const;
+
+    qel::DVDesignScheme FDesign;
+    bool FRegression = false;
+    std::vector<double> FValues;
+    std::vector<int> FIndex;
+    int FN = 0;
+    bool FReversed = false;
+    bool FClicked = false;
+    int FSavedSelection = 1;
+    int FSavedTop = -1;
+    int FHeadWidth = 0;
+    int FHeadHeight = 0;
+    int FVisibleRows = 0;
+    int FDesignWidth = 0;
+    QLabel *FSetLabel = nullptr, *FNLabel = nullptr, *FMeanLabel = nullptr, *FSDLabel = nullptr,
+           *FCVLabel = nullptr;
+    QWidget* FLowerPanel = nullptr;
+    QPushButton *FCloseButton = nullptr, *FDesignButton = nullptr, *FExitButton = nullptr,
+                *FHelpButton = nullptr, *FReverseButton = nullptr;
+    TQELListBox* FList = nullptr;
+};
+
+extern TQELViewData* QELViewData;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "grid/QELDataGrids.h"
+#include "numeric/VarFunModels.h"
+
+#include <QString>
+
+// The header checks of a data or SD file that dialogs make before they take its variance
+// function. Main thread only.
+
+namespace qel {
+
+// Reads the document details of a data file into the grid (made ready for files of every size)
+// and stops before the cells (read query 3); false when the details could not be read.
+bool ReadDataFileHeader(const QString& FileName, TQELDataGrid& Grid);
+
+// The estimate stored in a grid: the record block at the end of its summary, else the older
+// properties read as the standard model (slot 2) with an optional straight line (slot 1) over
+// UMin..UMax. False (VF unchanged) when neither can be read.
+bool ReadStoredEstimate(const TQELDataGrid& Grid, double UMin, double UMax, TVarFunParams& VF);
+
+} // namespace qel
+
+// True when the .KXD/.KXS file is usable as a graph function: a data or SD file with a data type
+// and an estimated function. DT is the file's data type whenever its details were read; Header
+// and NValid (valid sets) only when True.
+bool VFFileValid(const QString& FileName, QString& DT, QString& Header, int& NValid);
+
+// True when the .KXD/.KXS file of data type DT has an estimate that loads into ComparisonVF.
+// MessageIndex: 0 missing, another extension or unreadable details; 1 another data type (DT
+// becomes the file's); 2 not estimated; 3 no data type or unreadable estimate; 4 not a data or
+// SD file; 100 + the file's degrees of freedom on success, with CUMin, CUMax its stored mean
+// range and CAdjustRep its replication.
+bool VFPredErrorValid(const QString& FileName, QString& DT, double& CUMin, double& CUMax, int& CAdjustRep,
+    int& MessageIndex);

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "graph/GraphHost.h"
+#include "grid/GridHost.h"
+#include "settings/GraphTemplateText.h"
+
+#include <QImage>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+// What the graph window asks of the main window that holds it.
+class GraphMainWindow {
+public:
+    virtual ~GraphMainWindow() = default;
+    virtual void SetMainEnabled(bool enabled) = 0;
+    virtual void UpdateDataTypeBitmap(const QString& dataType) = 0;
+    // Shows the main window maximised when it is not.
+    virtual void ZoomMain() = 0;
+    // Half of this is added to the panel offset when the graph tool bar is hidden.
+    virtual int HiddenGraphToolBarHeight() const = 0;
+    // The system decimal separator differs from the one in use.
+    virtual bool DecimalSeparatorPending() const = 0;
+    // Closes the open graph (its save question first) and resets the main window when it closed.
+    virtual void CloseGraphDocument() = 0;
+    virtual bool GraphDocumentOpen() const = 0;
+    virtual void CheckSystemSettings() = 0;
+    // The stored templates the template box offers (names sorted, texts parallel).
+    virtual void TemplatesLoaded(const QStringList& names, const QStringList& texts) = 0;
+    // The shared output dialog for graph kind 14 or 15.
+    virtual void OpenGraphOutput(int kind, int minShadingSpacing, bool shadingEnabled) = 0;
+    // A command whose window is not in the program yet.
+    virtual void NotAvailableYet(const QString& command) = 0;
+    virtual void ShowHelpContext(int context) = 0;
+};
+
+// The picture of the graph with the graph's pop-up menu.
+class TQELGraphImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQELGraphImage(QWidget* parent);
+    QImage Picture;
+    QMenu* PopupMenu = nullptr;
+    bool AutoPopup = true;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+// The graph window: the open graph's picture on the left and the control panel on the right.
+class TQELGraph : public QWidget, public qel::GraphWindowHost, public qel::GridHost {
+    Q_OBJECT
+public:
+    TQELGraph(GraphMainWindow* main, QWidget* parent);
+    ~TQELGraph() override;
+
+    int Tag() const { return FTag; }
+    void SetTag(int tag) { FTag = tag; }
+
+    void FormCreate();
+    void CheckFormSize();
+    void ZoomGraph();
+    void ClearGraph();
+    void UpdateGraphTemplates(int Index);
+    void TempBoxChange();
+    void StoreTempVars();
+    void RetrieveTempVars();
+    bool CharacterizeProfiles();
+    bool FormCloseQuery();
+    void HelpButtonClick();
+
+    void VarRadioButtonClick();
+    void OverrideCheckBoxClick();
+    bool GetTitleStatus() const;
+    bool GetLabelStatus() const;
+    bool GetIDStatus() const;
+    void UpdateGraphPopup();
+    void SwitchIDOn();
+
+    void DisplayGraph();
+    void DisplayInsetGraph();
+    bool TemplateGraphChanged(int Index) const;
+    void GraphOutputButtonClick();
+    void VFButtonClick();
+
+    // The painter's host.
+    void DisableUserXYCheckBox() override;
+    void EnableCVRadioButtons(bool window, bool groupDialog) override;
+    void ResetLabels() override;
+    void PlaceDragLabel(int label, const QRect& bounds) override;
+    void HelpControls() override;
+    // Header reads for this window stop where DataReadStop asks.
+    int GridReadQuery(int query) override;
+    std::array<bool, 3> DataReadStop {};
+    std::array<bool, 3> DataReadStopped {};
+
+    // Pictures: the graph as shown, its clean copy, and the copy without CV read-out lines.
+    TQELGraphImage* GraphImage;
+    QImage StoreImage;
+    QImage CVMeanImage;
+    std::array<QLabel*, 12> VFID {};
+    QLabel* TableLabel;
+    QLabel* GraphLabel;
+    QLabel *NWLabel, *NELabel, *SWLabel, *SELabel;
+
+    QWidget* GraphPanel;
+    QPushButton* VFButton;
+    QGroupBox* GraphTypeBox;
+    QRadioButton *VarRadioButton, *SDRadioButton, *CVRadioButton, *InsetRadioButton;
+    QCheckBox* BUCheckBox;
+    QPushButton *XRangeButton, *YRangeButton;
+    QCheckBox* UserXYCheckBox;
+    QGroupBox* GraphDesignBox;
+    QPushButton *GroupButton, *GraphButton, *DefineButton, *DesignButton;
+    QGroupBox* GraphStyleBox;
+    QLabel* TempLabel;
+    QComboBox* TempBox;
+    QCheckBox* OverrideCheckBox;
+    QPushButton* AdjustButton;
+    QPushButton* CVCalcButton;
+    QPushButton *GraphOutputButton, *HelpButton;
+    QMenu* GPopupMenu;
+    QMenu* GraphPM;
+
+    // Drag states of the gestures.
+    bool LStartDrag = false, LDrag = false, GStart = false, GStartDrag = false, GDrag = false,
+         GStartSize = false, GSize = false, ResChange = false, SaveCalc = false;
+    int DesignHgt = 0;
+    // Screen drawings made (for the size checks).
+    int DisplayCount = 0;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void BuildPanel();
+    void BuildPopupMenu();
+    void SetTypeEnabling(int type);
+    int TypeFromControls() const;
+    void RedrawWithBusyWindows();
+    void Redraw();
+    void MovePanel(int offset);
+    QAction* PopupItem(const QString& name) const;
+
+    GraphMainWindow* FMain;
+    int FTag = 0;
+    QList<QWidget*> FPanelBlocks;
+    QStringList FTemplateNames, FTemplateTexts;
+};
+
+// Unit variables of the graph window.
+extern TQELGraph* QELGraph;
+extern int PanelTopOffset;
+extern int TemplateIndex;
+extern QChar GraphDecimalMark;
+extern std::array<int, 6> PanelDesignTops;
+extern const std::array<int, 18> CVMaxValues;
+extern QStringList CVMaxStrings;
+extern QStringList TickChoices;
+extern QStringList GraphFunctionRecords;
+extern TGraphTemplate SavedTemplate;
+extern QString SavedTemplateName;
+extern int MinShadingSpacing;
+extern QRect LabelDragRect, TableDragRect;
+extern double ImageScaleX, ImageScaleY;
+extern bool TitleVisible, LabelVisible, IDVisible;
+
+// Gives this unit's program-wide variables back their start-up values (tests' fixtures).
+void ResetGraphFormState();

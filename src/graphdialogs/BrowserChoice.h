@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The check of a file chosen in the data browser against the purpose its opener gave (the
+// browser's Tag) and the hand-over of its variance function (graphdialogs/BrowserHandOver.h).
+
+namespace qel {
+
+enum class ChoiceMessage { None, Error, Information };
+
+struct BrowserChoiceResult {
+    bool CanClose = true;
+    ChoiceMessage Kind = ChoiceMessage::None;
+    QString Text;
+};
+
+// Tag 1 open, 2 new graph, 3 histogram comparison, 4/5 X/Y weighting, 6 Bland-Altman normalising
+// function; OpenDataType is the open document's data type (Tags 3 to 6); Now the time of choice.
+// A refused choice changes none of the callers' variables.
+BrowserChoiceResult CheckBrowserChoice(int Tag, const QString& Path, const QString& OpenDataType, double Now);
+
+// "Could not find file" + the path + "Click the Refresh button to update the list of files.".
+QString BrowserFileMissingText(const QString& Path);
+
+} // namespace qel

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "settings/ProgramDefaults.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+class TQELListBox;
+
+// The program's own chooser of data, SD and regression files under the program folder, with
+// their header details, sorting, limits by data type and kind, and their notes.
+//
+// Tag: 1 open a file, 2 new graph, 3 histogram comparison file, 4 and 5 regression X and Y
+// weighting function, 6 Bland-Altman normalising function. Opening protocol: fill
+// DataFileDetails with TQELMain::GetDataFileDetails as the Tag requires, create the browser with
+// the Tag (it sets the caption, open-button caption and help contexts of its Tag), exec(), read
+// ResultTag() (the chosen item, or -1) and ChosenPath(), delete it. For Tags 2 to 6 the choice is
+// checked and handed over (graphdialogs/BrowserHandOver.h) before the browser closes.
+class TQELDataBrowse : public QDialog {
+    Q_OBJECT
+public:
+    // OpenDataType: the open document's data type (Tags 3 to 6).
+    TQELDataBrowse(QWidget* owner, int Tag, const QString& OpenDataType = QString());
+    ~TQELDataBrowse() override;
+
+    // Refills DataFileDetails for the Refresh button: GetDataFileDetails(Index, DataType).
+    static std::function<void(int Index, const QString& DataType)> RefreshDetails;
+    // Clock (12/24), date style and notes scheme the browser shows with.
+    static int ClockHours;
+    static QString DateStyle;
+    static qel::NotesFontScheme NotesScheme;
+
+    int Tag() const { return FTag; }
+    // After closing: the chosen item index (1 or more), or -1.
+    int ResultTag() const { return FResultTag; }
+    QString ChosenPath() const;
+
+    // Steps of the browser, public for its tests.
+    void ExtractFileDetails();
+    void LimitFileDetails();
+    void MakeFileList();
+    void UpdateList();
+    bool SortCritChange() const;
+    void UpdateControls();
+    void UpdateFileDetails();
+    void ApplyButtonClick();
+    void RefreshButtonClick();
+    void NotesButtonClick();
+    void DTCheckBoxClick();
+    void AllRadioButtonClick();
+    // The close query of the open button: false keeps the browser open.
+    bool FormCloseQuery();
+
+    int FileCount() const { return FFileCount; }
+    int ShownCount() const { return FShownCount; }
+    // The file numbers shown, in list order (1-based file numbers).
+    std::vector<int> ListedFiles() const;
+    // The file number of the selected item; 0 when none.
+    int SelectedFile() const;
+
+    TQELListBox* FileListBox() const { return FList; }
+    QLabel* FoundPanel() const { return FFoundPanel; }
+    QLabel* DTValue() const { return FDTValue; }
+    QLabel* HeaderValue() const { return FHeaderValue; }
+    QLabel* FileTypeValue() const { return FFileTypeValue; }
+    QLabel* SetsValue() const { return FSetsValue; }
+    QLabel* SetsLabel() const { return FSetsLabel; }
+    QRadioButton* AlphaRadioButton() const { return FAlpha; }
+    QRadioButton* CDRadioButton() const { return FCD; }
+    QRadioButton* LMDRadioButton() const { return FLMD; }
+    QRadioButton* DFRadioButton() const { return FDF; }
+    QRadioButton* AscRadioButton() const { return FAsc; }
+    QRadioButton* DesRadioButton() const { return FDes; }
+    QRadioButton* AllRadioButton() const { return FAll; }
+    QRadioButton* DataRadioButton() const { return FData; }
+    QRadioButton* SDRadioButton() const { return FSD; }
+    QRadioButton* RegRadioButton() const { return FReg; }
+    QCheckBox* DTCheckBox() const { return FDTCheck; }
+    QComboBox* DTComboBox() const { return FDTCombo; }
+    QPushButton* ApplyButton() const { return FApply; }
+    QPushButton* RefreshButton() const { return FRefresh; }
+    QPushButton* NotesButton() const { return FNotes; }
+    QPushButton* OpenButton() const { return FOpen; }
+    QPushButton* CloseButton() const { return FClose; }
+    // "Sorting files" or "Reversing files": the last list rebuild (empty when none).
+    QString LastListAction() const { return FLastListAction; }
+
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void BuildForm();
+    void LBExtents();
+    void AddListItems();
+    void KeepSelectionOnFile();
+    int CheckedSortKind() const;
+    int CheckedSortOrder() const;
+    QString CheckedKind() const;
+    int FileOfItem(int item) const;
+
+    int FTag = 1;
+    QString FOpenDataType;
+    int FResultTag = -1;
+    int FFileCount = 0;
+    int FShownCount = 0;
+    int FSortKind = 1;
+    int FSortOrder = 1;
+    int FWidestItem = 0;
+    int FScreenWidth = 0;
+    bool FMouseDown = false;
+    bool FLimitType = false, FLimitKind = false;
+    QString FTypeInForce, FKindInForce;
+    QString FLastListAction;
+    // Per file k at index k (index 0 a blank): paths, full and fitted data types, fitted headers,
+    // kinds, counts; creation and modification dates; the shown files and the sorted order.
+    QStringList FPaths, FTypes, FFullTypes, FHeaders, FKinds, FSetsText, FObsText, FDFText;
+    std::vector<double> FCreated, FModified;
+    std::vector<int> FShown;
+    std::vector<int> FSortIndex;
+
+    TQELListBox* FList = nullptr;
+    QLabel *FDTValue = nullptr, *FHeaderValue = nullptr, *FFileTypeValue = nullptr, *FCreatedValue = nullptr,
+           *FLastModValue = nullptr, *FSetsValue = nullptr, *FObsValue = nullptr, *FDFValue = nullptr;
+    QLabel *FSetsLabel = nullptr, *FObsLabel = nullptr, *FDFLabel = nullptr, *FFoundPanel = nullptr;
+    QRadioButton *FAlpha = nullptr, *FCD = nullptr, *FLMD = nullptr, *FDF = nullptr, *FAsc = nullptr,
+                 *FDes = nullptr, *FAll = nullptr, *FData = nullptr, *FSD = nullptr, *FReg = nullptr;
+    QCheckBox* FDTCheck = nullptr;
+    QComboBox* FDTCombo = nullptr;
+    QPushButton *FApply = nullptr, *FRefresh = nullptr, *FClose = nullptr, *FHelp = nullptr, *FNotes = nullptr,
+                *FOpen = nullptr;
+    QWidget* FLowerPanel = nullptr;
+};
+
+extern TQELDataBrowse* QELDataBrowse;

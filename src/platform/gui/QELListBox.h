@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QListWidget>
+
+#include <functional>
+
+// The list box of the listings and browsers: one row per item, scrolled by whole rows, with a
+// scroll event after every vertical scroll that changed the top row and a hook for the owning
+// window's "entered with the mouse" flag.
+class TQELListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TQELListBox(QWidget* parent = nullptr);
+
+    // Sender, scroll code (the scroll bar's action, 0 for a plain change), position (new top row).
+    using ScrollEvent = std::function<void(TQELListBox* sender, int scrollCode, int scrollPos)>;
+    ScrollEvent FOnScroll;
+    // Top row after the last vertical scroll.
+    int WasTopIndex = 0;
+    // Called on a left-button press or double click, before the list handles it.
+    std::function<void()> OnMouseDown;
+
+    int TopIndex() const;
+    void SetTopIndex(int index);
+    // The selected row; -1 when none.
+    int ItemIndex() const;
+    // Selects the row and scrolls it into view (-1 clears the selection).
+    void SetItemIndex(int index);
+    // Height of one row in pixels.
+    int ItemHeight() const;
+    // Rows that fit into the list's viewport.
+    int VisibleRows() const;
+    // The horizontal scroll range in pixels (0: none).
+    void SetHorizontalExtent(int pixels);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void VerticalScrolled(int action);
+    int FLastAction = 0;
+};

@@ -1,0 +1,524 @@
+// Graph mode of the main window: the switches between data and graph mode, the controls for
+// the graph document's state, and opening a graph through the graph window.
+#include "shell/QELMainForm.h"
+
+#include "datafiles/DataFiles.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "grid/gui/QELDataGridView.h"
+#include "graph/GraphDocuments.h"
+#include "graph/GraphFileScan.h"
+#include "graph/GraphOpening.h"
+#include "graph/GraphState.h"
+#include "graph/gui/QELGraphForm.h"
+#include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/ProfileGraphOutput.h"
+#include "graphdialogs/gui/ProfileGraphPainterDrawing.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "platform/ProgramFolder.h"
+#include "platform/gui/ContextHelp.h"
+#include "platform/gui/MessageService.h"
+#include "settings/ProcGlobals.h"
+#include "shell/ShellState.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLayout>
+#include <QStatusBar>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace qel {
+
+namespace {
+
+const QString CRCR = QStringLiteral("\r\r");
+
+QChar SystemSeparator()
+{
+    return QLocale::system().decimalPoint() == QLatin1String(",") ? QLatin1Char(',') : QLatin1Char('.');
+}
+
+// A message with a "&Details ..." button that shows the function report and leaves it open.
+QMessageBox::StandardButton DetailsMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    const std::function<void()>& details)
+{
+    if (BeepOnInformation)
+        Beep();
+    QMessageBox box(icon,
+        MessageTitle(icon == QMessageBox::Question ? MessageIcon::Confirmation : MessageIcon::Information),
+        text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    auto* button = new QPushButton(QStringLiteral("&Details ..."));
+    button->setObjectName(QStringLiteral("DetailsButton"));
+    box.addButton(button, QMessageBox::HelpRole);
+    if (auto* row = box.findChild<QDialogButtonBox*>())
+        QObject::disconnect(button, &QAbstractButton::clicked, row, nullptr);
+    QObject::connect(button, &QAbstractButton::clicked, &box, details);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+PainterProfileGraphDrawing& ProfileDrawing()
+{
+    static PainterProfileGraphDrawing drawing;
+    return drawing;
+}
+
+} // namespace
+
+// The main window as the graph window's holder and as the host of graph opening.
+class MainGraphAdapter : public GraphMainWindow, public GraphOpenHost {
+public:
+    explicit MainGraphAdapter(TQELMain* main)
+        : m(main)
+    {
+    }
+
+    void SetMainEnabled(bool enabled) override { m->setEnabled(enabled); }
+    void UpdateDataTypeBitmap(const QString& dataType) override { m->UpdateDataTypeBitmap(dataType); }
+    void ZoomMain() override
+    {
+        if (!m->isMaximized() && m->isVisible()) {
+            m->hide();
+            m->showMaximized();
+        }
+        QApplication::processEvents();
+    }
+    int HiddenGraphToolBarHeight() const override
+    {
+        return ShowGraphToolBar ? 0 : m->GraphToolPanel()->sizeHint().height();
+    }
+    bool DecimalSeparatorPending() const override { return SystemSeparator() != LocaleChars[1]; }
+    void CloseGraphDocument() override
+    {
+        m->VFGraphClose();
+        if (!GraphDocOpen)
+            m->UpdateOnGraphClose();
+    }
+    bool GraphDocumentOpen() const override { return GraphDocOpen; }
+    void CheckSystemSettings() override { m->CheckSystemSettings(); }
+    void TemplatesLoaded(const QStringList& names, const QStringList& texts) override
+    {
+        TemplateNames = names;
+        TemplateTexts = texts;
+    }
+    void OpenGraphOutput(int kind, int minShading, bool shadingEnabled) override
+    {
+        NoModalDialog = false;
+        TQELGraphOutput* dialog = nullptr;
+        try {
+            dialog = new TQELGraphOutput(QELGraph);
+            QELGraphOutput = dialog;
+            dialog->setWindowTitle(QStringLiteral(" Output variance function graph"));
+            SetWidgetTag(dialog->PrnShadingGroupBox, minShading);
+            SetWidgetTag(dialog->ExpShadingGroupBox, minShading);
+            dialog->PrIDCheckBox->setEnabled(true);
+            dialog->SetPrnShading();
+            dialog->SetExpShading();
+            dialog->CheckPrnShading(8);
+            dialog->CheckExpShading(
+                dialog->BMPRadioButton->isChecked() && dialog->PPRadioButton->isChecked() ? 2 : 8);
+            dialog->SetTag(kind);
+            if (!shadingEnabled)
+                dialog->DisableShading();
+            QApplication::processEvents();
+            m->setEnabled(true);
+            dialog->exec();
+        } catch (const std::exception& e) {
+            m->ShowError(CommandFailureText(QStringLiteral("Output Options"), QString::fromUtf8(e.what())),
+                BeepOnError);
+        }
+        m->setEnabled(false);
+        delete dialog;
+        QELGraphOutput = nullptr;
+        QApplication::processEvents();
+        m->setEnabled(true);
+        NoModalDialog = true;
+    }
+    void NotAvailableYet(const QString& command) override { m->NotAvailableYet(command); }
+    void ShowHelpContext(int context) override { ShowHelpTopic(context, m); }
+
+    bool GraphIsOpen() override { return GraphDocOpen; }
+    void VFGraphClose() override { m->VFGraphClose(); }
+    void UpdateOnGraphClose() override { m->UpdateOnGraphClose(); }
+    void SetupProgressBar(const QString& caption, int upper, int step) override
+    {
+        m->SetupProgressBar(caption, upper, step);
+    }
+    void UpdateProgressBar() override { m->UpdateProgressBar(); }
+    void FinaliseProgressBar(int maxCount, int delay) override
+    {
+        m->FinaliseProgressBar(maxCount, static_cast<unsigned short>(delay));
+    }
+    void ShowError(const QString& text) override { m->ShowError(text, BeepOnError); }
+    void ShowInformation(const QString& text) override { m->ShowInformation(text, BeepOnInformation); }
+    void ShowInvalidFunctions(const QString& text) override
+    {
+        m->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+        DetailsMessage(m, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok,
+            [this] { m->GDetailsButtonClick(); });
+        m->setEnabled(false);
+    }
+    bool AskDeleteGraph(const QString& text) override
+    {
+        m->setEnabled(true);
+        const auto answer = DetailsMessage(m, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+            QMessageBox::No, [this] { m->GDetailsButtonClick(); });
+        m->setEnabled(false);
+        return answer == QMessageBox::Yes;
+    }
+    void UpdateHelpControls() override { m->UpdateHelpControls(); }
+    void UpdateGraphsReopenList(const QString& fileName) override { m->UpdateGraphsReopenList(fileName); }
+    void GraphOpened() override
+    {
+        m->setEnabled(true);
+        m->setUpdatesEnabled(false);
+        if (QELGraph)
+            QELGraph->setWindowTitle(FileNameOnly(GraphFileName));
+        m->UpdateOnGraphOpen();
+        m->UpdateDataTypeBitmap(GraphDataType);
+        GraphDocOpen = true;
+        m->setUpdatesEnabled(true);
+        m->statusBar()->update();
+        m->setEnabled(false);
+    }
+    void DisplayGraph() override
+    {
+        if (QELGraph)
+            QELGraph->DisplayGraph();
+    }
+
+private:
+    TQELMain* m;
+};
+
+} // namespace qel
+
+void TQELMain::CreateGraphWindow()
+{
+    if (!FGraphAdapter)
+        FGraphAdapter = new qel::MainGraphAdapter(this);
+    if (QELGraph)
+        return;
+    auto* window = new TQELGraph(FGraphAdapter, DataClientArea());
+    DataClientArea()->layout()->addWidget(window);
+    qel::RegisterProfileGraphOutput(qel::ProfileDrawing());
+    connect(window, &QObject::destroyed, this, [] { qel::UnregisterGraphOutput(14); });
+    window->show();
+    UpdateOnGraphClose();
+    window->CheckFormSize();
+}
+
+void TQELMain::SwitchToGraph(const QString& OpenFileName)
+{
+    update();
+    NoModalDialog = false;
+    QApplication::processEvents();
+    LastStartAction = QStringLiteral("Nil");
+    if (QELData && QELData->QELDataGrid()) {
+        try {
+            QELData->CleanUpEdit();
+            if (!CloseDataWindow()) {
+                if (QELData && QELData->GridView())
+                    QELData->GridView()->setFocus();
+                QApplication::restoreOverrideCursor();
+                FocusPosOn();
+                SpeedButton("SwitchToGraphSB")->setChecked(false);
+                NoModalDialog = true;
+                return;
+            }
+        } catch (const std::exception&) {
+            // The switch goes on: the data window is gone or will be replaced.
+        }
+    }
+    bool opened = false;
+    QString name = OpenFileName;
+    try {
+        setUpdatesEnabled(false);
+        setEnabled(false);
+        GraphFunctionsRemoved = false;
+        SwitchMode(QLatin1Char('G'));
+        CreateGraphWindow();
+        setUpdatesEnabled(true);
+        if (!name.isEmpty()) {
+            LastStartAction
+                = QFileInfo::exists(name) ? QStringLiteral("OpenGraph") : QStringLiteral("FileError");
+            if (LastStartAction == QLatin1String("OpenGraph"))
+                CurGraphFolder = QFileInfo(name).absolutePath();
+        } else if (GraphStartFile == QLatin1Char('L') && !GraphReopenList.isEmpty()) {
+            name = GraphReopenList.first();
+            LastStartAction
+                = QFileInfo::exists(name) ? QStringLiteral("OpenGraph") : QStringLiteral("FileError");
+        }
+        if (LastStartAction == QLatin1String("OpenGraph")) {
+            GraphOpenMode = 1;
+            opened = GetGraph(name) && GraphDocOpen;
+            if (!opened)
+                LastStartAction = QStringLiteral("Nil");
+        }
+    } catch (const std::exception& e) {
+        ReportCommandFailure(QStringLiteral("Switch to Graphs"));
+    }
+    setEnabled(true);
+    setUpdatesEnabled(true);
+    QApplication::restoreOverrideCursor();
+    update();
+    if (opened)
+        FocusPosOn();
+    if (LastStartAction == QLatin1String("FileError")) {
+        if (!OpenFileName.isEmpty())
+            ShowError(
+                QStringLiteral("Could not find file ") + OpenFileName + QStringLiteral("."), BeepOnError);
+        else
+            ShowInformation(QStringLiteral("Could not find the most recently open graph;") + qel::CRCR + name,
+                BeepOnInformation);
+    }
+    SpeedButton("SwitchToGraphSB")->setChecked(false);
+    if (GraphDocOpen && QELGraph)
+        QELGraph->VFButton->setFocus();
+    else
+        UpdateDataTypeBitmap(QString());
+    NoModalDialog = true;
+}
+
+void TQELMain::SwitchToData(const QString& OpenFileName)
+{
+    NoModalDialog = false;
+    update();
+    QApplication::processEvents();
+    LastStartAction.clear();
+    if (QELGraph) {
+        if (!QELGraph->FormCloseQuery()) {
+            SpeedButton("SwitchToDataSB")->setChecked(false);
+            NoModalDialog = true;
+            return;
+        }
+        delete QELGraph;
+    }
+    try {
+        setEnabled(false);
+        setUpdatesEnabled(false);
+        SwitchMode(QLatin1Char('D'));
+        setUpdatesEnabled(true);
+        setEnabled(true);
+        if (OpenFileName.isEmpty()) {
+            InitializeData();
+        } else if (QFileInfo::exists(OpenFileName)) {
+            LastStartAction = QStringLiteral("OpenData");
+            CurDataFolder = QFileInfo(OpenFileName).absolutePath();
+            emit documentRequested(OpenFileName);
+        } else {
+            LastStartAction = QStringLiteral("FileError");
+        }
+    } catch (const std::exception&) {
+        ReportCommandFailure(QStringLiteral("Switch to Data"));
+    }
+    setEnabled(true);
+    setUpdatesEnabled(true);
+    QApplication::restoreOverrideCursor();
+    update();
+    if (LastStartAction == QLatin1String("FileError") && !OpenFileName.isEmpty())
+        ShowError(QStringLiteral("Could not find file ") + OpenFileName + QStringLiteral("."), BeepOnError);
+    SpeedButton("SwitchToDataSB")->setChecked(false);
+    NoModalDialog = true;
+}
+
+void TQELMain::SwitchToGraphSBClick()
+{
+    SwitchToGraph(QString());
+}
+
+void TQELMain::SwitchToDataSBClick()
+{
+    SwitchToData(QString());
+}
+
+namespace {
+
+void SetCaptionColour(QLabel* label, bool active)
+{
+    if (!label)
+        return;
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText,
+        active ? QApplication::palette().color(QPalette::ButtonText)
+               : QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
+    label->setPalette(p);
+}
+
+} // namespace
+
+void TQELMain::UpdateOnGraphClose()
+{
+    if (QELGraph)
+        QELGraph->setWindowTitle(QString());
+    SetCaptionColour(findChild<QLabel*>(QStringLiteral("GrToolLabel0")), false);
+    if (auto* lock = findChild<QLabel*>(QStringLiteral("LockImage")))
+        lock->hide();
+    for (const char* name : { "UnlockSB", "LockSB", "GraphSaveSB", "GraphCloseSB", "GraphNotesSB" })
+        SpeedButton(name)->setEnabled(false);
+    MenuItem("Graph_Lock")->setChecked(false);
+    for (const char* name : { "Graph_Lock", "Graph_Save", "Graph_SaveAs", "Graph_Close" })
+        MenuItem(name)->setEnabled(false);
+    for (const char* name : { "QELDataEditMenu", "QELDataOptionsMenu", "QELDataDisplayMenu",
+             "QELGraphNotesMenu", "QELDataSummariesMenu", "QELCalculationsMenu" }) {
+        MainMenu(name)->menuAction()->setEnabled(false);
+        MainMenu(name)->menuAction()->setVisible(false);
+    }
+    if (!QELGraph)
+        return;
+    QELGraph->GraphPanel->hide();
+    QELGraph->GraphImage->hide();
+    QELGraph->SetTag(0);
+    QELGraph->VarRadioButton->setChecked(true);
+    QELGraph->VarRadioButtonClick();
+    QELGraph->BUCheckBox->setChecked(false);
+    QELGraph->OverrideCheckBox->setChecked(false);
+    QELGraph->AdjustButton->setEnabled(false);
+    QELGraph->CVCalcButton->setEnabled(false);
+    QELGraph->SetTag(1);
+}
+
+void TQELMain::UpdateOnGraphOpen()
+{
+    InitCVLineSettings(CVLineSettings);
+    SetCaptionColour(findChild<QLabel*>(QStringLiteral("GrToolLabel0")), GraphDrawable);
+    if (auto* lock = findChild<QLabel*>(QStringLiteral("LockImage"))) {
+        const QToolButton* glyph = SpeedButton(GraphLocked ? "LockSB" : "UnlockSB");
+        lock->setPixmap(glyph->icon().pixmap(lock->size()));
+        lock->setVisible(GraphDrawable);
+    }
+    QToolButton* unlock = SpeedButton("UnlockSB");
+    QToolButton* lockSB = SpeedButton("LockSB");
+    if (GraphLocked) {
+        unlock->setEnabled(false);
+        lockSB->setEnabled(true);
+        lockSB->setChecked(true);
+    } else {
+        unlock->setEnabled(GraphDrawable);
+        lockSB->setEnabled(GraphDrawable);
+        unlock->setChecked(true);
+    }
+    for (const char* name : { "GraphSaveSB", "GraphCloseSB", "GraphNotesSB" })
+        SpeedButton(name)->setEnabled(GraphDrawable);
+    MenuItem("Graph_Lock")->setChecked(GraphLocked);
+    MenuItem("Graph_Lock")->setEnabled(!GraphLocked && GraphDrawable);
+    for (const char* name : { "Graph_Save", "Graph_SaveAs", "Graph_Close" })
+        MenuItem(name)->setEnabled(GraphDrawable);
+    for (const char* name : { "QELDataEditMenu", "QELDataDisplayMenu", "QELDataOptionsMenu",
+             "QELDataSummariesMenu", "QELCalculationsMenu" }) {
+        MainMenu(name)->menuAction()->setEnabled(false);
+        MainMenu(name)->menuAction()->setVisible(false);
+    }
+    MainMenu("QELGraphNotesMenu")->menuAction()->setEnabled(GraphDrawable);
+    MainMenu("QELGraphNotesMenu")->menuAction()->setVisible(GraphDrawable);
+    UpdateGraphControls(GraphDrawable ? 1 : 0);
+    if (QELGraph)
+        QELGraph->GraphPanel->show();
+    QApplication::processEvents();
+}
+
+void TQELMain::UpdateGraphControls(int Index)
+{
+    TQELGraph* g = QELGraph;
+    if (!g)
+        return;
+    const bool on = Index == 1;
+    const bool profile = g->VarRadioButton->isChecked() || g->SDRadioButton->isChecked();
+    const bool inset = g->InsetRadioButton->isChecked();
+    g->GraphTypeBox->setEnabled(on);
+    for (QRadioButton* r : { g->VarRadioButton, g->SDRadioButton, g->CVRadioButton, g->InsetRadioButton })
+        r->setEnabled(on);
+    g->CVRadioButton->setEnabled(on && CVAllowed);
+    g->BUCheckBox->setEnabled(on && profile);
+    g->XRangeButton->setEnabled(on && !inset);
+    g->YRangeButton->setEnabled(on && !inset);
+    g->UserXYCheckBox->setEnabled(on);
+    g->UserXYCheckBox->setChecked(on && UserXY);
+    if (!on)
+        g->BUCheckBox->setChecked(false);
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             g->GraphStyleBox, g->TempLabel, g->TempBox, g->OverrideCheckBox, g->GraphDesignBox })
+        w->setEnabled(on);
+    if (!on)
+        g->AdjustButton->setEnabled(false);
+    g->GroupButton->setVisible(!inset);
+    g->GraphButton->setVisible(!inset);
+    g->DefineButton->setVisible(inset);
+    g->DesignButton->setVisible(inset);
+    g->GroupButton->setEnabled(on && !inset);
+    g->GraphButton->setEnabled(on && !inset);
+    g->DefineButton->setEnabled(on && inset);
+    g->DesignButton->setEnabled(on && inset);
+    g->CVCalcButton->setEnabled(on && g->CVRadioButton->isChecked());
+    g->GraphOutputButton->setEnabled(on);
+    g->GraphImage->setVisible(on);
+    g->VFButton->setEnabled(true);
+}
+
+void TQELMain::UpdateHelpControls()
+{
+    if (ProgramMode != QLatin1Char('G') || !QELGraph)
+        return;
+    QELGraph->HelpControls();
+}
+
+bool TQELMain::GetGraph(const QString& SelFile)
+{
+    CreateGraphWindow();
+    return qel::GetGraph(SelFile, *FGraphAdapter);
+}
+
+void TQELMain::VFGraphClose()
+{
+    // The save question comes with the graph documents; nothing here can change a graph.
+    if (!GraphDocOpen)
+        return;
+    GraphDocOpen = false;
+    GraphDrawable = false;
+    if (QELGraph) {
+        QELGraph->ClearGraph();
+        if (QELGraph->OverrideCheckBox->isChecked()) {
+            const int item = QELGraph->TempBox->currentIndex();
+            CurrentTemplateName = QELGraph->TempBox->currentText();
+            if (item <= 0 || item > TemplateTexts.size())
+                SetDefaultGraphTemplate(WorkingTemplate);
+            else
+                ParseGraphTemplate(TemplateTexts[item - 1], WorkingTemplate);
+        }
+    }
+    UpdateDataTypeBitmap(QString());
+    FocusPosOff();
+}
+
+void TQELMain::UpdateGraphsReopenList(const QString& fileName)
+{
+    Q_UNUSED(fileName); // the graph reopen list comes with the graph documents
+}
+
+void TQELMain::GDetailsButtonClick()
+{
+    NotAvailableYet(QStringLiteral("GDetailsButtonClick"));
+}
+
+void TQELMain::GetGraphFileDetails(int Index, const QString& DataTypeDef)
+{
+    Q_UNUSED(DataTypeDef);
+    QStringList types = DataTypeList;
+    qel::GetGraphFileDetails(Index, ProgramFolder, types);
+    if (Index == 1)
+        for (const QString& t : std::as_const(types))
+            AddSortedUnique(DataTypeList, t);
+}

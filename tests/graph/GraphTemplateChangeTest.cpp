@@ -1,0 +1,70 @@
+#include "GraphDocsSupport.h"
+
+#include "datafiles/FileState.h"
+#include "graph/GraphTemplateChange.h"
+
+using graphdocs::GraphDocsTest;
+
+namespace {
+
+// A variance graph of n functions as last drawn: curves, data and bands as given.
+void Drawn(int n, int curves, int data, int bands)
+{
+    CurrentGraphFunctions.Count = CurrentGraphFunctions.Shown = n;
+    GraphType = ProfileGraphType = 1;
+    BaseDrawnCount = curves;
+    BaseDataCount = data;
+    BaseBandCount = bands;
+    GraphRawData = true;
+    QPVarData = data > 0;
+    QPVarCI = bands > 0;
+    QPVarMinorX = QPVarMinorY = false;
+}
+
+} // namespace
+
+TEST_F(GraphDocsTest, OnlyVisibleTemplateChangesCount)
+{
+    TGraphTemplate base;
+    SetDefaultGraphTemplate(base);
+    base.Mono = false;
+    base.GraphColor = 0x000000;
+    base.Colors[0] = 0x000000; // function 1 in the graph colour
+    base.Colors[1] = 0x0000FF;
+    base.DecSep = QStringLiteral("P");
+    GraphDecimalSeparator = QLatin1Char('.');
+    struct Row {
+        const char* name;
+        int functions;
+        bool title;
+        void (*change)(TGraphTemplate&);
+        bool visible;
+    };
+    const Row rows[] = {
+        { "title colour, no title drawn", 2, false, [](TGraphTemplate& t) { t.TitleColor = 0x123456; },
+            false },
+        { "title colour, title drawn", 2, true, [](TGraphTemplate& t) { t.TitleColor = 0x123456; }, true },
+        { "one function in the graph colour, curve colours toggled", 1, false,
+            [](TGraphTemplate& t) { t.VFColors = !t.VFColors; }, false },
+        { "two functions, curve colours toggled", 2, false,
+            [](TGraphTemplate& t) { t.VFColors = !t.VFColors; }, true },
+        { "minor tick length without minor ticks", 2, false, [](TGraphTemplate& t) { t.MinorLen += 3; },
+            false },
+        { "axis line width", 1, false, [](TGraphTemplate& t) { t.LineWid += 4; }, true },
+        { "comma while the graph shows periods", 1, false,
+            [](TGraphTemplate& t) { t.DecSep = QStringLiteral("C"); }, true },
+        { "the CV label on a variance graph", 2, false,
+            [](TGraphTemplate& t) { t.CVYLabel = QStringLiteral("x"); }, false },
+        { "the variance label", 2, false, [](TGraphTemplate& t) { t.VarYLabel = QStringLiteral("x"); },
+            true },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Drawn(r.functions, r.functions, r.functions, 0);
+        TitleStatus = r.title;
+        TGraphTemplate w = base;
+        r.change(w);
+        EXPECT_EQ(qel::TemplateGraphChanged(w, base, 2, QLatin1Char('.')), r.visible);
+        EXPECT_FALSE(qel::TemplateGraphChanged(base, base, 2, QLatin1Char('.')));
+    }
+}

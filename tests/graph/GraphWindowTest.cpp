@@ -1,0 +1,211 @@
+#include "GraphDocsSupport.h"
+
+#include "datafiles/FileState.h"
+#include "graph/GraphFunctionFiles.h"
+#include "graph/gui/QELGraphForm.h"
+#include "platform/ProgramFolder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+using graphdocs::DataFileSpec;
+using graphdocs::GraphDocsTest;
+
+namespace {
+
+// The main window as the graph window sees it, recording what it is asked.
+class FakeMain : public GraphMainWindow, public graphdocs::RecordingOpenHost {
+public:
+    TQELGraph* window = nullptr;
+    QStringList notAvailable;
+    void SetMainEnabled(bool) override { }
+    void UpdateDataTypeBitmap(const QString&) override { }
+    void ZoomMain() override { }
+    int HiddenGraphToolBarHeight() const override { return 0; }
+    bool DecimalSeparatorPending() const override { return false; }
+    void CloseGraphDocument() override { open = false; }
+    bool GraphDocumentOpen() const override { return open; }
+    void CheckSystemSettings() override { }
+    void TemplatesLoaded(const QStringList&, const QStringList&) override { }
+    void OpenGraphOutput(int kind, int, bool) override { calls << QStringLiteral("Output %1").arg(kind); }
+    void NotAvailableYet(const QString& command) override { notAvailable << command; }
+    void ShowHelpContext(int) override { }
+    void DisplayGraph() override
+    {
+        calls << QStringLiteral("DisplayGraph");
+        window->DisplayGraph();
+    }
+};
+
+class GraphWindowTest : public GraphDocsTest {
+protected:
+    void SetUp() override
+    {
+        GraphDocsTest::SetUp();
+        previousFolder = ProgramFolder;
+        qel::SetProgramFolder(folder.path());
+        SetDefaultGraphTemplate(WorkingTemplate);
+        window = std::make_unique<TQELGraph>(&fake, nullptr);
+        fake.window = window.get();
+        window->resize(1000, 700);
+        window->GraphPanel->show();
+        window->show();
+        window->SetTag(1);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        qel::SetProgramFolder(previousFolder);
+        GraphDocsTest::TearDown();
+    }
+    QString previousFolder;
+    FakeMain fake;
+    std::unique_ptr<TQELGraph> window;
+};
+
+// SD files of n sets in all, split over the files.
+QStringList SDFiles(const qeltest::ScratchFolder& folder, const std::vector<int>& counts)
+{
+    QStringList files;
+    for (std::size_t f = 0; f < counts.size(); ++f) {
+        DataFileSpec spec;
+        spec.Type = gtSD;
+        for (int k = 0; k < counts[f]; ++k) {
+            const double u = 0.1 * std::pow(1000.0, double(k) / std::max(1, counts[f] - 1));
+            spec.Sets.push_back(
+                { QStringLiteral("5"), qel::FormatFixed(u, 5), qel::FormatFixed(0.02 + 0.05 * u, 5) });
+        }
+        files << folder.file(QStringLiteral("sd%1.KXS").arg(f + 1));
+        if (!graphdocs::WriteDataFile(files.last(), spec))
+            return {};
+    }
+    return files;
+}
+
+} // namespace
+
+TEST_F(GraphWindowTest, GraphOfMoreSetsThanRawDataOpensAndDrawsItsCurves)
+{
+    const QStringList files = SDFiles(folder, { 60000, 40001 });
+    ASSERT_EQ(files.size(), 2);
+    const QString graph = folder.file("big.KXG");
+    ASSERT_TRUE(graphdocs::WriteUnlockedGraph(graph, files));
+    struct Row {
+        const char* name;
+        bool locked;
+    };
+    for (const Row& r : { Row { "unlocked", false }, Row { "locked", true } }) {
+        SCOPED_TRACE(r.name);
+        QString path = graph;
+        if (r.locked) {
+            // Lock the graph as opened: its functions are stored, its sets are not.
+            GraphOpenMode = 1;
+            ASSERT_TRUE(qel::GetGraph(graph, fake));
+            GraphLocked = true;
+            path = folder.file("locked.KXG");
+            ASSERT_TRUE(qel::WriteGraphFile(path));
+            graphtest::ResetGraphState();
+            fake.open = false;
+        }
+        GraphOpenMode = 1;
+        ASSERT_TRUE(qel::GetGraph(path, fake));
+        EXPECT_EQ(GraphLocked, r.locked);
+        EXPECT_FALSE(GraphRawData);
+        EXPECT_EQ(CurrentGraphFunctions.TotalSets, 0);
+        EXPECT_TRUE(GraphDrawable);
+        ASSERT_TRUE(fake.calls.contains(QStringLiteral("DisplayGraph")));
+        EXPECT_EQ(BaseDrawnCount, 2);
+        EXPECT_EQ(BaseDataCount, 0);
+        fake.calls.clear();
+    }
+}
+
+TEST_F(GraphWindowTest, InsetOnAnXAxisStartingBelowZeroLeavesTheCVProfileOut)
+{
+    struct Row {
+        const char* name;
+        int minValue;
+        int before, after;
+    };
+    const Row rows[]
+        = { { "below zero", -1, 32, 12 }, { "below zero", -1, 53, 51 }, { "from zero", 0, 32, 32 } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        window->SetTag(1);
+        window->VarRadioButton->click();
+        QPLinear = true;
+        ManualX = false;
+        XAutoLin.MinValue = r.minValue;
+        QPInset = r.before;
+        window->InsetRadioButton->click();
+        EXPECT_EQ(GraphType, 6);
+        EXPECT_EQ(QPInset, r.after);
+        EXPECT_TRUE(window->DefineButton->isVisible());
+        EXPECT_FALSE(window->GroupButton->isVisible());
+        EXPECT_FALSE(window->XRangeButton->isEnabled());
+    }
+    EXPECT_EQ(fake.notAvailable.count(QStringLiteral("DisplayInsetGraph")), 3);
+}
+
+TEST_F(GraphWindowTest, OutputButtonHandsTheKindOfTheGraphShown)
+{
+    window->GraphOutputButtonClick();
+    EXPECT_TRUE(fake.calls.contains(QStringLiteral("Output 14")));
+    GraphType = 6;
+    window->GraphOutputButtonClick();
+    EXPECT_TRUE(fake.calls.contains(QStringLiteral("Output 15")));
+}
+
+TEST_F(GraphWindowTest, TemplateBoxStartsWithTheProgramDefault)
+{
+    ASSERT_GE(window->TempBox->count(), 1);
+    EXPECT_EQ(window->TempBox->itemText(0), QStringLiteral("Program default"));
+    EXPECT_EQ(CurrentTemplateName, QStringLiteral("Program default"));
+    window->TempBoxChange(); // the item in force: nothing happens
+    EXPECT_EQ(window->DisplayCount, 0);
+}
+
+TEST_F(GraphWindowTest, DisplayQueriesAndPopupItems)
+{
+    CurrentGraphFunctions.Count = CurrentGraphFunctions.Shown = 3;
+    BaseDrawnCount = 2;
+    BaseDrawn[1] = false;
+    BaseDrawn[2] = BaseDrawn[3] = true;
+    GraphType = ProfileGraphType = 1;
+    GraphIDKind[1] = 1;
+    struct Row {
+        const char* name;
+        int style;
+        QStringList charIDs;
+        bool ids;
+    };
+    const Row rows[] = {
+        { "numbers", 1, {}, true },
+        { "user IDs, none given", 4, { "", "", "" }, false },
+        { "user ID of an undrawn function only", 4, { "a", "", "" }, false },
+        { "user ID of a drawn function", 4, { "", "", "c" }, true },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GraphIDStyle = r.style;
+        GraphCharIDs = r.charIDs;
+        EXPECT_EQ(window->GetIDStatus(), r.ids);
+    }
+    QPVarPlotTitle = true;
+    EXPECT_TRUE(window->GetTitleStatus());
+    GraphType = 2;
+    EXPECT_FALSE(window->GetTitleStatus());
+
+    const QStringList cvOnly { "GPM_Ref", "GPM_Range", "GPM_RAdjust" };
+    for (int t : { 1, 3 }) {
+        GraphType = t;
+        window->UpdateGraphPopup();
+        for (const QString& name : cvOnly)
+            EXPECT_EQ(window->GPopupMenu->findChild<QAction*>(name)->isEnabled(), t == 3)
+                << name.toStdString();
+    }
+}

@@ -1,0 +1,338 @@
+#include "graph/GraphDocsSupport.h"
+
+#include "WhenModal.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "graph/gui/QELGraphForm.h"
+#include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "platform/ProgramFolder.h"
+#include "platform/gui/MessageService.h"
+#include "shell/MainGlobals.h"
+#include "shell/QELMainForm.h"
+#include "shell/ShellState.h"
+#include "settings/GraphTemplateStorage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using graphdocs::DataFileSpec;
+using graphdocs::RegularSets;
+
+namespace {
+
+class GraphModeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qel::ResetProgramState();
+        graphtest::ResetGraphState();
+        previousFolder = ProgramFolder;
+        qel::SetProgramFolder(folder.path());
+        ProgramMode = QLatin1Char('D');
+        GraphReopenList.clear();
+        GraphStartFile = QLatin1Char('N');
+        SetDefaultGraphTemplate(WorkingTemplate);
+        main = std::make_unique<TQELMain>();
+        main->resize(1280, 800);
+        main->show();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        qel::SetProgramFolder(previousFolder);
+        graphtest::ResetGraphState();
+    }
+    // Two estimated data files and an unlocked graph naming them.
+    QString UnlockedGraph()
+    {
+        QStringList files;
+        for (int i = 1; i <= 2; ++i) {
+            DataFileSpec spec;
+            spec.Sets = RegularSets(10, 4, 0.05 * i, 60);
+            spec.CVLabel = QStringLiteral("Analyser %1").arg(i);
+            files << folder.file(QStringLiteral("tsh%1.KXD").arg(i));
+            EXPECT_TRUE(graphdocs::WriteDataFile(files.last(), spec));
+        }
+        const QString graph = folder.file("TSH.KXG");
+        EXPECT_TRUE(graphdocs::WriteUnlockedGraph(graph, files));
+        return graph;
+    }
+    void Grab(const char* name)
+    {
+        if (const QByteArray dir = qgetenv("QEL_SCREENSHOTS"); !dir.isEmpty())
+            main->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+    }
+    qeltest::ScratchFolder folder;
+    QString previousFolder;
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped { messages };
+    std::unique_ptr<TQELMain> main;
+};
+
+} // namespace
+
+TEST_F(GraphModeTest, GraphOpensDrawsChangesTypeAndReturnsToData)
+{
+    const QString graph = UnlockedGraph();
+    main->SwitchToGraph(graph);
+    EXPECT_EQ(ProgramMode, QLatin1Char('G'));
+    ASSERT_NE(QELGraph, nullptr);
+    EXPECT_TRUE(GraphDocOpen);
+    EXPECT_TRUE(GraphDrawable);
+    EXPECT_TRUE(messages.requests.isEmpty());
+    EXPECT_FALSE(QELGraph->GraphImage->Picture.isNull());
+    EXPECT_EQ(QELGraph->GraphImage->Picture.size(), QELGraph->GraphImage->size());
+    EXPECT_TRUE(QELGraph->GraphPanel->isVisible());
+    EXPECT_TRUE(main->SpeedButton("GraphSaveSB")->isEnabled());
+    QApplication::processEvents();
+    Grab("graph_variance.png");
+    // A smaller window draws the graph again at the image's new size.
+    main->resize(1024, 768);
+    QApplication::processEvents();
+    EXPECT_EQ(QELGraph->GraphImage->Picture.size(), QELGraph->GraphImage->size());
+    Grab("graph_variance_1024.png");
+
+    struct Row {
+        const char* name;
+        QAbstractButton* (*control)(TQELGraph*);
+        int type;
+    };
+    const Row rows[] = {
+        { "SD", [](TQELGraph* g) -> QAbstractButton* { return g->SDRadioButton; }, 2 },
+        { "CV", [](TQELGraph* g) -> QAbstractButton* { return g->CVRadioButton; }, 3 },
+        { "variance", [](TQELGraph* g) -> QAbstractButton* { return g->VarRadioButton; }, 1 },
+        { "variance blow-up", [](TQELGraph* g) -> QAbstractButton* { return g->BUCheckBox; }, 4 },
+        { "SD blow-up", [](TQELGraph* g) -> QAbstractButton* { return g->SDRadioButton; }, 5 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const int before = QELGraph->DisplayCount;
+        r.control(QELGraph)->click();
+        EXPECT_EQ(GraphType, r.type);
+        EXPECT_EQ(QELGraph->DisplayCount, before + 1);
+        EXPECT_EQ(QELGraph->Tag(), r.type);
+    }
+    // A blow-up has no CV profile; from the SD profile the CV profile unchecks the blow-up.
+    EXPECT_FALSE(QELGraph->CVRadioButton->isEnabled());
+    QELGraph->BUCheckBox->click();
+    EXPECT_EQ(GraphType, 2);
+    QELGraph->CVRadioButton->click();
+    EXPECT_EQ(GraphType, 3);
+    EXPECT_FALSE(QELGraph->BUCheckBox->isEnabled());
+    // The type already shown draws nothing again.
+    const int before = QELGraph->DisplayCount;
+    QELGraph->CVRadioButton->click();
+    EXPECT_EQ(QELGraph->DisplayCount, before);
+    Grab("graph_cv.png");
+
+    main->SwitchToDataSBClick();
+    EXPECT_EQ(ProgramMode, QLatin1Char('D'));
+    EXPECT_EQ(QELGraph, nullptr);
+    EXPECT_FALSE(GraphDocOpen);
+}
+
+TEST_F(GraphModeTest, StartUpGraphAndMissingFiles)
+{
+    struct Row {
+        const char* name;
+        QStringList reopen;
+        QString handedOver;
+        QString message;
+    };
+    const QString missing = folder.file("gone.KXG");
+    const Row rows[] = {
+        { "L with an empty list", {}, {}, {} },
+        { "L with a missing first entry", { missing }, {},
+            QStringLiteral("Could not find the most recently open graph;\r\r") + missing },
+        { "handed-over missing graph", {}, missing, QStringLiteral("Could not find file ") + missing + "." },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        messages.requests.clear();
+        GraphStartFile = QLatin1Char('L');
+        GraphReopenList = r.reopen;
+        main->SwitchToGraph(r.handedOver);
+        EXPECT_EQ(ProgramMode, QLatin1Char('G'));
+        EXPECT_FALSE(GraphDocOpen);
+        if (r.message.isEmpty()) {
+            EXPECT_TRUE(messages.requests.isEmpty());
+        } else {
+            ASSERT_EQ(messages.requests.size(), 1);
+            EXPECT_EQ(messages.requests[0].text, r.message);
+        }
+        EXPECT_EQ(GraphReopenList, r.reopen);
+        main->SwitchToData(QString());
+    }
+
+    // 'L' opens the most recent graph.
+    GraphReopenList = { UnlockedGraph() };
+    main->SwitchToGraph(QString());
+    EXPECT_TRUE(GraphDocOpen);
+    EXPECT_EQ(GraphFileName, GraphReopenList.first());
+}
+
+TEST_F(GraphModeTest, UnsavedDataAsksFirstAndCancelKeepsDataMode)
+{
+    main->NewDataFileClick();
+    ASSERT_NE(QELData, nullptr);
+    QELData->QELDataGrid()->SetDataModified(true);
+    messages.answer = QMessageBox::Cancel;
+    main->SwitchToGraphSBClick();
+    EXPECT_EQ(ProgramMode, QLatin1Char('D'));
+    EXPECT_NE(QELData, nullptr);
+    EXPECT_EQ(QELGraph, nullptr);
+    EXPECT_FALSE(messages.requests.isEmpty());
+    QELData->QELDataGrid()->SetDataModified(false);
+}
+
+TEST_F(GraphModeTest, GraphThatCannotBeDrawnLeavesOnlyTheFunctionsButton)
+{
+    // One function whose means hardly differ: the range is too small to draw.
+    DataFileSpec spec;
+    spec.Sets = { { "10.000", "10.001" }, { "10.002", "10.003" } };
+    ASSERT_TRUE(graphdocs::WriteDataFile(folder.file("flat.KXD"), spec));
+    ASSERT_TRUE(graphdocs::WriteUnlockedGraph(folder.file("flat.KXG"), { folder.file("flat.KXD") }));
+    main->SwitchToGraph(folder.file("flat.KXG"));
+    ASSERT_NE(QELGraph, nullptr);
+    EXPECT_TRUE(GraphDocOpen);
+    EXPECT_FALSE(GraphDrawable);
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_TRUE(
+        messages.requests[0].text.startsWith(QStringLiteral("Either the data ratio Umax/Umin is < 1.001")));
+    EXPECT_TRUE(QELGraph->VFButton->isEnabled());
+    for (QWidget* w : std::initializer_list<QWidget*> { QELGraph->VarRadioButton, QELGraph->CVRadioButton,
+             QELGraph->XRangeButton, QELGraph->TempBox, QELGraph->GraphOutputButton, QELGraph->GroupButton,
+             QELGraph->CVCalcButton })
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(QELGraph->GraphImage->isVisible());
+    EXPECT_FALSE(main->SpeedButton("GraphSaveSB")->isEnabled());
+    EXPECT_FALSE(main->SpeedButton("LockSB")->isEnabled());
+}
+
+TEST_F(GraphModeTest, PanelMovesOnceAndUnchangedSizesDoNotRedraw)
+{
+    main->SwitchToGraph(UnlockedGraph());
+    ASSERT_NE(QELGraph, nullptr);
+    PanelTopOffset = -2000;
+    const int before = QELGraph->DisplayCount;
+    QELGraph->CheckFormSize();
+    const int expected = (QELGraph->GraphPanel->height() - 420) / 2;
+    EXPECT_EQ(PanelTopOffset, expected);
+    EXPECT_EQ(QELGraph->VFButton->y(), expected);
+    EXPECT_EQ(QELGraph->GraphOutputButton->y(), expected + 395);
+    EXPECT_EQ(QELGraph->DisplayCount, before + 1);
+    QELGraph->CheckFormSize();
+    EXPECT_EQ(QELGraph->DisplayCount, before + 1);
+}
+
+TEST_F(GraphModeTest, InvalidFunctionMessageKeepsItsBoxOpenForDetails)
+{
+    const QString graph = UnlockedGraph();
+    ASSERT_TRUE(QFile::remove(folder.file("tsh1.KXD")));
+    bool stillOpen = false;
+    int detailsShown = 0;
+    qeltest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        auto* details = box->findChild<QPushButton*>(QStringLiteral("DetailsButton"));
+        ASSERT_NE(details, nullptr);
+        EXPECT_EQ(details->text(), QStringLiteral("&Details ..."));
+        detailsShown = int(messages.requests.size());
+        details->click();
+        detailsShown = int(messages.requests.size()) - detailsShown;
+        stillOpen = box->isVisible();
+        box->button(QMessageBox::Ok)->click();
+    });
+    main->SwitchToGraph(graph);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(detailsShown, 1); // the report (a placeholder until the report viewer lands)
+    EXPECT_TRUE(GraphDocOpen);
+    EXPECT_TRUE(GraphDrawable);
+    EXPECT_EQ(CurrentGraphFunctions.Count, 1);
+}
+
+TEST_F(GraphModeTest, StoredTemplateRedrawsAndLockedGraphOpensFromItsFile)
+{
+    TGraphTemplate dark;
+    SetDefaultGraphTemplate(dark);
+    dark.BGColor = 0x202020;
+    ASSERT_TRUE(AddGraphTemplateName(folder.path(), QStringLiteral("Dark")));
+    ASSERT_TRUE(WriteGraphTemplate(folder.path(), QStringLiteral("Dark"), qel::MakeGraphTemplateText(dark)));
+    const QString graph = UnlockedGraph();
+    main->SwitchToGraph(graph);
+    ASSERT_NE(QELGraph, nullptr);
+    ASSERT_EQ(QELGraph->TempBox->count(), 2);
+    EXPECT_EQ(QELGraph->TempBox->itemText(1), QStringLiteral("Dark"));
+    int before = QELGraph->DisplayCount;
+    QELGraph->TempBox->setCurrentIndex(1);
+    QELGraph->TempBoxChange();
+    EXPECT_EQ(CurrentTemplateName, QStringLiteral("Dark"));
+    EXPECT_EQ(WorkingTemplate.BGColor, dark.BGColor);
+    EXPECT_EQ(QELGraph->DisplayCount, before + 1);
+    // Override keeps the template box from changing the working template.
+    QELGraph->OverrideCheckBox->click();
+    EXPECT_FALSE(QELGraph->TempBox->isEnabled());
+    EXPECT_TRUE(QELGraph->AdjustButton->isEnabled());
+
+    // The graph locked with its raw data opens from the graph file alone.
+    GraphLocked = true;
+    const QString locked = folder.file("locked.KXG");
+    ASSERT_TRUE(qel::WriteGraphFile(locked));
+    const int sets = CurrentGraphFunctions.TotalSets;
+    main->SwitchToData(QString());
+    for (const QString& f : { folder.file("tsh1.KXD"), folder.file("tsh2.KXD") })
+        ASSERT_TRUE(QFile::remove(f));
+    main->SwitchToGraph(locked);
+    EXPECT_TRUE(GraphDocOpen && GraphDrawable && GraphLocked && GraphRawData);
+    EXPECT_EQ(CurrentGraphFunctions.TotalSets, sets);
+    EXPECT_TRUE(main->SpeedButton("LockSB")->isChecked());
+    EXPECT_FALSE(main->SpeedButton("UnlockSB")->isEnabled());
+    EXPECT_GT(BaseDataCount, 0);
+    Grab("graph_locked.png");
+}
+
+TEST_F(GraphModeTest, StartUpInGraphModeOpensTheMostRecentGraphAndCloses)
+{
+    GraphReopenList = { UnlockedGraph() };
+    GraphStartFile = QLatin1Char('L');
+    StartMode = QLatin1Char('G');
+    main->InitialSetup(QString());
+    ASSERT_EQ(ProgramMode, QLatin1Char('G'));
+    ASSERT_NE(QELGraph, nullptr);
+    main->InitializeData();
+    EXPECT_EQ(LastStartAction, QStringLiteral("OpenGraph"));
+    EXPECT_TRUE(GraphDocOpen);
+    EXPECT_TRUE(main->isEnabled());
+    // Closing the program closes the graph first.
+    EXPECT_TRUE(main->close());
+    EXPECT_FALSE(GraphDocOpen);
+    StartMode = QLatin1Char('D');
+}
+
+TEST_F(GraphModeTest, OutputButtonOpensTheOutputDialogForTheProfileGraph)
+{
+    main->SwitchToGraph(UnlockedGraph());
+    ASSERT_NE(QELGraph, nullptr);
+    QString caption;
+    int kind = 0;
+    bool exportable = false;
+    qeltest::WhenModal<TQELGraphOutput>([&](TQELGraphOutput* d) {
+        caption = d->windowTitle();
+        kind = d->Tag();
+        exportable = qel::GraphOutputRoutinesOf(14) != nullptr;
+        d->reject();
+    });
+    QELGraph->GraphOutputButton->click();
+    EXPECT_EQ(caption, QStringLiteral(" Output variance function graph"));
+    EXPECT_EQ(kind, 14);
+    EXPECT_TRUE(exportable);
+    EXPECT_EQ(QELGraphOutput, nullptr);
+    EXPECT_TRUE(main->isEnabled());
+}
