@@ -49,7 +49,8 @@ test: test-build fuzz
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900 || status=1; \
 	exit $$status
 
-# The data-file reader under libFuzzer: the seed corpus replayed, then a short bounded run.
+# The data-file reader and the text importer under libFuzzer: each seed corpus replayed, then a
+# short bounded run.
 fuzz: deps
 	@cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
@@ -57,6 +58,10 @@ fuzz: deps
 	@mkdir -p $(FUZZ_BUILD)/corpus
 	@./$(FUZZ_BUILD)/grid_stream_fuzzer -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
 		$(FUZZ_BUILD)/corpus fuzz/corpus 2>&1 | tail -n 1
+	@./$(FUZZ_BUILD)/import_text_fuzzer -runs=0 fuzz/import_corpus 2>&1 | tail -n 1
+	@mkdir -p $(FUZZ_BUILD)/import_corpus
+	@./$(FUZZ_BUILD)/import_text_fuzzer -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
+		$(FUZZ_BUILD)/import_corpus fuzz/import_corpus 2>&1 | tail -n 1
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks

@@ -141,12 +141,20 @@ bool DownSDSetDropped(int n, double mean, double sd)
     return mean < ImportPresentFloor || n < 2 || n > 9999999 || sd < 1e-12;
 }
 
-ImportSession::ImportSession()
-    : ImportValues(ImportMaxValues + 1, ImportMissing)
-    , ImportCounts(ImportMaxSets + 1, 0)
-    , SetMeans(ImportMaxSets + 1, 0)
-    , SetVars(ImportMaxSets + 1, 0)
+ImportSession::ImportSession(bool Allocate)
 {
+    if (Allocate)
+        Reserve(ImportMaxSets, ImportMaxValues / ImportMaxSets);
+}
+
+void ImportSession::Reserve(int sets, int replicates)
+{
+    sets = std::clamp(sets, 0, ImportMaxSets);
+    const qint64 values = std::clamp<qint64>(qint64(sets) * std::max(replicates, 0), 0, ImportMaxValues);
+    ImportValues.assign(static_cast<std::size_t>(values) + 1, ImportMissing);
+    ImportCounts.assign(static_cast<std::size_t>(sets) + 1, 0);
+    SetMeans.assign(static_cast<std::size_t>(sets) + 1, 0);
+    SetVars.assign(static_cast<std::size_t>(sets) + 1, 0);
 }
 
 void ImportSession::SetProgressIncrement()
@@ -224,7 +232,7 @@ bool ImportSession::ReadReplicateLine(ImportLine& line, int Count, int Index)
             }
         }
         const qint64 pos = Options.SetsDown ? qint64(k - 1) * NRep + Index : qint64(Index - 1) * NRep + k;
-        if (pos >= 1 && pos <= ImportMaxValues)
+        if (pos >= 1 && pos < static_cast<qint64>(ImportValues.size()))
             ImportValues[static_cast<std::size_t>(pos)] = stored;
         if (Progress)
             Progress(Incr);
@@ -237,7 +245,7 @@ bool ImportSession::ReadSDLine(ImportLine& line, int Count, int Index)
     if (Index < 1 || Index > 3 || Options.SDOrder.size() < 3)
         return false;
     const QChar q = Options.SDOrder[Index - 1];
-    for (int j = 1; j <= Count && j <= ImportMaxSets; ++j) {
+    for (int j = 1; j <= Count && j < static_cast<int>(SetMeans.size()); ++j) {
         double x = ImportMissing;
         if (!line.IsEmpty()) {
             const FieldValue f = ConvertImportField(line.NextField(Options.Separator));
@@ -276,7 +284,7 @@ bool ImportSession::ReadPairLine(ImportLine& line, int Count, int Index)
         }
         const bool isX = Options.SetsDown ? Index == 1 : k == 1;
         const int pair = Options.SetsDown ? k : Index;
-        if (pair >= 1 && pair <= ImportMaxSets)
+        if (pair >= 1 && pair < static_cast<int>(SetMeans.size()))
             (isX ? SetMeans : SetVars)[static_cast<std::size_t>(pair)] = stored;
         if (Progress)
             Progress(Incr);
@@ -359,7 +367,7 @@ void ImportSession::SpreadCaseValues()
                 if (x >= ImportPresentFloor)
                     v = CensorReplicate(x, IsBlankSet(s), NOver);
             }
-            if (base + k <= ImportMaxValues)
+            if (base + k < static_cast<qint64>(ImportValues.size()))
                 ImportValues[static_cast<std::size_t>(base + k)] = v;
         }
         if (Progress)
@@ -434,8 +442,9 @@ ImportSession::CaseReadResult ImportSession::ReadCasesAndValues(
     }
     if (CountFields(lines.first()) != 2)
         return CaseReadResult::Structure;
-    CaseCounts.assign(ImportMaxSets + 1, 0);
-    CaseValues.assign(ImportMaxValues + 1, ImportMissing);
+    const qsizetype n = lines.size();
+    CaseCounts.assign(static_cast<std::size_t>(std::min<qsizetype>(n, ImportMaxSets)) + 1, 0);
+    CaseValues.assign(static_cast<std::size_t>(std::min<qsizetype>(n, ImportMaxValues)) + 1, ImportMissing);
     CaseLabels.clear();
     QSet<QString> seen;
 

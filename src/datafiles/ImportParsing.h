@@ -118,7 +118,10 @@ private:
 // the store routines read it. Arrays are 1-based (entry 0 unused).
 class ImportSession {
 public:
-    ImportSession();
+    // The work area at its full capacity, or (Allocate false) empty until Reserve.
+    explicit ImportSession(bool Allocate = true);
+    // The work area sized for NSet sets of NRep positions (all missing, counts 0).
+    void Reserve(int sets, int replicates);
 
     ImportOptions Options;
     // The first NumBlanks incoming sets are blank specimens (0: no blank request).

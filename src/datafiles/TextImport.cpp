@@ -1,36 +1,17 @@
 #include "datafiles/TextImport.h"
 
-#include "datafiles/DataFiles.h"
 #include "datafiles/FileState.h"
-#include "datafiles/ImportAssignment.h"
 #include "datafiles/ImportChecks.h"
 #include "datafiles/ImportMessages.h"
 #include "grid/QELDataGrids.h"
 #include "settings/ProcGlobals.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <new>
 
 namespace qel {
-
-TextLoad LoadTextFile(const QString& fileName, QStringList& lines)
-{
-    lines.clear();
-    try {
-        QByteArray bytes;
-        if (!ReadFileBytes(fileName, bytes))
-            return TextLoad::Failed;
-        QString text;
-        if (!DecodeImportText(bytes, text))
-            return TextLoad::Failed;
-        bytes.clear();
-        lines = SplitTextLines(text);
-    } catch (const std::bad_alloc&) {
-        lines.clear();
-        return TextLoad::Failed;
-    }
-    return lines.isEmpty() ? TextLoad::NoLine : TextLoad::Loaded;
-}
 
 TextLoad LoadTextFromString(const QString& text, QStringList& lines)
 {
@@ -49,17 +30,19 @@ namespace {
 // One run of the text or clipboard importer.
 class TextImporter {
 public:
-    TextImporter(ImportHost& host, TextImportSource source, const ImportOptions& options, QStringList& lines)
+    TextImporter(ImportHost& host, TextImportSource source, const ImportOptions& options, QStringList& lines,
+        ImportStoreStep store)
         : h(host)
         , lines(lines)
         , clipboard(source == TextImportSource::Clipboard)
+        , store(store)
     {
         s.Options = options;
         if (s.Options.ExcelFormat)
             s.Options.DFType = QStringLiteral("D");
         if (s.Options.DFType == QLatin1String("R"))
             s.Options.ReadNames = false;
-        const QString name = FileNameOnly(options.OpenFileName);
+        const QString name = QFileInfo(options.OpenFileName).fileName();
         FType = clipboard ? QStringLiteral("the clipboard") : QStringLiteral("Text file ") + name;
         subject = clipboard ? QStringLiteral("The clipboard data") : QStringLiteral("Text file ") + name;
         NumericSubject = clipboard ? QStringLiteral("The clipboard") : QStringLiteral("Text file ") + name;
@@ -160,13 +143,16 @@ private:
         }
     }
 
-    bool NamesFrom(ImportLine& line, int count, int first)
+    // Names are taken off the line even when they can no longer be kept, so the values follow.
+    void NamesFrom(ImportLine& line, int count, int first)
     {
-        if (!s.Options.ReadNames || !s.GotNames)
-            return true;
-        if (!s.ReadSetNames(line, count, first))
-            s.GotNames = false;
-        return true;
+        if (!s.Options.ReadNames)
+            return;
+        if (s.GotNames && s.ReadSetNames(line, count, first))
+            return;
+        s.GotNames = false;
+        for (int k = 0; k < count && !line.IsEmpty(); ++k)
+            s.TakeName(line);
     }
 
     // Reads the values; false on a non-numeric field.
@@ -287,6 +273,7 @@ private:
         }
         if (Kind() == QLatin1String("D") && !s.LimitSets(ImportMaxValues))
             return Abort(ImportStatusNoRoom);
+        s.Reserve(s.NSet, s.NRep);
         PrepareNames();
         s.SetProgressIncrement();
 
@@ -358,7 +345,7 @@ private:
             InitLoBLoD(BlankSpecimens);
         InitLoBLoD(BlankSpecimensWork);
 
-        if (!StoreImport(h, s, static_cast<int>(qint64(s.NSet) * s.NRep)))
+        if (!store(h, s, static_cast<int>(qint64(s.NSet) * s.NRep)))
             return false;
         h.FinaliseProgressBar(!IsNew() ? 74 : (namesRequested ? 34 : 24), 100);
         ImportWarningInput w;
@@ -381,16 +368,17 @@ private:
     ImportHost& h;
     QStringList& lines;
     bool clipboard;
-    ImportSession s;
+    ImportStoreStep store;
+    ImportSession s { false };
     QString FType, subject, NumericSubject;
 };
 
 } // namespace
 
-bool ImportTextLines(
-    ImportHost& host, TextImportSource source, const ImportOptions& options, QStringList& lines)
+bool ImportTextLinesWith(ImportHost& host, TextImportSource source, const ImportOptions& options,
+    QStringList& lines, ImportStoreStep store)
 {
-    TextImporter importer(host, source, options, lines);
+    TextImporter importer(host, source, options, lines, store);
     return importer.Run();
 }
 

@@ -18,6 +18,12 @@ enum class TextImportSource { File, Clipboard };
 bool ImportTextLines(
     ImportHost& host, TextImportSource source, const ImportOptions& options, QStringList& lines);
 
+// The same with the store step given: it receives the accepted session and NObs and says
+// whether the data were stored (ImportTextLines passes StoreImport).
+using ImportStoreStep = bool (*)(ImportHost& host, const ImportSession& s, int NObs);
+bool ImportTextLinesWith(ImportHost& host, TextImportSource source, const ImportOptions& options,
+    QStringList& lines, ImportStoreStep store);
+
 // Loading a text file or the clipboard text into lines.
 enum class TextLoad { Loaded, NoLine, Failed };
 // The file read once: Failed when it cannot be opened or read, holds a NUL byte or memory runs

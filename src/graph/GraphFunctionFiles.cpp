@@ -543,8 +543,7 @@ bool ReadStoredEstimate(const TQELDataGrid& grid, double MeanMin, double MeanMax
     if (EndsWithEstimateBlock(grid.VFEstDetails))
         return ReadRecordBlock(grid.VFEstDetails, VF);
     const int kept = VF.SelModel;
-    TVarFunParams f;
-    InitVarFunParams(f);
+    TVarFunParams f = VF; // what the older layout does not hold keeps the caller's values
     for (int k = 1; k <= 3; ++k)
         f.VFPara[2][k] = grid.GVFPara[static_cast<std::size_t>(k - 1)];
     f.VFPara[2][4] = grid.GIDelta;

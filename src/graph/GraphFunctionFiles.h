@@ -37,7 +37,9 @@ bool ReadDataFrom20BugFile(const TQELDataGrid& DummyGrid, int Incr, SetRange& Ra
 double ResolutionVariance(const TQELDataGrid& grid, int set);
 
 // The grid's stored estimate as a variance function: the estimate block of its summary, or the
-// older fields (standard model with an optional line), keeping SelModel S > 0 of the older layout.
+// older fields (standard model with an optional line), keeping SelModel S > 0 of the older layout
+// and the caller's values of the fields that layout does not hold. False (VF unchanged) when
+// neither can be read.
 bool ReadStoredEstimate(const TQELDataGrid& grid, double MeanMin, double MeanMax, TVarFunParams& VF);
 
 // Checks every function file of an unlocked graph, reads the valid ones into CurrentGraphFunctions

@@ -1,5 +1,7 @@
 #include "graph/VFFileChecks.h"
 
+#include "graph/GraphFunctionFiles.h"
+
 #include "datafiles/DataFiles.h"
 #include "estimation/QELEstSummary.h"
 #include "grid/GridHost.h"
@@ -29,44 +31,6 @@ bool HasClosingLine(const TQELDataGrid& Grid)
     return !Grid.VFEstDetails.isEmpty() && Grid.VFEstDetails.last() == QString(70, QLatin1Char('#'));
 }
 
-// The older stored form: the standard model in slot 2 and the straight line in slot 1.
-void ReadOlderEstimate(const TQELDataGrid& Grid, double UMin, double UMax, TVarFunParams& VF)
-{
-    const int kept = VF.SelModel;
-    auto& P = VF.VFPara;
-    P[2][1] = Grid.GVFPara[0];
-    P[2][2] = Grid.GVFPara[1];
-    P[2][3] = Grid.GVFPara[2];
-    P[2][4] = Grid.GIDelta;
-    for (int k = 4; k <= 9; ++k)
-        VF.Covar[k] = Grid.GVFPara[static_cast<std::size_t>(k - 1)];
-    P[1][1] = Grid.GVFPara[9];
-    P[1][2] = Grid.GVFPara[10];
-    for (int k = 1; k <= 3; ++k)
-        VF.Covar[k] = Grid.GVFPara[static_cast<std::size_t>(10 + k)];
-    VF.FitAvail[2] = true;
-    VF.VFAvail[2] = true;
-    VF.CIAvail[2] = VF.Covar[4] > 0;
-    VF.SelModel = 2;
-    VF.DefModel = 2;
-    VF.NVFAvail = 1;
-    if (Grid.QPLine)
-        VF.SelModel = 1;
-    VF.Hook = HookNearRangeEnd(static_cast<int>(Round(P[2][4])), P[2][1], P[2][2], UMin, UMax);
-    VF.OfferLine = Grid.QPLineAvail ? true : VF.Hook;
-    if (VF.SelModel == 1 && !VF.OfferLine)
-        VF.SelModel = 2;
-    if (VF.OfferLine) {
-        VF.FitAvail[1] = true;
-        VF.VFAvail[1] = true;
-        VF.CIAvail[1] = VF.Covar[1] > 0;
-        VF.DefModel = 1;
-        VF.NVFAvail = 2;
-    }
-    if (kept > 0)
-        VF.SelModel = kept;
-}
-
 } // namespace
 
 namespace qel {
@@ -83,21 +47,6 @@ bool ReadDataFileHeader(const QString& FileName, TQELDataGrid& Grid)
     ReadDataFile(FileName, Grid, nullptr, &stoppedAt);
     Grid.Host = previous;
     return stoppedAt == 3;
-}
-
-bool ReadStoredEstimate(const TQELDataGrid& Grid, double UMin, double UMax, TVarFunParams& VF)
-{
-    if (HasClosingLine(Grid)) {
-        TVarFunParams read;
-        if (!ReadRecordBlock(Grid.VFEstDetails, read))
-            return false;
-        VF = read;
-        return true;
-    }
-    TVarFunParams older = VF;
-    ReadOlderEstimate(Grid, UMin, UMax, older);
-    VF = older;
-    return true;
 }
 
 } // namespace qel

@@ -14,11 +14,6 @@ namespace qel {
 // and stops before the cells (read query 3); false when the details could not be read.
 bool ReadDataFileHeader(const QString& FileName, TQELDataGrid& Grid);
 
-// The estimate stored in a grid: the record block at the end of its summary, else the older
-// properties read as the standard model (slot 2) with an optional straight line (slot 1) over
-// UMin..UMax. False (VF unchanged) when neither can be read.
-bool ReadStoredEstimate(const TQELDataGrid& Grid, double UMin, double UMax, TVarFunParams& VF);
-
 } // namespace qel
 
 // True when the .KXD/.KXS file is usable as a graph function: a data or SD file with a data type

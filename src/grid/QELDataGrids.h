@@ -217,6 +217,9 @@ public:
     void SetRowHeights(int row, int height);
     bool HasColWidths() const { return !FColWidths.empty(); }
     bool HasRowHeights() const { return !FRowHeights.empty(); }
+    // The stored widths and heights (empty: all the default).
+    const std::vector<int>& ColWidthList() const { return FColWidths; }
+    const std::vector<int>& RowHeightList() const { return FRowHeights; }
     // Sets a column width without snapping (stream reading of a column 0 width, font changes).
     void SetColWidthExact(int col, int width);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/AutomationSettings.h"
+#include "settings/AutomationProtocol.h"
 
 #include <QString>
 #include <QStringList>

@@ -53,7 +53,7 @@ QString CurGraphExpFolder;
 QString GlobalOptionsText;
 QString EstOptionsText;
 
-bool ShowQuickSum = false;
+bool ShowQSum = false;
 bool ShowESum = false;
 bool PrintESum = false;
 bool ShowRegSummaryAll = false;
@@ -175,7 +175,7 @@ QString MakeMainGeneralOptionsStr()
 void ReadStartupProgramDefaults()
 {
     InstallSchemeFontTest();
-    ShowQuickSum = ReadShowQSum(ProgramFolder);
+    ShowQSum = ReadShowQSum(ProgramFolder);
     ShowESum = ReadShowESum(ProgramFolder);
     PrintESum = ReadPrintESum(ProgramFolder);
     ShowRegSummaryAll = ReadShowRSumAll(ProgramFolder);
@@ -236,7 +236,7 @@ QEL_STATE_RESET(ResetMainGlobals, LocaleChars, GraphVersion, BeepOnError, BeepOn
     ShowDataToolBar, ShowDataHints, MaintainDataFolder, ShowGraphToolBar, ShowGraphHints, MaintainGraphFolder,
     DefVarData, DefVarCI, DefSDData, DefSDCI, DefCVData, DefCVCI, FilterDataReopen, FilterGraphReopen,
     CurDataFolder, CurImpExpFolder, CurGraphFolder, CurGraphExpFolder, GlobalOptionsText, EstOptionsText,
-    ShowQuickSum, ShowESum, PrintESum, ShowRegSummaryAll, DataReopenList, GraphReopenList,
+    ShowQSum, ShowESum, PrintESum, ShowRegSummaryAll, DataReopenList, GraphReopenList,
     NotesFontSettings, GridDesign, QSumDesign, DVDesign, DSumDesign, ESumHeadFont, ESumTextFont, ESumBGColor,
     ESumHeadColor, ESumTextColor, ESumHeadSize, ESumTextSize, ESumPHeadSize, ESumPTextSize, ESumHeadStyle,
     ESumTextStyle, ESumShowSummary, ESumShowNumerical, ESumToPrinter, ESumBlackText, ESumPageBreaks,

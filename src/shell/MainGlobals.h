@@ -67,7 +67,7 @@ extern QString CurGraphExpFolder;
 extern QString GlobalOptionsText;
 extern QString EstOptionsText;
 
-extern bool ShowQuickSum;
+extern bool ShowQSum;
 extern bool ShowESum;
 extern bool PrintESum;
 extern bool ShowRegSummaryAll;

@@ -117,6 +117,11 @@ public:
     void GetData(const QString& Source);
     void MinimumGridSize();
     void CalculateQSum(TQELDataGrid* Grid);
+    // The quick summary of the open data after an open or import; the counts first when unknown.
+    void ShowQuickSum();
+    // The import sources of GetData ("Ascii", "Clipboard"): the option dialog, the importer, and
+    // the new document made of data with zero or negative values (QELMainFormImport.cpp).
+    void GetImportedData(const QString& Source);
     // The close query of the main window: the open document's close query (save, discard or
     // keep); false keeps the program running.
     bool FormCloseQuery();
@@ -189,6 +194,7 @@ private:
     friend class qel::MainGraphAdapter;
     void CreateGraphWindow();
     void DataCommandCleanUp();
+    bool IncomingToNewDocument(const QString& DFType);
     void NewDocument(const QString& startAction);
     void SaveDocument(bool saveAs);
     void ExportDocument(bool toClipboard);

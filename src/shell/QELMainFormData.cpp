@@ -10,6 +10,7 @@
 #include "datafiles/GlobalVars.h"
 #include "datafiles/gui/DataWindowHost.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "editing/UndoSnapshots.h"
 #include "estimation/EstimationData.h"
 #include "grid/gui/QELDataGridView.h"
 #include "numeric/DefaultFolders.h"
@@ -136,6 +137,15 @@ public:
     void FocusPosOn() override { m->FocusPosOn(); }
     void FocusPosOff() override { m->FocusPosOff(); }
     void FocusCellPos() override { m->FocusCellPos(); }
+    int SnapshotForUndo(const TQELDataGrid& grid) override
+    {
+        try {
+            qel::GridStream(grid, 0, 0, 0, 0);
+        } catch (const qel::ESnapshotError& e) {
+            throw qel::EImportSnapshotError(e.what());
+        }
+        return UndoSlot;
+    }
     bool GetQELData(TQELDataGrid& g, int kind, int index) override
     {
         return ::GetQELData(g, kind, index, [this](int i) { m->CheckProgressBar(i); });
@@ -613,8 +623,10 @@ void TQELMain::GetData(const QString& Source)
             go = true;
             CurDataFolder = FolderOf(openFileName);
         }
-    } else if (Source == QLatin1String("Ascii") || Source == QLatin1String("Clipboard")
-        || Source == QLatin1String("Database") || Source == QLatin1String("QEL10")
+    } else if (Source == QLatin1String("Ascii") || Source == QLatin1String("Clipboard")) {
+        GetImportedData(Source);
+        return;
+    } else if (Source == QLatin1String("Database") || Source == QLatin1String("QEL10")
         || Source == QLatin1String("QEL10List")) {
         DataCommandCleanUp();
         ShowNotAvailable(this);

@@ -18,7 +18,7 @@
 #include "estimation/QELEstSummary.h"
 #include "graph/gui/QELGraphForm.h"
 #include "estimation/gui/EstimationEntries.h"
-#include "shell/QELMainFormSummary.h"
+#include "shell/SummaryHooks.h"
 #include "summaries/gui/QELEstSum.h"
 #include "platform/gui/ContextHelp.h"
 #include "settings/AnalysisRecords.h"

@@ -249,7 +249,6 @@ QString FocusCellText(const TQELDataGrid& grid, int col, int row)
 {
     QString text = QStringLiteral("Focus Cell:  ");
     const bool transposed = grid.Transposed();
-    const int set = transposed ? row : col;
     const int position = transposed ? col : row;
     if (grid.GridType == gtReg) {
         // Pairs run down the rows (across the columns when transposed): X first, then Y.

@@ -7,7 +7,7 @@
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
 #include "shell/QELMainForm.h"
-#include "shell/QELMainFormSummary.h"
+#include "shell/SummaryHooks.h"
 #include "shell/ShellState.h"
 #include "summaries/gui/QELESumPP.h"
 #include "summaries/gui/QELEstSum.h"

@@ -5,10 +5,8 @@
 // program yet; they say so plainly when chosen.
 #define QEL_MAIN_STUB_COMMANDS(X)                                                                  \
     X(SSDataConfigSBClick) X(SSDataDesignerSBClick)                                                \
-    X(SSQuickSumSBClick) X(SSDetailSumSBClick)                                \
-    X(SSNotesSBClick)                                                                              \
-    X(SSExportSBClick)                                                        \
-    X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick)      \
+    X(SSQuickSumSBClick) X(SSDetailSumSBClick) X(SSNotesSBClick) X(SSExportSBClick)                \
+    X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick)                            \
     X(SSHomogeneitySBClick) X(SSHistogramSBClick) X(QELDataTemplatesMenuClick) X(SSBatchSBClick)   \
     X(GraphBatchSBClick) X(QELDataAutomationMenuClick) X(GraphNewSBClick) X(GraphOpenSBClick)      \
     X(GraphSaveSBClick) X(GraphCloseSBClick) X(GraphNotesSBClick) X(UnlockSBClick)                 \
@@ -29,7 +27,7 @@
     X(DataFile_Import_QEL10Click) X(DataFile_Import_QEL10ListClick) X(DataFile_SaveAsClick)        \
     X(DataFile_Export_AsciiClick)                                                                  \
     X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick) X(DataOptions_GeneralClick)    \
-    X(SSEstSumSBClick) X(SSStabiliseSBClick) X(SSDataListSBClick) X(SSQVFPlotsSBClick)         \
+    X(SSEstSumSBClick) X(SSStabiliseSBClick) X(SSDataListSBClick) X(SSQVFPlotsSBClick)               \
     X(SSEstAllVFSBClick)
 
 // The spreadsheet edit commands (QELMainFormEditing.cpp).

@@ -5,6 +5,7 @@
 #include "datafiles/ImportAssignment.h"
 #include "datafiles/ImportMessages.h"
 #include "datafiles/TextImport.h"
+#include "numeric/NumberFormat.h"
 #include "platform/AtomicFile.h"
 #include "platform/FormatSettings.h"
 #include "settings/ProcGlobals.h"
@@ -283,4 +284,62 @@ TEST_F(TextImport, FilesAreReadOnce)
     const QString empty = folder.file(QStringLiteral("e.txt"));
     ASSERT_TRUE(qel::WriteFileAtomically(empty, QByteArray()));
     EXPECT_EQ(qel::LoadTextFile(empty, lines), qel::TextLoad::NoLine);
+}
+
+TEST_F(TextImport, AppendToATransposedGrid)
+{
+    host.OpenData(3, 2); // three sets of two, then turned to sets as rows
+    TQELDataGrid& open = *host.Open;
+    TQELDataGrid turned;
+    qel::SetupNewDocument(turned, QStringLiteral("NewData"));
+    turned.SetTransposed(true);
+    turned.SetMinActiveCols(2);
+    turned.SetMinActiveRows(4);
+    turned.SetRowCount(4);
+    turned.SetColCount(3);
+    for (int s = 1; s <= 3; ++s)
+        for (int r = 1; r <= 2; ++r)
+            turned.SetCells(r, s, open.Cells(s, r));
+    open.Assign(turned);
+    ASSERT_TRUE(Import(Options("D", false, "Add"), { "1,2,3,4" }));
+    const TQELDataGrid& g = *host.Open;
+    // Four set rows (the transposed minimum), one more set as a row, widened to four replicates.
+    EXPECT_EQ(g.RowCount(), 6);
+    EXPECT_EQ(g.ColCount(), 5);
+    EXPECT_EQ(g.Cells(2, 3), QStringLiteral("13"));
+    EXPECT_EQ(g.Cells(4, 5), QStringLiteral("4.00000000000000"));
+    EXPECT_TRUE(g.Cells(3, 1).isEmpty());
+    EXPECT_EQ(g.Cells(0, 5), QStringLiteral("Set 5"));
+}
+
+TEST_F(TextImport, ReplaceThatShrinksMovesTheCurrentCell)
+{
+    host.OpenData(20, 8);
+    host.Open->Current = { 15, 7 };
+    host.Open->TopLeft = { 10, 3 };
+    ASSERT_TRUE(Import(Options("D", false, "Replace"), { "1,2", "3,4" }));
+    const TQELDataGrid& g = *host.Open;
+    EXPECT_EQ(g.ColCount(), 5);
+    EXPECT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.Current, (TGridCoord { 4, 2 }));
+    EXPECT_EQ(g.TopLeft, (TGridCoord { 1, 1 }));
+}
+
+TEST_F(TextImport, ShiftedValuesAreCappedButTheWidthComesFromTheUnshiftedValues)
+{
+    BlankSpecimens.LoBMetric = 1;
+    BlankSpecimens.BlankAdjustment = 0.5;
+    qel::ImportSession s;
+    s.NSet = 1;
+    s.NRep = 2;
+    s.ImportCounts[1] = 2;
+    s.ImportValues[1] = 9999999.8;
+    s.ImportValues[2] = qel::ImportMissing;
+    ASSERT_TRUE(qel::ImportNew(host, s, QStringLiteral("D"), 1, 2, 2, false));
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("9999999.99999999"));
+    EXPECT_TRUE(Cell(1, 2).isEmpty());
+    int width = 0, decimals = 0;
+    ChooseWidthAndDecimals(TQELDataGrid::MaxDecimalPlaces, 9999999.8, width, decimals);
+    EXPECT_EQ(host.Open->DefaultGridColWidth(), width);
+    EXPECT_EQ(host.Open->DecimalPlaces(), decimals);
 }

@@ -50,7 +50,7 @@ TEST_F(MainGlobalsStartupTest, EmptySettingsGiveTheProgramDefaults)
     EXPECT_EQ(GlobalOptionsText, qel::MakeMainGeneralOptionsStr());
     EXPECT_EQ(EstOptionsText, MakeEstOptionsStr(TEstimationOptions(), TSimpleVFOptions()));
     EXPECT_TRUE(DataReopenList.isEmpty());
-    EXPECT_FALSE(ShowQuickSum);
+    EXPECT_FALSE(ShowQSum);
     EXPECT_EQ(GridDesign.GridFontSize, 14);
     EXPECT_EQ(NotesFontSettings.NotesHeadFont, "Arial");
     EXPECT_EQ(ProtDisplayParams.FontName, "Courier New");
@@ -85,7 +85,7 @@ TEST_F(MainGlobalsStartupTest, StoredSettingsAreReadAndMissingReopenFilesDropped
     qel::ReadStartupProgramDefaults();
     EXPECT_EQ(ClockHours, 24);
     EXPECT_EQ(EstOptions.E3Reduction, 40);
-    EXPECT_TRUE(ShowQuickSum);
+    EXPECT_TRUE(ShowQSum);
     EXPECT_EQ(DataReopenList, QStringList({ kept }));
     QStringList stored;
     ReadDataReopenList(ProgramFolder, stored);

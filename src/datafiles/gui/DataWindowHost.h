@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafiles/ImportHost.h"
+
 #include <QString>
 
 class QWidget;
@@ -58,6 +60,13 @@ public:
 
     // The spreadsheet design in use (null: the grid keeps its own).
     virtual const GridDesignScheme* GridDesign() { return nullptr; }
+
+    // An undo snapshot of the grid (the slot it took, 1 .. 42); throws qel::EImportSnapshotError
+    // when none can be taken.
+    virtual int SnapshotForUndo(const TQELDataGrid& /*grid*/)
+    {
+        throw EImportSnapshotError("no undo snapshots without the main window");
+    }
 
     // Extracts the per-set statistics of a data or SD grid (kind 4, index 1: the mean range).
     virtual bool GetQELData(TQELDataGrid& /*grid*/, int /*kind*/, int /*index*/) { return false; }

@@ -40,6 +40,14 @@ public:
 
     bool DataOpen(const QString& OpenFileName);
     bool DataSave(const QString& SaveFileName);
+    // Text-file and clipboard import (TextLines holds the lines); true when data were stored.
+    bool ImportAscii(const QString& OpenFileName, const QString& DFType, const QString& Separator,
+        const QString& Delimiter, const QString& DataStore, const QString& SDOrder, bool SetsDown,
+        bool ExcelFormat, bool ReadNames);
+    bool PasteCB(const QString& DFType, const QString& Separator, const QString& Delimiter,
+        const QString& DataStore, const QString& SDOrder, bool SetsDown, bool ExcelFormat, bool ReadNames);
+    // A new document's grid from an import becomes the window's grid.
+    void InstallImportedGrid(std::unique_ptr<TQELDataGrid> grid);
     void UpdateCaption();
     void UpdateGridDesign();
     void UpdateHeader();

@@ -158,10 +158,7 @@ bool TQELAutoEdit::PosEqual(const QRect& rect) const
 
 void TQELAutoEdit::UpdateLoc(const QRect& rect)
 {
-    if (rect.isEmpty())
-        Hide();
-    else
-        Move(rect);
+    qel::PlaceEditorOver(this, rect);
 }
 
 void TQELAutoEdit::UpdateContents()
@@ -309,7 +306,7 @@ void TQELAutoEdit::wheelEvent(QWheelEvent* event)
 // Grid engine
 
 TQELAutoCustomGrid::TQELAutoCustomGrid(QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : qel::GridScrollArea(parent)
 {
     FCanEditModify = true;
     FFixedColor = palette().color(QPalette::Button);
@@ -322,25 +319,8 @@ TQELAutoCustomGrid::TQELAutoCustomGrid(QWidget* parent)
     FInternalColor = FColor;
     SetTabStop(true);
     setFrameShape(QFrame::NoFrame);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    viewport()->setMouseTracking(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
-    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
-        [this](int action) { ScrollBarAction(Qt::Horizontal, action); });
-    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
-        [this](int action) { ScrollBarAction(Qt::Vertical, action); });
-    connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
-        ScrollRequest(Qt::Horizontal, ScrollCode::Position, horizontalScrollBar()->sliderPosition());
-    });
-    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
-        [this] { ScrollRequest(Qt::Vertical, ScrollCode::Position, verticalScrollBar()->sliderPosition()); });
-    viewport()->grabGesture(Qt::PanGesture);
-    m_dragTimer = new QTimer(this);
-    m_dragTimer->setInterval(60);
-    connect(m_dragTimer, &QTimer::timeout, this, &TQELAutoCustomGrid::SelectingTimer);
     resize(FColCount * FDefaultColWidth, FRowCount * FDefaultRowHeight);
     FHotTrackCell = THotTrackCellInfo {};
     ResetCells();
@@ -606,201 +586,33 @@ void TQELAutoCustomGrid::MoveExtent(qel::GridExtents& extents, int from, int to)
 
 // --- layout -----------------------------------------------------------------------------------------
 
-int TQELAutoCustomGrid::ExtentOf(bool horizontal, int index) const
+qel::GridGeometry TQELAutoCustomGrid::Geometry() const
 {
-    return horizontal ? ColWidths(index) : RowHeights(index);
-}
-
-void TQELAutoCustomGrid::CalcAxis(qel::GridAxisLayout& axis) const
-{
-    const bool h = axis.Horizontal;
-    axis.FixedCellCount = h ? FFixedCols : FFixedRows;
-    axis.FirstGridCell = h ? FTopLeft.X : FTopLeft.Y;
-    axis.GridCellCount = h ? FColCount : FRowCount;
-    axis.GridExtent = h ? viewport()->width() : viewport()->height();
-    const bool lines = h ? (FOptions.contains(goFixedVertLine) || FOptions.contains(goVertLine))
-                         : (FOptions.contains(goFixedHorzLine) || FOptions.contains(goHorzLine));
-    axis.EffectiveLineWidth = lines ? FGridLineWidth : 0;
-    int fixedBoundary = 0;
-    for (int i = 0; i < axis.FixedCellCount; ++i)
-        fixedBoundary += ExtentOf(h, i) + axis.EffectiveLineWidth;
-    axis.FixedBoundary = fixedBoundary;
-    axis.GridBoundary = fixedBoundary;
-    axis.FullVisBoundary = fixedBoundary;
-    axis.LastFullVisibleCell = axis.FirstGridCell;
-    for (int i = axis.FirstGridCell; i < axis.GridCellCount; ++i) {
-        axis.GridBoundary += ExtentOf(h, i) + axis.EffectiveLineWidth;
-        if (axis.GridBoundary > axis.GridExtent + axis.EffectiveLineWidth) {
-            axis.GridBoundary = axis.GridExtent;
-            break;
-        }
-        axis.LastFullVisibleCell = i;
-        axis.FullVisBoundary = axis.GridBoundary;
-    }
-}
-
-qel::GridLayoutInfo TQELAutoCustomGrid::CalcLayout() const
-{
-    qel::GridLayoutInfo info;
-    info.Horz.Horizontal = true;
-    info.Vert.Horizontal = false;
-    CalcAxis(info.Horz);
-    CalcAxis(info.Vert);
-    return info;
-}
-
-int TQELAutoCustomGrid::LinePos(const qel::GridAxisLayout& axis, int line) const
-{
-    int start = 0;
-    if (line < axis.FixedCellCount) {
-        for (int i = 0; i < line; ++i)
-            start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
-        return start;
-    }
-    if (line < axis.FirstGridCell)
-        return -1;
-    start = axis.FixedBoundary;
-    for (int i = axis.FirstGridCell; i < line && start <= axis.GridExtent; ++i)
-        start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
-    return start;
-}
-
-bool TQELAutoCustomGrid::CalcAxisRange(
-    const qel::GridAxisLayout& axis, int first, int last, int& start, int& end) const
-{
-    if (last < first)
-        std::swap(first, last);
-    if (first < 0 || last >= axis.GridCellCount)
-        return false;
-    if (first >= axis.FixedCellCount && first < axis.FirstGridCell) {
-        if (last < axis.FirstGridCell)
-            return false;
-        first = axis.FirstGridCell;
-    }
-    if (first < axis.FixedCellCount && last >= axis.FixedCellCount && last < axis.FirstGridCell)
-        last = axis.FixedCellCount - 1;
-    if (last > axis.LastFullVisibleCell)
-        last = std::min(axis.LastFullVisibleCell + 1, axis.GridCellCount - 1);
-    if (first > last)
-        return false;
-    start = LinePos(axis, first);
-    if (start < 0 || start >= axis.GridExtent)
-        return false;
-    end = LinePos(axis, last) + ExtentOf(axis.Horizontal, last);
-    end = std::min(end, axis.GridExtent);
-    return end > start;
-}
-
-QRect TQELAutoCustomGrid::BoxRect(int ALeft, int ATop, int ARight, int ABottom) const
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    int left = 0, right = 0, top = 0, bottom = 0;
-    if (!CalcAxisRange(info.Horz, ALeft, ARight, left, right)
-        || !CalcAxisRange(info.Vert, ATop, ABottom, top, bottom))
-        return {};
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
-
-int TQELAutoCustomGrid::CellAt(const qel::GridAxisLayout& axis, int pos) const
-{
-    if (pos < 0)
-        return -1;
-    if (pos < axis.FixedBoundary) {
-        int start = 0;
-        for (int i = 0; i < axis.FixedCellCount; ++i) {
-            start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
-            if (pos < start)
-                return i;
-        }
-        return -1;
-    }
-    int start = axis.FixedBoundary;
-    for (int i = axis.FirstGridCell; i < axis.GridCellCount && start <= axis.GridExtent; ++i) {
-        start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
-        if (pos < start)
-            return i;
-    }
-    return -1;
-}
-
-TGridCoord TQELAutoCustomGrid::MouseCoord(int x, int y) const
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    const TGridCoord cell { CellAt(info.Horz, x), CellAt(info.Vert, y) };
-    if (cell.X < 0 || cell.Y < 0)
-        return { -1, -1 };
-    return cell;
-}
-
-int TQELAutoCustomGrid::VisibleColCount() const
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    return info.Horz.LastFullVisibleCell - FTopLeft.X + 1;
-}
-
-int TQELAutoCustomGrid::VisibleRowCount() const
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    return info.Vert.LastFullVisibleCell - FTopLeft.Y + 1;
-}
-
-int TQELAutoCustomGrid::GridWidth() const
-{
-    return CalcLayout().Horz.GridBoundary;
-}
-
-int TQELAutoCustomGrid::GridHeight() const
-{
-    return CalcLayout().Vert.GridBoundary;
-}
-
-int TQELAutoCustomGrid::FirstCellShowing(const qel::GridAxisLayout& axis, int last) const
-{
-    const int room = axis.GridExtent - axis.FixedBoundary + axis.EffectiveLineWidth;
-    int first = last;
-    int used = ExtentOf(axis.Horizontal, first) + axis.EffectiveLineWidth;
-    while (first > axis.FixedCellCount) {
-        const int next = ExtentOf(axis.Horizontal, first - 1) + axis.EffectiveLineWidth;
-        if (used + next > room)
-            break;
-        used += next;
-        --first;
-    }
-    return std::max(first, axis.FixedCellCount);
-}
-
-int TQELAutoCustomGrid::MaxFirstCell(const qel::GridAxisLayout& axis) const
-{
-    return FirstCellShowing(axis, axis.GridCellCount - 1);
-}
-
-int TQELAutoCustomGrid::MaxColOffset() const
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    return std::max(0, ColWidths(0) - (info.Horz.GridExtent - info.Horz.FixedBoundary));
+    qel::GridAxisSource h;
+    h.Extents = &FColWidths.values;
+    h.DefaultExtent = FDefaultColWidth;
+    h.CellCount = FColCount;
+    h.FixedCount = FFixedCols;
+    h.FirstCell = FTopLeft.X;
+    h.ClientExtent = viewport()->width();
+    h.LineWidth = FGridLineWidth;
+    h.LinesShown = FOptions.contains(goFixedVertLine) || FOptions.contains(goVertLine);
+    // The string grid places and hit-tests its cells without the pixel offset; only its painting
+    // shifts a single scrolling column.
+    h.Offset = 0;
+    qel::GridAxisSource v;
+    v.Extents = &FRowHeights.values;
+    v.DefaultExtent = FDefaultRowHeight;
+    v.CellCount = FRowCount;
+    v.FixedCount = FFixedRows;
+    v.FirstCell = FTopLeft.Y;
+    v.ClientExtent = viewport()->height();
+    v.LineWidth = FGridLineWidth;
+    v.LinesShown = FOptions.contains(goFixedHorzLine) || FOptions.contains(goHorzLine);
+    return qel::GridGeometry(h, v);
 }
 
 // --- painting ---------------------------------------------------------------------------------------
-
-bool TQELAutoCustomGrid::viewportEvent(QEvent* event)
-{
-    if (event->type() == QEvent::Gesture) {
-        auto* gestureEvent = static_cast<QGestureEvent*>(event);
-        if (auto* pan = static_cast<QPanGesture*>(gestureEvent->gesture(Qt::PanGesture))) {
-            const QPoint location
-                = viewport()->mapFromGlobal(pan->hotSpot().toPoint()) + pan->offset().toPoint();
-            DoPanGesture(location, pan->state());
-            gestureEvent->accept(pan);
-            return true;
-        }
-    }
-    if (event->type() == QEvent::Leave && FHotTrackCell.Coord.X >= 0) {
-        const TGridCoord old = FHotTrackCell.Coord;
-        FHotTrackCell = THotTrackCellInfo {};
-        InvalidateCell(old.X, old.Y);
-    }
-    return QAbstractScrollArea::viewportEvent(event);
-}
 
 void TQELAutoCustomGrid::paintEvent(QPaintEvent* event)
 {
@@ -831,54 +643,6 @@ void TQELAutoCustomGrid::LineColours(bool fixedArea, QColor& on, QColor& off) co
     }
     if (!fixedArea && FInternalColor == QColor(0xC0, 0xC0, 0xC0))
         on = QColor(0x80, 0x80, 0x80);
-}
-
-void TQELAutoCustomGrid::DrawLines(QPainter& painter, const qel::GridLayoutInfo& info, int firstCol,
-    int firstRow, const QRect& area, bool fixedArea, int xShift)
-{
-    if (area.isEmpty())
-        return;
-    QColor on, off;
-    LineColours(fixedArea, on, off);
-    const int colEnd = firstCol < FFixedCols ? FFixedCols : FColCount;
-    const int rowEnd = firstRow < FFixedRows ? FFixedRows : FRowCount;
-    painter.save();
-    painter.setClipRect(area);
-    const int hw = info.Horz.EffectiveLineWidth;
-    if (hw > 0) {
-        const bool shown = FOptions.contains(fixedArea ? goFixedVertLine : goVertLine);
-        QPen pen(shown ? on : off, hw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        painter.setPen(pen);
-        QVector<QLineF> lines;
-        int x = area.left() - xShift;
-        for (int c = firstCol; c < colEnd && x < area.right() + 1; ++c) {
-            const int w = ColWidths(c);
-            if (w + hw > 0) {
-                const double lx = x + w + hw / 2.0;
-                lines.append(QLineF(lx, area.top(), lx, area.bottom() + 1));
-            }
-            x += w + hw;
-        }
-        painter.drawLines(lines);
-    }
-    const int vw = info.Vert.EffectiveLineWidth;
-    if (vw > 0) {
-        const bool shown = FOptions.contains(fixedArea ? goFixedHorzLine : goHorzLine);
-        QPen pen(shown ? on : off, vw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        painter.setPen(pen);
-        QVector<QLineF> lines;
-        int y = area.top();
-        for (int r = firstRow; r < rowEnd && y < area.bottom() + 1; ++r) {
-            const int h = RowHeights(r);
-            if (h + vw > 0) {
-                const double ly = y + h + vw / 2.0;
-                lines.append(QLineF(area.left(), ly, area.right() + 1, ly));
-            }
-            y += h + vw;
-        }
-        painter.drawLines(lines);
-    }
-    painter.restore();
 }
 
 void TQELAutoCustomGrid::DrawRaisedEdges(QPainter& painter, const QRect& rect)
@@ -951,27 +715,20 @@ void TQELAutoCustomGrid::DrawCells(QPainter& painter, const QRect& clip, int fir
 void TQELAutoCustomGrid::Paint(QPainter& painter, const QRect& clip)
 {
     m_canvas = &painter;
-    const qel::GridLayoutInfo info = CalcLayout();
-    const int fx = info.Horz.FixedBoundary;
-    const int fy = info.Vert.FixedBoundary;
-    const int gx = info.Horz.GridBoundary;
-    const int gy = info.Vert.GridBoundary;
-    const int shift = FColCount == 1 ? FColOffset : 0;
-    const QRect fixedFixed(0, 0, fx, fy);
-    const QRect fixedRows(fx, 0, gx - fx, fy);
-    const QRect fixedCols(0, fy, fx, gy - fy);
-    const QRect data(fx, fy, gx - fx, gy - fy);
+    const qel::GridGeometry geometry = Geometry();
+    const qel::GridLayoutInfo& info = geometry.Layout();
+    const auto areas = geometry.PaintAreas(FColCount == 1 ? FColOffset : 0);
     if (info.Horz.EffectiveLineWidth > 0 || info.Vert.EffectiveLineWidth > 0) {
-        DrawLines(painter, info, 0, 0, fixedFixed, true, 0);
-        DrawLines(painter, info, FTopLeft.X, 0, fixedRows, true, shift);
-        DrawLines(painter, info, 0, FTopLeft.Y, fixedCols, true, 0);
-        DrawLines(painter, info, FTopLeft.X, FTopLeft.Y, data, false, shift);
+        for (const qel::GridPaintArea& area : areas) {
+            QColor on, off;
+            LineColours(area.Fixed, on, off);
+            DrawGridLines(painter, geometry, area, on, off);
+        }
     }
-    const TGridDrawState fixedState { gdFixed };
-    DrawCells(painter, clip, 0, 0, fixedFixed, FFixedColor, fixedState, 0);
-    DrawCells(painter, clip, FTopLeft.X, 0, fixedRows, FFixedColor, fixedState, shift);
-    DrawCells(painter, clip, 0, FTopLeft.Y, fixedCols, FFixedColor, fixedState, 0);
-    DrawCells(painter, clip, FTopLeft.X, FTopLeft.Y, data, FInternalColor, {}, shift);
+    for (const qel::GridPaintArea& area : areas)
+        DrawCells(painter, clip, area.FirstCol, area.FirstRow, area.Rect,
+            area.Fixed ? FFixedColor : FInternalColor,
+            area.Fixed ? TGridDrawState { gdFixed } : TGridDrawState {}, area.XShift);
 
     if (FOptions.contains(goRowSelect) && FDefaultDrawing && hasFocus()) {
         const TGridRect sel = Selection();
@@ -983,12 +740,7 @@ void TQELAutoCustomGrid::Paint(QPainter& painter, const QRect& clip)
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
         }
     }
-    const int width = viewport()->width();
-    const int height = viewport()->height();
-    if (gx < width)
-        painter.fillRect(QRect(gx, 0, width - gx, gy), FColor);
-    if (gy < height)
-        painter.fillRect(QRect(0, gy, width, height - gy), FColor);
+    FillBeyondCells(painter, info, FColor);
     m_canvas = nullptr;
 }
 
@@ -1050,23 +802,9 @@ void TQELAutoCustomGrid::PaintCellHighlight(const QRect& ARect, TGridDrawState, 
         m_canvas->fillRect(ARect, palette().color(QPalette::Highlight));
 }
 
-void TQELAutoCustomGrid::InvalidateGrid()
-{
-    viewport()->update();
-}
-
-void TQELAutoCustomGrid::InvalidateCell(int ACol, int ARow)
-{
-    InvalidateRect({ ACol, ARow, ACol, ARow });
-}
-
 void TQELAutoCustomGrid::InvalidateRect(const TGridRect& rect)
 {
-    const QRect box = BoxRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
-    if (box.isEmpty())
-        return;
-    const int lw = std::max(FGridLineWidth, 0);
-    viewport()->update(box.adjusted(0, 0, lw, lw));
+    UpdateCells(rect, FGridLineWidth, 0);
 }
 
 void TQELAutoCustomGrid::InvalidateChangedSelection(const TGridRect& oldSel)
@@ -1076,41 +814,6 @@ void TQELAutoCustomGrid::InvalidateChangedSelection(const TGridRect& oldSel)
 }
 
 // --- virtual operations -----------------------------------------------------------------------------
-
-TGridState TQELAutoCustomGrid::CalcSizingState(
-    const QPoint& pos, int& index, int& sizingPos, int& sizingOfs) const
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    auto axisTest = [&](const qel::GridAxisLayout& axis, int p) {
-        const int lw = axis.EffectiveLineWidth;
-        const int zone = lw >= 7 ? lw : 7;
-        const int before = (7 - lw) / 2;
-        int end = axis.FixedBoundary;
-        for (int i = axis.FirstGridCell; i <= axis.LastFullVisibleCell + 1 && i < axis.GridCellCount; ++i) {
-            end += ExtentOf(axis.Horizontal, i);
-            if (end > axis.GridExtent)
-                end = axis.GridExtent;
-            const int zoneStart = end - before;
-            if (p >= zoneStart && p < zoneStart + zone) {
-                index = i;
-                sizingPos = end;
-                sizingOfs = end - p;
-                return true;
-            }
-            end += lw;
-            if (end >= axis.GridExtent)
-                break;
-        }
-        return false;
-    };
-    if (FOptions.contains(goColSizing) && pos.y() < info.Vert.FixedBoundary
-        && pos.x() > info.Horz.FixedBoundary && axisTest(info.Horz, pos.x()))
-        return gsColSizing;
-    if (FOptions.contains(goRowSizing) && pos.x() < info.Horz.FixedBoundary
-        && pos.y() > info.Vert.FixedBoundary && axisTest(info.Vert, pos.y()))
-        return gsRowSizing;
-    return gsNormal;
-}
 
 TQELAutoEdit* TQELAutoCustomGrid::CreateEditor()
 {
@@ -1280,8 +983,7 @@ void TQELAutoCustomGrid::MoveRow(int FromIndex, int ToIndex)
 
 TGridRect TQELAutoCustomGrid::Selection() const
 {
-    return { std::min(FAnchor.X, FCurrent.X), std::min(FAnchor.Y, FCurrent.Y),
-        std::max(FAnchor.X, FCurrent.X), std::max(FAnchor.Y, FCurrent.Y) };
+    return qel::GridSelection(FAnchor, FCurrent);
 }
 
 void TQELAutoCustomGrid::SetSelection(const TGridRect& value)
@@ -1363,23 +1065,6 @@ void TQELAutoCustomGrid::MoveAnchorCell(const TGridCoord& cell)
     }
 }
 
-void TQELAutoCustomGrid::ClampInView(int ACol, int ARow)
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    TGridCoord topLeft = FTopLeft;
-    auto axisClamp = [this](const qel::GridAxisLayout& axis, int cell, int& first) {
-        if (cell < axis.FixedCellCount)
-            return;
-        if (cell < first)
-            first = cell;
-        else if (cell > axis.LastFullVisibleCell)
-            first = FirstCellShowing(axis, cell);
-    };
-    axisClamp(info.Horz, ACol, topLeft.X);
-    axisClamp(info.Vert, ARow, topLeft.Y);
-    MoveTopLeft(topLeft.X, topLeft.Y);
-}
-
 void TQELAutoCustomGrid::MoveTopLeft(int ALeft, int ATop)
 {
     ALeft = std::clamp(ALeft, FFixedCols, std::max(FFixedCols, FColCount - 1));
@@ -1392,254 +1077,16 @@ void TQELAutoCustomGrid::MoveTopLeft(int ALeft, int ATop)
     TopLeftChanged();
 }
 
-void TQELAutoCustomGrid::SetScrollPositions()
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    auto position = [this](const qel::GridAxisLayout& axis) {
-        const int largest = MaxFirstCell(axis);
-        if (largest <= axis.FixedCellCount)
-            return 0;
-        const int pos = int(std::lround(double(axis.FirstGridCell - axis.FixedCellCount) * 127.0
-            / double(largest - axis.FixedCellCount)));
-        return std::clamp(pos, 0, 127);
-    };
-    if (FColCount == 1)
-        horizontalScrollBar()->setValue(FColOffset);
-    else
-        horizontalScrollBar()->setValue(position(info.Horz));
-    verticalScrollBar()->setValue(position(info.Vert));
-}
-
-void TQELAutoCustomGrid::UpdateScrollRange()
-{
-    if (m_inScrollUpdate) {
-        m_scrollUpdatePending = true;
-        return;
-    }
-    m_inScrollUpdate = true;
-    for (int round = 0; round < 3; ++round) {
-        m_scrollUpdatePending = false;
-        const qel::GridLayoutInfo info = CalcLayout();
-        const int largestV = MaxFirstCell(info.Vert);
-        const int visibleRows = std::max(1, info.Vert.LastFullVisibleCell - info.Vert.FirstGridCell + 1);
-        if (largestV > FFixedRows) {
-            verticalScrollBar()->setRange(0, 127);
-            verticalScrollBar()->setPageStep(std::max(1, 127 * visibleRows / (largestV - FFixedRows)));
-        } else {
-            verticalScrollBar()->setRange(0, 0);
-        }
-        if (FColCount == 1) {
-            const int largest = MaxColOffset();
-            horizontalScrollBar()->setRange(0, largest);
-            horizontalScrollBar()->setPageStep(std::max(1, info.Horz.GridExtent - info.Horz.FixedBoundary));
-            horizontalScrollBar()->setSingleStep(
-                std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0'))));
-            if (FColOffset > largest)
-                ScrollPixels(ScrollCode::Position, largest);
-        } else {
-            FColOffset = 0;
-            const int largestH = MaxFirstCell(info.Horz);
-            const int visibleCols = std::max(1, info.Horz.LastFullVisibleCell - info.Horz.FirstGridCell + 1);
-            if (largestH > FFixedCols) {
-                horizontalScrollBar()->setRange(0, 127);
-                horizontalScrollBar()->setPageStep(std::max(1, 127 * visibleCols / (largestH - FFixedCols)));
-            } else {
-                horizontalScrollBar()->setRange(0, 0);
-            }
-        }
-        const qel::GridLayoutInfo now = CalcLayout();
-        const int maxLeft = FColCount == 1 ? FTopLeft.X : MaxFirstCell(now.Horz);
-        const int maxTop = MaxFirstCell(now.Vert);
-        if (FTopLeft.X > maxLeft || FTopLeft.Y > maxTop)
-            MoveTopLeft(std::min(FTopLeft.X, maxLeft), std::min(FTopLeft.Y, maxTop));
-        SetScrollPositions();
-        if (!m_scrollUpdatePending)
-            break;
-    }
-    m_inScrollUpdate = false;
-}
-
 void TQELAutoCustomGrid::TakeFocusForScroll()
 {
     if (isVisible() && isEnabled() && m_tabStop && !hasFocus())
         setFocus(Qt::OtherFocusReason);
 }
 
-void TQELAutoCustomGrid::ScrollRequest(Qt::Orientation orientation, ScrollCode code, int pos)
+void TQELAutoCustomGrid::ColOffsetChanged()
 {
-    TakeFocusForScroll();
-    if (orientation == Qt::Horizontal && FColCount == 1)
-        ScrollPixels(code, pos);
-    else
-        ScrollCells(orientation == Qt::Horizontal, code, pos);
-}
-
-void TQELAutoCustomGrid::ScrollCells(bool horizontal, ScrollCode code, int pos)
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    const qel::GridAxisLayout& axis = horizontal ? info.Horz : info.Vert;
-    const int fixed = axis.FixedCellCount;
-    const int largest = MaxFirstCell(axis);
-    const int first = axis.FirstGridCell;
-    auto inside = [&](int v) { return v >= fixed && v <= largest; };
-    int result = first;
-    switch (code) {
-    case ScrollCode::LineUp:
-    case ScrollCode::LineDown: {
-        const int step = code == ScrollCode::LineUp ? -1 : 1;
-        result = first + step;
-        while (inside(result + step) && ExtentOf(horizontal, result) + axis.EffectiveLineWidth <= 0)
-            result += step;
-        break;
-    }
-    case ScrollCode::PageUp: {
-        const int room = axis.GridExtent - axis.FixedBoundary + axis.EffectiveLineWidth;
-        int used = 0;
-        int count = 0;
-        for (int i = first - 1; i >= fixed; --i) {
-            used += ExtentOf(horizontal, i) + axis.EffectiveLineWidth;
-            if (used > room)
-                break;
-            ++count;
-        }
-        result = first - std::max(count, 1);
-        break;
-    }
-    case ScrollCode::PageDown:
-        result = first + std::max(axis.LastFullVisibleCell - first, 1);
-        break;
-    case ScrollCode::Track:
-        if (!FOptions.contains(goThumbTracking))
-            return;
-        [[fallthrough]];
-    case ScrollCode::Position:
-        result = fixed + int(std::lround(double(pos) * double(largest - fixed) / 127.0));
-        break;
-    case ScrollCode::Top:
-        result = fixed;
-        break;
-    case ScrollCode::Bottom:
-        result = largest;
-        break;
-    case ScrollCode::EndScroll:
-        return;
-    }
-    result = std::clamp(result, fixed, std::max(fixed, largest));
-    if (horizontal)
-        MoveTopLeft(result, FTopLeft.Y);
-    else
-        MoveTopLeft(FTopLeft.X, result);
-    SetScrollPositions();
-}
-
-void TQELAutoCustomGrid::ScrollPixels(ScrollCode code, int pos)
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    const int largest = MaxColOffset();
-    int result = FColOffset;
-    switch (code) {
-    case ScrollCode::LineUp:
-        result -= fontMetrics().horizontalAdvance(QLatin1Char('0'));
-        break;
-    case ScrollCode::LineDown:
-        result += fontMetrics().horizontalAdvance(QLatin1Char('0'));
-        break;
-    case ScrollCode::PageUp:
-        result -= info.Horz.GridExtent - info.Horz.FixedBoundary;
-        break;
-    case ScrollCode::PageDown:
-        result += info.Horz.GridExtent - info.Horz.FixedBoundary;
-        break;
-    case ScrollCode::Track:
-        if (!FOptions.contains(goThumbTracking))
-            return;
-        [[fallthrough]];
-    case ScrollCode::Position:
-        result = pos;
-        break;
-    case ScrollCode::Top:
-        result = 0;
-        break;
-    case ScrollCode::Bottom:
-        result = largest;
-        break;
-    case ScrollCode::EndScroll:
-        return;
-    }
-    result = std::clamp(result, 0, largest);
-    if (result != FColOffset) {
-        FColOffset = result;
-        InvalidateGrid();
-        PlaceInplaceEditor();
-    }
-    horizontalScrollBar()->setValue(FColOffset);
-}
-
-void TQELAutoCustomGrid::ScrollBarAction(Qt::Orientation orientation, int action)
-{
-    QScrollBar* bar = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
-    ScrollCode code = ScrollCode::EndScroll;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-        code = ScrollCode::LineDown;
-        break;
-    case QAbstractSlider::SliderSingleStepSub:
-        code = ScrollCode::LineUp;
-        break;
-    case QAbstractSlider::SliderPageStepAdd:
-        code = ScrollCode::PageDown;
-        break;
-    case QAbstractSlider::SliderPageStepSub:
-        code = ScrollCode::PageUp;
-        break;
-    case QAbstractSlider::SliderToMinimum:
-        code = ScrollCode::Top;
-        break;
-    case QAbstractSlider::SliderToMaximum:
-        code = ScrollCode::Bottom;
-        break;
-    case QAbstractSlider::SliderMove:
-        if (!FOptions.contains(goThumbTracking))
-            return;
-        code = ScrollCode::Track;
-        break;
-    default:
-        return;
-    }
-    const int pos = bar->sliderPosition();
-    ScrollRequest(orientation, code, pos);
-    const int shown = bar->value();
-    bar->setSliderPosition(shown);
-}
-
-void TQELAutoCustomGrid::DoPanGesture(const QPoint& location, Qt::GestureState state)
-{
-    if (state == Qt::GestureStarted) {
-        FPanPoint = location;
-        return;
-    }
-    if (state != Qt::GestureUpdated)
-        return;
-    const int dy = location.y() - FPanPoint.y();
-    const int dx = location.x() - FPanPoint.x();
-    // One line per whole extent of the first scrolled row (column) covered; the rest is kept.
-    auto scrollLines = [this](Qt::Orientation orientation, int delta, int extent, int& panPos) {
-        if (extent <= 0)
-            return;
-        const int lines = std::abs(delta) / extent;
-        for (int i = 0; i < lines; ++i)
-            ScrollRequest(orientation, delta < 0 ? ScrollCode::LineDown : ScrollCode::LineUp);
-        panPos += (delta < 0 ? -1 : 1) * lines * extent;
-    };
-    if (std::abs(dy) > 1)
-        scrollLines(Qt::Vertical, dy, RowHeights(FTopLeft.Y), FPanPoint.ry());
-    else if (std::abs(dx) >= 2)
-        scrollLines(Qt::Horizontal, dx, ColWidths(FTopLeft.X), FPanPoint.rx());
-}
-
-void TQELAutoCustomGrid::scrollContentsBy(int, int)
-{
-    // Scrolling is done by the grid itself (MoveTopLeft and the pixel offset).
+    InvalidateGrid();
+    PlaceInplaceEditor();
 }
 
 // --- editor -----------------------------------------------------------------------------------------
@@ -1734,109 +1181,21 @@ bool TQELAutoCustomGrid::GridKeyDown(QKeyEvent* event)
         OnKeyDown(key, shift);
     if (key == 0)
         return true;
-    const qel::GridLayoutInfo info = CalcLayout();
+    const qel::GridGeometry geometry = Geometry();
     const bool ctrl = shift & Qt::ControlModifier;
-    const bool rowSelect = FOptions.contains(goRowSelect);
-    const int pageWidth = std::max(1, info.Horz.LastFullVisibleCell - FTopLeft.X);
-    const int pageHeight = std::max(1, info.Vert.LastFullVisibleCell - FTopLeft.Y);
-    TGridCoord newTopLeft = FTopLeft;
-    TGridCoord newCurrent = FCurrent;
+    qel::GridKeyMove move { FTopLeft, FCurrent };
     bool handled = true;
-    if (ctrl) {
+    if (!geometry.KeyMove(key, ctrl, FOptions.contains(goRowSelect), move)) {
+        if (ctrl)
+            return false;
         switch (key) {
-        case Qt::Key_Up:
-            --newTopLeft.Y;
-            break;
-        case Qt::Key_Down:
-            ++newTopLeft.Y;
-            break;
-        case Qt::Key_Left:
-            if (!rowSelect) {
-                newCurrent.X -= pageWidth;
-                newTopLeft.X -= pageWidth;
-            }
-            break;
-        case Qt::Key_Right:
-            if (!rowSelect) {
-                newCurrent.X += pageWidth;
-                newTopLeft.X += pageWidth;
-            }
-            break;
-        case Qt::Key_PageUp:
-            newCurrent.Y = FTopLeft.Y;
-            break;
-        case Qt::Key_PageDown:
-            newCurrent.Y = info.Vert.LastFullVisibleCell;
-            break;
-        case Qt::Key_Home:
-            newCurrent = { FFixedCols, FFixedRows };
-            break;
-        case Qt::Key_End:
-            newCurrent = { FColCount - 1, FRowCount - 1 };
-            break;
-        default:
-            handled = false;
-        }
-    } else {
-        switch (key) {
-        case Qt::Key_Up:
-            --newCurrent.Y;
-            break;
-        case Qt::Key_Down:
-            ++newCurrent.Y;
-            break;
-        case Qt::Key_Left:
-            if (rowSelect)
-                --newCurrent.Y;
-            else
-                --newCurrent.X;
-            break;
-        case Qt::Key_Right:
-            if (rowSelect)
-                ++newCurrent.Y;
-            else
-                ++newCurrent.X;
-            break;
-        case Qt::Key_PageUp:
-            newCurrent.Y -= pageHeight;
-            newTopLeft.Y -= pageHeight;
-            break;
-        case Qt::Key_PageDown:
-            newCurrent.Y += pageHeight;
-            newTopLeft.Y += pageHeight;
-            break;
-        case Qt::Key_Home:
-            if (rowSelect)
-                newCurrent.Y = FFixedRows;
-            else
-                newCurrent.X = FFixedCols;
-            break;
-        case Qt::Key_End:
-            if (rowSelect)
-                newCurrent.Y = FRowCount - 1;
-            else
-                newCurrent.X = FColCount - 1;
-            break;
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {
             if (shift & Qt::AltModifier)
                 break;
             const bool back = key == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
-            TGridCoord cell = FCurrent;
-            do {
-                if (back) {
-                    if (--cell.X < FFixedCols) {
-                        cell.X = FColCount - 1;
-                        if (--cell.Y < FFixedRows)
-                            cell.Y = FRowCount - 1;
-                    }
-                } else if (++cell.X >= FColCount) {
-                    cell.X = FFixedCols;
-                    if (++cell.Y >= FRowCount)
-                        cell.Y = FFixedRows;
-                }
-            } while (!TabStops(cell.X) && cell.X != FCurrent.X);
-            newCurrent = cell;
+            move.Current = qel::NextTabCell(FCurrent, back, FFixedCols, FFixedRows, FColCount, FRowCount,
+                [this](int col) { return TabStops(col); });
             shift &= ~Qt::ShiftModifier;
             break;
         }
@@ -1849,16 +1208,11 @@ bool TQELAutoCustomGrid::GridKeyDown(QKeyEvent* event)
     }
     if (!handled)
         return false;
-    const int maxLeft = FColCount == 1 ? FTopLeft.X : MaxFirstCell(info.Horz);
-    const int maxTop = MaxFirstCell(info.Vert);
-    newTopLeft.X = std::clamp(newTopLeft.X, FFixedCols, std::max(FFixedCols, maxLeft));
-    newTopLeft.Y = std::clamp(newTopLeft.Y, FFixedRows, std::max(FFixedRows, maxTop));
-    newCurrent.X = std::clamp(newCurrent.X, FFixedCols, FColCount - 1);
-    newCurrent.Y = std::clamp(newCurrent.Y, FFixedRows, FRowCount - 1);
-    if (!(newTopLeft == FTopLeft))
-        MoveTopLeft(newTopLeft.X, newTopLeft.Y);
-    if (!(newCurrent == FCurrent))
-        FocusCellInternal(newCurrent.X, newCurrent.Y, !(shift & Qt::ShiftModifier));
+    move = geometry.ClampKeyMove(move);
+    if (!(move.TopLeft == FTopLeft))
+        MoveTopLeft(move.TopLeft.X, move.TopLeft.Y);
+    if (!(move.Current == FCurrent))
+        FocusCellInternal(move.Current.X, move.Current.Y, !(shift & Qt::ShiftModifier));
     return true;
 }
 
@@ -1920,25 +1274,10 @@ void TQELAutoCustomGrid::mousePressEvent(QMouseEvent* event)
             FHotTrackCell = { cell, true, int(event->button()) };
             InvalidateCell(cell.X, cell.Y);
         }
-        const TGridState sizing = CalcSizingState(pos, FSizingIndex, FSizingPos, FSizingOfs);
-        if (sizing != gsNormal) {
-            FGridState = sizing;
-            ShowDragMarker(sizing == gsColSizing, FSizingPos, 1);
+        if (StartSizingDrag(pos))
             return;
-        }
-        if (fixedCell) {
-            if (FOptions.contains(goRowMoving) && cell.X < FFixedCols && cell.Y >= FFixedRows) {
-                FGridState = gsRowMoving;
-                FMoveIndex = FMovePos = cell.Y;
-            } else if (FOptions.contains(goColMoving) && cell.Y < FFixedRows && cell.X >= FFixedCols) {
-                FGridState = gsColMoving;
-                FMoveIndex = FMovePos = cell.X;
-            }
-            if (FGridState == gsRowMoving || FGridState == gsColMoving) {
-                mouseMoveEvent(event);
-                m_dragTimer->start();
-            }
-        }
+        if (fixedCell && StartMoveDrag(cell))
+            mouseMoveEvent(event);
     } else if (FOptions.contains(goEditing)) {
         if (cell == FCurrent) {
             OpenEditor();
@@ -1949,8 +1288,7 @@ void TQELAutoCustomGrid::mousePressEvent(QMouseEvent* event)
         if (OnClick)
             OnClick();
     } else {
-        FGridState = gsSelecting;
-        m_dragTimer->start();
+        StartSelectingDrag();
         if (event->modifiers() & Qt::ShiftModifier)
             MoveAnchorCell(cell);
         else
@@ -1974,15 +1312,14 @@ void TQELAutoCustomGrid::mouseMoveEvent(QMouseEvent* event)
     }
     case gsColSizing:
     case gsRowSizing:
-        FSizingPos = (FGridState == gsColSizing ? pos.x() : pos.y()) + FSizingOfs;
-        ShowDragMarker(FGridState == gsColSizing, FSizingPos, 1);
+        MoveSizingDrag(pos);
         break;
     case gsColMoving:
     case gsRowMoving: {
         const bool cols = FGridState == gsColMoving;
         const qel::GridAxisLayout& axis = cols ? info.Horz : info.Vert;
         const int p = cols ? pos.x() : pos.y();
-        int cell = CellAt(axis, p);
+        int cell = Geometry().CellAt(axis, p);
         if (p < axis.FixedBoundary) {
             if (FMovePos > axis.FixedCellCount && axis.FirstGridCell > axis.FixedCellCount)
                 cols ? MoveTopLeft(FTopLeft.X - 1, FTopLeft.Y) : MoveTopLeft(FTopLeft.X, FTopLeft.Y - 1);
@@ -1994,10 +1331,10 @@ void TQELAutoCustomGrid::mouseMoveEvent(QMouseEvent* event)
             cell = (cols ? scrolled.Horz : scrolled.Vert).LastFullVisibleCell;
         }
         FMovePos = std::clamp(cell, axis.FixedCellCount, axis.GridCellCount - 1);
-        const qel::GridLayoutInfo now = CalcLayout();
-        const qel::GridAxisLayout& nowAxis = cols ? now.Horz : now.Vert;
-        const int start = LinePos(nowAxis, FMovePos);
-        const int edge = FMovePos > FMoveIndex ? start + ExtentOf(cols, FMovePos) : start;
+        const qel::GridGeometry now = Geometry();
+        const qel::GridAxisLayout& nowAxis = now.Axis(cols);
+        const int start = now.LinePos(nowAxis, FMovePos);
+        const int edge = FMovePos > FMoveIndex ? start + now.Extent(cols, FMovePos) : start;
         ShowDragMarker(cols, edge - 2, 5);
         break;
     }
@@ -2019,7 +1356,7 @@ void TQELAutoCustomGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     const TGridState state = FGridState;
-    StopDrag();
+    EndDrag();
     switch (state) {
     case gsSelecting:
         SyncEditor();
@@ -2029,8 +1366,8 @@ void TQELAutoCustomGrid::mouseReleaseEvent(QMouseEvent* event)
     case gsColSizing:
     case gsRowSizing: {
         const bool cols = state == gsColSizing;
-        const qel::GridLayoutInfo info = CalcLayout();
-        const int start = LinePos(cols ? info.Horz : info.Vert, FSizingIndex);
+        const qel::GridGeometry g = Geometry();
+        const int start = g.LinePos(g.Axis(cols), FSizingIndex);
         const int extent = FSizingPos - start;
         if (extent > 1) {
             if (cols)
@@ -2074,32 +1411,12 @@ void TQELAutoCustomGrid::mouseDoubleClickEvent(QMouseEvent* event)
     QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
-void TQELAutoCustomGrid::StopDrag()
+QWidget* TQELAutoCustomGrid::CreateDragMarker()
 {
-    m_dragTimer->stop();
-    HideDragMarker();
-    FGridState = gsNormal;
+    return new qel::DragMarker(viewport());
 }
 
-void TQELAutoCustomGrid::ShowDragMarker(bool horizontal, int pos, int thickness)
-{
-    if (!m_dragMarker)
-        m_dragMarker = new qel::DragMarker(viewport());
-    if (horizontal)
-        m_dragMarker->setGeometry(pos, 0, thickness, viewport()->height());
-    else
-        m_dragMarker->setGeometry(0, pos, viewport()->width(), thickness);
-    m_dragMarker->show();
-    m_dragMarker->raise();
-}
-
-void TQELAutoCustomGrid::HideDragMarker()
-{
-    if (m_dragMarker)
-        m_dragMarker->hide();
-}
-
-void TQELAutoCustomGrid::SelectingTimer()
+void TQELAutoCustomGrid::DragTimer()
 {
     if (FGridState != gsSelecting) {
         if (FGridState == gsColMoving || FGridState == gsRowMoving) {
@@ -2109,18 +1426,7 @@ void TQELAutoCustomGrid::SelectingTimer()
         }
         return;
     }
-    const qel::GridLayoutInfo info = CalcLayout();
-    TGridCoord cell = FAnchor;
-    if (m_lastMouse.x() < info.Horz.FixedBoundary)
-        --cell.X;
-    else if (m_lastMouse.x() > info.Horz.GridBoundary)
-        ++cell.X;
-    if (m_lastMouse.y() < info.Vert.FixedBoundary)
-        --cell.Y;
-    else if (m_lastMouse.y() > info.Vert.GridBoundary)
-        ++cell.Y;
-    cell.X = std::clamp(cell.X, FFixedCols, FColCount - 1);
-    cell.Y = std::clamp(cell.Y, FFixedRows, FRowCount - 1);
+    const TGridCoord cell = Geometry().SelectingStep(FAnchor, m_lastMouse);
     if (!(cell == FAnchor))
         MoveAnchorCell(cell);
 }
@@ -2129,17 +1435,7 @@ void TQELAutoCustomGrid::UpdateHotTrack(const QPoint& pos)
 {
     if (!FOptions.contains(goFixedHotTrack))
         return;
-    TGridCoord cell = MouseCoord(pos.x(), pos.y());
-    if (!(cell.X >= 0 && (cell.X < FFixedCols || cell.Y < FFixedRows)))
-        cell = { -1, -1 };
-    if (cell == FHotTrackCell.Coord)
-        return;
-    const TGridCoord old = FHotTrackCell.Coord;
-    FHotTrackCell.Coord = cell;
-    if (old.X >= 0)
-        InvalidateCell(old.X, old.Y);
-    if (cell.X >= 0)
-        InvalidateCell(cell.X, cell.Y);
+    TrackFixedCell(pos);
 }
 
 void TQELAutoCustomGrid::wheelEvent(QWheelEvent* event)
@@ -2147,15 +1443,10 @@ void TQELAutoCustomGrid::wheelEvent(QWheelEvent* event)
     event->accept();
     if (OnMouseWheel && OnMouseWheel(event))
         return;
-    m_wheelAccumulator += event->angleDelta().y();
-    while (m_wheelAccumulator <= -120) {
-        m_wheelAccumulator += 120;
-        if (FCurrent.Y < FRowCount - 1)
+    for (int n = WheelNotches(event->angleDelta().y()); n != 0; n += n < 0 ? 1 : -1) {
+        if (n < 0 && FCurrent.Y < FRowCount - 1)
             SetRow(FCurrent.Y + 1);
-    }
-    while (m_wheelAccumulator >= 120) {
-        m_wheelAccumulator -= 120;
-        if (FCurrent.Y > FFixedRows)
+        else if (n > 0 && FCurrent.Y > FFixedRows)
             SetRow(FCurrent.Y - 1);
     }
 }
@@ -2200,13 +1491,6 @@ void TQELAutoCustomGrid::changeEvent(QEvent* event)
 TQELAutoCustomDrawGrid::TQELAutoCustomDrawGrid(QWidget* parent)
     : TQELAutoCustomGrid(parent)
 {
-}
-
-void TQELAutoCustomDrawGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const
-{
-    const TGridCoord cell = MouseCoord(X, Y);
-    ACol = cell.X;
-    ARow = cell.Y;
 }
 
 void TQELAutoCustomDrawGrid::DrawCellContent(int ACol, int ARow, const QRect& ARect, TGridDrawState AState)

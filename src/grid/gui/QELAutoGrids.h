@@ -1,8 +1,8 @@
 #pragma once
 
 #include "grid/GridTypes.h"
+#include "grid/gui/GridScrollArea.h"
 
-#include <QAbstractScrollArea>
 #include <QColor>
 #include <QHash>
 #include <QLineEdit>
@@ -30,31 +30,10 @@ QColor ShadowColor(const QColor& color, int luminance);
 // right of the cell's edge and centred vertically, without them 2 pixels right and down.
 QPoint AutoGridTextOrigin(const QRect& cellRect, int textHeight, bool themeServices);
 
-// Scroll requests, as the window system sends them to a scroll bar's owner.
-enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, Position, Track, Top, Bottom, EndScroll };
-
 // Column widths, row heights or tab stops: absent until first written, then one value per index.
 struct GridExtents {
     bool present = false;
     std::vector<int> values;
-};
-
-struct GridAxisLayout {
-    int EffectiveLineWidth = 0;
-    int FixedBoundary = 0;
-    int GridBoundary = 0;
-    int GridExtent = 0;
-    int LastFullVisibleCell = 0;
-    int FullVisBoundary = 0;
-    int FixedCellCount = 0;
-    int FirstGridCell = 0;
-    int GridCellCount = 0;
-    bool Horizontal = true;
-};
-
-struct GridLayoutInfo {
-    GridAxisLayout Horz;
-    GridAxisLayout Vert;
 };
 
 } // namespace qel
@@ -90,7 +69,7 @@ private:
 
 // The grid engine of the string grid: layout, painting, keys, mouse, scrolling, sizing, moving and the
 // in-place editor.
-class TQELAutoCustomGrid : public QAbstractScrollArea {
+class TQELAutoCustomGrid : public qel::GridScrollArea {
     Q_OBJECT
     friend class TQELAutoEdit;
 
@@ -157,30 +136,14 @@ public:
     void SetSelection(const TGridRect& value);
     bool EditorMode() const { return FEditorMode; }
     void SetEditorMode(bool on);
-    TGridState GridState() const { return FGridState; }
-    int ColOffset() const { return FColOffset; }
-    const THotTrackCellInfo& HotTrackCell() const { return FHotTrackCell; }
 
-    int VisibleColCount() const;
-    int VisibleRowCount() const;
-    int GridWidth() const;
-    int GridHeight() const;
-
-    TGridCoord MouseCoord(int x, int y) const;
-    void MoveTopLeft(int ALeft, int ATop);
+    qel::GridGeometry Geometry() const override;
+    void MoveTopLeft(int ALeft, int ATop) override;
     void MoveColumn(int FromIndex, int ToIndex);
     void MoveRow(int FromIndex, int ToIndex);
 
-    // A scroll request from the window system (or from a window that forwards its keys).
-    void ScrollRequest(Qt::Orientation orientation, qel::ScrollCode code, int pos = 0);
-    // A pan gesture at a point: the start remembers it, moves scroll one line per whole row height
-    // (column width) covered, keeping the rest.
-    void DoPanGesture(const QPoint& location, Qt::GestureState state);
     // Makes a cell current; fails with "Grid index out of range" for a cell outside the grid.
     void MoveCurrentCell(int ACol, int ARow, bool MoveAnchor, bool Show);
-
-    qel::GridLayoutInfo CalcLayout() const;
-    QRect BoxRect(int ALeft, int ATop, int ARight, int ABottom) const;
 
     // The painter of the paint in progress (null outside a paint).
     QPainter* Canvas() const { return m_canvas; }
@@ -188,19 +151,10 @@ public:
     int InplaceCol() const { return FInplaceCol; }
     int InplaceRow() const { return FInplaceRow; }
 
-    std::function<void()> OnClick;
-    std::function<void()> OnDblClick;
-    std::function<void(int& Key, Qt::KeyboardModifiers& Shift)> OnKeyDown;
-    std::function<void(QChar& Key)> OnKeyPress;
-    // Answers true when it has taken the wheel turn.
-    std::function<bool(QWheelEvent* Event)> OnMouseWheel;
-    TFixedCellClickEvent OnFixedCellClick;
-
     QSize sizeHint() const override;
 
 protected:
     // Virtual operations of the engine, in their order.
-    virtual TGridState CalcSizingState(const QPoint& pos, int& index, int& sizingPos, int& sizingOfs) const;
     virtual TQELAutoEdit* CreateEditor();
     virtual bool CanEditShow() const;
     virtual void InvalidateChangedSelection(const TGridRect& oldSel);
@@ -238,12 +192,13 @@ protected:
     bool GridKeyDown(QKeyEvent* event);
     void GridKeyPress(QChar& Key);
 
-    void InvalidateCell(int ACol, int ARow);
-    void InvalidateGrid();
-    void InvalidateRect(const TGridRect& rect);
-    void UpdateScrollRange();
+    void InvalidateRect(const TGridRect& rect) override;
+    TGridOptions GridOptions() const override { return FOptions; }
+    void TakeFocusForScroll() override;
+    void ColOffsetChanged() override;
+    QWidget* CreateDragMarker() override;
+    void DragTimer() override;
 
-    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -255,7 +210,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
 
     int FColCount = 1;
@@ -268,26 +222,10 @@ protected:
 
 private:
     void Paint(QPainter& painter, const QRect& clip);
-    void DrawLines(QPainter& painter, const qel::GridLayoutInfo& info, int firstCol, int firstRow,
-        const QRect& area, bool fixedArea, int xShift);
     void DrawCells(QPainter& painter, const QRect& clip, int firstCol, int firstRow, const QRect& area,
         const QColor& color, TGridDrawState areaState, int xShift);
     void DrawRaisedEdges(QPainter& painter, const QRect& rect);
     void LineColours(bool fixedArea, QColor& on, QColor& off) const;
-    int ExtentOf(bool horizontal, int index) const;
-    void CalcAxis(qel::GridAxisLayout& axis) const;
-    int LinePos(const qel::GridAxisLayout& axis, int line) const;
-    bool CalcAxisRange(const qel::GridAxisLayout& axis, int first, int last, int& start, int& end) const;
-    int CellAt(const qel::GridAxisLayout& axis, int pos) const;
-    // The least first cell that still shows the cell last whole (never a fixed one).
-    int FirstCellShowing(const qel::GridAxisLayout& axis, int last) const;
-    int MaxFirstCell(const qel::GridAxisLayout& axis) const;
-    int MaxColOffset() const;
-    void ScrollCells(bool horizontal, qel::ScrollCode code, int pos);
-    void ScrollPixels(qel::ScrollCode code, int pos);
-    void ScrollBarAction(Qt::Orientation orientation, int action);
-    void SetScrollPositions();
-    void ClampInView(int ACol, int ARow);
     void ChangeSize(int NewColCount, int NewRowCount);
     // Moves the in-place editor over its cell (hides it where the cell is out of view).
     void PlaceInplaceEditor();
@@ -295,17 +233,11 @@ private:
     void MoveExtent(qel::GridExtents& extents, int from, int to);
     void MoveAdjust(int& index, int from, int to) const;
     void ResetCells();
-    void TakeFocusForScroll();
-    void SelectingTimer();
     void DrawSizingLine(QPainter& painter);
     void DrawMoveMarker(QPainter& painter);
     void UpdateHotTrack(const QPoint& pos);
-    void StopDrag();
     void MoveAnchorCell(const TGridCoord& cell);
-    void ShowDragMarker(bool horizontal, int pos, int thickness);
-    void HideDragMarker();
 
-    TGridState FGridState = gsNormal;
     TBorderStyle FBorderStyle = bsNone;
     bool FCanEditModify = true;
     int FDefaultColWidth = 64;
@@ -316,18 +248,11 @@ private:
     QColor FGradientStartColor;
     int FGridLineWidth = 0;
     TGridOptions FOptions { goThumbTracking };
-    QPoint FPanPoint;
     TScrollStyle FScrollBars = ssBoth;
-    int FSizingIndex = 0;
-    int FSizingPos = 0;
-    int FSizingOfs = 0;
-    int FMoveIndex = 0;
-    int FMovePos = 0;
     QPoint FHitTest;
     TQELAutoEdit* FQELAutoEdit = nullptr;
     int FInplaceCol = -1;
     int FInplaceRow = -1;
-    int FColOffset = 0;
     bool FDefaultDrawing = true;
     bool FEditorMode = false;
     qel::GridExtents FColWidths;
@@ -336,27 +261,17 @@ private:
     bool FSaveCellExtents = true;
     QColor FInternalColor;
     TGridDrawingStyle FInternalDrawingStyle = gdsClassic;
-    THotTrackCellInfo FHotTrackCell;
 
     QColor FColor;
     QColor FFontColor;
     bool m_tabStop = true;
     QPainter* m_canvas = nullptr;
-    QTimer* m_dragTimer = nullptr;
-    QWidget* m_dragMarker = nullptr;
-    bool m_inScrollUpdate = false;
-    bool m_scrollUpdatePending = false;
-    QPoint m_lastMouse;
-    int m_wheelAccumulator = 0;
 };
 
 class TQELAutoCustomDrawGrid : public TQELAutoCustomGrid {
     Q_OBJECT
 public:
     explicit TQELAutoCustomDrawGrid(QWidget* parent = nullptr);
-
-    QRect CellRect(int ACol, int ARow) const { return BoxRect(ACol, ARow, ACol, ARow); }
-    void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
 
     TMovedEvent OnColumnMoved;
     TDrawCellEvent OnDrawCell;

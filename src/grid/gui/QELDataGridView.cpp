@@ -45,7 +45,7 @@ constexpr int MaxCellTextLength = 22;
 } // namespace
 
 TQELDataGridView::TQELDataGridView(TQELDataGrid* document, QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : qel::GridScrollArea(parent)
     , FDocument(document)
 {
     if (!FDocument) {
@@ -57,24 +57,7 @@ TQELDataGridView::TQELDataGridView(TQELDataGrid* document, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    viewport()->setMouseTracking(true);
-    viewport()->grabGesture(Qt::PanGesture);
-    m_dragTimer = new QTimer(this);
-    m_dragTimer->setInterval(60);
-    connect(m_dragTimer, &QTimer::timeout, this, [this] { DragTimer(); });
-    connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
-        [this](int action) { ScrollBarAction(Qt::Horizontal, action); });
-    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
-        [this](int action) { ScrollBarAction(Qt::Vertical, action); });
-    connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] {
-        ScrollRequest(Qt::Horizontal, qel::ScrollCode::Position, horizontalScrollBar()->sliderPosition());
-    });
-    connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] {
-        ScrollRequest(Qt::Vertical, qel::ScrollCode::Position, verticalScrollBar()->sliderPosition());
-    });
+    FCapThumbPage = true;
     UpdateScrollRange();
 }
 
@@ -97,23 +80,9 @@ QSize TQELDataGridView::sizeHint() const
 // ---------------------------------------------------------------------------------------------
 // Document notifications
 
-void TQELDataGridView::InvalidateGrid()
-{
-    viewport()->update();
-}
-
-void TQELDataGridView::InvalidateCell(int col, int row)
-{
-    InvalidateRect({ col, row, col, row });
-}
-
 void TQELDataGridView::InvalidateRect(const TGridRect& rect)
 {
-    const QRect box = BoxRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
-    if (box.isEmpty())
-        return;
-    const int lw = std::max(FDocument->GridLineWidth, 0);
-    viewport()->update(box.adjusted(-1, -1, lw + 1, lw + 1));
+    UpdateCells(rect, FDocument->GridLineWidth, 1);
 }
 
 void TQELDataGridView::LayoutChanged()
@@ -121,14 +90,9 @@ void TQELDataGridView::LayoutChanged()
     if (font() != FDocument->Font())
         setFont(FDocument->Font());
     UpdateScrollRange();
-    if (FQELEdit && FDocument->EditorCell.X >= 0) {
-        const TGridCoord c = FDocument->EditorCell;
-        const QRect rect = CellRect(c.X, c.Y);
-        if (rect.isEmpty())
-            FQELEdit->hide();
-        else
-            FQELEdit->setGeometry(rect);
-    }
+    // A hidden editor stays hidden here.
+    if (FQELEdit && FDocument->EditorCell.X >= 0)
+        qel::PlaceEditorOver(FQELEdit, CellRect(FDocument->EditorCell.X, FDocument->EditorCell.Y), false);
     viewport()->update();
 }
 
@@ -144,268 +108,39 @@ void TQELDataGridView::EditorCellReset()
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
-int TQELDataGridView::ExtentOf(bool horizontal, int index) const
-{
-    return horizontal ? FDocument->ColWidths(index) : FDocument->RowHeights(index);
-}
-
-void TQELDataGridView::CalcAxis(qel::GridAxisLayout& axis) const
+qel::GridGeometry TQELDataGridView::Geometry() const
 {
     const TQELDataGrid& d = *FDocument;
-    const bool h = axis.Horizontal;
-    axis.FixedCellCount = h ? d.FixedCols() : d.FixedRows();
-    axis.FirstGridCell = h ? d.TopLeft.X : d.TopLeft.Y;
-    axis.GridCellCount = h ? d.ColCount() : d.RowCount();
-    axis.GridExtent = h ? viewport()->width() : viewport()->height();
-    const bool lines = h ? (d.Options.contains(goFixedVertLine) || d.Options.contains(goVertLine))
-                         : (d.Options.contains(goFixedHorzLine) || d.Options.contains(goHorzLine));
-    axis.EffectiveLineWidth = lines ? d.GridLineWidth : 0;
-    int fixedBoundary = 0;
-    for (int i = 0; i < axis.FixedCellCount; ++i)
-        fixedBoundary += ExtentOf(h, i) + axis.EffectiveLineWidth;
-    axis.FixedBoundary = fixedBoundary;
-    axis.GridBoundary = fixedBoundary;
-    axis.FullVisBoundary = fixedBoundary;
-    axis.LastFullVisibleCell = axis.FirstGridCell;
-    int end = fixedBoundary;
-    for (int i = axis.FirstGridCell; i < axis.GridCellCount; ++i) {
-        end += ExtentOf(h, i) + axis.EffectiveLineWidth;
-        if (end > axis.GridExtent + axis.EffectiveLineWidth) {
-            axis.GridBoundary = axis.GridExtent;
-            break;
-        }
-        axis.LastFullVisibleCell = i;
-        axis.GridBoundary = end;
-        axis.FullVisBoundary = end;
-    }
-}
-
-qel::GridLayoutInfo TQELDataGridView::CalcLayout() const
-{
-    qel::GridLayoutInfo info;
-    info.Horz.Horizontal = true;
-    info.Vert.Horizontal = false;
-    CalcAxis(info.Horz);
-    CalcAxis(info.Vert);
-    return info;
-}
-
-int TQELDataGridView::LinePos(const qel::GridAxisLayout& axis, int line) const
-{
-    int start = 0;
-    if (line < axis.FixedCellCount) {
-        for (int i = 0; i < line; ++i)
-            start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
-        return start;
-    }
-    if (line < axis.FirstGridCell)
-        return INT_MIN;
-    start = axis.FixedBoundary - (axis.Horizontal ? FColOffset : 0);
-    for (int i = axis.FirstGridCell; i < line && start <= axis.GridExtent; ++i)
-        start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
-    return start;
-}
-
-bool TQELDataGridView::CalcAxisRange(
-    const qel::GridAxisLayout& axis, int first, int last, int& start, int& end) const
-{
-    if (last < first)
-        std::swap(first, last);
-    if (first < 0 || last >= axis.GridCellCount)
-        return false;
-    if (first >= axis.FixedCellCount && first < axis.FirstGridCell) {
-        if (last < axis.FirstGridCell)
-            return false;
-        first = axis.FirstGridCell;
-    }
-    if (first < axis.FixedCellCount && last >= axis.FixedCellCount && last < axis.FirstGridCell)
-        last = axis.FixedCellCount - 1;
-    if (last > axis.LastFullVisibleCell)
-        last = std::min(axis.LastFullVisibleCell + 1, axis.GridCellCount - 1);
-    if (first > last)
-        return false;
-    start = LinePos(axis, first);
-    if (start == INT_MIN || start >= axis.GridExtent)
-        return false;
-    end = std::min(LinePos(axis, last) + ExtentOf(axis.Horizontal, last), axis.GridExtent);
-    if (first >= axis.FixedCellCount)
-        start = std::max(start, axis.FixedBoundary);
-    return end > start;
-}
-
-QRect TQELDataGridView::BoxRect(int ALeft, int ATop, int ARight, int ABottom) const
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    int left = 0, right = 0, top = 0, bottom = 0;
-    if (!CalcAxisRange(info.Horz, ALeft, ARight, left, right)
-        || !CalcAxisRange(info.Vert, ATop, ABottom, top, bottom))
-        return {};
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
-
-int TQELDataGridView::CellAt(const qel::GridAxisLayout& axis, int pos) const
-{
-    if (pos < 0)
-        return -1;
-    if (pos < axis.FixedBoundary) {
-        int start = 0;
-        for (int i = 0; i < axis.FixedCellCount; ++i) {
-            start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
-            if (pos < start)
-                return i;
-        }
-        return -1;
-    }
-    int start = axis.FixedBoundary - (axis.Horizontal ? FColOffset : 0);
-    for (int i = axis.FirstGridCell; i < axis.GridCellCount && start <= axis.GridExtent; ++i) {
-        start += ExtentOf(axis.Horizontal, i) + axis.EffectiveLineWidth;
-        if (pos < start)
-            return i;
-    }
-    return -1;
-}
-
-TGridCoord TQELDataGridView::MouseCoord(int X, int Y) const
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    const TGridCoord cell { CellAt(info.Horz, X), CellAt(info.Vert, Y) };
-    if (cell.X < 0 || cell.Y < 0)
-        return { -1, -1 };
-    return cell;
-}
-
-void TQELDataGridView::MouseToCell(int X, int Y, int& ACol, int& ARow) const
-{
-    const TGridCoord c = MouseCoord(X, Y);
-    ACol = c.X;
-    ARow = c.Y;
-}
-
-int TQELDataGridView::VisibleColCount() const
-{
-    return CalcLayout().Horz.LastFullVisibleCell - FDocument->TopLeft.X + 1;
-}
-
-int TQELDataGridView::VisibleRowCount() const
-{
-    return CalcLayout().Vert.LastFullVisibleCell - FDocument->TopLeft.Y + 1;
-}
-
-int TQELDataGridView::GridWidth() const
-{
-    return CalcLayout().Horz.GridBoundary;
-}
-
-int TQELDataGridView::GridHeight() const
-{
-    return CalcLayout().Vert.GridBoundary;
-}
-
-int TQELDataGridView::MaxFirstCell(const qel::GridAxisLayout& axis) const
-{
-    const int room = axis.GridExtent - axis.FixedBoundary + axis.EffectiveLineWidth;
-    int first = axis.GridCellCount - 1;
-    int used = ExtentOf(axis.Horizontal, first) + axis.EffectiveLineWidth;
-    while (first > axis.FixedCellCount) {
-        const int next = ExtentOf(axis.Horizontal, first - 1) + axis.EffectiveLineWidth;
-        if (used + next > room)
-            break;
-        used += next;
-        --first;
-    }
-    return std::max(first, axis.FixedCellCount);
-}
-
-TGridCoord TQELDataGridView::MaxTopLeft() const
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    return { MaxFirstCell(info.Horz), MaxFirstCell(info.Vert) };
-}
-
-int TQELDataGridView::MaxColOffset() const
-{
-    const qel::GridLayoutInfo info = CalcLayout();
-    return std::max(0, FDocument->ColWidths(0) - (info.Horz.GridExtent - info.Horz.FixedBoundary));
+    const TGridOptions o = d.Options;
+    qel::GridAxisSource h;
+    h.Extents = &d.ColWidthList();
+    h.DefaultExtent = d.DefaultColWidth();
+    h.CellCount = d.ColCount();
+    h.FixedCount = d.FixedCols();
+    h.FirstCell = d.TopLeft.X;
+    h.ClientExtent = viewport()->width();
+    h.LineWidth = d.GridLineWidth;
+    h.LinesShown = o.contains(goFixedVertLine) || o.contains(goVertLine);
+    h.Offset = FColOffset;
+    qel::GridAxisSource v;
+    v.Extents = &d.RowHeightList();
+    v.DefaultExtent = d.DefaultRowHeight();
+    v.CellCount = d.RowCount();
+    v.FixedCount = d.FixedRows();
+    v.FirstCell = d.TopLeft.Y;
+    v.ClientExtent = viewport()->height();
+    v.LineWidth = d.GridLineWidth;
+    v.LinesShown = o.contains(goFixedHorzLine) || o.contains(goHorzLine);
+    return qel::GridGeometry(h, v);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Painting
 
-bool TQELDataGridView::viewportEvent(QEvent* event)
-{
-    if (event->type() == QEvent::Gesture) {
-        auto* gestureEvent = static_cast<QGestureEvent*>(event);
-        if (auto* pan = static_cast<QPanGesture*>(gestureEvent->gesture(Qt::PanGesture))) {
-            const QPoint location
-                = viewport()->mapFromGlobal(pan->hotSpot().toPoint()) + pan->offset().toPoint();
-            DoPanGesture(location, pan->state());
-            gestureEvent->accept(pan);
-            return true;
-        }
-    }
-    if (event->type() == QEvent::Leave && FHotTrackCell.Coord.X >= 0) {
-        const TGridCoord old = FHotTrackCell.Coord;
-        FHotTrackCell = THotTrackCellInfo {};
-        InvalidateCell(old.X, old.Y);
-    }
-    return QAbstractScrollArea::viewportEvent(event);
-}
-
 void TQELDataGridView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     PaintInto(painter, event->rect());
-}
-
-void TQELDataGridView::DrawLines(QPainter& painter, const qel::GridLayoutInfo& info, int firstCol,
-    int firstRow, const QRect& area, bool fixedArea, int xShift)
-{
-    if (area.isEmpty())
-        return;
-    const TQELDataGrid& d = *FDocument;
-    const QColor on = fixedArea ? QColor(Qt::black) : qel::GridQColor(d.GridLineColor());
-    const QColor off = fixedArea ? qel::GridQColor(d.FixedColor) : qel::GridQColor(d.Color);
-    const int colEnd = firstCol < d.FixedCols() ? d.FixedCols() : d.ColCount();
-    const int rowEnd = firstRow < d.FixedRows() ? d.FixedRows() : d.RowCount();
-    painter.save();
-    painter.setClipRect(area);
-    const int hw = info.Horz.EffectiveLineWidth;
-    const int maxLines = std::max(info.Horz.LastFullVisibleCell - d.TopLeft.X + d.FixedCols(),
-                             info.Vert.LastFullVisibleCell - d.TopLeft.Y + d.FixedRows())
-        + 3;
-    QVarLengthArray<QLineF, 256> lines;
-    lines.reserve(maxLines);
-    if (hw > 0) {
-        const bool shown = d.Options.contains(fixedArea ? goFixedVertLine : goVertLine);
-        painter.setPen(QPen(shown ? on : off, hw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        int x = area.left() - xShift;
-        for (int c = firstCol; c < colEnd && x <= area.right(); ++c) {
-            const int w = d.ColWidths(c);
-            if (w + hw > 0) {
-                const double lx = x + w + hw / 2.0;
-                lines.append(QLineF(lx, area.top(), lx, area.bottom() + 1));
-            }
-            x += w + hw;
-        }
-        painter.drawLines(lines.constData(), int(lines.size()));
-    }
-    const int vw = info.Vert.EffectiveLineWidth;
-    if (vw > 0) {
-        lines.clear();
-        const bool shown = d.Options.contains(fixedArea ? goFixedHorzLine : goHorzLine);
-        painter.setPen(QPen(shown ? on : off, vw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        int y = area.top();
-        for (int r = firstRow; r < rowEnd && y <= area.bottom(); ++r) {
-            const int h = d.RowHeights(r);
-            if (h + vw > 0) {
-                const double ly = y + h + vw / 2.0;
-                lines.append(QLineF(area.left(), ly, area.right() + 1, ly));
-            }
-            y += h + vw;
-        }
-        painter.drawLines(lines.constData(), int(lines.size()));
-    }
-    painter.restore();
 }
 
 void TQELDataGridView::DrawRaisedEdges(QPainter& painter, const QRect& rect)
@@ -510,39 +245,30 @@ void TQELDataGridView::PaintInto(QPainter& painter, const QRect& clip)
     m_painting = true;
     d.SendMessage(WM_GRIDPAINTSTART, 0);
     m_canvas = &painter;
-    const qel::GridLayoutInfo info = CalcLayout();
-    const int fx = info.Horz.FixedBoundary;
-    const int fy = info.Vert.FixedBoundary;
-    const int gx = info.Horz.GridBoundary;
-    const int gy = info.Vert.GridBoundary;
-    const int shift = d.ColCount() == 1 ? FColOffset : 0;
-    const QRect fixedFixed(0, 0, fx, fy);
-    const QRect fixedRows(fx, 0, gx - fx, fy);
-    const QRect fixedCols(0, fy, fx, gy - fy);
-    const QRect data(fx, fy, gx - fx, gy - fy);
+    const qel::GridGeometry geometry = Geometry();
+    const qel::GridLayoutInfo& info = geometry.Layout();
+    const auto areas = geometry.PaintAreas(d.ColCount() == 1 ? FColOffset : 0);
+    // While DrawFixed is set only the scrolling cells are painted.
     const bool drawFixed = d.DrawFixed == 0;
     if (drawFixed && (info.Horz.EffectiveLineWidth > 0 || info.Vert.EffectiveLineWidth > 0)) {
-        DrawLines(painter, info, 0, 0, fixedFixed, true, 0);
-        DrawLines(painter, info, d.TopLeft.X, 0, fixedRows, true, shift);
-        DrawLines(painter, info, 0, d.TopLeft.Y, fixedCols, true, 0);
-        DrawLines(painter, info, d.TopLeft.X, d.TopLeft.Y, data, false, shift);
+        for (const qel::GridPaintArea& area : areas) {
+            if (area.Fixed)
+                DrawGridLines(painter, geometry, area, Qt::black, qel::GridQColor(d.FixedColor));
+            else
+                DrawGridLines(
+                    painter, geometry, area, qel::GridQColor(d.GridLineColor()), qel::GridQColor(d.Color));
+        }
     }
-    const QColor fixedColor = qel::GridQColor(d.FixedColor);
-    if (drawFixed) {
-        const TGridDrawState fixedState { gdFixed };
-        DrawCells(painter, info, clip, 0, 0, fixedFixed, fixedColor, fixedState, 0);
-        DrawCells(painter, info, clip, d.TopLeft.X, 0, fixedRows, fixedColor, fixedState, shift);
-        DrawCells(painter, info, clip, 0, d.TopLeft.Y, fixedCols, fixedColor, fixedState, 0);
+    for (const qel::GridPaintArea& area : areas) {
+        if (area.Fixed && drawFixed)
+            DrawCells(painter, info, clip, area.FirstCol, area.FirstRow, area.Rect,
+                qel::GridQColor(d.FixedColor), { gdFixed }, area.XShift);
+        else if (!area.Fixed)
+            DrawCells(painter, info, clip, area.FirstCol, area.FirstRow, area.Rect, qel::GridQColor(d.Color),
+                {}, area.XShift);
     }
-    DrawCells(painter, info, clip, d.TopLeft.X, d.TopLeft.Y, data, qel::GridQColor(d.Color), {}, shift);
     d.DrawFixed = 0;
-    const QColor background = qel::GridQColor(d.Color);
-    const int width = viewport()->width();
-    const int height = viewport()->height();
-    if (gx < width)
-        painter.fillRect(QRect(gx, 0, width - gx, gy), background);
-    if (gy < height)
-        painter.fillRect(QRect(0, gy, width, height - gy), background);
+    FillBeyondCells(painter, info, qel::GridQColor(d.Color));
     m_canvas = nullptr;
     m_painting = false;
     d.SendMessage(WM_GRIDPAINTDONE, 0);

@@ -2,10 +2,10 @@
 
 #include "grid/GridTypes.h"
 #include "grid/QELDataGrids.h"
+#include "grid/gui/GridScrollArea.h"
 #include "grid/gui/QELAutoGrids.h"
 #include "grid/gui/QELSpinEdit.h"
 
-#include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
 
@@ -67,7 +67,7 @@ private:
 
 // The spreadsheet view of a data document: layout, painting, keyboard, mouse, in-place editor,
 // sizing, moving and scrolling. The document keeps the counts, extents and positions.
-class TQELDataGridView : public QAbstractScrollArea, public qel::GridDocumentView {
+class TQELDataGridView : public qel::GridScrollArea, public qel::GridDocumentView {
     Q_OBJECT
     friend class TQELEdit;
 
@@ -79,20 +79,7 @@ public:
     TQELDataGrid& Document() const { return *FDocument; }
 
     // ---- geometry (client pixels of the viewport)
-    qel::GridLayoutInfo CalcLayout() const;
-    // The rectangle of the cells from (ALeft, ATop) to (ARight, ABottom), clipped to the visible
-    // area; empty when none of it is visible.
-    QRect BoxRect(int ALeft, int ATop, int ARight, int ABottom) const;
-    QRect CellRect(int ACol, int ARow) const { return BoxRect(ACol, ARow, ACol, ARow); }
-    TGridCoord MouseCoord(int X, int Y) const;
-    void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
-    int VisibleColCount() const;
-    int VisibleRowCount() const;
-    int GridWidth() const;
-    int GridHeight() const;
-    // The largest top-left cell: the last column and row still fully visible from it.
-    TGridCoord MaxTopLeft() const;
-    int ColOffset() const { return FColOffset; }
+    qel::GridGeometry Geometry() const override;
 
     // ---- positions
     int LeftCol() const { return FDocument->TopLeft.X; }
@@ -105,7 +92,7 @@ public:
     void SetRow(int value);
     TGridRect Selection() const;
     void SetSelection(const TGridRect& value);
-    void MoveTopLeft(int ALeft, int ATop);
+    void MoveTopLeft(int ALeft, int ATop) override;
     // Makes a cell current; fails with "Grid index out of range" for a cell outside the grid.
     void MoveCurrentCell(int ACol, int ARow, bool MoveAnchor, bool Show);
     // Makes a cell current, moves the editor to it and fires OnClick.
@@ -127,15 +114,8 @@ public:
     void CleanUpEdit();
 
     // ---- state
-    TGridState GridState() const { return FGridState; }
-    const THotTrackCellInfo& HotTrackCell() const { return FHotTrackCell; }
     // Number of paints so far (each one sends one start and one done notice).
     int PaintCount() const { return FPaintCount; }
-
-    // ---- scrolling
-    void ScrollRequest(Qt::Orientation orientation, qel::ScrollCode code, int pos = 0);
-    void DoPanGesture(const QPoint& location, Qt::GestureState state);
-    void UpdateScrollRange();
 
     // The painter of the paint in progress (null outside a paint).
     QPainter* Canvas() const { return m_canvas; }
@@ -143,12 +123,7 @@ public:
     void PaintInto(QPainter& painter, const QRect& clip);
 
     // ---- events
-    std::function<void()> OnClick;
-    std::function<void()> OnDblClick;
-    std::function<void(int& Key, Qt::KeyboardModifiers& Shift)> OnKeyDown;
-    std::function<void(QChar& Key)> OnKeyPress;
     std::function<void(int& Key, Qt::KeyboardModifiers& Shift)> OnKeyUp;
-    std::function<bool(QWheelEvent* Event)> OnMouseWheel;
     std::function<void(QMouseEvent* Event)> OnMouseDown;
     TDrawCellEvent OnDrawCell;
     TSelectCellEvent OnSelectCell;
@@ -156,14 +131,13 @@ public:
     TSetEditEvent OnSetEditText;
     TMovedEvent OnColumnMoved;
     TMovedEvent OnRowMoved;
-    TFixedCellClickEvent OnFixedCellClick;
     std::function<void()> OnTopLeftChanged;
 
     QSize sizeHint() const override;
 
     // ---- GridDocumentView
-    void InvalidateGrid() override;
-    void InvalidateCell(int col, int row) override;
+    void InvalidateGrid() override { qel::GridScrollArea::InvalidateGrid(); }
+    void InvalidateCell(int col, int row) override { qel::GridScrollArea::InvalidateCell(col, row); }
     void LayoutChanged() override;
     void EditorCellReset() override;
 
@@ -192,7 +166,13 @@ protected:
     void GridKeyPress(QChar& Key);
     void GridChar(QChar key);
 
-    bool viewportEvent(QEvent* event) override;
+    TGridOptions GridOptions() const override { return FDocument->Options; }
+    void TakeFocusForScroll() override;
+    void ColOffsetChanged() override;
+    QWidget* CreateDragMarker() override;
+    void DragTimer() override;
+    void InvalidateRect(const TGridRect& rect) override;
+
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -204,42 +184,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // ---- layout
-    int ExtentOf(bool horizontal, int index) const;
-    void CalcAxis(qel::GridAxisLayout& axis) const;
-    int LinePos(const qel::GridAxisLayout& axis, int line) const;
-    bool CalcAxisRange(const qel::GridAxisLayout& axis, int first, int last, int& start, int& end) const;
-    int CellAt(const qel::GridAxisLayout& axis, int pos) const;
-    int MaxFirstCell(const qel::GridAxisLayout& axis) const;
-    int MaxColOffset() const;
-    void InvalidateRect(const TGridRect& rect);
-
     // ---- painting
-    void DrawLines(QPainter& painter, const qel::GridLayoutInfo& info, int firstCol, int firstRow,
-        const QRect& area, bool fixedArea, int xShift);
     void DrawCells(QPainter& painter, const qel::GridLayoutInfo& info, const QRect& clip, int firstCol,
         int firstRow, const QRect& area, const QColor& color, TGridDrawState areaState, int xShift);
     void DrawRaisedEdges(QPainter& painter, const QRect& rect);
     void DrawFocusFrame(QPainter& painter, const QRect& rect, const QColor& fill);
 
-    // ---- scrolling
-    void ScrollCells(bool horizontal, qel::ScrollCode code, int pos);
-    void ScrollPixels(qel::ScrollCode code, int pos);
-    void ScrollBarAction(Qt::Orientation orientation, int action);
-    void SetScrollPositions();
-    void ClampInView(int ACol, int ARow);
-    void TakeFocusForScroll();
-
     // ---- mouse drags
-    TGridState CalcSizingState(const QPoint& pos, int& index, int& sizingPos, int& sizingOfs) const;
-    void DragTimer();
     void UpdateMovePos(const QPoint& pos);
-    void ShowDragMarker(bool horizontal, int pos, int thickness);
-    void HideDragMarker();
     void StopDrag();
     void UpdateHotTrack(const QPoint& pos);
     void GoBack(const TGridCoord& cell);
@@ -256,24 +211,9 @@ private:
     TQELEdit* FQELEdit = nullptr;
     bool FEditorMode = false;
     bool FCanEditModify = true;
-    int FColOffset = 0;
-    TGridState FGridState = gsNormal;
-    int FSizingIndex = 0;
-    int FSizingPos = 0;
-    int FSizingOfs = 0;
-    int FMoveIndex = 0;
-    int FMovePos = 0;
-    QPoint FPanPoint;
-    THotTrackCellInfo FHotTrackCell;
     qint64 FClickTime = 0;
     int FPaintCount = 0;
     bool m_painting = false;
     bool m_committing = false;
-    bool m_inScrollUpdate = false;
-    bool m_scrollUpdatePending = false;
     QPainter* m_canvas = nullptr;
-    QTimer* m_dragTimer = nullptr;
-    QWidget* m_dragMarker = nullptr;
-    QPoint m_lastMouse;
-    int m_wheelAccumulator = 0;
 };

@@ -323,12 +323,9 @@ void TQELDataGridView::SyncEditor()
         FQELEdit->selectAll();
     }
     const QRect rect = CellRect(d.Current.X, d.Current.Y);
-    if (rect.isEmpty()) {
-        FQELEdit->hide();
+    qel::PlaceEditorOver(FQELEdit, rect);
+    if (rect.isEmpty())
         return;
-    }
-    FQELEdit->setGeometry(rect);
-    FQELEdit->show();
     if (hasFocus())
         FQELEdit->setFocus(Qt::OtherFocusReason);
 }
@@ -509,9 +506,7 @@ bool TQELDataGridView::SelectCell(int ACol, int ARow)
 
 TGridRect TQELDataGridView::Selection() const
 {
-    const TQELDataGrid& d = *FDocument;
-    return { std::min(d.Anchor.X, d.Current.X), std::min(d.Anchor.Y, d.Current.Y),
-        std::max(d.Anchor.X, d.Current.X), std::max(d.Anchor.Y, d.Current.Y) };
+    return qel::GridSelection(FDocument->Anchor, FDocument->Current);
 }
 
 void TQELDataGridView::SetSelection(const TGridRect& value)
@@ -578,111 +573,25 @@ bool TQELDataGridView::GridKeyDown(int key, Qt::KeyboardModifiers shift)
         return true;
     if (key == Qt::Key_Backspace)
         return true;
-    const qel::GridLayoutInfo info = CalcLayout();
+    const qel::GridGeometry geometry = Geometry();
     const bool ctrl = shift & Qt::ControlModifier;
-    const bool rowSelect = d.Options.contains(goRowSelect);
-    const int pageWidth = std::max(1, info.Horz.LastFullVisibleCell - d.TopLeft.X);
-    const int pageHeight = std::max(1, info.Vert.LastFullVisibleCell - d.TopLeft.Y);
     const int fixedCols = d.FixedCols();
     const int fixedRows = d.FixedRows();
     const int lastCol = d.ColCount() - 1;
     const int lastRow = d.RowCount() - 1;
-    TGridCoord newTopLeft = d.TopLeft;
-    TGridCoord newCurrent = d.Current;
-    if (ctrl) {
-        switch (key) {
-        case Qt::Key_Up:
-            --newTopLeft.Y;
-            break;
-        case Qt::Key_Down:
-            ++newTopLeft.Y;
-            break;
-        case Qt::Key_Left:
-            if (!rowSelect) {
-                newCurrent.X -= pageWidth;
-                newTopLeft.X -= pageWidth;
-            }
-            break;
-        case Qt::Key_Right:
-            if (!rowSelect) {
-                newCurrent.X += pageWidth;
-                newTopLeft.X += pageWidth;
-            }
-            break;
-        case Qt::Key_PageUp:
-            newCurrent.Y = d.TopLeft.Y;
-            break;
-        case Qt::Key_PageDown:
-            newCurrent.Y = info.Vert.LastFullVisibleCell;
-            break;
-        case Qt::Key_Home:
-            newCurrent = { fixedCols, fixedRows };
-            break;
-        case Qt::Key_End:
-            newCurrent = { lastCol, lastRow };
-            break;
-        default:
+    qel::GridKeyMove move { d.TopLeft, d.Current };
+    TGridCoord& newCurrent = move.Current;
+    if (!geometry.KeyMove(key, ctrl, d.Options.contains(goRowSelect), move)) {
+        if (ctrl)
             return false;
-        }
-    } else {
         switch (key) {
-        case Qt::Key_Up:
-            --newCurrent.Y;
-            break;
-        case Qt::Key_Down:
-            ++newCurrent.Y;
-            break;
-        case Qt::Key_Left:
-            if (rowSelect)
-                --newCurrent.Y;
-            else
-                --newCurrent.X;
-            break;
-        case Qt::Key_Right:
-            if (rowSelect)
-                ++newCurrent.Y;
-            else
-                ++newCurrent.X;
-            break;
-        case Qt::Key_PageUp:
-            newCurrent.Y -= pageHeight;
-            newTopLeft.Y -= pageHeight;
-            break;
-        case Qt::Key_PageDown:
-            newCurrent.Y += pageHeight;
-            newTopLeft.Y += pageHeight;
-            break;
-        case Qt::Key_Home:
-            if (rowSelect)
-                newCurrent.Y = fixedRows;
-            else
-                newCurrent.X = fixedCols;
-            break;
-        case Qt::Key_End:
-            if (rowSelect)
-                newCurrent.Y = lastRow;
-            else
-                newCurrent.X = lastCol;
-            break;
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {
             if (shift & Qt::AltModifier)
                 return true;
             const bool back = key == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
             // Every column of the data grid is a tab stop.
-            TGridCoord cell = d.Current;
-            if (back) {
-                if (--cell.X < fixedCols) {
-                    cell.X = lastCol;
-                    if (--cell.Y < fixedRows)
-                        cell.Y = lastRow;
-                }
-            } else if (++cell.X > lastCol) {
-                cell.X = fixedCols;
-                if (++cell.Y > lastRow)
-                    cell.Y = fixedRows;
-            }
-            newCurrent = cell;
+            newCurrent = qel::NextTabCell(d.Current, back, fixedCols, fixedRows, lastCol + 1, lastRow + 1);
             shift &= ~Qt::ShiftModifier;
             break;
         }
@@ -710,16 +619,12 @@ bool TQELDataGridView::GridKeyDown(int key, Qt::KeyboardModifiers shift)
             return false;
         }
     }
-    const TGridCoord maxTopLeft = MaxTopLeft();
-    newTopLeft.X = std::clamp(newTopLeft.X, fixedCols, std::max(fixedCols, maxTopLeft.X));
-    newTopLeft.Y = std::clamp(newTopLeft.Y, fixedRows, std::max(fixedRows, maxTopLeft.Y));
-    newCurrent.X = std::clamp(newCurrent.X, fixedCols, lastCol);
-    newCurrent.Y = std::clamp(newCurrent.Y, fixedRows, lastRow);
-    if (!(newTopLeft == d.TopLeft))
-        MoveTopLeft(newTopLeft.X, newTopLeft.Y);
-    if (!(newCurrent == d.Current))
-        FocusCell(
-            newCurrent.X, newCurrent.Y, !(shift & Qt::ShiftModifier) || !d.Options.contains(goRangeSelect));
+    move = geometry.ClampKeyMove(move);
+    if (!(move.TopLeft == d.TopLeft))
+        MoveTopLeft(move.TopLeft.X, move.TopLeft.Y);
+    if (!(move.Current == d.Current))
+        FocusCell(move.Current.X, move.Current.Y,
+            !(shift & Qt::ShiftModifier) || !d.Options.contains(goRangeSelect));
     return true;
 }
 
@@ -918,29 +823,10 @@ void TQELDataGridView::mousePressEvent(QMouseEvent* event)
             GoBack(remembered);
             return;
         }
-        int index = 0, sizingPos = 0, sizingOfs = 0;
-        const TGridState sizing = CalcSizingState(pos, index, sizingPos, sizingOfs);
-        if (sizing != gsNormal) {
-            FGridState = sizing;
-            FSizingIndex = index;
-            FSizingPos = sizingPos;
-            FSizingOfs = sizingOfs;
-            ShowDragMarker(sizing == gsColSizing, FSizingPos, 1);
+        if (StartSizingDrag(pos))
             return;
-        }
-        if (cell.X >= 0) {
-            if (cell.X < d.FixedCols() && cell.Y >= d.FixedRows() && d.Options.contains(goRowMoving)) {
-                FGridState = gsRowMoving;
-                FMoveIndex = FMovePos = cell.Y;
-            } else if (cell.Y < d.FixedRows() && cell.X >= d.FixedCols() && d.Options.contains(goColMoving)) {
-                FGridState = gsColMoving;
-                FMoveIndex = FMovePos = cell.X;
-            }
-            if (FGridState == gsRowMoving || FGridState == gsColMoving) {
-                UpdateMovePos(pos);
-                m_dragTimer->start();
-            }
-        }
+        if (cell.X >= 0 && StartMoveDrag(cell))
+            UpdateMovePos(pos);
     } else if (d.Options.contains(goEditing)) {
         if (cell == d.Current) {
             OpenEditor();
@@ -955,8 +841,7 @@ void TQELDataGridView::mousePressEvent(QMouseEvent* event)
         if (OnClick)
             OnClick();
     } else {
-        FGridState = gsSelecting;
-        m_dragTimer->start();
+        StartSelectingDrag();
         if (event->modifiers() & Qt::ShiftModifier) {
             d.Anchor = cell;
             if (!d.Options.contains(goRangeSelect))
@@ -987,12 +872,9 @@ void TQELDataGridView::mouseMoveEvent(QMouseEvent* event)
     m_lastMouse = pos;
     switch (FGridState) {
     case gsColSizing:
-    case gsRowSizing: {
-        const bool cols = FGridState == gsColSizing;
-        FSizingPos = (cols ? pos.x() : pos.y()) + FSizingOfs;
-        ShowDragMarker(cols, FSizingPos, 1);
+    case gsRowSizing:
+        MoveSizingDrag(pos);
         return;
-    }
     case gsColMoving:
     case gsRowMoving:
         UpdateMovePos(pos);
@@ -1085,18 +967,8 @@ void TQELDataGridView::UpdateHotTrack(const QPoint& pos)
     if (!d.Options.contains(goFixedHotTrack) && !d.Options.contains(goFixedColClick)
         && !d.Options.contains(goFixedRowClick))
         return;
-    TGridCoord cell = MouseCoord(pos.x(), pos.y());
-    if (!(cell.X >= 0 && (cell.X < d.FixedCols() || cell.Y < d.FixedRows())))
-        cell = { -1, -1 };
-    if (cell == FHotTrackCell.Coord)
-        return;
-    const TGridCoord old = FHotTrackCell.Coord;
-    FHotTrackCell.Coord = cell;
-    FHotTrackCell.Pressed = false;
-    if (old.X >= 0)
-        InvalidateCell(old.X, old.Y);
-    if (cell.X >= 0)
-        InvalidateCell(cell.X, cell.Y);
+    if (TrackFixedCell(pos))
+        FHotTrackCell.Pressed = false;
 }
 
 void TQELDataGridView::wheelEvent(QWheelEvent* event)
@@ -1104,15 +976,12 @@ void TQELDataGridView::wheelEvent(QWheelEvent* event)
     event->accept();
     if (OnMouseWheel && OnMouseWheel(event))
         return;
-    // One row per notch; finer wheels add up to a notch first.
-    m_wheelAccumulator += event->angleDelta().y();
+    // One row per notch.
     TQELDataGrid& d = *FDocument;
-    while (std::abs(m_wheelAccumulator) >= QWheelEvent::DefaultDeltasPerStep) {
-        const bool down = m_wheelAccumulator < 0;
-        m_wheelAccumulator += down ? QWheelEvent::DefaultDeltasPerStep : -QWheelEvent::DefaultDeltasPerStep;
-        if (down && d.Current.Y < d.RowCount() - 1)
+    for (int n = WheelNotches(event->angleDelta().y()); n != 0; n += n < 0 ? 1 : -1) {
+        if (n < 0 && d.Current.Y < d.RowCount() - 1)
             SetRow(d.Current.Y + 1);
-        else if (!down && d.Current.Y > d.FixedRows())
+        else if (n > 0 && d.Current.Y > d.FixedRows())
             SetRow(d.Current.Y - 1);
     }
 }

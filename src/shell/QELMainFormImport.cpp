@@ -1,0 +1,223 @@
+// The import sources of the open dispatcher: the text and clipboard option dialogs, the
+// importers, and the new document made of incoming data with zero or negative values.
+#include "analysis/QELExtraction.h"
+#include "datafiles/FileState.h"
+#include "datafiles/GlobalVars.h"
+#include "datafiles/ImportAssignment.h"
+#include "datafiles/ImportMessages.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELImportTextForm.h"
+#include "datafiles/gui/QELPasteCBForm.h"
+#include "estimation/EstimationData.h"
+#include "grid/gui/QELDataGridView.h"
+#include "numeric/DefaultFolders.h"
+#include "platform/gui/MessageService.h"
+#include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
+#include "shell/QELMainForm.h"
+#include "shell/ShellState.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLayout>
+#include <QToolButton>
+
+namespace {
+
+TQELDataGrid* OpenGrid()
+{
+    return QELData ? QELData->QELDataGrid() : nullptr;
+}
+
+void FreeIncomingGrid()
+{
+    delete IncomingGrid;
+    IncomingGrid = nullptr;
+}
+
+} // namespace
+
+void TQELMain::ShowQuickSum()
+{
+    TQELDataGrid* g = OpenGrid();
+    if (!g)
+        return;
+    if (g->NValidSets < 0)
+        CalculateQSum(g);
+}
+
+void TQELMain::GetImportedData(const QString& Source)
+{
+    const bool clipboard = Source == QLatin1String("Clipboard");
+    const ImportOptionsDialog::OpenDocument doc { EditingMode, OpenDataEmpty, OpenGrid() };
+    qel::ImportOptions options;
+    int blanks = 0;
+    bool go = false;
+    {
+        std::unique_ptr<ImportOptionsDialog> dialog;
+        if (clipboard) {
+            dialog = std::make_unique<TQELPasteCB>(doc, this);
+            repaint();
+        } else {
+            auto text = std::make_unique<TQELImportText>(doc, this);
+            text->BrowseStartFolder = ChooseDataFolder(
+                ProgramPath, MaintainDataFolder ? ImpExpFolder : CurImpExpFolder, QLatin1Char('D'));
+            dialog = std::move(text);
+        }
+        dialog->ExcelCheckBox->setEnabled(true);
+        setEnabled(true);
+        const int result = ImportOptionsDialog::Run(*dialog);
+        // The choices are read while the dialog's controls still say which are enabled.
+        if (result == QDialog::Accepted) {
+            if (clipboard) {
+                options = static_cast<TQELPasteCB&>(*dialog).PasteOptions();
+            } else {
+                auto& text = static_cast<TQELImportText&>(*dialog);
+                options = text.TextOptions();
+                CurImpExpFolder = text.LoadedFolder;
+            }
+            blanks = dialog->BlankSpecimens();
+            go = true;
+        }
+        setEnabled(false);
+        repaint();
+    }
+    if (!go) {
+        DataCommandCleanUp();
+        NoModalDialog = true;
+        return;
+    }
+    if (blanks > 0) {
+        BlankSpecimensWork.LoBMetric = 1;
+        BlankSpecimensWork.NumBlanks = blanks;
+    }
+    const bool isNew = options.DataStore == QLatin1String("New");
+    if (isNew && OpenGrid()) {
+        if (!CloseDataWindow()) {
+            DataCommandCleanUp();
+            NoModalDialog = true;
+            return;
+        }
+        setEnabled(false);
+    }
+    NoModalDialog = false;
+    QApplication::processEvents();
+    if (isNew) {
+        LastStartAction = QStringLiteral("OpenData");
+        try {
+            delete QELData;
+            QELData = new TQELData(LastStartAction, DataClientArea());
+            DataClientArea()->layout()->addWidget(QELData);
+            QELData->show();
+            QELData->FreeQELDataGrid();
+            UpdateOnDataClose();
+        } catch (const std::exception&) {
+            delete QELData;
+            QELData = nullptr;
+        }
+        if (!QELData) {
+            DataCommandCleanUp();
+            NoModalDialog = true;
+            return;
+        }
+    }
+    UpdateHourGlass();
+    bool opened = false;
+    if (QELData) {
+        const qel::ImportOptions& o = options;
+        opened = clipboard ? QELData->PasteCB(o.DFType, o.Separator, o.Delimiter, o.DataStore, o.SDOrder,
+                     o.SetsDown, o.ExcelFormat, o.ReadNames)
+                           : QELData->ImportAscii(o.OpenFileName, o.DFType, o.Separator, o.Delimiter,
+                               o.DataStore, o.SDOrder, o.SetsDown, o.ExcelFormat, o.ReadNames);
+    }
+    if (!opened) {
+        if (isNew) {
+            delete QELData;
+            QELData = nullptr;
+            LastStartAction = QStringLiteral("Nil");
+        }
+        InitLoBLoD(BlankSpecimens);
+        DataCommandCleanUp();
+        NoModalDialog = true;
+        return;
+    }
+    if (LowMeanAllowed && !isNew && !IncomingToNewDocument(options.DFType))
+        return;
+    TQELDataGrid* g = OpenGrid();
+    if (!g) {
+        DataCommandCleanUp();
+        NoModalDialog = true;
+        return;
+    }
+    if ((g->GridType == gtData || g->GridType == gtSD) && LowMeanAllowed) {
+        ::GetQELData(*g, 4, 1, [this](int i) { CheckProgressBar(i); });
+        MeansReachZero = !(EstimationSets.UMin > 0);
+    }
+    UpdateOnDataOpen();
+    QELData->UpdateHeader();
+    DataCommandCleanUp();
+    UpdateDataTypeBitmap(g->DataType);
+    if (ShowQSum) {
+        setEnabled(false);
+        ShowQuickSum();
+        QApplication::processEvents();
+        setEnabled(true);
+        if (QELData && QELData->GridView())
+            QELData->GridView()->setFocus();
+        UpdateDataTypeBitmap(g->DataType);
+        FocusPosOn();
+    }
+    NoModalDialog = true;
+}
+
+bool TQELMain::IncomingToNewDocument(const QString& DFType)
+{
+    const auto giveUp = [this] {
+        FreeIncomingGrid();
+        InitLoBLoD(BlankSpecimens);
+        DataCommandCleanUp();
+        NoModalDialog = true;
+        return false;
+    };
+    if (!IncomingGrid)
+        return giveUp();
+    if (QELData) {
+        LowMeanAllowed = false;
+        if (OpenGrid()) {
+            QApplication::processEvents();
+            setEnabled(true);
+            const QMessageBox::StandardButton answer = qel::ShowMessage(qel::MessageIcon::Information,
+                qel::IncomingGridQuestionText(), QMessageBox::Yes | QMessageBox::No, this, false);
+            if (answer != QMessageBox::Yes || !CloseDataWindow())
+                return giveUp();
+            setEnabled(false);
+        }
+        delete QELData;
+        QELData = nullptr;
+    }
+    setUpdatesEnabled(false);
+    try {
+        LastStartAction = DFType == QLatin1String("S") ? QStringLiteral("NewSD")
+            : DFType == QLatin1String("R")             ? QStringLiteral("NewReg")
+                                                       : QStringLiteral("NewData");
+        QELData = new TQELData(LastStartAction, DataClientArea());
+        DataClientArea()->layout()->addWidget(QELData);
+        QELData->show();
+        QApplication::processEvents();
+        TQELDataGrid& g = *QELData->QELDataGrid();
+        qel::IncomingToDocument(*IncomingGrid, g);
+        QELData->UpdateCaption();
+        SetGlobalVars(g);
+        FreeIncomingGrid();
+        UpdateOnDataOpen();
+        QApplication::processEvents();
+    } catch (const std::exception&) {
+        delete QELData;
+        QELData = nullptr;
+    }
+    setUpdatesEnabled(true);
+    QApplication::processEvents();
+    if (!QELData)
+        return giveUp();
+    return true;
+}
