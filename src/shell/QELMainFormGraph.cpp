@@ -253,12 +253,12 @@ void TQELMain::SwitchToGraph(const QString& OpenFileName)
     bool opened = false;
     QString name = OpenFileName;
     try {
-        setUpdatesEnabled(false);
+        // No update lock here: a top-level window whose updates are off while its panels and
+        // central widget change is not repainted on X11 afterwards, and showed the closed data.
         setEnabled(false);
         GraphFunctionsRemoved = false;
         SwitchMode(QLatin1Char('G'));
         CreateGraphWindow();
-        setUpdatesEnabled(true);
         if (!name.isEmpty()) {
             LastStartAction
                 = QFileInfo::exists(name) ? QStringLiteral("OpenGraph") : QStringLiteral("FileError");
