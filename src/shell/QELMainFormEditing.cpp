@@ -13,6 +13,7 @@
 #include "editing/gui/QELSSUndoRedoForm.h"
 #include "grid/gui/QELDataGridView.h"
 #include "numeric/SmallRoutines.h"
+#include "numeric/gui/QELFullColorDialogForm.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "platform/ProgramFolder.h"
@@ -633,6 +634,33 @@ void TQELMain::SSDataConfigSBClick()
     NoModalDialog = true;
 }
 
+namespace {
+
+// The designer's colour chooser: the full colour list, each colour clicked applied at once to the
+// slot named by the heading.
+bool FullColorChooser(
+    QWidget* owner, const QString& heading, TColor current, const std::function<void(TColor)>& apply)
+{
+    struct Client final : qel::ColorChooserClient {
+        std::function<void(TColor)> apply;
+        void ApplySlotColor(const QString&, TColor color) override { apply(color); }
+    } client;
+    client.apply = apply;
+    const QString designer = QStringLiteral("TQELDataGridDesign");
+    qel::RegisterColorChooserClient(designer, &client);
+    bool ok = false;
+    {
+        TQELFullColorDialog dialog(owner);
+        dialog.setWindowTitle(heading);
+        dialog.SelectInitialColor(current);
+        ok = dialog.exec() == QDialog::Accepted;
+    }
+    qel::RegisterColorChooserClient(designer, nullptr);
+    return ok;
+}
+
+} // namespace
+
 void TQELMain::SSDataDesignerSBClick()
 {
     if (!OpenGrid())
@@ -648,6 +676,8 @@ void TQELMain::SSDataDesignerSBClick()
     options.BeepOnError = ::BeepOnError;
     options.BeepOnInformation = ::BeepOnInformation;
     options.ProgramFolder = ProgramFolder;
+    if (!qel::g_designColorChooser)
+        qel::SetDesignColorChooser(FullColorChooser);
     try {
         qel::Design(host, GridDesign, options);
     } catch (const std::exception&) {
