@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -264,3 +266,17 @@ TEST_F(ConfigDialog, AltKeysScrollTheNamesGrid)
 }
 
 } // namespace
+
+TEST_F(ConfigDialog, SymbolsCentreTheDialogOnTheScreen)
+{
+    QPoint centre, screenCentre;
+    Answer([&](TQELConfigData& d) {
+        d.move(0, 0);
+        d.SymbolsButtonClick();
+        centre = d.frameGeometry().center();
+        screenCentre = d.screen()->availableGeometry().center();
+        d.SymbolsButtonClick();
+    });
+    EXPECT_TRUE(qel::QELConfigDataExecute(host, context));
+    EXPECT_LE((centre - screenCentre).manhattanLength(), 2);
+}

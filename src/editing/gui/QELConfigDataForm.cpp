@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QValidator>
 #include <QWheelEvent>
 #include <QVBoxLayout>
@@ -447,6 +448,27 @@ void TQELConfigData::accept()
     qel::EditingDialog::accept();
 }
 
+void TQELConfigData::CentreOnScreen()
+{
+    if (const QScreen* s = screen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+void TQELConfigData::paintEvent(QPaintEvent* event)
+{
+    // A changed screen width re-centres the dialog.
+    if (const QScreen* s = screen()) {
+        const int width = s->geometry().width();
+        if (SeenScreenWidth != 0 && width != SeenScreenWidth)
+            CentreOnScreen();
+        SeenScreenWidth = width;
+    }
+    qel::EditingDialog::paintEvent(event);
+}
+
 void TQELConfigData::SymbolsButtonClick()
 {
     if (QELSymbols->Tag == 1 && QELSymbols->isVisible()) {
@@ -454,6 +476,7 @@ void TQELConfigData::SymbolsButtonClick()
         SymbolsButton->setText(QStringLiteral("Sym&bols"));
         return;
     }
+    CentreOnScreen();
     const QPoint origin = mapToGlobal(QPoint((width() - TQELSymbols::PictureWidth) / 2,
         DataTypeComboBox->mapTo(this, QPoint(0, 0)).y() + DataTypeComboBox->height() * 6 / 5));
     QELSymbols->move(origin);
@@ -475,6 +498,7 @@ void TQELConfigData::PreviewButtonClick()
     f.setPointSize(20);
     int w = 0, h = 0;
     const QImage picture = MeasureMarkupLabel(f, Qt::black, QColor(0xFF, 0xFF, 0x80), NewDataType(), w, h);
+    CentreOnScreen();
     QELDataTypePreview->ShowPreview(picture, DataTypeComboBox);
     PreviewButton->setText(QStringLiteral("&Close"));
 }

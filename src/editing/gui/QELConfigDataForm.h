@@ -102,9 +102,13 @@ public:
 public slots:
     void accept() override;
 
+    // Centres the dialog on its screen's work area.
+    void CentreOnScreen();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
@@ -119,4 +123,5 @@ private:
     bool FLocked = false;
     std::unique_ptr<TQELDataGrid> FNamesGrid;
     QStringList FOriginalNames;
+    int SeenScreenWidth = 0; // the screen width at the last paint
 };
