@@ -294,6 +294,8 @@ private:
                     checkResult = AcceptRaw(s, LowMeanAllowed);
                 }
             } else if (!nonNumeric && Kind() == QLatin1String("S") && s.NValid > 0) {
+                // The kept sets were compacted into 1..NValid as they were read.
+                s.NSet = s.NValid;
                 if (blanks) {
                     blankStatus = BlankCheckSD(s);
                     if (blankStatus == 0)

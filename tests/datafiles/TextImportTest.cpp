@@ -343,3 +343,18 @@ TEST_F(TextImport, ShiftedValuesAreCappedButTheWidthComesFromTheUnshiftedValues)
     EXPECT_EQ(host.Open->DefaultGridColWidth(), width);
     EXPECT_EQ(host.Open->DecimalPlaces(), decimals);
 }
+
+// SD sets read down the columns are compacted as they are read; a dropped set must not leave a
+// copy of a later set behind the kept ones.
+TEST_F(TextImport, DroppedSDSetLeavesNoDuplicate)
+{
+    ASSERT_TRUE(Import(Options("S", true), { "1,5,6", "10,20,30", "2,3,4" }));
+    ASSERT_TRUE(host.Open);
+    EXPECT_EQ(Cell(1, 1).toDouble(), 5.0);
+    EXPECT_EQ(Cell(1, 2).toDouble(), 20.0);
+    EXPECT_EQ(Cell(2, 1).toDouble(), 6.0);
+    EXPECT_EQ(Cell(2, 2).toDouble(), 30.0);
+    for (int c = 3; c < host.Open->ColCount(); ++c)
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_TRUE(Cell(c, r).isEmpty()) << c << ", " << r;
+}
