@@ -12,6 +12,7 @@
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
+#include "settings/ProgramDefaults.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "shell/QELMainFormData.h"
@@ -199,4 +200,260 @@ TEST_F(GraphDocumentsTest, TheRoadEstimateSaveNewGraphSaveCloseReopen)
     EXPECT_TRUE(QELGraph->GraphImage->Picture == drawn) << "the reopened graph draws the same picture";
     Shot(main.get(), "road_reopened_graph");
     EXPECT_TRUE(messages.requests.isEmpty()) << messages.Texts().join("\n").toStdString();
+}
+
+TEST_F(GraphDocumentsTest, ReopenListKeepsTwelveAndMovesAListedGraphToTheHead)
+{
+    QStringList twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve << folder.file(QStringLiteral("g%1.KXG").arg(i));
+    struct Row {
+        const char* name;
+        QStringList before;
+        QString saved;
+        QStringList after;
+    };
+    const Row rows[] = {
+        { "empty list", {}, twelve[0], { twelve[0] } },
+        { "a new graph drops the oldest of twelve", twelve, folder.file("new.KXG"),
+            QStringList { folder.file("new.KXG") } + twelve.mid(0, 11) },
+        { "a listed graph moves to the head", twelve, twelve[5],
+            QStringList { twelve[5] } + twelve.mid(0, 5) + twelve.mid(6) },
+        { "names compare without case", twelve, twelve[3].toUpper(),
+            QStringList { twelve[3].toUpper() } + twelve.mid(0, 3) + twelve.mid(4) },
+        { "the head stays", twelve, twelve[0], twelve },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GraphReopenList = r.before;
+        main->UpdateGraphsReopenList(r.saved);
+        EXPECT_EQ(GraphReopenList, r.after);
+        QStringList stored;
+        ReadGraphsReopenList(folder.path(), stored);
+        if (r.before != r.after || r.before.isEmpty())
+            EXPECT_EQ(stored, r.after);
+    }
+}
+
+TEST_F(GraphDocumentsTest, ReopenMenuCaptionsAndCount)
+{
+    QStringList twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve << folder.file(QStringLiteral("g%1.KXG").arg(i));
+    GraphReopenList = twelve;
+    struct Row {
+        const char* name;
+        int count;
+        int items;
+    };
+    const Row rows[]
+        = { { "all twelve", 12, 12 }, { "count 4 shows four", 4, 4 }, { "count above the list", 20, 12 } };
+    const QString marks = QStringLiteral("0123456789AB");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GraphReopenCount = r.count;
+        main->UpdateGraphsReopenMenu();
+        QMenu* menu = main->findChild<QMenu*>(QStringLiteral("Graph_Reopen"));
+        EXPECT_TRUE(menu->menuAction()->isEnabled());
+        ASSERT_EQ(menu->actions().size(), r.items);
+        for (int i = 0; i < r.items; ++i) {
+            EXPECT_EQ(menu->actions()[i]->text(),
+                QStringLiteral("&") + marks[i] + QStringLiteral("  ") + twelve[i]);
+            EXPECT_EQ(menu->actions()[i]->objectName(), QStringLiteral("Item%1").arg(i));
+        }
+    }
+    GraphReopenList.clear();
+    main->UpdateGraphsReopenMenu();
+    EXPECT_FALSE(main->findChild<QMenu*>(QStringLiteral("Graph_Reopen"))->menuAction()->isEnabled());
+}
+
+TEST_F(GraphDocumentsTest, SaveAsCorrectsTheExtensionAndCancelSavesNothing)
+{
+    NewGraphFrom(DataFile("run2.KXD"));
+    ASSERT_TRUE(GraphDocOpen && GraphDrawable);
+    const QString corrected = folder.file("other.KXG");
+    const QString lead = QStringLiteral(
+        "The specified file name does not have the required .KXG extension and has been corrected to:");
+    struct Row {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool written;
+    };
+    const Row rows[] = { { "Cancel", QMessageBox::Cancel, false }, { "OK", QMessageBox::Ok, true } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        messages.requests.clear();
+        messages.answers = { r.answer };
+        SaveAs(folder.file("other.txt"), true);
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Information);
+        EXPECT_EQ(
+            messages.requests[0].text, lead + QStringLiteral("\r\r") + corrected + QStringLiteral("\r"));
+        EXPECT_EQ(messages.requests[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        EXPECT_EQ(QFileInfo::exists(corrected), r.written);
+        EXPECT_FALSE(QFileInfo::exists(folder.file("other.txt")));
+        EXPECT_EQ(GraphFileName, r.written ? corrected : folder.file("run2.KXG"));
+        EXPECT_EQ(GraphUnsaved, !r.written);
+    }
+    // A corrected name of an existing file asks before replacing it; No keeps it.
+    messages.requests.clear();
+    messages.answers = { QMessageBox::No };
+    const QFileInfo before(corrected);
+    SaveAs(folder.file("other.dat"), true);
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(messages.requests[0].text.endsWith(QStringLiteral(
+        "However, a file with this name already exists.  Do you want to replace the existing file?")));
+    // A name that is only an extension is refused.
+    messages.requests.clear();
+    SaveAs(folder.file(".KXG"), true);
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text, QStringLiteral("The specified file name is invalid."));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(".KXG")));
+}
+
+TEST_F(GraphDocumentsTest, CloseQuestionsAndLockOnClose)
+{
+    const QString modified = QStringLiteral("Graph \"run3.KXG\" has been modified.  Save changes?");
+    const QString unsaved
+        = QStringLiteral("Graph \"run3.KXG\" has not yet been saved to disk.  Do you want to save it?");
+    const QString lockQ
+        = QStringLiteral("Please confirm that you want Graph \"run3.KXG\" to be closed in a Locked state.");
+    struct Row {
+        const char* name;
+        bool saveFirst;
+        bool modify;
+        bool lockDown;
+        QMessageBox::StandardButton answer;
+        QString question;
+        bool open;
+        bool fileLocked;
+    };
+    const Row rows[] = {
+        { "modified with LockSB down, Yes writes it locked", true, true, true, QMessageBox::Yes, modified,
+            false, true },
+        { "unchanged saved with LockSB down, No closes it unlocked", true, false, true, QMessageBox::No,
+            lockQ, false, false },
+        { "never saved, Cancel keeps it open", false, false, false, QMessageBox::Cancel, unsaved, true,
+            false },
+        { "unchanged saved unlocked: no question", true, false, false, QMessageBox::Ok, QString(), false,
+            false },
+    };
+    const QString data = DataFile("run3.KXD");
+    const QString graph = folder.file("run3.KXG");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile::remove(graph);
+        NewGraphFrom(data);
+        ASSERT_TRUE(GraphDocOpen && GraphDrawable);
+        if (r.saveFirst) {
+            SaveAs(graph);
+            ASSERT_TRUE(QFileInfo::exists(graph));
+        }
+        GraphModifiedFlag = r.modify;
+        main->SpeedButton("LockSB")->click();
+        if (!r.lockDown)
+            main->SpeedButton("UnlockSB")->click();
+        EXPECT_EQ(main->MenuItem("Graph_Lock")->isChecked(), r.lockDown);
+        messages.requests.clear();
+        messages.answers = { r.answer };
+        main->GraphCloseSBClick();
+        if (r.question.isEmpty()) {
+            EXPECT_TRUE(messages.requests.isEmpty());
+        } else {
+            ASSERT_FALSE(messages.requests.isEmpty());
+            EXPECT_EQ(messages.requests[0].text, r.question);
+            EXPECT_EQ(messages.requests[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        }
+        EXPECT_EQ(GraphDocOpen, r.open);
+        if (r.saveFirst) {
+            LoadedGraphLocked = !r.fileLocked;
+            qel::ReadGraphFile(graph);
+            EXPECT_EQ(LoadedGraphLocked, r.fileLocked);
+        }
+        if (GraphDocOpen) {
+            messages.answers = { QMessageBox::No };
+            main->GraphCloseSBClick();
+        }
+        main->SpeedButton("UnlockSB")->click();
+    }
+}
+
+TEST_F(GraphDocumentsTest, DataModeAsksTheGraphsQuestionFirstAndReopeningTheOpenGraphDoesNothing)
+{
+    NewGraphFrom(DataFile("run4.KXD"));
+    SaveAs(folder.file("run4.KXG"));
+    ASSERT_TRUE(GraphDocOpen);
+    GraphModifiedFlag = true;
+    messages.requests.clear();
+    messages.answers = { QMessageBox::Cancel };
+    main->SwitchToDataSBClick();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(
+        messages.requests[0].text, QStringLiteral("Graph \"run4.KXG\" has been modified.  Save changes?"));
+    EXPECT_EQ(ProgramMode, QLatin1Char('G'));
+    EXPECT_TRUE(GraphDocOpen);
+
+    // The Reopen item of the graph open: no question, no new reading.
+    messages.requests.clear();
+    const int displays = QELGraph->DisplayCount;
+    ReopenItem(0)->trigger();
+    EXPECT_TRUE(messages.requests.isEmpty());
+    EXPECT_TRUE(GraphModifiedFlag);
+    EXPECT_EQ(QELGraph->DisplayCount, displays);
+
+    // A missing file in the list is reported and stays in it.
+    const QString gone = folder.file("gone.KXG");
+    GraphReopenList.prepend(gone);
+    main->UpdateGraphsReopenMenu();
+    ReopenItem(0)->trigger();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text, QStringLiteral("Could not find graph file\r\r") + gone);
+    EXPECT_EQ(GraphReopenList.first(), gone);
+    EXPECT_TRUE(GraphDocOpen);
+    GraphModifiedFlag = false;
+}
+
+TEST_F(GraphDocumentsTest, FailedSavesKeepTheOldFileAndTheGraphsName)
+{
+    NewGraphFrom(DataFile("run5.KXD"));
+    const QString graph = folder.file("run5.KXG");
+    SaveAs(graph);
+    ASSERT_TRUE(QFileInfo::exists(graph));
+    QFile f(graph);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+
+    // A folder in place of the target cannot be replaced.
+    const QString blocked = folder.file("blocked.KXG");
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    messages.requests.clear();
+    SaveAs(blocked, true);
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text,
+        QStringLiteral("Cannot overwrite existing file ") + blocked
+            + QStringLiteral(".  It might be open in another application."));
+    EXPECT_EQ(GraphFileName, graph);
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+
+    // A write that fails leaves the old file, name, version and lock state.
+    GraphModifiedFlag = true;
+    GraphFileVersion = 150;
+    main->SpeedButton("LockSB")->click();
+    qel::SetAtomicWriteFault([](const QString&) { return false; });
+    messages.requests.clear();
+    main->GraphSaveSBClick();
+    qel::SetAtomicWriteFault({});
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text, QStringLiteral("Unable to save graph to disk.  Disk full?"));
+    EXPECT_EQ(GraphFileName, graph);
+    EXPECT_EQ(GraphFileVersion, 150);
+    EXPECT_FALSE(GraphLocked);
+    EXPECT_TRUE(GraphModifiedFlag);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    f.close();
+    main->SpeedButton("UnlockSB")->click();
+    GraphModifiedFlag = false;
 }

@@ -734,92 +734,14 @@ void TQELGraphBrowse::done(int result)
 
 void TQELGraphBrowse::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home
-        || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left
-        || key == Qt::Key_Right;
-    const int lines = FileListBox->VisibleRows();
-    if (nav && (event->modifiers() & Qt::AltModifier)) {
-        const int top = FileListBox->TopIndex();
-        switch (key) {
-        case Qt::Key_PageUp:
-            FileListBox->SetTopIndex(std::max(top - lines, 0));
-            break;
-        case Qt::Key_PageDown:
-            FileListBox->SetTopIndex(top + lines);
-            break;
-        case Qt::Key_Home:
-            FileListBox->SetTopIndex(0);
-            break;
-        case Qt::Key_End:
-            FileListBox->SetTopIndex(FShownCount - 1);
-            break;
-        case Qt::Key_Up:
-            FileListBox->SetTopIndex(std::max(top - 1, 0));
-            break;
-        case Qt::Key_Down:
-            FileListBox->SetTopIndex(top + 1);
-            break;
-        default: {
-            QScrollBar* h = FileListBox->horizontalScrollBar();
-            h->setValue(h->value() + (key == Qt::Key_Left ? -h->singleStep() : h->singleStep()));
-        }
-        }
-        event->accept();
+    const BrowserKey done = BrowserListKey(*FileListBox, *event, FShownCount);
+    if (done == BrowserKey::Passed) {
+        QDialog::keyPressEvent(event);
         return;
     }
-    if (nav && FileListBox->hasFocus() && FShownCount > 0) {
-        const int i = FileListBox->ItemIndex();
-        const QSignalBlocker block(FileListBox);
-        int target = i;
-        switch (key) {
-        case Qt::Key_Up:
-            target = i - 1;
-            break;
-        case Qt::Key_PageUp:
-            target = i - lines;
-            break;
-        case Qt::Key_Home:
-            target = 1;
-            break;
-        case Qt::Key_Down:
-            target = i + 1;
-            break;
-        case Qt::Key_PageDown:
-            target = i + lines;
-            break;
-        case Qt::Key_End:
-            target = FShownCount;
-            break;
-        default: {
-            QScrollBar* h = FileListBox->horizontalScrollBar();
-            h->setValue(h->value() + (key == Qt::Key_Left ? -h->singleStep() : h->singleStep()));
-            event->accept();
-            return;
-        }
-        }
-        const bool up = key == Qt::Key_Up || key == Qt::Key_PageUp || key == Qt::Key_Home;
-        if (up && i > 1) {
-            if (target <= 1) {
-                FileListBox->SetTopIndex(0);
-                FileListBox->SetItemIndex(1);
-                FileListBox->SetTopIndex(0);
-            } else {
-                FileListBox->SetItemIndex(target);
-            }
-        } else if (!up && i < FShownCount) {
-            if (target >= FShownCount) {
-                FileListBox->SetItemIndex(FShownCount + 1);
-                FileListBox->SetItemIndex(FShownCount);
-            } else {
-                FileListBox->SetItemIndex(target);
-            }
-        }
+    if (done == BrowserKey::Moved)
         UpdateFileDetails();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    event->accept();
 }
 
 void TQELGraphBrowse::wheelEvent(QWheelEvent* event)

@@ -7,6 +7,8 @@
 // The list box of the listings and browsers: one row per item, scrolled by whole rows, with a
 // scroll event after every vertical scroll that changed the top row and a hook for the owning
 // window's "entered with the mouse" flag.
+class QKeyEvent;
+
 class TQELListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -41,3 +43,11 @@ private:
     void VerticalScrolled(int action);
     int FLastAction = 0;
 };
+
+enum class BrowserKey { Passed, Scrolled, Moved };
+
+// The browsers' keys over a list of Count entries in rows 1..Count between two blank rows: with
+// Alt the navigation keys scroll the view and leave the selection; otherwise, while the list has
+// the focus, they move a single selection within the entries (reaching the first entry shows the
+// top blank row, the last entry the bottom one). Passed: the key is not the list's.
+BrowserKey BrowserListKey(TQELListBox& list, const QKeyEvent& event, int count);
