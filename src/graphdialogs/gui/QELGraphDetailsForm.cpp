@@ -168,7 +168,7 @@ void TQELGraphDetails::CheckFormSize()
         move((screenSize.width() - size.width()) / 2, (screenSize.height() - size.height()) / 2);
         FLastSize = size;
     }
-    const int w = DetailsPanel->width() > 0 ? DetailsPanel->width() : size.width();
+    const int w = size.width();
     CloseButton->move(w / 2 - 9 * CloseButton->width() / 8, 12);
     HelpButton->move(w / 2 + CloseButton->width() / 8, 12);
     DetailsRichEdit->verticalScrollBar()->setValue(0);
