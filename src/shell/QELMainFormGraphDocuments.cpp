@@ -20,15 +20,22 @@
 #include "numeric/LabelMarkup.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
+#include "shell/GraphNotesEditor.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainFormData.h"
 #include "shell/ShellState.h"
+
+#if __has_include("summaries/gui/QELNotesEditForm.h")
+#include "summaries/gui/QELNotesEditForm.h"
+#define QEL_HAVE_NOTES_EDITOR 1
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -734,9 +741,59 @@ void TQELMain::Graph_LockClick()
     SpeedButton(item->isChecked() ? QStringLiteral("LockSB") : QStringLiteral("UnlockSB"))->setChecked(true);
 }
 
+qel::GraphNotesEditorFunction GraphNotesEditorHook;
+
+QEL_STATE_RESET(ResetGraphNotesEditor, GraphNotesEditorHook)
+
+namespace {
+
+qel::GraphNotesEditorFunction& NotesEditor()
+{
+    return GraphNotesEditorHook;
+}
+
+} // namespace
+
+namespace qel {
+
+void SetGraphNotesEditor(GraphNotesEditorFunction editor)
+{
+    NotesEditor() = std::move(editor);
+}
+
+QStringList GraphNotesToStore(QStringList notes)
+{
+    while (!notes.isEmpty() && notes.last().trimmed().isEmpty())
+        notes.removeLast();
+    return notes;
+}
+
+} // namespace qel
+
 void TQELMain::GraphNotesSBClick()
 {
-    NotAvailableYet(QStringLiteral("GraphNotesSBClick"));
+    GraphCommand command(this, "GraphNotesSB");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QStringList notes = GraphNotes;
+    bool changed = false;
+    if (NotesEditor()) {
+        changed = command.Shown([&] { return NotesEditor()(this, notes); });
+    } else {
+#ifdef QEL_HAVE_NOTES_EDITOR
+        changed = command.Shown(
+            [&] { return RunNotesEditor(this, QLatin1Char('G'), nullptr, NotesFontSettings, notes); });
+#else
+        QApplication::restoreOverrideCursor();
+        command.Shown([&] { NotAvailableYet(QStringLiteral("GraphNotesSBClick")); });
+        return;
+#endif
+    }
+    if (!changed)
+        return;
+    // A changed note is a change of the graph, not a graph never written.
+    GraphNotes = qel::GraphNotesToStore(notes);
+    GraphModifiedFlag = true;
+    GraphModified = qel::DateTimeNow();
 }
 
 void TQELMain::GDetailsButtonClick()

@@ -13,6 +13,7 @@
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
+#include "shell/GraphNotesEditor.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "shell/QELMainFormData.h"
@@ -455,5 +456,40 @@ TEST_F(GraphDocumentsTest, FailedSavesKeepTheOldFileAndTheGraphsName)
     EXPECT_EQ(f.readAll(), old);
     f.close();
     main->SpeedButton("UnlockSB")->click();
+    GraphModifiedFlag = false;
+}
+
+TEST_F(GraphDocumentsTest, NotesMarkTheGraphModifiedOnlyWhenChanged)
+{
+    NewGraphFrom(DataFile("run6.KXD"));
+    SaveAs(folder.file("run6.KXG"));
+    ASSERT_FALSE(GraphModifiedFlag);
+    struct Row {
+        const char* name;
+        bool accepted;
+        QStringList typed;
+        QStringList stored;
+        bool modified;
+    };
+    const QStringList before = GraphNotes;
+    const Row rows[] = {
+        { "closed unchanged", false, { QStringLiteral("ignored") }, before, false },
+        { "three empty lines at the end", true,
+            { QStringLiteral("Pools of March"), QString(), QStringLiteral("second"), QString(), QString(), QString() },
+            { QStringLiteral("Pools of March"), QString(), QStringLiteral("second") }, true },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GraphModifiedFlag = false;
+        qel::SetGraphNotesEditor([&r](QWidget*, QStringList& notes) {
+            notes = r.typed;
+            return r.accepted;
+        });
+        main->GraphNotesSBClick();
+        EXPECT_EQ(GraphNotes, r.stored);
+        EXPECT_EQ(GraphModifiedFlag, r.modified);
+        EXPECT_FALSE(GraphUnsaved);
+    }
+    qel::SetGraphNotesEditor({});
     GraphModifiedFlag = false;
 }
