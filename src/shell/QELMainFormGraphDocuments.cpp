@@ -813,5 +813,14 @@ void TQELMain::GDetailsButtonClick()
 
 void TQELMain::GraphTempClick()
 {
-    NotAvailableYet(QStringLiteral("GraphTempClick"));
+    GraphCommand command(this, "GraphTemplatesSB");
+    if (QELGraph && GraphDocOpen && GraphDrawable)
+        QELGraph->StoreTempVars();
+    command.Shown([&] { NotAvailableYet(QStringLiteral("GraphTempClick")); });
+    if (!GraphDocOpen)
+        UpdateDataTypeBitmap(QString());
+    UpdateHelpControls();
+    SetStatusText(QStringLiteral("Create, modify, rename or delete graph Templates"));
+    if (QELGraph)
+        QELGraph->UpdateGraphTemplates(2);
 }

@@ -5,11 +5,13 @@
 #include "common/Screenshot.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "graph/gui/QELGraphForm.h"
+#include "graphdialogs/gui/QELGraphBrowseForm.h"
 #include "graphdialogs/gui/QELGraphDetailsForm.h"
 #include "graphdialogs/gui/QELNewGraphForm.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/QELListBox.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
@@ -475,7 +477,8 @@ TEST_F(GraphDocumentsTest, NotesMarkTheGraphModifiedOnlyWhenChanged)
     const Row rows[] = {
         { "closed unchanged", false, { QStringLiteral("ignored") }, before, false },
         { "three empty lines at the end", true,
-            { QStringLiteral("Pools of March"), QString(), QStringLiteral("second"), QString(), QString(), QString() },
+            { QStringLiteral("Pools of March"), QString(), QStringLiteral("second"), QString(), QString(),
+                QString() },
             { QStringLiteral("Pools of March"), QString(), QStringLiteral("second") }, true },
     };
     for (const Row& r : rows) {
@@ -492,4 +495,113 @@ TEST_F(GraphDocumentsTest, NotesMarkTheGraphModifiedOnlyWhenChanged)
     }
     qel::SetGraphNotesEditor({});
     GraphModifiedFlag = false;
+}
+
+TEST_F(GraphDocumentsTest, OpenCommandsThroughTheDialogAndTheBrowser)
+{
+    const QString a = folder.file("a.KXG");
+    const QString b = folder.file("b.KXG");
+    ASSERT_TRUE(graphdocs::WriteUnlockedGraph(a, { DataFile("fa.KXD") }));
+    ASSERT_TRUE(graphdocs::WriteUnlockedGraph(b, { DataFile("fb.KXD") }));
+    main->SwitchToGraphSBClick();
+
+    QString opened = folder.file("a.txt");
+    qel::SetDataOpenDialog([&opened](QWidget*, const qel::DataFileDialogRequest& r) {
+        EXPECT_EQ(r.Title, QStringLiteral(" Open QEL Graph"));
+        return opened;
+    });
+    main->WindowsGraphOpenClick();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text,
+        QStringLiteral("Invalid file type selected.  Graph files must have a .KXG extension."));
+    EXPECT_FALSE(GraphDocOpen);
+    opened = a;
+    main->WindowsGraphOpenClick();
+    ASSERT_TRUE(GraphDocOpen);
+    EXPECT_EQ(GraphFileName, a);
+    EXPECT_EQ(CurGraphFolder, QFileInfo(a).absolutePath());
+
+    // The browser's choice of the graph open does nothing, even when it is modified.
+    GraphModifiedFlag = true;
+    messages.requests.clear();
+    const auto choose = [](const QString& path) {
+        qeltest::WhenModal<TQELGraphBrowse>([path](TQELGraphBrowse* w) {
+            EXPECT_EQ(w->OpenButton->text(), QStringLiteral("&Open Graph"));
+            for (int r = 1; r <= w->ShownCount(); ++r)
+                if (w->FileListBox->item(r)->text().trimmed() == path)
+                    w->FileListBox->SetItemIndex(r);
+            w->OpenButton->click();
+        });
+    };
+    choose(a);
+    main->BrowserGraphOpenClick();
+    EXPECT_TRUE(messages.requests.isEmpty());
+    EXPECT_EQ(GraphFileName, a);
+    // Another graph: the open one's question first; Cancel keeps it.
+    messages.answers = { QMessageBox::Cancel };
+    choose(b);
+    main->BrowserGraphOpenClick();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text, QStringLiteral("Graph \"a.KXG\" has been modified.  Save changes?"));
+    EXPECT_EQ(GraphFileName, a);
+    messages.answers = { QMessageBox::No };
+    choose(b);
+    main->BrowserGraphOpenClick();
+    EXPECT_EQ(GraphFileName, b);
+    EXPECT_TRUE(GraphDocOpen && GraphDrawable);
+    EXPECT_EQ(GraphReopenList.first(), b);
+}
+
+TEST_F(GraphDocumentsTest, NewGraphsThatCannotBeDrawnBlankAndBorrowed)
+{
+    main->SwitchToGraphSBClick();
+    // A function whose data hardly spread opens without a drawing.
+    DataFileSpec flat;
+    flat.Sets = { { "10.000", "10.001" }, { "10.002", "10.003" } };
+    ASSERT_TRUE(graphdocs::WriteDataFile(folder.file("flat.KXD"), flat));
+    NewGraphFrom(folder.file("flat.KXD"));
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_TRUE(
+        messages.requests[0].text.startsWith(QStringLiteral("Either the data ratio Umax/Umin is < 1.001")));
+    EXPECT_TRUE(GraphDocOpen);
+    EXPECT_FALSE(GraphDrawable);
+    EXPECT_TRUE(GraphUnsaved);
+    EXPECT_EQ(GraphFileName, folder.file("flat.KXG"));
+
+    // A blank graph: untitled, not marked unsaved, no drawing; no question when it is left.
+    messages.requests.clear();
+    qeltest::WhenModal<TQELNewGraph>([](TQELNewGraph* d) {
+        d->NewRadioButton->click();
+        d->DataTypeComboBox->setEditText(QStringLiteral("  Glucose  "));
+        d->DescriptionEdit->setText(QStringLiteral("Blank one"));
+        d->OKButton->click();
+    });
+    main->GraphNewSBClick();
+    EXPECT_TRUE(messages.requests.isEmpty());
+    EXPECT_TRUE(GraphDocOpen);
+    EXPECT_EQ(GraphFileName, QStringLiteral("Untitled.KXG"));
+    EXPECT_EQ(GraphDataType, QStringLiteral("Glucose"));
+    EXPECT_EQ(GraphDescription, QStringLiteral("Blank one"));
+    EXPECT_FALSE(GraphUnsaved);
+    EXPECT_EQ(CurrentGraphFunctions.Count, 0);
+
+    // Borrowing: an untitled, unsaved graph with the borrowed functions and the new description.
+    const QString source = folder.file("source.KXG");
+    ASSERT_TRUE(graphdocs::WriteUnlockedGraph(source, { DataFile("fs.KXD") }));
+    qeltest::WhenModal<TQELNewGraph>([source](TQELNewGraph* d) {
+        d->BorrowRadioButton->click();
+        d->FileEdit->setText(source);
+        d->DescriptionEdit->setText(QStringLiteral("Borrowed"));
+        d->OKButton->click();
+    });
+    main->GraphNewSBClick();
+    EXPECT_TRUE(GraphDocOpen && GraphDrawable);
+    EXPECT_EQ(GraphFileName, QStringLiteral("Untitled.KXG"));
+    EXPECT_EQ(GraphDescription, QStringLiteral("Borrowed"));
+    EXPECT_TRUE(GraphUnsaved);
+    EXPECT_EQ(CurrentGraphFunctions.Count, 1);
+    // Its first save asks for a name.
+    SaveAs(folder.file("borrowed.KXG"));
+    EXPECT_EQ(proposed, QStringLiteral("Untitled.KXG"));
+    EXPECT_TRUE(QFileInfo::exists(folder.file("borrowed.KXG")));
 }
