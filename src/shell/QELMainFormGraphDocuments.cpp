@@ -37,6 +37,11 @@
 #define QEL_HAVE_NOTES_EDITOR 1
 #endif
 
+#if __has_include("templates/gui/TemplatesOpening.h")
+#include "templates/gui/TemplatesOpening.h"
+#define QEL_HAVE_TEMPLATE_EDITOR 1
+#endif
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -816,7 +821,11 @@ void TQELMain::GraphTempClick()
     GraphCommand command(this, "GraphTemplatesSB");
     if (QELGraph && GraphDocOpen && GraphDrawable)
         QELGraph->StoreTempVars();
+#ifdef QEL_HAVE_TEMPLATE_EDITOR
+    command.Shown([&] { qel::OpenGraphTemplates(this, TemplatesSetup(true)); });
+#else
     command.Shown([&] { NotAvailableYet(QStringLiteral("GraphTempClick")); });
+#endif
     if (!GraphDocOpen)
         UpdateDataTypeBitmap(QString());
     UpdateHelpControls();

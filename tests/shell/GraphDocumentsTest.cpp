@@ -233,8 +233,9 @@ TEST_F(GraphDocumentsTest, ReopenListKeepsTwelveAndMovesAListedGraphToTheHead)
         EXPECT_EQ(GraphReopenList, r.after);
         QStringList stored;
         ReadGraphsReopenList(folder.path(), stored);
-        if (r.before != r.after || r.before.isEmpty())
+        if (r.before != r.after || r.before.isEmpty()) {
             EXPECT_EQ(stored, r.after);
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -662,6 +663,42 @@ void TQELNewGraph::done(int result)
     QApplication::processEvents();
     DismissPopups();
     QDialog::done(result);
+}
+
+void TQELNewGraph::FormActivate()
+{
+    if (SymbolsButton->text() == QLatin1String("&Close")) {
+        SymbolsButton->setText(QStringLiteral("Sym&bols"));
+        if (QELSymbols->Tag == 2) {
+            QELSymbols->Tag = 0;
+            CentreOnScreen();
+        } else {
+            QELSymbols->hide();
+        }
+    }
+    if (PreviewButton->text() == QLatin1String("&Close")) {
+        PreviewButton->setText(QStringLiteral("&Preview"));
+        QELDataTypePreview->hide();
+    }
+    if (QELSymbols->Tag == 1) {
+        const QPoint at = QCursor::pos();
+        bool over = false;
+        for (QWidget* w : std::initializer_list<QWidget*> {
+                 SymbolsButton, PreviewButton, OKButton, CancelButton, HelpButton })
+            over = over || (w->isEnabled() && w->rect().contains(w->mapFromGlobal(at)));
+        if (!over) {
+            QELSymbols->Tag = 0;
+            QELSymbols->hide();
+            CentreOnScreen();
+        }
+    }
+}
+
+bool TQELNewGraph::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
 }
 
 void TQELNewGraph::paintEvent(QPaintEvent* event)

@@ -69,7 +69,11 @@ public:
 
     void done(int result) override;
 
+    // The dialog is active again: the pop-ups' buttons get their captions back.
+    void FormActivate();
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
