@@ -97,7 +97,7 @@ TEST_F(ProfBrowse, TwelveSelectedRefuseEveryAddButReorderingWorks)
     EXPECT_EQ(b.AvailableCount(), 3);
     EXPECT_EQ(b.SelectedCount(), 12);
     EXPECT_EQ(b.windowTitle(), QStringLiteral(" Unlocked graph graph.KXG - TSH"));
-    b.FileListBox->item(1)->setSelected(true);
+    b.FileListBox->SetRowSelected(1, true);
     b.UpdateMoveControls();
     EXPECT_FALSE(b.AddButton->isEnabled());
     EXPECT_FALSE(b.AddAllButton->isEnabled());
@@ -107,7 +107,7 @@ TEST_F(ProfBrowse, TwelveSelectedRefuseEveryAddButReorderingWorks)
     EXPECT_EQ(b.TotalSetsPanel->text(), QStringLiteral(" ") + QString::number(12 * 10 + 78));
     // Row 12 dragged to the top.
     b.GraphListBox->clearSelection();
-    b.GraphListBox->item(12)->setSelected(true);
+    b.GraphListBox->SetRowSelected(12, true);
     ASSERT_TRUE(b.DropRows(b.GraphListBox, b.GraphListBox, 1));
     EXPECT_EQ(SelectedPaths().first(), S(12));
     EXPECT_EQ(SelectedPaths().size(), 12);
@@ -145,14 +145,14 @@ TEST_F(ProfBrowse, DropsPlaceTheFilesWhereTheyFall)
         TQELListBox* source = r.fromAvailable ? b.FileListBox : b.GraphListBox;
         source->clearSelection();
         for (int row : r.rows)
-            source->item(row)->setSelected(true);
+            source->SetRowSelected(row, true);
         ASSERT_TRUE(b.DropRows(source, b.GraphListBox, r.dropRow));
         EXPECT_EQ(SelectedPaths(), r.expected(*this));
         EXPECT_EQ(b.SelectedCount(), int(r.expected(*this).size()));
         EXPECT_EQ(b.AvailableCount(), r.available - (r.fromAvailable ? int(r.rows.size()) : 0));
         // The row labels follow the new order.
         EXPECT_TRUE(
-            b.GraphListBox->item(1)->text().startsWith(QStringLiteral("1: ") + r.expected(*this).first()));
+            b.GraphListBox->RowText(1).startsWith(QStringLiteral("1: ") + r.expected(*this).first()));
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F(ProfBrowse, OkWaitsForAChangeOfMembershipOrOrder)
     EXPECT_FALSE(b.OKButton->isEnabled());
     EXPECT_FALSE(b.FormCloseQuery());
     // Remove and add back the same file at the end: another order.
-    b.GraphListBox->item(1)->setSelected(true);
+    b.GraphListBox->SetRowSelected(1, true);
     b.RemoveButtonClick();
     EXPECT_EQ(b.SelectedCount(), 2);
     EXPECT_EQ(b.AvailableCount(), 3);
@@ -171,8 +171,8 @@ TEST_F(ProfBrowse, OkWaitsForAChangeOfMembershipOrOrder)
     // Back at its place: unchanged again.
     b.FileListBox->clearSelection();
     for (int r = 1; r <= b.AvailableCount(); ++r)
-        if (b.FileListBox->item(r)->text().trimmed() == S(1))
-            b.FileListBox->item(r)->setSelected(true);
+        if (b.FileListBox->RowText(r).trimmed() == S(1))
+            b.FileListBox->SetRowSelected(r, true);
     ASSERT_TRUE(b.DropRows(b.FileListBox, b.GraphListBox, 1));
     EXPECT_EQ(SelectedFileDetails, InitialFileDetails);
     EXPECT_FALSE(b.OKButton->isEnabled());
@@ -192,14 +192,14 @@ TEST_F(ProfBrowse, OrderOnlyReversesAndCountsAbove9999LoseTheirBlank)
     EXPECT_EQ(b.LastListAction(), QStringLiteral("Sorting files"));
     QStringList ascending;
     for (int r = 1; r <= 4; ++r)
-        ascending << b.FileListBox->item(r)->text().trimmed();
+        ascending << b.FileListBox->RowText(r).trimmed();
     b.DesRadioButton->click();
     EXPECT_TRUE(b.ApplyButton->isEnabled());
     b.ApplyButtonClick();
     EXPECT_EQ(b.LastListAction(), QStringLiteral("Reversing files"));
     QStringList descending;
     for (int r = 4; r >= 1; --r)
-        descending << b.FileListBox->item(r)->text().trimmed();
+        descending << b.FileListBox->RowText(r).trimmed();
     EXPECT_EQ(descending, ascending);
     EXPECT_EQ(b.AvailablePanel->text(), QStringLiteral(" 4"));
 

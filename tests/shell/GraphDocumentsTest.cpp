@@ -529,7 +529,7 @@ TEST_F(GraphDocumentsTest, OpenCommandsThroughTheDialogAndTheBrowser)
         qeltest::WhenModal<TQELGraphBrowse>([path](TQELGraphBrowse* w) {
             EXPECT_EQ(w->OpenButton->text(), QStringLiteral("&Open Graph"));
             for (int r = 1; r <= w->ShownCount(); ++r)
-                if (w->FileListBox->item(r)->text().trimmed() == path)
+                if (w->FileListBox->RowText(r).trimmed() == path)
                     w->FileListBox->SetItemIndex(r);
             w->OpenButton->click();
         });

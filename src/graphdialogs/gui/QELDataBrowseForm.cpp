@@ -181,11 +181,11 @@ void TQELDataBrowse::BuildForm()
     FList->setFont(lf);
     FList->OnMouseDown = [this] { FMouseDown = true; };
     FList->installEventFilter(this);
-    connect(FList, &QListWidget::itemClicked, this, [this] {
+    connect(FList, &TQELListBox::rowClicked, this, [this] {
         if (FList->hasFocus())
             KeepSelectionOnFile();
     });
-    connect(FList, &QListWidget::currentRowChanged, this, [this](int) {
+    connect(FList, &TQELListBox::currentRowChanged, this, [this](int) {
         if (FList->hasFocus())
             KeepSelectionOnFile();
     });
@@ -518,8 +518,7 @@ std::vector<int> TQELDataBrowse::ListedFiles() const
 
 QString TQELDataBrowse::ChosenPath() const
 {
-    const QListWidgetItem* item = FList->currentItem();
-    return item ? item->text().trimmed() : QString();
+    return FList->CurrentText().trimmed();
 }
 
 void TQELDataBrowse::UpdateFileDetails()

@@ -161,11 +161,11 @@ void TQELGraphBrowse::BuildForm()
     qel::SetHelpContext(FileListBox, 1510);
     FileListBox->OnMouseDown = [this] { FListClicked = true; };
     FileListBox->installEventFilter(this);
-    connect(FileListBox, &QListWidget::itemClicked, this, [this] {
+    connect(FileListBox, &TQELListBox::rowClicked, this, [this] {
         if (FileListBox->hasFocus())
             KeepSelectionOnGraph();
     });
-    connect(FileListBox, &QListWidget::currentRowChanged, this, [this](int) {
+    connect(FileListBox, &TQELListBox::currentRowChanged, this, [this](int) {
         if (FileListBox->hasFocus())
             KeepSelectionOnGraph();
     });
@@ -466,8 +466,7 @@ std::vector<int> TQELGraphBrowse::ListedEntries() const
 
 QString TQELGraphBrowse::ChosenPath() const
 {
-    const QListWidgetItem* item = FileListBox->currentItem();
-    return item ? item->text().trimmed() : QString();
+    return FileListBox->CurrentText().trimmed();
 }
 
 void TQELGraphBrowse::UpdateFileDetails()

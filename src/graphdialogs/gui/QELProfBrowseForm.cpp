@@ -115,7 +115,7 @@ int SelectedRowsOf(const TQELListBox* list, int count)
 {
     int n = 0;
     for (int r = 1; r <= count && r < list->count(); ++r)
-        n += list->item(r)->isSelected() ? 1 : 0;
+        n += list->RowSelected(r) ? 1 : 0;
     return n;
 }
 
@@ -203,7 +203,7 @@ void TQELProfBrowse::BuildForm()
     }
     qel::SetHelpContext(FileListBox, 1612);
     qel::SetHelpContext(GraphListBox, 1626);
-    connect(FileListBox, &QListWidget::itemClicked, this, [this] {
+    connect(FileListBox, &TQELListBox::rowClicked, this, [this] {
         FListClicked = false;
         const int i = FileListBox->ItemIndex();
         if (i <= 0 || i > FAvailableCount) {
@@ -214,7 +214,7 @@ void TQELProfBrowse::BuildForm()
         UpdateMoveControls();
         UpdateFileDetails();
     });
-    connect(GraphListBox, &QListWidget::itemClicked, this, [this] {
+    connect(GraphListBox, &TQELListBox::rowClicked, this, [this] {
         FListClicked = false;
         const int i = GraphListBox->ItemIndex();
         if (i <= 0 || i > FSelectedCount) {
@@ -645,7 +645,7 @@ bool TQELProfBrowse::DropRows(TQELListBox* Source, TQELListBox* Target, int Row)
         if (Source != GraphListBox || FSelectedCount == 0)
             return false;
         for (int k = 1; k <= FSelectedCount; ++k) {
-            if (GraphListBox->item(k)->isSelected()) {
+            if (GraphListBox->RowSelected(k)) {
                 ::DataFileDetails.append(SelectedFileDetails.at(k - 1));
                 SelectedFileDetails[k - 1] = QStringLiteral(" ");
             }
@@ -675,7 +675,7 @@ bool TQELProfBrowse::DropRows(TQELListBox* Source, TQELListBox* Target, int Row)
         const int P = button ? FSelectedCount : std::clamp(Row - 1, 0, FSelectedCount);
         QStringList moved;
         for (int r = 1; r <= FAvailableCount; ++r) {
-            if (!FileListBox->item(r)->isSelected())
+            if (!FileListBox->RowSelected(r))
                 continue;
             const int e = EntryOfRow(r);
             moved << ::DataFileDetails.at(e - 1);
@@ -709,7 +709,7 @@ bool TQELProfBrowse::DropRows(TQELListBox* Source, TQELListBox* Target, int Row)
         int P = std::clamp(Row - 1, 0, FSelectedCount);
         QStringList moved;
         for (int k = 1; k <= FSelectedCount; ++k) {
-            if (GraphListBox->item(k)->isSelected()) {
+            if (GraphListBox->RowSelected(k)) {
                 moved << SelectedFileDetails.at(k - 1);
                 SelectedFileDetails[k - 1] = QStringLiteral(" ");
             }
@@ -753,7 +753,7 @@ void TQELProfBrowse::AddAllButtonClick()
     if (FAvailableCount <= 0 || FAvailableCount + FSelectedCount > MaxFunctions)
         return;
     for (int r = 1; r <= FAvailableCount; ++r)
-        FileListBox->item(r)->setSelected(true);
+        FileListBox->SetRowSelected(r, true);
     DropRows(FileListBox, GraphListBox, -1);
 }
 
@@ -767,7 +767,7 @@ void TQELProfBrowse::ClearAllButtonClick()
     if (FSelectedCount <= 0)
         return;
     for (int r = 1; r <= FSelectedCount; ++r)
-        GraphListBox->item(r)->setSelected(true);
+        GraphListBox->SetRowSelected(r, true);
     DropRows(GraphListBox, FileListBox, 0);
 }
 
@@ -860,9 +860,9 @@ void TQELProfBrowse::ViewNotesButtonClick()
 {
     QString path;
     if (FActiveList == 1 && FAvailableCount > 0)
-        path = FileListBox->currentItem() ? FileListBox->currentItem()->text().trimmed() : QString();
-    else if (FActiveList == 2 && FSelectedCount > 0 && GraphListBox->currentItem())
-        path = GraphListBox->currentItem()->text().trimmed().section(QStringLiteral(": "), 1);
+        path = FileListBox->CurrentText().trimmed();
+    else if (FActiveList == 2 && FSelectedCount > 0)
+        path = GraphListBox->CurrentText().trimmed().section(QStringLiteral(": "), 1);
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile()) {

@@ -5,22 +5,133 @@
 #include <QSignalBlocker>
 #include <QScrollBar>
 
+#include <QAbstractListModel>
+#include <QItemSelectionModel>
+
 #include <algorithm>
 
+namespace qel {
+
+// The rows of a list box as one list of texts.
+class ListBoxRows : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(Rows.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= Rows.size() || role != Qt::DisplayRole)
+            return {};
+        return Rows.at(index.row());
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::ItemIsDropEnabled;
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    void Reset(const QStringList& rows)
+    {
+        beginResetModel();
+        Rows = rows;
+        endResetModel();
+    }
+    void Append(const QStringList& rows)
+    {
+        if (rows.isEmpty())
+            return;
+        beginInsertRows(QModelIndex(), int(Rows.size()), int(Rows.size() + rows.size() - 1));
+        Rows.append(rows);
+        endInsertRows();
+    }
+    QStringList Rows;
+};
+
+} // namespace qel
+
 TQELListBox::TQELListBox(QWidget* parent)
-    : QListWidget(parent)
+    : QListView(parent)
+    , FRows(new qel::ListBoxRows(this))
 {
+    setModel(FRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setUniformItemSizes(true);
     setTextElideMode(Qt::ElideNone);
     setWordWrap(false);
-    setSortingEnabled(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& now, const QModelIndex&) {
+            emit currentRowChanged(now.isValid() ? now.row() : -1);
+        });
+    connect(
+        this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { emit rowClicked(i.row()); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
         [this](int action) { FLastAction = action; });
     connect(
         verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { VerticalScrolled(FLastAction); });
+}
+
+int TQELListBox::count() const
+{
+    return int(FRows->Rows.size());
+}
+
+void TQELListBox::clear()
+{
+    FRows->Reset({});
+}
+
+void TQELListBox::addItem(const QString& text)
+{
+    FRows->Append({ text });
+}
+
+void TQELListBox::addItems(const QStringList& texts)
+{
+    FRows->Append(texts);
+}
+
+QString TQELListBox::RowText(int row) const
+{
+    return row >= 0 && row < count() ? FRows->Rows.at(row) : QString();
+}
+
+QString TQELListBox::CurrentText() const
+{
+    return RowText(currentRow());
+}
+
+bool TQELListBox::RowSelected(int row) const
+{
+    return row >= 0 && row < count() && selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+void TQELListBox::SetRowSelected(int row, bool selected)
+{
+    if (row < 0 || row >= count())
+        return;
+    selectionModel()->select(
+        FRows->index(row), selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+int TQELListBox::currentRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void TQELListBox::setCurrentRow(int row)
+{
+    if (row < 0 || row >= count()) {
+        setCurrentIndex(QModelIndex());
+        return;
+    }
+    setCurrentIndex(FRows->index(row));
 }
 
 int TQELListBox::TopIndex() const
@@ -48,7 +159,7 @@ void TQELListBox::SetItemIndex(int index)
         return;
     }
     setCurrentRow(index);
-    scrollToItem(item(index));
+    scrollTo(FRows->index(index));
 }
 
 int TQELListBox::ItemHeight() const
@@ -76,14 +187,14 @@ void TQELListBox::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && OnMouseDown)
         OnMouseDown();
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
 }
 
 void TQELListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && OnMouseDown)
         OnMouseDown();
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
 }
 
 void TQELListBox::VerticalScrolled(int action)

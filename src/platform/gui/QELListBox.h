@@ -1,18 +1,36 @@
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
+#include <QStringList>
 
 #include <functional>
 
-// The list box of the listings and browsers: one row per item, scrolled by whole rows, with a
-// scroll event after every vertical scroll that changed the top row and a hook for the owning
-// window's "entered with the mouse" flag.
 class QKeyEvent;
 
-class TQELListBox : public QListWidget {
+namespace qel {
+class ListBoxRows;
+}
+
+// The list box of the listings and browsers: text rows held in one list model (no widget item
+// per row, so lists of 100000 rows stay light), scrolled by whole rows, with a scroll event after
+// every vertical scroll that changed the top row and a hook for the owning window's "entered with
+// the mouse" flag.
+class TQELListBox : public QListView {
     Q_OBJECT
 public:
     explicit TQELListBox(QWidget* parent = nullptr);
+
+    int count() const;
+    void clear();
+    void addItem(const QString& text);
+    void addItems(const QStringList& texts);
+    QString RowText(int row) const;
+    // The text of the current row; empty when there is none.
+    QString CurrentText() const;
+    bool RowSelected(int row) const;
+    void SetRowSelected(int row, bool selected);
+    int currentRow() const;
+    void setCurrentRow(int row);
 
     // Sender, scroll code (the scroll bar's action, 0 for a plain change), position (new top row).
     using ScrollEvent = std::function<void(TQELListBox* sender, int scrollCode, int scrollPos)>;
@@ -35,6 +53,10 @@ public:
     // The horizontal scroll range in pixels (0: none).
     void SetHorizontalExtent(int pixels);
 
+signals:
+    void currentRowChanged(int row);
+    void rowClicked(int row);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -42,6 +64,7 @@ protected:
 private:
     void VerticalScrolled(int action);
     int FLastAction = 0;
+    qel::ListBoxRows* FRows = nullptr;
 };
 
 enum class BrowserKey { Passed, Scrolled, Moved };
