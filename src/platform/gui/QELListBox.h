@@ -32,6 +32,24 @@ public:
     int currentRow() const;
     void setCurrentRow(int row);
 
+    // One row, as the former item list gave it: rows->item(k)->text().
+    class RowHandle {
+    public:
+        RowHandle(const TQELListBox* list, int row)
+            : FList(list)
+            , FRow(row)
+        {
+        }
+        QString text() const { return FList->RowText(FRow); }
+        bool isSelected() const { return FList->RowSelected(FRow); }
+        const RowHandle* operator->() const { return this; }
+
+    private:
+        const TQELListBox* FList;
+        int FRow;
+    };
+    RowHandle item(int row) const { return RowHandle(this, row); }
+
     // Sender, scroll code (the scroll bar's action, 0 for a plain change), position (new top row).
     using ScrollEvent = std::function<void(TQELListBox* sender, int scrollCode, int scrollPos)>;
     ScrollEvent FOnScroll;
