@@ -1,22 +1,26 @@
 #include "graphdialogs/gui/GraphDocumentsHost.h"
 
+#include "platform/ProgramState.h"
+
 namespace {
 
 qel::GraphDocumentsHost NullHost;
-qel::GraphDocumentsHost* InstalledHost = nullptr;
-
 } // namespace
+
+qel::GraphDocumentsHost* InstalledGraphDocumentsHost = nullptr;
+
+QEL_STATE_RESET(ResetGraphDocumentsHost, InstalledGraphDocumentsHost)
 
 namespace qel {
 
 void SetGraphDocumentsHost(GraphDocumentsHost* host)
 {
-    InstalledHost = host;
+    InstalledGraphDocumentsHost = host;
 }
 
 GraphDocumentsHost& CurrentGraphDocumentsHost()
 {
-    return InstalledHost ? *InstalledHost : NullHost;
+    return InstalledGraphDocumentsHost ? *InstalledGraphDocumentsHost : NullHost;
 }
 
 } // namespace qel

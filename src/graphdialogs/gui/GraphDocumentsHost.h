@@ -44,3 +44,6 @@ void SetGraphDocumentsHost(GraphDocumentsHost* host);
 GraphDocumentsHost& CurrentGraphDocumentsHost();
 
 } // namespace qel
+
+// No host installed (tests' fixtures).
+void ResetGraphDocumentsHost();

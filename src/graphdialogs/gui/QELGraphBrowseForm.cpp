@@ -18,6 +18,7 @@
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/LabelFit.h"
+#include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
@@ -40,6 +41,8 @@
 #include <algorithm>
 
 TQELGraphBrowse* QELGraphBrowse = nullptr;
+
+QEL_STATE_RESET(ResetGraphBrowse, QELGraphBrowse)
 
 namespace {
 

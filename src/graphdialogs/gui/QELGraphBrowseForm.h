@@ -104,3 +104,5 @@ private:
 };
 
 extern TQELGraphBrowse* QELGraphBrowse;
+
+void ResetGraphBrowse();

@@ -26,7 +26,7 @@ QRgb TQELGraphDetails::TextColor = 0xff000000;
 QRgb TQELGraphDetails::BGColor = 0xffffffff;
 
 QEL_STATE_RESET(ResetGraphDetailsScheme, TQELGraphDetails::TextFamily, TQELGraphDetails::TextSize,
-    TQELGraphDetails::TextBold, TQELGraphDetails::TextColor, TQELGraphDetails::BGColor)
+    TQELGraphDetails::TextBold, TQELGraphDetails::TextColor, TQELGraphDetails::BGColor, QELGraphDetails)
 
 QFont TQELGraphDetails::TextFont()
 {

@@ -44,7 +44,7 @@ TQELNewGraph* QELNewGraph = nullptr;
 
 QEL_STATE_RESET(ResetNewGraphValues, LastFileName, LastDataType, LastDescription, SourceFileName,
     SourceDataType, SourceDescription, BorrowFileName, BorrowDataType, BorrowDescription, BlankDataType,
-    BlankDescription)
+    BlankDescription, QELNewGraph)
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/LabelFit.h"
+#include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
@@ -40,6 +41,8 @@
 
 TQELProfBrowse* QELProfBrowse = nullptr;
 std::function<void(int, const QString&)> TQELProfBrowse::RefreshDetails;
+
+QEL_STATE_RESET(ResetProfBrowse, QELProfBrowse, TQELProfBrowse::RefreshDetails)
 
 namespace {
 

@@ -112,3 +112,6 @@ private:
 };
 
 extern TQELProfBrowse* QELProfBrowse;
+
+// Gives the open-browser pointer and the refresh hook their start-up values.
+void ResetProfBrowse();
