@@ -282,7 +282,7 @@ void PadToCount(QStringList& list, int n)
 
 enum class Pass1 { Valid, Missing, Unreadable, Regression, NotEstimated, OtherType };
 
-Pass1 CheckFunctionFile(const QString& path, TQELDataGrid& g)
+Pass1 CheckFunctionFile(const QString& path, TQELDataGrid& g, const QString& dataType = GraphDataType)
 {
     if (!QFileInfo::exists(path))
         return Pass1::Missing;
@@ -292,7 +292,7 @@ Pass1 CheckFunctionFile(const QString& path, TQELDataGrid& g)
         return Pass1::Regression;
     if (!g.VFEstimated())
         return Pass1::NotEstimated;
-    if (g.DataType != GraphDataType)
+    if (g.DataType != dataType)
         return Pass1::OtherType;
     return Pass1::Valid;
 }
@@ -476,6 +476,26 @@ bool ReadDataFileDetails(const QString& fileName, TQELDataGrid& grid)
     const bool ok = ReadDataFile(fileName, grid, nullptr, &stop);
     grid.Host = previous;
     return ok && stop == 3;
+}
+
+bool CheckLoadedGraphFiles()
+{
+    GraphCheckLines.clear();
+    GraphCheckHeaders.clear();
+    GraphCheckSets.fill(0);
+    bool anyValid = false;
+    for (int i = 1; i <= LoadedGraphFiles.size(); ++i) {
+        const QString& path = LoadedGraphFiles.at(i - 1);
+        TQELDataGrid g;
+        const Pass1 r = CheckFunctionFile(path, g, LoadedGraphDataType);
+        GraphCheckLines.append(TagFor(r) + path);
+        const bool described = r != Pass1::Missing && r != Pass1::Unreadable;
+        GraphCheckHeaders.append(described ? g.DataHeader : QString());
+        if (i <= MaxGraphFunctions)
+            GraphCheckSets[i] = described ? g.NValidSets : 0;
+        anyValid = anyValid || r == Pass1::Valid;
+    }
+    return anyValid;
 }
 
 bool VFGraphValid(const QString& FileName, QString& DT, QString& Desc)

@@ -19,6 +19,10 @@ bool ReadDataFileDetails(const QString& fileName, TQELDataGrid& grid);
 // True for a readable ".KXG" graph file with a data type; DT and Desc its data type and description.
 bool VFGraphValid(const QString& FileName, QString& DT, QString& Desc);
 
+// The check lists (GraphCheckLines, GraphCheckHeaders, GraphCheckSets) of the function files of
+// the graph read last (LoadedGraphFiles against LoadedGraphDataType); true when one is valid.
+bool CheckLoadedGraphFiles();
+
 // The data range of the sets a reader stored.
 struct SetRange {
     double UMin = 0, UMax = 0, VMin = 0, VMax = 0;

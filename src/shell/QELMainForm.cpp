@@ -168,6 +168,7 @@ void TQELMain::UpdateMainMenu()
         showMenu("QELDataSummariesMenu", false);
         showMenu("QELGraphMenu", true);
         showMenu("QELGraphOptionsMenu", true);
+        UpdateGraphsReopenMenu();
     }
 }
 
@@ -363,11 +364,6 @@ void TQELMain::HelpAboutClick()
         box.exec();
     }
     NoModalDialog = true;
-}
-
-void TQELMain::Graph_ReopenClick()
-{
-    NotAvailableYet(QStringLiteral("Graph_ReopenClick"));
 }
 
 int TQELMain::GridReadQuery(int query)

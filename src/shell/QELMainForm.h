@@ -21,6 +21,7 @@ class TQELGraph;
 
 namespace qel {
 class MainGraphAdapter;
+class GraphDocumentsHost;
 struct ImportOptions;
 }
 
@@ -153,6 +154,12 @@ public:
     void UpdateGraphsReopenList(const QString& fileName);
     void GDetailsButtonClick();
     void GetGraphFileDetails(int Index, const QString& DataTypeDef);
+    // Graph documents (QELMainFormGraphDocuments.cpp): the name asked for a save, the save
+    // (Index 0 save as, 1 save, 3 save while closing), the Reopen menu, the templates command.
+    bool VFGraphName(QString& GName);
+    bool VFGraphSaved(int Index);
+    void UpdateGraphsReopenMenu();
+    void GraphTempClick();
 
     // Hand-over from a second start and dropped files.
     void GetSelectedFile(const QString& fpName);
@@ -177,6 +184,7 @@ public slots:
     QEL_MAIN_STUB_COMMANDS(QEL_DECLARE_COMMAND)
     QEL_MAIN_OWN_COMMANDS(QEL_DECLARE_COMMAND)
     QEL_MAIN_EDITING_COMMANDS(QEL_DECLARE_COMMAND)
+    QEL_MAIN_GRAPH_DOCUMENT_COMMANDS(QEL_DECLARE_COMMAND)
 #undef QEL_DECLARE_COMMAND
 
 signals:
@@ -196,6 +204,8 @@ protected:
 private:
     friend class qel::MainGraphAdapter;
     void CreateGraphWindow();
+    void InstallGraphDocumentsHost();
+    void RemoveGraphDocumentsHost();
     void DataCommandCleanUp();
     bool IncomingToNewDocument(const QString& DFType);
     // The dialog and the importer of the "Database", "QEL10" and "QEL10List" sources.
@@ -246,4 +256,5 @@ private:
     QList<QImage> SBGlyphImages;
     int GlyphScaleClass = 0;
     qel::MainGraphAdapter* FGraphAdapter = nullptr;
+    qel::GraphDocumentsHost* FGraphDocumentsHost = nullptr;
 };

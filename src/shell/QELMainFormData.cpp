@@ -72,6 +72,13 @@ void SetDataSaveDialog(DataFileDialog dialog)
     SaveDialog() = std::move(dialog);
 }
 
+QString RunDataOpenDialog(QWidget* parent, const DataFileDialogRequest& request)
+{
+    if (OpenDialog())
+        return OpenDialog()(parent, request);
+    return QFileDialog::getOpenFileName(parent, request.Title, request.Folder, request.Filter);
+}
+
 QString RunDataSaveDialog(QWidget* parent, const DataFileDialogRequest& request)
 {
     if (SaveDialog())

@@ -22,6 +22,8 @@ using DataFileDialog = std::function<QString(QWidget* parent, const DataFileDial
 // Returns the chosen path, or an empty text for Cancel.
 void SetDataOpenDialog(DataFileDialog dialog);
 void SetDataSaveDialog(DataFileDialog dialog);
+// Runs the open dialog in place (the platform's when none is set).
+QString RunDataOpenDialog(QWidget* parent, const DataFileDialogRequest& request);
 // Runs the save dialog in place (the platform's when none is set).
 QString RunDataSaveDialog(QWidget* parent, const DataFileDialogRequest& request);
 

@@ -211,12 +211,14 @@ TQELMain::~TQELMain()
     // The graph window goes before the adapter it calls.
     delete QELGraph;
     delete FGraphAdapter;
+    RemoveGraphDocumentsHost();
 }
 
 void TQELMain::CreateGraphWindow()
 {
     if (!FGraphAdapter)
         FGraphAdapter = new qel::MainGraphAdapter(this);
+    InstallGraphDocumentsHost();
     if (QELGraph)
         return;
     auto* window = new TQELGraph(FGraphAdapter, DataClientArea());
@@ -486,38 +488,6 @@ bool TQELMain::GetGraph(const QString& SelFile)
 {
     CreateGraphWindow();
     return qel::GetGraph(SelFile, *FGraphAdapter);
-}
-
-void TQELMain::VFGraphClose()
-{
-    // The save question comes with the graph documents; nothing here can change a graph.
-    if (!GraphDocOpen)
-        return;
-    GraphDocOpen = false;
-    GraphDrawable = false;
-    if (QELGraph) {
-        QELGraph->ClearGraph();
-        if (QELGraph->OverrideCheckBox->isChecked()) {
-            const int item = QELGraph->TempBox->currentIndex();
-            CurrentTemplateName = QELGraph->TempBox->currentText();
-            if (item <= 0 || item > TemplateTexts.size())
-                SetDefaultGraphTemplate(WorkingTemplate);
-            else
-                ParseGraphTemplate(TemplateTexts[item - 1], WorkingTemplate);
-        }
-    }
-    UpdateDataTypeBitmap(QString());
-    FocusPosOff();
-}
-
-void TQELMain::UpdateGraphsReopenList(const QString& fileName)
-{
-    Q_UNUSED(fileName); // the graph reopen list comes with the graph documents
-}
-
-void TQELMain::GDetailsButtonClick()
-{
-    NotAvailableYet(QStringLiteral("GDetailsButtonClick"));
 }
 
 void TQELMain::GetGraphFileDetails(int Index, const QString& DataTypeDef)

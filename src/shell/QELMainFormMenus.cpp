@@ -159,7 +159,7 @@ void TQELMain::BuildMenus()
     FGraphReopenMenu->setObjectName("Graph_Reopen");
     FItems.insert("Graph_Reopen", FGraphReopenMenu->menuAction());
     graph->addSeparator();
-    AddItem(graph, "Graph_Lock", "Save/Close &Locked", &TQELMain::Graph_LockClick, ctrl('L'));
+    AddItem(graph, "Graph_Lock", "Save/Close &Locked", &TQELMain::Graph_LockClick, ctrl('L'))->setCheckable(true);
     graph->addSeparator();
     AddItem(graph, "Graph_Save", "&Save", &TQELMain::SSDataSaveSBClick, ctrl('Z'));
     AddItem(graph, "Graph_SaveAs", "Save &As", &TQELMain::Graph_SaveAsClick);

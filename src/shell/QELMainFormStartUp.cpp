@@ -2,6 +2,9 @@
 // the mode and first document, and the system-settings watch.
 #include "shell/QELMainForm.h"
 
+#include "graphdialogs/gui/QELGraphBrowseForm.h"
+#include "graphdialogs/gui/QELProfBrowseForm.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -185,6 +188,11 @@ void TQELMain::FormResize()
     statusBar()->update();
     if (QELEstSum)
         QELEstSum->FormPaint();
+    // The graph browsers re-centre themselves when they paint after a change of screen.
+    if (QELGraphBrowse)
+        QELGraphBrowse->update();
+    if (QELProfBrowse)
+        QELProfBrowse->update();
 }
 
 void TQELMain::OpenStartDocument(const QString& startArgument)

@@ -7,10 +7,7 @@
     X(SSQuickSumSBClick) X(SSDetailSumSBClick) X(SSNotesSBClick)                                   \
     X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick)                            \
     X(SSHistogramSBClick) X(QELDataTemplatesMenuClick) X(SSBatchSBClick)   \
-    X(GraphBatchSBClick) X(QELDataAutomationMenuClick) X(GraphNewSBClick) X(GraphOpenSBClick)      \
-    X(GraphSaveSBClick) X(GraphCloseSBClick) X(GraphNotesSBClick) X(UnlockSBClick)                 \
-    X(LockSBClick) X(BrowserGraphOpenClick) X(WindowsGraphOpenClick) X(Graph_LockClick)            \
-    X(Graph_SaveAsClick)                                                                           \
+    X(GraphBatchSBClick) X(QELDataAutomationMenuClick)                                             \
     X(HelpContentsClick) X(HelpKeywordClick) X(HelpSearchClick) X(HelpWhatsNewClick)
 
 // Commands the main window carries out itself.
@@ -26,6 +23,12 @@
     X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick) X(DataOptions_GeneralClick)    \
     X(SSEstSumSBClick) X(SSStabiliseSBClick) X(SSDataListSBClick) X(SSQVFPlotsSBClick)               \
     X(SSEstAllVFSBClick) X(SSExportSBClick) X(SSHomogeneitySBClick)
+
+// The graph document commands (QELMainFormGraphDocuments.cpp).
+#define QEL_MAIN_GRAPH_DOCUMENT_COMMANDS(X)                                                        \
+    X(GraphNewSBClick) X(GraphOpenSBClick) X(GraphSaveSBClick) X(GraphCloseSBClick)                \
+    X(GraphNotesSBClick) X(UnlockSBClick) X(LockSBClick) X(BrowserGraphOpenClick)                  \
+    X(WindowsGraphOpenClick) X(Graph_LockClick) X(Graph_SaveAsClick)
 
 // The spreadsheet edit commands (QELMainFormEditing.cpp).
 #define QEL_MAIN_EDITING_COMMANDS(X)                                                               \

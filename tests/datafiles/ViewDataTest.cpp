@@ -49,7 +49,7 @@ struct Listing {
         w.MakeListBox();
         w.CheckFormSize();
     }
-    QString Row(int i) { return w.DVListBox()->item(i)->text(); }
+    QString Row(int i) { return w.DVListBox()->RowText(i); }
 };
 
 class ViewData : public ::testing::Test {

@@ -86,8 +86,8 @@ TEST_F(DataBrowse, ListsEveryFileWithBlankMarginsAndDetails)
     TQELDataBrowse b(nullptr, 1);
     EXPECT_EQ(b.FoundPanel()->text(), " 5");
     EXPECT_EQ(b.FileListBox()->count(), 7);
-    EXPECT_TRUE(b.FileListBox()->item(0)->text().trimmed().isEmpty());
-    EXPECT_TRUE(b.FileListBox()->item(6)->text().trimmed().isEmpty());
+    EXPECT_TRUE(b.FileListBox()->RowText(0).trimmed().isEmpty());
+    EXPECT_TRUE(b.FileListBox()->RowText(6).trimmed().isEmpty());
     EXPECT_EQ(Order(b), (std::vector<int> { 1, 2, 3, 4, 5 }));
     EXPECT_EQ(b.FileListBox()->ItemIndex(), 1);
     EXPECT_EQ(b.ChosenPath(), folder.file("A_ferritin.KXS"));

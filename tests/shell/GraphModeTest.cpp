@@ -3,6 +3,7 @@
 #include "WhenModal.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "graph/gui/QELGraphForm.h"
+#include "graphdialogs/gui/QELGraphDetailsForm.h"
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "platform/ProgramFolder.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <memory>
@@ -244,15 +246,18 @@ TEST_F(GraphModeTest, InvalidFunctionMessageKeepsItsBoxOpenForDetails)
         auto* details = box->findChild<QPushButton*>(QStringLiteral("DetailsButton"));
         ASSERT_NE(details, nullptr);
         EXPECT_EQ(details->text(), QStringLiteral("&Details ..."));
-        detailsShown = int(messages.requests.size());
+        qeltest::WhenModal<TQELGraphDetails>([&](TQELGraphDetails* report) {
+            ++detailsShown;
+            EXPECT_TRUE(report->DetailsRichEdit->toPlainText().contains(folder.file("tsh1.KXD")));
+            report->CloseButton->click();
+        });
         details->click();
-        detailsShown = int(messages.requests.size()) - detailsShown;
         stillOpen = box->isVisible();
         box->button(QMessageBox::Ok)->click();
     });
     main->SwitchToGraph(graph);
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(detailsShown, 1); // the report (a placeholder until the report viewer lands)
+    EXPECT_EQ(detailsShown, 1);
     EXPECT_TRUE(GraphDocOpen);
     EXPECT_TRUE(GraphDrawable);
     EXPECT_EQ(CurrentGraphFunctions.Count, 1);

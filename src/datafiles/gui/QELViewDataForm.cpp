@@ -83,7 +83,7 @@ TQELViewData::TQELViewData(QWidget* owner, const qel::DVDesignScheme& design, bo
     qel::SetHelpContext(FList, FRegression ? 903 : 902);
     FList->OnMouseDown = [this] { FClicked = true; };
     FList->installEventFilter(this);
-    connect(FList, &QListWidget::currentRowChanged, this, [this](int) {
+    connect(FList, &TQELListBox::currentRowChanged, this, [this](int) {
         if (FList->hasFocus())
             KeepSelectionInRange();
     });

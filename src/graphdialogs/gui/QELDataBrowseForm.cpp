@@ -181,11 +181,11 @@ void TQELDataBrowse::BuildForm()
     FList->setFont(lf);
     FList->OnMouseDown = [this] { FMouseDown = true; };
     FList->installEventFilter(this);
-    connect(FList, &QListWidget::itemClicked, this, [this] {
+    connect(FList, &TQELListBox::rowClicked, this, [this] {
         if (FList->hasFocus())
             KeepSelectionOnFile();
     });
-    connect(FList, &QListWidget::currentRowChanged, this, [this](int) {
+    connect(FList, &TQELListBox::currentRowChanged, this, [this](int) {
         if (FList->hasFocus())
             KeepSelectionOnFile();
     });
@@ -518,8 +518,7 @@ std::vector<int> TQELDataBrowse::ListedFiles() const
 
 QString TQELDataBrowse::ChosenPath() const
 {
-    const QListWidgetItem* item = FList->currentItem();
-    return item ? item->text().trimmed() : QString();
+    return FList->CurrentText().trimmed();
 }
 
 void TQELDataBrowse::UpdateFileDetails()
@@ -714,92 +713,14 @@ void TQELDataBrowse::done(int result)
 
 void TQELDataBrowse::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home
-        || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left
-        || key == Qt::Key_Right;
-    const int lines = FList->VisibleRows();
-    if (nav && (event->modifiers() & Qt::AltModifier)) {
-        const int top = FList->TopIndex();
-        switch (key) {
-        case Qt::Key_PageUp:
-            FList->SetTopIndex(std::max(top - lines, 0));
-            break;
-        case Qt::Key_PageDown:
-            FList->SetTopIndex(top + lines);
-            break;
-        case Qt::Key_Home:
-            FList->SetTopIndex(0);
-            break;
-        case Qt::Key_End:
-            FList->SetTopIndex(FShownCount - 1);
-            break;
-        case Qt::Key_Up:
-            FList->SetTopIndex(std::max(top - 1, 0));
-            break;
-        case Qt::Key_Down:
-            FList->SetTopIndex(top + 1);
-            break;
-        default: {
-            QScrollBar* h = FList->horizontalScrollBar();
-            h->setValue(h->value() + (key == Qt::Key_Left ? -h->singleStep() : h->singleStep()));
-        }
-        }
-        event->accept();
+    const BrowserKey done = BrowserListKey(*FList, *event, FShownCount);
+    if (done == BrowserKey::Passed) {
+        QDialog::keyPressEvent(event);
         return;
     }
-    if (nav && FList->hasFocus() && FShownCount > 0) {
-        const int i = FList->ItemIndex();
-        const QSignalBlocker block(FList);
-        int target = i;
-        switch (key) {
-        case Qt::Key_Up:
-            target = i - 1;
-            break;
-        case Qt::Key_PageUp:
-            target = i - lines;
-            break;
-        case Qt::Key_Home:
-            target = 1;
-            break;
-        case Qt::Key_Down:
-            target = i + 1;
-            break;
-        case Qt::Key_PageDown:
-            target = i + lines;
-            break;
-        case Qt::Key_End:
-            target = FShownCount;
-            break;
-        default: {
-            QScrollBar* h = FList->horizontalScrollBar();
-            h->setValue(h->value() + (key == Qt::Key_Left ? -h->singleStep() : h->singleStep()));
-            event->accept();
-            return;
-        }
-        }
-        const bool up = key == Qt::Key_Up || key == Qt::Key_PageUp || key == Qt::Key_Home;
-        if (up && i > 1) {
-            if (target <= 1) {
-                FList->SetTopIndex(0);
-                FList->SetItemIndex(1);
-                FList->SetTopIndex(0);
-            } else {
-                FList->SetItemIndex(target);
-            }
-        } else if (!up && i < FShownCount) {
-            if (target >= FShownCount) {
-                FList->SetItemIndex(FShownCount + 1);
-                FList->SetItemIndex(FShownCount);
-            } else {
-                FList->SetItemIndex(target);
-            }
-        }
+    if (done == BrowserKey::Moved)
         UpdateFileDetails();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    event->accept();
 }
 
 bool TQELDataBrowse::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,9 @@
 #include "platform/gui/MessageService.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
 #include <QApplication>
 #include <QShowEvent>
 
@@ -66,6 +70,16 @@ QMessageBox::StandardButton PlatformMessageService::show(const MessageRequest& r
         boxIcon(request.icon), title, request.text, request.buttons, request.parent, request.placement);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
+    if (request.details) {
+        QAbstractButton* help = box.button(QMessageBox::Help);
+        if (!help)
+            help = box.addButton(QMessageBox::Help);
+        help->setText(QStringLiteral("&Details ..."));
+        help->setObjectName(QStringLiteral("DetailsButton"));
+        if (auto* row = box.findChild<QDialogButtonBox*>())
+            QObject::disconnect(help, &QAbstractButton::clicked, row, nullptr);
+        QObject::connect(help, &QAbstractButton::clicked, &box, request.details);
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -24,6 +24,8 @@ struct MessageRequest {
     bool beep = false;
     // Top-left screen position of the box from its size; empty: the platform's placement.
     std::function<QPoint(QSize)> placement;
+    // When set, the box's Help button reads "&Details ..." and runs this, the box staying open.
+    std::function<void()> details;
 };
 
 // Every message box and beep of the program goes through the current service, so tests can

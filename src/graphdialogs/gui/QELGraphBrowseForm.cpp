@@ -1,0 +1,778 @@
+#include "graphdialogs/gui/QELGraphBrowseForm.h"
+
+#include "datafiles/DataFiles.h"
+#include "datafiles/gui/DataWindowHost.h"
+#include "estimation/QELEstSummary.h"
+#include "graph/GraphDocuments.h"
+#include "graph/GraphFileScan.h"
+#include "graph/GraphFunctionFiles.h"
+#include "graph/GraphState.h"
+#include "graph/VFGraph.h"
+#include "graphdialogs/BrowserHandOver.h"
+#include "graphdialogs/gui/GraphDocumentsHost.h"
+#include "graphdialogs/gui/QELDataBrowseForm.h"
+#include "graphdialogs/gui/QELGraphDetailsForm.h"
+#include "graphdialogs/gui/QELNotesViewForm.h"
+#include "grid/DataGridStream.h"
+#include "numeric/IndexSort.h"
+#include "numeric/MessagesAndDates.h"
+#include "numeric/NumberFormat.h"
+#include "numeric/gui/LabelFit.h"
+#include "platform/ProgramState.h"
+#include "platform/gui/ContextHelp.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/QELListBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+TQELGraphBrowse* QELGraphBrowse = nullptr;
+
+QEL_STATE_RESET(ResetGraphBrowse, QELGraphBrowse)
+
+namespace {
+
+const QString Padding(300, QLatin1Char(' '));
+const QString CRCR = QStringLiteral("\r\r");
+const QString RefreshHint = QStringLiteral("Click the Refresh button to update the list of graphs.");
+const QString CorruptedText = QStringLiteral(
+    "The selected graph file is corrupted.  Click the Refresh button to update the list of valid graphs.");
+
+bool BeepOnError()
+{
+    return qel::CurrentDataWindowHost().BeepOnError();
+}
+
+void ErrorBox(QWidget* parent, const QString& text)
+{
+    qel::ShowMessage(qel::MessageIcon::Error, text, QMessageBox::Ok, parent, BeepOnError());
+}
+
+QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w = 110)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, 18);
+    return l;
+}
+
+QLabel* Value(QWidget* parent, int x, int y, int w)
+{
+    auto* l = new QLabel(parent);
+    l->setGeometry(x, y, w, 18);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QRadioButton* Radio(QWidget* parent, const QString& text, int x, int y, int w)
+{
+    auto* r = new QRadioButton(text, parent);
+    r->setGeometry(x, y, w, 20);
+    return r;
+}
+
+QPushButton* Button(QWidget* parent, const QString& text, int x, int y, int help)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setGeometry(x, y, 100, 27);
+    b->setAutoDefault(false);
+    qel::SetHelpContext(b, help);
+    return b;
+}
+
+// Reads the graph as far as its notes; true when the reader got there.
+bool ReadGraphToNotes(const QString& path)
+{
+    LoadedGraphDataType.clear();
+    GraphNotesOnly = true;
+    GraphNotesRead = false;
+    try {
+        qel::ReadGraphFile(path);
+    } catch (const qel::GraphReadStopped&) {
+    } catch (const qel::StreamReadError&) {
+    }
+    const bool read = GraphNotesRead;
+    GraphNotesOnly = false;
+    GraphNotesRead = false;
+    return read;
+}
+
+} // namespace
+
+TQELGraphBrowse::TQELGraphBrowse(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("QELGraphBrowse"));
+    setWindowTitle(QStringLiteral(" Variance Function graph browser"));
+    BuildForm();
+    FScreenWidth = screen() ? screen()->geometry().width() : 0;
+    FGraphCount = FShownCount = static_cast<int>(GraphFileDetails.size());
+    FSortCriterion = 1;
+    FSortOrder = 1;
+    ExtractFileDetails();
+    UpdateControls();
+    LBExtents();
+    MakeFileList();
+    UpdateFileDetails();
+    if (FShownCount > 0)
+        FileListBox->setFocus();
+    else
+        RefreshButton->setFocus();
+    FListClicked = false;
+    ApplyButton->setEnabled(false);
+    qel::InstallContextHelp(this, 1500);
+}
+
+TQELGraphBrowse::~TQELGraphBrowse()
+{
+    if (QELGraphBrowse == this)
+        QELGraphBrowse = nullptr;
+}
+
+void TQELGraphBrowse::BuildForm()
+{
+    setFixedSize(724, 500);
+    const char* captions[] = { "Data Type:", "Description:", "Status:", "Created:", "Last Mod:" };
+    QLabel** values[] = { &DTValue, &HeaderValue, &FileTypeValue, &CreatedValue, &LastModValue };
+    for (int i = 0; i < 5; ++i) {
+        Caption(this, QString::fromLatin1(captions[i]), 12, 10 + 20 * i);
+        *values[i] = Value(this, 112, 10 + 20 * i, 600);
+    }
+    Caption(this, QStringLiteral("Variance Functions:"), 12, 110, 130);
+    VFValue = Value(this, 142, 110, 100);
+    FileListBox = new TQELListBox(this);
+    FileListBox->setObjectName(QStringLiteral("FileListBox"));
+    FileListBox->setGeometry(10, 136, 704, 190);
+    QFont lf(QStringLiteral("Arial"), 10);
+    lf.setBold(true);
+    FileListBox->setFont(lf);
+    qel::SetHelpContext(FileListBox, 1510);
+    FileListBox->OnMouseDown = [this] { FListClicked = true; };
+    FileListBox->installEventFilter(this);
+    connect(FileListBox, &TQELListBox::rowClicked, this, [this] {
+        if (FileListBox->hasFocus())
+            KeepSelectionOnGraph();
+    });
+    connect(FileListBox, &TQELListBox::currentRowChanged, this, [this](int) {
+        if (FileListBox->hasFocus())
+            KeepSelectionOnGraph();
+    });
+    FileListBox->FOnScroll = [this](TQELListBox*, int, int) {
+        if (FileListBox->hasFocus())
+            KeepSelectionOnGraph();
+    };
+    DetailsButton = Button(this, QStringLiteral("&Details ..."), 394, 334, 1506);
+    NotesButton = Button(this, QStringLiteral("&View Notes"), 504, 334, 1508);
+    OpenButton = Button(this, QStringLiteral("Borro&w Graph"), 614, 334, 1516);
+    connect(DetailsButton, &QPushButton::clicked, this, &TQELGraphBrowse::DetailsButtonClick);
+    connect(NotesButton, &QPushButton::clicked, this, &TQELGraphBrowse::NotesButtonClick);
+    connect(OpenButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    LowerPanel = new QWidget(this);
+    LowerPanel->setGeometry(0, 368, 724, 132);
+    Caption(LowerPanel, QStringLiteral("Graphs found:"), 12, 6, 90);
+    FoundPanel = new QLabel(LowerPanel);
+    FoundPanel->setObjectName(QStringLiteral("FoundPanel"));
+    FoundPanel->setGeometry(102, 4, 70, 22);
+    FoundPanel->setFrameShape(QFrame::Panel);
+    FoundPanel->setFrameShadow(QFrame::Sunken);
+    auto* crit = new QGroupBox(QStringLiteral(" Sort Criterion "), LowerPanel);
+    crit->setGeometry(10, 32, 180, 92);
+    AlphaRadioButton = Radio(crit, QStringLiteral("Alpha&betically"), 10, 20, 160);
+    CDRadioButton = Radio(crit, QStringLiteral("&Creation Date"), 10, 42, 160);
+    LMDRadioButton = Radio(crit, QStringLiteral("&Last Modified Date"), 10, 64, 160);
+    AlphaRadioButton->setChecked(true);
+    auto* order = new QGroupBox(QStringLiteral(" Sort Order "), LowerPanel);
+    order->setGeometry(200, 32, 130, 70);
+    AscRadioButton = Radio(order, QStringLiteral("Ascendin&g"), 10, 20, 110);
+    DesRadioButton = Radio(order, QStringLiteral("Desce&nding"), 10, 42, 110);
+    AscRadioButton->setChecked(true);
+    auto* show = new QGroupBox(QStringLiteral(" Show "), LowerPanel);
+    show->setGeometry(340, 32, 150, 92);
+    AllRadioButton = Radio(show, QStringLiteral("All Graph&s"), 10, 20, 130);
+    UnlockedRadioButton = Radio(show, QStringLiteral("&Unlocked only"), 10, 42, 130);
+    LockedRadioButton = Radio(show, QStringLiteral("Loc&ked only"), 10, 64, 130);
+    AllRadioButton->setChecked(true);
+    DTCheckBox = new QCheckBox(QStringLiteral("Limit by Data &Type"), LowerPanel);
+    DTCheckBox->setGeometry(500, 36, 210, 20);
+    DTComboBox = new QComboBox(LowerPanel);
+    DTComboBox->setGeometry(500, 58, 214, 24);
+    ApplyButton = Button(LowerPanel, QStringLiteral("&Apply"), 180, 4, 1502);
+    RefreshButton = Button(LowerPanel, QStringLiteral("&Refresh"), 290, 4, 1504);
+    CloseButton = Button(LowerPanel, QStringLiteral("Close"), 504, 92, 3006);
+    HelpButton = Button(LowerPanel, QStringLiteral("&Help"), 614, 92, 1500);
+    connect(ApplyButton, &QPushButton::clicked, this, &TQELGraphBrowse::ApplyButtonClick);
+    connect(RefreshButton, &QPushButton::clicked, this, &TQELGraphBrowse::RefreshButtonClick);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(1500, this); });
+    for (QRadioButton* r : { AlphaRadioButton, CDRadioButton, LMDRadioButton, AscRadioButton, DesRadioButton,
+             AllRadioButton, UnlockedRadioButton, LockedRadioButton })
+        connect(r, &QRadioButton::clicked, this, [this] { ApplyButton->setEnabled(SortCritChange() != 0); });
+    connect(
+        DTComboBox, &QComboBox::activated, this, [this] { ApplyButton->setEnabled(SortCritChange() != 0); });
+    connect(DTCheckBox, &QCheckBox::clicked, this, &TQELGraphBrowse::DTCheckBoxClick);
+}
+
+void TQELGraphBrowse::ExtractFileDetails()
+{
+    if (FGraphCount <= 0)
+        return;
+    for (QStringList* l : { &FPaths, &FFullTypes, &FTypes, &FDescriptions, &FLocks, &FCounts })
+        *l = QStringList { QStringLiteral(" ") };
+    FCreated.assign(1, 0.0);
+    FModified.assign(1, 0.0);
+    QStringList records = GraphFileDetails;
+    std::stable_sort(records.begin(), records.end(), [](const QString& x, const QString& y) {
+        return QString::compare(x.section(qel::RecordSeparator, 0, 0), y.section(qel::RecordSeparator, 0, 0),
+                   Qt::CaseInsensitive)
+            < 0;
+    });
+    qel::GraphDocumentsHost& host = qel::CurrentGraphDocumentsHost();
+    QStringList types;
+    try {
+        const QString sep(qel::RecordSeparator);
+        for (int k = 1; k <= FGraphCount; ++k) {
+            QString record = records.at(k - 1);
+            const QString path = NextField(record, sep);
+            const QString type = NextField(record, sep);
+            const QString description = NextField(record, sep);
+            const QString lock = NextField(record, sep);
+            const QString count = NextField(record, sep);
+            const double created = StrToFloat(NextField(record, sep));
+            const double modified = StrToFloat(NextField(record, sep));
+            FPaths << QStringLiteral(" ") + path;
+            FFullTypes << type;
+            FTypes << FitTextToLabel(DTValue, type);
+            FDescriptions << FitTextToLabel(HeaderValue, description);
+            FLocks << lock;
+            FCounts << count;
+            FCreated.push_back(created);
+            FModified.push_back(modified);
+            host.AddDataType(type);
+            if (!type.isEmpty() && !types.contains(type))
+                types << type;
+        }
+    } catch (const std::exception&) {
+        ErrorBox(this,
+            QStringLiteral(
+                "The list of graphs is corrupted.  Try restoring the list by clicking the Refresh button.  "
+                "Contact the program author if the problem persists."));
+        FGraphCount = FShownCount = 0;
+        FShown.clear();
+        return;
+    }
+    QStringList known = host.DataTypes();
+    for (const QString& t : std::as_const(types))
+        if (!known.contains(t))
+            known << t;
+    std::sort(known.begin(), known.end(),
+        [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    DTComboBox->clear();
+    DTComboBox->addItems(known);
+    DTComboBox->setCurrentIndex(-1);
+    FShown.resize(static_cast<std::size_t>(FGraphCount));
+    for (int k = 1; k <= FGraphCount; ++k)
+        FShown[static_cast<std::size_t>(k - 1)] = k;
+    FShownCount = FGraphCount;
+    FTypeOn = FLockOn = false;
+    FType.clear();
+    FLock.clear();
+}
+
+void TQELGraphBrowse::LimitFileDetails()
+{
+    FShown.clear();
+    for (int k = 1; k <= FGraphCount; ++k) {
+        // The full data type decides; the fitted text is for display only.
+        if (FWantTypeOn && FFullTypes[k] != FWantType)
+            continue;
+        if (FWantLockOn && FLocks[k] != FWantLock)
+            continue;
+        FShown.push_back(k);
+    }
+    FShownCount = static_cast<int>(FShown.size());
+}
+
+void TQELGraphBrowse::LBExtents()
+{
+    const QFontMetrics fm(FileListBox->font());
+    FWidestPath = 0;
+    for (int k : FShown)
+        FWidestPath = std::max(FWidestPath, fm.horizontalAdvance(FPaths[k]));
+}
+
+int TQELGraphBrowse::CheckedCriterion() const
+{
+    return AlphaRadioButton->isChecked() ? 1
+        : CDRadioButton->isChecked()     ? 2
+        : LMDRadioButton->isChecked()    ? 3
+                                         : FSortCriterion;
+}
+
+QString TQELGraphBrowse::CheckedLockText() const
+{
+    if (UnlockedRadioButton->isChecked())
+        return QStringLiteral("Unlocked");
+    if (LockedRadioButton->isChecked())
+        return QStringLiteral("Locked");
+    return QString();
+}
+
+void TQELGraphBrowse::MakeFileList()
+{
+    qel::CurrentDataWindowHost().UpdateProgressBar();
+    FileListBox->clear();
+    FSortIndex.clear();
+    if (FShownCount == 0) {
+        FileListBox->SetHorizontalExtent(0);
+        FileListBox->setEnabled(false);
+        return;
+    }
+    FSortCriterion = CheckedCriterion();
+    FSortOrder = AscRadioButton->isChecked() ? 1 : 2;
+    FileListBox->setEnabled(true);
+    if (FSortCriterion == 1) {
+        FSortIndex = FShown;
+    } else {
+        const int S = FShownCount;
+        std::vector<int> index(static_cast<std::size_t>(S) + 1, 0);
+        std::vector<double> key(static_cast<std::size_t>(S) + 1, 0.0);
+        for (int i = 1; i <= S; ++i) {
+            const auto k = static_cast<std::size_t>(FShown[static_cast<std::size_t>(i - 1)]);
+            index[static_cast<std::size_t>(i)] = int(k);
+            key[static_cast<std::size_t>(i)] = FSortCriterion == 2 ? FCreated[k] : FModified[k];
+        }
+        SortIndexByValue(1, S, index, key);
+        FSortIndex.assign(index.begin() + 1, index.end());
+    }
+    if (FSortOrder == 2)
+        std::reverse(FSortIndex.begin(), FSortIndex.end());
+    AddRows(FSortIndex);
+}
+
+void TQELGraphBrowse::AddRows(const std::vector<int>& order)
+{
+    FileListBox->setUpdatesEnabled(false);
+    FileListBox->clear();
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(order.size()) + 2);
+    rows << Padding;
+    for (int k : order)
+        rows << FPaths[k] + Padding;
+    rows << Padding;
+    FileListBox->addItems(rows);
+    FileListBox->setUpdatesEnabled(true);
+    FileListBox->SetTopIndex(0);
+    FileListBox->SetItemIndex(1);
+    FileListBox->SetTopIndex(0);
+    FileListBox->SetHorizontalExtent(FWidestPath + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+void TQELGraphBrowse::UpdateList()
+{
+    const int order = AscRadioButton->isChecked() ? 1 : 2;
+    const int criterion = CheckedCriterion();
+    if (criterion == FSortCriterion && order == FSortOrder)
+        return;
+    qel::DataWindowHost& host = qel::CurrentDataWindowHost();
+    const bool reverse = criterion == FSortCriterion;
+    FLastListAction = reverse ? QStringLiteral("Reversing graphs") : QStringLiteral("Sorting graphs");
+    host.SetupProgressBar(FLastListAction, 100, 4);
+    host.UpdateProgressBar();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setEnabled(false);
+    if (reverse) {
+        FSortOrder = order;
+        std::reverse(FSortIndex.begin(), FSortIndex.end());
+        AddRows(FSortIndex);
+    } else {
+        MakeFileList();
+    }
+    UpdateFileDetails();
+    host.FinaliseProgressBar(24, 10);
+    setEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
+int TQELGraphBrowse::SortCritChange() const
+{
+    int change = 0;
+    if ((AscRadioButton->isChecked() ? 1 : 2) != FSortOrder)
+        change |= 1;
+    if (CheckedCriterion() != FSortCriterion)
+        change |= 2;
+    if (DTCheckBox->isChecked() != FTypeOn || (DTCheckBox->isChecked() && DTComboBox->currentText() != FType))
+        change |= 4;
+    const QString lock = CheckedLockText();
+    if (lock.isEmpty() ? FLockOn : (!FLockOn || lock != FLock))
+        change |= 8;
+    return change;
+}
+
+void TQELGraphBrowse::DTCheckBoxClick()
+{
+    if (DTCheckBox->isChecked()) {
+        const int i = DTComboBox->findText(FType);
+        if (FTypeOn && i >= 0)
+            DTComboBox->setCurrentIndex(i);
+        else if (DTComboBox->currentIndex() < 0 && DTComboBox->count() > 0)
+            DTComboBox->setCurrentIndex(0);
+        DTComboBox->setFocus();
+    } else {
+        DTComboBox->setCurrentIndex(-1);
+    }
+    ApplyButton->setEnabled(SortCritChange() != 0);
+}
+
+void TQELGraphBrowse::UpdateControls()
+{
+    const bool any = FGraphCount > 0;
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             DTCheckBox, DTComboBox, AllRadioButton, UnlockedRadioButton, LockedRadioButton, ApplyButton })
+        w->setEnabled(any);
+    if (!any)
+        DTComboBox->setCurrentIndex(-1);
+    for (QRadioButton* r :
+        { AlphaRadioButton, CDRadioButton, LMDRadioButton, AscRadioButton, DesRadioButton })
+        r->setEnabled(FShownCount > 1);
+    for (QPushButton* b : { DetailsButton, NotesButton, OpenButton })
+        b->setEnabled(FShownCount > 0);
+    FoundPanel->setText(QStringLiteral(" ") + QString::number(FShownCount));
+}
+
+int TQELGraphBrowse::EntryOfRow(int row) const
+{
+    if (row < 1 || row > static_cast<int>(FSortIndex.size()))
+        return 0;
+    return FSortIndex[static_cast<std::size_t>(row - 1)];
+}
+
+std::vector<int> TQELGraphBrowse::ListedEntries() const
+{
+    return FSortIndex;
+}
+
+QString TQELGraphBrowse::ChosenPath() const
+{
+    return FileListBox->CurrentText().trimmed();
+}
+
+void TQELGraphBrowse::UpdateFileDetails()
+{
+    const int k = FShownCount > 0 ? EntryOfRow(FileListBox->ItemIndex()) : 0;
+    if (k == 0) {
+        for (QLabel* l : { DTValue, HeaderValue, FileTypeValue, CreatedValue, LastModValue, VFValue })
+            l->clear();
+        return;
+    }
+    qel::GraphDocumentsHost& host = qel::CurrentGraphDocumentsHost();
+    const auto stamp = [&](double v) {
+        return FormatTimeStamp(host.ClockHours(), 3, host.DateStyle(), qel::DateTimeFromValue(v));
+    };
+    FileTypeValue->setText(FLocks[k]);
+    CreatedValue->setText(stamp(FCreated[static_cast<std::size_t>(k)]));
+    LastModValue->setText(stamp(FModified[static_cast<std::size_t>(k)]));
+    VFValue->setText(FCounts[k]);
+    DTValue->setText(FTypes[k]);
+    HeaderValue->setText(FDescriptions[k]);
+}
+
+void TQELGraphBrowse::KeepSelectionOnGraph()
+{
+    const int i = FileListBox->ItemIndex();
+    const QSignalBlocker block(FileListBox);
+    if (i > FShownCount) {
+        FileListBox->SetItemIndex(FShownCount);
+    } else if (i <= 0) {
+        if (FileListBox->TopIndex() > 1)
+            FileListBox->SetItemIndex(0);
+        FileListBox->SetItemIndex(1);
+        FileListBox->SetTopIndex(0);
+    }
+    UpdateFileDetails();
+}
+
+void TQELGraphBrowse::ApplyButtonClick()
+{
+    LowerPanel->setEnabled(false);
+    FWantTypeOn = DTCheckBox->isChecked();
+    FWantType = FWantTypeOn ? DTComboBox->currentText() : QString();
+    FWantLock = CheckedLockText();
+    FWantLockOn = !FWantLock.isEmpty();
+    if (FWantTypeOn != FTypeOn || FWantType != FType || FWantLockOn != FLockOn || FWantLock != FLock) {
+        qel::DataWindowHost& host = qel::CurrentDataWindowHost();
+        FLastListAction = QStringLiteral("Updating display");
+        host.SetupProgressBar(FLastListAction, 100, 4);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        setEnabled(false);
+        LimitFileDetails();
+        LBExtents();
+        UpdateControls();
+        MakeFileList();
+        UpdateFileDetails();
+        FTypeOn = FWantTypeOn;
+        FType = FWantType;
+        FLockOn = FWantLockOn;
+        FLock = FWantLock;
+        host.FinaliseProgressBar(24, 10);
+        setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    } else {
+        UpdateList();
+    }
+    LowerPanel->setEnabled(true);
+    ApplyButton->setEnabled(false);
+    if (FileListBox->isEnabled())
+        FileListBox->setFocus();
+}
+
+void TQELGraphBrowse::RefreshButtonClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setEnabled(false);
+    qel::CurrentGraphDocumentsHost().CollectGraphFiles(QStringLiteral("Updating graph details"));
+    FGraphCount = FShownCount = static_cast<int>(GraphFileDetails.size());
+    FShown.clear();
+    DTCheckBox->setChecked(false);
+    AllRadioButton->setChecked(true);
+    AlphaRadioButton->setChecked(true);
+    AscRadioButton->setChecked(true);
+    FWantTypeOn = FWantLockOn = false;
+    FWantType.clear();
+    FWantLock.clear();
+    ExtractFileDetails();
+    UpdateControls();
+    LBExtents();
+    MakeFileList();
+    UpdateFileDetails();
+    qel::CurrentDataWindowHost().FinaliseProgressBar(24, 10);
+    setEnabled(true);
+    ApplyButton->setEnabled(false);
+    if (FShownCount > 0)
+        FileListBox->setFocus();
+    else
+        RefreshButton->setFocus();
+    QApplication::restoreOverrideCursor();
+}
+
+void TQELGraphBrowse::NotesButtonClick()
+{
+    if (FShownCount <= 0) {
+        for (QPushButton* b : { DetailsButton, NotesButton, OpenButton })
+            b->setEnabled(false);
+        return;
+    }
+    const QString path = ChosenPath();
+    if (!QFileInfo(path).isFile()) {
+        ErrorBox(this, QStringLiteral("Could not find graph ") + CRCR + path + CRCR + RefreshHint);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setEnabled(false);
+    const bool read = ReadGraphToNotes(path);
+    setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    if (!read) {
+        ErrorBox(this, QStringLiteral("Graph ") + path + QStringLiteral(" is corrupted."));
+        return;
+    }
+    NotesViewLines = LoadedGraphNotes;
+    NotesViewKind = QStringLiteral("Graph");
+    NotesViewFile = path;
+    TQELNotesView view(this, TQELDataBrowse::NotesScheme);
+    QELNotesView = &view;
+    view.setWindowTitle((LoadedGraphLocked ? QStringLiteral(" Notes for Locked graph ")
+                                           : QStringLiteral(" Notes for Unlocked graph "))
+        + qel::FileNameOnly(path));
+    view.CloseButton()->setFocus();
+    view.exec();
+    QELNotesView = nullptr;
+}
+
+void TQELGraphBrowse::DetailsButtonClick()
+{
+    if (FShownCount <= 0) {
+        for (QPushButton* b : { DetailsButton, NotesButton, OpenButton })
+            b->setEnabled(false);
+        return;
+    }
+    const int row = FileListBox->ItemIndex();
+    const bool typeChecked = DTCheckBox->isChecked();
+    const QString rememberedType = typeChecked ? DTComboBox->currentText() : QString();
+    const int rememberedTypeIndex = DTComboBox->currentIndex();
+    const QString rememberedLock = CheckedLockText();
+    const QString path = ChosenPath();
+    if (!QFileInfo(path).isFile()) {
+        ErrorBox(this, QStringLiteral("Could not find graph") + CRCR + path + CRCR + RefreshHint);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setEnabled(false);
+    const bool usable = ReadGraphToNotes(path) && !LoadedGraphDataType.isEmpty();
+    bool anyValid = true;
+    if (usable) {
+        if (LoadedGraphLocked) {
+            GraphCheckLines = LoadedGraphFiles;
+            GraphCheckHeaders = LoadedGraphHeaders;
+            GraphCheckSets.fill(0);
+            for (int k = 1; k <= std::min<int>(qel::MaxGraphFunctions, int(LoadedGraphFiles.size())); ++k)
+                GraphCheckSets[k] = LoadedGraphFunctions.FunctionSets[k];
+        } else {
+            anyValid = qel::CheckLoadedGraphFiles();
+        }
+        qel::MakeDiagDetails(LoadedGraphLocked);
+    }
+    setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    if (!usable) {
+        ErrorBox(this, CorruptedText);
+        return;
+    }
+    {
+        TQELGraphDetails details(this, GraphDetailsLines);
+        QELGraphDetails = &details;
+        details.setWindowTitle(
+            (LoadedGraphLocked ? QStringLiteral(" Variance functions in Locked graph ")
+                               : QStringLiteral(" Variance functions assigned to Unlocked graph "))
+            + qel::FileNameOnly(path));
+        details.CloseButton->setFocus();
+        details.exec();
+        QELGraphDetails = nullptr;
+    }
+    if (anyValid)
+        return;
+    qel::MessageRequest request;
+    request.icon = qel::MessageIcon::Confirmation;
+    request.text = QStringLiteral("The selected graph has no valid variance functions.  Do you want to "
+                                  "delete this graph file from disk?");
+    request.buttons = QMessageBox::Yes | QMessageBox::No;
+    request.defaultButton = QMessageBox::No;
+    request.parent = this;
+    request.beep = qel::CurrentDataWindowHost().BeepOnInformation();
+    if (qel::ShowMessage(request) != QMessageBox::Yes)
+        return;
+    if (!QFile::remove(path)) {
+        ErrorBox(this, QStringLiteral("Unable to delete graph file;") + CRCR + path + QStringLiteral("\r"));
+        return;
+    }
+    setEnabled(false);
+    qel::CurrentGraphDocumentsHost().CollectGraphFiles(QStringLiteral("Updating graph details"));
+    FGraphCount = FShownCount = static_cast<int>(GraphFileDetails.size());
+    ExtractFileDetails();
+    LimitFileDetails();
+    LBExtents();
+    UpdateControls();
+    MakeFileList();
+    UpdateFileDetails();
+    FLockOn = !rememberedLock.isEmpty();
+    FLock = rememberedLock;
+    if (FShownCount == 0 && typeChecked) {
+        DTCheckBox->setChecked(false);
+        DTComboBox->setCurrentIndex(-1);
+        FTypeOn = FGraphCount > 0;
+        FType = FTypeOn ? rememberedType : QString();
+        ApplyButton->setEnabled(FGraphCount > 0);
+    } else {
+        if (FShownCount > 0) {
+            FileListBox->SetItemIndex(row);
+            KeepSelectionOnGraph();
+        }
+        if (typeChecked) {
+            DTComboBox->setCurrentIndex(rememberedTypeIndex);
+            FTypeOn = true;
+            FType = rememberedType;
+        }
+        ApplyButton->setEnabled(false);
+    }
+    qel::CurrentDataWindowHost().FinaliseProgressBar(24, 10);
+    setEnabled(true);
+    if (FShownCount > 0)
+        FileListBox->setFocus();
+    else if (ApplyButton->isEnabled())
+        ApplyButton->setFocus();
+    else
+        RefreshButton->setFocus();
+}
+
+bool TQELGraphBrowse::FormCloseQuery()
+{
+    if (FShownCount <= 0)
+        return true;
+    const QString path = ChosenPath();
+    if (!QFileInfo(path).isFile()) {
+        ErrorBox(this, QStringLiteral("Could not find graph") + CRCR + path + CRCR + RefreshHint);
+        return false;
+    }
+    QString dt, description;
+    if (!qel::VFGraphValid(path, dt, description)) {
+        ErrorBox(this, CorruptedText);
+        return false;
+    }
+    return true;
+}
+
+void TQELGraphBrowse::done(int result)
+{
+    if (result == QDialog::Accepted && !FormCloseQuery())
+        return;
+    FTag = result == QDialog::Accepted && FShownCount > 0 ? FileListBox->ItemIndex() : -1;
+    QDialog::done(result);
+}
+
+void TQELGraphBrowse::keyPressEvent(QKeyEvent* event)
+{
+    const BrowserKey done = BrowserListKey(*FileListBox, *event, FShownCount);
+    if (done == BrowserKey::Passed) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (done == BrowserKey::Moved)
+        UpdateFileDetails();
+    event->accept();
+}
+
+void TQELGraphBrowse::wheelEvent(QWheelEvent* event)
+{
+    if (!DTComboBox->hasFocus()) {
+        const int top = FileListBox->TopIndex();
+        FileListBox->SetTopIndex(event->angleDelta().y() < 0 ? top + 3 : std::max(0, top - 3));
+    }
+    event->accept();
+}
+
+bool TQELGraphBrowse::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FileListBox && event->type() == QEvent::FocusIn && !FListClicked && FShownCount > 0)
+        KeepSelectionOnGraph();
+    if (watched == FileListBox && event->type() == QEvent::FocusOut)
+        FListClicked = false;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TQELGraphBrowse::paintEvent(QPaintEvent* event)
+{
+    const int w = screen() ? screen()->geometry().width() : 0;
+    if (w != FScreenWidth) {
+        FScreenWidth = w;
+        if (screen())
+            move(screen()->geometry().center() - rect().center());
+        if (QELNotesView)
+            QELNotesView->CheckFormSize();
+    }
+    QDialog::paintEvent(event);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+class TQELListBox;
+
+// The program's chooser of graph files under the program folder (the records of
+// GraphFileDetails), with their details, sorting, limits by data type and lock state, their notes
+// and the report of their function files. Protocol: fill GraphFileDetails
+// (GetGraphFileDetails(2)), create the browser, set OpenButton's caption and help context,
+// exec(); a Tag() above 0 afterwards means ChosenPath() was chosen; delete it.
+class TQELGraphBrowse : public QDialog {
+    Q_OBJECT
+public:
+    explicit TQELGraphBrowse(QWidget* owner);
+    ~TQELGraphBrowse() override;
+
+    int Tag() const { return FTag; }
+    // The trimmed text of the focused row: the chosen graph's full path.
+    QString ChosenPath() const;
+
+    // Steps of the browser, public for its tests.
+    void ExtractFileDetails();
+    void LimitFileDetails();
+    void LBExtents();
+    void UpdateControls();
+    void UpdateFileDetails();
+    void MakeFileList();
+    void UpdateList();
+    // Non-zero when the controls differ from the sort and filter in force.
+    int SortCritChange() const;
+    void ApplyButtonClick();
+    void RefreshButtonClick();
+    void NotesButtonClick();
+    void DetailsButtonClick();
+    void DTCheckBoxClick();
+    // The close query of OK: false keeps the browser open.
+    bool FormCloseQuery();
+
+    int GraphCount() const { return FGraphCount; }
+    int ShownCount() const { return FShownCount; }
+    // The entry numbers shown, in list order.
+    std::vector<int> ListedEntries() const;
+    // "Sorting graphs", "Reversing graphs" or "Updating display": the last rebuild.
+    QString LastListAction() const { return FLastListAction; }
+
+    TQELListBox* FileListBox = nullptr;
+    QLabel *DTValue = nullptr, *HeaderValue = nullptr, *FileTypeValue = nullptr, *CreatedValue = nullptr,
+           *LastModValue = nullptr, *VFValue = nullptr, *FoundPanel = nullptr;
+    QPushButton *DetailsButton = nullptr, *NotesButton = nullptr, *OpenButton = nullptr,
+                *ApplyButton = nullptr, *RefreshButton = nullptr, *CloseButton = nullptr,
+                *HelpButton = nullptr;
+    QRadioButton *AlphaRadioButton = nullptr, *CDRadioButton = nullptr, *LMDRadioButton = nullptr,
+                 *AscRadioButton = nullptr, *DesRadioButton = nullptr, *AllRadioButton = nullptr,
+                 *UnlockedRadioButton = nullptr, *LockedRadioButton = nullptr;
+    QCheckBox* DTCheckBox = nullptr;
+    QComboBox* DTComboBox = nullptr;
+    QWidget* LowerPanel = nullptr;
+
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    void AddRows(const std::vector<int>& order);
+    int EntryOfRow(int row) const;
+    void KeepSelectionOnGraph();
+    int CheckedCriterion() const;
+    QString CheckedLockText() const;
+    bool ReadNotes(const QString& path);
+
+    int FTag = -1;
+    int FGraphCount = 0;
+    int FShownCount = 0;
+    int FSortCriterion = 1;
+    int FSortOrder = 1;
+    int FWidestPath = 0;
+    int FScreenWidth = 0;
+    bool FListClicked = false;
+    // Filter in force and the one wanted by the last Apply.
+    bool FTypeOn = false, FLockOn = false, FWantTypeOn = false, FWantLockOn = false;
+    QString FType, FLock, FWantType, FWantLock;
+    QString FLastListAction;
+    // Per entry k at index k (0 a blank): paths, full and fitted data types, fitted descriptions,
+    // lock texts, function counts, times; the shown entries and the date order.
+    QStringList FPaths, FFullTypes, FTypes, FDescriptions, FLocks, FCounts;
+    std::vector<double> FCreated, FModified;
+    std::vector<int> FShown, FSortIndex;
+};
+
+extern TQELGraphBrowse* QELGraphBrowse;
+
+void ResetGraphBrowse();

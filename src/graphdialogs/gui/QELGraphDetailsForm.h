@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QDialog>
+#include <QFont>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+class QPushButton;
+class QTextEdit;
+class QWidget;
+
+namespace qel {
+
+// The bold blocks of a function-file report: from the ". File: " line of each invalid file to the
+// ")" that closes its reason, as (start, length) in the text of the lines joined by "\n".
+QList<QPair<int, int>> InvalidFileBlocks(const QString& text);
+
+// The window's size for the report: Longest the widest line in pixels, Lines the line count.
+QSize GraphDetailsSize(int longest, int columnStep, int lineHeight, int lines, int frame, int scrollBar,
+    int panelHeight, int designWidth, const QSize& screen);
+
+} // namespace qel
+
+// The read-only report of the data files behind a graph's variance functions (GraphDetailsLines),
+// the blocks of invalid files in bold. The opener sets the caption, exec()s and deletes it.
+class TQELGraphDetails : public QDialog {
+    Q_OBJECT
+public:
+    explicit TQELGraphDetails(QWidget* owner, const QStringList& lines = QStringList());
+
+    // The detailed-summary text scheme the report is shown with.
+    static QString TextFamily;
+    static int TextSize;
+    static bool TextBold;
+    static QRgb TextColor;
+    static QRgb BGColor;
+    static QFont TextFont();
+
+    void CheckFormSize();
+    void CloseButtonExit(QWidget* next);
+
+    QTextEdit* DetailsRichEdit = nullptr;
+    QWidget* DetailsPanel = nullptr;
+    QPushButton* CloseButton = nullptr;
+    QPushButton* HelpButton = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QStringList FLines;
+    int FLineHeight = 0, FColumnStep = 0, FLongest = 0;
+    QSize FLastSize;
+};
+
+extern TQELGraphDetails* QELGraphDetails;
+
+// Gives the report's text scheme its start-up values.
+void ResetGraphDetailsScheme();
