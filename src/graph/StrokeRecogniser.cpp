@@ -49,18 +49,12 @@ QList<QPointF> Normalise(const QList<QPointF>& stroke)
     QList<QPointF> points = ResampleStroke(stroke, SamplePoints);
     if (points.isEmpty())
         return points;
-    double minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
-    for (const QPointF& p : points) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    const double side = std::max(maxX - minX, maxY - minY);
+    const QRectF box = StrokeBounds(points);
+    const double side = std::max(box.width(), box.height());
     if (!(side > 1e-9))
         return {};
     const double scale = BoxSize / side;
-    const QPointF centre((minX + maxX) / 2, (minY + maxY) / 2);
+    const QPointF centre = box.center();
     for (QPointF& p : points)
         p = (p - centre) * scale;
     return points;
@@ -138,6 +132,20 @@ QList<QPointF> StandardShapePoints(int id)
 }
 
 } // namespace
+
+QRectF StrokeBounds(const QList<QPointF>& stroke)
+{
+    if (stroke.isEmpty())
+        return {};
+    double minX = stroke[0].x(), maxX = minX, minY = stroke[0].y(), maxY = minY;
+    for (const QPointF& p : stroke) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+}
 
 QList<QPointF> ResampleStroke(const QList<QPointF>& stroke, int count)
 {
@@ -253,14 +261,8 @@ RecognisedGesture StrokeRecogniser::Recognise(const QList<QPointF>& stroke) cons
     RecognisedGesture best;
     if (stroke.size() < 2)
         return best;
-    double minX = stroke[0].x(), maxX = minX, minY = stroke[0].y(), maxY = minY;
-    for (const QPointF& p : stroke) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    if (maxX - minX < MinimumExtent && maxY - minY < MinimumExtent)
+    const QRectF box = StrokeBounds(stroke);
+    if (box.width() < MinimumExtent && box.height() < MinimumExtent)
         return best;
     const QList<QPointF> points = Normalise(stroke);
     if (points.size() != SamplePoints)

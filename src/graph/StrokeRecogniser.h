@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 // Recognises a pointer stroke as one of a set of named shapes. Shapes are point templates; a stroke
@@ -82,6 +83,8 @@ private:
     QList<Prepared> FPrepared;
 };
 
+// Smallest rectangle holding every point of the stroke.
+QRectF StrokeBounds(const QList<QPointF>& stroke);
 // The stroke resampled to Count points evenly spaced along its length.
 QList<QPointF> ResampleStroke(const QList<QPointF>& stroke, int count);
 

@@ -17,14 +17,9 @@ QList<QPointF> DrawnStroke(const QList<QPointF>& shape, double size, double jitt
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::uniform_int_distribution<int> pace(20, 140);
     const QList<QPointF> dense = qel::ResampleStroke(shape, pace(random) * 3);
-    double minX = dense[0].x(), maxX = minX, minY = dense[0].y(), maxY = minY;
-    for (const QPointF& p : dense) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    const double scale = size / std::max(maxX - minX, maxY - minY);
+    const QRectF box = qel::StrokeBounds(dense);
+    const double minX = box.left(), minY = box.top();
+    const double scale = size / std::max(box.width(), box.height());
     QList<QPointF> stroke;
     for (const QPointF& p : dense)
         stroke.append(QPointF(300 + (p.x() - minX) * scale + unit(random) * jitter * size,
