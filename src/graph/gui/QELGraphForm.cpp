@@ -133,6 +133,7 @@ TQELGraph::TQELGraph(GraphMainWindow* main, QWidget* parent)
     row->addWidget(GraphPanel);
     BuildPopupMenu();
     GraphImage->PopupMenu = GPopupMenu;
+    InstallMouseHandlers();
     QELGraph = this;
     qel::SetGraphWindowHost(this);
     qel::InstallContextHelp(this, 1700);
@@ -189,7 +190,6 @@ void TQELGraph::BuildPanel()
     UserXYCheckBox = new QCheckBox(QStringLiteral("&Reopen with User X, Y"), GraphTypeBox);
     UserXYCheckBox->setObjectName(QStringLiteral("UserXYCheckBox"));
     UserXYCheckBox->setGeometry(8, 104, 176, 22);
-    connect(UserXYCheckBox, &QCheckBox::clicked, this, [](bool on) { UserXY = on; });
 
     GraphDesignBox = box("GraphDesignBox", QStringLiteral(" Design Options "), 56);
     GroupButton = button(GraphDesignBox, "GroupButton", QStringLiteral("G&roup"), QRect(8, 18, 82, 28));

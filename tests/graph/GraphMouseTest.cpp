@@ -1,0 +1,202 @@
+#include "GraphWindowSupport.h"
+
+#include "datafiles/FileState.h"
+#include "graph/GraphMouse.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+
+#include <cmath>
+
+using namespace graphwindow;
+
+namespace {
+
+class GraphMouseGeometry : public graphtest::GraphFixture { };
+
+TEST_F(GraphMouseGeometry, DropsConvertToDataUnitsOfThePlotType)
+{
+    PlotLeft = 50;
+    PlotBottom = 400;
+    XPad = 10;
+    YPad = 5;
+    struct Row {
+        const char* Label;
+        int Type;
+        bool LinX, LinY;
+        double XMin, XScale, YMin, YScale, ImageScale;
+        int Left, Bottom;
+        double X, Y;
+    } rows[] = {
+        // p = 150 - 50 = 100, q = 400 - 300 = 100.
+        { "linear", 1, true, true, 0, 2, 0, 0.5, 1, 150, 300, (100 - 10) / 2.0, 100 / 0.5 },
+        { "log X, log Y", 1, false, false, 1, 100, 0.01, 50, 1, 150, 300, std::pow(10.0, 0.9),
+            0.01 * std::pow(10.0, 95 / 50.0) },
+        { "SD log Y", 2, true, false, 2, 4, 0.1, 20, 1, 150, 300, 2 + 90 / 4.0,
+            0.1 * std::pow(10.0, 95 / 20.0) },
+        { "CV is linear in Y", 3, true, false, 0, 2, 0, 0.25, 1, 150, 300, 45, 400 },
+        { "blow-up uses BlowUpLinear", 4, false, true, 0, 2, 0, 1, 1, 150, 300, 45, 100 },
+        { "left of the plot counts as its edge", 1, true, true, 0, 2, 0, 1, 1, 20, 450, -5, 0 },
+        { "scaled image", 1, true, true, 0, 2, 0, 1, 2, 300, 600, 45, 100 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Label);
+        QPLinear = r.LinX;
+        BlowUpLinear = !r.LinX; // the blow-up row reads BlowUpLinear only
+        if (r.Type == 4)
+            QPLinear = false, BlowUpLinear = true;
+        QPVarLinear = QPSDLinear = r.LinY;
+        XMin = r.XMin;
+        XScale = r.XScale;
+        YMin = r.YMin;
+        YScale = r.YScale;
+        const QPointF at = qel::DropToData(r.Left, r.Bottom, r.Type, r.ImageScale, r.ImageScale);
+        EXPECT_NEAR(at.x(), r.X, 1e-9 * std::max(1.0, std::fabs(r.X)));
+        EXPECT_NEAR(at.y(), r.Y, 1e-9 * std::max(1.0, std::fabs(r.Y)));
+    }
+}
+
+TEST_F(GraphMouseGeometry, DragAreaKeepsTheRectangleInside)
+{
+    const qel::DragRect area = qel::DragAreaOf(QRect(QPoint(10, 10), QPoint(100, 100)));
+    struct Row {
+        const char* Label;
+        qel::DragRect R;
+        bool Inside;
+    } rows[] = {
+        { "inside", { 11, 10, 100, 99 }, true },
+        { "on the left edge", { 10, 20, 50, 50 }, false },
+        { "above the top", { 20, 9, 50, 50 }, false },
+        { "past the right", { 20, 20, 101, 50 }, false },
+        { "on the bottom", { 20, 20, 50, 100 }, false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Label);
+        EXPECT_EQ(qel::InsideDragArea(r.R, area), r.Inside);
+    }
+}
+
+TEST_F(GraphMouseGeometry, ResizeKeepsTheAspectAndTheOppositeCorner)
+{
+    const qel::DragRect start { 100, 100, 300, 200 }; // 200 x 100
+    struct Row {
+        const char* Label;
+        qel::InsetCorner Corner;
+        QPoint Pointer;
+        qel::DragRect Expected;
+    } rows[] = {
+        // SE: from (100, 100), c = 250, b = 120; 2 <= 250 / 120, so the width leads: 250 x 125.
+        { "SE wide", qel::InsetCorner::SE, { 350, 220 }, { 100, 100, 350, 225 } },
+        // NW: from (300, 200), c = 150, b = 80; 2 > 1.875, so the height leads: 160 x 80.
+        { "NW tall", qel::InsetCorner::NW, { 150, 120 }, { 140, 120, 300, 200 } },
+        // NE: from (100, 200), c = 100, b = 50: exactly 2, the width leads: 100 x 50.
+        { "NE", qel::InsetCorner::NE, { 200, 150 }, { 100, 150, 200, 200 } },
+        // SW: from (300, 100), c = 180, b = 60; 2 < 3, so the width leads: 180 x 90.
+        { "SW", qel::InsetCorner::SW, { 120, 160 }, { 120, 100, 300, 190 } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Label);
+        const qel::DragRect got = qel::ResizedInset(start, r.Corner, r.Pointer);
+        EXPECT_EQ(got.Left, r.Expected.Left);
+        EXPECT_EQ(got.Top, r.Expected.Top);
+        EXPECT_EQ(got.Right, r.Expected.Right);
+        EXPECT_EQ(got.Bottom, r.Expected.Bottom);
+    }
+    EXPECT_EQ(qel::ResizedInsetSize(200, 200, 55), 55);
+    EXPECT_EQ(qel::ResizedInsetSize(150, 200, 55), 45); // 41.25
+    EXPECT_EQ(qel::ResizedInsetSize(300, 200, 55), 65); // 82.5
+    EXPECT_EQ(qel::ResizedInsetSize(218, 200, 55), 60); // 59.95
+}
+
+class GraphMouseWindow : public GraphWindowTest {
+protected:
+    void OpenTwoFunctionGraph()
+    {
+        const QStringList files = SDFiles(folder, { 12, 9 });
+        ASSERT_EQ(files.size(), 2);
+        const QString graph = folder.file("two.KXG");
+        ASSERT_TRUE(graphdocs::WriteUnlockedGraph(graph, files));
+        GraphOpenMode = 1;
+        ASSERT_TRUE(qel::GetGraph(graph, fake));
+        ASSERT_TRUE(GraphDrawable);
+        fake.open = true;
+        GraphModifiedFlag = false;
+    }
+    void Drag(QLabel* label, QPoint from, QPoint to)
+    {
+        QTest::mousePress(label, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), label->mapToGlobal(QPointF(to)), Qt::NoButton,
+            Qt::LeftButton, {});
+        QApplication::sendEvent(label, &move);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, to);
+    }
+};
+
+TEST_F(GraphMouseWindow, LabelDropStoresItsDataPositionAndMarksTheGraph)
+{
+    OpenTwoFunctionGraph();
+    QLabel* label = window->VFID[0];
+    ASSERT_TRUE(label->isVisible());
+    const int type = ProfileGraphType;
+    const QRect before = label->geometry();
+    const QPoint press(label->width() / 2, label->height() / 2);
+
+    // A press and release without a move stores nothing.
+    const double x0 = CurveLabelX[type][1];
+    QTest::mousePress(label, Qt::LeftButton, {}, press);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, press);
+    EXPECT_EQ(CurveLabelX[type][1], x0);
+    EXPECT_FALSE(GraphModifiedFlag);
+
+    // A drop outside the label area is refused.
+    Drag(label, press, press + QPoint(-before.x() - 5, 0));
+    EXPECT_EQ(CurveLabelX[type][1], x0);
+    EXPECT_FALSE(GraphModifiedFlag);
+
+    // A drop 20 pixels to the left: the left edge converted on the plot drawn.
+    const int newLeft = before.x() - 20, newBottom = before.y() + before.height();
+    const QPointF expected = qel::DropToData(newLeft, newBottom, type, ImageScaleX, ImageScaleY);
+    const double p = std::max(0, newLeft - PlotLeft);
+    EXPECT_NEAR(expected.x(),
+        QPLinear ? XMin + (p - XPad) / XScale : XMin * std::pow(10.0, (p - XPad) / XScale),
+        1e-9 * std::fabs(expected.x()) + 1e-12);
+    Drag(label, press, press + QPoint(-20, 0));
+    EXPECT_TRUE(GraphModifiedFlag);
+    EXPECT_DOUBLE_EQ(CurveLabelX[type][1], expected.x());
+    EXPECT_DOUBLE_EQ(CurveLabelY[type][1], expected.y());
+}
+
+TEST_F(GraphMouseWindow, UserXYBoxMarksTheGraphWhenItDiffersFromTheFile)
+{
+    OpenTwoFunctionGraph();
+    FileUserXY = false;
+    window->UserXYCheckBox->setEnabled(true);
+    window->UserXYCheckBox->setChecked(true);
+    window->UserXYCheckBoxClick();
+    EXPECT_TRUE(UserXY);
+    EXPECT_TRUE(GraphModifiedFlag);
+    GraphModifiedFlag = false;
+    FileUserXY = true;
+    window->UserXYCheckBoxClick();
+    EXPECT_FALSE(GraphModifiedFlag);
+}
+
+TEST_F(GraphMouseWindow, StrokeLeavingTheImageDoesNothing)
+{
+    OpenTwoFunctionGraph();
+    const bool linear = QPLinear;
+    window->GraphImageMouseDown(Qt::LeftButton, PlotLeft + 20, PlotBottom - 50);
+    window->GraphImageMouseMove(PlotLeft + 20, window->GraphImage->height() + 5);
+    window->FormGesture(QStringLiteral("L1"));
+    EXPECT_EQ(QPLinear, linear);
+    EXPECT_FALSE(window->GestureTrack.Tracking);
+    // Drawn down through the X axis it toggles the X scale and marks the graph.
+    window->GraphImageMouseDown(Qt::LeftButton, PlotLeft + 20, PlotBottom - 50);
+    window->GraphImageMouseMove(PlotLeft + 40, PlotBottom + 5);
+    window->FormGesture(QStringLiteral("L1"));
+    EXPECT_NE(QPLinear, linear);
+    EXPECT_TRUE(GraphModifiedFlag);
+}
+
+} // namespace
