@@ -2,7 +2,7 @@
 
 #include "datafiles/FileState.h"
 #include "estimation/EstimationData.h"
-#include "graph/StrokeRecogniser.h"
+#include "numeric/StrokeRecogniser.h"
 #include "numeric/AxisLayout.h"
 #include "numeric/CVProfiles.h"
 #include "numeric/CheckedMath.h"

@@ -3,7 +3,7 @@
 #include "graph/GraphGestures.h"
 #include "graph/GraphHost.h"
 #include "graph/GraphMouse.h"
-#include "graph/StrokeRecogniser.h"
+#include "numeric/StrokeRecogniser.h"
 #include "grid/GridHost.h"
 #include "settings/GraphTemplateText.h"
 
