@@ -200,3 +200,76 @@ TEST_F(GraphMouseWindow, StrokeLeavingTheImageDoesNothing)
 }
 
 } // namespace
+
+#include "common/Screenshot.h"
+#include "graph/InsetLayout.h"
+
+#include <QRadioButton>
+
+namespace {
+
+class InsetWindow : public GraphMouseWindow {
+protected:
+    void ShowInset(int code, bool insetTitle = false)
+    {
+        OpenTwoFunctionGraph();
+        QPSDPlotTitle = insetTitle;
+        QPTitle = QStringLiteral("Inset test");
+        QPInset = code;
+        QPInsetSize = 55;
+        QPInsetX = QPInsetY = -1001.0;
+        window->InsetRadioButton->setChecked(true);
+        window->VarRadioButtonClick();
+        ASSERT_EQ(GraphType, 6);
+    }
+};
+
+TEST_F(InsetWindow, InsetGraphIsDrawnWithItsLabelOverTheInset)
+{
+    ShowInset(12, true); // variance base plot, SD inset
+    EXPECT_TRUE(QPSDPlotTitle); // the inset never shows its title, and its flag comes back
+    EXPECT_EQ(ProfileGraphType, 1);
+    ASSERT_TRUE(window->GraphLabel->isVisible());
+    const QRect inset = window->GraphLabel->geometry();
+    EXPECT_EQ(inset.width(), InsetWidth);
+    EXPECT_TRUE(window->GraphImage->rect().contains(inset));
+    // Default position: a twentieth of the base plot's width from its left edge.
+    EXPECT_EQ(inset.x(), PlotLeft + PlotWidth / 20);
+    EXPECT_LE(InsetDragRect.top(), inset.y());
+    if (!qeltest::ScreenshotFolder().isEmpty())
+        qeltest::SaveScreenshot(window.get(), QStringLiteral("inset-graph"));
+}
+
+TEST_F(InsetWindow, MovingTheInsetStoresItsPositionWithoutMarkingTheGraph)
+{
+    ShowInset(13);
+    QLabel* g = window->GraphLabel;
+    const QPoint press(g->width() / 2, g->height() / 2);
+    // A press and release without a move selects the inset and shows its handles.
+    QTest::mousePress(g, Qt::LeftButton, {}, press);
+    QTest::mouseRelease(g, Qt::LeftButton, {}, press);
+    EXPECT_TRUE(window->GStart);
+    EXPECT_TRUE(window->SELabel->isVisible());
+    // Resizing below 45 % of the base width is refused.
+    const int size = QPInsetSize;
+    const double x = QPInsetX;
+    QLabel* se = window->SELabel;
+    QTest::mousePress(se, Qt::LeftButton, {}, QPoint(1, 1));
+    QMouseEvent shrink(QEvent::MouseMove, QPointF(-g->width() / 2, -g->height() / 2), QPointF(), Qt::NoButton,
+        Qt::LeftButton, {});
+    QApplication::sendEvent(se, &shrink);
+    QTest::mouseRelease(se, Qt::LeftButton, {}, QPoint(-g->width() / 2, -g->height() / 2));
+    EXPECT_EQ(QPInsetSize, size);
+    EXPECT_EQ(QPInsetX, x);
+    EXPECT_FALSE(window->SELabel->isVisible());
+    // A move 10 pixels right: its left and bottom edges in base-plot units.
+    const QRect before = g->geometry();
+    const QPointF expected = qel::DropToData(
+        before.x() + 10, before.y() + before.height(), QPInset / 10, ImageScaleX, ImageScaleY);
+    Drag(g, press, press + QPoint(10, 0));
+    EXPECT_NE(QPInsetX, -1001.0);
+    EXPECT_NEAR(QPInsetX, expected.x(), 1e-9 * std::fabs(expected.x()) + 1e-12);
+    EXPECT_FALSE(GraphModifiedFlag);
+}
+
+} // namespace

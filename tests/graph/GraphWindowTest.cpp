@@ -74,7 +74,7 @@ TEST_F(GraphWindowTest, InsetOnAnXAxisStartingBelowZeroLeavesTheCVProfileOut)
         EXPECT_FALSE(window->GroupButton->isVisible());
         EXPECT_FALSE(window->XRangeButton->isEnabled());
     }
-    EXPECT_EQ(fake.notAvailable.count(QStringLiteral("DisplayInsetGraph")), 3);
+    EXPECT_FALSE(fake.notAvailable.contains(QStringLiteral("DisplayInsetGraph")));
 }
 
 TEST_F(GraphWindowTest, OutputButtonHandsTheKindOfTheGraphShown)

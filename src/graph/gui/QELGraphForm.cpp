@@ -649,6 +649,18 @@ void TQELGraph::DisplayGraph()
         qel::DrawGraph(painter, args);
     }
     DisplayPass = false;
+    ShowDrawing(bitmap);
+    UpdateGraphPopup();
+    GraphImage->AutoPopup = true;
+    ImageScaleX = double(GraphImage->width()) / Wi;
+    ImageScaleY = double(GraphImage->height()) / Hi;
+    PlaceDragAreas(ProfileGraphType);
+    FMain->UpdateDataTypeBitmap(GraphDataType);
+}
+
+// The picture just drawn on show and as the clean copy, and what it shows.
+void TQELGraph::ShowDrawing(const QImage& bitmap)
+{
     GraphImage->Picture = bitmap;
     StoreImage = bitmap;
     GraphImage->update();
@@ -656,11 +668,11 @@ void TQELGraph::DisplayGraph()
     TitleStatus = TitleVisible = GetTitleStatus();
     LabelStatus = LabelVisible = GetLabelStatus();
     IDStatus = IDVisible = GetIDStatus();
-    UpdateGraphPopup();
-    GraphImage->AutoPopup = true;
-    const int t = ProfileGraphType;
-    ImageScaleX = double(GraphImage->width()) / Wi;
-    ImageScaleY = double(GraphImage->height()) / Hi;
+}
+
+// The label and table drag areas over the plot of type t just drawn, and their handles shown.
+void TQELGraph::PlaceDragAreas(int t)
+{
     const auto scaled = [](double v, double s) { return static_cast<int>(::Round(v * s)); };
     if (GraphIDsOn[t]) {
         LabelDragRect = QRect(QPoint(scaled(PlotLeft, ImageScaleX),
@@ -677,13 +689,6 @@ void TQELGraph::DisplayGraph()
                 QPoint(scaled(PlotLeft + PlotWidth, ImageScaleX), scaled(PlotBottom, ImageScaleY)));
         TableLabel->show();
     }
-    FMain->UpdateDataTypeBitmap(GraphDataType);
-}
-
-void TQELGraph::DisplayInsetGraph()
-{
-    // The inset plot comes with the graph interaction; the base graph stays on display.
-    FMain->NotAvailableYet(QStringLiteral("DisplayInsetGraph"));
 }
 
 void TQELGraph::VFButtonClick()

@@ -163,6 +163,9 @@ public:
     void UserXYCheckBoxClick();
     // The gesture of this name (empty: none recognised) over the tracked stroke.
     void FormGesture(const QString& GestureName);
+    // The label and table drag areas over the plot of type t just drawn (QELGraphForm.cpp).
+    void PlaceDragAreas(int t);
+    void ShowDrawing(const QImage& bitmap);
     qel::GestureStroke GestureTrack;
     QList<QPointF> GesturePoints;
     qel::StrokeRecogniser GraphGestureManager { qel::PlotGestureTemplates() };
