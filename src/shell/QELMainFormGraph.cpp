@@ -11,6 +11,7 @@
 #include "graph/GraphState.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/InsetGraphOutput.h"
 #include "graphdialogs/gui/ProfileGraphOutput.h"
 #include "graphdialogs/gui/ProfileGraphPainterDrawing.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
@@ -72,6 +73,12 @@ QMessageBox::StandardButton DetailsMessage(QWidget* parent, QMessageBox::Icon ic
 PainterProfileGraphDrawing& ProfileDrawing()
 {
     static PainterProfileGraphDrawing drawing;
+    return drawing;
+}
+
+InsetGraphDrawing& InsetDrawing()
+{
+    static InsetGraphDrawing drawing;
     return drawing;
 }
 
@@ -222,7 +229,11 @@ void TQELMain::CreateGraphWindow()
     auto* window = new TQELGraph(FGraphAdapter, DataClientArea());
     DataClientArea()->layout()->addWidget(window);
     qel::RegisterProfileGraphOutput(qel::ProfileDrawing());
-    connect(window, &QObject::destroyed, this, [] { qel::UnregisterGraphOutput(14); });
+    qel::RegisterInsetGraphOutput(qel::InsetDrawing());
+    connect(window, &QObject::destroyed, this, [] {
+        qel::UnregisterGraphOutput(14);
+        qel::UnregisterGraphOutput(15);
+    });
     window->show();
     UpdateOnGraphClose();
     window->CheckFormSize();

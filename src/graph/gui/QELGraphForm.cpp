@@ -5,6 +5,7 @@
 #include "graph/GraphDocuments.h"
 #include "graph/GraphState.h"
 #include "graph/GraphTemplateChange.h"
+#include "graph/InsetLayout.h"
 #include "graph/gui/GraphPainter.h"
 #include "numeric/CVProfiles.h"
 #include "numeric/NumberFormat.h"
@@ -700,13 +701,16 @@ void TQELGraph::GraphOutputButtonClick()
 {
     FMain->SetMainEnabled(false);
     MinShadingSpacing = 2 * BaseBandLevels;
+    if (GraphType == 6)
+        MinShadingSpacing = std::max(MinShadingSpacing, 2 * InsetBandLevels);
     ZoomGraph();
     const int kind = GraphType > 5 ? 15 : 14;
     bool shading = false;
     if (kind == 14)
         shading = qel::TypeBandFlag(ProfileGraphType) && BaseBandCount > 0;
     else
-        shading = qel::TypeBandFlag(QPInset / 10) && BaseBandCount > 0;
+        shading = (qel::TypeBandFlag(QPInset / 10) && BaseBandCount > 0)
+            || (qel::TypeBandFlag(QPInset % 10) && InsetBandCount > 0);
     FMain->OpenGraphOutput(kind, MinShadingSpacing, shading);
     FMain->SetMainEnabled(true);
     HelpControls();
