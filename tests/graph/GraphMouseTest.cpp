@@ -273,3 +273,135 @@ TEST_F(InsetWindow, MovingTheInsetStoresItsPositionWithoutMarkingTheGraph)
 }
 
 } // namespace
+
+#include "graph/GraphDocuments.h"
+#include "graph/gui/FunctionBrowserHooks.h"
+
+#include <QDir>
+
+namespace {
+
+class FunctionButton : public GraphMouseWindow {
+protected:
+    void SetUp() override
+    {
+        GraphMouseWindow::SetUp();
+        qel::FunctionBrowserHooks hooks;
+        hooks.FillAvailable = [this](const QString&) { ++fills; };
+        hooks.Run = [this](QWidget*, bool locked, int& total) {
+            ranLocked = locked;
+            if (choose)
+                choose();
+            total = chosenTotal;
+            return accept;
+        };
+        hooks.MainGraphState = [this](bool open) { states << open; };
+        qel::SetFunctionBrowserHooks(std::move(hooks));
+    }
+    void TearDown() override
+    {
+        qel::SetFunctionBrowserHooks({});
+        GraphMouseWindow::TearDown();
+    }
+    int fills = 0;
+    bool ranLocked = false;
+    bool accept = true;
+    int chosenTotal = 0;
+    std::function<void()> choose;
+    QList<bool> states;
+};
+
+TEST_F(FunctionButton, OKWithoutAChangeModifiesNothing)
+{
+    OpenTwoFunctionGraph();
+    const QStringList ids = GraphFunctionIDs;
+    chosenTotal = CurrentGraphFunctions.TotalSets;
+    window->VFButtonClick();
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(GraphFunctionIDs, ids);
+    EXPECT_FALSE(GraphModifiedFlag);
+    EXPECT_TRUE(states.isEmpty());
+    EXPECT_TRUE(InitialFileDetails.isEmpty());
+}
+
+TEST_F(FunctionButton, LockedGraphReordersWithoutReadingAFile)
+{
+    OpenTwoFunctionGraph();
+    GraphLocked = true;
+    const QStringList ids = GraphFunctionIDs;
+    for (const QString& f : ids)
+        QFile::remove(f);
+    const double firstMax = CurrentGraphFunctions.UMax[1], secondMax = CurrentGraphFunctions.UMax[2];
+    const int firstSets = CurrentGraphFunctions.FunctionSets[1];
+    const double firstMean = EstimationSets.SetMeans[1];
+    GraphIDsOn.fill(false);
+    choose = [] { SelectedFileDetails = { SelectedFileDetails[1], SelectedFileDetails[0] }; };
+    window->VFButtonClick();
+    EXPECT_TRUE(ranLocked);
+    EXPECT_EQ(fills, 0);
+    EXPECT_EQ(GraphFunctionIDs, QStringList({ ids[1], ids[0] }));
+    EXPECT_EQ(CurrentGraphFunctions.UMax[1], secondMax);
+    EXPECT_EQ(CurrentGraphFunctions.UMax[2], firstMax);
+    EXPECT_TRUE(GraphModifiedFlag);
+    EXPECT_EQ(states, QList<bool>({ true }));
+    for (int t = 1; t <= 5; ++t)
+        EXPECT_TRUE(GraphIDsOn[t]);
+    // The raw pairs follow: the first function's first pair is now after the second's pairs.
+    if (GraphRawData)
+        EXPECT_EQ(EstimationSets.SetMeans[std::size_t(CurrentGraphFunctions.FunctionSets[1] + 1)], firstMean);
+    EXPECT_EQ(CurrentGraphFunctions.FunctionSets[2], firstSets);
+}
+
+TEST_F(FunctionButton, CancelChangesNothing)
+{
+    OpenTwoFunctionGraph();
+    accept = false;
+    const QStringList ids = GraphFunctionIDs;
+    choose = [] { SelectedFileDetails.removeLast(); };
+    window->VFButtonClick();
+    EXPECT_EQ(GraphFunctionIDs, ids);
+    EXPECT_FALSE(GraphModifiedFlag);
+}
+
+} // namespace
+
+#include "settings/SettingsFiles.h"
+
+namespace {
+
+TEST_F(FunctionButton, EveryChosenFileInvalidOffersDeletionOnlyForAGraphWithItsOwnFile)
+{
+    struct Row {
+        const char* Label;
+        bool OwnFile;
+    } rows[] = { { "a graph never saved", false }, { "a graph read from its file", true } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Label);
+        OpenTwoFunctionGraph();
+        GraphLocked = false;
+        GraphUnsaved = !r.OwnFile;
+        const QString graphFile = GraphFileName;
+        ASSERT_TRUE(QFileInfo(graphFile).isFile());
+        choose = [this] {
+            SelectedFileDetails = { folder.file("missing.KXS") + qel::FieldSeparator + QStringLiteral("x") };
+        };
+        qel::RecordingMessageService messages;
+        messages.answer = QMessageBox::No;
+        qel::ScopedMessageService scoped(messages);
+        window->VFButtonClick();
+        ASSERT_EQ(messages.requests.size(), 1);
+        const qel::MessageRequest& m = messages.requests[0];
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("The single variance function assigned to graph \r\r")));
+        EXPECT_EQ(
+            m.text.contains(QStringLiteral("Do you want to delete this graph file from disk?")), r.OwnFile);
+        EXPECT_EQ(m.buttons, r.OwnFile ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
+        if (r.OwnFile)
+            EXPECT_EQ(m.defaultButton, QMessageBox::No);
+        EXPECT_TRUE(QFileInfo(graphFile).isFile());
+        EXPECT_FALSE(GraphDrawable);
+        EXPECT_TRUE(GraphModifiedFlag);
+        states.clear();
+    }
+}
+
+} // namespace

@@ -692,11 +692,6 @@ void TQELGraph::PlaceDragAreas(int t)
     }
 }
 
-void TQELGraph::VFButtonClick()
-{
-    FMain->NotAvailableYet(QStringLiteral("VFButtonClick"));
-}
-
 void TQELGraph::GraphOutputButtonClick()
 {
     FMain->SetMainEnabled(false);

@@ -163,6 +163,10 @@ public:
     void UserXYCheckBoxClick();
     // The gesture of this name (empty: none recognised) over the tracked stroke.
     void FormGesture(const QString& GestureName);
+    // The browser's choice applied to a locked or unlocked graph (QELGraphFormFunctions.cpp).
+    void ApplyLockedChoice();
+    void ApplyUnlockedChoice(int totalSets, int S0);
+    void ShowGraphAfterChoice(bool drawable, const QString& refusal);
     // The label and table drag areas over the plot of type t just drawn (QELGraphForm.cpp).
     void PlaceDragAreas(int t);
     void ShowDrawing(const QImage& bitmap);
