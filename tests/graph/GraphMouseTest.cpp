@@ -347,8 +347,8 @@ TEST_F(FunctionButton, LockedGraphReordersWithoutReadingAFile)
     for (int t = 1; t <= 5; ++t)
         EXPECT_TRUE(GraphIDsOn[t]);
     // The raw pairs follow: the first function's first pair is now after the second's pairs.
-    if (GraphRawData)
-        EXPECT_EQ(EstimationSets.SetMeans[std::size_t(CurrentGraphFunctions.FunctionSets[1] + 1)], firstMean);
+    ASSERT_TRUE(GraphRawData);
+    EXPECT_EQ(EstimationSets.SetMeans[std::size_t(CurrentGraphFunctions.FunctionSets[1] + 1)], firstMean);
     EXPECT_EQ(CurrentGraphFunctions.FunctionSets[2], firstSets);
 }
 
@@ -395,8 +395,9 @@ TEST_F(FunctionButton, EveryChosenFileInvalidOffersDeletionOnlyForAGraphWithItsO
         EXPECT_EQ(
             m.text.contains(QStringLiteral("Do you want to delete this graph file from disk?")), r.OwnFile);
         EXPECT_EQ(m.buttons, r.OwnFile ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
-        if (r.OwnFile)
+        if (r.OwnFile) {
             EXPECT_EQ(m.defaultButton, QMessageBox::No);
+        }
         EXPECT_TRUE(QFileInfo(graphFile).isFile());
         EXPECT_FALSE(GraphDrawable);
         EXPECT_TRUE(GraphModifiedFlag);
