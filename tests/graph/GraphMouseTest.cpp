@@ -1,5 +1,7 @@
 #include "GraphWindowSupport.h"
 
+#include "common/Screenshot.h"
+
 #include "datafiles/FileState.h"
 #include "graph/GraphMouse.h"
 
@@ -161,6 +163,15 @@ TEST_F(GraphMouseWindow, LabelDropStoresItsDataPositionAndMarksTheGraph)
     EXPECT_NEAR(expected.x(),
         QPLinear ? XMin + (p - XPad) / XScale : XMin * std::pow(10.0, (p - XPad) / XScale),
         1e-9 * std::fabs(expected.x()) + 1e-12);
+    if (!qeltest::ScreenshotFolder().isEmpty()) {
+        // The highlighted curve and the focus rectangle while the label is carried.
+        QTest::mousePress(label, Qt::LeftButton, {}, press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(press + QPoint(-40, -30)), QPointF(), Qt::NoButton,
+            Qt::LeftButton, {});
+        QApplication::sendEvent(label, &move);
+        qeltest::SaveScreenshot(window.get(), QStringLiteral("label-drag"));
+        QTest::mouseRelease(label, Qt::LeftButton, {}, press);
+    }
     Drag(label, press, press + QPoint(-20, 0));
     EXPECT_TRUE(GraphModifiedFlag);
     EXPECT_DOUBLE_EQ(CurveLabelX[type][1], expected.x());
@@ -201,7 +212,6 @@ TEST_F(GraphMouseWindow, StrokeLeavingTheImageDoesNothing)
 
 } // namespace
 
-#include "common/Screenshot.h"
 #include "graph/InsetLayout.h"
 
 #include <QRadioButton>
