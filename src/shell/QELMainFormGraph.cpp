@@ -101,6 +101,11 @@ void InstallFunctionBrowserHooks(TQELMain* m)
         totalSets = browser.TotalSetsPanel ? browser.TotalSetsPanel->text().trimmed().toInt() : 0;
         return true;
     };
+    hooks.SetupProgress
+        = [m](const QString& caption, int upperLimit, int step) { m->SetupProgressBar(caption, upperLimit, step); };
+    hooks.FinaliseProgress = [m](int maxCount, int delay) {
+        m->FinaliseProgressBar(maxCount, static_cast<unsigned short>(delay));
+    };
     hooks.MainGraphState = [m](bool graphOpen) {
         if (graphOpen) {
             m->UpdateOnGraphOpen();

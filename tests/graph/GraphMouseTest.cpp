@@ -284,6 +284,7 @@ TEST_F(InsetWindow, MovingTheInsetStoresItsPositionWithoutMarkingTheGraph)
 
 } // namespace
 
+#include "graph/FunctionAssignment.h"
 #include "graph/GraphDocuments.h"
 #include "graph/gui/FunctionBrowserHooks.h"
 
@@ -306,6 +307,7 @@ protected:
             return accept;
         };
         hooks.MainGraphState = [this](bool open) { states << open; };
+        hooks.SetupProgress = [this](const QString& caption, int, int) { captions << caption; };
         qel::SetFunctionBrowserHooks(std::move(hooks));
     }
     void TearDown() override
@@ -319,6 +321,7 @@ protected:
     int chosenTotal = 0;
     std::function<void()> choose;
     QList<bool> states;
+    QStringList captions;
 };
 
 TEST_F(FunctionButton, OKWithoutAChangeModifiesNothing)
@@ -413,6 +416,31 @@ TEST_F(FunctionButton, EveryChosenFileInvalidOffersDeletionOnlyForAGraphWithItsO
         EXPECT_TRUE(GraphModifiedFlag);
         states.clear();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FunctionButton, AGraphWithoutFunctionsIsOrganizedFromTheChosenFiles)
+{
+    OpenTwoFunctionGraph();
+    GraphLocked = false;
+    QStringList records;
+    for (int i = 1; i <= 2; ++i)
+        records << qel::StoredFunctionRecord(i);
+    CurrentGraphFunctions.Count = CurrentGraphFunctions.Shown = 0;
+    GraphFunctionIDs.clear();
+    GraphIDsOn.fill(false);
+    choose = [records] { SelectedFileDetails = records; };
+    window->VFButtonClick();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Organizing graph")));
+    EXPECT_FALSE(captions.contains(QStringLiteral("Reorganizing graph")));
+    EXPECT_EQ(CurrentGraphFunctions.Count, 2);
+    EXPECT_TRUE(GraphDrawable);
+    EXPECT_EQ(GraphOpenMode, 9);
+    for (int t = 1; t <= 5; ++t)
+        EXPECT_TRUE(GraphIDsOn[t]);
 }
 
 } // namespace

@@ -20,6 +20,9 @@ struct FunctionBrowserHooks {
     std::function<bool(QWidget* owner, bool locked, int& totalSets)> Run;
     // The main window in its open-graph state (true) or without a graph (false).
     std::function<void(bool graphOpen)> MainGraphState;
+    // The main window's progress bar with its caption, and its closing.
+    std::function<void(const QString& caption, int upperLimit, int step)> SetupProgress;
+    std::function<void(int maxCount, int delay)> FinaliseProgress;
     // A message box; with details, an extra "&Details ..." button opens the graph details viewer.
     std::function<QMessageBox::StandardButton(const MessageRequest& request, bool details)> Message;
 };

@@ -57,6 +57,18 @@ QStringList SelectedPaths()
     return paths;
 }
 
+void SetupProgress(const QString& caption, int upperLimit)
+{
+    if (Hooks().SetupProgress)
+        Hooks().SetupProgress(caption, upperLimit, 4);
+}
+
+void CloseProgress(int maxCount, int delay)
+{
+    if (Hooks().FinaliseProgress)
+        Hooks().FinaliseProgress(maxCount, delay);
+}
+
 void MarkGraphChanged()
 {
     GraphModifiedFlag = true;
@@ -112,6 +124,7 @@ void TQELGraph::VFButtonClick()
     FMain->SetMainEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ZoomGraph();
+    SetupProgress(QStringLiteral("Constructing browser"), 100);
     LoadedGraphFunctions.TotalSets = c.TotalSets;
     LoadedGraphRawData = GraphRawData;
     DataFileDetails.clear();
@@ -125,6 +138,7 @@ void TQELGraph::VFButtonClick()
             DataFileDetails << qel::StoredFunctionRecord(i);
     }
     InitialFileDetails = SelectedFileDetails;
+    CloseProgress(0, 0);
     QApplication::restoreOverrideCursor();
     FMain->SetMainEnabled(true);
     int totalSets = 0;
@@ -175,6 +189,7 @@ void TQELGraph::ApplyLockedChoice()
     if (!plan.Changed && !plan.Resized)
         return;
     MarkGraphChanged();
+    SetupProgress(QStringLiteral("Reorganizing graph"), 100);
     c.Shown = static_cast<int>(SelectedFileDetails.size());
     if (plan.Changed)
         qel::ReorderGraphFunctions(plan.Permutation);
@@ -182,6 +197,7 @@ void TQELGraph::ApplyLockedChoice()
         GraphOpenMode = 6;
         GraphDrawable = qel::UpdateGraphParams();
     }
+    CloseProgress(24, 100);
     ShowGraphAfterChoice(GraphDrawable,
         GraphDrawable      ? QString()
             : plan.Resized ? RevisedDataRatioText
@@ -200,6 +216,7 @@ void TQELGraph::ApplyUnlockedChoice(int totalSets, int S0)
         if (!plan.Changed && !plan.Resized)
             return;
         MarkGraphChanged();
+        SetupProgress(QStringLiteral("Reorganizing graph"), 100);
         c.Count = c.Shown = n;
         if (plan.Changed)
             qel::ReorderGraphFunctions(plan.Permutation);
@@ -209,6 +226,7 @@ void TQELGraph::ApplyUnlockedChoice(int totalSets, int S0)
             GraphOpenMode = 7;
             GraphDrawable = qel::UpdateGraphParams();
         }
+        CloseProgress(24, 100);
         ShowGraphAfterChoice(GraphDrawable,
             GraphDrawable      ? QString()
                 : plan.Resized ? RevisedDataRatioText
@@ -216,11 +234,13 @@ void TQELGraph::ApplyUnlockedChoice(int totalSets, int S0)
         return;
     }
     MarkGraphChanged();
+    SetupProgress(S0 == 0 ? QStringLiteral("Organizing graph") : QStringLiteral("Reorganizing graph"), 200);
     c.Count = c.Shown = n;
     GraphFunctionIDs = SelectedPaths();
     qel::CarryFunctionSettings(plan.Permutation);
     GraphOpenMode = S0 == 0 ? 9 : 8;
     const bool drawable = qel::CheckGraphContents();
+    CloseProgress(24, 100);
     GraphDrawable = drawable;
     c.Shown = c.Count;
     if (drawable) {
