@@ -108,6 +108,8 @@ public:
     }
     bool GraphDocumentOpen() const override { return GraphDocOpen; }
     void CheckSystemSettings() override { m->CheckSystemSettings(); }
+    void FocusPosOn() override { m->FocusPosOn(); }
+    void SetNoModalDialog(bool on) override { NoModalDialog = on; }
     void TemplatesLoaded(const QStringList& names, const QStringList& texts) override
     {
         TemplateNames = names;

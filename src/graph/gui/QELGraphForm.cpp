@@ -138,6 +138,7 @@ TQELGraph::TQELGraph(GraphMainWindow* main, QWidget* parent)
     QELGraph = this;
     qel::SetGraphWindowHost(this);
     qel::InstallContextHelp(this, 1700);
+    ConnectOptionCommands();
     FormCreate();
 }
 
@@ -228,10 +229,8 @@ void TQELGraph::BuildPanel()
     connect(VFButton, &QPushButton::clicked, this, &TQELGraph::VFButtonClick);
     // The dialogs of these buttons come with the graph dialogs.
     const QList<QPair<QPushButton*, QString>> later { { XRangeButton, "XRangeButtonClick" },
-        { YRangeButton, "YRangeButtonClick" }, { GroupButton, "GroupButtonClick" },
-        { GraphButton, "GraphButtonClick" }, { DefineButton, "DefineButtonClick" },
-        { DesignButton, "DesignButtonClick" }, { AdjustButton, "AdjustButtonClick" },
-        { CVCalcButton, "CVCalcButtonClick" } };
+        { YRangeButton, "YRangeButtonClick" }, { DefineButton, "DefineButtonClick" },
+        { DesignButton, "DesignButtonClick" }, { AdjustButton, "AdjustButtonClick" } };
     for (const auto& [b, name] : later)
         connect(b, &QPushButton::clicked, this, [this, name = name] { FMain->NotAvailableYet(name); });
 
@@ -263,8 +262,6 @@ void TQELGraph::BuildPopupMenu()
     for (const auto& [name, caption] : items) {
         QAction* a = GPopupMenu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this,
-            [this, n = QString::fromLatin1(name)] { FMain->NotAvailableYet(n); });
         if (QString::fromLatin1(name) == QLatin1String("GPM_XAxis"))
             GPopupMenu->addSeparator();
     }

@@ -42,6 +42,10 @@ public:
     // A command whose window is not in the program yet.
     virtual void NotAvailableYet(const QString& command) = 0;
     virtual void ShowHelpContext(int context) = 0;
+    // Refreshes the main window's first status panel (the graph description).
+    virtual void FocusPosOn() { }
+    // Off while a dialog of the window is open.
+    virtual void SetNoModalDialog(bool /*on*/) { }
 };
 
 // The picture of the graph with the graph's pop-up menu.
@@ -93,6 +97,17 @@ public:
     bool TemplateGraphChanged(int Index) const;
     void GraphOutputButtonClick();
     void VFButtonClick();
+
+    // Group and graph options, the CV calculator and the pop-up menu (QELGraphFormOptions.cpp).
+    // The drivers open their dialog at the control GroupDialogStart or GraphDialogStart names.
+    void GroupButtonClick();
+    void GraphButtonClick();
+    void GroupDialog();
+    void GraphDialog();
+    void GraphPanelMouseMove();
+    void CVCalcButtonClick();
+    void VFRedraw();
+    void ConnectOptionCommands();
 
     // The painter's host.
     void DisableUserXYCheckBox() override;
@@ -178,6 +193,8 @@ extern int MinShadingSpacing;
 extern QRect LabelDragRect, TableDragRect;
 extern double ImageScaleX, ImageScaleY;
 extern bool TitleVisible, LabelVisible, IDVisible;
+// Control the group and the graph options dialog focus when they open.
+extern int GroupDialogStart, GraphDialogStart;
 
 // Gives this unit's program-wide variables back their start-up values (tests' fixtures).
 void ResetGraphFormState();

@@ -1,0 +1,294 @@
+// The graph window's group and graph option drivers, its pop-up menu, the CV curves redraw and
+// the CV calculator command.
+#include "graph/GraphOptionSnapshots.h"
+#include "graph/GraphPrimitives.h"
+#include "graph/GraphState.h"
+#include "graph/gui/GraphOptionDialogs.h"
+#include "graph/gui/QELGraphForm.h"
+#include "grid/QELDataGrids.h"
+#include "numeric/gui/FontsGui.h"
+#include "platform/ProgramState.h"
+#include "settings/ProcGlobals.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+
+int GroupDialogStart = 0;
+int GraphDialogStart = 0;
+
+namespace qel {
+
+namespace {
+
+GraphOptionDialogMakers Makers;
+GraphOptionDialog* OpenGroup = nullptr;
+GraphOptionDialog* OpenGraph = nullptr;
+
+void ResetOptionDialogState()
+{
+    GroupDialogStart = 0;
+    GraphDialogStart = 0;
+    OpenGroup = nullptr;
+    OpenGraph = nullptr;
+}
+
+[[maybe_unused]] const bool OptionResetRegistered = (RegisterStateReset(&ResetOptionDialogState), true);
+
+} // namespace
+
+void SetGraphOptionDialogMakers(GraphOptionDialogMakers makers)
+{
+    Makers = std::move(makers);
+}
+
+const GraphOptionDialogMakers& OptionDialogMakers()
+{
+    return Makers;
+}
+
+GraphOptionDialog* OpenGroupDialog()
+{
+    return OpenGroup;
+}
+
+GraphOptionDialog* OpenGraphDialog()
+{
+    return OpenGraph;
+}
+
+} // namespace qel
+
+namespace {
+
+// The hourglass while it lives.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// The common ending of a driver, whatever happened: dialog gone, main window enabled, help hooked.
+struct DriverFrame {
+    GraphMainWindow* Main;
+    TQELGraph* Window;
+    qel::GraphOptionDialog*& Open;
+    std::unique_ptr<qel::GraphOptionDialog> Dialog;
+    DriverFrame(GraphMainWindow* m, TQELGraph* w, qel::GraphOptionDialog*& open)
+        : Main(m)
+        , Window(w)
+        , Open(open)
+    {
+        Main->SetNoModalDialog(false);
+    }
+    ~DriverFrame()
+    {
+        Open = nullptr;
+        Dialog.reset();
+        QApplication::processEvents();
+        Main->SetMainEnabled(true);
+        Window->HelpControls();
+        Main->SetNoModalDialog(true);
+    }
+    DriverFrame(const DriverFrame&) = delete;
+    DriverFrame& operator=(const DriverFrame&) = delete;
+};
+
+void MarkGraphModified()
+{
+    GraphModifiedFlag = true;
+    GraphModified = qel::DateTimeNow();
+}
+
+} // namespace
+
+void TQELGraph::ConnectOptionCommands()
+{
+    connect(GroupButton, &QPushButton::clicked, this, &TQELGraph::GroupButtonClick);
+    connect(GraphButton, &QPushButton::clicked, this, &TQELGraph::GraphButtonClick);
+    connect(CVCalcButton, &QPushButton::clicked, this, &TQELGraph::CVCalcButtonClick);
+    const QList<QPair<const char*, int>> group { { "GPM_Title", 0 }, { "GPM_Desc", 1 }, { "GPM_CID", 2 },
+        { "GPM_LID", 3 }, { "GPM_Function", 4 }, { "GPM_DataStyle", 5 }, { "GPM_XAxis", 6 } };
+    const QList<QPair<const char*, int>> graph { { "GPM_GID", 0 }, { "GPM_TitleS", 1 }, { "GPM_TableS", 2 },
+        { "GPM_DataS", 3 }, { "GPM_DataSize", 4 }, { "GPM_CIS", 5 }, { "GPM_TicksS", 6 }, { "GPM_Ref", 7 },
+        { "GPM_Range", 8 }, { "GPM_RAdjust", 9 } };
+    for (const auto& [name, code] : group)
+        connect(PopupItem(QString::fromLatin1(name)), &QAction::triggered, this, [this, code = code] {
+            GroupDialogStart = code;
+            GroupDialog();
+        });
+    for (const auto& [name, code] : graph)
+        connect(PopupItem(QString::fromLatin1(name)), &QAction::triggered, this, [this, code = code] {
+            GraphDialogStart = code;
+            GraphDialog();
+        });
+}
+
+void TQELGraph::GroupButtonClick()
+{
+    GroupDialogStart = 0;
+    GroupDialog();
+}
+
+void TQELGraph::GraphButtonClick()
+{
+    GraphDialogStart = 0;
+    GraphDialog();
+}
+
+void TQELGraph::GraphPanelMouseMove()
+{
+    FMain->FocusPosOn();
+}
+
+void TQELGraph::GroupDialog()
+{
+    using namespace qel;
+    if (!OptionDialogMakers().Group) {
+        FMain->NotAvailableYet(QStringLiteral("GroupDialog"));
+        return;
+    }
+    DriverFrame frame(FMain, this, qel::OpenGroup);
+    GroupSnapshot snapshot;
+    {
+        BusyCursor busy;
+        GroupButton->setFocus();
+        FMain->SetMainEnabled(false);
+        snapshot = TakeGroupSnapshot();
+        ZoomGraph();
+        frame.Dialog = OptionDialogMakers().Group(this);
+        qel::OpenGroup = frame.Dialog.get();
+        frame.Dialog->Load();
+        frame.Dialog->PlaceDialog();
+        frame.Dialog->FocusStart(GroupDialogStart);
+        QApplication::processEvents();
+        FMain->SetMainEnabled(true);
+    }
+    const bool ok = frame.Dialog->Dialog()->exec() == QDialog::Accepted;
+    FMain->SetMainEnabled(false);
+    QApplication::processEvents();
+    if (ok) {
+        const bool c = frame.Dialog->GraphChanged();
+        const QString description = frame.Dialog->DescriptionText();
+        const bool described = description != GraphDescription;
+        if (described || c)
+            MarkGraphModified();
+        if (described) {
+            GraphDescription = description;
+            FMain->FocusPosOn();
+        }
+        frame.Dialog->UpdateSettings();
+        if (c) {
+            BusyCursor busy;
+            DisplayGraph();
+        } else {
+            UpdateGraphPopup();
+            if (GroupSnapshotDiffers(snapshot))
+                MarkGraphModified();
+        }
+        return;
+    }
+    const bool visibly = GroupVisiblyChanged(snapshot, TypeFromControls());
+    const bool described = GraphDescription != snapshot.Description;
+    RestoreGroupSnapshot(snapshot);
+    if (described)
+        FMain->FocusPosOn();
+    if (visibly) {
+        BusyCursor busy;
+        DisplayGraph();
+    } else if (!described)
+        UpdateGraphPopup();
+}
+
+void TQELGraph::GraphDialog()
+{
+    using namespace qel;
+    if (!OptionDialogMakers().Graph) {
+        FMain->NotAvailableYet(QStringLiteral("GraphDialog"));
+        return;
+    }
+    DriverFrame frame(FMain, this, qel::OpenGraph);
+    GraphSnapshot snapshot;
+    {
+        BusyCursor busy;
+        GraphButton->setFocus();
+        FMain->SetMainEnabled(false);
+        snapshot = TakeGraphSnapshot();
+        ZoomGraph();
+        StoreImage = GraphImage->Picture;
+        const int t = snapshot.Type;
+        for (int k = 1; k <= snapshot.Shown; ++k) {
+            NewLabelX[k] = LabelPosX[k];
+            NewLabelY[k] = LabelPosY[k];
+            NewDataSize[k] = snapshot.DataSizes[k];
+            if (t == 3)
+                NewReplication[k] = CurrentGraphFunctions.AdjustRep[k];
+        }
+        NewTableX = TablePosX;
+        NewTableY = TablePosY;
+        frame.Dialog = OptionDialogMakers().Graph(this);
+        qel::OpenGraph = frame.Dialog.get();
+        frame.Dialog->Load();
+        frame.Dialog->PlaceDialog();
+        frame.Dialog->FocusStart(GraphDialogStart);
+        QApplication::processEvents();
+        FMain->SetMainEnabled(true);
+    }
+    const bool ok = frame.Dialog->Dialog()->exec() == QDialog::Accepted;
+    FMain->SetMainEnabled(false);
+    QApplication::processEvents();
+    if (ok) {
+        if (frame.Dialog->GraphChanged()) {
+            MarkGraphModified();
+            BusyCursor busy;
+            frame.Dialog->UpdateSettings();
+            DisplayGraph();
+        } else {
+            frame.Dialog->UpdateSettings();
+            UpdateGraphPopup();
+            if (GraphSnapshotDiffers(snapshot))
+                MarkGraphModified();
+        }
+        return;
+    }
+    const bool visibly = GraphVisiblyChanged(snapshot);
+    RestoreGraphSnapshot(snapshot);
+    if (visibly) {
+        BusyCursor busy;
+        DisplayGraph();
+    } else
+        UpdateGraphPopup();
+}
+
+void TQELGraph::VFRedraw()
+{
+    ProfileGraphType = 3;
+    if (GraphImage->Picture.isNull())
+        return;
+    QPainter painter(&GraphImage->Picture);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const int width = std::max(WorkingTemplate.VFWid * GraphPPI / 288, 1);
+    for (int k = 1; k <= CurrentGraphFunctions.Shown; ++k) {
+        if (!BaseDrawn[k])
+            continue;
+        CurrentFunction = k;
+        qel::AssignVFDetails();
+        qel::GetVFParams(1);
+        const QColor colour = qel::ToQColor(WorkingTemplate.Mono || !WorkingTemplate.VFColors
+                ? WorkingTemplate.GraphColor
+                : WorkingTemplate.Colors[std::size_t(k - 1)]);
+        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        for (const QPolygon& stroke : qel::CurveStrokes())
+            painter.drawPolyline(stroke);
+    }
+    GraphImage->update();
+}
+
+void TQELGraph::CVCalcButtonClick()
+{
+    FMain->NotAvailableYet(QStringLiteral("CVCalcButtonClick"));
+}
