@@ -3,6 +3,7 @@
 #include "numeric/CVProfiles.h"
 #include "numeric/CheckedMath.h"
 #include "numeric/LabelMarkup.h"
+#include "numeric/NumberFormat.h"
 #include "settings/ProcGlobals.h"
 #include "settings/StoredTextCheck.h"
 
@@ -186,6 +187,32 @@ QString GroupTextsMessage(const GroupChoices& c)
             return m;
     }
     return {};
+}
+
+bool ReadChosenDataStyles(const QStringList& lines, PerFunction<int>& codes)
+{
+    if (lines.size() < MaxGraphFunctions)
+        return false;
+    PerFunction<int> read;
+    for (int n = 1; n <= MaxGraphFunctions; ++n) {
+        int v = 0;
+        if (!TryStrToInt(lines[n - 1].trimmed(), v) || v + 1 < 1 || v + 1 > 14)
+            return false;
+        for (int k = 1; k < n; ++k)
+            if (read[k] == v + 1)
+                return false;
+        read[n] = v + 1;
+    }
+    codes = read;
+    return true;
+}
+
+QStringList DataStyleLines(const PerFunction<int>& codes)
+{
+    QStringList lines;
+    for (int n = 1; n <= MaxGraphFunctions; ++n)
+        lines << QStringLiteral("%1").arg(codes[n] - 1, 2, 10, QLatin1Char('0'));
+    return lines;
 }
 
 void UpdateMeans(int i, int rAdj)

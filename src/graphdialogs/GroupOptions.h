@@ -38,6 +38,12 @@ void SetTitleFlagsFromText(const QString& title);
 // The first message for a text of the choices that settings and graph files cannot keep, or "".
 QString GroupTextsMessage(const GroupChoices& c);
 
+// The data-style chooser's twelve lines ("00".."13", code - 1) read back as codes: false, codes
+// unchanged, when a line is no number, a code lies outside 1..14 or stands at two positions.
+bool ReadChosenDataStyles(const QStringList& lines, PerFunction<int>& codes);
+// The chooser's lines for the codes.
+QStringList DataStyleLines(const PerFunction<int>& codes);
+
 // The CV read-out of function i for the replication adjustment rAdj: its crossings of the test CV
 // (and its CV segments in GraphCVParams), and its CV at the test mean.
 void UpdateMeans(int i, int rAdj);

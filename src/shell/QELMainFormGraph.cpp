@@ -11,6 +11,7 @@
 #include "graph/GraphState.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/GraphOptionHooks.h"
 #include "graphdialogs/gui/ProfileGraphOutput.h"
 #include "graphdialogs/gui/ProfileGraphPainterDrawing.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
@@ -18,6 +19,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
+#include "shell/QELDataStyleForm.h"
 #include "shell/ShellState.h"
 
 #include <QAction>
@@ -76,6 +78,25 @@ PainterProfileGraphDrawing& ProfileDrawing()
 }
 
 } // namespace
+
+// The shell's parts of the graph option dialogs: the data-style chooser and the beep setting.
+static qel::GraphOptionShellHooks GraphOptionHooksOfShell()
+{
+    qel::GraphOptionShellHooks hooks;
+    hooks.ChooseDataStyles = [](QWidget* owner, int shown,
+                                 const qel::OneBasedArray<int, 12>& codes) -> std::optional<QStringList> {
+        TQELDataStyle chooser(owner);
+        chooser.setWindowTitle(QStringLiteral(" Modify data styles"));
+        chooser.Tag = 1;
+        chooser.SelListBoxTag = shown;
+        chooser.LoadStyles(codes);
+        if (chooser.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return chooser.SelectedTexts();
+    };
+    hooks.BeepOnError = [] { return ::BeepOnError; };
+    return hooks;
+}
 
 // The main window as the graph window's holder and as the host of graph opening.
 class MainGraphAdapter : public GraphMainWindow, public GraphOpenHost {
@@ -224,6 +245,8 @@ void TQELMain::CreateGraphWindow()
     auto* window = new TQELGraph(FGraphAdapter, DataClientArea());
     DataClientArea()->layout()->addWidget(window);
     qel::RegisterProfileGraphOutput(qel::ProfileDrawing());
+    qel::RegisterGraphOptionDialogs();
+    qel::SetGraphOptionShellHooks(qel::GraphOptionHooksOfShell());
     connect(window, &QObject::destroyed, this, [] { qel::UnregisterGraphOutput(14); });
     window->show();
     UpdateOnGraphClose();

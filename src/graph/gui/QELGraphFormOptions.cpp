@@ -34,6 +34,7 @@ void ResetOptionDialogState()
     GraphDialogStart = 0;
     OpenGroup = nullptr;
     OpenGraph = nullptr;
+    Makers = {};
 }
 
 [[maybe_unused]] const bool OptionResetRegistered = (RegisterStateReset(&ResetOptionDialogState), true);
