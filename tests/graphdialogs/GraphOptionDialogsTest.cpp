@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -44,6 +45,8 @@ public:
     void NotAvailableYet(const QString& command) override { notAvailable << command; }
     void ShowHelpContext(int) override { }
     void FocusPosOn() override { ++focusPosOn; }
+    void OpenCVCalculator(const qel::CVCalculatorStart& start, int) override { calculators << start; }
+    QList<qel::CVCalculatorStart> calculators;
 };
 
 class OptionDialogs : public ::testing::Test {
@@ -319,6 +322,49 @@ TEST_F(OptionDialogs, PopUpItemsOpenTheirDialogAtTheirControl)
         });
         window->GPopupMenu->findChild<QAction*>(row.item)->trigger();
         EXPECT_EQ(focused, row.focused);
+    }
+}
+
+TEST_F(OptionDialogs, CVCalculatorNeedsACVThatChanges)
+{
+    struct Row {
+        const char* name;
+        int functions;
+        double b1; // V = b1 + 0.01 U^2: a constant CV when b1 is 0
+        QString message;
+    };
+    const std::vector<Row> rows {
+        { "one constant-CV function", 1, 0,
+            "The variance function in the current graph has a horizontal line relationship between CV and "
+            "the "
+            "Mean.  The CV calculator has no meaning in this situation." },
+        { "several constant-CV functions", 3, 0,
+            "All variance functions in the current graph have a horizontal line relationship between CV and "
+            "the "
+            "Mean.  The CV calculator has no meaning in this situation." },
+        { "a CV that changes", 3, 0.5, "" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        graphfixture::SetUpProfiles(row.functions, 12);
+        for (int k = 1; k <= row.functions; ++k)
+            CurrentGraphFunctions.Functions[k] = graphfixture::Model8(row.b1, 0.01);
+        SwitchTo(window->CVRadioButton);
+        fake.calculators.clear();
+        QString shown;
+        if (!row.message.isEmpty())
+            qeltest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+                shown = box->text();
+                box->accept();
+            });
+        window->CVCalcButton->click();
+        EXPECT_EQ(shown, row.message);
+        EXPECT_EQ(fake.calculators.size(), row.message.isEmpty() ? 1 : 0);
+        if (!fake.calculators.isEmpty()) {
+            EXPECT_EQ(fake.calculators[0].FunctionCount, 3);
+            EXPECT_LE(fake.calculators[0].CV, 95);
+        }
+        EXPECT_FALSE(window->CVCalculatorOpen);
     }
 }
 

@@ -322,7 +322,9 @@ void TQELGraph::CheckFormSize()
     // A picture of another size than the image (a change of width only) is drawn again too.
     const bool resized = !GraphImage->Picture.isNull() && GraphImage->Picture.size() != GraphImage->size();
     if (FTag > 0 && GraphDrawable && (moved || resized || FMain->DecimalSeparatorPending()))
-        Redraw();
+        RedrawForSize();
+    if (moved)
+        PlaceOpenDialogs();
 }
 
 void TQELGraph::Redraw()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/CVCalculatorStart.h"
 #include "graph/GraphHost.h"
 #include "grid/GridHost.h"
 #include "settings/GraphTemplateText.h"
@@ -46,6 +47,11 @@ public:
     virtual void FocusPosOn() { }
     // Off while a dialog of the window is open.
     virtual void SetNoModalDialog(bool /*on*/) { }
+    // The CV calculator on the graph, modal, at the main window's right edge less `inset` pixels.
+    virtual void OpenCVCalculator(const qel::CVCalculatorStart& /*start*/, int /*inset*/) { }
+    // Puts the open CV calculator back at its place.
+    virtual void PlaceCVCalculator(int /*inset*/) { }
+    virtual bool BeepOnInformation() const { return false; }
 };
 
 // The picture of the graph with the graph's pop-up menu.
@@ -108,6 +114,10 @@ public:
     void CVCalcButtonClick();
     void VFRedraw();
     void ConnectOptionCommands();
+    // The size check's redraw and the re-placing of the open option dialogs and the calculator.
+    void RedrawForSize();
+    void PlaceOpenDialogs();
+    bool CVCalculatorOpen = false;
 
     // The painter's host.
     void DisableUserXYCheckBox() override;

@@ -6,7 +6,9 @@
 #include "graph/gui/GraphOptionDialogs.h"
 #include "graph/gui/QELGraphForm.h"
 #include "grid/QELDataGrids.h"
+#include "graph/gui/GraphPainter.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/gui/MessageService.h"
 #include "platform/ProgramState.h"
 #include "settings/ProcGlobals.h"
 
@@ -289,7 +291,130 @@ void TQELGraph::VFRedraw()
     GraphImage->update();
 }
 
+namespace {
+
+// Curves go over the data again after a drawing the calculator works on.
+bool CurvesOverData()
+{
+    const TGraphTemplate& t = WorkingTemplate;
+    return GraphRawData && BaseDataCount > 0 && BaseDrawnCount > 0 && !t.Mono && t.DataOnTop && QPCVData
+        && t.VFWid > 0;
+}
+
+} // namespace
+
 void TQELGraph::CVCalcButtonClick()
 {
-    FMain->NotAvailableYet(QStringLiteral("CVCalcButtonClick"));
+    FMain->SetNoModalDialog(false);
+    struct Ending {
+        TQELGraph* w;
+        GraphMainWindow* m;
+        ~Ending()
+        {
+            w->CVCalculatorOpen = false;
+            QApplication::processEvents();
+            m->SetMainEnabled(true);
+            w->HelpControls();
+            m->SetNoModalDialog(true);
+        }
+    } ending { this, FMain };
+    const bool curves = CurvesOverData();
+    qel::CVCalculatorStart start;
+    {
+        BusyCursor busy;
+        FMain->SetMainEnabled(false);
+        if (!CharacterizeProfiles()) {
+            QApplication::restoreOverrideCursor();
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+            QApplication::processEvents();
+            FMain->SetMainEnabled(true);
+            const QString what = CurrentGraphFunctions.Shown == 1
+                ? QStringLiteral("The variance function in the current graph has")
+                : QStringLiteral("All variance functions in the current graph have");
+            qel::ShowMessage(qel::MessageIcon::Information,
+                what
+                    + QStringLiteral(" a horizontal line relationship between CV and the Mean.  The CV "
+                                     "calculator has no meaning in this situation."),
+                QMessageBox::Ok, this, FMain->BeepOnInformation());
+            return;
+        }
+        ZoomGraph();
+        if (CVLineSettings.LinesShown) {
+            setUpdatesEnabled(false);
+            struct Lock {
+                TQELGraph* w;
+                bool curves;
+                ~Lock()
+                {
+                    CVLineSettings.RetainOnExit = true;
+                    if (curves)
+                        w->VFRedraw();
+                    w->setUpdatesEnabled(true);
+                }
+            } lock { this, curves };
+            CVLineSettings.RetainOnExit = false;
+            DisplayGraph();
+        } else if (curves)
+            VFRedraw();
+        CVMeanImage = GraphImage->Picture;
+        start.FunctionCount = CurrentGraphFunctions.Shown;
+        start.Retained = CVLineSettings.RetainOnExit;
+        if (start.Retained) {
+            start.CV = CVLineSettings.CVValue;
+            start.Mean = CVLineSettings.MeanValue;
+        } else {
+            start.CV = qel::CalculatorStartCV(GraphCVParams[1], YMax);
+            start.Mean = qel::CalculatorStartMean(BaseDrawn[1], CurveXLow[1], CurveXHigh[1], XMin, XMax);
+        }
+        start.CVText = qel::CalculatorCVText(start.CV);
+        start.MeanText = qel::CalculatorMeanText(start.Mean);
+        QApplication::processEvents();
+        FMain->SetMainEnabled(true);
+    }
+    CVCalculatorOpen = true;
+    FMain->OpenCVCalculator(start, 0);
+    CVCalculatorOpen = false;
+    FMain->SetMainEnabled(false);
+    if (!CVLineSettings.RetainOnExit) {
+        GraphImage->Picture = StoreImage;
+        GraphImage->update();
+    } else if (curves) {
+        BusyCursor busy;
+        DisplayGraph();
+    }
+}
+
+void TQELGraph::RedrawForSize()
+{
+    if (CVCalculatorOpen) {
+        if (CVLineSettings.LinesShown) {
+            CVLineSettings.RetainOnExit = false;
+            struct Back {
+                ~Back() { CVLineSettings.RetainOnExit = true; }
+            } back;
+            DisplayGraph();
+        } else
+            DisplayGraph();
+        if (CurvesOverData())
+            VFRedraw();
+        CVMeanImage = GraphImage->Picture;
+        qel::UpdateCVMean(GraphImage->Picture, CVMeanImage);
+        GraphImage->update();
+        return;
+    }
+    Redraw();
+    if (qel::GraphOptionDialog* d = qel::OpenGraphDialog())
+        d->GraphRedrawn();
+}
+
+void TQELGraph::PlaceOpenDialogs()
+{
+    if (qel::GraphOptionDialog* d = qel::OpenGroupDialog())
+        d->PlaceDialog();
+    if (qel::GraphOptionDialog* d = qel::OpenGraphDialog()) {
+        d->PlaceDialog();
+        d->GraphRedrawn();
+    }
+    if (CVCalculatorOpen)
+        FMain->PlaceCVCalculator(0);
 }

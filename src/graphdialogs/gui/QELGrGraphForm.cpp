@@ -591,8 +591,9 @@ void TQELGrGraph::PlaceDialog()
     const int lower = LowerPanel->sizeHint().height();
     const int frame = 16;
     const int limit = screenSize.height() * 7 / 8;
-    const int width
-        = content->sizeHint().width() + GraphScrollBox->verticalScrollBar()->sizeHint().width() + 12;
+    // As wide on every graph type: the CV box sets the width also where it is hidden.
+    const int inner = std::max(content->sizeHint().width(), CVGroupBox->sizeHint().width() + 3 * 8);
+    const int width = inner + GraphScrollBox->verticalScrollBar()->sizeHint().width() + 12;
     const int height = std::min(contentHeight + lower + frame, limit);
     GraphScrollBox->setVerticalScrollBarPolicy(
         contentHeight + lower + frame > limit ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
