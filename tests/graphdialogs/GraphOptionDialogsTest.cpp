@@ -368,4 +368,67 @@ TEST_F(OptionDialogs, CVCalculatorNeedsACVThatChanges)
     }
 }
 
+// An inset dialog whose Apply the test plays by writing the settings itself.
+class FakeInsetDialog : public QDialog, public qel::GraphOptionDialog {
+public:
+    explicit FakeInsetDialog(QWidget* owner)
+        : QDialog(owner)
+    {
+    }
+    QDialog* Dialog() override { return this; }
+    void Load() override { }
+    void PlaceDialog() override { }
+    void FocusStart(int) override { }
+    bool GraphChanged() override { return pending; }
+    void UpdateSettings() override { QPInset = 21; }
+    bool pending = false;
+};
+
+TEST_F(OptionDialogs, InsetConfigurationKeepsOrPutsBackTheCombination)
+{
+    struct Row {
+        const char* name;
+        bool apply; // Apply wrote 12 and moved the inset
+        bool pending; // a change waits for OK
+        bool ok;
+        int inset;
+        bool modified;
+        int redraws;
+    };
+    const std::vector<Row> rows {
+        { "Apply then OK", true, false, true, 12, true, 0 },
+        { "Apply then Cancel", true, false, false, 32, false, 1 },
+        { "Cancel without Apply", false, false, false, 32, false, 0 },
+        { "OK with a change pending", false, true, true, 21, true, 1 },
+        { "OK without anything", false, false, true, 32, false, 0 },
+    };
+    qel::SetInsetDialogMakers({ [](TQELGraph* w) -> std::unique_ptr<qel::GraphOptionDialog> {
+                                   return std::make_unique<FakeInsetDialog>(w);
+                               },
+        {} });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QPInset = 32;
+        QPInsetX = QPInsetY = -1001.0;
+        GraphModifiedFlag = false;
+        fake.notAvailable.clear();
+        qeltest::WhenModal<QDialog>([&](QDialog* dialog) {
+            auto* d = dynamic_cast<FakeInsetDialog*>(dialog);
+            ASSERT_NE(d, nullptr);
+            if (row.apply) {
+                QPInset = 12;
+                QPInsetX = 4.5;
+            }
+            d->pending = row.pending;
+            row.ok ? d->accept() : d->reject();
+        });
+        window->DefineButtonClick();
+        EXPECT_EQ(QPInset, row.inset);
+        EXPECT_EQ(QPInsetX, row.apply && row.ok ? 4.5 : -1001.0);
+        EXPECT_EQ(GraphModifiedFlag, row.modified);
+        EXPECT_EQ(fake.notAvailable.count("DisplayInsetGraph"), row.redraws);
+        EXPECT_EQ(qel::OpenInsetDefineDialog(), nullptr);
+    }
+}
+
 } // namespace

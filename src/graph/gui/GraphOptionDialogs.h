@@ -32,6 +32,9 @@ public:
     virtual void GraphRedrawn() { }
     // The painter enables or disables the CV graph type (group dialog only).
     virtual void EnableCVType(bool /*on*/) { }
+    // The inset settings dialog's label and table groups were enabled (their positions count).
+    virtual bool LabelGroupEnabled() const { return false; }
+    virtual bool TableGroupEnabled() const { return false; }
 };
 
 using GraphOptionDialogMaker = std::function<std::unique_ptr<GraphOptionDialog>(TQELGraph* owner)>;
@@ -44,8 +47,18 @@ struct GraphOptionDialogMakers {
 void SetGraphOptionDialogMakers(GraphOptionDialogMakers makers);
 const GraphOptionDialogMakers& OptionDialogMakers();
 
+// The inset configuration (Define) and inset settings dialogs.
+struct InsetDialogMakers {
+    GraphOptionDialogMaker Define;
+    GraphOptionDialogMaker Settings;
+};
+void SetInsetDialogMakers(InsetDialogMakers makers);
+const InsetDialogMakers& InsetMakers();
+
 // The dialog open now (nullptr when closed).
 GraphOptionDialog* OpenGroupDialog();
 GraphOptionDialog* OpenGraphDialog();
+GraphOptionDialog* OpenInsetDefineDialog();
+GraphOptionDialog* OpenInsetDialog();
 
 } // namespace qel

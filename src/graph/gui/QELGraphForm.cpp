@@ -229,8 +229,7 @@ void TQELGraph::BuildPanel()
     connect(VFButton, &QPushButton::clicked, this, &TQELGraph::VFButtonClick);
     // The dialogs of these buttons come with the graph dialogs.
     const QList<QPair<QPushButton*, QString>> later { { XRangeButton, "XRangeButtonClick" },
-        { YRangeButton, "YRangeButtonClick" }, { DefineButton, "DefineButtonClick" },
-        { DesignButton, "DesignButtonClick" }, { AdjustButton, "AdjustButtonClick" } };
+        { YRangeButton, "YRangeButtonClick" }, { AdjustButton, "AdjustButtonClick" } };
     for (const auto& [b, name] : later)
         connect(b, &QPushButton::clicked, this, [this, name = name] { FMain->NotAvailableYet(name); });
 

@@ -108,6 +108,8 @@ public:
     // The drivers open their dialog at the control GroupDialogStart or GraphDialogStart names.
     void GroupButtonClick();
     void GraphButtonClick();
+    void DefineButtonClick();
+    void DesignButtonClick();
     void GroupDialog();
     void GraphDialog();
     void GraphPanelMouseMove();

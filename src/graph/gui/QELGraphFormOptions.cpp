@@ -27,8 +27,11 @@ namespace qel {
 namespace {
 
 GraphOptionDialogMakers Makers;
+InsetDialogMakers Insets;
 GraphOptionDialog* OpenGroup = nullptr;
 GraphOptionDialog* OpenGraph = nullptr;
+GraphOptionDialog* OpenDefine = nullptr;
+GraphOptionDialog* OpenInset = nullptr;
 
 void ResetOptionDialogState()
 {
@@ -36,7 +39,10 @@ void ResetOptionDialogState()
     GraphDialogStart = 0;
     OpenGroup = nullptr;
     OpenGraph = nullptr;
+    OpenDefine = nullptr;
+    OpenInset = nullptr;
     Makers = {};
+    Insets = {};
 }
 
 [[maybe_unused]] const bool OptionResetRegistered = (RegisterStateReset(&ResetOptionDialogState), true);
@@ -51,6 +57,26 @@ void SetGraphOptionDialogMakers(GraphOptionDialogMakers makers)
 const GraphOptionDialogMakers& OptionDialogMakers()
 {
     return Makers;
+}
+
+void SetInsetDialogMakers(InsetDialogMakers makers)
+{
+    Insets = std::move(makers);
+}
+
+const InsetDialogMakers& InsetMakers()
+{
+    return Insets;
+}
+
+GraphOptionDialog* OpenInsetDefineDialog()
+{
+    return OpenDefine;
+}
+
+GraphOptionDialog* OpenInsetDialog()
+{
+    return OpenInset;
 }
 
 GraphOptionDialog* OpenGroupDialog()
@@ -114,6 +140,8 @@ void TQELGraph::ConnectOptionCommands()
     connect(GroupButton, &QPushButton::clicked, this, &TQELGraph::GroupButtonClick);
     connect(GraphButton, &QPushButton::clicked, this, &TQELGraph::GraphButtonClick);
     connect(CVCalcButton, &QPushButton::clicked, this, &TQELGraph::CVCalcButtonClick);
+    connect(DefineButton, &QPushButton::clicked, this, &TQELGraph::DefineButtonClick);
+    connect(DesignButton, &QPushButton::clicked, this, &TQELGraph::DesignButtonClick);
     const QList<QPair<const char*, int>> group { { "GPM_Title", 0 }, { "GPM_Desc", 1 }, { "GPM_CID", 2 },
         { "GPM_LID", 3 }, { "GPM_Function", 4 }, { "GPM_DataStyle", 5 }, { "GPM_XAxis", 6 } };
     const QList<QPair<const char*, int>> graph { { "GPM_GID", 0 }, { "GPM_TitleS", 1 }, { "GPM_TableS", 2 },
@@ -265,6 +293,161 @@ void TQELGraph::GraphDialog()
         DisplayGraph();
     } else
         UpdateGraphPopup();
+}
+
+void TQELGraph::DefineButtonClick()
+{
+    using namespace qel;
+    if (!InsetMakers().Define) {
+        FMain->NotAvailableYet(QStringLiteral("DefineButtonClick"));
+        return;
+    }
+    DriverFrame frame(FMain, this, qel::OpenDefine);
+    const int savedInset = QPInset;
+    const double savedX = QPInsetX, savedY = QPInsetY;
+    {
+        BusyCursor busy;
+        DefineButton->setFocus();
+        setEnabled(false);
+        ZoomGraph();
+        frame.Dialog = InsetMakers().Define(this);
+        qel::OpenDefine = frame.Dialog.get();
+        frame.Dialog->Load();
+        frame.Dialog->PlaceDialog();
+        frame.Dialog->FocusStart(0);
+        QApplication::processEvents();
+        setEnabled(true);
+    }
+    struct Enable {
+        QWidget* w;
+        ~Enable() { w->setEnabled(true); }
+    } enable { this };
+    const bool ok = frame.Dialog->Dialog()->exec() == QDialog::Accepted;
+    setEnabled(false);
+    const auto differs = [&] { return QPInset != savedInset || QPInsetX != savedX || QPInsetY != savedY; };
+    if (ok) {
+        if (frame.Dialog->GraphChanged()) {
+            BusyCursor busy;
+            frame.Dialog->UpdateSettings();
+            DisplayInsetGraph();
+        }
+        if (differs())
+            MarkGraphModified();
+    } else if (differs()) {
+        BusyCursor busy;
+        QPInset = savedInset;
+        QPInsetX = savedX;
+        QPInsetY = savedY;
+        DisplayInsetGraph();
+    }
+}
+
+namespace {
+
+// What the inset settings dialog may change.
+struct InsetSnapshot {
+    int Size = 0, Tick = 0, Axis = 0, Label = 0;
+    double X = 0, Y = 0;
+    int Base = 1;
+    qel::OneBasedArray<double, 2> TableX, TableY;
+    qel::PerFunction<double> LabelX, LabelY;
+};
+
+InsetSnapshot TakeInsetSnapshot()
+{
+    InsetSnapshot s;
+    s.Size = QPInsetSize;
+    s.Tick = QPInsetTickSize;
+    s.Axis = QPInsetAxisSize;
+    s.Label = QPInsetLabelSize;
+    s.X = QPInsetX;
+    s.Y = QPInsetY;
+    s.Base = std::clamp(QPInset / 10, 1, qel::GraphProfileTypes);
+    s.TableX = IDTableX[s.Base];
+    s.TableY = IDTableY[s.Base];
+    s.LabelX = CurveLabelX[s.Base];
+    s.LabelY = CurveLabelY[s.Base];
+    return s;
+}
+
+bool InsetSnapshotDiffers(const InsetSnapshot& s, bool labels, bool table)
+{
+    if (QPInsetSize != s.Size || QPInsetTickSize != s.Tick || QPInsetAxisSize != s.Axis
+        || QPInsetLabelSize != s.Label || QPInsetX != s.X || QPInsetY != s.Y)
+        return true;
+    if (labels)
+        for (int k = 1; k <= CurrentGraphFunctions.Shown; ++k)
+            if (BaseDrawn[k]
+                && (CurveLabelX[s.Base][k] != s.LabelX[k] || CurveLabelY[s.Base][k] != s.LabelY[k]))
+                return true;
+    const int m = GraphIDKind[s.Base];
+    return table && (m == 1 || m == 2)
+        && (IDTableX[s.Base][m] != s.TableX[m] || IDTableY[s.Base][m] != s.TableY[m]);
+}
+
+void RestoreInsetSnapshot(const InsetSnapshot& s)
+{
+    QPInsetSize = s.Size;
+    QPInsetTickSize = s.Tick;
+    QPInsetAxisSize = s.Axis;
+    QPInsetLabelSize = s.Label;
+    QPInsetX = s.X;
+    QPInsetY = s.Y;
+    IDTableX[s.Base] = s.TableX;
+    IDTableY[s.Base] = s.TableY;
+    CurveLabelX[s.Base] = s.LabelX;
+    CurveLabelY[s.Base] = s.LabelY;
+}
+
+} // namespace
+
+void TQELGraph::DesignButtonClick()
+{
+    using namespace qel;
+    if (!InsetMakers().Settings) {
+        FMain->NotAvailableYet(QStringLiteral("DesignButtonClick"));
+        return;
+    }
+    DriverFrame frame(FMain, this, qel::OpenInset);
+    InsetSnapshot snapshot;
+    {
+        BusyCursor busy;
+        DesignButton->setFocus();
+        setEnabled(false);
+        QPInsetTickSize = std::max(QPInsetTickSize, int(WorkingTemplate.TickSize));
+        QPInsetAxisSize = std::max(QPInsetAxisSize, int(WorkingTemplate.AxisSize));
+        QPInsetLabelSize = std::max(QPInsetLabelSize, int(WorkingTemplate.LabelSize));
+        snapshot = TakeInsetSnapshot();
+        ZoomGraph();
+        frame.Dialog = InsetMakers().Settings(this);
+        qel::OpenInset = frame.Dialog.get();
+        frame.Dialog->Load();
+        frame.Dialog->PlaceDialog();
+        frame.Dialog->FocusStart(0);
+        QApplication::processEvents();
+        setEnabled(true);
+    }
+    struct Enable {
+        QWidget* w;
+        ~Enable() { w->setEnabled(true); }
+    } enable { this };
+    const bool ok = frame.Dialog->Dialog()->exec() == QDialog::Accepted;
+    setEnabled(false);
+    const bool labels = frame.Dialog->LabelGroupEnabled();
+    const bool table = frame.Dialog->TableGroupEnabled();
+    if (ok) {
+        if (frame.Dialog->GraphChanged()) {
+            MarkGraphModified();
+            BusyCursor busy;
+            frame.Dialog->UpdateSettings();
+            DisplayInsetGraph();
+        } else if (InsetSnapshotDiffers(snapshot, labels, table))
+            MarkGraphModified();
+    } else if (InsetSnapshotDiffers(snapshot, labels, table)) {
+        BusyCursor busy;
+        RestoreInsetSnapshot(snapshot);
+        DisplayInsetGraph();
+    }
 }
 
 void TQELGraph::VFRedraw()
