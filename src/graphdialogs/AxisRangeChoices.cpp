@@ -1,6 +1,9 @@
 #include "graphdialogs/AxisRangeChoices.h"
 
+#include "estimation/EstimationData.h"
 #include "numeric/AxisLayout.h"
+#include "numeric/CVProfiles.h"
+#include "numeric/SmallRoutines.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 
@@ -323,6 +326,80 @@ QString ReplaceFirstSeparator(const QString& text, QChar oldSeparator, QChar new
     if (p >= 0)
         s[p] = newSeparator;
     return s;
+}
+
+} // namespace qel
+
+namespace qel {
+
+namespace {
+
+AxisScale FromZero(double low, double high)
+{
+    AxisScale A;
+    ScaleAxisFromZero(A.MinValue, A.MinScale, A.NumTicks, low, high, A.TickIncr, A.TickScale, A.MinorTicks,
+        A.NumDigits, A.DecPlaces);
+    return A;
+}
+
+} // namespace
+
+double BlowUpXLimit()
+{
+    AxisScale A;
+    ScaleLinearAxis(A.MinValue, A.MinScale, A.NumTicks, -1, CurrentGraphFunctions.AllUMax, A.TickIncr,
+        A.TickScale, A.MinorTicks, A.NumDigits, A.DecPlaces);
+    return ScaleSpan(A);
+}
+
+void RescaleBlowUpY(double Xtop, bool linearX)
+{
+    auto& c = CurrentGraphFunctions;
+    double low = 1e21, high = 0, curve = 0;
+    int count = 0;
+    bool curves = false;
+    if (GraphRawData) {
+        const auto& s = EstimationSets;
+        const int n = std::min(c.TotalSets, static_cast<int>(std::min(s.SetMeans.size(), s.SetVars.size())) - 1);
+        for (int j = 1; j <= n; ++j) {
+            const auto k = static_cast<std::size_t>(j);
+            if (s.SetMeans[k] <= Xtop) {
+                ++count;
+                low = std::min(low, s.SetVars[k]);
+                high = std::max(high, s.SetVars[k]);
+            }
+        }
+        const int size = SymbolSizeForCount(count);
+        if (size != SymbolSizeForCount(c.BlowUpSets))
+            for (int t = 4; t <= 5; ++t)
+                for (int i = 1; i <= std::min(c.Shown, MaxGraphFunctions); ++i)
+                    DataSymbolSize[t][i] = size;
+        c.BlowUpSets = count;
+    }
+    for (int k = 1; k <= std::min(c.Shown, MaxGraphFunctions); ++k) {
+        double hi = 0;
+        if (Xtop > c.UMax[k])
+            hi = c.UMax[k];
+        else if (Xtop > c.UMin[k])
+            hi = Xtop;
+        else
+            continue;
+        curves = true;
+        curve = std::max(curve, MaxVarianceAtEnds(c.Functions[k], c.UMin[k], hi));
+    }
+    if (count == 0 && !curves)
+        return;
+    if (high < curve) {
+        high = curve;
+        if (low == 1e21)
+            low = 0;
+    }
+    const AxisScale var = FromZero(low, high);
+    const AxisScale sd = FromZero(std::sqrt(low), std::sqrt(high));
+    (linearX ? BUVarYAutoLinX : BUVarYAutoLogX) = var;
+    (linearX ? BUSDYAutoLinX : BUSDYAutoLogX) = sd;
+    (linearX ? BUVarYManualLinX : BUVarYManualLogX) = var;
+    (linearX ? BUSDYManualLinX : BUSDYManualLogX) = sd;
 }
 
 } // namespace qel

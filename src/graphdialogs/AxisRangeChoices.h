@@ -58,3 +58,16 @@ bool SameDivision(const AxisScale& a, const AxisScale& b);
 QString ReplaceFirstSeparator(const QString& text, QChar oldSeparator, QChar newSeparator);
 
 } // namespace qel
+
+namespace qel {
+
+// The largest value the blow-up X maximum may take: the top of a linear axis from zero to the
+// largest data mean.
+double BlowUpXLimit();
+
+// Rescales the automatic blow-up Y axes (linear or logarithmic blow-up X kind) from the raw points
+// and curve parts at or below Xtop and copies them into the manual ones; the blow-up symbol sizes
+// follow the number of points. Nothing at or below Xtop leaves the four records as they are.
+void RescaleBlowUpY(double Xtop, bool linearX);
+
+} // namespace qel
