@@ -17,6 +17,7 @@
 #include "graphdialogs/gui/ProfileGraphOutput.h"
 #include "graphdialogs/gui/ProfileGraphPainterDrawing.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "graphdialogs/gui/AxisRangeDialog.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
@@ -296,6 +297,8 @@ void TQELMain::CreateGraphWindow()
     if (QELGraph)
         return;
     auto* window = new TQELGraph(FGraphAdapter, DataClientArea());
+    qel::InstallAxisRangeDialogs();
+    connect(this, &TQELMain::decimalSeparatorChanged, window, &TQELGraph::UpdateDecimal);
     DataClientArea()->layout()->addWidget(window);
     qel::RegisterProfileGraphOutput(qel::ProfileDrawing());
     qel::RegisterGraphOptionDialogs();

@@ -139,6 +139,7 @@ TQELGraph::TQELGraph(GraphMainWindow* main, QWidget* parent)
     qel::SetGraphWindowHost(this);
     qel::InstallContextHelp(this, 1700);
     ConnectOptionCommands();
+    ConnectRangeCommands();
     FormCreate();
 }
 
@@ -227,11 +228,6 @@ void TQELGraph::BuildPanel()
     connect(GraphOutputButton, &QPushButton::clicked, this, &TQELGraph::GraphOutputButtonClick);
     connect(HelpButton, &QPushButton::clicked, this, &TQELGraph::HelpButtonClick);
     connect(VFButton, &QPushButton::clicked, this, &TQELGraph::VFButtonClick);
-    // The dialogs of these buttons come with the graph dialogs.
-    const QList<QPair<QPushButton*, QString>> later { { XRangeButton, "XRangeButtonClick" },
-        { YRangeButton, "YRangeButtonClick" }, { AdjustButton, "AdjustButtonClick" } };
-    for (const auto& [b, name] : later)
-        connect(b, &QPushButton::clicked, this, [this, name = name] { FMain->NotAvailableYet(name); });
 
     GraphPM = new QMenu(this);
     GraphPM->addAction(QStringLiteral("What's this?"));

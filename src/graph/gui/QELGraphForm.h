@@ -120,6 +120,21 @@ public:
     void RedrawForSize();
     void PlaceOpenDialogs();
     bool CVCalculatorOpen = false;
+    // Axis ranges, the decimal change and the template override (QELGraphFormRanges.cpp).
+    void XRangeButtonClick();
+    void YRangeButtonClick();
+    void SetStdXRange();
+    void SetBUXRange();
+    void StdYRange();
+    void BUYRange();
+    void MakeLogList(int Index);
+    // The user X, Y box after the standard X dialog changed the axes.
+    void UpdateUserXY();
+    void UpdateDecimal(QChar oldSeparator, QChar newSeparator);
+    void AdjustButtonClick();
+    void ConnectRangeCommands();
+    // Opens axis dialog 0 standard X, 1 blow-up X, 2 standard Y, 3 blow-up Y (qel::AxisDialogKind).
+    void RunAxisDialog(int Kind);
 
     // The painter's host.
     void DisableUserXYCheckBox() override;
@@ -208,5 +223,11 @@ extern bool TitleVisible, LabelVisible, IDVisible;
 // Control the group and the graph options dialog focus when they open.
 extern int GroupDialogStart, GraphDialogStart;
 
+// Decade texts of the open axis dialog (empty while none is open); the user X, Y choice when the
+// standard X dialog opened.
+extern QStringList LogList;
+extern bool SavedUserXY;
+
 // Gives this unit's program-wide variables back their start-up values (tests' fixtures).
 void ResetGraphFormState();
+void ResetGraphRangesState();
