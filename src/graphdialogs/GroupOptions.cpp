@@ -219,7 +219,8 @@ void UpdateMeans(int i, int rAdj)
 {
     const TVarFunParams& f = CurrentGraphFunctions.Functions[i];
     TCVParams& p = GraphCVParams[i];
-    const double low = CurrentGraphFunctions.UMin[i];
+    const double low
+        = CurrentGraphFunctions.UMin[i] > 0 ? CurrentGraphFunctions.UMin[i] : FunctionMinPositiveMean[i];
     const double high = CurrentGraphFunctions.UMax[i];
     p = TCVParams {};
     if (rAdj >= 1 && low > 0 && high > low) {

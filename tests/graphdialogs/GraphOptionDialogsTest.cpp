@@ -431,4 +431,25 @@ TEST_F(OptionDialogs, InsetConfigurationKeepsOrPutsBackTheCombination)
     }
 }
 
+TEST_F(OptionDialogs, ScreenshotsOfTheLowerSections)
+{
+    if (qeltest::ScreenshotFolder().isEmpty())
+        GTEST_SKIP() << "QEL_SCREENSHOT_DIR is not set";
+    GraphRawData = true;
+    QPCVCI = true;
+    SwitchTo(window->CVRadioButton);
+    qeltest::WhenModal<QDialog>([](QDialog* d) {
+        QApplication::processEvents();
+        qeltest::SaveScreenshot(d, "GroupOptions data styles");
+        d->reject();
+    });
+    window->GPopupMenu->findChild<QAction*>("GPM_DataStyle")->trigger();
+    qeltest::WhenModal<QDialog>([](QDialog* d) {
+        QApplication::processEvents();
+        qeltest::SaveScreenshot(d, "GraphOptions CV section");
+        d->reject();
+    });
+    window->GPopupMenu->findChild<QAction*>("GPM_RAdjust")->trigger();
+}
+
 } // namespace

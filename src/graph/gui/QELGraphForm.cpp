@@ -257,7 +257,8 @@ void TQELGraph::BuildPopupMenu()
     for (const auto& [name, caption] : items) {
         QAction* a = GPopupMenu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        if (QString::fromLatin1(name) == QLatin1String("GPM_XAxis"))
+        if (QString::fromLatin1(name) == QLatin1String("GPM_XAxis")
+            || QString::fromLatin1(name) == QLatin1String("GPM_TicksS"))
             GPopupMenu->addSeparator();
     }
 }

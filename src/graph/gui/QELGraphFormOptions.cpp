@@ -3,6 +3,7 @@
 #include "graph/GraphOptionSnapshots.h"
 #include "graph/GraphPrimitives.h"
 #include "graph/GraphState.h"
+#include "graph/gui/GraphAxisDialogs.h"
 #include "graph/gui/GraphOptionDialogs.h"
 #include "graph/gui/QELGraphForm.h"
 #include "grid/QELDataGrids.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 
 int GroupDialogStart = 0;
 int GraphDialogStart = 0;
@@ -592,6 +594,12 @@ void TQELGraph::RedrawForSize()
 
 void TQELGraph::PlaceOpenDialogs()
 {
+    if (qel::GraphAxisDialog* a = qel::OpenAxisDialog()) {
+        QDialog* d = a->Dialog();
+        const QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen();
+        const QSize s = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+        d->move(s.width() - d->width(), (s.height() - d->height()) / 2);
+    }
     if (qel::GraphOptionDialog* d = qel::OpenGroupDialog())
         d->PlaceDialog();
     if (qel::GraphOptionDialog* d = qel::OpenGraphDialog()) {

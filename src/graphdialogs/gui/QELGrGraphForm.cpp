@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 #include <QVBoxLayout>
@@ -187,6 +188,8 @@ TQELGrGraph::TQELGrGraph(TQELGraph* owner)
 
 TQELGrGraph::~TQELGrGraph()
 {
+    // The focus leaves the children while they are destroyed: no handler may run then.
+    disconnect(qApp, nullptr, this, nullptr);
     if (QELGrGraph == this)
         QELGrGraph = nullptr;
 }
@@ -651,11 +654,13 @@ void TQELGrGraph::FocusStart(int code)
     }
     if (target && target->isEnabled() && target->isVisibleTo(this))
         target->setFocus();
-    QScrollBar* bar = GraphScrollBox->verticalScrollBar();
-    if (toEnd)
-        bar->setValue(bar->maximum());
-    else if (scrollTo)
-        bar->setValue(scrollTo->y() - 10);
+    FPendingScroll = [this, toEnd, scrollTo] {
+        QScrollBar* bar = GraphScrollBox->verticalScrollBar();
+        if (toEnd)
+            bar->setValue(bar->maximum());
+        else if (scrollTo)
+            bar->setValue(scrollTo->y() - 10);
+    };
     FTag = 1;
 }
 
@@ -1429,4 +1434,16 @@ bool TQELGrGraph::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TQELGrGraph::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!FPendingScroll)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (FPendingScroll)
+            FPendingScroll();
+        FPendingScroll = nullptr;
+    });
 }

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -84,6 +86,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void accept() override;
     void reject() override;
 
@@ -118,6 +121,8 @@ private:
     QSize ScreenSize() const;
 
     TQELGraph* FOwner;
+    // The scroll position of the start code, set once the dialog is laid out.
+    std::function<void()> FPendingScroll;
     int FTag = 0;
     int FType = 1;
     bool FReplicationChanged = false;

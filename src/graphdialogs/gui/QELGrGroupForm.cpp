@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TQELGrGroup* QELGrGroup = nullptr;
@@ -81,6 +82,8 @@ TQELGrGroup::TQELGrGroup(TQELGraph* owner)
 
 TQELGrGroup::~TQELGrGroup()
 {
+    // The focus leaves the children while they are destroyed: no handler may run then.
+    disconnect(qApp, nullptr, this, nullptr);
     if (QELGrGroup == this)
         QELGrGroup = nullptr;
 }
@@ -197,8 +200,10 @@ void TQELGrGroup::BuildControls()
     DataStyleButton = new QPushButton(QStringLiteral("Modi&fy"), DataStyleGroupBox);
     DataStyleButton->setObjectName(QStringLiteral("DataStyleButton"));
     connect(DataStyleButton, &QPushButton::clicked, this, &TQELGrGroup::DataStyleButtonClick);
-    ds->addWidget(GDataStyleComboBox, 1);
+    GDataStyleComboBox->setFixedWidth(140);
+    ds->addWidget(GDataStyleComboBox);
     ds->addWidget(DataStyleButton);
+    ds->addStretch(1);
     col->addWidget(DataStyleGroupBox);
 
     XLabelGroupBox = new QGroupBox(QStringLiteral(" &X-Axis Label (max: 40 characters) "), content);
@@ -437,10 +442,13 @@ void TQELGrGroup::FocusStart(int code)
     TitleEdit->setFocus();
     if (target->isEnabled())
         target->setFocus();
-    GroupScrollBox->widget()->adjustSize();
-    if (scrollTo)
-        GroupScrollBox->verticalScrollBar()->setValue(
-            code == 6 ? GroupScrollBox->verticalScrollBar()->maximum() : scrollTo->y() + offset);
+    FPendingScroll = [this, scrollTo, offset, code] {
+        QScrollBar* bar = GroupScrollBox->verticalScrollBar();
+        if (code == 6)
+            bar->setValue(bar->maximum());
+        else if (scrollTo)
+            bar->setValue(scrollTo->y() + offset);
+    };
     FTag = 1;
 }
 
@@ -795,4 +803,16 @@ bool TQELGrGroup::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TQELGrGroup::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!FPendingScroll)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (FPendingScroll)
+            FPendingScroll();
+        FPendingScroll = nullptr;
+    });
 }

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include <array>
 
 class QCheckBox;
@@ -87,6 +89,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void accept() override;
     void reject() override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -102,6 +105,8 @@ private:
     QSize ScreenSize() const;
 
     TQELGraph* FOwner;
+    // The scroll position of the start code, set once the dialog is laid out.
+    std::function<void()> FPendingScroll;
     int FTag = 0;
     TQELSymbols* FSymbols = nullptr;
     QLabel* FPreview = nullptr;
