@@ -452,4 +452,70 @@ TEST_F(OptionDialogs, ScreenshotsOfTheLowerSections)
     window->GPopupMenu->findChild<QAction*>("GPM_RAdjust")->trigger();
 }
 
+TEST_F(OptionDialogs, AFunctionNamedByTheDialogIsHighlightedUntilTheFocusLeaves)
+{
+    const QImage plain = window->GraphImage->Picture;
+    qeltest::WhenModal<TQELGrGraph>([&](TQELGrGraph* d) {
+        d->IDNoSpinEdit->setFocus();
+        QApplication::processEvents();
+        d->IDNoSpinEdit->SetValue(2);
+        EXPECT_EQ(CurrentFunction, 2);
+        EXPECT_TRUE(LabelBoxShown);
+        EXPECT_NE(window->GraphImage->Picture, plain);
+        d->SizeNoSpinEdit->setFocus(); // another highlight control keeps a highlight
+        QApplication::processEvents();
+        EXPECT_NE(window->GraphImage->Picture, plain);
+        d->TitleCheckBox->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(CurrentFunction, 0);
+        EXPECT_EQ(window->GraphImage->Picture, plain);
+        d->CancelButton->click();
+    });
+    window->GraphDialog();
+}
+
+TEST_F(OptionDialogs, DataStylesThatRepeatAreRefusedWithTheMessage)
+{
+    struct Row {
+        const char* name;
+        QStringList lines;
+        QString message;
+        QString first;
+    };
+    QStringList good { "05", "00", "01", "02", "03", "04", "06", "07", "08", "09", "10", "11" };
+    QStringList repeated = good;
+    repeated[1] = "05";
+    const std::vector<Row> rows {
+        { "twelve codes", good, "", "6" },
+        { "one code twice", repeated,
+            "An error has occurred with the data style specifications.  The original specifications will be "
+            "retained.  Contact the program author if the problem persists.",
+            QString::number(GraphSymbolStyles[1]) },
+    };
+    GraphRawData = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        qel::GraphOptionShellHooks hooks;
+        hooks.ChooseDataStyles = [&](QWidget*, int shown, const qel::OneBasedArray<int, 12>&) {
+            EXPECT_EQ(shown, 3);
+            return std::optional<QStringList>(row.lines);
+        };
+        qel::SetGraphOptionShellHooks(hooks);
+        QString shown, first;
+        qeltest::WhenModal<TQELGrGroup>([&](TQELGrGroup* d) {
+            if (!row.message.isEmpty())
+                qeltest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+                    shown = box->text();
+                    box->accept();
+                });
+            d->DataStyleButtonClick();
+            first = d->GDataStyleComboBox->itemText(0);
+            d->CancelButton->click();
+        });
+        window->GroupDialog();
+        EXPECT_EQ(shown, row.message);
+        EXPECT_EQ(first, row.first);
+    }
+}
+
 } // namespace

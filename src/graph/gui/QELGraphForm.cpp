@@ -5,6 +5,7 @@
 #include "graph/GraphDocuments.h"
 #include "graph/GraphState.h"
 #include "graph/GraphTemplateChange.h"
+#include "graph/gui/GraphOptionDialogs.h"
 #include "graph/gui/GraphPainter.h"
 #include "numeric/CVProfiles.h"
 #include "numeric/NumberFormat.h"
@@ -710,9 +711,11 @@ void TQELGraph::DisableUserXYCheckBox()
     UserXYCheckBox->setEnabled(false);
 }
 
-void TQELGraph::EnableCVRadioButtons(bool window, bool)
+void TQELGraph::EnableCVRadioButtons(bool window, bool groupDialog)
 {
     CVRadioButton->setEnabled(window);
+    if (qel::GraphOptionDialog* d = qel::OpenGroupDialog())
+        d->EnableCVType(groupDialog);
 }
 
 void TQELGraph::ResetLabels()
