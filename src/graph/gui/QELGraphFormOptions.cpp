@@ -3,6 +3,7 @@
 #include "graph/GraphOptionSnapshots.h"
 #include "graph/GraphPrimitives.h"
 #include "graph/GraphState.h"
+#include "graph/gui/BusyCursor.h"
 #include "graph/gui/GraphAxisDialogs.h"
 #include "graph/gui/GraphOptionDialogs.h"
 #include "graph/gui/QELGraphForm.h"
@@ -95,14 +96,6 @@ GraphOptionDialog* OpenGraphDialog()
 
 namespace {
 
-// The hourglass while it lives.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 // The common ending of a driver, whatever happened: dialog gone, main window enabled, help hooked.
 struct DriverFrame {
     GraphMainWindow* Main;
@@ -188,7 +181,7 @@ void TQELGraph::GroupDialog()
     DriverFrame frame(FMain, this, qel::OpenGroup);
     GroupSnapshot snapshot;
     {
-        BusyCursor busy;
+        qel::BusyCursor busy;
         GroupButton->setFocus();
         FMain->SetMainEnabled(false);
         snapshot = TakeGroupSnapshot();
@@ -216,7 +209,7 @@ void TQELGraph::GroupDialog()
         }
         frame.Dialog->UpdateSettings();
         if (c) {
-            BusyCursor busy;
+            qel::BusyCursor busy;
             DisplayGraph();
         } else {
             UpdateGraphPopup();
@@ -231,7 +224,7 @@ void TQELGraph::GroupDialog()
     if (described)
         FMain->FocusPosOn();
     if (visibly) {
-        BusyCursor busy;
+        qel::BusyCursor busy;
         DisplayGraph();
     } else if (!described)
         UpdateGraphPopup();
@@ -247,7 +240,7 @@ void TQELGraph::GraphDialog()
     DriverFrame frame(FMain, this, qel::OpenGraph);
     GraphSnapshot snapshot;
     {
-        BusyCursor busy;
+        qel::BusyCursor busy;
         GraphButton->setFocus();
         FMain->SetMainEnabled(false);
         snapshot = TakeGraphSnapshot();
@@ -277,7 +270,7 @@ void TQELGraph::GraphDialog()
     if (ok) {
         if (frame.Dialog->GraphChanged()) {
             MarkGraphModified();
-            BusyCursor busy;
+            qel::BusyCursor busy;
             frame.Dialog->UpdateSettings();
             DisplayGraph();
         } else {
@@ -291,7 +284,7 @@ void TQELGraph::GraphDialog()
     const bool visibly = GraphVisiblyChanged(snapshot);
     RestoreGraphSnapshot(snapshot);
     if (visibly) {
-        BusyCursor busy;
+        qel::BusyCursor busy;
         DisplayGraph();
     } else
         UpdateGraphPopup();
@@ -308,7 +301,7 @@ void TQELGraph::DefineButtonClick()
     const int savedInset = QPInset;
     const double savedX = QPInsetX, savedY = QPInsetY;
     {
-        BusyCursor busy;
+        qel::BusyCursor busy;
         DefineButton->setFocus();
         setEnabled(false);
         ZoomGraph();
@@ -329,14 +322,14 @@ void TQELGraph::DefineButtonClick()
     const auto differs = [&] { return QPInset != savedInset || QPInsetX != savedX || QPInsetY != savedY; };
     if (ok) {
         if (frame.Dialog->GraphChanged()) {
-            BusyCursor busy;
+            qel::BusyCursor busy;
             frame.Dialog->UpdateSettings();
             DisplayInsetGraph();
         }
         if (differs())
             MarkGraphModified();
     } else if (differs()) {
-        BusyCursor busy;
+        qel::BusyCursor busy;
         QPInset = savedInset;
         QPInsetX = savedX;
         QPInsetY = savedY;
@@ -413,7 +406,7 @@ void TQELGraph::DesignButtonClick()
     DriverFrame frame(FMain, this, qel::OpenInset);
     InsetSnapshot snapshot;
     {
-        BusyCursor busy;
+        qel::BusyCursor busy;
         DesignButton->setFocus();
         setEnabled(false);
         QPInsetTickSize = std::max(QPInsetTickSize, int(WorkingTemplate.TickSize));
@@ -440,13 +433,13 @@ void TQELGraph::DesignButtonClick()
     if (ok) {
         if (frame.Dialog->GraphChanged()) {
             MarkGraphModified();
-            BusyCursor busy;
+            qel::BusyCursor busy;
             frame.Dialog->UpdateSettings();
             DisplayInsetGraph();
         } else if (InsetSnapshotDiffers(snapshot, labels, table))
             MarkGraphModified();
     } else if (InsetSnapshotDiffers(snapshot, labels, table)) {
-        BusyCursor busy;
+        qel::BusyCursor busy;
         RestoreInsetSnapshot(snapshot);
         DisplayInsetGraph();
     }
@@ -506,7 +499,7 @@ void TQELGraph::CVCalcButtonClick()
     const bool curves = CurvesOverData();
     qel::CVCalculatorStart start;
     {
-        BusyCursor busy;
+        qel::BusyCursor busy;
         FMain->SetMainEnabled(false);
         if (!CharacterizeProfiles()) {
             QApplication::restoreOverrideCursor();
@@ -564,7 +557,7 @@ void TQELGraph::CVCalcButtonClick()
         GraphImage->Picture = StoreImage;
         GraphImage->update();
     } else if (curves) {
-        BusyCursor busy;
+        qel::BusyCursor busy;
         DisplayGraph();
     }
 }

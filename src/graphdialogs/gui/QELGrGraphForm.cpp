@@ -2,6 +2,7 @@
 
 #include "graph/GraphPrimitives.h"
 #include "graph/GraphState.h"
+#include "graph/gui/BusyCursor.h"
 #include "graph/gui/GraphPainter.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/GroupOptions.h"
@@ -50,13 +51,6 @@ bool HasEntry(const QStringList& list, int k)
 {
     return !list.value(k - 1).isEmpty();
 }
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // The hatch of band style 0 (lines rising to the right) or 1 (falling), 8 x 8, 1 bits the window colour.
 QBrush HatchBrush(int style, const QPalette& palette)
@@ -1323,7 +1317,7 @@ void TQELGrGraph::ApplyButtonClick()
     const int t = FType;
     if (kindClick || GraphChanged()) {
         setEnabled(false);
-        BusyCursor busy;
+        qel::BusyCursor busy;
         struct Enable {
             QWidget* w;
             ~Enable() { w->setEnabled(true); }

@@ -1,6 +1,7 @@
 #include "graphdialogs/gui/QELGrGroupForm.h"
 
 #include "graph/GraphState.h"
+#include "graph/gui/BusyCursor.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/gui/DataStyleDelegate.h"
 #include "graphdialogs/gui/GraphOptionHooks.h"
@@ -53,14 +54,6 @@ QLabel* BuddyLabel(const QString& caption, QWidget* buddy, QWidget* parent)
     l->setBuddy(buddy);
     return l;
 }
-
-// The hourglass while it lives.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace
 
@@ -630,7 +623,7 @@ void TQELGrGroup::ApplyButtonClick()
     }
     if (GroupTypeChanged || GraphChanged()) {
         setEnabled(false);
-        BusyCursor busy;
+        qel::BusyCursor busy;
         struct Enable {
             QWidget* w;
             ~Enable() { w->setEnabled(true); }
