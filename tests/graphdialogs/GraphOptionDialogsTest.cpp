@@ -6,6 +6,7 @@
 #include "graph/GraphFixtures.h"
 #include "graph/gui/QELGraphForm.h"
 #include "grid/gui/QELNumEdit.h"
+#include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
@@ -272,10 +273,17 @@ TEST_F(OptionDialogs, GraphDialogWithOneFunction)
 {
     graphfixture::SetUpProfiles(1, 12);
     GraphRawData = false;
+    GraphIDKind[1] = 1; // single characters need two drawn functions: none is left
     window->DisplayGraph();
     qeltest::WhenModal<TQELGrGraph>([](TQELGrGraph* d) {
+        EXPECT_TRUE(d->NoIDRadioButton->isChecked());
+        EXPECT_FALSE(d->IDNoSpinEdit->isEnabled());
+        d->LongIDRadioButton->setFocus();
+        d->LongIDRadioButton->click();
+        EXPECT_EQ(GraphIDKind[1], 3);
         EXPECT_FALSE(d->IDNoSpinEdit->isEnabled());
         EXPECT_EQ(d->IDNoSpinEdit->text(), "1");
+        EXPECT_TRUE(d->IDXPosEdit->isEnabled());
         EXPECT_FALSE(d->DataGroupBox->isEnabled());
         EXPECT_FALSE(d->CharIDRadioButton->isEnabled());
         d->CancelButton->click();
@@ -516,6 +524,28 @@ TEST_F(OptionDialogs, DataStylesThatRepeatAreRefusedWithTheMessage)
         EXPECT_EQ(shown, row.message);
         EXPECT_EQ(first, row.first);
     }
+}
+
+TEST_F(OptionDialogs, TheDataIDTableLocksTheTableBoxAndTheDataBox)
+{
+    GraphRawData = true;
+    window->DisplayGraph();
+    ASSERT_GE(BaseDataCount, 2);
+    qeltest::WhenModal<TQELGrGraph>([](TQELGrGraph* d) {
+        EXPECT_TRUE(d->DataIDRadioButton->isEnabled());
+        d->DataIDRadioButton->setFocus();
+        d->DataIDRadioButton->click();
+        EXPECT_EQ(GraphIDKind[1], 2);
+        EXPECT_TRUE(GraphIDTableOn[1]);
+        EXPECT_TRUE(d->TableCheckBox->isChecked());
+        EXPECT_FALSE(d->TableCheckBox->isEnabled());
+        EXPECT_FALSE(d->DataCheckBox->isEnabled());
+        EXPECT_TRUE(d->XPosEdit->isEnabled());
+        d->OKButton->click();
+    });
+    window->GraphDialog();
+    EXPECT_EQ(GraphIDKind[1], 2);
+    EXPECT_TRUE(GraphModifiedFlag);
 }
 
 } // namespace
