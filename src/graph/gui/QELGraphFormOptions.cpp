@@ -581,8 +581,9 @@ void TQELGraph::RedrawForSize()
         return;
     }
     Redraw();
-    if (qel::GraphOptionDialog* d = qel::OpenGraphDialog())
-        d->GraphRedrawn();
+    for (qel::GraphOptionDialog* d : { qel::OpenGraphDialog(), qel::OpenInsetDialog() })
+        if (d)
+            d->GraphRedrawn();
 }
 
 void TQELGraph::PlaceOpenDialogs()
@@ -599,6 +600,9 @@ void TQELGraph::PlaceOpenDialogs()
         d->PlaceDialog();
         d->GraphRedrawn();
     }
+    for (qel::GraphOptionDialog* d : { qel::OpenInsetDefineDialog(), qel::OpenInsetDialog() })
+        if (d)
+            d->PlaceDialog();
     if (CVCalculatorOpen)
         FMain->PlaceCVCalculator(0);
 }
