@@ -28,7 +28,7 @@ public:
     virtual void UpdateSettings() = 0;
     // The text of the description edit (the group dialog's only).
     virtual QString DescriptionText() const { return {}; }
-    // The window drew again: refresh a highlight and the position limits (graph dialog only).
+    // The window drew again: refresh a highlight and the position limits (graph and inset settings).
     virtual void GraphRedrawn() { }
     // The painter enables or disables the CV graph type (group dialog only).
     virtual void EnableCVType(bool /*on*/) { }
