@@ -6,6 +6,7 @@
 #include "graph/GraphState.h"
 #include "graph/GraphTemplateChange.h"
 #include "graph/InsetLayout.h"
+#include "graph/gui/GraphOptionDialogs.h"
 #include "graph/gui/GraphPainter.h"
 #include "numeric/CVProfiles.h"
 #include "numeric/NumberFormat.h"
@@ -138,6 +139,8 @@ TQELGraph::TQELGraph(GraphMainWindow* main, QWidget* parent)
     QELGraph = this;
     qel::SetGraphWindowHost(this);
     qel::InstallContextHelp(this, 1700);
+    ConnectOptionCommands();
+    ConnectRangeCommands();
     FormCreate();
 }
 
@@ -225,14 +228,6 @@ void TQELGraph::BuildPanel()
     connect(GraphOutputButton, &QPushButton::clicked, this, &TQELGraph::GraphOutputButtonClick);
     connect(HelpButton, &QPushButton::clicked, this, &TQELGraph::HelpButtonClick);
     connect(VFButton, &QPushButton::clicked, this, &TQELGraph::VFButtonClick);
-    // The dialogs of these buttons come with the graph dialogs.
-    const QList<QPair<QPushButton*, QString>> later { { XRangeButton, "XRangeButtonClick" },
-        { YRangeButton, "YRangeButtonClick" }, { GroupButton, "GroupButtonClick" },
-        { GraphButton, "GraphButtonClick" }, { DefineButton, "DefineButtonClick" },
-        { DesignButton, "DesignButtonClick" }, { AdjustButton, "AdjustButtonClick" },
-        { CVCalcButton, "CVCalcButtonClick" } };
-    for (const auto& [b, name] : later)
-        connect(b, &QPushButton::clicked, this, [this, name = name] { FMain->NotAvailableYet(name); });
 
     GraphPM = new QMenu(this);
     GraphPM->addAction(QStringLiteral("What's this?"));
@@ -262,9 +257,8 @@ void TQELGraph::BuildPopupMenu()
     for (const auto& [name, caption] : items) {
         QAction* a = GPopupMenu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this,
-            [this, n = QString::fromLatin1(name)] { FMain->NotAvailableYet(n); });
-        if (QString::fromLatin1(name) == QLatin1String("GPM_XAxis"))
+        if (QString::fromLatin1(name) == QLatin1String("GPM_XAxis")
+            || QString::fromLatin1(name) == QLatin1String("GPM_TicksS"))
             GPopupMenu->addSeparator();
     }
 }
@@ -324,7 +318,9 @@ void TQELGraph::CheckFormSize()
     // A picture of another size than the image (a change of width only) is drawn again too.
     const bool resized = !GraphImage->Picture.isNull() && GraphImage->Picture.size() != GraphImage->size();
     if (FTag > 0 && GraphDrawable && (moved || resized || FMain->DecimalSeparatorPending()))
-        Redraw();
+        RedrawForSize();
+    if (moved)
+        PlaceOpenDialogs();
 }
 
 void TQELGraph::Redraw()
@@ -717,9 +713,11 @@ void TQELGraph::DisableUserXYCheckBox()
     UserXYCheckBox->setEnabled(false);
 }
 
-void TQELGraph::EnableCVRadioButtons(bool window, bool)
+void TQELGraph::EnableCVRadioButtons(bool window, bool groupDialog)
 {
     CVRadioButton->setEnabled(window);
+    if (qel::GraphOptionDialog* d = qel::OpenGroupDialog())
+        d->EnableCVType(groupDialog);
 }
 
 void TQELGraph::ResetLabels()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graph/GraphGestures.h"
+#include "graph/CVCalculatorStart.h"
 #include "graph/GraphHost.h"
 #include "graph/GraphMouse.h"
 #include "numeric/StrokeRecogniser.h"
@@ -45,6 +46,15 @@ public:
     // A command whose window is not in the program yet.
     virtual void NotAvailableYet(const QString& command) = 0;
     virtual void ShowHelpContext(int context) = 0;
+    // Refreshes the main window's first status panel (the graph description).
+    virtual void FocusPosOn() { }
+    // Off while a dialog of the window is open.
+    virtual void SetNoModalDialog(bool /*on*/) { }
+    // The CV calculator on the graph, modal, at the main window's right edge less `inset` pixels.
+    virtual void OpenCVCalculator(const qel::CVCalculatorStart& /*start*/, int /*inset*/) { }
+    // Puts the open CV calculator back at its place.
+    virtual void PlaceCVCalculator(int /*inset*/) { }
+    virtual bool BeepOnInformation() const { return false; }
 };
 
 // The picture of the graph with the graph's pop-up menu.
@@ -96,6 +106,38 @@ public:
     bool TemplateGraphChanged(int Index) const;
     void GraphOutputButtonClick();
     void VFButtonClick();
+
+    // Group and graph options, the CV calculator and the pop-up menu (QELGraphFormOptions.cpp).
+    // The drivers open their dialog at the control GroupDialogStart or GraphDialogStart names.
+    void GroupButtonClick();
+    void GraphButtonClick();
+    void DefineButtonClick();
+    void DesignButtonClick();
+    void GroupDialog();
+    void GraphDialog();
+    void GraphPanelMouseMove();
+    void CVCalcButtonClick();
+    void VFRedraw();
+    void ConnectOptionCommands();
+    // The size check's redraw and the re-placing of the open option dialogs and the calculator.
+    void RedrawForSize();
+    void PlaceOpenDialogs();
+    bool CVCalculatorOpen = false;
+    // Axis ranges, the decimal change and the template override (QELGraphFormRanges.cpp).
+    void XRangeButtonClick();
+    void YRangeButtonClick();
+    void SetStdXRange();
+    void SetBUXRange();
+    void StdYRange();
+    void BUYRange();
+    void MakeLogList(int Index);
+    // The user X, Y box after the standard X dialog changed the axes.
+    void UpdateUserXY();
+    void UpdateDecimal(QChar oldSeparator, QChar newSeparator);
+    void AdjustButtonClick();
+    void ConnectRangeCommands();
+    // Opens axis dialog 0 standard X, 1 blow-up X, 2 standard Y, 3 blow-up Y (qel::AxisDialogKind).
+    void RunAxisDialog(int Kind);
 
     // The painter's host.
     void DisableUserXYCheckBox() override;
@@ -235,6 +277,14 @@ extern QRect LabelDragRect, TableDragRect;
 extern QRect InsetDragRect; // where the inset may be moved, image pixels
 extern double ImageScaleX, ImageScaleY;
 extern bool TitleVisible, LabelVisible, IDVisible;
+// Control the group and the graph options dialog focus when they open.
+extern int GroupDialogStart, GraphDialogStart;
+
+// Decade texts of the open axis dialog (empty while none is open); the user X, Y choice when the
+// standard X dialog opened.
+extern QStringList LogList;
+extern bool SavedUserXY;
 
 // Gives this unit's program-wide variables back their start-up values (tests' fixtures).
 void ResetGraphFormState();
+void ResetGraphRangesState();
