@@ -36,7 +36,8 @@ public:
     virtual void UpdateUserXY() { }
 };
 
-using GraphAxisDialogMaker = std::function<std::unique_ptr<GraphAxisDialog>(AxisDialogKind, TQELGraph* owner)>;
+using GraphAxisDialogMaker
+    = std::function<std::unique_ptr<GraphAxisDialog>(AxisDialogKind, TQELGraph* owner)>;
 
 void SetGraphAxisDialogMaker(GraphAxisDialogMaker maker);
 const GraphAxisDialogMaker& AxisDialogMaker();

@@ -28,12 +28,13 @@ AxisDialogKind g_openAxisDialogKind = AxisDialogKind::StdX;
 
 // Every setting an axis dialog or its Apply button can change.
 #define QEL_AXIS_DIALOG_STATE(X)                                                                             \
-    X(ManualX) X(QPLinear) X(BlowUpLinear) X(QPVarLinear) X(QPSDLinear) X(ManualYVar) X(ManualYSD)          \
-        X(ManualYCV) X(ManualYBUVar) X(ManualYBUSD) X(XManualLin) X(XManualLog) X(BUXLin) X(BUXLog)         \
-            X(VarYManualLin) X(SDYManualLin) X(CVYManual) X(VarYManualLog) X(SDYManualLog)                   \
-                X(BUVarYAutoLinX) X(BUSDYAutoLinX) X(BUVarYAutoLogX) X(BUSDYAutoLogX) X(BUVarYManualLinX)    \
-                    X(BUSDYManualLinX) X(BUVarYManualLogX) X(BUSDYManualLogX) X(CurveLabelX) X(CurveLabelY)  \
-                        X(IDTableX) X(IDTableY) X(DataSymbolSize)
+    X(ManualX)                                                                                               \
+    X(QPLinear) X(BlowUpLinear) X(QPVarLinear) X(QPSDLinear) X(ManualYVar) X(ManualYSD) X(ManualYCV)         \
+        X(ManualYBUVar) X(ManualYBUSD) X(XManualLin) X(XManualLog) X(BUXLin) X(BUXLog) X(VarYManualLin)      \
+            X(SDYManualLin) X(CVYManual) X(VarYManualLog) X(SDYManualLog) X(BUVarYAutoLinX) X(BUSDYAutoLinX) \
+                X(BUVarYAutoLogX) X(BUSDYAutoLogX) X(BUVarYManualLinX) X(BUSDYManualLinX)                    \
+                    X(BUVarYManualLogX) X(BUSDYManualLogX) X(CurveLabelX) X(CurveLabelY) X(IDTableX)         \
+                        X(IDTableY) X(DataSymbolSize)
 
 struct AxisSnapshot {
 #define QEL_SNAPSHOT_FIELD(name) std::remove_reference_t<decltype(::name)> name = ::name;
@@ -244,7 +245,8 @@ void TQELGraph::RunAxisDialog(int Kind)
         saved.Restore();
         if (redraw) {
             qel::Hourglass busy;
-            if (kind == AxisDialogKind::StdX && GraphType == 3 && ManualX && QPLinear && XManualLin.MinValue < 0)
+            if (kind == AxisDialogKind::StdX && GraphType == 3 && ManualX && QPLinear
+                && XManualLin.MinValue < 0)
                 VarRadioButton->setChecked(true);
             DisplayGraph();
         }
@@ -253,7 +255,7 @@ void TQELGraph::RunAxisDialog(int Kind)
         UpdateUserXY();
 }
 
-QEL_STATE_RESET(ResetGraphRangesState, LogList, SavedUserXY)
+QEL_STATE_RESET(ResetGraphRangesState, LogList, SavedUserXY, qel::g_axisDialogMaker)
 
 void TQELGraph::UpdateDecimal(QChar oldSeparator, QChar newSeparator)
 {
