@@ -11,6 +11,9 @@
 #include "graph/GraphState.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/GraphOutputKinds.h"
+#include "graph/gui/GraphPainter.h"
+#include "graphdialogs/gui/GraphOptionHooks.h"
+#include "grid/gui/QELRealSpinEdit.h"
 #include "graphdialogs/gui/ProfileGraphOutput.h"
 #include "graphdialogs/gui/ProfileGraphPainterDrawing.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
@@ -19,6 +22,8 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
+#include "shell/QELCalculatorForm.h"
+#include "shell/QELDataStyleForm.h"
 #include "shell/ShellState.h"
 
 #include <QAction>
@@ -78,6 +83,38 @@ PainterProfileGraphDrawing& ProfileDrawing()
 
 } // namespace
 
+// The shell's parts of the graph option dialogs: the data-style chooser and the beep setting.
+static qel::GraphOptionShellHooks GraphOptionHooksOfShell()
+{
+    qel::GraphOptionShellHooks hooks;
+    hooks.ChooseDataStyles = [](QWidget* owner, int shown,
+                                 const qel::OneBasedArray<int, 12>& codes) -> std::optional<QStringList> {
+        TQELDataStyle chooser(owner);
+        chooser.setWindowTitle(QStringLiteral(" Modify data styles"));
+        chooser.Tag = 1;
+        chooser.SelListBoxTag = shown;
+        chooser.LoadStyles(codes);
+        if (chooser.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return chooser.SelectedTexts();
+    };
+    hooks.BeepOnError = [] { return ::BeepOnError; };
+    return hooks;
+}
+
+// The graph window as the CV calculator's owner: the read-out drawn over the clean picture.
+class GraphCalculatorOwner : public TCVCalculatorOwner {
+public:
+    void UpdateCVMean() override
+    {
+        if (!QELGraph)
+            return;
+        qel::UpdateCVMean(QELGraph->GraphImage->Picture, QELGraph->CVMeanImage);
+        QELGraph->GraphImage->update();
+    }
+    int CVFunctionCount() const override { return CurrentGraphFunctions.Shown; }
+};
+
 // The main window as the graph window's holder and as the host of graph opening.
 class MainGraphAdapter : public GraphMainWindow, public GraphOpenHost {
 public:
@@ -110,6 +147,43 @@ public:
     bool GraphDocumentOpen() const override { return GraphDocOpen; }
     void CheckSystemSettings() override { m->CheckSystemSettings(); }
     void FocusPosOn() override { m->FocusPosOn(); }
+    bool BeepOnInformation() const override { return ::BeepOnInformation; }
+    void PlaceCVCalculator(int inset) override
+    {
+        if (QELCalculator)
+            QELCalculator->move(m->x() + m->width() - QELCalculator->width() - inset, m->y() + inset);
+    }
+    void OpenCVCalculator(const CVCalculatorStart& start, int inset) override
+    {
+        GraphCalculatorOwner owner;
+        TQELCalculator calculator(QELGraph, &owner);
+        struct Clear {
+            ~Clear() { QELCalculator = nullptr; }
+        } clear;
+        QELCalculator = &calculator;
+        const bool several = start.FunctionCount > 1;
+        for (QWidget* w : std::initializer_list<QWidget*> { calculator.CVIDLabel, calculator.CVIDSpinEdit,
+                 calculator.MeanIDLabel, calculator.MeanIDSpinEdit, calculator.CVAllCB, calculator.MeanAllCB })
+            w->setEnabled(several);
+        calculator.CVIDSpinEdit->SetMaxValue(start.FunctionCount);
+        calculator.MeanIDSpinEdit->SetMaxValue(start.FunctionCount);
+        if (several) {
+            calculator.CVAllCB->setChecked(CVLineSettings.ShowAllCV);
+            calculator.MeanAllCB->setChecked(CVLineSettings.ShowAllMean);
+        }
+        calculator.CVSpinEdit->setText(start.CVText);
+        calculator.MeanSpinEdit->setText(start.MeanText);
+        calculator.Tag = 2;
+        calculator.CalcMeans(2, start.CV);
+        calculator.CalcCV(2, start.Mean);
+        calculator.ShowMeans();
+        calculator.ShowCV();
+        owner.UpdateCVMean();
+        PlaceCVCalculator(inset);
+        QApplication::processEvents();
+        m->setEnabled(true);
+        calculator.exec();
+    }
     void SetNoModalDialog(bool on) override { NoModalDialog = on; }
     void TemplatesLoaded(const QStringList& names, const QStringList& texts) override
     {
@@ -165,7 +239,7 @@ public:
         m->FinaliseProgressBar(maxCount, static_cast<unsigned short>(delay));
     }
     void ShowError(const QString& text) override { m->ShowError(text, BeepOnError); }
-    void ShowInformation(const QString& text) override { m->ShowInformation(text, BeepOnInformation); }
+    void ShowInformation(const QString& text) override { m->ShowInformation(text, ::BeepOnInformation); }
     void ShowInvalidFunctions(const QString& text) override
     {
         m->setEnabled(true);
@@ -227,6 +301,8 @@ void TQELMain::CreateGraphWindow()
     connect(this, &TQELMain::decimalSeparatorChanged, window, &TQELGraph::UpdateDecimal);
     DataClientArea()->layout()->addWidget(window);
     qel::RegisterProfileGraphOutput(qel::ProfileDrawing());
+    qel::RegisterGraphOptionDialogs();
+    qel::SetGraphOptionShellHooks(qel::GraphOptionHooksOfShell());
     connect(window, &QObject::destroyed, this, [] { qel::UnregisterGraphOutput(14); });
     window->show();
     UpdateOnGraphClose();

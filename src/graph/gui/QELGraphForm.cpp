@@ -138,6 +138,7 @@ TQELGraph::TQELGraph(GraphMainWindow* main, QWidget* parent)
     QELGraph = this;
     qel::SetGraphWindowHost(this);
     qel::InstallContextHelp(this, 1700);
+    ConnectOptionCommands();
     ConnectRangeCommands();
     FormCreate();
 }
@@ -227,12 +228,6 @@ void TQELGraph::BuildPanel()
     connect(GraphOutputButton, &QPushButton::clicked, this, &TQELGraph::GraphOutputButtonClick);
     connect(HelpButton, &QPushButton::clicked, this, &TQELGraph::HelpButtonClick);
     connect(VFButton, &QPushButton::clicked, this, &TQELGraph::VFButtonClick);
-    // The dialogs of these buttons come with the graph dialogs.
-    const QList<QPair<QPushButton*, QString>> later { { GroupButton, "GroupButtonClick" },
-        { GraphButton, "GraphButtonClick" }, { DefineButton, "DefineButtonClick" },
-        { DesignButton, "DesignButtonClick" }, { CVCalcButton, "CVCalcButtonClick" } };
-    for (const auto& [b, name] : later)
-        connect(b, &QPushButton::clicked, this, [this, name = name] { FMain->NotAvailableYet(name); });
 
     GraphPM = new QMenu(this);
     GraphPM->addAction(QStringLiteral("What's this?"));
@@ -262,8 +257,6 @@ void TQELGraph::BuildPopupMenu()
     for (const auto& [name, caption] : items) {
         QAction* a = GPopupMenu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this,
-            [this, n = QString::fromLatin1(name)] { FMain->NotAvailableYet(n); });
         if (QString::fromLatin1(name) == QLatin1String("GPM_XAxis"))
             GPopupMenu->addSeparator();
     }
@@ -324,7 +317,9 @@ void TQELGraph::CheckFormSize()
     // A picture of another size than the image (a change of width only) is drawn again too.
     const bool resized = !GraphImage->Picture.isNull() && GraphImage->Picture.size() != GraphImage->size();
     if (FTag > 0 && GraphDrawable && (moved || resized || FMain->DecimalSeparatorPending()))
-        Redraw();
+        RedrawForSize();
+    if (moved)
+        PlaceOpenDialogs();
 }
 
 void TQELGraph::Redraw()

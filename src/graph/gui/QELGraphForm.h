@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/CVCalculatorStart.h"
 #include "graph/GraphHost.h"
 #include "grid/GridHost.h"
 #include "settings/GraphTemplateText.h"
@@ -46,6 +47,11 @@ public:
     virtual void FocusPosOn() { }
     // Off while a dialog of the window is open.
     virtual void SetNoModalDialog(bool /*on*/) { }
+    // The CV calculator on the graph, modal, at the main window's right edge less `inset` pixels.
+    virtual void OpenCVCalculator(const qel::CVCalculatorStart& /*start*/, int /*inset*/) { }
+    // Puts the open CV calculator back at its place.
+    virtual void PlaceCVCalculator(int /*inset*/) { }
+    virtual bool BeepOnInformation() const { return false; }
 };
 
 // The picture of the graph with the graph's pop-up menu.
@@ -98,6 +104,22 @@ public:
     void GraphOutputButtonClick();
     void VFButtonClick();
 
+    // Group and graph options, the CV calculator and the pop-up menu (QELGraphFormOptions.cpp).
+    // The drivers open their dialog at the control GroupDialogStart or GraphDialogStart names.
+    void GroupButtonClick();
+    void GraphButtonClick();
+    void DefineButtonClick();
+    void DesignButtonClick();
+    void GroupDialog();
+    void GraphDialog();
+    void GraphPanelMouseMove();
+    void CVCalcButtonClick();
+    void VFRedraw();
+    void ConnectOptionCommands();
+    // The size check's redraw and the re-placing of the open option dialogs and the calculator.
+    void RedrawForSize();
+    void PlaceOpenDialogs();
+    bool CVCalculatorOpen = false;
     // Axis ranges, the decimal change and the template override (QELGraphFormRanges.cpp).
     void XRangeButtonClick();
     void YRangeButtonClick();
@@ -198,6 +220,8 @@ extern int MinShadingSpacing;
 extern QRect LabelDragRect, TableDragRect;
 extern double ImageScaleX, ImageScaleY;
 extern bool TitleVisible, LabelVisible, IDVisible;
+// Control the group and the graph options dialog focus when they open.
+extern int GroupDialogStart, GraphDialogStart;
 
 // Decade texts of the open axis dialog (empty while none is open); the user X, Y choice when the
 // standard X dialog opened.

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "graph/gui/GraphOptionDialogs.h"
+#include "graphdialogs/GraphOptions.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class TQELGraph;
+class TQELNumEdit;
+class TQELRealSpinEdit;
+class TQELSpinEdit;
+
+// The graph options dialog: the display settings the open graph keeps for the graph type on show
+// (title, kind and places of the function IDs, data and symbol sizes, bands, minor ticks and, on
+// the CV graph, reference line, marks, vertical lines and true replication).
+class TQELGrGraph : public QDialog, public qel::GraphOptionDialog {
+    Q_OBJECT
+public:
+    explicit TQELGrGraph(TQELGraph* owner);
+    ~TQELGrGraph() override;
+
+    int Tag() const { return FTag; }
+    void SetTag(int tag) { FTag = tag; }
+
+    QDialog* Dialog() override { return this; }
+    void Load() override;
+    void PlaceDialog() override;
+    void FocusStart(int code) override;
+    bool GraphChanged() override;
+    void UpdateSettings() override;
+    void GraphRedrawn() override;
+
+    qel::GraphChoices Choices() const;
+    void UpdateIDControls();
+    void HighLightVF(int Index);
+    void ResetGraph();
+    void UpdateDataImage();
+    void RefreshControls();
+    void ApplyButtonClick();
+    void UpdateApply();
+    // The type the dialog works on.
+    int GraphTypeShown() const { return FType; }
+
+    QScrollArea* GraphScrollBox;
+    QCheckBox* TitleCheckBox;
+    QGroupBox* IDPosGroupBox;
+    QLabel *IDNoLabel, *IDXPosLabel, *IDYPosLabel, *XPosLabel, *YPosLabel;
+    TQELSpinEdit* IDNoSpinEdit;
+    TQELRealSpinEdit *IDXPosEdit, *IDYPosEdit, *XPosEdit, *YPosEdit;
+    QCheckBox* TableCheckBox;
+    QGroupBox* DataGroupBox;
+    QCheckBox* DataCheckBox;
+    QLabel *SizeLabel, *SizeNoLabel, *DataSizeLabel;
+    TQELSpinEdit *SizeNoSpinEdit, *DataSizeSpinEdit;
+    QFrame* DataPanel;
+    QLabel* DataImage;
+    QCheckBox* CICheckBox;
+    QLabel* StyleLabel;
+    QComboBox* StyleComboBox;
+    QLabel* TickLabel;
+    QCheckBox *XTickCheckBox, *YTickCheckBox;
+    QGroupBox* CVGroupBox;
+    QCheckBox *RefLineCheckBox, *RefMarksCheckBox, *RangeLinesCheckBox;
+    QLabel *RefLineLabel, *RefMark1Label, *RefMark2Label, *RefSizeLabel, *Range1Label, *Range2Label;
+    TQELRealSpinEdit* RefLineEdit;
+    TQELNumEdit *RefMark1Edit, *RefMark2Edit, *Range1Edit, *Range2Edit;
+    TQELSpinEdit* RefSizeSpinEdit;
+    QLabel *ReplLabel, *ReplNoLabel, *ReplicationLabel;
+    TQELSpinEdit *ReplNoSpinEdit, *ReplSpinEdit;
+    QWidget* LowerPanel;
+    QGroupBox* IDGroupBox;
+    QRadioButton *NoIDRadioButton, *LongIDRadioButton, *CharIDRadioButton, *DataIDRadioButton;
+    QPushButton *ApplyButton, *OKButton, *CancelButton, *HelpButton;
+
+    static QSize ScreenSizeOverride;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void accept() override;
+    void reject() override;
+
+private:
+    void BuildControls();
+    void LoadDataSection();
+    void LoadCVSection();
+    void FocusChanged(QWidget* old, QWidget* now);
+    void CommitEdit(QWidget* edit);
+    void CommitAll();
+    void EnterControl(QWidget* now);
+    bool IsHighlightControl(QWidget* w) const;
+    void RefreshHighlight();
+    void FocusTo(QWidget* w);
+    int Kind() const;
+    int TableIndex() const;
+    void NoIDRadioButtonClick();
+    void IDNoSpinEditChange();
+    void TableCheckBoxClick();
+    void DataCheckBoxClick();
+    void SizeNoSpinEditChange();
+    void ReplNoSpinEditChange();
+    void ReplSpinEditChange();
+    void CICheckBoxClick();
+    void RefLineCheckBoxClick();
+    void RefMarksCheckBoxClick();
+    void RangeLinesCheckBoxClick();
+    void KindAvailability(bool longAndChar, bool dataTable);
+    void ClearIDControls();
+    void ClearTableControls();
+    void SetPositionEdit(TQELRealSpinEdit* edit, double low, double high, double value, int width);
+    QSize ScreenSize() const;
+
+    TQELGraph* FOwner;
+    int FTag = 0;
+    int FType = 1;
+    bool FReplicationChanged = false;
+};
+
+extern TQELGrGraph* QELGrGraph;
+// The inverted frame around the highlighted function's ID label is on the graph image.
+extern bool LabelBoxShown;
+// The next change of the ID number spin edit is not acted on.
+extern bool IgnoreIDNoChange;

@@ -1,0 +1,434 @@
+#include "graphdialogs/gui/GraphOptionHooks.h"
+#include "graphdialogs/gui/QELGrGraphForm.h"
+#include "graphdialogs/gui/QELGrGroupForm.h"
+
+#include "graph/GraphDocuments.h"
+#include "graph/GraphFixtures.h"
+#include "graph/gui/QELGraphForm.h"
+#include "grid/gui/QELNumEdit.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "settings/GraphTemplateStorage.h"
+#include "settings/ProcGlobals.h"
+#include "shell/WhenModal.h"
+
+#include "common/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class FakeMain : public GraphMainWindow {
+public:
+    int focusPosOn = 0;
+    QStringList notAvailable;
+    void SetMainEnabled(bool) override { }
+    void UpdateDataTypeBitmap(const QString&) override { }
+    void ZoomMain() override { }
+    int HiddenGraphToolBarHeight() const override { return 0; }
+    bool DecimalSeparatorPending() const override { return false; }
+    void CloseGraphDocument() override { }
+    bool GraphDocumentOpen() const override { return true; }
+    void CheckSystemSettings() override { }
+    void TemplatesLoaded(const QStringList&, const QStringList&) override { }
+    void OpenGraphOutput(int, int, bool) override { }
+    void NotAvailableYet(const QString& command) override { notAvailable << command; }
+    void ShowHelpContext(int) override { }
+    void FocusPosOn() override { ++focusPosOn; }
+    void OpenCVCalculator(const qel::CVCalculatorStart& start, int) override { calculators << start; }
+    QList<qel::CVCalculatorStart> calculators;
+};
+
+class OptionDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TQELGrGroup::ScreenSizeOverride = QSize(1024, 768);
+        TQELGrGraph::ScreenSizeOverride = QSize(1024, 768);
+        qel::RegisterGraphOptionDialogs();
+        SetDefaultGraphTemplate(WorkingTemplate);
+        graphfixture::SetUpProfiles(3, 12);
+        GraphDescription = "TSH assays";
+        QPTitle = "Precision profiles";
+        GraphXLabel = "TSH (mU/L)";
+        for (int t = 1; t <= 5; ++t) {
+            qel::TypeTitleFlag(t) = true;
+            GraphIDsOn[t] = true;
+            GraphIDKind[t] = 3;
+        }
+        QPVarData = QPSDData = QPCVData = true;
+        GraphDrawable = true;
+        window = std::make_unique<TQELGraph>(&fake, nullptr);
+        window->resize(900, 600);
+        window->GraphPanel->show();
+        window->show();
+        window->SetTag(1);
+        window->DisplayGraph();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TQELGrGroup::ScreenSizeOverride = QSize();
+        TQELGrGraph::ScreenSizeOverride = QSize();
+    }
+    void SwitchTo(QRadioButton* button)
+    {
+        button->setChecked(true);
+        window->DisplayGraph();
+    }
+    FakeMain fake;
+    std::unique_ptr<TQELGraph> window;
+};
+
+TEST_F(OptionDialogs, GroupCancelAfterApplyRestoresAndRedrawsWhenTheChangeShows)
+{
+    struct Row {
+        const char* name;
+        std::function<void(TQELGrGroup*)> edit;
+        bool redrawnOnCancel;
+    };
+    const std::vector<Row> rows {
+        { "title text",
+            [](TQELGrGroup* d) {
+                d->TitleEdit->setText("Other title");
+                d->ApplyButtonClick();
+            },
+            true },
+        { "description only",
+            [](TQELGrGroup* d) {
+                d->DescEdit->setText("Other assays");
+                d->ApplyButtonClick();
+            },
+            false },
+        { "nothing applied", [](TQELGrGroup* d) { d->TitleEdit->setText("Typed, not applied"); }, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GraphModifiedFlag = false;
+        const int before = window->DisplayCount;
+        int afterApply = 0;
+        qeltest::WhenModal<TQELGrGroup>([&](TQELGrGroup* d) {
+            row.edit(d);
+            afterApply = window->DisplayCount;
+            d->CancelButton->click();
+        });
+        window->GroupDialog();
+        EXPECT_EQ(GraphDescription, "TSH assays");
+        EXPECT_EQ(QPTitle, "Precision profiles");
+        EXPECT_EQ(window->DisplayCount, afterApply + (row.redrawnOnCancel ? 1 : 0));
+        EXPECT_EQ(afterApply, before + (row.redrawnOnCancel ? 1 : 0));
+        EXPECT_FALSE(GraphModifiedFlag);
+        EXPECT_EQ(QELGrGroup, nullptr);
+        EXPECT_EQ(qel::OpenGroupDialog(), nullptr);
+    }
+}
+
+TEST_F(OptionDialogs, GroupOKWithTheDescriptionOnlyMarksTheGraphWithoutARedraw)
+{
+    const int before = window->DisplayCount;
+    const int panel = fake.focusPosOn;
+    qeltest::WhenModal<TQELGrGroup>([](TQELGrGroup* d) {
+        d->DescEdit->setText("  Ferritin assays ");
+        d->OKButton->click();
+    });
+    window->GroupDialog();
+    EXPECT_EQ(GraphDescription, "Ferritin assays");
+    EXPECT_TRUE(GraphModifiedFlag);
+    EXPECT_GT(fake.focusPosOn, panel);
+    EXPECT_EQ(window->DisplayCount, before);
+}
+
+TEST_F(OptionDialogs, GroupOKAfterApplyMarksTheGraphWithoutASecondRedraw)
+{
+    const int before = window->DisplayCount;
+    qeltest::WhenModal<TQELGrGroup>([](TQELGrGroup* d) {
+        d->XLabelEdit->setText("Ferritin (ug/L)");
+        d->ApplyButtonClick();
+        d->OKButton->click();
+    });
+    window->GroupDialog();
+    EXPECT_EQ(GraphXLabel, "Ferritin (ug/L)");
+    EXPECT_TRUE(GraphModifiedFlag);
+    EXPECT_EQ(window->DisplayCount, before + 1);
+}
+
+TEST_F(OptionDialogs, GroupDialogLoadsTheGraph)
+{
+    GraphRawData = false;
+    CurrentGraphFunctions.Functions[2].NVFAvail = 2;
+    CurrentGraphFunctions.Functions[2].DefModel = 4;
+    qeltest::WhenModal<TQELGrGroup>([](TQELGrGroup* d) {
+        EXPECT_EQ(d->windowTitle(), " Group Options");
+        EXPECT_EQ(d->TitleEdit->text(), "Precision profiles");
+        EXPECT_EQ(d->IDEdits[1]->text(), "Analyser 2, @ df");
+        EXPECT_TRUE(d->IDEdits[2]->isEnabled());
+        EXPECT_FALSE(d->IDEdits[3]->isEnabled());
+        EXPECT_EQ(d->FLabels[1]->text(), "****");
+        EXPECT_TRUE(d->LCheckBoxes[1]->isEnabled());
+        EXPECT_FALSE(d->LCheckBoxes[0]->isEnabled());
+        EXPECT_FALSE(d->DataStyleButton->isEnabled());
+        EXPECT_FALSE(d->ApplyButton->isEnabled());
+        EXPECT_EQ(d->pos(), QPoint((1024 - d->width()) / 2, (768 - d->height()) / 2));
+        if (!qeltest::ScreenshotFolder().isEmpty())
+            qeltest::SaveScreenshot(d, "GroupOptions");
+        d->TitleEdit->setFocus();
+        d->TitleEdit->setText("");
+        emit d->TitleEdit->textEdited("");
+        for (int t = 1; t <= 5; ++t)
+            EXPECT_FALSE(qel::TypeTitleFlag(t)) << t;
+        EXPECT_TRUE(d->ApplyButton->isEnabled());
+        d->CancelButton->click();
+    });
+    window->GroupDialog();
+    for (int t = 1; t <= 5; ++t)
+        EXPECT_TRUE(qel::TypeTitleFlag(t)) << t;
+}
+
+TEST_F(OptionDialogs, GraphCancelAfterApplyRestoresAndRedraws)
+{
+    struct Row {
+        const char* name;
+        bool apply;
+    };
+    for (const Row& row : { Row { "applied", true }, Row { "not applied", false } }) {
+        SCOPED_TRACE(row.name);
+        GraphModifiedFlag = false;
+        const bool minor = QPVarMinorX;
+        const int before = window->DisplayCount;
+        qeltest::WhenModal<TQELGrGraph>([&](TQELGrGraph* d) {
+            d->XTickCheckBox->click();
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            if (row.apply)
+                d->ApplyButtonClick();
+            d->CancelButton->click();
+        });
+        window->GraphDialog();
+        EXPECT_EQ(QPVarMinorX, minor);
+        EXPECT_EQ(window->DisplayCount, before + (row.apply ? 2 : 0));
+        EXPECT_FALSE(GraphModifiedFlag);
+    }
+}
+
+TEST_F(OptionDialogs, GraphOKAfterApplyMarksTheGraph)
+{
+    const int before = window->DisplayCount;
+    qeltest::WhenModal<TQELGrGraph>([](TQELGrGraph* d) {
+        d->YTickCheckBox->click();
+        d->ApplyButtonClick();
+        EXPECT_FALSE(GraphModifiedFlag);
+        d->OKButton->click();
+    });
+    window->GraphDialog();
+    EXPECT_TRUE(QPVarMinorY);
+    EXPECT_TRUE(GraphModifiedFlag);
+    EXPECT_EQ(window->DisplayCount, before + 1);
+}
+
+TEST_F(OptionDialogs, GraphDialogSectionsFollowTheGraphType)
+{
+    struct Row {
+        const char* name;
+        QRadioButton* TQELGraph::*type;
+        bool refLine;
+        bool cvBox, marksEnabled;
+    };
+    const std::vector<Row> rows {
+        { "variance", &TQELGraph::VarRadioButton, true, false, false },
+        { "CV with the line on", &TQELGraph::CVRadioButton, true, true, true },
+        { "CV with the line off", &TQELGraph::CVRadioButton, false, true, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QPRefLine = row.refLine;
+        QPRefMarks = true;
+        SwitchTo(window.get()->*row.type);
+        qeltest::WhenModal<TQELGrGraph>([&](TQELGrGraph* d) {
+            EXPECT_EQ(d->windowTitle(), " Graph Options");
+            EXPECT_EQ(d->CVGroupBox->isVisible(), row.cvBox);
+            EXPECT_EQ(d->RefMark1Edit->isEnabled(), row.marksEnabled);
+            EXPECT_EQ(d->RefMarksCheckBox->isEnabled(), row.cvBox && row.refLine);
+            EXPECT_TRUE(d->LongIDRadioButton->isChecked());
+            EXPECT_TRUE(d->IDNoSpinEdit->isEnabled());
+            EXPECT_EQ(d->x(), 1024 - d->width());
+            if (!qeltest::ScreenshotFolder().isEmpty())
+                qeltest::SaveScreenshot(d, QStringLiteral("GraphOptions %1").arg(row.name));
+            d->CancelButton->click();
+        });
+        window->GraphDialog();
+    }
+}
+
+TEST_F(OptionDialogs, GraphDialogWithOneFunction)
+{
+    graphfixture::SetUpProfiles(1, 12);
+    GraphRawData = false;
+    window->DisplayGraph();
+    qeltest::WhenModal<TQELGrGraph>([](TQELGrGraph* d) {
+        EXPECT_FALSE(d->IDNoSpinEdit->isEnabled());
+        EXPECT_EQ(d->IDNoSpinEdit->text(), "1");
+        EXPECT_FALSE(d->DataGroupBox->isEnabled());
+        EXPECT_FALSE(d->CharIDRadioButton->isEnabled());
+        d->CancelButton->click();
+    });
+    window->GraphDialog();
+}
+
+TEST_F(OptionDialogs, AnotherIDKindAppliesAtOnceAndResetsThePositions)
+{
+    CurveLabelX[1][2] = 3.5;
+    IDTableX[1][1] = 2.0;
+    const int before = window->DisplayCount;
+    qeltest::WhenModal<TQELGrGraph>([](TQELGrGraph* d) {
+        d->LongIDRadioButton->click(); // the kind in force: nothing
+        EXPECT_EQ(GraphIDKind[1], 3);
+        d->CharIDRadioButton->setFocus();
+        d->CharIDRadioButton->click();
+        EXPECT_EQ(GraphIDKind[1], 1);
+        EXPECT_FALSE(d->ApplyButton->isEnabled());
+        d->CancelButton->click();
+    });
+    window->GraphDialog();
+    EXPECT_EQ(GraphIDKind[1], 3);
+    EXPECT_EQ(CurveLabelX[1][2], 3.5);
+    EXPECT_EQ(IDTableX[1][1], 2.0);
+    EXPECT_EQ(window->DisplayCount, before + 2);
+}
+
+TEST_F(OptionDialogs, PopUpItemsOpenTheirDialogAtTheirControl)
+{
+    struct Row {
+        const char* item;
+        const char* focused;
+    };
+    const std::vector<Row> rows { { "GPM_Desc", "DescEdit" }, { "GPM_XAxis", "XLabelEdit" },
+        { "GPM_TicksS", "XTickCheckBox" }, { "GPM_TitleS", "TitleCheckBox" } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        QString focused;
+        qeltest::WhenModal<QDialog>([&](QDialog* d) {
+            QApplication::processEvents();
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            d->reject();
+        });
+        window->GPopupMenu->findChild<QAction*>(row.item)->trigger();
+        EXPECT_EQ(focused, row.focused);
+    }
+}
+
+TEST_F(OptionDialogs, CVCalculatorNeedsACVThatChanges)
+{
+    struct Row {
+        const char* name;
+        int functions;
+        double b1; // V = b1 + 0.01 U^2: a constant CV when b1 is 0
+        QString message;
+    };
+    const std::vector<Row> rows {
+        { "one constant-CV function", 1, 0,
+            "The variance function in the current graph has a horizontal line relationship between CV and "
+            "the "
+            "Mean.  The CV calculator has no meaning in this situation." },
+        { "several constant-CV functions", 3, 0,
+            "All variance functions in the current graph have a horizontal line relationship between CV and "
+            "the "
+            "Mean.  The CV calculator has no meaning in this situation." },
+        { "a CV that changes", 3, 0.5, "" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        graphfixture::SetUpProfiles(row.functions, 12);
+        for (int k = 1; k <= row.functions; ++k)
+            CurrentGraphFunctions.Functions[k] = graphfixture::Model8(row.b1, 0.01);
+        SwitchTo(window->CVRadioButton);
+        fake.calculators.clear();
+        QString shown;
+        if (!row.message.isEmpty())
+            qeltest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+                shown = box->text();
+                box->accept();
+            });
+        window->CVCalcButton->click();
+        EXPECT_EQ(shown, row.message);
+        EXPECT_EQ(fake.calculators.size(), row.message.isEmpty() ? 1 : 0);
+        if (!fake.calculators.isEmpty()) {
+            EXPECT_EQ(fake.calculators[0].FunctionCount, 3);
+            EXPECT_LE(fake.calculators[0].CV, 95);
+        }
+        EXPECT_FALSE(window->CVCalculatorOpen);
+    }
+}
+
+// An inset dialog whose Apply the test plays by writing the settings itself.
+class FakeInsetDialog : public QDialog, public qel::GraphOptionDialog {
+public:
+    explicit FakeInsetDialog(QWidget* owner)
+        : QDialog(owner)
+    {
+    }
+    QDialog* Dialog() override { return this; }
+    void Load() override { }
+    void PlaceDialog() override { }
+    void FocusStart(int) override { }
+    bool GraphChanged() override { return pending; }
+    void UpdateSettings() override { QPInset = 21; }
+    bool pending = false;
+};
+
+TEST_F(OptionDialogs, InsetConfigurationKeepsOrPutsBackTheCombination)
+{
+    struct Row {
+        const char* name;
+        bool apply; // Apply wrote 12 and moved the inset
+        bool pending; // a change waits for OK
+        bool ok;
+        int inset;
+        bool modified;
+        int redraws;
+    };
+    const std::vector<Row> rows {
+        { "Apply then OK", true, false, true, 12, true, 0 },
+        { "Apply then Cancel", true, false, false, 32, false, 1 },
+        { "Cancel without Apply", false, false, false, 32, false, 0 },
+        { "OK with a change pending", false, true, true, 21, true, 1 },
+        { "OK without anything", false, false, true, 32, false, 0 },
+    };
+    qel::SetInsetDialogMakers({ [](TQELGraph* w) -> std::unique_ptr<qel::GraphOptionDialog> {
+                                   return std::make_unique<FakeInsetDialog>(w);
+                               },
+        {} });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QPInset = 32;
+        QPInsetX = QPInsetY = -1001.0;
+        GraphModifiedFlag = false;
+        fake.notAvailable.clear();
+        qeltest::WhenModal<QDialog>([&](QDialog* dialog) {
+            auto* d = dynamic_cast<FakeInsetDialog*>(dialog);
+            ASSERT_NE(d, nullptr);
+            if (row.apply) {
+                QPInset = 12;
+                QPInsetX = 4.5;
+            }
+            d->pending = row.pending;
+            row.ok ? d->accept() : d->reject();
+        });
+        window->DefineButtonClick();
+        EXPECT_EQ(QPInset, row.inset);
+        EXPECT_EQ(QPInsetX, row.apply && row.ok ? 4.5 : -1001.0);
+        EXPECT_EQ(GraphModifiedFlag, row.modified);
+        EXPECT_EQ(fake.notAvailable.count("DisplayInsetGraph"), row.redraws);
+        EXPECT_EQ(qel::OpenInsetDefineDialog(), nullptr);
+    }
+}
+
+} // namespace
