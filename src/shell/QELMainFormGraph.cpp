@@ -18,6 +18,7 @@
 #include "graphdialogs/gui/ProfileGraphPainterDrawing.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "graphdialogs/gui/AxisRangeDialog.h"
+#include "graphdialogs/gui/QELGrInsetDefineForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
@@ -298,6 +299,7 @@ void TQELMain::CreateGraphWindow()
         return;
     auto* window = new TQELGraph(FGraphAdapter, DataClientArea());
     qel::InstallAxisRangeDialogs();
+    qel::InstallInsetDialogs();
     connect(this, &TQELMain::decimalSeparatorChanged, window, &TQELGraph::UpdateDecimal);
     DataClientArea()->layout()->addWidget(window);
     qel::RegisterProfileGraphOutput(qel::ProfileDrawing());

@@ -14,6 +14,7 @@
 #include "settings/ProcGlobals.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
+#include "GraphWindowFake.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,23 +30,6 @@
 #include <functional>
 
 namespace {
-
-class FakeMain : public GraphMainWindow {
-public:
-    QStringList notAvailable;
-    void SetMainEnabled(bool) override { }
-    void UpdateDataTypeBitmap(const QString&) override { }
-    void ZoomMain() override { }
-    int HiddenGraphToolBarHeight() const override { return 0; }
-    bool DecimalSeparatorPending() const override { return false; }
-    void CloseGraphDocument() override { }
-    bool GraphDocumentOpen() const override { return true; }
-    void CheckSystemSettings() override { }
-    void TemplatesLoaded(const QStringList&, const QStringList&) override { }
-    void OpenGraphOutput(int, int, bool) override { }
-    void NotAvailableYet(const QString& command) override { notAvailable << command; }
-    void ShowHelpContext(int) override { }
-};
 
 AxisScale Linear(int minValue, int minScale, int n, int tickI, int tickS)
 {
@@ -69,24 +53,6 @@ AxisScale Log(int minScale, int n)
     a.NumTicks = n;
     a.MinorTicks = 10;
     return a;
-}
-
-// Runs the action on the modal dialog once it shows; a dialog the action leaves open is cancelled.
-void WhenShown(std::function<void(QWidget*)> action, int tries = 500)
-{
-    QTimer::singleShot(10, [action, tries] {
-        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!w) {
-            if (tries > 0)
-                WhenShown(action, tries - 1);
-            else
-                ADD_FAILURE() << "no dialog showed";
-            return;
-        }
-        action(w);
-        if (w == QApplication::activeModalWidget() && w->isVisible())
-            w->reject();
-    });
 }
 
 class AxisRangeDialogsTest : public ::testing::Test {
@@ -126,7 +92,7 @@ protected:
 
     int Draws() const { return window->DisplayCount; }
 
-    FakeMain fake;
+    qeltest::FakeGraphMain fake;
     std::unique_ptr<TQELGraph> window;
 };
 
@@ -275,7 +241,7 @@ TEST_F(AxisRangeDialogsTest, CancelRedrawsOnlyAfterApply)
         SCOPED_TRACE(r.name);
         const int before = Draws();
         const AxisScale saved = XManualLin;
-        WhenShown([&](QWidget* w) {
+        qeltest::WhenShown([&](QWidget* w) {
             auto* d = qobject_cast<TQELStdXRange*>(w);
             ASSERT_NE(d, nullptr);
             d->ManualRadioButton->click();
@@ -299,7 +265,7 @@ TEST_F(AxisRangeDialogsTest, ApplyDoesNotMarkModifiedAndOKAfterItDoesNotRedrawAg
 {
     const int before = Draws();
     bool modifiedAfterApply = true;
-    WhenShown([&](QWidget* w) {
+    qeltest::WhenShown([&](QWidget* w) {
         auto* d = qobject_cast<TQELStdXRange*>(w);
         d->ManualRadioButton->click();
         d->MaxEdit->setText("2");
@@ -322,7 +288,7 @@ TEST_F(AxisRangeDialogsTest, ApplyDoesNotMarkModifiedAndOKAfterItDoesNotRedrawAg
 TEST_F(AxisRangeDialogsTest, OKWithAChangeRedrawsAndMarksModified)
 {
     const int before = Draws();
-    WhenShown([&](QWidget* w) {
+    qeltest::WhenShown([&](QWidget* w) {
         auto* d = qobject_cast<TQELStdXRange*>(w);
         d->ManualRadioButton->click();
         d->MaxEdit->setText("2");
@@ -337,7 +303,7 @@ TEST_F(AxisRangeDialogsTest, OKWithAChangeRedrawsAndMarksModified)
 TEST_F(AxisRangeDialogsTest, AutoToManualWithTheSameScaleMarksModifiedWithoutRedraw)
 {
     const int before = Draws();
-    WhenShown([&](QWidget* w) {
+    qeltest::WhenShown([&](QWidget* w) {
         auto* d = qobject_cast<TQELStdXRange*>(w);
         d->ManualRadioButton->click();
         EXPECT_FALSE(d->ApplyButton()->isEnabled());
