@@ -19,6 +19,7 @@
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "graphdialogs/gui/AxisRangeDialog.h"
 #include "graphdialogs/gui/QELGrInsetDefineForm.h"
+#include "graphdialogs/gui/QELOverrideGrTempForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
@@ -300,6 +301,7 @@ void TQELMain::CreateGraphWindow()
     auto* window = new TQELGraph(FGraphAdapter, DataClientArea());
     qel::InstallAxisRangeDialogs();
     qel::InstallInsetDialogs();
+    qel::InstallTemplateOverride();
     connect(this, &TQELMain::decimalSeparatorChanged, window, &TQELGraph::UpdateDecimal);
     DataClientArea()->layout()->addWidget(window);
     qel::RegisterProfileGraphOutput(qel::ProfileDrawing());

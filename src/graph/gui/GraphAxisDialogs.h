@@ -7,6 +7,7 @@
 
 class QDialog;
 class QPushButton;
+class GraphMainWindow;
 class TQELGraph;
 
 namespace qel {
@@ -41,6 +42,11 @@ using GraphAxisDialogMaker
 
 void SetGraphAxisDialogMaker(GraphAxisDialogMaker maker);
 const GraphAxisDialogMaker& AxisDialogMaker();
+
+// The template override command; the graph window's Adjust button runs it.
+using TemplateOverrideRunner = std::function<void(TQELGraph* graph, GraphMainWindow* main)>;
+void SetTemplateOverrideRunner(TemplateOverrideRunner runner);
+const TemplateOverrideRunner& TemplateOverride();
 
 // The axis dialog open now and its kind (nullptr when none is open).
 GraphAxisDialog* OpenAxisDialog();
