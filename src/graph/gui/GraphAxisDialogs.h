@@ -25,6 +25,8 @@ public:
     // Fills the controls from the graph state (Tag 0 meanwhile), Apply disabled, placed at the
     // right edge of the screen; then Tag 1.
     virtual void Prepare() = 0;
+    // At the right edge of the screen, vertically centred (also after the screen changed).
+    virtual void PlaceDialog() = 0;
     // The choices would change the axis in force.
     virtual bool GraphChanged() = 0;
     // Writes the choices into the graph state; Tag 2 asks for ResetDefaults.

@@ -3,6 +3,7 @@
 #include "graph/GraphOptionSnapshots.h"
 #include "graph/GraphPrimitives.h"
 #include "graph/GraphState.h"
+#include "graph/gui/GraphAxisDialogs.h"
 #include "graph/gui/GraphOptionDialogs.h"
 #include "graph/gui/QELGraphForm.h"
 #include "grid/QELDataGrids.h"
@@ -598,6 +599,10 @@ void TQELGraph::PlaceOpenDialogs()
         d->PlaceDialog();
         d->GraphRedrawn();
     }
+    if (qel::GraphAxisDialog* d = qel::OpenAxisDialog())
+        d->PlaceDialog();
+    if (qel::GraphOptionDialog* d = qel::OpenInsetDefineDialog())
+        d->PlaceDialog();
     if (CVCalculatorOpen)
         FMain->PlaceCVCalculator(0);
 }
