@@ -360,7 +360,8 @@ void RescaleBlowUpY(double Xtop, bool linearX)
     bool curves = false;
     if (GraphRawData) {
         const auto& s = EstimationSets;
-        const int n = std::min(c.TotalSets, static_cast<int>(std::min(s.SetMeans.size(), s.SetVars.size())) - 1);
+        const int n
+            = std::min(c.TotalSets, static_cast<int>(std::min(s.SetMeans.size(), s.SetVars.size())) - 1);
         for (int j = 1; j <= n; ++j) {
             const auto k = static_cast<std::size_t>(j);
             if (s.SetMeans[k] <= Xtop) {

@@ -226,14 +226,14 @@ void TQELDataStyle::UpdateLists()
     SelListBox->setEnabled(SelectedCount > 0);
 }
 
+qel::OrderedListMoves TQELDataStyle::Moves()
+{
+    return { AvailListBox, SelListBox, qel::MaxGraphFunctions, [this] { UpdateLists(); } };
+}
+
 void TQELDataStyle::HoldSelection()
 {
-    int row = SelListBox->currentRow();
-    if (row <= 0)
-        row = 1;
-    if (row > SelectedCount)
-        row = SelectedCount;
-    SelListBox->setCurrentRow(row);
+    Moves().HoldSelection(SelectedCount);
 }
 
 void TQELDataStyle::AvailListBoxEnter()
@@ -264,57 +264,21 @@ void TQELDataStyle::FocusChanged(QWidget*, QWidget* Now)
 
 bool TQELDataStyle::AvailListBoxDragOver(QObject* Source, const QPoint&) const
 {
-    auto* list = qobject_cast<QListWidget*>(Source);
-    return list && list != AvailListBox && list->count() >= 3;
+    return qel::OrderedListMoves { AvailListBox, SelListBox, qel::MaxGraphFunctions, {} }.AcceptOnAvailable(
+        Source);
 }
 
 bool TQELDataStyle::SelListBoxDragOver(QObject* Source, const QPoint& Point) const
 {
-    auto* list = qobject_cast<QListWidget*>(Source);
-    if (!list || list->count() <= 2 || !SelListBox->viewport()->rect().contains(Point))
-        return false;
-    return list != AvailListBox || SelectedCount < qel::MaxGraphFunctions;
+    return qel::OrderedListMoves { AvailListBox, SelListBox, qel::MaxGraphFunctions, {} }.AcceptOnSelected(
+        Source, Point, SelectedCount);
 }
 
 void TQELDataStyle::SelListBoxDragDrop(QObject* Source, const QPoint& Point)
 {
     {
         FrozenLists frozen(this);
-        if (Source == SelListBox) {
-            const int k = SelListBox->currentRow();
-            const int target = std::clamp(SelListBox->ItemAtPos(Point), 1, SelectedCount + 1);
-            if (k >= 1 && k <= SelectedCount) {
-                const QString code = SelListBox->item(k)->text();
-                if (target < k) {
-                    delete SelListBox->takeItem(k);
-                    SelListBox->insertItem(target, code);
-                } else if (target > k) {
-                    SelListBox->insertItem(target, code);
-                    delete SelListBox->takeItem(k);
-                }
-                const auto found = SelListBox->findItems(code, Qt::MatchExactly);
-                if (!found.isEmpty())
-                    SelListBox->setCurrentItem(found.first());
-                SelListBox->setFocus();
-            }
-        } else if (Source == AvailListBox && SelectedCount < qel::MaxGraphFunctions) {
-            const bool add = Point == QPoint(-1, -1);
-            const int a = AvailListBox->currentRow();
-            if (a >= 0) {
-                const int target = add ? SelectedCount + 1
-                                       : std::clamp(SelListBox->ItemAtPos(Point), 1, SelectedCount + 1);
-                SelListBox->insertItem(target, AvailListBox->item(a)->text());
-                delete AvailListBox->takeItem(a);
-                UpdateLists();
-                if (add) {
-                    AvailListBox->setCurrentRow(std::min(a, AvailListBox->count() - 1));
-                    AvailListBox->setFocus();
-                } else {
-                    SelListBox->setCurrentRow(target);
-                    SelListBox->setFocus();
-                }
-            }
-        }
+        Moves().DropOnSelected(Source, Point, SelectedCount);
     }
     UpdateMoveControls();
 }
@@ -325,36 +289,7 @@ void TQELDataStyle::AvailListBoxDragDrop(QObject* Source, const QPoint& Point)
         return;
     {
         FrozenLists frozen(this);
-        if (Point.x() < -5 && Point.y() < -5) {
-            if (SelectedCount > 0) {
-                for (int i = SelectedCount; i >= 1; --i) {
-                    AvailListBox->addItem(SelListBox->item(i)->text());
-                    delete SelListBox->takeItem(i);
-                }
-                UpdateLists();
-                AvailListBox->setCurrentRow(0);
-                AvailListBox->setFocus();
-            }
-        } else {
-            const int k = SelListBox->currentRow();
-            if (k >= 1 && k <= SelectedCount) {
-                const QString code = SelListBox->item(k)->text();
-                const bool wasLast = k == SelectedCount;
-                AvailListBox->addItem(code);
-                delete SelListBox->takeItem(k);
-                UpdateLists();
-                const int select = wasLast ? k - 1 : k;
-                if (Point.x() < 0 && Point.y() < 0 && select > 0) {
-                    SelListBox->setCurrentRow(select);
-                    SelListBox->setFocus();
-                } else {
-                    const auto found = AvailListBox->findItems(code, Qt::MatchExactly);
-                    if (!found.isEmpty())
-                        AvailListBox->setCurrentItem(found.first());
-                    AvailListBox->setFocus();
-                }
-            }
-        }
+        Moves().DropOnAvailable(Point, SelectedCount);
     }
     UpdateMoveControls();
 }

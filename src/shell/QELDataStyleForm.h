@@ -69,6 +69,7 @@ protected:
     void done(int Result) override;
 
 private:
+    qel::OrderedListMoves Moves();
     void HoldSelection();
     void FocusChanged(QWidget* Old, QWidget* Now);
     void ApplyTemplateBackground();

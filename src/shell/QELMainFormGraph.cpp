@@ -21,6 +21,8 @@
 #include "graph/gui/FunctionBrowserHooks.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "graphdialogs/gui/AxisRangeDialog.h"
+#include "graphdialogs/gui/QELGrInsetDefineForm.h"
+#include "graphdialogs/gui/QELOverrideGrTempForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
@@ -353,6 +355,8 @@ void TQELMain::CreateGraphWindow()
         return;
     auto* window = new TQELGraph(FGraphAdapter, DataClientArea());
     qel::InstallAxisRangeDialogs();
+    qel::InstallInsetDialogs();
+    qel::InstallTemplateOverride();
     connect(this, &TQELMain::decimalSeparatorChanged, window, &TQELGraph::UpdateDecimal);
     DataClientArea()->layout()->addWidget(window);
     qel::RegisterProfileGraphOutput(qel::ProfileDrawing());

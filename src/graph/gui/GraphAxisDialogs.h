@@ -7,6 +7,7 @@
 
 class QDialog;
 class QPushButton;
+class GraphMainWindow;
 class TQELGraph;
 
 namespace qel {
@@ -24,6 +25,8 @@ public:
     // Fills the controls from the graph state (Tag 0 meanwhile), Apply disabled, placed at the
     // right edge of the screen; then Tag 1.
     virtual void Prepare() = 0;
+    // At the right edge of the screen, vertically centred (also after the screen changed).
+    virtual void PlaceDialog() = 0;
     // The choices would change the axis in force.
     virtual bool GraphChanged() = 0;
     // Writes the choices into the graph state; Tag 2 asks for ResetDefaults.
@@ -36,10 +39,16 @@ public:
     virtual void UpdateUserXY() { }
 };
 
-using GraphAxisDialogMaker = std::function<std::unique_ptr<GraphAxisDialog>(AxisDialogKind, TQELGraph* owner)>;
+using GraphAxisDialogMaker
+    = std::function<std::unique_ptr<GraphAxisDialog>(AxisDialogKind, TQELGraph* owner)>;
 
 void SetGraphAxisDialogMaker(GraphAxisDialogMaker maker);
 const GraphAxisDialogMaker& AxisDialogMaker();
+
+// The template override command; the graph window's Adjust button runs it.
+using TemplateOverrideRunner = std::function<void(TQELGraph* graph, GraphMainWindow* main)>;
+void SetTemplateOverrideRunner(TemplateOverrideRunner runner);
+const TemplateOverrideRunner& TemplateOverride();
 
 // The axis dialog open now and its kind (nullptr when none is open).
 GraphAxisDialog* OpenAxisDialog();

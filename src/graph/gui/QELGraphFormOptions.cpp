@@ -600,6 +600,8 @@ void TQELGraph::PlaceOpenDialogs()
         d->PlaceDialog();
         d->GraphRedrawn();
     }
+    if (qel::GraphAxisDialog* d = qel::OpenAxisDialog())
+        d->PlaceDialog();
     for (qel::GraphOptionDialog* d : { qel::OpenInsetDefineDialog(), qel::OpenInsetDialog() })
         if (d)
             d->PlaceDialog();

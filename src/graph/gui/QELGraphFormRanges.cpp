@@ -23,17 +23,20 @@ namespace qel {
 namespace {
 
 GraphAxisDialogMaker g_axisDialogMaker;
+TemplateOverrideRunner g_templateOverride;
 GraphAxisDialog* g_openAxisDialog = nullptr;
 AxisDialogKind g_openAxisDialogKind = AxisDialogKind::StdX;
 
 // Every setting an axis dialog or its Apply button can change.
 #define QEL_AXIS_DIALOG_STATE(X)                                                                             \
-    X(ManualX) X(QPLinear) X(BlowUpLinear) X(QPVarLinear) X(QPSDLinear) X(ManualYVar) X(ManualYSD)          \
-        X(ManualYCV) X(ManualYBUVar) X(ManualYBUSD) X(XManualLin) X(XManualLog) X(BUXLin) X(BUXLog)         \
-            X(VarYManualLin) X(SDYManualLin) X(CVYManual) X(VarYManualLog) X(SDYManualLog)                   \
-                X(BUVarYAutoLinX) X(BUSDYAutoLinX) X(BUVarYAutoLogX) X(BUSDYAutoLogX) X(BUVarYManualLinX)    \
-                    X(BUSDYManualLinX) X(BUVarYManualLogX) X(BUSDYManualLogX) X(CurveLabelX) X(CurveLabelY)  \
-                        X(IDTableX) X(IDTableY) X(DataSymbolSize)
+    X(ManualX)                                                                                               \
+    X(QPLinear)                                                                                              \
+    X(BlowUpLinear) X(QPVarLinear) X(QPSDLinear) X(ManualYVar) X(ManualYSD) X(ManualYCV) X(ManualYBUVar)     \
+        X(ManualYBUSD) X(XManualLin) X(XManualLog) X(BUXLin) X(BUXLog) X(VarYManualLin) X(SDYManualLin)      \
+            X(CVYManual) X(VarYManualLog) X(SDYManualLog) X(BUVarYAutoLinX) X(BUSDYAutoLinX)                 \
+                X(BUVarYAutoLogX) X(BUSDYAutoLogX) X(BUVarYManualLinX) X(BUSDYManualLinX)                    \
+                    X(BUVarYManualLogX) X(BUSDYManualLogX) X(CurveLabelX) X(CurveLabelY) X(IDTableX)         \
+                        X(IDTableY) X(DataSymbolSize)
 
 struct AxisSnapshot {
 #define QEL_SNAPSHOT_FIELD(name) std::remove_reference_t<decltype(::name)> name = ::name;
@@ -82,6 +85,16 @@ void SetGraphAxisDialogMaker(GraphAxisDialogMaker maker)
 const GraphAxisDialogMaker& AxisDialogMaker()
 {
     return g_axisDialogMaker;
+}
+
+void SetTemplateOverrideRunner(TemplateOverrideRunner runner)
+{
+    g_templateOverride = std::move(runner);
+}
+
+const TemplateOverrideRunner& TemplateOverride()
+{
+    return g_templateOverride;
 }
 
 GraphAxisDialog* OpenAxisDialog()
@@ -244,7 +257,8 @@ void TQELGraph::RunAxisDialog(int Kind)
         saved.Restore();
         if (redraw) {
             qel::Hourglass busy;
-            if (kind == AxisDialogKind::StdX && GraphType == 3 && ManualX && QPLinear && XManualLin.MinValue < 0)
+            if (kind == AxisDialogKind::StdX && GraphType == 3 && ManualX && QPLinear
+                && XManualLin.MinValue < 0)
                 VarRadioButton->setChecked(true);
             DisplayGraph();
         }
@@ -253,7 +267,7 @@ void TQELGraph::RunAxisDialog(int Kind)
         UpdateUserXY();
 }
 
-QEL_STATE_RESET(ResetGraphRangesState, LogList, SavedUserXY)
+QEL_STATE_RESET(ResetGraphRangesState, LogList, SavedUserXY, qel::g_axisDialogMaker, qel::g_templateOverride)
 
 void TQELGraph::UpdateDecimal(QChar oldSeparator, QChar newSeparator)
 {
@@ -267,5 +281,8 @@ void TQELGraph::UpdateDecimal(QChar oldSeparator, QChar newSeparator)
 
 void TQELGraph::AdjustButtonClick()
 {
-    FMain->NotAvailableYet(QStringLiteral("AdjustButtonClick"));
+    if (const qel::TemplateOverrideRunner& run = qel::TemplateOverride())
+        run(this, FMain);
+    else
+        FMain->NotAvailableYet(QStringLiteral("AdjustButtonClick"));
 }

@@ -116,8 +116,8 @@ TQELAxisRangeDialog::TQELAxisRangeDialog(TQELGraph* Owner, const Layout& layout)
     range->addWidget(MaxComboBox, row, 1);
     if (layout.CVMaxBox) {
         CVmaxComboBox = DropDown("CVmaxComboBox", RangeGroupBox);
-        for (const char* t : { "1", "2", "3", "4", "5", "6", "8", "10", "12", "15", "20", "25", "30", "40", "50",
-                 "60", "80", "100" })
+        for (const char* t : { "1", "2", "3", "4", "5", "6", "8", "10", "12", "15", "20", "25", "30", "40",
+                 "50", "60", "80", "100" })
             CVmaxComboBox->addItem(QString::fromLatin1(t));
         range->addWidget(CVmaxComboBox, row, 1);
         connect(CVmaxComboBox, &QComboBox::activated, this, [this] { MaxComboBoxChange(); });
@@ -131,6 +131,9 @@ TQELAxisRangeDialog::TQELAxisRangeDialog(TQELGraph* Owner, const Layout& layout)
     range->addWidget(TickComboBox, row, 1);
     MaxComboBox->hide();
     MinComboBox->hide();
+    MaxLabel->setBuddy(MaxEdit);
+    MinLabel->setBuddy(MinEdit);
+    TickLabel->setBuddy(TickComboBox);
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(RangeGroupBox);
@@ -313,7 +316,8 @@ void TQELAxisRangeDialog::PlaceAtRightEdge()
     if (!s)
         return;
     const QRect g = s->geometry();
-    move(g.left() + g.width() - frameGeometry().width(), g.top() + (g.height() - frameGeometry().height()) / 2);
+    move(g.left() + g.width() - frameGeometry().width(),
+        g.top() + (g.height() - frameGeometry().height()) / 2);
 }
 
 void TQELAxisRangeDialog::Redraw(const std::function<void()>& change)
@@ -360,8 +364,8 @@ void TQELAxisRangeDialog::EditChanged(TQELRealSpinEdit* edit)
 void TQELAxisRangeDialog::MaxComboBoxChange()
 {
     LogMaxText = SelectedText(MaxComboBox);
-    FillDecades(MinComboBox, std::max(static_cast<int>(LogList.indexOf(LogMaxText)) + 1, LogMinLimit), LastLogIndex(),
-        LogMinText);
+    FillDecades(MinComboBox, std::max(static_cast<int>(LogList.indexOf(LogMaxText)) + 1, LogMinLimit),
+        LastLogIndex(), LogMinText);
     OKButton->setEnabled(DecadesSelected());
     FApplyButton->setEnabled(DecadesSelected() && GraphChanged());
 }
@@ -369,7 +373,8 @@ void TQELAxisRangeDialog::MaxComboBoxChange()
 void TQELAxisRangeDialog::MinComboBoxChange()
 {
     LogMinText = SelectedText(MinComboBox);
-    FillDecades(MaxComboBox, 0, std::min(static_cast<int>(LogList.indexOf(LogMinText)) - 1, LogMaxLimit), LogMaxText);
+    FillDecades(
+        MaxComboBox, 0, std::min(static_cast<int>(LogList.indexOf(LogMinText)) - 1, LogMaxLimit), LogMaxText);
     OKButton->setEnabled(DecadesSelected());
     FApplyButton->setEnabled(DecadesSelected() && GraphChanged());
 }

@@ -40,6 +40,7 @@ public:
     QDialog* Dialog() override { return this; }
     QPushButton* ApplyButton() const override { return FApplyButton; }
     int Tag() const override { return FTag; }
+    void PlaceDialog() override { PlaceAtRightEdge(); }
     void SetTag(int tag) { FTag = tag; }
 
     QGroupBox* RangeGroupBox = nullptr;

@@ -66,6 +66,7 @@ void TQELBUXRange::Prepare()
     UpdateControls();
     (FGraph->VarRadioButton->isChecked() ? VarRadioButton : SDRadioButton)->setChecked(true);
     FApplyButton->setEnabled(false);
+    OKButton->setEnabled(Linear() || DecadesSelected());
     PlaceAtRightEdge();
     FTag = 1;
 }

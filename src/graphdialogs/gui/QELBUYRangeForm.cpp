@@ -127,7 +127,8 @@ bool TQELBUYRange::ValidTickIntervals()
         if (CVmaxComboBox->currentIndex() < 0)
             return false;
         top = StrToFloat(FormatFloat(QStringLiteral("0.00000000000000"), ChosenCVMax()));
-    } else if (!qel::TryStrToFloat(MaxEdit->text(), top) || top < MaxEdit->MinValue() || top > MaxEdit->MaxValue()) {
+    } else if (!qel::TryStrToFloat(MaxEdit->text(), top) || top < MaxEdit->MinValue()
+        || top > MaxEdit->MaxValue()) {
         return false;
     }
     return ShowTickItems(qel::YTickChoices(top));

@@ -276,15 +276,14 @@ void TQELGraphColors::UpdateMoveControls()
     OKButton->setEnabled(SelColorCount == MaxFunctions);
 }
 
+qel::OrderedListMoves TQELGraphColors::Moves()
+{
+    return { AvailListBox, SelListBox, MaxFunctions, [this] { UpdateDragDrop(); } };
+}
+
 void TQELGraphColors::HoldSelection()
 {
-    int row = SelListBox->currentRow();
-    if (row <= 0)
-        row = 1;
-    if (row > SelColorCount)
-        row = SelColorCount;
-    if (row != SelListBox->currentRow())
-        SelListBox->setCurrentRow(row);
+    Moves().HoldSelection(SelColorCount);
 }
 
 void TQELGraphColors::AvailListBoxEnter()
@@ -315,57 +314,20 @@ void TQELGraphColors::FocusChanged(QWidget*, QWidget* Now)
 
 bool TQELGraphColors::AvailListBoxDragOver(QObject* Source, const QPoint&) const
 {
-    auto* list = qobject_cast<QListWidget*>(Source);
-    return list && list != AvailListBox && list->count() >= 3;
+    return qel::OrderedListMoves { AvailListBox, SelListBox, MaxFunctions, {} }.AcceptOnAvailable(Source);
 }
 
 bool TQELGraphColors::SelListBoxDragOver(QObject* Source, const QPoint& Point) const
 {
-    auto* list = qobject_cast<QListWidget*>(Source);
-    if (!list || list->count() <= 2 || !SelListBox->viewport()->rect().contains(Point))
-        return false;
-    return list != AvailListBox || SelColorCount < MaxFunctions;
+    return qel::OrderedListMoves { AvailListBox, SelListBox, MaxFunctions, {} }.AcceptOnSelected(
+        Source, Point, SelColorCount);
 }
 
 void TQELGraphColors::SelListBoxDragDrop(QObject* Source, const QPoint& Point)
 {
     {
         FrozenDialog frozen(this, true);
-        const int s = SelColorCount;
-        if (Source == SelListBox) {
-            const int c = SelListBox->currentRow();
-            const int a = std::clamp(SelListBox->ItemAtPos(Point), 1, s + 1);
-            if (c >= 1 && c <= s) {
-                const QString text = SelListBox->item(c)->text();
-                if (a < c) {
-                    delete SelListBox->takeItem(c);
-                    SelListBox->insertItem(a, text);
-                } else if (a > c) {
-                    SelListBox->insertItem(a, text);
-                    delete SelListBox->takeItem(c);
-                }
-                const auto found = SelListBox->findItems(text, Qt::MatchExactly);
-                if (!found.isEmpty())
-                    SelListBox->setCurrentItem(found.first());
-                SelListBox->setFocus();
-            }
-        } else if (Source == AvailListBox && s < MaxFunctions) {
-            const bool add = Point == QPoint(-1, -1);
-            const int c = AvailListBox->currentRow();
-            if (c >= 0 && c < AvailListBox->count()) {
-                const int a = add ? s + 1 : std::clamp(SelListBox->ItemAtPos(Point), 1, s + 1);
-                SelListBox->insertItem(a, AvailListBox->item(c)->text());
-                delete AvailListBox->takeItem(c);
-                UpdateDragDrop();
-                if (add) {
-                    AvailListBox->setCurrentRow(std::min(c, AvailListBox->count() - 1));
-                    AvailListBox->setFocus();
-                } else {
-                    SelListBox->setCurrentRow(a);
-                    SelListBox->setFocus();
-                }
-            }
-        }
+        Moves().DropOnSelected(Source, Point, SelColorCount);
     }
     UpdateMoveControls();
 }
@@ -376,37 +338,7 @@ void TQELGraphColors::AvailListBoxDragDrop(QObject* Source, const QPoint& Point)
         return;
     {
         FrozenDialog frozen(this, false);
-        const int s = SelColorCount;
-        if (Point.x() < -5 && Point.y() < -5) {
-            if (s > 0) {
-                for (int i = s; i >= 1; --i) {
-                    AvailListBox->addItem(SelListBox->item(i)->text());
-                    delete SelListBox->takeItem(i);
-                }
-                UpdateDragDrop();
-                AvailListBox->setCurrentRow(0);
-                AvailListBox->setFocus();
-            }
-        } else {
-            int c = SelListBox->currentRow();
-            if (c >= 1 && c <= s) {
-                const QString text = SelListBox->item(c)->text();
-                AvailListBox->addItem(text);
-                delete SelListBox->takeItem(c);
-                if (c == s)
-                    --c;
-                UpdateDragDrop();
-                if (Point == QPoint(-1, -1) && c > 0) {
-                    SelListBox->setCurrentRow(c);
-                    SelListBox->setFocus();
-                } else {
-                    const auto found = AvailListBox->findItems(text, Qt::MatchExactly);
-                    if (!found.isEmpty())
-                        AvailListBox->setCurrentItem(found.first());
-                    AvailListBox->setFocus();
-                }
-            }
-        }
+        Moves().DropOnAvailable(Point, SelColorCount);
     }
     UpdateMoveControls();
 }

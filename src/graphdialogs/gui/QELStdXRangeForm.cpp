@@ -35,7 +35,8 @@ TQELStdXRange::TQELStdXRange(TQELGraph* Owner)
 {
     QELStdXRange = this;
     TickListOK = true;
-    LogMinLimit = static_cast<int>(LogList.indexOf(qel::DecadeText(XAutoLog.MinScale + XAutoLog.NumTicks))) + 1;
+    LogMinLimit
+        = static_cast<int>(LogList.indexOf(qel::DecadeText(XAutoLog.MinScale + XAutoLog.NumTicks))) + 1;
     LogMaxLimit = std::min(static_cast<int>(LogList.indexOf(qel::DecadeText(XAutoLog.MinScale))) - 1, 11);
 }
 
@@ -58,11 +59,12 @@ void TQELStdXRange::Prepare()
     MaxEdit->SetMaxValue(1e7);
     UpdateControls();
     CVRadioButton->setEnabled(FGraph->CVRadioButton->isEnabled());
-    (FGraph->CVRadioButton->isChecked()      ? CVRadioButton
+    (FGraph->CVRadioButton->isChecked()          ? CVRadioButton
             : FGraph->SDRadioButton->isChecked() ? SDRadioButton
                                                  : VarRadioButton)
         ->setChecked(true);
     FApplyButton->setEnabled(false);
+    OKButton->setEnabled(Linear() || DecadesSelected());
     PlaceAtRightEdge();
     FTag = 1;
 }
@@ -216,11 +218,14 @@ void TQELStdXRange::UpdateSettings()
     if (Auto()) {
         if (scaleChanged)
             return;
-        if (lin && !(qel::ScaleStart(f) == qel::ScaleStart(XAutoLin) && qel::ScaleSpan(f) == qel::ScaleSpan(XAutoLin)))
+        if (lin
+            && !(qel::ScaleStart(f) == qel::ScaleStart(XAutoLin)
+                && qel::ScaleSpan(f) == qel::ScaleSpan(XAutoLin)))
             return;
         if (!lin) {
             const bool cv = CVRadioButton->isChecked() && CVLogXReduced;
-            if (f.MinScale != (cv ? CVLogXMinS : XAutoLog.MinScale) || f.NumTicks != (cv ? CVLogXNTick : XAutoLog.NumTicks))
+            if (f.MinScale != (cv ? CVLogXMinS : XAutoLog.MinScale)
+                || f.NumTicks != (cv ? CVLogXNTick : XAutoLog.NumTicks))
                 return;
         }
     } else if (lin) {
@@ -298,7 +303,9 @@ void TQELStdXRange::VarRadioButtonClick()
                 ResetDefaults();
             GraphType = ProfileGraphType = type;
             FGraph->SetTag(type);
-            (type == 1 ? FGraph->VarRadioButton : type == 2 ? FGraph->SDRadioButton : FGraph->CVRadioButton)
+            (type == 1          ? FGraph->VarRadioButton
+                    : type == 2 ? FGraph->SDRadioButton
+                                : FGraph->CVRadioButton)
                 ->setChecked(true);
             FGraph->BUCheckBox->setEnabled(type != 3);
             if (type == 3)

@@ -41,7 +41,8 @@ TQELStdYRange::TQELStdYRange(TQELGraph* Owner)
     MinEdit->setEnabled(false);
     const AxisScale& a = AutoLog();
     LogMinLimit = static_cast<int>(LogList.indexOf(qel::DecadeText(a.MinScale + a.NumTicks))) + 1;
-    LogMaxLimit = std::min(static_cast<int>(LogList.indexOf(qel::DecadeText(a.MinScale))) - 1, Type() == 1 ? 25 : 20);
+    LogMaxLimit
+        = std::min(static_cast<int>(LogList.indexOf(qel::DecadeText(a.MinScale))) - 1, Type() == 1 ? 25 : 20);
 }
 
 TQELStdYRange::~TQELStdYRange()
@@ -98,6 +99,7 @@ void TQELStdYRange::Prepare()
     UpdateControls();
     (ManualFlag() ? ManualRadioButton : AutoRadioButton)->setFocus();
     FApplyButton->setEnabled(false);
+    OKButton->setEnabled(Linear() || DecadesSelected());
     PlaceAtRightEdge();
     FTag = 1;
 }

@@ -5,6 +5,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace {
 
 const QString RowMime = QStringLiteral("application/x-qel-list-row");
@@ -72,3 +74,102 @@ void TQELDragListBox::dropEvent(QDropEvent* event)
     if (OnDragDrop)
         OnDragDrop(event->source(), event->position().toPoint());
 }
+
+namespace qel {
+
+bool OrderedListMoves::AcceptOnAvailable(QObject* Source) const
+{
+    auto* list = qobject_cast<QListWidget*>(Source);
+    return list && list != Avail && list->count() >= 3;
+}
+
+bool OrderedListMoves::AcceptOnSelected(QObject* Source, const QPoint& Point, int S) const
+{
+    auto* list = qobject_cast<QListWidget*>(Source);
+    if (!list || list->count() <= 2 || !Sel->viewport()->rect().contains(Point))
+        return false;
+    return list != Avail || S < Capacity;
+}
+
+void OrderedListMoves::HoldSelection(int S) const
+{
+    const int row = std::min(std::max(Sel->currentRow(), 1), S);
+    if (row != Sel->currentRow())
+        Sel->setCurrentRow(row);
+}
+
+void OrderedListMoves::DropOnSelected(QObject* Source, const QPoint& Point, int S) const
+{
+    if (Source == Sel) {
+        const int c = Sel->currentRow();
+        const int a = std::clamp(Sel->ItemAtPos(Point), 1, S + 1);
+        if (c < 1 || c > S)
+            return;
+        const QString text = Sel->item(c)->text();
+        if (a < c) {
+            delete Sel->takeItem(c);
+            Sel->insertItem(a, text);
+        } else if (a > c) {
+            Sel->insertItem(a, text);
+            delete Sel->takeItem(c);
+        }
+        const auto found = Sel->findItems(text, Qt::MatchExactly);
+        if (!found.isEmpty())
+            Sel->setCurrentItem(found.first());
+        Sel->setFocus();
+        return;
+    }
+    if (Source != Avail || S >= Capacity)
+        return;
+    const bool add = Point == QPoint(-1, -1);
+    const int c = Avail->currentRow();
+    if (c < 0 || c >= Avail->count())
+        return;
+    const int a = add ? S + 1 : std::clamp(Sel->ItemAtPos(Point), 1, S + 1);
+    Sel->insertItem(a, Avail->item(c)->text());
+    delete Avail->takeItem(c);
+    Recount();
+    if (add) {
+        Avail->setCurrentRow(std::min(c, Avail->count() - 1));
+        Avail->setFocus();
+    } else {
+        Sel->setCurrentRow(a);
+        Sel->setFocus();
+    }
+}
+
+void OrderedListMoves::DropOnAvailable(const QPoint& Point, int S) const
+{
+    if (Point.x() < -5 && Point.y() < -5) {
+        if (S <= 0)
+            return;
+        for (int i = S; i >= 1; --i) {
+            Avail->addItem(Sel->item(i)->text());
+            delete Sel->takeItem(i);
+        }
+        Recount();
+        Avail->setCurrentRow(0);
+        Avail->setFocus();
+        return;
+    }
+    int c = Sel->currentRow();
+    if (c < 1 || c > S)
+        return;
+    const QString text = Sel->item(c)->text();
+    Avail->addItem(text);
+    delete Sel->takeItem(c);
+    if (c == S)
+        --c;
+    Recount();
+    if (Point == QPoint(-1, -1) && c > 0) {
+        Sel->setCurrentRow(c);
+        Sel->setFocus();
+    } else {
+        const auto found = Avail->findItems(text, Qt::MatchExactly);
+        if (!found.isEmpty())
+            Avail->setCurrentItem(found.first());
+        Avail->setFocus();
+    }
+}
+
+} // namespace qel

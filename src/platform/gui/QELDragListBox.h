@@ -26,3 +26,25 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 };
+
+namespace qel {
+
+// The moves of a dialog that orders the items of a sorted available list into the positions
+// 1 .. S of a selected list whose first and last rows stay empty. Recount refreshes S (and pads
+// the selected list) after an item changed lists; the point (-1, -1) is the Add or Remove button,
+// a point with both coordinates below -5 is Clear All.
+struct OrderedListMoves {
+    TQELDragListBox* Avail = nullptr;
+    TQELDragListBox* Sel = nullptr;
+    int Capacity = 12;
+    std::function<void()> Recount;
+
+    bool AcceptOnAvailable(QObject* Source) const;
+    bool AcceptOnSelected(QObject* Source, const QPoint& Point, int S) const;
+    // A selected row 0 becomes row 1, one above S row S.
+    void HoldSelection(int S) const;
+    void DropOnSelected(QObject* Source, const QPoint& Point, int S) const;
+    void DropOnAvailable(const QPoint& Point, int S) const;
+};
+
+} // namespace qel

@@ -1,0 +1,191 @@
+#include "graphdialogs/gui/QELOverrideGrTempForm.h"
+
+#include "graph/GraphState.h"
+#include "graph/gui/GraphAxisDialogs.h"
+#include "graph/gui/QELGraphForm.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "numeric/ColorsAndFonts.h"
+#include "platform/gui/FontChooserDialog.h"
+#include "platform/gui/MessageService.h"
+#include "settings/GraphTemplateText.h"
+#include "settings/ProcGlobals.h"
+#include "common/Screenshot.h"
+#include "common/TestSupport.h"
+#include "GraphWindowFake.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+class OverrideGrTempTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDefaultGraphTemplate(WorkingTemplate);
+        CurrentGraphFunctions.Count = CurrentGraphFunctions.Shown = 3;
+        window = std::make_unique<TQELGraph>(&fake, nullptr);
+        window->resize(900, 650);
+        window->show();
+        window->VarRadioButton->setChecked(true);
+        GraphType = ProfileGraphType = 1;
+        window->SetTag(1);
+        qel::InstallTemplateOverride();
+        savedRunner = TQELOverrideGrTemp::RunFontDialog;
+    }
+    void TearDown() override { TQELOverrideGrTemp::RunFontDialog = savedRunner; }
+    void Open(TQELOverrideGrTemp& d)
+    {
+        window->StoreTempVars();
+        d.Load();
+        d.PlaceDialog();
+        d.Tag = 1;
+        d.show();
+    }
+
+    qeltest::FakeGraphMain fake;
+    std::unique_ptr<TQELGraph> window;
+    std::function<int(QDialog*)> savedRunner;
+};
+
+} // namespace
+
+TEST_F(OverrideGrTempTest, MinorLengthAboveMajorIsCorrectedInBothCopies)
+{
+    WorkingTemplate.MajorLen = 4;
+    WorkingTemplate.MinorLen = 7;
+    TQELOverrideGrTemp d(window.get());
+    Open(d);
+    EXPECT_EQ(WorkingTemplate.MinorLen, 4);
+    EXPECT_EQ(SavedTemplate.MinorLen, 4);
+    EXPECT_EQ(d.MinorSpinEdit->GetValue(), 4);
+    EXPECT_EQ(d.MinorSpinEdit->MaxValue(), 4);
+
+    // A lower major length takes the minor one with it.
+    d.MajorSpinEdit->SetValue(2);
+    EXPECT_EQ(d.MinorSpinEdit->GetValue(), 2);
+    EXPECT_EQ(d.MinorSpinEdit->MaxValue(), 2);
+}
+
+TEST_F(OverrideGrTempTest, MonochromeRedrawsAtOnceAndDisablesTheColourUse)
+{
+    WorkingTemplate.Mono = false;
+    TQELOverrideGrTemp d(window.get());
+    Open(d);
+    const int before = window->DisplayCount;
+    d.MonoCheckBox->click();
+    EXPECT_EQ(window->DisplayCount, before + 1);
+    EXPECT_TRUE(WorkingTemplate.Mono);
+    EXPECT_FALSE(d.ColorsGroupBox->isEnabled());
+    EXPECT_FALSE(d.TitleColorButton->isEnabled());
+    EXPECT_TRUE(d.BGColorButton->isEnabled());
+}
+
+TEST_F(OverrideGrTempTest, AColourOutsideThePaletteIsKeptWhileItsItemIsUnchanged)
+{
+    WorkingTemplate.Colors[1] = qel::ColorValue(0x123456);
+    TQELOverrideGrTemp d(window.get());
+    Open(d);
+    EXPECT_EQ(d.GColorsComboBox->itemData(1, Qt::UserRole).toString(), "50");
+    EXPECT_EQ(d.ItemColor(1), qel::ColorValue(0x123456));
+    EXPECT_FALSE(d.OverrideColorsChanged());
+    d.UpdateSettings();
+    EXPECT_EQ(WorkingTemplate.Colors[1], qel::ColorValue(0x123456)) << "not turned white";
+
+    // Before the chooser opens such an item takes the lowest index no other item holds.
+    std::array<int, 12> shown {};
+    TQELOverrideGrTemp::RunFontDialog = savedRunner;
+    qeltest::WhenShown([&](QWidget* w) {
+        auto* chooser = qobject_cast<QDialog*>(w);
+        ASSERT_NE(chooser, nullptr);
+        chooser->reject();
+    });
+    d.ColorsButtonClick();
+    for (int i = 0; i < 12; ++i)
+        shown[std::size_t(i)] = d.GColorsComboBox->itemData(i, Qt::UserRole).toString().toInt();
+    std::set<int> used(shown.begin(), shown.end());
+    EXPECT_EQ(used.size(), 12u) << "no index twice";
+    for (int k = 0; k < shown[1]; ++k)
+        EXPECT_TRUE(used.count(k)) << "a lower free index was left: " << k;
+    EXPECT_EQ(d.ItemColor(1), ColorFromIndex(shown[1]));
+    EXPECT_TRUE(d.OverrideColorsChanged());
+}
+
+TEST_F(OverrideGrTempTest, CancelInTheFontDialogAfterItsApplyRestoresTheFont)
+{
+    WorkingTemplate.AxisFont = QStringLiteral("DejaVu Sans");
+    WorkingTemplate.AxisSize = 12;
+    TQELOverrideGrTemp d(window.get());
+    Open(d);
+    const int before = window->DisplayCount;
+    TQELOverrideGrTemp::RunFontDialog = [](QDialog* dialog) {
+        auto* chooser = static_cast<qel::FontChooserDialog*>(dialog);
+        QFont f = chooser->CurrentFont();
+        f.setPointSize(18);
+        chooser->SetCurrentFont(f);
+        chooser->ApplyClick();
+        EXPECT_EQ(WorkingTemplate.AxisSize, 18) << "Apply stores the font at once";
+        return int(QDialog::Rejected);
+    };
+    d.FontButtonClick(2);
+    EXPECT_EQ(WorkingTemplate.AxisSize, 12);
+    EXPECT_EQ(WorkingTemplate.AxisFont, "DejaVu Sans");
+    EXPECT_EQ(window->DisplayCount, before + 2) << "drawn by the Apply and again after the restore";
+}
+
+TEST_F(OverrideGrTempTest, OKKeepsTheChangeAndCancelPutsTheSavedCopyBack)
+{
+    struct Row {
+        const char* name;
+        bool ok;
+        int major;
+    };
+    for (const Row& r : { Row { "OK", true, 9 }, Row { "Cancel", false, 5 } }) {
+        SCOPED_TRACE(r.name);
+        WorkingTemplate.MajorLen = 5;
+        WorkingTemplate.MinorLen = 3;
+        WorkingTemplate.Mono = false;
+        qeltest::WhenShown([&](QWidget* w) {
+            auto* d = qobject_cast<TQELOverrideGrTemp*>(w);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), " Override a Template");
+            d->MajorSpinEdit->SetValue(9);
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            d->MonoCheckBox->click(); // drawn at once
+            (r.ok ? d->OKButton : d->CancelButton)->click();
+        });
+        window->AdjustButtonClick();
+        EXPECT_EQ(WorkingTemplate.MajorLen, r.major);
+        EXPECT_EQ(WorkingTemplate.Mono, r.ok);
+    }
+}
+
+TEST_F(OverrideGrTempTest, AnUnstorableLabelIsRefused)
+{
+    TQELOverrideGrTemp d(window.get());
+    Open(d);
+    d.YVarEdit->setText(QStringLiteral("Var") + QChar(0x7F));
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped { messages };
+    d.accept();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(messages.requests.size(), 1);
+}
+
+TEST_F(OverrideGrTempTest, Screenshot)
+{
+    if (qeltest::ScreenshotFolder().isEmpty())
+        GTEST_SKIP() << "QEL_SCREENSHOT_DIR not set";
+    TQELOverrideGrTemp d(window.get());
+    Open(d);
+    EXPECT_TRUE(qeltest::SaveScreenshot(&d, "OverrideGrTemp"));
+}
