@@ -1,6 +1,7 @@
 // The main window's part of start-up: everything it owns and every settings group it reads,
 // the mode and first document, and the system-settings watch.
 #include "shell/QELMainForm.h"
+#include "templates/gui/TemplatesOpening.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,6 +165,7 @@ void TQELMain::CheckSystemSettings()
     // The graph window fits itself again (it redraws only when something changed).
     if (QELGraph && QELGraph->Tag() != 0)
         QELGraph->CheckFormSize();
+    qel::CheckGraphTemplatesFormSize();
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
         LocaleChars[2] = SystemDateSeparator();
@@ -185,6 +187,7 @@ void TQELMain::FormResize()
     statusBar()->update();
     if (QELEstSum)
         QELEstSum->FormPaint();
+    qel::CheckGraphTemplatesFormSize();
 }
 
 void TQELMain::OpenStartDocument(const QString& startArgument)

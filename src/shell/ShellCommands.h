@@ -6,7 +6,7 @@
 #define QEL_MAIN_STUB_COMMANDS(X)                                                                  \
     X(SSQuickSumSBClick) X(SSDetailSumSBClick) X(SSNotesSBClick)                                   \
     X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick)                            \
-    X(SSHistogramSBClick) X(QELDataTemplatesMenuClick) X(SSBatchSBClick)   \
+    X(SSHistogramSBClick) X(SSBatchSBClick)   \
     X(GraphBatchSBClick) X(QELDataAutomationMenuClick) X(GraphNewSBClick) X(GraphOpenSBClick)      \
     X(GraphSaveSBClick) X(GraphCloseSBClick) X(GraphNotesSBClick) X(UnlockSBClick)                 \
     X(LockSBClick) X(BrowserGraphOpenClick) X(WindowsGraphOpenClick) X(Graph_LockClick)            \
@@ -25,7 +25,7 @@
     X(DataFile_Export_AsciiClick)                                                                  \
     X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick) X(DataOptions_GeneralClick)    \
     X(SSEstSumSBClick) X(SSStabiliseSBClick) X(SSDataListSBClick) X(SSQVFPlotsSBClick)               \
-    X(SSEstAllVFSBClick) X(SSExportSBClick) X(SSHomogeneitySBClick)
+    X(SSEstAllVFSBClick) X(SSExportSBClick) X(SSHomogeneitySBClick) X(QELDataTemplatesMenuClick)
 
 // The spreadsheet edit commands (QELMainFormEditing.cpp).
 #define QEL_MAIN_EDITING_COMMANDS(X)                                                               \

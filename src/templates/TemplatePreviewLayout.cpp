@@ -1,0 +1,180 @@
+#include "templates/TemplatePreviewLayout.h"
+
+#include "numeric/AxisLayout.h"
+#include "numeric/NumberFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qel {
+
+namespace {
+
+struct FixedAxes {
+    int XFirst, XFirstExp, XIntervals, XStep, XStepExp, XMinor, XWidth, XDecimals;
+    int YFirst, YFirstExp, YIntervals, YStep, YStepExp, YMinor, YWidth, YDecimals;
+};
+
+// Kinds 4 to 7: first value and step as mantissa and exponent.
+const FixedAxes KindAxes[4] = {
+    { 65, 0, 4, 5, 0, 5, 2, 0, 0, 0, 6, 5, 0, 5, 2, 0 },
+    { 4, 1, 8, 1, 1, 5, 3, 0, 0, 0, 5, 2, -1, 4, 3, 1 },
+    { 0, 0, 6, 25, -1, 5, 4, 1, 0, 0, 6, 25, -1, 5, 4, 1 },
+    { 0, 0, 8, 25, 0, 5, 3, 0, -1, 1, 4, 5, 0, 10, 3, 0 },
+};
+
+double Value(int mantissa, int exponent)
+{
+    return mantissa * std::pow(10.0, exponent);
+}
+
+} // namespace
+
+void SetPreviewAxes(int kind)
+{
+    TGTLayout& g = GTLayout;
+    if (kind >= 4 && kind <= 7) {
+        const FixedAxes& a = KindAxes[kind - 4];
+        g.XStartMant = a.XFirst;
+        g.XStartExp = a.XFirstExp;
+        g.XIntervals = a.XIntervals;
+        g.XStepMant = a.XStep;
+        g.XStepExp = a.XStepExp;
+        g.XMinorTicks = a.XMinor;
+        g.XLabelWidth = a.XWidth;
+        g.XDecimals = a.XDecimals;
+        g.YStartMant = a.YFirst;
+        g.YStartExp = a.YFirstExp;
+        g.YIntervals = a.YIntervals;
+        g.YStepMant = a.YStep;
+        g.YStepExp = a.YStepExp;
+        g.YMinorTicks = a.YMinor;
+        g.YLabelWidth = a.YWidth;
+        g.YDecimals = a.YDecimals;
+        g.XMin = Value(g.XStartMant, g.XStartExp);
+        g.XMax = g.XMin + g.XIntervals * Value(g.XStepMant, g.XStepExp);
+        g.YMin = Value(g.YStartMant, g.YStartExp);
+        g.YMax = g.YMin + g.YIntervals * Value(g.YStepMant, g.YStepExp);
+        return;
+    }
+    double vmin = ArtExtremes.VMin, vmax = ArtExtremes.VMax;
+    if (kind == 2) {
+        vmin = std::sqrt(vmin);
+        vmax = std::sqrt(vmax);
+    }
+    g.XStepMant = g.XStepExp = g.XLabelWidth = g.XDecimals = 0;
+    ScaleLogAxis(g.XStartMant, g.XStartExp, g.XIntervals, ArtExtremes.UMin, ArtExtremes.UMax, g.XStepMant,
+        g.XStepExp, g.XMinorTicks, g.XLabelWidth, g.XDecimals);
+    g.XIntervals = std::max(1, g.XIntervals);
+    g.XMin = std::pow(10.0, g.XStartExp);
+    g.XMax = std::pow(10.0, g.XStartExp + g.XIntervals);
+    DecadeLabelFormat(g.XStartExp + g.XIntervals, g.XLabelWidth, g.XDecimals);
+    if (kind == 3) {
+        CVAxisScale(g.YStartMant, g.YStartExp, g.YIntervals, 0, GTCVMax, g.YStepMant, g.YStepExp,
+            g.YMinorTicks, g.YLabelWidth, g.YDecimals);
+    } else {
+        ScaleAxisFromZero(g.YStartMant, g.YStartExp, g.YIntervals, vmin, vmax, g.YStepMant, g.YStepExp,
+            g.YMinorTicks, g.YLabelWidth, g.YDecimals);
+    }
+    g.YMin = Value(g.YStartMant, g.YStartExp);
+    g.YMax = g.YIntervals * Value(g.YStepMant, g.YStepExp) + g.YMin;
+}
+
+int LayoutPreviewPlot(int kind, int gwid, int leftMargin, int rightMargin, int aspect, int regAspect)
+{
+    TGTLayout& g = GTLayout;
+    g.PlotWidth = gwid - leftMargin - rightMargin;
+    g.XInset = g.PlotWidth / 20;
+    const int intervals = std::max(1, g.XIntervals);
+    if (kind <= 3) {
+        const int d = (g.PlotWidth - g.XInset) / intervals * intervals;
+        g.PlotWidth = g.XInset + d;
+    } else if (kind == 5) {
+        g.PlotWidth = (g.PlotWidth - 2 * g.XInset) / intervals * intervals + 2 * g.XInset;
+    } else if (kind >= 6) {
+        g.XInset = 0;
+        g.PlotWidth = g.PlotWidth / intervals * intervals;
+    }
+    const int yIntervals = std::max(1, g.YIntervals);
+    if (kind == 7) {
+        const int a = aspect * g.PlotWidth / 100;
+        g.BAPlotInset = a / 20;
+        g.BAPlotSpan = (a - 2 * g.BAPlotInset) / yIntervals * yIntervals;
+        return 2 * g.BAPlotInset + g.BAPlotSpan;
+    }
+    const int a = (kind == 6 ? regAspect : aspect) * g.PlotWidth / 100;
+    return a / yIntervals * yIntervals;
+}
+
+double ProfileDecadeSpan()
+{
+    return GTLayout.PlotWidth - GTLayout.XInset;
+}
+
+QSize TemplatesWindowSize(int screenWidth, int screenHeight)
+{
+    return { screenWidth * 620 / 640, screenHeight * 400 / 480 };
+}
+
+int TemplatesFormLeft(int screenWidth, int windowWidth, int panelWidth, int& dialogPos)
+{
+    if (screenWidth < windowWidth - panelWidth + dialogPos) {
+        dialogPos = screenWidth - dialogPos;
+        return 0;
+    }
+    const int left = (screenWidth + panelWidth - windowWidth - dialogPos) / 2;
+    dialogPos = windowWidth + left - panelWidth;
+    return left;
+}
+
+PreviewFit InitialPreviewFit(int width, int percent)
+{
+    PreviewFit f;
+    f.GWid = width * percent / 100;
+    f.PPI = static_cast<int>(Round(f.GWid / 7.0));
+    return f;
+}
+
+PreviewFit ShrunkPreviewFit(int height, int percent, int gwid, int ghgt)
+{
+    PreviewFit f { gwid, static_cast<int>(Round(gwid / 7.0)) };
+    const int room = height * percent / 100;
+    if (room < ghgt && ghgt > 0) {
+        f.GWid = room * gwid / ghgt;
+        f.PPI = static_cast<int>(Round(f.GWid / 7.0));
+    }
+    return f;
+}
+
+PrintFit PrintPreviewFit(int sizePercent, int dpiX, int dpiY)
+{
+    PrintFit f;
+    f.GWid = 7 * sizePercent * dpiX / 100;
+    f.PScale = dpiY > 0 ? dpiX * sizePercent / dpiY : sizePercent;
+    f.PPI = static_cast<int>(Round(f.GWid / 7.0));
+    return f;
+}
+
+int StandardisedShading(int shading, int dpiX, int dpiY)
+{
+    if (dpiY <= 0)
+        return std::max(2, shading);
+    const long long dots = Round(static_cast<double>(shading) * dpiY / 300.0);
+    return static_cast<int>(std::max<long long>(2, dots * dpiX / dpiY));
+}
+
+LineEnds RegressionLineEnds(int line)
+{
+    const double a = RegIntercepts[static_cast<std::size_t>(line)];
+    const double b = RegSlopes[static_cast<std::size_t>(line)];
+    const double top = GTLayout.YMax > 0 ? GTLayout.YMax : 15.0;
+    const double right = GTLayout.XMax > 0 ? GTLayout.XMax : 15.0;
+    LineEnds e;
+    e.X1 = a < 0 ? -a / b : 0.0;
+    e.Y1 = a + b * e.X1;
+    e.X2 = std::min(right, (top - a) / b);
+    e.Y2 = a + b * e.X2;
+    return e;
+}
+
+} // namespace qel

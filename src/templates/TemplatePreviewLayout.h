@@ -1,0 +1,53 @@
+#pragma once
+
+#include "templates/TemplatePreviewData.h"
+
+#include <QSize>
+
+// Plain geometry of the template previews: axes, plot sizes, window and output sizes.
+
+namespace qel {
+
+// Sets the axis fields of GTLayout (start, intervals, step, minor ticks, label format, XMin/XMax,
+// YMin/YMax) for the preview kind 1..7.
+void SetPreviewAxes(int kind);
+
+// With GTLayout's axes set and the margins measured: PlotWidth and XInset for the graph width,
+// and the plot height (BAPlotInset and BAPlotSpan for kind 7).
+int LayoutPreviewPlot(int kind, int gwid, int leftMargin, int rightMargin, int aspect, int regAspect);
+
+// Canvas units per decade of the profile previews' logarithmic X axis.
+double ProfileDecadeSpan();
+
+// The window's size on a screen (without the status bar's height) and its left edge beside the
+// edit dialog: dialogPos is the dialog's width on entry and its left edge on return.
+QSize TemplatesWindowSize(int screenWidth, int screenHeight);
+int TemplatesFormLeft(int screenWidth, int windowWidth, int panelWidth, int& dialogPos);
+
+// A graph fitted into part of an image: width percent of the image, the graph width shrunk when
+// its measured height does not fit the same percentage of the image height.
+struct PreviewFit {
+    int GWid = 0;
+    int PPI = 0;
+};
+PreviewFit InitialPreviewFit(int width, int percent);
+PreviewFit ShrunkPreviewFit(int height, int percent, int gwid, int ghgt);
+
+// Printing: graph width, print scale and PPI for size percent and the printer's resolutions.
+struct PrintFit {
+    int GWid = 0;
+    int PScale = 0;
+    int PPI = 0;
+};
+PrintFit PrintPreviewFit(int sizePercent, int dpiX, int dpiY);
+// A hatch spacing in 300-dpi dots on the printer, at least 2.
+int StandardisedShading(int shading, int dpiX, int dpiY);
+
+// The ends of regression line i (0-based) of the example within the axis 0..15, clipped to
+// the plot's square: X and Y of both ends.
+struct LineEnds {
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+LineEnds RegressionLineEnds(int line);
+
+} // namespace qel
