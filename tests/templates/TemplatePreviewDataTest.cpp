@@ -1,0 +1,192 @@
+#include "settings/GraphTemplateText.h"
+#include "settings/ProcGlobals.h"
+#include "templates/TemplateCommands.h"
+#include "templates/TemplatePreviewData.h"
+#include "templates/TemplatePreviewLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+class TemplatePreviewDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BVPeakScale = 0.85;
+        SetArtificialGraphs();
+        SetGraphParams();
+    }
+};
+
+TEST_F(TemplatePreviewDataTest, BiologicalCurvesPeakAndSpanAsTheirSpreads)
+{
+    // Curve k is a normal density of SD s_k scaled so that curve 1 peaks at 0.85: peak 0.85 * sb / s_k.
+    const double mu = 66.7, sb = mu * 0.05;
+    const double sds[3]
+        = { sb, std::sqrt(std::pow(0.04 * mu, 2) + sb * sb), std::sqrt(std::pow(0.08 * mu, 2) + sb * sb) };
+    const struct {
+        const char* Name;
+        double Peak, Lo, Hi;
+    } rows[3] = { { "biological", 0.850, 55.0275, 78.3725 }, { "assay 4 %", 0.664, 51.752, 81.648 },
+        { "assay 8 %", 0.450, 44.676, 88.724 } };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(rows[k].Name);
+        const TBVCurve& c = BVCurves[static_cast<std::size_t>(k)];
+        const double peak = *std::max_element(c.Y.begin() + 1, c.Y.end());
+        EXPECT_NEAR(peak, rows[k].Peak, 0.001);
+        EXPECT_NEAR(peak, 0.85 * sb / sds[k], 1e-9);
+        EXPECT_NEAR(c.X.front(), rows[k].Lo, 5e-4);
+        EXPECT_NEAR(c.X.back(), rows[k].Hi, 5e-4);
+        EXPECT_DOUBLE_EQ(c.Y[0], c.Y[1]);
+    }
+    EXPECT_DOUBLE_EQ(BVPeak, 0.85 * 66.7 / 20);
+}
+
+TEST_F(TemplatePreviewDataTest, HistogramFrequenciesAddUpToTheShownCount)
+{
+    EXPECT_EQ(std::accumulate(ArtHistCounts.begin(), ArtHistCounts.end(), 0), 123);
+    EXPECT_EQ(ArtHistN, QStringLiteral("123"));
+    EXPECT_DOUBLE_EQ(ArtHistBounds.front(), 64.5);
+    EXPECT_DOUBLE_EQ(ArtHistBounds.back(), 85.5);
+}
+
+TEST_F(TemplatePreviewDataTest, BlandAltmanPairsConvertOncePerCreation)
+{
+    const auto means = BAMeans;
+    const auto diffs = BADiffs;
+    // The first given pair (80.28, 77.44): mean 78.86, difference B - A = -2.84.
+    EXPECT_NEAR(BAMeans[0], (80.28 + 77.44) / 2, 1e-12);
+    EXPECT_NEAR(BADiffs[0], 77.44 - 80.28, 1e-12);
+    EXPECT_NEAR(BAMeans[54], (131.03 + 131.94) / 2, 1e-12);
+    SetArtificialGraphs();
+    EXPECT_EQ(BAMeans, means);
+    EXPECT_EQ(BADiffs, diffs);
+    for (const auto& p : qel::BARawPairs()) {
+        EXPECT_GE(p[0], 36.9);
+        EXPECT_LE(p[0], 177.36);
+        EXPECT_GE(p[1], 42.1);
+        EXPECT_LE(p[1], 177.44);
+    }
+}
+
+TEST_F(TemplatePreviewDataTest, RegressionPairsKeepTheGivenEndsAndBounds)
+{
+    EXPECT_DOUBLE_EQ(RegX[0], 3.44068767386);
+    EXPECT_DOUBLE_EQ(RegY[2], 5.1847841459);
+    EXPECT_DOUBLE_EQ(RegX[169], 12.8356715);
+    EXPECT_DOUBLE_EQ(RegY[168], 13.40781245);
+    for (int i = 0; i < RegPairCount; ++i) {
+        EXPECT_GE(RegX[static_cast<std::size_t>(i)], 0.7199976);
+        EXPECT_LE(RegX[static_cast<std::size_t>(i)], 12.8356715);
+        EXPECT_GE(RegY[static_cast<std::size_t>(i)], 0.734226124);
+        EXPECT_LE(RegY[static_cast<std::size_t>(i)], 14.94209305);
+    }
+}
+
+TEST_F(TemplatePreviewDataTest, ExampleVariancesAreSquaredSDs)
+{
+    EXPECT_DOUBLE_EQ(ArtVF[0].Vars[0], 0.00365 * 0.00365);
+    EXPECT_DOUBLE_EQ(ArtVF[2].VMax, 0.1715 * 0.1715);
+    EXPECT_TRUE(GTCVCI);
+    EXPECT_FALSE(GTVarCI);
+    EXPECT_FALSE(GTSDCI);
+}
+
+TEST_F(TemplatePreviewDataTest, ProfileAxisRunsFourDecades)
+{
+    qel::SetPreviewAxes(1);
+    EXPECT_DOUBLE_EQ(GTLayout.XMin, 0.01);
+    EXPECT_DOUBLE_EQ(GTLayout.XMax, 100);
+    EXPECT_EQ(GTLayout.XIntervals, 4);
+    qel::SetPreviewAxes(3);
+    EXPECT_DOUBLE_EQ(GTLayout.YMax, 20);
+}
+
+TEST_F(TemplatePreviewDataTest, RegressionLinesEndOnTheAxesOrTheTop)
+{
+    qel::SetPreviewAxes(6);
+    ASSERT_DOUBLE_EQ(GTLayout.XMax, 15);
+    ASSERT_DOUBLE_EQ(GTLayout.YMax, 15);
+    const struct {
+        const char* Name;
+        double X1, Y1, X2, Y2;
+    } rows[3] = { { "line 1", 0, 0.01848, 15, 14.65848 }, { "line 2", 0.05626, 0, 14.3213, 15 },
+        { "line 3", 0.01814, 0, 14.7819, 15 } };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rows[i].Name);
+        const qel::LineEnds e = qel::RegressionLineEnds(i);
+        EXPECT_NEAR(e.X1, rows[i].X1, 5e-5);
+        EXPECT_NEAR(e.Y1, rows[i].Y1, 5e-5);
+        EXPECT_NEAR(e.X2, rows[i].X2, 5e-5);
+        EXPECT_NEAR(e.Y2, rows[i].Y2, 5e-5);
+    }
+}
+
+TEST(TemplateGeometryTest, WindowOutputAndPrintSizes)
+{
+    const QSize w = qel::TemplatesWindowSize(1024, 768);
+    EXPECT_EQ(w.width(), 992);
+    EXPECT_EQ(w.height(), 640);
+    const qel::PreviewFit f = qel::InitialPreviewFit(1000, 94);
+    EXPECT_EQ(f.GWid, 940);
+    EXPECT_EQ(f.PPI, 134);
+    // A measured height of 500 does not fit 376: width 376 * 940 / 500.
+    const qel::PreviewFit s = qel::ShrunkPreviewFit(400, 94, 940, 500);
+    EXPECT_EQ(s.GWid, 376 * 940 / 500);
+    EXPECT_EQ(s.PPI, static_cast<int>(std::lround(s.GWid / 7.0)));
+    const qel::PrintFit p = qel::PrintPreviewFit(100, 600, 600);
+    EXPECT_EQ(p.GWid, 4200);
+    EXPECT_EQ(p.PPI, 600);
+    EXPECT_EQ(qel::PrintPreviewFit(50, 600, 600).GWid, 2100);
+    EXPECT_EQ(qel::PrintPreviewFit(100, 600, 300).PScale, 200);
+    EXPECT_EQ(qel::StandardisedShading(4, 600, 600), 8);
+    EXPECT_EQ(qel::StandardisedShading(4, 150, 150), 2);
+}
+
+TEST(TemplateGeometryTest, FormLeftCentresTheGroupOrPinsItToTheEdges)
+{
+    int pos = 430;
+    // 992 - 194 + 430 = 1228 > 1024: window at 0, dialog at the right edge.
+    EXPECT_EQ(qel::TemplatesFormLeft(1024, 992, 194, pos), 0);
+    EXPECT_EQ(pos, 1024 - 430);
+    pos = 300;
+    // 1600 + 194 - 992 - 300 = 502, halved 251; the dialog starts where the panel would.
+    EXPECT_EQ(qel::TemplatesFormLeft(1600, 992, 194, pos), 251);
+    EXPECT_EQ(pos, 992 + 251 - 194);
+}
+
+TEST(TemplateStringTest, MakeTempStrIsTheWorkingTemplatesText)
+{
+    SetDefaultGraphTemplate(WorkingTemplate);
+    const QString text = qel::MakeTempStr();
+    const QStringList values = text.split(QChar(0x7F));
+    ASSERT_EQ(values.size(), 108);
+    EXPECT_EQ(values[0], QStringLiteral("200"));
+    EXPECT_EQ(values[1], QStringLiteral("$00D0FFFF"));
+    EXPECT_EQ(values[29], QStringLiteral("Program default Template"));
+    TGraphTemplate back;
+    ParseGraphTemplate(text, back);
+    EXPECT_EQ(back, WorkingTemplate);
+}
+
+TEST(TemplateDecimalTest, PreviewSeparatorRules)
+{
+    const struct {
+        const char* DecSep;
+        char Program, Drawn, Shown;
+    } rows[] = { { "C", '.', ',', ',' }, { "P", ',', '.', '.' }, { "S", ',', ',', ',' },
+        { "S", '.', '.', '.' }, { "C", ',', ',', ',' }, { "P", '.', '.', '.' } };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.DecSep) + r.Program);
+        EXPECT_EQ(qel::PreviewDrawingSeparator(QString::fromLatin1(r.DecSep), QLatin1Char(r.Program)),
+            QLatin1Char(r.Drawn));
+        EXPECT_EQ(qel::TemplateDecimalChar(QString::fromLatin1(r.DecSep), QLatin1Char(r.Program)),
+            QLatin1Char(r.Shown));
+    }
+}
+
+} // namespace

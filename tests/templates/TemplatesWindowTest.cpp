@@ -1,0 +1,223 @@
+#include "../shell/WhenModal.h"
+#include "common/Screenshot.h"
+#include "graph/GraphDocuments.h"
+#include "platform/FormatSettings.h"
+#include "platform/ProgramFolder.h"
+#include "settings/GraphTemplateStorage.h"
+#include "settings/ProcGlobals.h"
+#include "templates/TemplateCommands.h"
+#include "templates/TemplatePreviewData.h"
+#include "templates/gui/QELTemplateEditForm.h"
+#include "templates/gui/QELTemplatesForm.h"
+#include "templates/gui/TemplatePreviewPainter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class TemplatesWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousFolder = ProgramFolder;
+        qel::SetProgramFolder(folder.path());
+        SetDefaultGraphTemplate(WorkingTemplate);
+        setup.Names = &names;
+        setup.Texts = &texts;
+    }
+    void TearDown() override
+    {
+        window.reset();
+        qel::SetProgramFolder(previousFolder);
+    }
+    void Store(const QString& name, const QString& description)
+    {
+        TGraphTemplate t;
+        SetDefaultGraphTemplate(t);
+        t.Description = description;
+        ASSERT_TRUE(qel::StoreNewTemplate(ProgramFolder, name, qel::MakeGraphTemplateText(t)));
+    }
+    void Open()
+    {
+        window = std::make_unique<TQELTemplates>(nullptr, setup);
+        window->resize(992, 660);
+        window->show();
+        window->SetTag(1);
+        window->DisplayCurrentKind();
+    }
+    QTemporaryDir folder;
+    QString previousFolder;
+    QStringList names, texts;
+    qel::TemplatesWindowSetup setup;
+    std::unique_ptr<TQELTemplates> window;
+};
+
+TEST_F(TemplatesWindowTest, EveryKindDrawsAPreview)
+{
+    Open();
+    const char* const kinds[7]
+        = { "variance", "sd", "cv", "histogram", "biological", "regression", "blandaltman" };
+    for (int k = 1; k <= 7; ++k) {
+        SCOPED_TRACE(kinds[k - 1]);
+        window->KindRadio(k)->setChecked(true);
+        EXPECT_EQ(GTKind, k);
+        const QImage& image = window->PreviewImage();
+        ASSERT_FALSE(image.isNull());
+        // The background is the template's, and the graph put something else on it.
+        EXPECT_EQ(image.pixelColor(2, 2).rgb() & 0xFFFFFF, QColor(0xFF, 0xFF, 0xD0).rgb() & 0xFFFFFF);
+        int other = 0;
+        for (int y = 0; y < image.height(); y += 7) {
+            for (int x = 0; x < image.width(); x += 7)
+                other += image.pixel(x, y) != image.pixel(2, 2);
+        }
+        EXPECT_GT(other, 50);
+        if (!qeltest::ScreenshotFolder().isEmpty())
+            qeltest::SaveScreenshot(
+                window.get(), QStringLiteral("templates-%1").arg(QString::fromLatin1(kinds[k - 1])));
+    }
+}
+
+TEST_F(TemplatesWindowTest, CommaTemplateDrawsWithCommaAndRestoresTheSeparator)
+{
+    qel::ScopedDecimalSeparator point(QLatin1Char('.'));
+    WorkingTemplate.DecSep = QStringLiteral("C");
+    GTKind = 4;
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter p(&image);
+    const int h = qel::GetGraphHeight(p, 107, 0, 752);
+    qel::DrawHist(p, { 800, 600, 752, h, 107, 0, 24, 10, 4, false });
+    EXPECT_EQ(ArtHistMin, QStringLiteral("66,7"));
+    EXPECT_EQ(ArtHistCV, QStringLiteral("3,93%"));
+    EXPECT_EQ(GTDecChar, QLatin1Char(','));
+    EXPECT_EQ(qel::DecimalSeparator(), QLatin1Char('.'));
+}
+
+TEST_F(TemplatesWindowTest, ProgramDefaultOnlyDisablesTheStoredTemplateCommands)
+{
+    Open();
+    EXPECT_EQ(window->TempComboBox->count(), 1);
+    EXPECT_FALSE(window->ModTempButton->isEnabled());
+    EXPECT_FALSE(window->RenameTempButton->isEnabled());
+    EXPECT_FALSE(window->DelTempButton->isEnabled());
+    EXPECT_FALSE(window->SaveTempButton->isEnabled());
+    window->DelTempButtonClick();
+    EXPECT_EQ(CurrentTemplateName, qel::ProgramDefaultTemplateName);
+}
+
+TEST_F(TemplatesWindowTest, ChoosingATemplateMakesItTheWorkingTemplate)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Store(QStringLiteral("Lab B"), QStringLiteral("second"));
+    Open();
+    ASSERT_EQ(window->TempComboBox->count(), 3);
+    window->TempComboBox->setCurrentIndex(2);
+    window->TempComboBoxChange();
+    EXPECT_EQ(CurrentTemplateName, QStringLiteral("Lab B"));
+    EXPECT_EQ(WorkingTemplate.Description, QStringLiteral("second"));
+    EXPECT_TRUE(window->DelTempButton->isEnabled());
+    window->TempComboBox->setCurrentIndex(0);
+    window->TempComboBoxChange();
+    EXPECT_EQ(WorkingTemplate.Description, QStringLiteral("Program default Template"));
+    EXPECT_FALSE(window->ModTempButton->isEnabled());
+}
+
+TEST_F(TemplatesWindowTest, GraphModeFollowsTheGraphWindowsTemplateAndType)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    setup.GraphMode = true;
+    setup.GraphTemplateName = QStringLiteral("Lab A");
+    setup.GraphKind = 3;
+    Open();
+    EXPECT_EQ(CurrentTemplateName, QStringLiteral("Lab A"));
+    EXPECT_EQ(window->TempComboBox->currentIndex(), 1);
+    EXPECT_TRUE(window->KindRadio(3)->isChecked());
+    EXPECT_EQ(WorkingTemplate.Description, QStringLiteral("first"));
+}
+
+TEST_F(TemplatesWindowTest, DeletingTheDefaultClearsItAndTheSuppressBoxLasts)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Store(QStringLiteral("Lab B"), QStringLiteral("second"));
+    ASSERT_TRUE(WriteDefaultTemplateID(ProgramFolder, QStringLiteral("Lab A")));
+    Open();
+    ASSERT_EQ(CurrentTemplateName, QStringLiteral("Lab A"));
+    // No, with the suppress box ticked: nothing is deleted, the next deletion asks nothing.
+    qeltest::WhenModal<QMessageBox>([](QMessageBox* box) {
+        box->checkBox()->setChecked(true);
+        box->button(QMessageBox::No)->click();
+    });
+    window->DelTempButtonClick();
+    EXPECT_EQ(names.size(), 2);
+    EXPECT_TRUE(SuppressTemplateDeleteConfirm);
+    window->DelTempButtonClick();
+    EXPECT_EQ(names, QStringList { QStringLiteral("Lab B") });
+    EXPECT_EQ(ReadDefaultTemplateID(ProgramFolder), QString());
+    EXPECT_EQ(CurrentTemplateName, qel::ProgramDefaultTemplateName);
+}
+
+TEST_F(TemplatesWindowTest, CreateStoresTheEditedTemplateAndCancelRestoresIt)
+{
+    Open();
+    qeltest::WhenModal<TQELTemplateEdit>([](TQELTemplateEdit* d) {
+        d->TempNameEdit->setText(QStringLiteral("New one"));
+        d->TempDescEdit->setText(QStringLiteral("made here"));
+        d->AxesWidthSpinEdit->setValue(7);
+        d->OKButton->click();
+    });
+    window->CreateTempButtonClick();
+    EXPECT_EQ(names, QStringList { QStringLiteral("New one") });
+    EXPECT_EQ(CurrentTemplateName, QStringLiteral("New one"));
+    EXPECT_EQ(WorkingTemplate.LineWid, 7);
+    EXPECT_EQ(WorkingTemplate.Description, QStringLiteral("made here"));
+    const TGraphTemplate before = WorkingTemplate;
+    qeltest::WhenModal<TQELTemplateEdit>([](TQELTemplateEdit* d) {
+        d->AxesWidthSpinEdit->setValue(2);
+        d->ApplyButton->click();
+        d->CancelButton->click();
+    });
+    window->ModTempButtonClick();
+    EXPECT_EQ(WorkingTemplate, before);
+    EXPECT_EQ(CurrentTemplateName, QStringLiteral("New one"));
+}
+
+TEST_F(TemplatesWindowTest, CreateRefusesReservedAndUsedNames)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Open();
+    int refusals = 0;
+    const QStringList tries = { QStringLiteral("program DEFAULT"), QStringLiteral("LAB a"), QString() };
+    std::function<void(TQELTemplateEdit*)> attempt;
+    attempt = [&](TQELTemplateEdit* d) {
+        if (refusals == tries.size()) {
+            d->CancelButton->click();
+            return;
+        }
+        d->TempNameEdit->setText(tries[refusals]);
+        qeltest::WhenModal<QMessageBox>([&, d](QMessageBox* box) {
+            ++refusals;
+            box->accept();
+            QTimer::singleShot(0, [&, d] { attempt(d); });
+        });
+        d->OKButton->click();
+    };
+    qeltest::WhenModal<TQELTemplateEdit>(attempt);
+    window->CreateTempButtonClick();
+    EXPECT_EQ(refusals, 3);
+    EXPECT_EQ(names, QStringList { QStringLiteral("Lab A") });
+}
+
+} // namespace
