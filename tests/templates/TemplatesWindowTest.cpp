@@ -221,3 +221,71 @@ TEST_F(TemplatesWindowTest, CreateRefusesReservedAndUsedNames)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TemplatesWindowTest, EditDialogShowsTheTemplate)
+{
+    Open();
+    TQELTemplateEdit dialog(window.get());
+    dialog.LoadFromTemplate(WorkingTemplate, 1);
+    dialog.resize(dialog.width(), 700);
+    dialog.show();
+    EXPECT_EQ(dialog.LabelEdit(&TGraphTemplate::BALowerLabel)->text(), WorkingTemplate.BALowerLabel);
+    EXPECT_EQ(dialog.AxesWidthSpinEdit->value(), WorkingTemplate.LineWid);
+    dialog.SetTag(1);
+    dialog.LabelEdit(&TGraphTemplate::BALowerLabel)->setText(QStringLiteral("   "));
+    dialog.NormaliseControls();
+    EXPECT_EQ(dialog.LabelEdit(&TGraphTemplate::BALowerLabel)->text(), QStringLiteral("-1.96*SD"));
+    if (!qeltest::ScreenshotFolder().isEmpty())
+        qeltest::SaveScreenshot(&dialog, QStringLiteral("templates-edit"));
+}
+
+TEST_F(TemplatesWindowTest, ReadFromFileReplacesAStoredNameOfOtherCaseAndMovesTheDefault)
+{
+    Store(QStringLiteral("lab a"), QStringLiteral("old"));
+    ASSERT_TRUE(WriteDefaultTemplateID(ProgramFolder, QStringLiteral("lab a")));
+    TGraphTemplate t;
+    SetDefaultGraphTemplate(t);
+    t.Description = QStringLiteral("from file");
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("x.KXT"));
+    ASSERT_TRUE(qel::WriteTemplateFile(file, { QStringLiteral("Lab A"), QStringLiteral("PROGRAM default") },
+        { qel::MakeGraphTemplateText(t), qel::MakeGraphTemplateText(t) }));
+    Open();
+    int asked = 0;
+    const qel::TemplateFileReadResult r
+        = qel::ReadTemplatesFromFile(ProgramFolder, file, names, [&](const QString& stored) {
+              ++asked;
+              EXPECT_EQ(stored, QStringLiteral("lab a"));
+              return true;
+          });
+    EXPECT_EQ(r.Outcome, qel::TemplateFileReading::Read);
+    EXPECT_EQ(asked, 1);
+    TGraphTemplate working;
+    qel::ReloadTemplates(ProgramFolder, names, texts, working);
+    EXPECT_EQ(names, QStringList { QStringLiteral("Lab A") });
+    EXPECT_EQ(ReadDefaultTemplateID(ProgramFolder), QStringLiteral("Lab A"));
+    EXPECT_EQ(working.Description, QStringLiteral("from file"));
+    const QString other = QDir(folder.path()).filePath(QStringLiteral("x.txt"));
+    EXPECT_EQ(
+        qel::ReadTemplatesFromFile(ProgramFolder, other, names, [](const QString&) { return true; }).Outcome,
+        qel::TemplateFileReading::WrongType);
+}
+
+TEST_F(TemplatesWindowTest, RenameNameChecks)
+{
+    const QStringList stored = { QStringLiteral("Lab A"), QStringLiteral("Lab B") };
+    const struct {
+        const char* Name;
+        bool Refused;
+    } rows[] = { { "Lab A", false }, { "LAB A", false }, { "lab b", true }, { "Program Default", true },
+        { "   ", true }, { "Lab C", false } };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Name);
+        EXPECT_EQ(!qel::RenameTemplateRefusal(QString::fromLatin1(r.Name), QStringLiteral("Lab A"), stored)
+                       .isEmpty(),
+            r.Refused);
+    }
+}
+
+} // namespace

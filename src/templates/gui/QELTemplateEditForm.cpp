@@ -57,7 +57,7 @@ TQELTemplateEdit::TQELTemplateEdit(TQELTemplates* owner)
     BuildControls();
     const QScreen* screen = QApplication::primaryScreen();
     const int h = screen ? screen->geometry().height() : 768;
-    resize(430, h * 7 / 8);
+    resize(std::max(560, TempScrollBox->widget()->sizeHint().width() + 40), h * 7 / 8);
 }
 
 void TQELTemplateEdit::BuildControls()
@@ -161,7 +161,7 @@ void TQELTemplateEdit::BuildControls()
     dec->addWidget(SysRadioButton);
     dec->addWidget(PeriodRadioButton);
     dec->addWidget(CommaRadioButton);
-    gf->addRow(QStringLiteral("Deci&mal:"), dec);
+    gf->addRow(QStringLiteral("Decimal:"), dec);
     AspectSpinEdit = Spin(50, 100, false);
     RegAspectSpinEdit = Spin(50, 100, false);
     QQAspectSpinEdit = Spin(50, 100, false);
