@@ -9,13 +9,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDrag>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -29,7 +25,6 @@ namespace {
 
 constexpr int StyleCount = 14;
 constexpr int SelItems = qel::MaxGraphFunctions + 2;
-const QString StyleMime = QStringLiteral("application/x-qel-data-style");
 const QString CorruptText = QStringLiteral("An error has occurred with the data style specifications.  The "
                                            "original specifications will be retained.  "
                                            "Contact the program author if the problem persists.");
@@ -61,68 +56,6 @@ private:
 };
 
 } // namespace
-
-TQELStyleListBox::TQELStyleListBox(QWidget* parent)
-    : QListWidget(parent)
-{
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setDragEnabled(true);
-    setAcceptDrops(true);
-    setDropIndicatorShown(false);
-    setDragDropMode(QAbstractItemView::DragDrop);
-    setUniformItemSizes(true);
-}
-
-int TQELStyleListBox::ItemAtPos(const QPoint& point) const
-{
-    const QModelIndex index = indexAt(point);
-    return index.isValid() ? index.row() : count();
-}
-
-void TQELStyleListBox::startDrag(Qt::DropActions)
-{
-    if (currentRow() < 0)
-        return;
-    if (OnStartDrag)
-        OnStartDrag();
-    auto* drag = new QDrag(this);
-    auto* mime = new QMimeData;
-    mime->setData(StyleMime, currentItem()->text().toLatin1());
-    drag->setMimeData(mime);
-    drag->exec(Qt::MoveAction);
-    if (OnEndDrag)
-        OnEndDrag();
-}
-
-bool TQELStyleListBox::Accepts(const QDropEvent* event) const
-{
-    return event->mimeData()->hasFormat(StyleMime) && OnDragOver
-        && OnDragOver(event->source(), event->position().toPoint());
-}
-
-void TQELStyleListBox::dragEnterEvent(QDragEnterEvent* event)
-{
-    dragMoveEvent(event);
-}
-
-void TQELStyleListBox::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (Accepts(event))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void TQELStyleListBox::dropEvent(QDropEvent* event)
-{
-    if (!Accepts(event)) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    if (OnDragDrop)
-        OnDragDrop(event->source(), event->position().toPoint());
-}
 
 TQELDataStyle::TQELDataStyle(QWidget* Parent)
     : QDialog(Parent)

@@ -2,9 +2,9 @@
 
 #include "settings/AnalysisRecords.h"
 #include "settings/ProgramDefaults.h"
+#include "platform/gui/QELDragListBox.h"
 
 #include <QDialog>
-#include <QListWidget>
 
 #include <functional>
 
@@ -12,28 +12,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-// A list of data styles that moves its items by drag and drop: the dialog decides what a drag
-// over it may drop and what a drop does.
-class TQELStyleListBox : public QListWidget {
-    Q_OBJECT
-public:
-    explicit TQELStyleListBox(QWidget* parent = nullptr);
-
-    // The item under a point of the list's viewport, or the item count below the last item.
-    int ItemAtPos(const QPoint& point) const;
-
-    std::function<bool(QObject* Source, const QPoint& Point)> OnDragOver;
-    std::function<void(QObject* Source, const QPoint& Point)> OnDragDrop;
-    std::function<void()> OnStartDrag;
-    std::function<void()> OnEndDrag;
-
-protected:
-    bool Accepts(const QDropEvent* event) const;
-    void startDrag(Qt::DropActions supportedActions) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-};
+using TQELStyleListBox = TQELDragListBox;
 
 // The data styles dialog: the user gives each of the 12 function positions of a graph a symbol by
 // moving symbols between the available and the selected list. Items hold code - 1 as two digits.

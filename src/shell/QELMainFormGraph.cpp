@@ -14,6 +14,7 @@
 #include "graphdialogs/gui/ProfileGraphOutput.h"
 #include "graphdialogs/gui/ProfileGraphPainterDrawing.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "graphdialogs/gui/AxisRangeDialog.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
@@ -108,6 +109,8 @@ public:
     }
     bool GraphDocumentOpen() const override { return GraphDocOpen; }
     void CheckSystemSettings() override { m->CheckSystemSettings(); }
+    void FocusPosOn() override { m->FocusPosOn(); }
+    void SetNoModalDialog(bool on) override { NoModalDialog = on; }
     void TemplatesLoaded(const QStringList& names, const QStringList& texts) override
     {
         TemplateNames = names;
@@ -220,6 +223,8 @@ void TQELMain::CreateGraphWindow()
     if (QELGraph)
         return;
     auto* window = new TQELGraph(FGraphAdapter, DataClientArea());
+    qel::InstallAxisRangeDialogs();
+    connect(this, &TQELMain::decimalSeparatorChanged, window, &TQELGraph::UpdateDecimal);
     DataClientArea()->layout()->addWidget(window);
     qel::RegisterProfileGraphOutput(qel::ProfileDrawing());
     connect(window, &QObject::destroyed, this, [] { qel::UnregisterGraphOutput(14); });

@@ -138,6 +138,7 @@ TQELGraph::TQELGraph(GraphMainWindow* main, QWidget* parent)
     QELGraph = this;
     qel::SetGraphWindowHost(this);
     qel::InstallContextHelp(this, 1700);
+    ConnectRangeCommands();
     FormCreate();
 }
 
@@ -227,11 +228,9 @@ void TQELGraph::BuildPanel()
     connect(HelpButton, &QPushButton::clicked, this, &TQELGraph::HelpButtonClick);
     connect(VFButton, &QPushButton::clicked, this, &TQELGraph::VFButtonClick);
     // The dialogs of these buttons come with the graph dialogs.
-    const QList<QPair<QPushButton*, QString>> later { { XRangeButton, "XRangeButtonClick" },
-        { YRangeButton, "YRangeButtonClick" }, { GroupButton, "GroupButtonClick" },
+    const QList<QPair<QPushButton*, QString>> later { { GroupButton, "GroupButtonClick" },
         { GraphButton, "GraphButtonClick" }, { DefineButton, "DefineButtonClick" },
-        { DesignButton, "DesignButtonClick" }, { AdjustButton, "AdjustButtonClick" },
-        { CVCalcButton, "CVCalcButtonClick" } };
+        { DesignButton, "DesignButtonClick" }, { CVCalcButton, "CVCalcButtonClick" } };
     for (const auto& [b, name] : later)
         connect(b, &QPushButton::clicked, this, [this, name = name] { FMain->NotAvailableYet(name); });
 

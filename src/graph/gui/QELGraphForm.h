@@ -42,6 +42,10 @@ public:
     // A command whose window is not in the program yet.
     virtual void NotAvailableYet(const QString& command) = 0;
     virtual void ShowHelpContext(int context) = 0;
+    // Refreshes the main window's first status panel (the graph description).
+    virtual void FocusPosOn() { }
+    // Off while a dialog of the window is open.
+    virtual void SetNoModalDialog(bool /*on*/) { }
 };
 
 // The picture of the graph with the graph's pop-up menu.
@@ -93,6 +97,22 @@ public:
     bool TemplateGraphChanged(int Index) const;
     void GraphOutputButtonClick();
     void VFButtonClick();
+
+    // Axis ranges, the decimal change and the template override (QELGraphFormRanges.cpp).
+    void XRangeButtonClick();
+    void YRangeButtonClick();
+    void SetStdXRange();
+    void SetBUXRange();
+    void StdYRange();
+    void BUYRange();
+    void MakeLogList(int Index);
+    // The user X, Y box after the standard X dialog changed the axes.
+    void UpdateUserXY();
+    void UpdateDecimal(QChar oldSeparator, QChar newSeparator);
+    void AdjustButtonClick();
+    void ConnectRangeCommands();
+    // Opens axis dialog 0 standard X, 1 blow-up X, 2 standard Y, 3 blow-up Y (qel::AxisDialogKind).
+    void RunAxisDialog(int Kind);
 
     // The painter's host.
     void DisableUserXYCheckBox() override;
@@ -179,5 +199,11 @@ extern QRect LabelDragRect, TableDragRect;
 extern double ImageScaleX, ImageScaleY;
 extern bool TitleVisible, LabelVisible, IDVisible;
 
+// Decade texts of the open axis dialog (empty while none is open); the user X, Y choice when the
+// standard X dialog opened.
+extern QStringList LogList;
+extern bool SavedUserXY;
+
 // Gives this unit's program-wide variables back their start-up values (tests' fixtures).
 void ResetGraphFormState();
+void ResetGraphRangesState();

@@ -1,0 +1,262 @@
+#include "graphdialogs/gui/QELBUXRangeForm.h"
+
+#include "graph/gui/QELGraphForm.h"
+#include "graphdialogs/AxisRangeChoices.h"
+#include "grid/gui/QELNumEdit.h"
+#include "grid/gui/QELRealSpinEdit.h"
+#include "numeric/NumberFormat.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cmath>
+
+TQELBUXRange* QELBUXRange = nullptr;
+
+namespace {
+
+TQELAxisRangeDialog::Layout BUXLayout()
+{
+    TQELAxisRangeDialog::Layout l;
+    l.Title = QStringLiteral(" Blow-up X-Axis");
+    l.Axis = QStringLiteral("X");
+    l.AutoManual = false;
+    l.ScaleBox = false;
+    l.CVType = false;
+    l.HelpTopic = 1770;
+    return l;
+}
+
+} // namespace
+
+TQELBUXRange::TQELBUXRange(TQELGraph* Owner)
+    : TQELAxisRangeDialog(Owner, BUXLayout())
+{
+    QELBUXRange = this;
+    TickListOK = true;
+    MaxEdit->SetMinValue(1e-6);
+    for (QWidget* w : { static_cast<QWidget*>(MinLabel), static_cast<QWidget*>(MinEdit),
+             static_cast<QWidget*>(MinComboBox) })
+        w->setEnabled(false);
+}
+
+TQELBUXRange::~TQELBUXRange()
+{
+    if (QELBUXRange == this)
+        QELBUXRange = nullptr;
+}
+
+void TQELBUXRange::Prepare()
+{
+    FTag = 0;
+    (BlowUpLinear ? LinRadioButton : LogRadioButton)->setChecked(true);
+    (BlowUpLinear ? LinRadioButton : LogRadioButton)->setFocus();
+    MinEdit->SetMinValue(0);
+    MinEdit->SetMaxValue(0);
+    MaxEdit->SetMinValue(GraphMinPositiveX > 1e-4 ? GraphMinPositiveX : 1e-4);
+    double top = qel::BlowUpXLimit();
+    if (std::fabs(top - 1e-4) < 1e-14)
+        top = 1e-4;
+    MaxEdit->SetMaxValue(top);
+    UpdateControls();
+    (FGraph->VarRadioButton->isChecked() ? VarRadioButton : SDRadioButton)->setChecked(true);
+    FApplyButton->setEnabled(false);
+    PlaceAtRightEdge();
+    FTag = 1;
+}
+
+AxisScale TQELBUXRange::ExtractXValues() const
+{
+    if (!Linear())
+        return qel::LogScaleFromDecades(LogList, SelectedText(MinComboBox), SelectedText(MaxComboBox));
+    return qel::LinearScaleFromChoice(SelectedText(TickComboBox), StrToFloat(MinEdit->text()), false);
+}
+
+bool TQELBUXRange::ValidTickIntervals()
+{
+    TickComboBox->clear();
+    TickListOK = false;
+    double xmax = 0, xmin = 0;
+    if (!qel::TryStrToFloat(MaxEdit->text(), xmax) || !qel::TryStrToFloat(MinEdit->text(), xmin))
+        return false;
+    if (xmax < MaxEdit->MinValue() || xmax > MaxEdit->MaxValue() || xmin < MinEdit->MinValue()
+        || xmin > MinEdit->MaxValue())
+        return false;
+    return ShowTickItems(qel::XTickChoices(xmin, xmax));
+}
+
+void TQELBUXRange::UpdateControls()
+{
+    FUpdating = true;
+    if (Linear()) {
+        ShowEditText(MinEdit, qel::ScaleStart(BUXLin));
+        ShowEditText(MaxEdit, MinEdit->GetValue() + qel::ScaleSpan(BUXLin));
+        if (ValidTickIntervals()) {
+            const bool several = TickComboBox->count() > 1;
+            TickLabel->setEnabled(several);
+            TickComboBox->setEnabled(several);
+            if (several)
+                SelectItem(TickComboBox, qel::TickItemText(BUXLin.NumTicks, AxisStep(BUXLin)));
+        } else {
+            TickLabel->setEnabled(false);
+            TickComboBox->setEnabled(false);
+        }
+        MaxEdit->setEnabled(MaxEdit->MaxValue() != MaxEdit->MinValue());
+        ShowEdits(true);
+        LastMax = MaxEdit->GetValue();
+        LastMin = MinEdit->GetValue();
+    } else {
+        TickListOK = true;
+        ShowEdits(false);
+        SetupLogValues();
+        MaxComboBox->setEnabled(MaxComboBox->count() > 1);
+        TickComboBox->clear();
+        TickLabel->setEnabled(false);
+        TickComboBox->setEnabled(false);
+    }
+    FUpdating = false;
+    if (FTag > 0) {
+        RefreshApply();
+        VarRadioButton->setEnabled(TickListOK);
+        SDRadioButton->setEnabled(TickListOK);
+        OKButton->setEnabled(Linear() || DecadesSelected());
+    }
+}
+
+void TQELBUXRange::SetupLogValues()
+{
+    const int minS = XAutoLog.MinScale, n = XAutoLog.NumTicks;
+    MinComboBox->clear();
+    if (7 - minS >= 0 && 7 - minS < LogList.size())
+        MinComboBox->addItem(LogList[7 - minS]);
+    MinComboBox->setCurrentIndex(MinComboBox->count() > 0 ? 0 : -1);
+    LogMinText = SelectedText(MinComboBox);
+    LogMaxText = qel::DecadeText(BUXLog.MinScale + BUXLog.NumTicks);
+    FillDecades(MaxComboBox, 7 - minS - n, std::min(6 - minS, 11), LogMaxText);
+}
+
+void TQELBUXRange::MaxComboBoxChange()
+{
+    LogMaxText = SelectedText(MaxComboBox);
+    OKButton->setEnabled(DecadesSelected());
+    FApplyButton->setEnabled(DecadesSelected() && GraphChanged());
+}
+
+void TQELBUXRange::TickListReaction(bool valid)
+{
+    TQELAxisRangeDialog::TickListReaction(valid);
+    VarRadioButton->setEnabled(valid);
+    SDRadioButton->setEnabled(valid);
+}
+
+bool TQELBUXRange::GraphChanged()
+{
+    const bool lin = Linear();
+    if (lin != BlowUpLinear)
+        return true;
+    try {
+        if (lin) {
+            if (!TickSelected())
+                return false;
+            return !qel::SameDivision(ExtractXValues(), XAxisScale);
+        }
+        if (!DecadesSelected())
+            return false;
+        return ExtractXValues().NumTicks != XAxisScale.NumTicks;
+    } catch (const qel::EConvertError&) {
+        return false;
+    }
+}
+
+void TQELBUXRange::UpdateSettings()
+{
+    const bool lin = Linear();
+    const bool scaleChanged = lin != BlowUpLinear;
+    BlowUpLinear = lin;
+    FTag = 1;
+    if (lin && TickSelected()) {
+        BUXLin = ExtractXValues();
+        if (scaleChanged || qel::ScaleSpan(BUXLin) != qel::ScaleSpan(XAxisScale))
+            FTag = 2;
+    } else if (!lin && DecadesSelected()) {
+        BUXLog = ExtractXValues();
+        if (scaleChanged || BUXLog.NumTicks != XAxisScale.NumTicks)
+            FTag = 2;
+    }
+    UpdateYAxis();
+}
+
+void TQELBUXRange::UpdateYAxis()
+{
+    const bool lin = Linear();
+    const double top = lin ? qel::ScaleStart(BUXLin) + qel::ScaleSpan(BUXLin)
+                           : std::pow(10.0, BUXLog.MinScale + BUXLog.NumTicks);
+    qel::RescaleBlowUpY(top, lin);
+}
+
+void TQELBUXRange::ResetDefaults()
+{
+    ManualYBUVar = ManualYBUSD = false;
+    for (int t = 4; t <= 5; ++t) {
+        for (int i = 1; i <= std::min(CurrentGraphFunctions.Count, qel::MaxGraphFunctions); ++i) {
+            CurveLabelX[t][i] = -1.0;
+            CurveLabelY[t][i] = -1.0;
+        }
+        for (int k = 1; k <= 2; ++k) {
+            IDTableX[t][k] = -1000000.0;
+            IDTableY[t][k] = -1.0;
+        }
+    }
+    FTag = 1;
+}
+
+void TQELBUXRange::ApplyButtonClick()
+{
+    if (Linear()) {
+        EditExit(MaxEdit);
+        EditExit(MinEdit);
+    }
+    if (GraphChanged())
+        Redraw([this] {
+            UpdateSettings();
+            if (FTag == 2)
+                ResetDefaults();
+        });
+    LeaveApply();
+}
+
+void TQELBUXRange::VarRadioButtonClick()
+{
+    if (FTag == 0)
+        return;
+    if (Linear()) {
+        EditExit(MaxEdit);
+        EditExit(MinEdit);
+    }
+    const int type = VarRadioButton->isChecked() ? 4 : 5;
+    if (type != GraphType) {
+        Redraw([this, type] {
+            UpdateSettings();
+            if (FTag == 2)
+                ResetDefaults();
+            GraphType = ProfileGraphType = type;
+            FGraph->SetTag(type);
+            (type == 4 ? FGraph->VarRadioButton : FGraph->SDRadioButton)->setChecked(true);
+            FGraph->BUCheckBox->setEnabled(true);
+        });
+        QApplication::processEvents();
+    }
+    LeaveApply();
+}
+
+void TQELBUXRange::done(int result)
+{
+    if (result == QDialog::Accepted && Linear())
+        EditExit(MaxEdit);
+    TQELAxisRangeDialog::done(result);
+}

@@ -1,0 +1,515 @@
+#include "graphdialogs/gui/QELGraphColorsForm.h"
+
+#include "numeric/ColorsAndFonts.h"
+#include "numeric/gui/FontsGui.h"
+#include "platform/ProgramState.h"
+#include "platform/gui/ContextHelp.h"
+#include "settings/ProcGlobals.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+TQELGraphColors* QELGraphColors = nullptr;
+int ColorsScreenWidth = 0;
+
+namespace {
+
+constexpr int ColorCount = 16;
+constexpr int MaxFunctions = 12;
+constexpr int SelRows = MaxFunctions + 2;
+constexpr int HelpTopic = 4286;
+
+QString IndexText(int index)
+{
+    return QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0'));
+}
+
+QColor IndexColor(const QString& text)
+{
+    return qel::ToQColor(qel::ColorToRGB(ColorFromIndex(text.toInt())));
+}
+
+QColor TemplateColor(TColor color)
+{
+    return qel::ToQColor(qel::ColorToRGB(color));
+}
+
+int ItemHeight(const QWidget* w)
+{
+    return std::max(1, w->logicalDpiY() * 18 / 96);
+}
+
+// A filled and outlined square of half side e around the centre.
+void DrawSquare(QPainter& p, int cx, int cy, int e, const QColor& color)
+{
+    p.save();
+    p.setPen(QPen(color, 1));
+    p.setBrush(color);
+    p.drawRect(cx - e, cy - e, 2 * e, 2 * e);
+    p.restore();
+}
+
+using RowPainter = std::function<void(QPainter&, const QRect&, int row)>;
+
+// Rows drawn by the dialog; the current row gets a focus frame so the square keeps its colour.
+class ColorRowDelegate : public QStyledItemDelegate {
+public:
+    ColorRowDelegate(RowPainter painter, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_painter(std::move(painter))
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        m_painter(*painter, option.rect, index.row());
+        if (option.state & QStyle::State_Selected) {
+            painter->save();
+            painter->setPen(
+                QPen(option.palette.color(QPalette::Active, QPalette::Highlight), 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return { std::max(option.rect.width(), 20), ItemHeight(option.widget) };
+    }
+
+private:
+    RowPainter m_painter;
+};
+
+// Hourglass and frozen painting while the lists change; undone also after a failure.
+class FrozenDialog {
+public:
+    FrozenDialog(QWidget* w, bool hourglass)
+        : m_widget(w)
+        , m_hourglass(hourglass)
+    {
+        if (m_hourglass)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_widget->setUpdatesEnabled(false);
+    }
+    ~FrozenDialog()
+    {
+        m_widget->setUpdatesEnabled(true);
+        if (m_hourglass)
+            QApplication::restoreOverrideCursor();
+    }
+    FrozenDialog(const FrozenDialog&) = delete;
+    FrozenDialog& operator=(const FrozenDialog&) = delete;
+
+private:
+    QWidget* m_widget;
+    bool m_hourglass;
+};
+
+} // namespace
+
+TQELGraphColors::TQELGraphColors(QWidget* Owner)
+    : QDialog(Owner)
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
+    setWindowTitle(QStringLiteral(" Graph Element Colors"));
+    setFixedSize(220, 345);
+
+    AvailListBox = new TQELDragListBox(this);
+    SelListBox = new TQELDragListBox(this);
+    AvailListBox->setObjectName(QStringLiteral("AvailListBox"));
+    SelListBox->setObjectName(QStringLiteral("SelListBox"));
+    AvailListBox->setSortingEnabled(true);
+    QFont selFont(QStringLiteral("Arial"));
+    selFont.setBold(true);
+    selFont.setPixelSize(16);
+    SelListBox->setFont(selFont);
+    FileLBLabel = new QLabel(QStringLiteral("A&vailable:"), this);
+    GraphLBLabel = new QLabel(QStringLiteral("&Selected:"), this);
+    FileLBLabel->setBuddy(AvailListBox);
+    GraphLBLabel->setBuddy(SelListBox);
+    AddButton = new QPushButton(QStringLiteral("A&dd"), this);
+    RemoveButton = new QPushButton(QStringLiteral("&Remove"), this);
+    ClearAllButton = new QPushButton(QStringLiteral("&Clear All"), this);
+    OKButton = new QPushButton(QStringLiteral("&OK"), this);
+    CloseButton = new QPushButton(QStringLiteral("Cancel"), this);
+    HelpButton = new QPushButton(QStringLiteral("&Help"), this);
+    OKButton->setDefault(true);
+
+    const int itemHeight = ItemHeight(this);
+    AvailListBox->setItemDelegate(new ColorRowDelegate(
+        [this](QPainter& p, const QRect& r, int row) { AvailListBoxDrawItem(p, row, r); }, AvailListBox));
+    SelListBox->setItemDelegate(new ColorRowDelegate(
+        [this](QPainter& p, const QRect& r, int row) { SelListBoxDrawItem(p, row, r); }, SelListBox));
+    for (TQELDragListBox* list : { AvailListBox, SelListBox }) {
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QPalette pal = list->palette();
+        pal.setColor(QPalette::Text, palette().color(QPalette::WindowText));
+        list->setPalette(pal);
+    }
+    FileLBLabel->setGeometry(6, 8, 60, 16);
+    AvailListBox->setGeometry(12, 26, 37, ColorCount * itemHeight + 2 * AvailListBox->frameWidth());
+    GraphLBLabel->setGeometry(68, 8, 60, 16);
+    SelListBox->setGeometry(68, 26, 57, SelRows * itemHeight + 2 * SelListBox->frameWidth());
+    const int bx = 134, bw = 76, bh = 26;
+    AddButton->setGeometry(bx, 44, bw, bh);
+    RemoveButton->setGeometry(bx, 78, bw, bh);
+    ClearAllButton->setGeometry(bx, 112, bw, bh);
+    OKButton->setGeometry(bx, 228, bw, bh);
+    CloseButton->setGeometry(bx, 262, bw, bh);
+    HelpButton->setGeometry(bx, 296, bw, bh);
+
+    AvailListBox->OnDragOver = [this](QObject* s, const QPoint& p) { return AvailListBoxDragOver(s, p); };
+    AvailListBox->OnDragDrop = [this](QObject* s, const QPoint& p) { AvailListBoxDragDrop(s, p); };
+    AvailListBox->OnStartDrag = [this] { SelListBox->setEnabled(true); };
+    AvailListBox->OnEndDrag = [this] {
+        if (SelColorCount == 0)
+            SelListBox->setEnabled(false);
+    };
+    SelListBox->OnDragOver = [this](QObject* s, const QPoint& p) { return SelListBoxDragOver(s, p); };
+    SelListBox->OnDragDrop = [this](QObject* s, const QPoint& p) { SelListBoxDragDrop(s, p); };
+    connect(SelListBox, &QListWidget::clicked, this, [this] { SelListBoxClick(); });
+    connect(AddButton, &QPushButton::clicked, this, &TQELGraphColors::AddButtonClick);
+    connect(RemoveButton, &QPushButton::clicked, this, &TQELGraphColors::RemoveButtonClick);
+    connect(ClearAllButton, &QPushButton::clicked, this, &TQELGraphColors::ClearAllButtonClick);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(HelpTopic, this); });
+    connect(qApp, &QApplication::focusChanged, this, &TQELGraphColors::FocusChanged);
+
+    qel::InstallContextHelp(this, HelpTopic);
+    ColorsScreenWidth = screen() ? screen()->geometry().width() : 0;
+    if (QScreen* s = screen())
+        move(s->geometry().center() - rect().center());
+}
+
+TQELGraphColors::~TQELGraphColors()
+{
+    // Hiding the dialog as it is destroyed moves the focus; the slot must not run then.
+    disconnect(qApp, &QApplication::focusChanged, this, &TQELGraphColors::FocusChanged);
+    if (QELGraphColors == this)
+        QELGraphColors = nullptr;
+}
+
+void TQELGraphColors::LoadColors(const std::array<int, 12>& Indexes)
+{
+    ApplyTemplateBackground();
+    AvailListBox->clear();
+    SelListBox->clear();
+    for (int i = 0; i < ColorCount; ++i)
+        AvailListBox->addItem(IndexText(i));
+    SelListBox->addItem(QString());
+    for (int index : Indexes)
+        SelListBox->addItem(IndexText(index));
+    SelListBox->addItem(QString());
+    for (int row = AvailListBox->count() - 1; row >= 0; --row) {
+        if (!SelListBox->findItems(AvailListBox->item(row)->text(), Qt::MatchExactly).isEmpty())
+            delete AvailListBox->takeItem(row);
+    }
+}
+
+QStringList TQELGraphColors::SelectedTexts() const
+{
+    QStringList texts;
+    for (int i = 1; i <= MaxFunctions && i < SelListBox->count(); ++i)
+        texts << SelListBox->item(i)->text();
+    return texts;
+}
+
+void TQELGraphColors::ApplyTemplateBackground()
+{
+    for (QListWidget* list :
+        { static_cast<QListWidget*>(AvailListBox), static_cast<QListWidget*>(SelListBox) }) {
+        QPalette pal = list->palette();
+        pal.setColor(QPalette::Base, TemplateColor(WorkingTemplate.BGColor));
+        list->setPalette(pal);
+    }
+}
+
+void TQELGraphColors::FormShow()
+{
+    SelColorCount = ColorCount - AvailListBox->count();
+    AvailListBox->setCurrentRow(0);
+    SelListBox->setCurrentRow(1);
+    SelListBox->setFocus();
+    ActiveColorList = 2;
+    UpdateMoveControls();
+}
+
+void TQELGraphColors::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    FormShow();
+}
+
+void TQELGraphColors::UpdateDragDrop()
+{
+    SelColorCount = ColorCount - AvailListBox->count();
+    while (SelListBox->count() < SelRows)
+        SelListBox->addItem(QString());
+    while (SelListBox->count() > SelRows)
+        delete SelListBox->takeItem(SelListBox->count() - 1);
+    SelListBox->setEnabled(SelColorCount > 0);
+}
+
+void TQELGraphColors::UpdateMoveControls()
+{
+    if (ActiveColorList == 1) {
+        AddButton->setEnabled(SelColorCount < MaxFunctions);
+        RemoveButton->setEnabled(false);
+        ClearAllButton->setEnabled(false);
+    } else {
+        AddButton->setEnabled(false);
+        RemoveButton->setEnabled(true);
+        ClearAllButton->setEnabled(SelColorCount > 1);
+    }
+    OKButton->setEnabled(SelColorCount == MaxFunctions);
+}
+
+void TQELGraphColors::HoldSelection()
+{
+    int row = SelListBox->currentRow();
+    if (row <= 0)
+        row = 1;
+    if (row > SelColorCount)
+        row = SelColorCount;
+    if (row != SelListBox->currentRow())
+        SelListBox->setCurrentRow(row);
+}
+
+void TQELGraphColors::AvailListBoxEnter()
+{
+    ActiveColorList = 1;
+    UpdateMoveControls();
+}
+
+void TQELGraphColors::SelListBoxEnter()
+{
+    HoldSelection();
+    ActiveColorList = 2;
+    UpdateMoveControls();
+}
+
+void TQELGraphColors::SelListBoxClick()
+{
+    HoldSelection();
+}
+
+void TQELGraphColors::FocusChanged(QWidget*, QWidget* Now)
+{
+    if (Now == AvailListBox)
+        AvailListBoxEnter();
+    else if (Now == SelListBox)
+        SelListBoxEnter();
+}
+
+bool TQELGraphColors::AvailListBoxDragOver(QObject* Source, const QPoint&) const
+{
+    auto* list = qobject_cast<QListWidget*>(Source);
+    return list && list != AvailListBox && list->count() >= 3;
+}
+
+bool TQELGraphColors::SelListBoxDragOver(QObject* Source, const QPoint& Point) const
+{
+    auto* list = qobject_cast<QListWidget*>(Source);
+    if (!list || list->count() <= 2 || !SelListBox->viewport()->rect().contains(Point))
+        return false;
+    return list != AvailListBox || SelColorCount < MaxFunctions;
+}
+
+void TQELGraphColors::SelListBoxDragDrop(QObject* Source, const QPoint& Point)
+{
+    {
+        FrozenDialog frozen(this, true);
+        const int s = SelColorCount;
+        if (Source == SelListBox) {
+            const int c = SelListBox->currentRow();
+            const int a = std::clamp(SelListBox->ItemAtPos(Point), 1, s + 1);
+            if (c >= 1 && c <= s) {
+                const QString text = SelListBox->item(c)->text();
+                if (a < c) {
+                    delete SelListBox->takeItem(c);
+                    SelListBox->insertItem(a, text);
+                } else if (a > c) {
+                    SelListBox->insertItem(a, text);
+                    delete SelListBox->takeItem(c);
+                }
+                const auto found = SelListBox->findItems(text, Qt::MatchExactly);
+                if (!found.isEmpty())
+                    SelListBox->setCurrentItem(found.first());
+                SelListBox->setFocus();
+            }
+        } else if (Source == AvailListBox && s < MaxFunctions) {
+            const bool add = Point == QPoint(-1, -1);
+            const int c = AvailListBox->currentRow();
+            if (c >= 0 && c < AvailListBox->count()) {
+                const int a = add ? s + 1 : std::clamp(SelListBox->ItemAtPos(Point), 1, s + 1);
+                SelListBox->insertItem(a, AvailListBox->item(c)->text());
+                delete AvailListBox->takeItem(c);
+                UpdateDragDrop();
+                if (add) {
+                    AvailListBox->setCurrentRow(std::min(c, AvailListBox->count() - 1));
+                    AvailListBox->setFocus();
+                } else {
+                    SelListBox->setCurrentRow(a);
+                    SelListBox->setFocus();
+                }
+            }
+        }
+    }
+    UpdateMoveControls();
+}
+
+void TQELGraphColors::AvailListBoxDragDrop(QObject* Source, const QPoint& Point)
+{
+    if (Source != SelListBox)
+        return;
+    {
+        FrozenDialog frozen(this, false);
+        const int s = SelColorCount;
+        if (Point.x() < -5 && Point.y() < -5) {
+            if (s > 0) {
+                for (int i = s; i >= 1; --i) {
+                    AvailListBox->addItem(SelListBox->item(i)->text());
+                    delete SelListBox->takeItem(i);
+                }
+                UpdateDragDrop();
+                AvailListBox->setCurrentRow(0);
+                AvailListBox->setFocus();
+            }
+        } else {
+            int c = SelListBox->currentRow();
+            if (c >= 1 && c <= s) {
+                const QString text = SelListBox->item(c)->text();
+                AvailListBox->addItem(text);
+                delete SelListBox->takeItem(c);
+                if (c == s)
+                    --c;
+                UpdateDragDrop();
+                if (Point == QPoint(-1, -1) && c > 0) {
+                    SelListBox->setCurrentRow(c);
+                    SelListBox->setFocus();
+                } else {
+                    const auto found = AvailListBox->findItems(text, Qt::MatchExactly);
+                    if (!found.isEmpty())
+                        AvailListBox->setCurrentItem(found.first());
+                    AvailListBox->setFocus();
+                }
+            }
+        }
+    }
+    UpdateMoveControls();
+}
+
+void TQELGraphColors::AddButtonClick()
+{
+    if (SelColorCount < MaxFunctions)
+        SelListBoxDragDrop(AvailListBox, QPoint(-1, -1));
+}
+
+void TQELGraphColors::RemoveButtonClick()
+{
+    if (SelColorCount > 0)
+        AvailListBoxDragDrop(SelListBox, QPoint(-1, -1));
+}
+
+void TQELGraphColors::ClearAllButtonClick()
+{
+    if (SelColorCount > 0)
+        AvailListBoxDragDrop(SelListBox, QPoint(-10, -10));
+}
+
+void TQELGraphColors::AvailListBoxDrawItem(QPainter& Painter, int Index, const QRect& Rect) const
+{
+    Painter.fillRect(Rect, TemplateColor(WorkingTemplate.BGColor));
+    const QListWidgetItem* item = AvailListBox->item(Index);
+    if (!item || item->text().isEmpty())
+        return;
+    const int e = std::min(Rect.width() * 8 / 20, Rect.height() * 8 / 20);
+    const QPoint c(Rect.left() + Rect.width() / 2, Rect.top() + Rect.height() / 2);
+    DrawSquare(Painter, c.x(), c.y(), e, IndexColor(item->text()));
+}
+
+void TQELGraphColors::SelListBoxDrawItem(QPainter& Painter, int Index, const QRect& Rect) const
+{
+    const TGraphTemplate& t = WorkingTemplate;
+    Painter.fillRect(Rect, TemplateColor(t.BGColor));
+    if (Index < 1 || Index > MaxFunctions)
+        return;
+    const QFontMetrics fm(SelListBox->font());
+    Painter.save();
+    Painter.setFont(SelListBox->font());
+    Painter.setPen(TemplateColor(t.IDColor));
+    const int textTop = Rect.top() + (Rect.height() - fm.boundingRect(QStringLiteral("12")).height()) / 2;
+    Painter.drawText(QRect(Rect.left() + 2, textTop, Rect.width(), fm.height()), Qt::AlignLeft | Qt::AlignTop,
+        QStringLiteral("%1:").arg(Index));
+    Painter.restore();
+    const int g = SelListBoxTag;
+    if (g > 0 && g < MaxFunctions) {
+        const QColor graph = TemplateColor(t.GraphColor);
+        if (Index == g)
+            Painter.fillRect(QRect(Rect.left(), Rect.bottom() - 1, Rect.width(), 2), graph);
+        else if (Index == g + 1)
+            Painter.fillRect(QRect(Rect.left(), Rect.top(), Rect.width(), 2), graph);
+    }
+    const QListWidgetItem* item = SelListBox->item(Index);
+    if (!item || item->text().isEmpty())
+        return;
+    const int w = fm.horizontalAdvance(QStringLiteral("12: "));
+    const int c = Rect.width() - w;
+    const int h = Rect.height();
+    const int e = std::min(c * 8 / 20, h * 8 / 20);
+    DrawSquare(Painter, Rect.left() + c * 2 / 5 + w, Rect.top() + h / 2, e, IndexColor(item->text()));
+}
+
+void TQELGraphColors::done(int Result)
+{
+    if (Result == QDialog::Accepted && SelColorCount != MaxFunctions) {
+        OKButton->setEnabled(false);
+        AvailListBox->setFocus();
+        return;
+    }
+    QDialog::done(Result);
+}
+
+void TQELGraphColors::paintEvent(QPaintEvent* Event)
+{
+    if (QScreen* s = screen(); s && s->geometry().width() != ColorsScreenWidth) {
+        ColorsScreenWidth = s->geometry().width();
+        move(s->geometry().center() - rect().center());
+    }
+    QDialog::paintEvent(Event);
+}
+
+namespace qel {
+
+bool ReadGraphColorIndexes(const QStringList& Texts, std::array<int, 12>& Indexes)
+{
+    if (Texts.size() != MaxFunctions)
+        return false;
+    std::set<int> seen;
+    std::array<int, 12> result {};
+    for (int i = 0; i < MaxFunctions; ++i) {
+        bool ok = false;
+        const int index = Texts[i].trimmed().toInt(&ok);
+        if (!ok || index < 0 || index >= ColorCount || !seen.insert(index).second)
+            return false;
+        result[i] = index;
+    }
+    Indexes = result;
+    return true;
+}
+
+} // namespace qel
+
+QEL_STATE_RESET(ResetGraphColorsForm, ColorsScreenWidth)
