@@ -39,6 +39,11 @@ int GTKind = 1;
 QChar GTDecChar = QLatin1Char('.');
 bool GTOnScreen = true, GTPrinting = false, GTBVBlackPrint = false;
 TGTLayout GTLayout {};
+double GTLabelX = 0, GTLabelY = 0;
+int BiolShadeLayers = 0, BiolBlackShadeLayers = 0;
+int BiolSlotCount = 3;
+bool BiolSwapSlots = false;
+std::array<int, BVRegionCount> BiolClasses {}, BiolBlackClasses {};
 
 namespace {
 
@@ -417,4 +422,5 @@ QEL_STATE_RESET(ResetTemplatePreviewData, ArtVFCount, ArtVF, ArtExtremes, ArtHis
     BADiffs, GTLinear, GTLinearModel, GTTitle, GTVarCI, GTSDCI, GTCVCI, GTVarCIStyle, GTSDCIStyle,
     GTCVCIStyle, GTRefLine, GTRefMarks, GTCVMax, GTRefMarkSize, GTAdjustRep, GTMeanArrowSize, GTPointerWidth,
     GTRefLinePos, GTRef1, GTRef2, GTRange1, GTRange2, GTVarDataSize, GTSDDataSize, GTCVDataSize, GTDataStyle,
-    GTKind, GTDecChar, GTOnScreen, GTPrinting, GTBVBlackPrint, GTLayout)
+    GTKind, GTDecChar, GTOnScreen, GTPrinting, GTBVBlackPrint, GTLayout, GTLabelX, GTLabelY, BiolShadeLayers,
+    BiolBlackShadeLayers, BiolSlotCount, BiolSwapSlots, BiolClasses, BiolBlackClasses)

@@ -96,6 +96,13 @@ struct TGTLayout {
     int BAPlotInset = 0, BAPlotSpan = 0;
 };
 extern TGTLayout GTLayout;
+extern double GTLabelX, GTLabelY; // the label box being placed, in data units
+
+// Hatch classes of the biological preview, from its last on-screen drawing.
+extern int BiolShadeLayers, BiolBlackShadeLayers;
+extern int BiolSlotCount; // active region slots
+extern bool BiolSwapSlots; // slots 4 and 5 exchanged
+extern std::array<int, BVRegionCount> BiolClasses, BiolBlackClasses;
 
 // The example data from their literals; needs BVPeakScale.
 void SetArtificialGraphs();

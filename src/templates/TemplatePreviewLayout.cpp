@@ -177,4 +177,88 @@ LineEnds RegressionLineEnds(int line)
     return e;
 }
 
+QString MakeTitle(const QString& RawLabel, int count)
+{
+    const qsizetype at = RawLabel.indexOf(QLatin1Char('@'));
+    if (at < 0)
+        return RawLabel;
+    return RawLabel.left(at) + QString::number(count) + RawLabel.mid(at + 1, 100);
+}
+
+QString LabelWithDecimalSign(const QString& label, QChar sign)
+{
+    qsizetype at = label.indexOf(QLatin1Char('.'));
+    if (at < 0)
+        at = label.indexOf(QLatin1Char(','));
+    if (at < 0)
+        return label;
+    return label.left(at) + sign + label.mid(at + 1, 100);
+}
+
+int BiolActiveSlots(bool mono, TColor bv, TColor error1, TColor error2, bool& swap45)
+{
+    swap45 = false;
+    if (mono || (bv == error1 && error1 == error2))
+        return 6 * BVSets;
+    if (bv == error1 || error1 == error2)
+        return 4 * BVSets;
+    if (bv == error2) {
+        swap45 = true;
+        return 4 * BVSets;
+    }
+    return 3 * BVSets;
+}
+
+std::array<int, 6> BiolHatchClasses(int n, const std::function<bool(int, int)>& overlap)
+{
+    std::array<int, 6> c {};
+    n = std::clamp(n, 0, 6);
+    for (int i = 0; i < n; ++i)
+        c[static_cast<std::size_t>(i)] = 1;
+    for (int pass = 0; pass < n; ++pass) {
+        bool changed = false;
+        for (int t = 0; t < n - 1; ++t) {
+            for (int u = t + 1; u < n; ++u) {
+                if (overlap(t, u) && c[static_cast<std::size_t>(t)] == c[static_cast<std::size_t>(u)]) {
+                    ++c[static_cast<std::size_t>(u)];
+                    changed = true;
+                }
+            }
+        }
+        if (!changed)
+            break;
+    }
+    return c;
+}
+
+int BiolScreenSpacing(int layers)
+{
+    if (layers <= 1)
+        return 2;
+    if (layers == 2)
+        return 4;
+    if (layers <= 4)
+        return 6;
+    return 8;
+}
+
+int BiolScreenPhase(int c, int S)
+{
+    int ph = 2 * c - 1;
+    if (S > 0 && ph > S)
+        ph = (ph % S) * 2;
+    return ph;
+}
+
+int BiolPhaseStep(int S, int n)
+{
+    n = std::max(n, 1);
+    int q = S / n;
+    if (2 * (S % n) > n)
+        ++q;
+    if ((n - 1) * q > S - 1)
+        --q;
+    return q;
+}
+
 } // namespace qel

@@ -2,7 +2,13 @@
 
 #include "templates/TemplatePreviewData.h"
 
+#include "numeric/ColorsAndFonts.h"
+
 #include <QSize>
+#include <QString>
+
+#include <array>
+#include <functional>
 
 // Plain geometry of the template previews: axes, plot sizes, window and output sizes.
 
@@ -49,5 +55,24 @@ struct LineEnds {
     double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
 };
 LineEnds RegressionLineEnds(int line);
+
+// The Bland-Altman title: the pair count in place of the first "@" (at most 100 characters kept
+// after it).
+QString MakeTitle(const QString& RawLabel, int count);
+// A limit label with the drawing's decimal sign in place of its first '.' (or, without one, its
+// first ',').
+QString LabelWithDecimalSign(const QString& label, QChar sign);
+
+// Hatch classes of the biological preview. The active slot count for the template's colours, and
+// whether slots 4 and 5 change places (BVColor equal to Error2Color only).
+int BiolActiveSlots(bool mono, TColor bv, TColor error1, TColor error2, bool& swap45);
+// Classes 1.. of n slots such that overlapping slots never share one; entries past n are 0.
+std::array<int, 6> BiolHatchClasses(int n, const std::function<bool(int, int)>& overlap);
+// On-screen spacing for a class count: 2, 4, 6 (three or four) or 8.
+int BiolScreenSpacing(int layers);
+// On-screen phase of class c at spacing S.
+int BiolScreenPhase(int c, int S);
+// Off-screen phase step for spacing S and n classes (n 0 counts as 1).
+int BiolPhaseStep(int S, int n);
 
 } // namespace qel

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -187,6 +188,75 @@ TEST(TemplateDecimalTest, PreviewSeparatorRules)
         EXPECT_EQ(qel::TemplateDecimalChar(QString::fromLatin1(r.DecSep), QLatin1Char(r.Program)),
             QLatin1Char(r.Shown));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BiolHatchTest, ClassesSpacingsAndPhasesOfTheColourCases)
+{
+    const auto all = [](int, int) { return true; };
+    const struct {
+        const char* Name;
+        bool Mono;
+        TColor BV, E1, E2;
+        int Slots;
+        bool Swap;
+        int Layers, Spacing;
+        std::vector<int> Phases;
+    } rows[] = {
+        { "distinct colours", false, 1, 2, 3, 3, false, 3, 6, { 1, 3, 5 } },
+        { "monochrome", true, 1, 2, 3, 6, false, 6, 8, { 1, 3, 5, 7, 2, 6 } },
+        { "all equal", false, 4, 4, 4, 6, false, 6, 8, { 1, 3, 5, 7, 2, 6 } },
+        { "BV equals Error 2", false, 5, 6, 5, 4, true, 4, 6, { 1, 3, 5, 2 } },
+        { "BV equals Error 1", false, 5, 5, 6, 4, false, 4, 6, { 1, 3, 5, 2 } },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Name);
+        bool swap = false;
+        const int n = qel::BiolActiveSlots(r.Mono, r.BV, r.E1, r.E2, swap);
+        EXPECT_EQ(n, r.Slots);
+        EXPECT_EQ(swap, r.Swap);
+        const auto classes = qel::BiolHatchClasses(n, all);
+        const int layers = *std::max_element(classes.begin(), classes.end());
+        EXPECT_EQ(layers, r.Layers);
+        const int S = qel::BiolScreenSpacing(layers);
+        EXPECT_EQ(S, r.Spacing);
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(qel::BiolScreenPhase(classes[static_cast<std::size_t>(i)], S),
+                r.Phases[static_cast<std::size_t>(i)]);
+    }
+    // Black printing of six classes at spacing 24: phase step 4, phases 0, 4, ..., 20.
+    EXPECT_EQ(qel::BiolPhaseStep(24, 6), 4);
+    // A class count of 0 off screen counts as 1.
+    EXPECT_EQ(qel::BiolPhaseStep(8, 0), 8);
+}
+
+TEST(BiolHatchTest, SlotsThatDoNotOverlapShareAClass)
+{
+    const auto classes = qel::BiolHatchClasses(3, [](int t, int u) { return t == 0 && u == 1; });
+    EXPECT_EQ(classes[0], 1);
+    EXPECT_EQ(classes[1], 2);
+    EXPECT_EQ(classes[2], 1);
+}
+
+TEST(BlandAltmanTextTest, TitleAndLimitLabels)
+{
+    const struct {
+        const char* Raw;
+        const char* Title;
+    } rows[] = { { "Bland-Altman analysis (N = @)", "Bland-Altman analysis (N = 55)" },
+        { "No count", "No count" }, { "@ pairs", "55 pairs" }, { "Pairs: @", "Pairs: 55" } };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Raw);
+        EXPECT_EQ(qel::MakeTitle(QString::fromLatin1(r.Raw), 55), QString::fromLatin1(r.Title));
+    }
+    EXPECT_EQ(
+        qel::LabelWithDecimalSign(QStringLiteral("+1.96*SD"), QLatin1Char(',')), QStringLiteral("+1,96*SD"));
+    EXPECT_EQ(
+        qel::LabelWithDecimalSign(QStringLiteral("-1,96*SD"), QLatin1Char('.')), QStringLiteral("-1.96*SD"));
+    EXPECT_EQ(qel::LabelWithDecimalSign(QStringLiteral("Mean"), QLatin1Char(',')), QStringLiteral("Mean"));
 }
 
 } // namespace

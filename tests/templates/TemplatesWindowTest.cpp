@@ -104,6 +104,13 @@ TEST_F(TemplatesWindowTest, CommaTemplateDrawsWithCommaAndRestoresTheSeparator)
     EXPECT_EQ(ArtHistCV, QStringLiteral("3,93%"));
     EXPECT_EQ(GTDecChar, QLatin1Char(','));
     EXPECT_EQ(qel::DecimalSeparator(), QLatin1Char('.'));
+    // The Bland-Altman limit labels take the comma for the drawing only.
+    const TGraphTemplate before = WorkingTemplate;
+    GTKind = 7;
+    const int hb = qel::GetGraphHeight(p, 107, 0, 752);
+    qel::DrawTempBA(p, { 800, 600, 752, hb, 107, 0, 24, 10, 4, false });
+    EXPECT_EQ(WorkingTemplate, before);
+    EXPECT_EQ(qel::DecimalSeparator(), QLatin1Char('.'));
 }
 
 TEST_F(TemplatesWindowTest, ProgramDefaultOnlyDisablesTheStoredTemplateCommands)

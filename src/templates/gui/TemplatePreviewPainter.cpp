@@ -130,9 +130,11 @@ int GetGraphHeight(QPainter& DrawCanvas, int PPI, int PScale, int GWid)
     const int L = PreviewLeftMargin(f, YTitleForHeight(kind), widest, PPI);
     int R = f.Width(f.Tick, AxisLabel(g.XMax, g.XLabelWidth, g.XDecimals)) / 2;
     if (kind == 7) {
-        for (const QString& s : { QStringLiteral(" ") + t.BAMeanLabel, QStringLiteral(" ") + t.BAUpperLabel,
-                 QStringLiteral(" ") + t.BALowerLabel, QStringLiteral(" 7.065"), QStringLiteral(" 0.3272"),
-                 QStringLiteral(" -6.411") })
+        const QChar sign = PreviewDrawingSeparator(t.DecSep, DecimalSeparator());
+        for (const QString& s : { QStringLiteral(" ") + t.BAMeanLabel,
+                 QStringLiteral(" ") + LabelWithDecimalSign(t.BAUpperLabel, sign),
+                 QStringLiteral(" ") + LabelWithDecimalSign(t.BALowerLabel, sign), QStringLiteral(" 7.065"),
+                 QStringLiteral(" 0.3272"), QStringLiteral(" -6.411") })
             R = std::max(R, f.Width(f.Label, s));
     }
     const int plotHeight = LayoutPreviewPlot(kind, GWid, L, R, t.Aspect, t.RegAspect);
@@ -223,61 +225,6 @@ void DrawXTitle(QPainter& c, const PreviewFonts& f, const PreviewArgs& a, int to
     c.restore();
     c.setClipRect(QRect(0, 0, a.Wid, a.Hgt));
     c.setClipping(false);
-}
-
-void DrawLinearAxes(QPainter& c, const PreviewFonts& f, const PreviewArgs& a, bool yLabelAtOrigin)
-{
-    const TGTLayout& g = GTLayout;
-    const TGraphTemplate& t = WorkingTemplate;
-    const int W = LineWidth(t.LineWid, a.PPI);
-    const int major = static_cast<int>(Round(t.MajorLen * a.PPI / 72.0));
-    const int minor = static_cast<int>(Round(t.MinorLen * a.PPI / 72.0));
-    QPen pen(TemplateColour(t.GraphColor), W);
-    pen.setCapStyle(Qt::FlatCap);
-    c.setPen(pen);
-    c.drawLine(g.PlotLeft, g.PlotBottom - g.PlotHeight, g.PlotLeft, g.PlotBottom);
-    c.drawLine(g.PlotLeft, g.PlotBottom, g.PlotLeft + g.PlotWidth, g.PlotBottom);
-    c.setFont(f.Tick);
-    const double xStep = g.XStepMant * std::pow(10.0, g.XStepExp);
-    const int xInner = g.PlotWidth - 2 * g.XInset;
-    const int xs = g.XIntervals > 0 ? xInner / g.XIntervals : 0;
-    for (int i = 0; i <= g.XIntervals; ++i) {
-        const int x = g.PlotLeft + g.XInset + i * xs;
-        c.drawLine(x, g.PlotBottom, x, g.PlotBottom + major);
-        const QString label = AxisLabel(g.XMin + i * xStep, g.XLabelWidth, g.XDecimals);
-        const int lw = f.Width(f.Tick, label);
-        c.drawText(QRect(x - lw / 2, g.PlotBottom + (t.MajorLen + 1) * a.PPI / 72, lw + 2, f.Height(f.Tick)),
-            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, label);
-        if (i < g.XIntervals && g.XMinorTicks > 1) {
-            for (int l = 1; l < g.XMinorTicks; ++l) {
-                const int mx = x + static_cast<int>(Round(l * static_cast<double>(xs) / g.XMinorTicks));
-                c.drawLine(mx, g.PlotBottom, mx, g.PlotBottom + minor);
-            }
-        }
-    }
-    const double yStep = g.YStepMant * std::pow(10.0, g.YStepExp);
-    const int span = GTKind == 7 ? g.BAPlotSpan : g.PlotHeight;
-    const int base = GTKind == 7 ? g.PlotBottom - g.BAPlotInset : g.PlotBottom;
-    const int ys = g.YIntervals > 0 ? span / g.YIntervals : 0;
-    for (int k = 0; k <= g.YIntervals; ++k) {
-        const int y = base - k * ys;
-        if (k > 0 || yLabelAtOrigin || GTKind == 7)
-            c.drawLine(g.PlotLeft, y, g.PlotLeft - major, y);
-        if (k > 0 || yLabelAtOrigin) {
-            const QString label = AxisLabel(g.YMin + k * yStep, g.YLabelWidth, g.YDecimals);
-            const int lw = f.Width(f.Tick, label), lh = f.Height(f.Tick);
-            const int right = g.PlotLeft - (t.MajorLen + 3) * a.PPI / 72;
-            c.drawText(QRect(right - lw, y - lh / 2, lw + 1, lh),
-                Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, label);
-        }
-        if (k < g.YIntervals && g.YMinorTicks > 1) {
-            const double u = static_cast<double>(ys) / g.YMinorTicks;
-            for (int l = 1; l < g.YMinorTicks; ++l) {
-                const int my = y - static_cast<int>(Round(l * u));
-                c.drawLine(g.PlotLeft, my, g.PlotLeft - minor, my);
-            }
-        }
-    }
 }
 
 int XTitleTop(const PreviewFonts& f, int PPI)

@@ -4,6 +4,8 @@
 #include "numeric/NumberFormat.h"
 #include "numeric/SmallRoutines.h"
 #include "settings/ProcGlobals.h"
+#include "platform/FormatSettings.h"
+#include "templates/TemplateCommands.h"
 #include "templates/TemplatePreviewLayout.h"
 #include "templates/gui/TemplatePreviewParts.h"
 
@@ -29,9 +31,11 @@ void PlacePreviewPlot(const PreviewFonts& f, const PreviewArgs& a, int kind)
     const int L = PreviewLeftMargin(f, QString(), widest, a.PPI);
     int R = f.Width(f.Tick, AxisLabel(g.XMax, g.XLabelWidth, g.XDecimals)) / 2;
     if (kind == 7) {
-        for (const QString& s : { QStringLiteral(" ") + t.BAMeanLabel, QStringLiteral(" ") + t.BAUpperLabel,
-                 QStringLiteral(" ") + t.BALowerLabel, QStringLiteral(" 7.065"), QStringLiteral(" 0.3272"),
-                 QStringLiteral(" -6.411") })
+        const QChar sign = PreviewDrawingSeparator(t.DecSep, DecimalSeparator());
+        for (const QString& s : { QStringLiteral(" ") + t.BAMeanLabel,
+                 QStringLiteral(" ") + LabelWithDecimalSign(t.BAUpperLabel, sign),
+                 QStringLiteral(" ") + LabelWithDecimalSign(t.BALowerLabel, sign), QStringLiteral(" 7.065"),
+                 QStringLiteral(" 0.3272"), QStringLiteral(" -6.411") })
             R = std::max(R, f.Width(f.Label, s));
     }
     g.PlotHeight = LayoutPreviewPlot(kind, a.GWid, L, R, t.Aspect, t.RegAspect);
