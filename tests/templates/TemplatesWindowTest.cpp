@@ -10,9 +10,12 @@
 #include "templates/gui/QELTemplateEditForm.h"
 #include "templates/gui/QELTemplatesForm.h"
 #include "templates/gui/TemplatePreviewPainter.h"
+#include "graphdialogs/gui/QELGraphColorsForm.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QSpinBox>
 #include <QTimer>
 #include <QDir>
@@ -293,6 +296,42 @@ TEST_F(TemplatesWindowTest, RenameNameChecks)
                        .isEmpty(),
             r.Refused);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TemplatesWindowTest, ColourOrderAndTestOutputDialogsOpenForTheKind)
+{
+    Open();
+    window->KindRadio(5)->setChecked(true);
+    TQELTemplateEdit dialog(window.get());
+    dialog.LoadFromTemplate(WorkingTemplate, 5);
+    dialog.SetTag(2);
+    QStringList before;
+    for (int i = 0; i < dialog.GColorsComboBox->count(); ++i)
+        before << dialog.GColorsComboBox->itemText(i);
+    qeltest::WhenModal<TQELGraphColors>([](TQELGraphColors* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral(" Variance function colors"));
+        d->OKButton->click();
+    });
+    dialog.ColorsButtonClick();
+    QStringList after;
+    for (int i = 0; i < dialog.GColorsComboBox->count(); ++i)
+        after << dialog.GColorsComboBox->itemText(i);
+    EXPECT_EQ(after, before);
+    // Distinct biological colours hatch three classes: the least spacing offered is 6.
+    EXPECT_EQ(BiolShadeLayers, 3);
+    qeltest::WhenModal<TQELGraphOutput>([](TQELGraphOutput* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral(" Test biological variation template"));
+        EXPECT_EQ(d->Tag(), 3);
+        EXPECT_EQ(qel::WidgetTag(d->PrnShadingGroupBox), 6);
+        EXPECT_FALSE(d->PrIDCheckBox->isEnabled());
+        d->reject();
+    });
+    dialog.OutputButtonClick();
+    EXPECT_EQ(QELGraphOutput, nullptr);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "templates/gui/QELTemplateEditForm.h"
 
 #include "graph/GraphDocuments.h"
+#include "graphdialogs/gui/QELGraphColorsForm.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
 #include "settings/ProcGlobals.h"
@@ -19,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,6 +51,55 @@ QSpinBox* Spin(int lo, int hi, bool readOnly)
         s->findChild<QLineEdit*>()->setReadOnly(true);
     return s;
 }
+
+// Colour items: "n:" in the ID colour and a square of the item's colour on the template's background.
+class ColourItemDelegate : public QStyledItemDelegate {
+public:
+    ColourItemDelegate(TQELTemplateEdit* dialog)
+        : QStyledItemDelegate(dialog)
+        , m_dialog(dialog)
+    {
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        DrawColourItem(*p, option.rect, index.row(), option.font);
+        if (option.state & QStyle::State_Selected) {
+            p->setPen(option.palette.highlight().color());
+            p->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        }
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(18);
+        return s;
+    }
+    void DrawColourItem(QPainter& p, const QRect& r, int item, const QFont& font) const
+    {
+        p.save();
+        if (m_dialog->MonoCheckBox->isChecked()) {
+            p.fillRect(r, m_dialog->palette().base());
+            p.restore();
+            return;
+        }
+        p.fillRect(r, qel::ToQColor(WorkingTemplate.BGColor));
+        p.setFont(font);
+        p.setPen(qel::ToQColor(WorkingTemplate.IDColor));
+        const QFontMetrics m(font);
+        p.drawText(QRect(r.left() + 2, r.top(), r.width(), r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            QString::number(item + 1) + QLatin1Char(':'));
+        const int t = m.horizontalAdvance(QStringLiteral("12: "));
+        const int rest = r.width() - t;
+        const int half = std::min(8 * rest / 20, 8 * r.height() / 20);
+        const QPoint centre(r.left() + t + 2 * rest / 5, r.top() + r.height() / 2);
+        const QColor c = qel::ToQColor(m_dialog->ItemColourOf(item));
+        p.fillRect(QRect(centre.x() - half, centre.y() - half, 2 * half, 2 * half), c);
+        p.restore();
+    }
+
+private:
+    TQELTemplateEdit* m_dialog;
+};
 
 } // namespace
 
@@ -202,6 +255,7 @@ void TQELTemplateEdit::BuildControls()
     VFWidthSpinEdit = Spin(1, 10, true);
     vf->addRow(QStringLiteral("Function Line Width:"), VFWidthSpinEdit);
     GColorsComboBox = new QComboBox;
+    GColorsComboBox->setItemDelegate(new ColourItemDelegate(this));
     ColorsButton = new QPushButton(QStringLiteral("Modify"));
     auto* colRow = new QHBoxLayout;
     colRow->addWidget(GColorsComboBox, 1);
@@ -654,11 +708,86 @@ void TQELTemplateEdit::ColourButton(TColor TGraphTemplate::*field)
 
 void TQELTemplateEdit::ColorsButtonClick()
 {
-    // The colour-order dialog arrives with the graph dialogs; until then the order is kept.
+    // An item still showing a colour outside the palette takes the lowest palette index no other
+    // item holds, so the order dialog can show it.
+    std::array<int, 12> indexes {};
+    for (int i = 0; i < 12; ++i)
+        indexes[static_cast<std::size_t>(i)] = GColorsComboBox->itemText(i).toInt();
+    for (int i = 0; i < 12; ++i) {
+        int& v = indexes[static_cast<std::size_t>(i)];
+        if (v >= 0 && v <= 15)
+            continue;
+        for (int candidate = 0; candidate <= 15; ++candidate) {
+            if (std::find(indexes.begin(), indexes.end(), candidate) == indexes.end()) {
+                v = candidate;
+                break;
+            }
+        }
+        GColorsComboBox->setItemText(i, Index2(v));
+    }
+    TQELGraphColors dialog(this);
+    dialog.setWindowTitle(QStringLiteral(" Variance function colors"));
+    dialog.SelListBoxTag = 0;
+    dialog.LoadColors(indexes);
+    if (dialog.exec() == QDialog::Accepted) {
+        std::array<int, 12> chosen {};
+        if (qel::ReadGraphColorIndexes(dialog.SelectedTexts(), chosen)) {
+            GColorsComboBox->clear();
+            for (int v : chosen)
+                GColorsComboBox->addItem(Index2(v));
+            GColorsComboBox->setCurrentIndex(0);
+        } else {
+            if (FOwner && FOwner->Setup().BeepOnError && FOwner->Setup().BeepOnError())
+                QApplication::beep();
+            QMessageBox::critical(this, QStringLiteral("Error"),
+                QStringLiteral(
+                    "An error has occurred with the graph element color specifications.  The original "
+                    "specifications will be retained.  Contact the program author if the problem persists."));
+        }
+    }
+    GColorsComboBox->update();
     ApplyButton->setEnabled(GraphChanged());
 }
 
-void TQELTemplateEdit::OutputButtonClick() { }
+void TQELTemplateEdit::OutputButtonClick()
+{
+    const int kind = CheckedKind();
+    struct {
+        const char* Caption;
+        int Code;
+    } const setups[5] = { { " Test variance function template", 1 }, { " Test histogram template", 2 },
+        { " Test biological variation template", 3 }, { " Test regression template", 4 },
+        { " Test Bland-Altman template", 5 } };
+    const auto& setup = setups[kind <= 3 ? 0 : kind - 3];
+    int print = 4, black = 0, exported = 4;
+    if (kind == 5) {
+        print = exported = 2 * std::max(BiolShadeLayers, 1);
+        black = BiolBlackShadeLayers > 0 ? 2 * BiolBlackShadeLayers : 0;
+    }
+    setEnabled(false);
+    auto* dialog = new TQELGraphOutput(this);
+    QELGraphOutput = dialog;
+    dialog->setWindowTitle(QString::fromLatin1(setup.Caption));
+    dialog->SetTag(setup.Code);
+    qel::SetWidgetTag(dialog->PrnShadingGroupBox, print);
+    qel::SetWidgetTag(dialog->PrnBWCheckBox, black);
+    qel::SetWidgetTag(dialog->ExpShadingGroupBox, exported);
+    dialog->PrIDCheckBox->setEnabled(false);
+    dialog->SetPrnShading();
+    dialog->SetExpShading();
+    dialog->CheckPrnShading(8);
+    LastPrnShading = dialog->PrintSpacing();
+    dialog->CheckExpShading(
+        dialog->BMPRadioButton->isChecked() && dialog->PPRadioButton->isChecked() ? 2 : 8);
+    if (GTKind < 3 || GTKind == 6)
+        dialog->DisableShading();
+    QApplication::processEvents();
+    setEnabled(true);
+    dialog->exec();
+    QELGraphOutput = nullptr;
+    delete dialog;
+    QApplication::processEvents();
+}
 
 void TQELTemplateEdit::accept()
 {

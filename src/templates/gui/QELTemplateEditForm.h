@@ -43,6 +43,8 @@ public:
     // Apply follows GraphChanged (every change handler).
     void ControlChanged();
 
+    // The colour an item stands for (an unchanged item keeps a colour outside the palette).
+    TColor ItemColourOf(int item) const { return ItemColour(item); }
     // The label edit of a template text field, null for none.
     QLineEdit* LabelEdit(QString TGraphTemplate::*field) const;
     QLineEdit* TempNameEdit = nullptr;
