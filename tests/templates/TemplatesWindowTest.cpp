@@ -8,6 +8,7 @@
 #include "templates/TemplateCommands.h"
 #include "templates/TemplatePreviewData.h"
 #include "templates/gui/QELTemplateEditForm.h"
+#include "templates/gui/QELTemplateSelectForm.h"
 #include "templates/gui/QELTemplatesForm.h"
 #include "templates/gui/TemplatePreviewPainter.h"
 #include "graphdialogs/gui/QELGraphColorsForm.h"
@@ -19,6 +20,9 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -332,6 +336,90 @@ TEST_F(TemplatesWindowTest, ColourOrderAndTestOutputDialogsOpenForTheKind)
     });
     dialog.OutputButtonClick();
     EXPECT_EQ(QELGraphOutput, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class TemplateSelectTest : public TemplatesWindowTest {
+protected:
+    void TearDown() override
+    {
+        qel::SetTemplateSaveAsker(nullptr);
+        TemplatesWindowTest::TearDown();
+    }
+};
+
+TEST_F(TemplateSelectTest, MovesNamesAndWritesTheSelectedOnes)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Store(QStringLiteral("Lab B"), QStringLiteral("second"));
+    Store(QStringLiteral("Lab C"), QStringLiteral("third"));
+    TGraphTemplate dummy;
+    qel::ReloadTemplates(ProgramFolder, names, texts, dummy);
+    TQELTemplateSelect dialog(nullptr, names, texts, setup);
+    dialog.show();
+    EXPECT_EQ(dialog.DescValue->text(), QStringLiteral("first"));
+    EXPECT_FALSE(dialog.SaveButton->isEnabled());
+    dialog.AvailListBox->item(1)->setSelected(true);
+    dialog.AvailListBox->item(0)->setSelected(false);
+    dialog.AddButtonClick();
+    EXPECT_EQ(dialog.SelNames, QStringList { QStringLiteral("Lab B") });
+    EXPECT_EQ(dialog.AvailablePanel->text(), QStringLiteral(" 2"));
+    EXPECT_TRUE(dialog.SaveButton->isEnabled());
+    if (!qeltest::ScreenshotFolder().isEmpty())
+        qeltest::SaveScreenshot(&dialog, QStringLiteral("templates-select"));
+    // A name typed with another extension is corrected after the information box.
+    const QString typed = QDir(folder.path()).filePath(QStringLiteral("out.txt"));
+    qel::SetTemplateSaveAsker([&](QWidget*, const QString& title, const QString&) {
+        EXPECT_EQ(title, QStringLiteral(" Save Template to file"));
+        return typed;
+    });
+    qeltest::WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+    dialog.SaveButtonClick();
+    QStringList fileNames, fileTexts;
+    LoadFileTemplates(QDir(folder.path()).filePath(QStringLiteral("out.KXT")), fileNames, fileTexts);
+    EXPECT_EQ(fileNames, QStringList { QStringLiteral("Lab B") });
+    EXPECT_EQ(GetTempDescription(fileTexts.value(0)), QStringLiteral("second"));
+}
+
+TEST_F(TemplateSelectTest, ATargetThatCannotBeReplacedIsRefused)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    TGraphTemplate dummy;
+    qel::ReloadTemplates(ProgramFolder, names, texts, dummy);
+    TQELTemplateSelect dialog(nullptr, names, texts, setup);
+    dialog.AddAllButtonClick();
+    dialog.AddButtonClick();
+    ASSERT_EQ(dialog.SelNames.size(), 1);
+    const QString blocked = QDir(folder.path()).filePath(QStringLiteral("blocked.KXT"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    qel::SetTemplateSaveAsker([&](QWidget*, const QString&, const QString&) { return blocked; });
+    QString shown;
+    qeltest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    dialog.SaveButtonClick();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Unable to overwrite file,")));
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+}
+
+TEST(TemplateDescriptionTest, DescriptionOfEveryLayout)
+{
+    const struct {
+        const char* Version;
+        int Place;
+    } rows[] = { { "30", 19 }, { "40", 26 }, { "60", 26 }, { "70", 29 }, { "200", 29 } };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Version);
+        QStringList fields(40, QStringLiteral("x"));
+        fields[0] = QString::fromLatin1(r.Version);
+        fields[r.Place] = QStringLiteral("the description");
+        EXPECT_EQ(GetTempDescription(fields.join(QChar(0x7F))), QStringLiteral("the description"));
+    }
+    EXPECT_EQ(GetTempDescription(QStringLiteral("200")), QString());
 }
 
 } // namespace
