@@ -8,6 +8,7 @@
 #include "templates/TemplateCommands.h"
 #include "templates/TemplatePreviewData.h"
 #include "templates/gui/QELTemplateEditForm.h"
+#include "templates/gui/QELTemplateNameForm.h"
 #include "templates/gui/QELTemplateSelectForm.h"
 #include "templates/gui/QELTemplatesForm.h"
 #include "templates/gui/TemplatePreviewPainter.h"
@@ -420,6 +421,83 @@ TEST(TemplateDescriptionTest, DescriptionOfEveryLayout)
         EXPECT_EQ(GetTempDescription(fields.join(QChar(0x7F))), QStringLiteral("the description"));
     }
     EXPECT_EQ(GetTempDescription(QStringLiteral("200")), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TemplatesWindowTest, RenamingTheDefaultKeepsItTheDefault)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    ASSERT_TRUE(WriteDefaultTemplateID(ProgramFolder, QStringLiteral("Lab A")));
+    Open();
+    ASSERT_EQ(CurrentTemplateName, QStringLiteral("Lab A"));
+    qeltest::WhenModal<TQELTemplateName>([](TQELTemplateName* d) {
+        d->TempNameEdit->setText(QStringLiteral("  Lab Z "));
+        d->accept();
+    });
+    window->RenameTempButtonClick();
+    EXPECT_EQ(names, QStringList { QStringLiteral("Lab Z") });
+    EXPECT_EQ(ReadDefaultTemplateID(ProgramFolder), QStringLiteral("Lab Z"));
+    EXPECT_EQ(CurrentTemplateName, QStringLiteral("Lab Z"));
+    EXPECT_EQ(WorkingTemplate.Description, QStringLiteral("first"));
+    EXPECT_EQ(window->TempComboBox->currentText(), QStringLiteral("Lab Z"));
+}
+
+TEST_F(TemplatesWindowTest, RenameDialogRefusesAnotherTemplatesName)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Store(QStringLiteral("Lab B"), QStringLiteral("second"));
+    Open();
+    CurrentTemplateName = QStringLiteral("Lab A");
+    TQELTemplateName dialog(nullptr, names);
+    dialog.TempNameEdit->setText(QStringLiteral("LAB B"));
+    QString shown;
+    qeltest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    dialog.accept();
+    EXPECT_EQ(
+        shown, QStringLiteral("This template name is already in use.  Please specify an alternative name."));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(TemplatesWindowTest, ClosingWithTheDefaultBoxStoresTheNameInUse)
+{
+    Open();
+    window->DefaultCheckBox->setChecked(true);
+    window->close();
+    EXPECT_EQ(ReadDefaultTemplateID(ProgramFolder), qel::ProgramDefaultTemplateName);
+    // No stored template of that name: the built-in template is loaded.
+    TGraphTemplate loaded;
+    EXPECT_EQ(qel::ReloadTemplates(ProgramFolder, names, texts, loaded), 0);
+    EXPECT_EQ(loaded.Description, QStringLiteral("Program default Template"));
+}
+
+TEST_F(TemplatesWindowTest, ReadFromFileInTheWindowLeavesTheDefaultInUse)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Open();
+    window->TempComboBox->setCurrentIndex(1);
+    window->TempComboBoxChange();
+    TGraphTemplate t;
+    SetDefaultGraphTemplate(t);
+    t.Description = QStringLiteral("from file");
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("lab.KXT"));
+    ASSERT_TRUE(qel::WriteTemplateFile(file, { QStringLiteral("Lab F") }, { qel::MakeGraphTemplateText(t) }));
+    window->ReadTemplatesFrom(file);
+    EXPECT_EQ(names, (QStringList { QStringLiteral("Lab A"), QStringLiteral("Lab F") }));
+    EXPECT_EQ(CurrentTemplateName, qel::ProgramDefaultTemplateName);
+    EXPECT_EQ(window->TempComboBox->count(), 3);
+    QString shown;
+    qeltest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    window->ReadTemplatesFrom(QDir(folder.path()).filePath(QStringLiteral("lab.txt")));
+    EXPECT_EQ(shown, qel::TemplateFileTypeErrorText);
 }
 
 } // namespace
