@@ -425,7 +425,8 @@ void TQELTemplates::RunEditDialog(bool create)
     dialog->ApplyButton->setEnabled(false);
     int pos = dialog->width();
     FormLeft(pos);
-    dialog->move(pos, dialog->y());
+    dialog->move(
+        ScreenArea().left() + pos, ScreenArea().top() + (ScreenArea().height() - dialog->height()) / 2);
     UpdateDescription();
     const bool ok = dialog->exec() == QDialog::Accepted;
     FormCentre();
