@@ -501,3 +501,50 @@ TEST_F(TemplatesWindowTest, ReadFromFileInTheWindowLeavesTheDefaultInUse)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TemplatesWindowTest, EditDialogApplyFollowsWhatThePreviewShows)
+{
+    Open();
+    WorkingTemplate.MajorLen = 6;
+    WorkingTemplate.MinorLen = 6;
+    TQELTemplateEdit dialog(window.get());
+    dialog.LoadFromTemplate(WorkingTemplate, 6);
+    dialog.TempDescEdit->setText(WorkingTemplate.Description);
+    dialog.ApplyButton->setEnabled(false);
+    // Changes while the dialog is filled (Tag 0) enable nothing.
+    dialog.AxesWidthSpinEdit->setValue(WorkingTemplate.LineWid + 1);
+    EXPECT_FALSE(dialog.ApplyButton->isEnabled());
+    dialog.AxesWidthSpinEdit->setValue(WorkingTemplate.LineWid);
+    dialog.SetTag(2);
+    // The regression preview does not show the general aspect ratio.
+    dialog.AspectSpinEdit->setValue(WorkingTemplate.Aspect == 50 ? 60 : 50);
+    EXPECT_FALSE(dialog.ApplyButton->isEnabled());
+    dialog.RegAspectSpinEdit->setValue(WorkingTemplate.RegAspect == 50 ? 60 : 50);
+    EXPECT_TRUE(dialog.ApplyButton->isEnabled());
+    // Lowering the major tick length lowers the minor one with it.
+    dialog.MajorSpinEdit->setValue(3);
+    EXPECT_EQ(dialog.MinorSpinEdit->value(), 3);
+    dialog.MinorSpinEdit->setValue(5);
+    EXPECT_EQ(dialog.MinorSpinEdit->value(), 3);
+}
+
+TEST_F(TemplatesWindowTest, MonochromeTemplateNeverEnablesApplyForDataOnTop)
+{
+    Open();
+    WorkingTemplate.Mono = true;
+    for (int kind : { 6, 7 }) {
+        SCOPED_TRACE(kind);
+        TQELTemplateEdit dialog(window.get());
+        dialog.LoadFromTemplate(WorkingTemplate, kind);
+        dialog.TempDescEdit->setText(WorkingTemplate.Description);
+        dialog.SetTag(2);
+        EXPECT_FALSE(dialog.RegOnTopCheckBox->isEnabled());
+        dialog.RegOnTopCheckBox->setChecked(!WorkingTemplate.RegDataOnTop);
+        dialog.BAOnTopCheckBox->setChecked(!WorkingTemplate.BADataOnTop);
+        EXPECT_FALSE(dialog.GraphChanged());
+    }
+}
+
+} // namespace

@@ -322,6 +322,9 @@ void TQELTemplateEdit::BuildControls()
     bf->addRow(QStringLiteral("Reference Style:"), BARefStyleComboBox);
     bf->addRow(BAOnTopCheckBox);
     FColourControls.insert(FColourControls.end(), { RegOnTopCheckBox, BAOnTopCheckBox });
+    // Disabled as for a monochrome template until the opener loads a colour one.
+    for (QWidget* w : FColourControls)
+        w->setEnabled(false);
 
     auto* names = new QFormLayout;
     TempNameEdit = new QLineEdit;
