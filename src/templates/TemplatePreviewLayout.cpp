@@ -2,6 +2,7 @@
 
 #include "numeric/AxisLayout.h"
 #include "numeric/NumberFormat.h"
+#include "numeric/SmallRoutines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,6 +260,153 @@ int BiolPhaseStep(int S, int n)
     if ((n - 1) * q > S - 1)
         --q;
     return q;
+}
+
+int DotSpacingFactor(int lineWid)
+{
+    if (lineWid == 1 || lineWid == 2)
+        return 8;
+    if (lineWid == 3 || lineWid == 4)
+        return 6;
+    if (lineWid == 5 || lineWid == 6)
+        return 5;
+    return 4;
+}
+
+int DotRadius(int penWidth)
+{
+    int rho = std::max(penWidth / 2, 1);
+    if (2 * rho < penWidth)
+        ++rho;
+    return rho;
+}
+
+std::vector<Piece> ProfileHorizontalDashes(int width)
+{
+    int c = 1, d = width;
+    SplitIntoDashes(width, c, d);
+    std::vector<Piece> out;
+    for (int i = 1; i <= c; i += 2)
+        out.push_back({ (i - 1) * d, i * d });
+    return out;
+}
+
+std::vector<Piece> ProfileVerticalDashes(int height, int d)
+{
+    std::vector<Piece> out;
+    if (d <= 0)
+        return out;
+    int c = height / d, dd = d;
+    if (c % 2 == 0) {
+        ++c;
+        dd = height / c;
+    }
+    int r = height - c * dd, e = 1;
+    if (r > c) {
+        r /= 2;
+        e = 2;
+    }
+    int at = 0;
+    for (int i = 1; i <= c; ++i) {
+        const int len = i <= r ? dd + e : dd;
+        if (i % 2 == 1)
+            out.push_back({ at, at + len });
+        at += len;
+    }
+    return out;
+}
+
+namespace {
+
+std::vector<int> Dots(int first, int room, int g)
+{
+    std::vector<int> out;
+    if (g <= 0 || room < 0)
+        return out;
+    const int n = room / g, r = room - n * g;
+    int at = first;
+    out.push_back(at);
+    for (int i = 0; i < r; ++i)
+        out.push_back(at += g + 1);
+    for (int i = r; i < n; ++i)
+        out.push_back(at += g);
+    return out;
+}
+
+} // namespace
+
+std::vector<int> ProfileHorizontalDots(int width, int rho, int g)
+{
+    return Dots(g, width - rho - g, g);
+}
+
+std::vector<int> ProfileVerticalDots(int height, int rho, int g)
+{
+    return Dots(3 * g / 4, height - rho - 3 * g / 4, g);
+}
+
+std::vector<Piece> BAZeroDashes(int width)
+{
+    int n = 1, d = width;
+    SplitIntoDashes(width, n, d);
+    std::vector<Piece> out;
+    if (d <= 0)
+        return out;
+    n = width / d;
+    if (n % 2 == 0) {
+        ++n;
+        d = width / n;
+    }
+    const int r = width - n * d;
+    int at = 0;
+    for (int i = 1; i <= n; ++i) {
+        const int len = i <= r ? d + 1 : d;
+        if (i % 2 == 1)
+            out.push_back({ at, at + len });
+        at += len;
+    }
+    return out;
+}
+
+std::vector<int> BAZeroDots(int width, int q, int d)
+{
+    return Dots(d, width - q - d, d);
+}
+
+std::vector<std::pair<double, double>> DiagonalDashes(int width, double length, int pen)
+{
+    int n = 1, d = width;
+    SplitIntoDashes(width, n, d);
+    std::vector<std::pair<double, double>> out;
+    pen = std::max(pen, 1);
+    const int H = static_cast<int>(Round(length)) - pen;
+    if (d <= 0 || H <= 0)
+        return out;
+    n = H / d;
+    if (n % 2 == 0) {
+        ++n;
+        d = H / n;
+    }
+    const int r = H - n * d;
+    double at = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double len = (i <= r ? d + 1 : d) + (i == 1 ? pen : 0);
+        if (i % 2 == 1)
+            out.emplace_back(at, at + len);
+        at += len;
+    }
+    return out;
+}
+
+std::vector<double> DiagonalDots(double length, int q, int d)
+{
+    std::vector<double> out;
+    if (d <= 0)
+        return out;
+    const int H = static_cast<int>(Round(length)) - q - d;
+    for (int v : Dots(d, H, d))
+        out.push_back(v);
+    return out;
 }
 
 } // namespace qel

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 // Plain geometry of the template previews: axes, plot sizes, window and output sizes.
 
@@ -74,5 +76,27 @@ int BiolScreenSpacing(int layers);
 int BiolScreenPhase(int c, int S);
 // Off-screen phase step for spacing S and n classes (n 0 counts as 1).
 int BiolPhaseStep(int S, int n);
+
+// Reference-line pieces as offsets along the line: [start, end) of each drawn dash, or the
+// centres of the dots. Dot spacing factor by LineWid: 8 for 1-2, 6 for 3-4, 5 for 5-6, else 4.
+struct Piece {
+    int From = 0, To = 0;
+    friend bool operator==(const Piece&, const Piece&) = default;
+};
+int DotSpacingFactor(int lineWid);
+// The dot half-size for a pen width: half of it, at least 1, plus 1 when twice that is short.
+int DotRadius(int penWidth);
+// The profile preview's horizontal dashes (odd pieces of SplitIntoDashes), its vertical dashes of
+// the dash length d, and its dots (first at g, r steps of g + 1, then steps of g).
+std::vector<Piece> ProfileHorizontalDashes(int width);
+std::vector<Piece> ProfileVerticalDashes(int height, int d);
+std::vector<int> ProfileHorizontalDots(int width, int rho, int g);
+std::vector<int> ProfileVerticalDots(int height, int rho, int g);
+// The Bland-Altman zero line's dashes and dots across the plot width.
+std::vector<Piece> BAZeroDashes(int width);
+std::vector<int> BAZeroDots(int width, int q, int d);
+// The regression identity line's pieces as distances along the diagonal of length c (pen p).
+std::vector<std::pair<double, double>> DiagonalDashes(int width, double length, int pen);
+std::vector<double> DiagonalDots(double length, int q, int d);
 
 } // namespace qel

@@ -2,6 +2,7 @@
 #include "settings/ProcGlobals.h"
 #include "templates/TemplateCommands.h"
 #include "templates/TemplatePreviewData.h"
+#include "numeric/SmallRoutines.h"
 #include "templates/TemplatePreviewLayout.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,47 @@ TEST(BlandAltmanTextTest, TitleAndLimitLabels)
     EXPECT_EQ(
         qel::LabelWithDecimalSign(QStringLiteral("-1,96*SD"), QLatin1Char('.')), QStringLiteral("-1.96*SD"));
     EXPECT_EQ(qel::LabelWithDecimalSign(QStringLiteral("Mean"), QLatin1Char(',')), QStringLiteral("Mean"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReferencePiecesTest, DashesAndDotsBeginAndEndOnTheLineEnds)
+{
+    for (int width : { 150, 333, 640, 1201 }) {
+        SCOPED_TRACE(width);
+        int n = 0, d = 0;
+        SplitIntoDashes(width, n, d);
+        const auto h = qel::ProfileHorizontalDashes(width);
+        ASSERT_FALSE(h.empty());
+        EXPECT_EQ(h.front().From, 0);
+        EXPECT_EQ(h.back().To, n * d);
+        const auto v = qel::ProfileVerticalDashes(width * 7 / 10, d);
+        ASSERT_FALSE(v.empty());
+        EXPECT_EQ(v.front().From, 0);
+        EXPECT_LE(v.back().To, width * 7 / 10);
+        EXPECT_GE(v.back().To, width * 7 / 10 - 1);
+        const auto ba = qel::BAZeroDashes(width);
+        EXPECT_EQ(ba.front().From, 0);
+        EXPECT_EQ(ba.back().To, width);
+        // The dots run from one spacing in to the end less the dot's half-size.
+        const int rho = qel::DotRadius(3), g = rho * qel::DotSpacingFactor(3);
+        const auto dots = qel::ProfileHorizontalDots(width, rho, g);
+        EXPECT_EQ(dots.front(), g);
+        EXPECT_EQ(dots.back(), width - rho);
+        const double len = std::hypot(width, width * 0.7);
+        const auto diag = qel::DiagonalDashes(width, len, 2);
+        EXPECT_DOUBLE_EQ(diag.front().first, 0);
+        EXPECT_DOUBLE_EQ(diag.back().second, std::round(len));
+    }
+    EXPECT_EQ(qel::DotRadius(1), 1);
+    EXPECT_EQ(qel::DotRadius(3), 2);
+    EXPECT_EQ(qel::DotRadius(4), 2);
+    EXPECT_EQ(qel::DotSpacingFactor(1), 8);
+    EXPECT_EQ(qel::DotSpacingFactor(4), 6);
+    EXPECT_EQ(qel::DotSpacingFactor(6), 5);
+    EXPECT_EQ(qel::DotSpacingFactor(9), 4);
 }
 
 } // namespace

@@ -426,8 +426,29 @@ void DrawTempReg(QPainter& DrawCanvas, const PreviewArgs& a)
     DrawXTitle(c, f, a, XTitleTop(f, a.PPI), QStringLiteral("Mean (units)"));
     DrawRotatedYTitle(c, f, a, QStringLiteral("Mean (units)"));
 
-    DrawStyledLine(c, t.UnusedInt1, QPointF(g.PlotLeft, g.PlotBottom),
-        QPointF(g.PlotLeft + g.PlotWidth, g.PlotBottom - g.PlotHeight), W, TemplateColour(t.GraphColor));
+    {
+        // The identity line Y = X, walked along its length.
+        const double e = static_cast<double>(g.PlotHeight) / g.PlotWidth;
+        const double len = std::hypot(g.PlotHeight, g.PlotWidth), k = 1 / std::sqrt(e * e + 1);
+        const QColor colour = TemplateColour(t.GraphColor);
+        auto at = [&](double dist) {
+            const double u = k * dist;
+            return QPoint(g.PlotLeft + RoundI(u), g.PlotBottom - RoundI(e * u));
+        };
+        c.setPen(AxisPen(W));
+        if (t.UnusedInt1 == 2) {
+            c.drawLine(g.PlotLeft, g.PlotBottom, g.PlotLeft + g.PlotWidth, g.PlotBottom - g.PlotHeight);
+        } else if (t.UnusedInt1 == 0) {
+            for (const auto& piece : DiagonalDashes(g.PlotWidth, len, W))
+                c.drawLine(at(piece.first), at(piece.second));
+        } else if (t.UnusedInt1 == 1) {
+            const int q = DotRadius(W), d = q * DotSpacingFactor(t.LineWid);
+            for (double dist : DiagonalDots(len, q, d)) {
+                const QPoint p = at(dist);
+                c.fillRect(QRect(p.x() - q, p.y() - q, 2 * q, 2 * q), colour);
+            }
+        }
+    }
     auto data = [&]() {
         const QColor colour = ShownColour(t.RegDataColor);
         c.setPen(QPen(colour, 1));
@@ -583,9 +604,15 @@ void DrawTempBA(QPainter& DrawCanvas, const PreviewArgs& a)
     };
     if (!t.BADataOnTop)
         data();
-    if (t.BARefStyle == 0 || t.BARefStyle == 1)
-        DrawStyledLine(c, t.BARefStyle, QPointF(g.PlotLeft, zeroY), QPointF(g.PlotLeft + g.PlotWidth, zeroY),
-            W, TemplateColour(t.GraphColor));
+    c.setPen(AxisPen(W));
+    if (t.BARefStyle == 0) {
+        for (const Piece& p : BAZeroDashes(g.PlotWidth))
+            c.drawLine(g.PlotLeft + p.From, zeroY, g.PlotLeft + p.To, zeroY);
+    } else if (t.BARefStyle == 1) {
+        const int q = DotRadius(W), d = q * DotSpacingFactor(t.LineWid);
+        for (int x : BAZeroDots(g.PlotWidth, q, d))
+            c.fillRect(QRect(g.PlotLeft + x - q, zeroY - q, 2 * q, 2 * q), TemplateColour(t.GraphColor));
+    }
     const int lw = LineWidth(t.BALineWid, a.PPI);
     c.setPen(QPen(TemplateColour(t.GraphColor), lw));
     for (double v : { 0.3272, 7.065, -6.411 })

@@ -320,12 +320,35 @@ void DrawRefLines(QPainter& c, int W)
     const TGTLayout& g = GTLayout;
     const int style = WorkingTemplate.UnusedInt1;
     const QColor colour = TemplateColour(WorkingTemplate.GraphColor);
-    const double yref = g.PlotBottom - Round(g.PlotHeight * GTRefLinePos / g.YMax);
-    DrawStyledLine(c, style, QPointF(g.PlotLeft, yref), QPointF(g.PlotLeft + g.PlotWidth, yref), W, colour);
-    for (double conc : { GTRange1, GTRange2 }) {
-        const double x = g.PlotLeft + Round(std::log10(conc / g.XMin) * g.XScale + g.XInset);
-        DrawStyledLine(
-            c, style, QPointF(x, g.PlotBottom), QPointF(x, g.PlotBottom - g.PlotHeight), W, colour);
+    const int yref = g.PlotBottom - static_cast<int>(Round(g.PlotHeight * GTRefLinePos / g.YMax));
+    std::vector<int> xr;
+    for (double conc : { GTRange1, GTRange2 })
+        xr.push_back(g.PlotLeft + static_cast<int>(Round(std::log10(conc / g.XMin) * g.XScale + g.XInset)));
+    QPen pen(colour, W);
+    pen.setCapStyle(Qt::FlatCap);
+    c.setPen(pen);
+    if (style == 2) {
+        c.drawLine(g.PlotLeft, yref, g.PlotLeft + g.PlotWidth, yref);
+        for (int x : xr)
+            c.drawLine(x, g.PlotBottom, x, g.PlotBottom - g.PlotHeight);
+    } else if (style == 0) {
+        for (const Piece& p : ProfileHorizontalDashes(g.PlotWidth))
+            c.drawLine(g.PlotLeft + p.From, yref, g.PlotLeft + p.To, yref);
+        int n = 1, d = 1;
+        SplitIntoDashes(g.PlotWidth, n, d);
+        for (int x : xr) {
+            for (const Piece& p : ProfileVerticalDashes(g.PlotHeight, d))
+                c.drawLine(x, g.PlotBottom - p.From, x, g.PlotBottom - p.To);
+        }
+    } else if (style == 1) {
+        const int rho = DotRadius(W), gap = rho * DotSpacingFactor(WorkingTemplate.LineWid);
+        auto dot = [&](int x, int y) { c.fillRect(QRect(x - rho, y - rho, 2 * rho, 2 * rho), colour); };
+        for (int x : ProfileHorizontalDots(g.PlotWidth, rho, gap))
+            dot(g.PlotLeft + x, yref);
+        for (int x : xr) {
+            for (int y : ProfileVerticalDots(g.PlotHeight, rho, gap))
+                dot(x, g.PlotBottom - y);
+        }
     }
 }
 
