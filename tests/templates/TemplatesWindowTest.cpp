@@ -29,7 +29,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +257,14 @@ TEST_F(TemplatesWindowTest, EditDialogShowsTheTemplate)
     EXPECT_EQ(dialog.LabelEdit(&TGraphTemplate::BALowerLabel)->text(), QStringLiteral("-1.96*SD"));
     if (!qeltest::ScreenshotFolder().isEmpty())
         qeltest::SaveScreenshot(&dialog, QStringLiteral("templates-edit"));
+    // Enter in a spin edit is swallowed; Alt+End and Alt+Home scroll the groups.
+    QTest::keyClick(dialog.AxesWidthSpinEdit, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(&dialog, Qt::Key_End, Qt::AltModifier);
+    EXPECT_EQ(dialog.TempScrollBox->verticalScrollBar()->value(),
+        dialog.TempScrollBox->verticalScrollBar()->maximum());
+    QTest::keyClick(&dialog, Qt::Key_Home, Qt::AltModifier);
+    EXPECT_EQ(dialog.TempScrollBox->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(TemplatesWindowTest, ReadFromFileReplacesAStoredNameOfOtherCaseAndMovesTheDefault)

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QMessageBox>
@@ -325,6 +326,10 @@ void TQELTemplateEdit::BuildControls()
     // Disabled as for a monochrome template until the opener loads a colour one.
     for (QWidget* w : FColourControls)
         w->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*> { AxesWidthSpinEdit, VFWidthSpinEdit, RegWidthSpinEdit,
+             AspectSpinEdit, RegAspectSpinEdit, QQAspectSpinEdit, MajorSpinEdit, MinorSpinEdit,
+             RefStyleComboBox, BARefStyleComboBox })
+        w->installEventFilter(this);
 
     auto* names = new QFormLayout;
     TempNameEdit = new QLineEdit;
@@ -790,6 +795,54 @@ void TQELTemplateEdit::OutputButtonClick()
     QELGraphOutput = nullptr;
     delete dialog;
     QApplication::processEvents();
+}
+
+bool TQELTemplateEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the spin edits and style boxes neither closes the dialog nor reaches the control.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TQELTemplateEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & Qt::AltModifier) {
+        QScrollBar* bar = TempScrollBox->verticalScrollBar();
+        const int page = std::max(1, TempScrollBox->viewport()->height() - 10);
+        const int step = std::max(1, bar->maximum() / 50);
+        int to = -1;
+        switch (event->key()) {
+        case Qt::Key_PageUp:
+            to = bar->value() - page;
+            break;
+        case Qt::Key_PageDown:
+            to = bar->value() + page;
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = bar->maximum();
+            break;
+        case Qt::Key_Up:
+            to = bar->value() - step;
+            break;
+        case Qt::Key_Down:
+            to = bar->value() + step;
+            break;
+        default:
+            break;
+        }
+        if (to >= 0 || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_Up) {
+            bar->setValue(std::clamp(to, 0, bar->maximum()));
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TQELTemplateEdit::accept()

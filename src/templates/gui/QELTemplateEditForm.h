@@ -71,6 +71,10 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct LabelSpec {
         QString TGraphTemplate::*Field;
