@@ -5,6 +5,7 @@
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "settings/StoredTextCheck.h"
 #include "templates/TemplateCommands.h"
@@ -619,12 +620,17 @@ void TQELTemplateEdit::UpdateColorFont()
     ApplyButton->setEnabled(false);
 }
 
+bool TQELTemplateEdit::Beeps() const
+{
+    return FOwner && FOwner->Setup().BeepOnError && FOwner->Setup().BeepOnError();
+}
+
 bool TQELTemplateEdit::StoredTextsRefused()
 {
     for (const LabelSpec& s : FLabels) {
         const QString m = qel::StoredTextMessage(s.Edit->text(), QStringLiteral("The label"));
         if (!m.isEmpty()) {
-            QMessageBox::critical(this, QStringLiteral("Error"), m);
+            qel::ShowMessage(qel::MessageIcon::Error, m, QMessageBox::Ok, this, Beeps());
             s.Edit->setFocus();
             return true;
         }
@@ -633,7 +639,7 @@ bool TQELTemplateEdit::StoredTextsRefused()
         const QString m = qel::StoredTextMessage(e->text(),
             e == TempNameEdit ? QStringLiteral("The template name") : QStringLiteral("The description"));
         if (!m.isEmpty()) {
-            QMessageBox::critical(this, QStringLiteral("Error"), m);
+            qel::ShowMessage(qel::MessageIcon::Error, m, QMessageBox::Ok, this, Beeps());
             e->setFocus();
             return true;
         }
@@ -745,9 +751,7 @@ void TQELTemplateEdit::ColorsButtonClick()
                 GColorsComboBox->addItem(Index2(v));
             GColorsComboBox->setCurrentIndex(0);
         } else {
-            if (FOwner && FOwner->Setup().BeepOnError && FOwner->Setup().BeepOnError())
-                QApplication::beep();
-            QMessageBox::critical(this, QStringLiteral("Error"),
+            qel::ShowMessage(qel::MessageIcon::Error,
                 QStringLiteral(
                     "An error has occurred with the graph element color specifications.  The original "
                     "specifications will be retained.  Contact the program author if the problem persists."));
@@ -854,7 +858,7 @@ void TQELTemplateEdit::accept()
         const QString refusal
             = qel::NewTemplateNameRefusal(TempNameEdit->text(), FOwner ? FOwner->Names() : QStringList());
         if (!refusal.isEmpty()) {
-            QMessageBox::critical(this, QStringLiteral("Error"), refusal, QMessageBox::Ok);
+            qel::ShowMessage(qel::MessageIcon::Error, refusal, QMessageBox::Ok, this, Beeps());
             TempScrollBox->verticalScrollBar()->setValue(TempScrollBox->verticalScrollBar()->maximum());
             TempNameEdit->setFocus();
             return;

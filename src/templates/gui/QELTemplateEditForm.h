@@ -88,6 +88,7 @@ private:
     TColor ItemColour(int item) const;
     void ColourButton(TColor TGraphTemplate::*field);
     bool StoredTextsRefused();
+    bool Beeps() const;
 
     TQELTemplates* FOwner;
     int FTag = 0;

@@ -3,6 +3,8 @@
 #include "graph/GraphDocuments.h"
 #include "templates/TemplateCommands.h"
 
+#include "platform/gui/MessageService.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -41,9 +43,7 @@ void TQELTemplateName::accept()
     TempNameEdit->setText(TempNameEdit->text().trimmed());
     const QString refusal = qel::RenameTemplateRefusal(TempNameEdit->text(), CurrentTemplateName, FNames);
     if (!refusal.isEmpty()) {
-        if (FBeep)
-            QApplication::beep();
-        QMessageBox::critical(this, QStringLiteral("Error"), refusal, QMessageBox::Ok);
+        qel::ShowMessage(qel::MessageIcon::Error, refusal, QMessageBox::Ok, this, FBeep);
         TempNameEdit->setFocus();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "datafiles/DataFiles.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateStorage.h"
 
 #include <QApplication>
@@ -143,9 +144,7 @@ TQELTemplateSelect::TQELTemplateSelect(QWidget* owner, const QStringList& names,
 
 bool TQELTemplateSelect::Beep(const std::function<bool()>& flag) const
 {
-    if (flag && flag())
-        QApplication::beep();
-    return true;
+    return flag && flag();
 }
 
 void TQELTemplateSelect::UpdateListBoxes()
@@ -241,9 +240,8 @@ bool TQELTemplateSelect::WriteSelectedTemplates(const QString& fileName)
     }
     if (qel::WriteTemplateFile(fileName, names, texts))
         return true;
-    Beep(FSetup.BeepOnError);
-    QMessageBox::critical(
-        this, QStringLiteral("Error"), QStringLiteral("Error writing template to disk.  Disk full?"));
+    qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("Error writing template to disk.  Disk full?"),
+        QMessageBox::Ok, this, Beep(FSetup.BeepOnError));
     return false;
 }
 
@@ -267,33 +265,31 @@ void TQELTemplateSelect::SaveButtonClick()
     if (QFileInfo(path).suffix().toUpper() != QLatin1String("KXT")) {
         path = QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName()
             + QStringLiteral(".KXT");
-        Beep(FSetup.BeepOnWarning);
+        const bool beep = Beep(FSetup.BeepOnWarning);
         if (QFileInfo::exists(path)) {
-            if (QMessageBox::question(this, QStringLiteral("Confirm"),
+            if (qel::ShowMessage(qel::MessageIcon::Confirmation,
                     corrected + QStringLiteral("\r\r") + path
                         + QStringLiteral(
                             "\r\rHowever, a file with this name already exists.  Do you want to replace "
                             "the existing file?"),
-                    QMessageBox::Yes | QMessageBox::No)
+                    QMessageBox::Yes | QMessageBox::No, this, beep)
                 != QMessageBox::Yes)
                 return;
-        } else if (QMessageBox::information(this, QStringLiteral("Information"),
+        } else if (qel::ShowMessage(qel::MessageIcon::Information,
                        corrected + QStringLiteral("\r\r") + QFileInfo(path).fileName() + QLatin1Char('\r'),
-                       QMessageBox::Ok | QMessageBox::Cancel)
+                       QMessageBox::Ok | QMessageBox::Cancel, this, beep)
             != QMessageBox::Ok) {
             return;
         }
     } else if (QFileInfo(path).fileName().startsWith(QLatin1Char('.'))) {
-        Beep(FSetup.BeepOnError);
-        QMessageBox::critical(
-            this, QStringLiteral("Error"), QStringLiteral("The specified file name is invalid."));
+        qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("The specified file name is invalid."),
+            QMessageBox::Ok, this, Beep(FSetup.BeepOnError));
         return;
     }
     // The file is replaced whole by the writer; one that cannot be replaced is refused first.
     if (QFileInfo::exists(path) && !qel::ExistingFileReplaceable(path)) {
-        Beep(FSetup.BeepOnError);
-        QMessageBox::critical(
-            this, QStringLiteral("Error"), QStringLiteral("Unable to overwrite file,\r\r") + path);
+        qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("Unable to overwrite file,\r\r") + path,
+            QMessageBox::Ok, this, Beep(FSetup.BeepOnError));
         return;
     }
     WriteSelectedTemplates(path);

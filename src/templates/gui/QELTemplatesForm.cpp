@@ -15,6 +15,8 @@
 #include "templates/gui/TemplatePreviewOutput.h"
 #include "templates/gui/TemplatePreviewPainter.h"
 
+#include "platform/gui/MessageService.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -370,16 +372,13 @@ void TQELTemplates::DisplayTempBA()
 
 void TQELTemplates::ShowError(const QString& text)
 {
-    if (Flag(FSetup.BeepOnError))
-        QApplication::beep();
-    QMessageBox::critical(this, QStringLiteral("Error"), text, QMessageBox::Ok);
+    qel::ShowMessage(qel::MessageIcon::Error, text, QMessageBox::Ok, this, Flag(FSetup.BeepOnError));
 }
 
 bool TQELTemplates::Ask(const QString& text)
 {
-    if (Flag(FSetup.BeepOnWarning))
-        QApplication::beep();
-    return QMessageBox::question(this, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No)
+    return qel::ShowMessage(qel::MessageIcon::Confirmation, text, QMessageBox::Yes | QMessageBox::No, this,
+               Flag(FSetup.BeepOnWarning))
         == QMessageBox::Yes;
 }
 
@@ -530,7 +529,7 @@ void TQELTemplates::DelTempButtonClick()
         suppress->setPalette(pal);
         box.setCheckBox(suppress);
         if (Flag(FSetup.BeepOnWarning))
-            QApplication::beep();
+            qel::Beep();
         confirmed = box.exec() == QMessageBox::Yes;
         SuppressTemplateDeleteConfirm = suppress->isChecked();
     }
