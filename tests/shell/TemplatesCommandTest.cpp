@@ -36,7 +36,7 @@ TEST_F(TemplatesCommandTest, TheTemplatesCommandOpensTheWindowOverTheMainWindows
     EXPECT_EQ(TemplateNames, QStringList { QStringLiteral("Lab A") });
     EXPECT_EQ(CurrentTemplateName, QStringLiteral("Lab A"));
     EXPECT_EQ(WorkingTemplate.Description, QStringLiteral("stored"));
-    EXPECT_TRUE(messages.Texts().isEmpty());
+    EXPECT_TRUE(messages.requests.isEmpty());
 }
 
 } // namespace
