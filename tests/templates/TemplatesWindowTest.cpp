@@ -174,13 +174,18 @@ TEST_F(TemplatesWindowTest, DeletingTheDefaultClearsItAndTheSuppressBoxLasts)
     Open();
     ASSERT_EQ(CurrentTemplateName, QStringLiteral("Lab A"));
     // No, with the suppress box ticked: nothing is deleted, the next deletion asks nothing.
-    qeltest::WhenModal<QMessageBox>([](QMessageBox* box) {
+    bool openAfterHelp = false;
+    qeltest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        box->button(QMessageBox::Help)->click();
+        QApplication::processEvents();
+        openAfterHelp = box->isVisible();
         box->checkBox()->setChecked(true);
         box->button(QMessageBox::No)->click();
     });
     window->DelTempButtonClick();
     EXPECT_EQ(names.size(), 2);
     EXPECT_TRUE(SuppressTemplateDeleteConfirm);
+    EXPECT_TRUE(openAfterHelp);
     window->DelTempButtonClick();
     EXPECT_EQ(names, QStringList { QStringLiteral("Lab B") });
     EXPECT_EQ(ReadDefaultTemplateID(ProgramFolder), QString());
