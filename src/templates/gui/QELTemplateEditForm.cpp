@@ -5,6 +5,7 @@
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "settings/StoredTextCheck.h"
@@ -370,6 +371,8 @@ void TQELTemplateEdit::BuildControls()
     connect(OutputButton, &QPushButton::clicked, this, &TQELTemplateEdit::OutputButtonClick);
     connect(OKButton, &QPushButton::clicked, this, &TQELTemplateEdit::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(4050, this); });
+    qel::InstallContextHelp(this, 4050);
 
     for (QSpinBox* s : { AxesWidthSpinEdit, VFWidthSpinEdit, RegWidthSpinEdit, BAWidthSpinEdit,
              AspectSpinEdit, RegAspectSpinEdit, QQAspectSpinEdit, MinorSpinEdit })

@@ -1,6 +1,7 @@
 #include "templates/gui/QELTemplateNameForm.h"
 
 #include "graph/GraphDocuments.h"
+#include "platform/gui/ContextHelp.h"
 #include "templates/TemplateCommands.h"
 
 #include "platform/gui/MessageService.h"
@@ -35,6 +36,7 @@ TQELTemplateName::TQELTemplateName(QWidget* owner, const QStringList& storedName
     connect(TempNameEdit, &QLineEdit::editingFinished, this,
         [this] { TempNameEdit->setText(TempNameEdit->text().trimmed()); });
     setFixedWidth(300);
+    qel::InstallContextHelp(this, 4030);
     TempNameEdit->setFocus();
 }
 

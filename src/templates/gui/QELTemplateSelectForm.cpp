@@ -2,6 +2,7 @@
 
 #include "datafiles/DataFiles.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateStorage.h"
 
@@ -122,6 +123,10 @@ TQELTemplateSelect::TQELTemplateSelect(QWidget* owner, const QStringList& names,
     connect(ClearAllButton, &QPushButton::clicked, this, &TQELTemplateSelect::ClearAllButtonClick);
     connect(SaveButton, &QPushButton::clicked, this, &TQELTemplateSelect::SaveButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(4260, this); });
+    qel::SetHelpContext(AvailListBox, 4264);
+    qel::SetHelpContext(SelListBox, 4268);
+    qel::InstallContextHelp(this, 4260);
     connect(AvailListBox, &QListWidget::currentRowChanged, this, [this] { UpdateDescription(AvailListBox); });
     connect(SelListBox, &QListWidget::currentRowChanged, this, [this] { UpdateDescription(SelListBox); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

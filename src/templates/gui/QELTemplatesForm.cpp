@@ -15,6 +15,7 @@
 #include "templates/gui/TemplatePreviewOutput.h"
 #include "templates/gui/TemplatePreviewPainter.h"
 
+#include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 
 #include <QApplication>
@@ -523,6 +524,7 @@ void TQELTemplates::DelTempButtonClick()
             qel::DeleteTemplateQuestion(CurrentTemplateName), QMessageBox::Yes | QMessageBox::No, this);
         auto* help = box.addButton(QMessageBox::Help);
         help->disconnect();
+        connect(help, &QPushButton::clicked, &box, [&box] { qel::ShowHelpTopic(4250, &box); });
         auto* suppress = new QCheckBox(QStringLiteral("&Suppress this message for rest of session"));
         QPalette pal = suppress->palette();
         pal.setColor(QPalette::WindowText, Qt::blue);
