@@ -711,22 +711,9 @@ bool ImportDB(ImportHost& h, const ImportOptions& options, const ImportConnectio
     }
     if (blankStatus > 0 || checkResult > 0)
         return refuse(s.FBMessage);
-    if (kind == QLatin1String("S") && !s.LimitSets(ImportMaxSDCells))
-        return abort(ImportStatusNoRoom);
-    if (kind == QLatin1String("R")) {
-        if (!s.LimitSets(ImportMaxValues))
-            return abort(ImportStatusNoRoom);
-        const QString refusal = CheckRegressionPairs(s, true, LowMeanAllowed);
-        if (!refusal.isEmpty())
-            return refuse(refusal);
-    }
-    if (s.Options.ReadNames && s.GotNames && s.Options.DataStore == QLatin1String("Replace"))
-        s.TruncateNames();
-    if (BlankSpecimensWork.LoBMetric == 1)
-        BlankSpecimens = BlankSpecimensWork;
-    else
-        InitLoBLoD(BlankSpecimens);
-    InitLoBLoD(BlankSpecimensWork);
+    QString refusal;
+    if (const int r = FinishImportChecks(s, kind, true, LowMeanAllowed, refusal); r != 0)
+        return r < 0 ? refuse(refusal) : abort(r);
     if (!StoreImport(h, s, static_cast<int>(qint64(s.NSet) * s.NRep)))
         return failed();
     FinishImport(h, s, !isNew ? 74 : (options.ReadNames && kind != QLatin1String("R") ? 34 : 24), FType);

@@ -1,6 +1,7 @@
 #include "datafiles/ImportChecks.h"
 
 #include "datafiles/ImportMessages.h"
+#include "settings/ProcGlobals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -488,6 +489,28 @@ QString CheckRegressionPairs(ImportSession& s, bool database, bool& LowMeanAllow
     s.NZero = s.RegImportRejected;
     LowMeanAllowed = !(s.RegImportMinX > 0 && s.RegImportMinY > 0);
     return QString();
+}
+
+int FinishImportChecks(ImportSession& s, const QString& kind, bool database, bool& LowMeanAllowed,
+                       QString& refusal)
+{
+    if (kind == QLatin1String("S") && !s.LimitSets(ImportMaxSDCells))
+        return ImportStatusNoRoom;
+    if (kind == QLatin1String("R")) {
+        if (!s.LimitSets(ImportMaxValues))
+            return ImportStatusNoRoom;
+        refusal = CheckRegressionPairs(s, database, LowMeanAllowed);
+        if (!refusal.isEmpty())
+            return -1;
+    }
+    if (s.Options.ReadNames && s.GotNames && s.Options.DataStore == QLatin1String("Replace"))
+        s.TruncateNames();
+    if (BlankSpecimensWork.LoBMetric == 1)
+        BlankSpecimens = BlankSpecimensWork;
+    else
+        InitLoBLoD(BlankSpecimens);
+    InitLoBLoD(BlankSpecimensWork);
+    return 0;
 }
 
 ImportStore StoreChoice(const QString& DataStore, bool LowMeanAllowed, bool gridOpen)

@@ -52,6 +52,13 @@ double ApplySDBlankShift(ImportSession& s);
 // X or Y below the negative limit made missing), otherwise the error text.
 QString CheckRegressionPairs(ImportSession& s, bool database, bool& LowMeanAllowed);
 
+// The checks every importer makes last, once the sets are read and checked: room for SD and
+// regression data, the regression sign checks, the names cut for a replacing store, and the
+// blank specimens' work record taken over when it holds a result. Returns 0 when the data may
+// be stored, ImportStatusNoRoom, or -1 with the refusal text in refusal.
+int FinishImportChecks(ImportSession& s, const QString& kind, bool database, bool& LowMeanAllowed,
+                       QString& refusal);
+
 // Which store routine takes accepted data.
 enum class ImportStore { New, Append, Replace, Incoming };
 ImportStore StoreChoice(const QString& DataStore, bool LowMeanAllowed, bool gridOpen);

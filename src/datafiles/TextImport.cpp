@@ -328,24 +328,10 @@ private:
             if (s.NValid == 0)
                 return Abort(1);
             s.NSet = s.NValid;
-            if (!s.LimitSets(ImportMaxSDCells))
-                return Abort(ImportStatusNoRoom);
         }
-        if (Kind() == QLatin1String("R")) {
-            if (!s.LimitSets(ImportMaxValues))
-                return Abort(ImportStatusNoRoom);
-            const QString refusal = CheckRegressionPairs(s, false, LowMeanAllowed);
-            if (!refusal.isEmpty())
-                return Refuse(refusal);
-        }
-        if (s.Options.ReadNames && s.GotNames && s.Options.DataStore == QLatin1String("Replace"))
-            s.TruncateNames();
-
-        if (BlankSpecimensWork.LoBMetric == 1)
-            BlankSpecimens = BlankSpecimensWork;
-        else
-            InitLoBLoD(BlankSpecimens);
-        InitLoBLoD(BlankSpecimensWork);
+        QString refusal;
+        if (const int r = FinishImportChecks(s, Kind(), false, LowMeanAllowed, refusal); r != 0)
+            return r < 0 ? Refuse(refusal) : Abort(r);
 
         if (!store(h, s, static_cast<int>(qint64(s.NSet) * s.NRep)))
             return false;
