@@ -130,13 +130,13 @@ void TQELTemplateEdit::BuildControls()
     // Colours.
     auto* colours = new QGroupBox(QStringLiteral(" Graph &Colors "));
     auto* cg = new QGridLayout(colours);
-    struct ColourSpec {
+    struct ColourRow {
         const char* Caption;
         TColor TGraphTemplate::*Field;
         bool Mono; // disabled for a monochrome template
         int Group; // 0 general, 1 histogram/error, 2 regression, 3 Bland-Altman
     };
-    const ColourSpec specs[] = { { "Background", &TGraphTemplate::BGColor, false, 0 },
+    const ColourRow rows[] = { { "Background", &TGraphTemplate::BGColor, false, 0 },
         { "Graph", &TGraphTemplate::GraphColor, false, 0 }, { "Title", &TGraphTemplate::TitleColor, true, 0 },
         { "Labels", &TGraphTemplate::LabelColor, true, 0 },
         { "ID Characters", &TGraphTemplate::IDColor, true, 0 },
@@ -153,7 +153,7 @@ void TQELTemplateEdit::BuildControls()
         { "Regression", &TGraphTemplate::BARegColor, true, 3 } };
     const char* const groupNames[4] = { "General", "Histogram/Error", "Regression", "Bland-Altman" };
     int row = 0, lastGroup = -1, column = 0;
-    for (const ColourSpec& s : specs) {
+    for (const ColourRow& s : rows) {
         if (s.Group != lastGroup) {
             if (column != 0)
                 ++row;
@@ -230,11 +230,11 @@ void TQELTemplateEdit::BuildControls()
     gf->addRow(QStringLiteral("Minor:"), MinorSpinEdit);
     col->addWidget(general);
 
-    auto labelGroup = [&](const QString& title, std::initializer_list<LabelSpec> specs) {
+    auto labelGroup = [&](const QString& title, std::initializer_list<LabelRow> rows) {
         auto* g = new QGroupBox(title);
         auto* f = new QFormLayout(g);
         col->addWidget(g);
-        for (LabelSpec s : specs) {
+        for (LabelRow s : rows) {
             s.Edit = new QLineEdit;
             s.Edit->setMaxLength(s.MaxLength);
             f->addRow(s.Default.isEmpty() ? QStringLiteral("Set ID:") : s.Default, s.Edit);
@@ -401,7 +401,7 @@ void TQELTemplateEdit::BuildControls()
 
 QLineEdit* TQELTemplateEdit::LabelEdit(QString TGraphTemplate::*field) const
 {
-    for (const LabelSpec& s : FLabels) {
+    for (const LabelRow& s : FLabels) {
         if (s.Field == field)
             return s.Edit;
     }
@@ -443,7 +443,7 @@ void TQELTemplateEdit::LoadFromTemplate(const TGraphTemplate& t, int kind)
         GColorsComboBox->addItem(Index2(std::max(index, 0)));
     }
     GColorsComboBox->setCurrentIndex(0);
-    for (const LabelSpec& s : FLabels)
+    for (const LabelRow& s : FLabels)
         s.Edit->setText(t.*(s.Field));
     KindRadios[static_cast<std::size_t>(std::clamp(kind, 1, 7) - 1)]->setChecked(true);
     if (!t.Mono)
@@ -507,7 +507,7 @@ void TQELTemplateEdit::UpdateSettings()
     t.MinorLen = MinorSpinEdit->value();
     t.VFWid = VFWidthSpinEdit->value();
     t.RegLineWid = RegWidthSpinEdit->value();
-    for (const LabelSpec& s : FLabels)
+    for (const LabelRow& s : FLabels)
         t.*(s.Field) = s.Edit->text();
     t.BALineWid = BAWidthSpinEdit->value();
     t.BARefStyle = BARefStyleComboBox->currentIndex();
@@ -630,7 +630,7 @@ bool TQELTemplateEdit::Beeps() const
 
 bool TQELTemplateEdit::StoredTextsRefused()
 {
-    for (const LabelSpec& s : FLabels) {
+    for (const LabelRow& s : FLabels) {
         const QString m = qel::StoredTextMessage(s.Edit->text(), QStringLiteral("The label"));
         if (!m.isEmpty()) {
             qel::ShowMessage(qel::MessageIcon::Error, m, QMessageBox::Ok, this, Beeps());
@@ -652,7 +652,7 @@ bool TQELTemplateEdit::StoredTextsRefused()
 
 void TQELTemplateEdit::NormaliseControls()
 {
-    for (const LabelSpec& s : FLabels) {
+    for (const LabelRow& s : FLabels) {
         s.Edit->setText(s.Edit->text().trimmed());
         if (s.Edit->text().isEmpty())
             s.Edit->setText(s.Default);

@@ -76,7 +76,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct LabelSpec {
+    struct LabelRow {
         QString TGraphTemplate::*Field;
         int MaxLength;
         QString Default;
@@ -92,7 +92,7 @@ private:
 
     TQELTemplates* FOwner;
     int FTag = 0;
-    std::vector<LabelSpec> FLabels;
+    std::vector<LabelRow> FLabels;
     std::vector<QWidget*> FColourControls;
 };
 
