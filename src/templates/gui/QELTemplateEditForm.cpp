@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -259,6 +260,7 @@ void TQELTemplateEdit::BuildControls()
     vf->addRow(QStringLiteral("Function Line Width:"), VFWidthSpinEdit);
     GColorsComboBox = new QComboBox;
     GColorsComboBox->setItemDelegate(new ColourItemDelegate(this));
+    GColorsComboBox->installEventFilter(this);
     ColorsButton = new QPushButton(QStringLiteral("Modify"));
     auto* colRow = new QHBoxLayout;
     colRow->addWidget(GColorsComboBox, 1);
@@ -806,6 +808,19 @@ void TQELTemplateEdit::OutputButtonClick()
 
 bool TQELTemplateEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    // The closed colour list shows its current item as the open list draws it.
+    if (watched == GColorsComboBox && event->type() == QEvent::Paint) {
+        QPainter p(GColorsComboBox);
+        QStyleOptionComboBox opt;
+        opt.initFrom(GColorsComboBox);
+        GColorsComboBox->style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, GColorsComboBox);
+        const QRect field = GColorsComboBox->style()->subControlRect(
+            QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, GColorsComboBox);
+        if (auto* d = dynamic_cast<ColourItemDelegate*>(GColorsComboBox->itemDelegate()))
+            d->DrawColourItem(p, field.adjusted(1, 2, -1, -2), std::max(0, GColorsComboBox->currentIndex()),
+                GColorsComboBox->font());
+        return true;
+    }
     // Enter in the spin edits and style boxes neither closes the dialog nor reaches the control.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
