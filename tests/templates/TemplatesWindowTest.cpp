@@ -270,6 +270,10 @@ TEST_F(TemplatesWindowTest, EditDialogShowsTheTemplate)
         dialog.TempScrollBox->verticalScrollBar()->maximum());
     QTest::keyClick(&dialog, Qt::Key_Home, Qt::AltModifier);
     EXPECT_EQ(dialog.TempScrollBox->verticalScrollBar()->value(), 0);
+    if (!qeltest::ScreenshotFolder().isEmpty()) {
+        dialog.TempScrollBox->ensureWidgetVisible(dialog.GColorsComboBox);
+        qeltest::SaveScreenshot(&dialog, QStringLiteral("templates-edit-functions"));
+    }
 }
 
 TEST_F(TemplatesWindowTest, ReadFromFileReplacesAStoredNameOfOtherCaseAndMovesTheDefault)
