@@ -20,6 +20,7 @@ class TQELDataGrid;
 class TQELGraph;
 
 namespace qel {
+struct TemplatesWindowSetup;
 class MainGraphAdapter;
 class GraphDocumentsHost;
 struct ImportOptions;
@@ -177,6 +178,10 @@ public:
     // The estimation summary window (shown modally), and its printout without showing it.
     void ShowEstSummary();
     void PrintEstSummary();
+
+    // The templates command: the Graph Templates window from data mode, and its set-up for both modes.
+    void SSTempClick();
+    qel::TemplatesWindowSetup TemplatesSetup(bool graphMode);
 
 public slots:
     void CheckForFileorPointer(const QString& handedOver);

@@ -1,6 +1,7 @@
 // The main window's part of start-up: everything it owns and every settings group it reads,
 // the mode and first document, and the system-settings watch.
 #include "shell/QELMainForm.h"
+#include "templates/gui/TemplatesOpening.h"
 
 #include "graphdialogs/gui/QELGraphBrowseForm.h"
 #include "graphdialogs/gui/QELProfBrowseForm.h"
@@ -167,6 +168,7 @@ void TQELMain::CheckSystemSettings()
     // The graph window fits itself again (it redraws only when something changed).
     if (QELGraph && QELGraph->Tag() != 0)
         QELGraph->CheckFormSize();
+    qel::CheckGraphTemplatesFormSize();
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
         LocaleChars[2] = SystemDateSeparator();
@@ -193,6 +195,7 @@ void TQELMain::FormResize()
         QELGraphBrowse->update();
     if (QELProfBrowse)
         QELProfBrowse->update();
+    qel::CheckGraphTemplatesFormSize();
 }
 
 void TQELMain::OpenStartDocument(const QString& startArgument)

@@ -6,8 +6,7 @@
 #define QEL_MAIN_STUB_COMMANDS(X)                                                                  \
     X(SSQuickSumSBClick) X(SSDetailSumSBClick) X(SSNotesSBClick)                                   \
     X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick)                            \
-    X(SSHistogramSBClick) X(QELDataTemplatesMenuClick) X(SSBatchSBClick)   \
-    X(GraphBatchSBClick) X(QELDataAutomationMenuClick)                                             \
+    X(SSHistogramSBClick) X(SSBatchSBClick) X(GraphBatchSBClick) X(QELDataAutomationMenuClick)     \
     X(HelpContentsClick) X(HelpKeywordClick) X(HelpSearchClick) X(HelpWhatsNewClick)
 
 // Commands the main window carries out itself.
@@ -22,7 +21,7 @@
     X(DataFile_Export_AsciiClick)                                                                  \
     X(SSEstFreeVFSBClick) X(SSEstFixedVFSBClick) X(SSEstOptionsSBClick) X(DataOptions_GeneralClick)    \
     X(SSEstSumSBClick) X(SSStabiliseSBClick) X(SSDataListSBClick) X(SSQVFPlotsSBClick)               \
-    X(SSEstAllVFSBClick) X(SSExportSBClick) X(SSHomogeneitySBClick)
+    X(SSEstAllVFSBClick) X(SSExportSBClick) X(SSHomogeneitySBClick) X(QELDataTemplatesMenuClick)
 
 // The graph document commands (QELMainFormGraphDocuments.cpp).
 #define QEL_MAIN_GRAPH_DOCUMENT_COMMANDS(X)                                                        \

@@ -1,0 +1,304 @@
+#include "templates/gui/QELTemplateSelectForm.h"
+
+#include "datafiles/DataFiles.h"
+#include "platform/ProgramState.h"
+#include "platform/gui/ContextHelp.h"
+#include "platform/gui/MessageService.h"
+#include "settings/GraphTemplateStorage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::function<QString(QWidget*, const QString&, const QString&)> g_templateSaveAsker;
+
+QString AskSavePath(QWidget* owner, const QString& title, const QString& path)
+{
+    if (g_templateSaveAsker)
+        return g_templateSaveAsker(owner, title, path);
+    return QFileDialog::getSaveFileName(owner, title, path, QStringLiteral("QEL Template files (*.KXT)"));
+}
+
+void SortIgnoringCase(QStringList& names)
+{
+    std::sort(names.begin(), names.end(),
+        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+}
+
+} // namespace
+
+namespace qel {
+
+void SetTemplateSaveAsker(
+    std::function<QString(QWidget* owner, const QString& title, const QString& path)> asker)
+{
+    g_templateSaveAsker = std::move(asker);
+}
+
+} // namespace qel
+
+QString GetTempDescription(const QString& text)
+{
+    const QStringList fields = text.split(QChar(0x7F));
+    const QString& version = fields[0];
+    int k = 29;
+    if (version == QLatin1String("30"))
+        k = 19;
+    else if (version == QLatin1String("40") || version == QLatin1String("50")
+        || version == QLatin1String("60"))
+        k = 26;
+    return k < fields.size() ? fields[k] : QString();
+}
+
+TQELTemplateSelect::TQELTemplateSelect(QWidget* owner, const QStringList& names, const QStringList& texts,
+    const qel::TemplatesWindowSetup& setup)
+    : QDialog(owner)
+    , FNames(names)
+    , FTexts(texts)
+    , FSetup(setup)
+{
+    setWindowTitle(QStringLiteral(" Write Template(s) to a disk file"));
+    auto* grid = new QGridLayout(this);
+    auto* availLabel = new QLabel(QStringLiteral("A&vailable Templates:"));
+    auto* selLabel = new QLabel(QStringLiteral("S&elected Templates:"));
+    AvailListBox = new QListWidget;
+    SelListBox = new QListWidget;
+    for (QListWidget* l : { AvailListBox, SelListBox }) {
+        l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        QFont f(QStringLiteral("Arial"), 10);
+        f.setBold(true);
+        l->setFont(f);
+        l->setMinimumSize(170, 220);
+    }
+    availLabel->setBuddy(AvailListBox);
+    selLabel->setBuddy(SelListBox);
+    AvailablePanel = new QLabel;
+    SelectedPanel = new QLabel;
+    for (QLabel* p : { AvailablePanel, SelectedPanel })
+        p->setFrameShape(QFrame::Panel);
+    auto* buttons = new QVBoxLayout;
+    AddButton = new QPushButton(QStringLiteral("A&dd"));
+    RemoveButton = new QPushButton(QStringLiteral("Re&move"));
+    AddAllButton = new QPushButton(QStringLiteral("Add A&ll"));
+    ClearAllButton = new QPushButton(QStringLiteral("&Clear All"));
+    buttons->addStretch(1);
+    for (QPushButton* b : { AddButton, RemoveButton, AddAllButton, ClearAllButton })
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    grid->addWidget(availLabel, 0, 0);
+    grid->addWidget(selLabel, 0, 2);
+    grid->addWidget(AvailListBox, 1, 0);
+    grid->addLayout(buttons, 1, 1);
+    grid->addWidget(SelListBox, 1, 2);
+    grid->addWidget(AvailablePanel, 2, 0);
+    grid->addWidget(SelectedPanel, 2, 2);
+    auto* descRow = new QHBoxLayout;
+    DescValue = new QLabel;
+    descRow->addWidget(new QLabel(QStringLiteral("Description:")));
+    descRow->addWidget(DescValue, 1);
+    grid->addLayout(descRow, 3, 0, 1, 3);
+    auto* bottom = new QHBoxLayout;
+    SaveButton = new QPushButton(QStringLiteral("&Write to File"));
+    CloseButton = new QPushButton(QStringLiteral("Close"));
+    auto* help = new QPushButton(QStringLiteral("&Help"));
+    bottom->addStretch(1);
+    bottom->addWidget(SaveButton);
+    bottom->addWidget(CloseButton);
+    bottom->addWidget(help);
+    grid->addLayout(bottom, 4, 0, 1, 3);
+
+    connect(AddButton, &QPushButton::clicked, this, &TQELTemplateSelect::AddButtonClick);
+    connect(AddAllButton, &QPushButton::clicked, this, &TQELTemplateSelect::AddAllButtonClick);
+    connect(RemoveButton, &QPushButton::clicked, this, &TQELTemplateSelect::RemoveButtonClick);
+    connect(ClearAllButton, &QPushButton::clicked, this, &TQELTemplateSelect::ClearAllButtonClick);
+    connect(SaveButton, &QPushButton::clicked, this, &TQELTemplateSelect::SaveButtonClick);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(4260, this); });
+    qel::SetHelpContext(AvailListBox, 4264);
+    qel::SetHelpContext(SelListBox, 4268);
+    qel::InstallContextHelp(this, 4260);
+    connect(AvailListBox, &QListWidget::currentRowChanged, this, [this] { UpdateDescription(AvailListBox); });
+    connect(SelListBox, &QListWidget::currentRowChanged, this, [this] { UpdateDescription(SelListBox); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == AvailListBox || now == SelListBox) {
+            FListSide = now == AvailListBox ? 1 : 2;
+            (now == AvailListBox ? SelListBox : AvailListBox)->clearSelection();
+            UpdateMoveControls();
+            UpdateDescription(static_cast<QListWidget*>(now));
+        }
+    });
+
+    AvailNames = names;
+    UpdateListBoxes();
+    AvailListBox->setFocus();
+    if (AvailListBox->count() > 0)
+        AvailListBox->setCurrentRow(0);
+    UpdateMoveControls();
+    UpdateDescription(AvailListBox);
+}
+
+bool TQELTemplateSelect::Beep(const std::function<bool()>& flag) const
+{
+    return flag && flag();
+}
+
+void TQELTemplateSelect::UpdateListBoxes()
+{
+    AvailListBox->clear();
+    SelListBox->clear();
+    AvailListBox->addItems(AvailNames);
+    SelListBox->addItems(SelNames);
+    AvailListBox->setEnabled(!AvailNames.isEmpty());
+    SelListBox->setEnabled(!SelNames.isEmpty());
+}
+
+void TQELTemplateSelect::UpdateMoveControls()
+{
+    const bool any = !AvailNames.isEmpty() || !SelNames.isEmpty();
+    AddButton->setEnabled(any && FListSide == 1 && !AvailNames.isEmpty());
+    AddAllButton->setEnabled(any && FListSide == 1 && AvailNames.size() > 1);
+    RemoveButton->setEnabled(any && FListSide == 2 && !SelNames.isEmpty());
+    ClearAllButton->setEnabled(any && FListSide == 2 && SelNames.size() > 1);
+    SaveButton->setEnabled(!SelNames.isEmpty());
+    AvailablePanel->setText(QLatin1Char(' ') + QString::number(AvailNames.size()));
+    SelectedPanel->setText(QLatin1Char(' ') + QString::number(SelNames.size()));
+}
+
+void TQELTemplateSelect::UpdateDescription(QListWidget* list)
+{
+    const QListWidgetItem* item = list->currentItem();
+    if (!item) {
+        DescValue->clear();
+        return;
+    }
+    const qsizetype i = FNames.indexOf(item->text().trimmed());
+    const QString text = i >= 0 ? GetTempDescription(FTexts[i]) : QString();
+    DescValue->setText(
+        DescValue->fontMetrics().elidedText(text, Qt::ElideRight, std::max(40, DescValue->width())));
+}
+
+void TQELTemplateSelect::Move(QListWidget* from, QStringList& source, QStringList& target, bool all)
+{
+    QStringList moved;
+    for (int row = from->count() - 1; row >= 0; --row) {
+        if (all || from->item(row)->isSelected()) {
+            moved << source[row];
+            source.removeAt(row);
+        }
+    }
+    if (moved.isEmpty())
+        return;
+    target << moved;
+    SortIgnoringCase(target);
+    UpdateListBoxes();
+    QListWidget* to = from == AvailListBox ? SelListBox : AvailListBox;
+    if (!source.isEmpty()) {
+        from->setFocus();
+        from->setCurrentRow(0);
+    } else {
+        to->setFocus();
+        to->setCurrentRow(static_cast<int>(target.indexOf(moved.last())));
+    }
+    FListSide = (source.isEmpty() ? to : from) == AvailListBox ? 1 : 2;
+    UpdateMoveControls();
+}
+
+void TQELTemplateSelect::AddButtonClick()
+{
+    Move(AvailListBox, AvailNames, SelNames, false);
+}
+
+void TQELTemplateSelect::AddAllButtonClick()
+{
+    Move(AvailListBox, AvailNames, SelNames, true);
+}
+
+void TQELTemplateSelect::RemoveButtonClick()
+{
+    Move(SelListBox, SelNames, AvailNames, false);
+}
+
+void TQELTemplateSelect::ClearAllButtonClick()
+{
+    Move(SelListBox, SelNames, AvailNames, true);
+}
+
+bool TQELTemplateSelect::WriteSelectedTemplates(const QString& fileName)
+{
+    QStringList names, texts;
+    for (const QString& selected : SelNames) {
+        const qsizetype i = FNames.indexOf(selected.trimmed());
+        if (i < 0)
+            continue;
+        names << FNames[i];
+        texts << FTexts[i];
+    }
+    if (qel::WriteTemplateFile(fileName, names, texts))
+        return true;
+    qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("Error writing template to disk.  Disk full?"),
+        QMessageBox::Ok, this, Beep(FSetup.BeepOnError));
+    return false;
+}
+
+void TQELTemplateSelect::SaveButtonClick()
+{
+    if (SelNames.isEmpty()) {
+        SaveButton->setEnabled(false);
+        return;
+    }
+    const QString folder = FSetup.TemplateSaveFolder ? FSetup.TemplateSaveFolder() : QString();
+    const QString title = SelNames.size() == 1 ? QStringLiteral(" Save Template to file")
+                                               : QStringLiteral(" Save Templates to file");
+    QString path = AskSavePath(this, title, QDir(folder).filePath(QStringLiteral("Untitled.KXT")));
+    if (path.isEmpty())
+        return;
+    if (FSetup.SetCurGraphFolder)
+        FSetup.SetCurGraphFolder(QFileInfo(path).absolutePath());
+    path = QFileInfo(path).absoluteFilePath();
+    const QString corrected = QStringLiteral(
+        "The specified file name does not have the required .KXT extension and has been corrected to:");
+    if (QFileInfo(path).suffix().toUpper() != QLatin1String("KXT")) {
+        path = QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName()
+            + QStringLiteral(".KXT");
+        const bool beep = Beep(FSetup.BeepOnWarning);
+        if (QFileInfo::exists(path)) {
+            if (qel::ShowMessage(qel::MessageIcon::Confirmation,
+                    corrected + QStringLiteral("\r\r") + path
+                        + QStringLiteral(
+                            "\r\rHowever, a file with this name already exists.  Do you want to replace "
+                            "the existing file?"),
+                    QMessageBox::Yes | QMessageBox::No, this, beep)
+                != QMessageBox::Yes)
+                return;
+        } else if (qel::ShowMessage(qel::MessageIcon::Information,
+                       corrected + QStringLiteral("\r\r") + QFileInfo(path).fileName() + QLatin1Char('\r'),
+                       QMessageBox::Ok | QMessageBox::Cancel, this, beep)
+            != QMessageBox::Ok) {
+            return;
+        }
+    } else if (QFileInfo(path).fileName().startsWith(QLatin1Char('.'))) {
+        qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("The specified file name is invalid."),
+            QMessageBox::Ok, this, Beep(FSetup.BeepOnError));
+        return;
+    }
+    // The file is replaced whole by the writer; one that cannot be replaced is refused first.
+    if (QFileInfo::exists(path) && !qel::ExistingFileReplaceable(path)) {
+        qel::ShowMessage(qel::MessageIcon::Error, QStringLiteral("Unable to overwrite file,\r\r") + path,
+            QMessageBox::Ok, this, Beep(FSetup.BeepOnError));
+        return;
+    }
+    WriteSelectedTemplates(path);
+    accept();
+}
+
+QEL_STATE_RESET(ResetTemplateSaveAsker, g_templateSaveAsker)

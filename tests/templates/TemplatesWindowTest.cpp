@@ -1,0 +1,570 @@
+#include "../shell/WhenModal.h"
+#include "common/Screenshot.h"
+#include "graph/GraphDocuments.h"
+#include "platform/FormatSettings.h"
+#include "platform/ProgramFolder.h"
+#include "settings/GraphTemplateStorage.h"
+#include "settings/ProcGlobals.h"
+#include "templates/TemplateCommands.h"
+#include "templates/TemplatePreviewData.h"
+#include "templates/gui/QELTemplateEditForm.h"
+#include "templates/gui/QELTemplateNameForm.h"
+#include "templates/gui/QELTemplateSelectForm.h"
+#include "templates/gui/QELTemplatesForm.h"
+#include "templates/gui/TemplatePreviewPainter.h"
+#include "graphdialogs/gui/QELGraphColorsForm.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QSpinBox>
+#include <QTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class TemplatesWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousFolder = ProgramFolder;
+        qel::SetProgramFolder(folder.path());
+        SetDefaultGraphTemplate(WorkingTemplate);
+        setup.Names = &names;
+        setup.Texts = &texts;
+    }
+    void TearDown() override
+    {
+        window.reset();
+        qel::SetProgramFolder(previousFolder);
+    }
+    void Store(const QString& name, const QString& description)
+    {
+        TGraphTemplate t;
+        SetDefaultGraphTemplate(t);
+        t.Description = description;
+        ASSERT_TRUE(qel::StoreNewTemplate(ProgramFolder, name, qel::MakeGraphTemplateText(t)));
+    }
+    void Open()
+    {
+        window = std::make_unique<TQELTemplates>(nullptr, setup);
+        window->resize(992, 660);
+        window->show();
+        window->SetTag(1);
+        window->DisplayCurrentKind();
+    }
+    QTemporaryDir folder;
+    QString previousFolder;
+    QStringList names, texts;
+    qel::TemplatesWindowSetup setup;
+    std::unique_ptr<TQELTemplates> window;
+};
+
+TEST_F(TemplatesWindowTest, EveryKindDrawsAPreview)
+{
+    Open();
+    const char* const kinds[7]
+        = { "variance", "sd", "cv", "histogram", "biological", "regression", "blandaltman" };
+    for (int k = 1; k <= 7; ++k) {
+        SCOPED_TRACE(kinds[k - 1]);
+        window->KindRadio(k)->setChecked(true);
+        EXPECT_EQ(GTKind, k);
+        const QImage& image = window->PreviewImage();
+        ASSERT_FALSE(image.isNull());
+        // The background is the template's, and the graph put something else on it.
+        EXPECT_EQ(image.pixelColor(2, 2).rgb() & 0xFFFFFF, QColor(0xFF, 0xFF, 0xD0).rgb() & 0xFFFFFF);
+        int other = 0;
+        for (int y = 0; y < image.height(); y += 7) {
+            for (int x = 0; x < image.width(); x += 7)
+                other += image.pixel(x, y) != image.pixel(2, 2);
+        }
+        EXPECT_GT(other, 50);
+        if (!qeltest::ScreenshotFolder().isEmpty())
+            qeltest::SaveScreenshot(
+                window.get(), QStringLiteral("templates-%1").arg(QString::fromLatin1(kinds[k - 1])));
+    }
+}
+
+TEST_F(TemplatesWindowTest, CommaTemplateDrawsWithCommaAndRestoresTheSeparator)
+{
+    qel::ScopedDecimalSeparator point(QLatin1Char('.'));
+    WorkingTemplate.DecSep = QStringLiteral("C");
+    GTKind = 4;
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter p(&image);
+    const int h = qel::GetGraphHeight(p, 107, 0, 752);
+    qel::DrawHist(p, { 800, 600, 752, h, 107, 0, 24, 10, 4, false });
+    EXPECT_EQ(ArtHistMin, QStringLiteral("66,7"));
+    EXPECT_EQ(ArtHistCV, QStringLiteral("3,93%"));
+    EXPECT_EQ(GTDecChar, QLatin1Char(','));
+    EXPECT_EQ(qel::DecimalSeparator(), QLatin1Char('.'));
+    // The Bland-Altman limit labels take the comma for the drawing only.
+    const TGraphTemplate before = WorkingTemplate;
+    GTKind = 7;
+    const int hb = qel::GetGraphHeight(p, 107, 0, 752);
+    qel::DrawTempBA(p, { 800, 600, 752, hb, 107, 0, 24, 10, 4, false });
+    EXPECT_EQ(WorkingTemplate, before);
+    EXPECT_EQ(qel::DecimalSeparator(), QLatin1Char('.'));
+}
+
+TEST_F(TemplatesWindowTest, ProgramDefaultOnlyDisablesTheStoredTemplateCommands)
+{
+    Open();
+    EXPECT_EQ(window->TempComboBox->count(), 1);
+    EXPECT_FALSE(window->ModTempButton->isEnabled());
+    EXPECT_FALSE(window->RenameTempButton->isEnabled());
+    EXPECT_FALSE(window->DelTempButton->isEnabled());
+    EXPECT_FALSE(window->SaveTempButton->isEnabled());
+    window->DelTempButtonClick();
+    EXPECT_EQ(CurrentTemplateName, qel::ProgramDefaultTemplateName);
+}
+
+TEST_F(TemplatesWindowTest, ChoosingATemplateMakesItTheWorkingTemplate)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Store(QStringLiteral("Lab B"), QStringLiteral("second"));
+    Open();
+    ASSERT_EQ(window->TempComboBox->count(), 3);
+    window->TempComboBox->setCurrentIndex(2);
+    window->TempComboBoxChange();
+    EXPECT_EQ(CurrentTemplateName, QStringLiteral("Lab B"));
+    EXPECT_EQ(WorkingTemplate.Description, QStringLiteral("second"));
+    EXPECT_TRUE(window->DelTempButton->isEnabled());
+    window->TempComboBox->setCurrentIndex(0);
+    window->TempComboBoxChange();
+    EXPECT_EQ(WorkingTemplate.Description, QStringLiteral("Program default Template"));
+    EXPECT_FALSE(window->ModTempButton->isEnabled());
+}
+
+TEST_F(TemplatesWindowTest, GraphModeFollowsTheGraphWindowsTemplateAndType)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    setup.GraphMode = true;
+    setup.GraphTemplateName = QStringLiteral("Lab A");
+    setup.GraphKind = 3;
+    Open();
+    EXPECT_EQ(CurrentTemplateName, QStringLiteral("Lab A"));
+    EXPECT_EQ(window->TempComboBox->currentIndex(), 1);
+    EXPECT_TRUE(window->KindRadio(3)->isChecked());
+    EXPECT_EQ(WorkingTemplate.Description, QStringLiteral("first"));
+}
+
+TEST_F(TemplatesWindowTest, DeletingTheDefaultClearsItAndTheSuppressBoxLasts)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Store(QStringLiteral("Lab B"), QStringLiteral("second"));
+    ASSERT_TRUE(WriteDefaultTemplateID(ProgramFolder, QStringLiteral("Lab A")));
+    Open();
+    ASSERT_EQ(CurrentTemplateName, QStringLiteral("Lab A"));
+    // No, with the suppress box ticked: nothing is deleted, the next deletion asks nothing.
+    bool openAfterHelp = false;
+    qeltest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        box->button(QMessageBox::Help)->click();
+        QApplication::processEvents();
+        openAfterHelp = box->isVisible();
+        box->checkBox()->setChecked(true);
+        box->button(QMessageBox::No)->click();
+    });
+    window->DelTempButtonClick();
+    EXPECT_EQ(names.size(), 2);
+    EXPECT_TRUE(SuppressTemplateDeleteConfirm);
+    EXPECT_TRUE(openAfterHelp);
+    window->DelTempButtonClick();
+    EXPECT_EQ(names, QStringList { QStringLiteral("Lab B") });
+    EXPECT_EQ(ReadDefaultTemplateID(ProgramFolder), QString());
+    EXPECT_EQ(CurrentTemplateName, qel::ProgramDefaultTemplateName);
+}
+
+TEST_F(TemplatesWindowTest, CreateStoresTheEditedTemplateAndCancelRestoresIt)
+{
+    Open();
+    qeltest::WhenModal<TQELTemplateEdit>([](TQELTemplateEdit* d) {
+        d->TempNameEdit->setText(QStringLiteral("New one"));
+        d->TempDescEdit->setText(QStringLiteral("made here"));
+        d->AxesWidthSpinEdit->setValue(7);
+        d->OKButton->click();
+    });
+    window->CreateTempButtonClick();
+    EXPECT_EQ(names, QStringList { QStringLiteral("New one") });
+    EXPECT_EQ(CurrentTemplateName, QStringLiteral("New one"));
+    EXPECT_EQ(WorkingTemplate.LineWid, 7);
+    EXPECT_EQ(WorkingTemplate.Description, QStringLiteral("made here"));
+    const TGraphTemplate before = WorkingTemplate;
+    qeltest::WhenModal<TQELTemplateEdit>([](TQELTemplateEdit* d) {
+        d->AxesWidthSpinEdit->setValue(2);
+        d->ApplyButton->click();
+        d->CancelButton->click();
+    });
+    window->ModTempButtonClick();
+    EXPECT_EQ(WorkingTemplate, before);
+    EXPECT_EQ(CurrentTemplateName, QStringLiteral("New one"));
+}
+
+TEST_F(TemplatesWindowTest, CreateRefusesReservedAndUsedNames)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Open();
+    int refusals = 0;
+    const QStringList tries = { QStringLiteral("program DEFAULT"), QStringLiteral("LAB a"), QString() };
+    std::function<void(TQELTemplateEdit*)> attempt;
+    attempt = [&](TQELTemplateEdit* d) {
+        if (refusals == tries.size()) {
+            d->CancelButton->click();
+            return;
+        }
+        d->TempNameEdit->setText(tries[refusals]);
+        qeltest::WhenModal<QMessageBox>([&, d](QMessageBox* box) {
+            ++refusals;
+            box->accept();
+            QTimer::singleShot(0, [&, d] { attempt(d); });
+        });
+        d->OKButton->click();
+    };
+    qeltest::WhenModal<TQELTemplateEdit>(attempt);
+    window->CreateTempButtonClick();
+    EXPECT_EQ(refusals, 3);
+    EXPECT_EQ(names, QStringList { QStringLiteral("Lab A") });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TemplatesWindowTest, EditDialogShowsTheTemplate)
+{
+    Open();
+    TQELTemplateEdit dialog(window.get());
+    dialog.LoadFromTemplate(WorkingTemplate, 1);
+    dialog.resize(dialog.width(), 700);
+    dialog.show();
+    EXPECT_EQ(dialog.LabelEdit(&TGraphTemplate::BALowerLabel)->text(), WorkingTemplate.BALowerLabel);
+    EXPECT_EQ(dialog.AxesWidthSpinEdit->value(), WorkingTemplate.LineWid);
+    dialog.SetTag(1);
+    dialog.LabelEdit(&TGraphTemplate::BALowerLabel)->setText(QStringLiteral("   "));
+    dialog.NormaliseControls();
+    EXPECT_EQ(dialog.LabelEdit(&TGraphTemplate::BALowerLabel)->text(), QStringLiteral("-1.96*SD"));
+    if (!qeltest::ScreenshotFolder().isEmpty())
+        qeltest::SaveScreenshot(&dialog, QStringLiteral("templates-edit"));
+    // Enter in a spin edit is swallowed; Alt+End and Alt+Home scroll the groups.
+    QTest::keyClick(dialog.AxesWidthSpinEdit, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(&dialog, Qt::Key_End, Qt::AltModifier);
+    EXPECT_EQ(dialog.TempScrollBox->verticalScrollBar()->value(),
+        dialog.TempScrollBox->verticalScrollBar()->maximum());
+    QTest::keyClick(&dialog, Qt::Key_Home, Qt::AltModifier);
+    EXPECT_EQ(dialog.TempScrollBox->verticalScrollBar()->value(), 0);
+    if (!qeltest::ScreenshotFolder().isEmpty()) {
+        dialog.TempScrollBox->ensureWidgetVisible(dialog.GColorsComboBox);
+        qeltest::SaveScreenshot(&dialog, QStringLiteral("templates-edit-functions"));
+    }
+}
+
+TEST_F(TemplatesWindowTest, ReadFromFileReplacesAStoredNameOfOtherCaseAndMovesTheDefault)
+{
+    Store(QStringLiteral("lab a"), QStringLiteral("old"));
+    ASSERT_TRUE(WriteDefaultTemplateID(ProgramFolder, QStringLiteral("lab a")));
+    TGraphTemplate t;
+    SetDefaultGraphTemplate(t);
+    t.Description = QStringLiteral("from file");
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("x.KXT"));
+    ASSERT_TRUE(qel::WriteTemplateFile(file, { QStringLiteral("Lab A"), QStringLiteral("PROGRAM default") },
+        { qel::MakeGraphTemplateText(t), qel::MakeGraphTemplateText(t) }));
+    Open();
+    int asked = 0;
+    const qel::TemplateFileReadResult r
+        = qel::ReadTemplatesFromFile(ProgramFolder, file, names, [&](const QString& stored) {
+              ++asked;
+              EXPECT_EQ(stored, QStringLiteral("lab a"));
+              return true;
+          });
+    EXPECT_EQ(r.Outcome, qel::TemplateFileReading::Read);
+    EXPECT_EQ(asked, 1);
+    TGraphTemplate working;
+    qel::ReloadTemplates(ProgramFolder, names, texts, working);
+    EXPECT_EQ(names, QStringList { QStringLiteral("Lab A") });
+    EXPECT_EQ(ReadDefaultTemplateID(ProgramFolder), QStringLiteral("Lab A"));
+    EXPECT_EQ(working.Description, QStringLiteral("from file"));
+    const QString other = QDir(folder.path()).filePath(QStringLiteral("x.txt"));
+    EXPECT_EQ(
+        qel::ReadTemplatesFromFile(ProgramFolder, other, names, [](const QString&) { return true; }).Outcome,
+        qel::TemplateFileReading::WrongType);
+}
+
+TEST_F(TemplatesWindowTest, RenameNameChecks)
+{
+    const QStringList stored = { QStringLiteral("Lab A"), QStringLiteral("Lab B") };
+    const struct {
+        const char* Name;
+        bool Refused;
+    } rows[] = { { "Lab A", false }, { "LAB A", false }, { "lab b", true }, { "Program Default", true },
+        { "   ", true }, { "Lab C", false } };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Name);
+        EXPECT_EQ(!qel::RenameTemplateRefusal(QString::fromLatin1(r.Name), QStringLiteral("Lab A"), stored)
+                       .isEmpty(),
+            r.Refused);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TemplatesWindowTest, ColourOrderAndTestOutputDialogsOpenForTheKind)
+{
+    Open();
+    window->KindRadio(5)->setChecked(true);
+    TQELTemplateEdit dialog(window.get());
+    dialog.LoadFromTemplate(WorkingTemplate, 5);
+    dialog.SetTag(2);
+    QStringList before;
+    for (int i = 0; i < dialog.GColorsComboBox->count(); ++i)
+        before << dialog.GColorsComboBox->itemText(i);
+    qeltest::WhenModal<TQELGraphColors>([](TQELGraphColors* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral(" Variance function colors"));
+        d->OKButton->click();
+    });
+    dialog.ColorsButtonClick();
+    QStringList after;
+    for (int i = 0; i < dialog.GColorsComboBox->count(); ++i)
+        after << dialog.GColorsComboBox->itemText(i);
+    EXPECT_EQ(after, before);
+    // Distinct biological colours hatch three classes: the least spacing offered is 6.
+    EXPECT_EQ(BiolShadeLayers, 3);
+    qeltest::WhenModal<TQELGraphOutput>([](TQELGraphOutput* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral(" Test biological variation template"));
+        EXPECT_EQ(d->Tag(), 3);
+        EXPECT_EQ(qel::WidgetTag(d->PrnShadingGroupBox), 6);
+        EXPECT_FALSE(d->PrIDCheckBox->isEnabled());
+        d->reject();
+    });
+    dialog.OutputButtonClick();
+    EXPECT_EQ(QELGraphOutput, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class TemplateSelectTest : public TemplatesWindowTest {
+protected:
+    void TearDown() override
+    {
+        qel::SetTemplateSaveAsker(nullptr);
+        TemplatesWindowTest::TearDown();
+    }
+};
+
+TEST_F(TemplateSelectTest, MovesNamesAndWritesTheSelectedOnes)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Store(QStringLiteral("Lab B"), QStringLiteral("second"));
+    Store(QStringLiteral("Lab C"), QStringLiteral("third"));
+    TGraphTemplate dummy;
+    qel::ReloadTemplates(ProgramFolder, names, texts, dummy);
+    TQELTemplateSelect dialog(nullptr, names, texts, setup);
+    dialog.show();
+    EXPECT_EQ(dialog.DescValue->text(), QStringLiteral("first"));
+    EXPECT_FALSE(dialog.SaveButton->isEnabled());
+    dialog.AvailListBox->item(1)->setSelected(true);
+    dialog.AvailListBox->item(0)->setSelected(false);
+    dialog.AddButtonClick();
+    EXPECT_EQ(dialog.SelNames, QStringList { QStringLiteral("Lab B") });
+    EXPECT_EQ(dialog.AvailablePanel->text(), QStringLiteral(" 2"));
+    EXPECT_TRUE(dialog.SaveButton->isEnabled());
+    if (!qeltest::ScreenshotFolder().isEmpty())
+        qeltest::SaveScreenshot(&dialog, QStringLiteral("templates-select"));
+    // A name typed with another extension is corrected after the information box.
+    const QString typed = QDir(folder.path()).filePath(QStringLiteral("out.txt"));
+    qel::SetTemplateSaveAsker([&](QWidget*, const QString& title, const QString&) {
+        EXPECT_EQ(title, QStringLiteral(" Save Template to file"));
+        return typed;
+    });
+    qeltest::WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+    dialog.SaveButtonClick();
+    QStringList fileNames, fileTexts;
+    LoadFileTemplates(QDir(folder.path()).filePath(QStringLiteral("out.KXT")), fileNames, fileTexts);
+    EXPECT_EQ(fileNames, QStringList { QStringLiteral("Lab B") });
+    EXPECT_EQ(GetTempDescription(fileTexts.value(0)), QStringLiteral("second"));
+}
+
+TEST_F(TemplateSelectTest, ATargetThatCannotBeReplacedIsRefused)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    TGraphTemplate dummy;
+    qel::ReloadTemplates(ProgramFolder, names, texts, dummy);
+    TQELTemplateSelect dialog(nullptr, names, texts, setup);
+    dialog.AddAllButtonClick();
+    dialog.AddButtonClick();
+    ASSERT_EQ(dialog.SelNames.size(), 1);
+    const QString blocked = QDir(folder.path()).filePath(QStringLiteral("blocked.KXT"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    qel::SetTemplateSaveAsker([&](QWidget*, const QString&, const QString&) { return blocked; });
+    QString shown;
+    qeltest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    dialog.SaveButtonClick();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Unable to overwrite file,")));
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+}
+
+TEST(TemplateDescriptionTest, DescriptionOfEveryLayout)
+{
+    const struct {
+        const char* Version;
+        int Place;
+    } rows[] = { { "30", 19 }, { "40", 26 }, { "60", 26 }, { "70", 29 }, { "200", 29 } };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Version);
+        QStringList fields(40, QStringLiteral("x"));
+        fields[0] = QString::fromLatin1(r.Version);
+        fields[r.Place] = QStringLiteral("the description");
+        EXPECT_EQ(GetTempDescription(fields.join(QChar(0x7F))), QStringLiteral("the description"));
+    }
+    EXPECT_EQ(GetTempDescription(QStringLiteral("200")), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TemplatesWindowTest, RenamingTheDefaultKeepsItTheDefault)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    ASSERT_TRUE(WriteDefaultTemplateID(ProgramFolder, QStringLiteral("Lab A")));
+    Open();
+    ASSERT_EQ(CurrentTemplateName, QStringLiteral("Lab A"));
+    qeltest::WhenModal<TQELTemplateName>([](TQELTemplateName* d) {
+        d->TempNameEdit->setText(QStringLiteral("  Lab Z "));
+        d->accept();
+    });
+    window->RenameTempButtonClick();
+    EXPECT_EQ(names, QStringList { QStringLiteral("Lab Z") });
+    EXPECT_EQ(ReadDefaultTemplateID(ProgramFolder), QStringLiteral("Lab Z"));
+    EXPECT_EQ(CurrentTemplateName, QStringLiteral("Lab Z"));
+    EXPECT_EQ(WorkingTemplate.Description, QStringLiteral("first"));
+    EXPECT_EQ(window->TempComboBox->currentText(), QStringLiteral("Lab Z"));
+}
+
+TEST_F(TemplatesWindowTest, RenameDialogRefusesAnotherTemplatesName)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Store(QStringLiteral("Lab B"), QStringLiteral("second"));
+    Open();
+    CurrentTemplateName = QStringLiteral("Lab A");
+    TQELTemplateName dialog(nullptr, names);
+    dialog.TempNameEdit->setText(QStringLiteral("LAB B"));
+    QString shown;
+    qeltest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    dialog.accept();
+    EXPECT_EQ(
+        shown, QStringLiteral("This template name is already in use.  Please specify an alternative name."));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(TemplatesWindowTest, ClosingWithTheDefaultBoxStoresTheNameInUse)
+{
+    Open();
+    window->DefaultCheckBox->setChecked(true);
+    window->close();
+    EXPECT_EQ(ReadDefaultTemplateID(ProgramFolder), qel::ProgramDefaultTemplateName);
+    // No stored template of that name: the built-in template is loaded.
+    TGraphTemplate loaded;
+    EXPECT_EQ(qel::ReloadTemplates(ProgramFolder, names, texts, loaded), 0);
+    EXPECT_EQ(loaded.Description, QStringLiteral("Program default Template"));
+}
+
+TEST_F(TemplatesWindowTest, ReadFromFileInTheWindowLeavesTheDefaultInUse)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Open();
+    window->TempComboBox->setCurrentIndex(1);
+    window->TempComboBoxChange();
+    TGraphTemplate t;
+    SetDefaultGraphTemplate(t);
+    t.Description = QStringLiteral("from file");
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("lab.KXT"));
+    ASSERT_TRUE(qel::WriteTemplateFile(file, { QStringLiteral("Lab F") }, { qel::MakeGraphTemplateText(t) }));
+    window->ReadTemplatesFrom(file);
+    EXPECT_EQ(names, (QStringList { QStringLiteral("Lab A"), QStringLiteral("Lab F") }));
+    EXPECT_EQ(CurrentTemplateName, qel::ProgramDefaultTemplateName);
+    EXPECT_EQ(window->TempComboBox->count(), 3);
+    QString shown;
+    qeltest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    window->ReadTemplatesFrom(QDir(folder.path()).filePath(QStringLiteral("lab.txt")));
+    EXPECT_EQ(shown, qel::TemplateFileTypeErrorText);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TemplatesWindowTest, EditDialogApplyFollowsWhatThePreviewShows)
+{
+    Open();
+    WorkingTemplate.MajorLen = 6;
+    WorkingTemplate.MinorLen = 6;
+    TQELTemplateEdit dialog(window.get());
+    dialog.LoadFromTemplate(WorkingTemplate, 6);
+    dialog.TempDescEdit->setText(WorkingTemplate.Description);
+    dialog.ApplyButton->setEnabled(false);
+    // Changes while the dialog is filled (Tag 0) enable nothing.
+    dialog.AxesWidthSpinEdit->setValue(WorkingTemplate.LineWid + 1);
+    EXPECT_FALSE(dialog.ApplyButton->isEnabled());
+    dialog.AxesWidthSpinEdit->setValue(WorkingTemplate.LineWid);
+    dialog.SetTag(2);
+    // The regression preview does not show the general aspect ratio.
+    dialog.AspectSpinEdit->setValue(WorkingTemplate.Aspect == 50 ? 60 : 50);
+    EXPECT_FALSE(dialog.ApplyButton->isEnabled());
+    dialog.RegAspectSpinEdit->setValue(WorkingTemplate.RegAspect == 50 ? 60 : 50);
+    EXPECT_TRUE(dialog.ApplyButton->isEnabled());
+    // Lowering the major tick length lowers the minor one with it.
+    dialog.MajorSpinEdit->setValue(3);
+    EXPECT_EQ(dialog.MinorSpinEdit->value(), 3);
+    dialog.MinorSpinEdit->setValue(5);
+    EXPECT_EQ(dialog.MinorSpinEdit->value(), 3);
+}
+
+TEST_F(TemplatesWindowTest, MonochromeTemplateNeverEnablesApplyForDataOnTop)
+{
+    Open();
+    WorkingTemplate.Mono = true;
+    for (int kind : { 6, 7 }) {
+        SCOPED_TRACE(kind);
+        TQELTemplateEdit dialog(window.get());
+        dialog.LoadFromTemplate(WorkingTemplate, kind);
+        dialog.TempDescEdit->setText(WorkingTemplate.Description);
+        dialog.SetTag(2);
+        EXPECT_FALSE(dialog.RegOnTopCheckBox->isEnabled());
+        dialog.RegOnTopCheckBox->setChecked(!WorkingTemplate.RegDataOnTop);
+        dialog.BAOnTopCheckBox->setChecked(!WorkingTemplate.BADataOnTop);
+        EXPECT_FALSE(dialog.GraphChanged());
+    }
+}
+
+} // namespace
