@@ -125,8 +125,8 @@ void QuickPlotGeometry::ScaleXAxis()
         L.XMax = L.XMin + a.NumTicks * a.TickIncr * Pow10(a.TickScale);
         return;
     }
-    ScaleLogAxis(a.MinValue, a.MinScale, a.NumTicks, D.ValueLimit, D.UMax, a.TickIncr, a.TickScale, a.MinorTicks,
-        a.NumDigits, a.DecPlaces);
+    ScaleLogAxis(a.MinValue, a.MinScale, a.NumTicks, D.ValueLimit, D.UMax, a.TickIncr, a.TickScale,
+        a.MinorTicks, a.NumDigits, a.DecPlaces);
     a.NumTicks = std::max(1, a.NumTicks);
     L.XMin = Pow10(a.MinScale);
     L.XMax = Pow10(a.MinScale + a.NumTicks);
@@ -147,7 +147,8 @@ void QuickPlotGeometry::TrimCVDecades()
     const double minCV = MinCVInRange(D.VF, rep, t0, D.ValueLimit, D.UMax);
     if (S.QPCVMax <= minCV)
         return;
-    const auto cvAt = [&](double u) { return 100 * std::sqrt(EvalVarianceFunction(D.VF, false, u) / rep) / u; };
+    const auto cvAt
+        = [&](double u) { return 100 * std::sqrt(EvalVarianceFunction(D.VF, false, u) / rep) / u; };
     const double cvt = t0 > 0 ? cvAt(t0) : 1e12;
     int keep = 100;
     for (int k = a.NumTicks - 1; k >= 0; --k) {
@@ -183,8 +184,8 @@ void QuickPlotGeometry::ScaleYAxis()
         const bool sd = BaseType == 2;
         const auto f = [sd](double v) { return sd ? std::sqrt(std::max(0.0, v)) : v; };
         if (S.QPVarLinear)
-            ScaleAxisFromZero(a.MinValue, a.MinScale, a.NumTicks, f(D.VMin), f(D.VMax), a.TickIncr, a.TickScale,
-                a.MinorTicks, a.NumDigits, a.DecPlaces);
+            ScaleAxisFromZero(a.MinValue, a.MinScale, a.NumTicks, f(D.VMin), f(D.VMax), a.TickIncr,
+                a.TickScale, a.MinorTicks, a.NumDigits, a.DecPlaces);
         else
             ScaleLogAxisTrimmed(a.MinValue, a.MinScale, a.NumTicks, f(D.MinPredVar), f(D.VMax), a.TickIncr,
                 a.TickScale, a.MinorTicks, a.NumDigits, a.DecPlaces);
@@ -318,12 +319,14 @@ void QuickPlotGeometry::SetAxisScales()
         L.YScale = L.YMax > 0 ? L.PlotHgt / L.YMax : 1;
     if (L.XLog)
         L.XEdge = L.XMin
-            * std::pow(10.0, std::log10(L.XMax / L.XMin) * (-static_cast<double>(L.XGap) / std::max(1, L.XAxisLen)));
+            * std::pow(
+                10.0, std::log10(L.XMax / L.XMin) * (-static_cast<double>(L.XGap) / std::max(1, L.XAxisLen)));
     else
         L.XEdge = std::max(0.0, L.XMin - L.XGap / L.XScale);
     if (L.YLog)
         L.YBottom = L.YMin
-            * std::pow(10.0, std::log10(L.YMax / L.YMin) * (-static_cast<double>(L.YGap) / std::max(1, L.YAxisLen)));
+            * std::pow(
+                10.0, std::log10(L.YMax / L.YMin) * (-static_cast<double>(L.YGap) / std::max(1, L.YAxisLen)));
     else
         L.YBottom = L.YMin;
 }
@@ -534,7 +537,8 @@ QuickPlotLabelPlace QuickPlotGeometry::PlaceGraphLabel(int W, int H)
     const double lx = XOffsetOf(L.LabelX);
     p.LX = std::isfinite(lx) && lx > 0 ? static_cast<int>(Round(std::min(lx, OffsetLimit))) : 0;
     const auto yAt = [&](double off) {
-        return L.YLog ? L.YMin * std::pow(10.0, (off - L.YGap) / L.YScale) : L.YMin + (off - L.YGap) / L.YScale;
+        return L.YLog ? L.YMin * std::pow(10.0, (off - L.YGap) / L.YScale)
+                      : L.YMin + (off - L.YGap) / L.YScale;
     };
     L.LabelYMin = RoundToChars(16, std::max(0.0, yAt(0)));
     L.LabelYMax = RoundToChars(16, std::max(0.0, yAt(L.PlotHgt - p.H)));
@@ -580,7 +584,8 @@ QuickPlotWindowGeometry QuickPlotWindowSize(int SW, int SH)
 
 QString QuickPlotIDLine(const QString& FileName, const QString& Stamp)
 {
-    QString name = FileName.mid(std::max(FileName.lastIndexOf(QLatin1Char('/')), FileName.lastIndexOf(QLatin1Char('\\'))) + 1);
+    QString name = FileName.mid(
+        std::max(FileName.lastIndexOf(QLatin1Char('/')), FileName.lastIndexOf(QLatin1Char('\\'))) + 1);
     if (name.size() > 20)
         name = name.left(17) + QStringLiteral("...");
     return QStringLiteral("File: ") + name + QStringLiteral("; Estimation at ") + Stamp + QLatin1Char('.');

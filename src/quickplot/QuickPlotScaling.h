@@ -59,7 +59,8 @@ struct QuickPlotLabelPlace {
 
 class QuickPlotGeometry {
 public:
-    QuickPlotGeometry(const TQPSettings& Settings, const QuickPlotSource& Source, const TGraphTemplate& Template)
+    QuickPlotGeometry(
+        const TQPSettings& Settings, const QuickPlotSource& Source, const TGraphTemplate& Template)
         : S(Settings)
         , D(Source)
         , T(Template)

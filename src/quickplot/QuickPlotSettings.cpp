@@ -6,12 +6,14 @@
 #include <cstdlib>
 
 // The group half: axes, symbol, title and X label (the selected model is compared separately).
-#define QEL_QP_GROUP_FIELDS(X) X(QPLinear) X(QPZeroOrigin) X(QPVarLinear) X(QPDataStyle) X(QPTitle) X(QPDataXLabel)
+#define QEL_QP_GROUP_FIELDS(X)                                                                               \
+    X(QPLinear) X(QPZeroOrigin) X(QPVarLinear) X(QPDataStyle) X(QPTitle) X(QPDataXLabel)
 
 // The graph half, in the order of the change test.
 #define QEL_QP_GRAPH_FIELDS(X)                                                                               \
-    X(QPVarLabel) X(QPSDLabel) X(QPCVLabel) X(QPVarData) X(QPSDData) X(QPCVData) X(QPVarCI) X(QPSDCI)        \
-        X(QPCVCI) X(QPVarMinorX) X(QPSDMinorX) X(QPCVMinorX) X(QPVarMinorY) X(QPSDMinorY) X(QPCVMinorY)      \
+    X(QPVarLabel)                                                                                            \
+    X(QPSDLabel) X(QPCVLabel) X(QPVarData) X(QPSDData) X(QPCVData) X(QPVarCI) X(QPSDCI) X(QPCVCI)            \
+        X(QPVarMinorX) X(QPSDMinorX) X(QPCVMinorX) X(QPVarMinorY) X(QPSDMinorY) X(QPCVMinorY)                \
             X(QPVarPlotTitle) X(QPSDPlotTitle) X(QPCVPlotTitle) X(QPVarPlotLabel) X(QPSDPlotLabel)           \
                 X(QPCVPlotLabel) X(QPVarDataSize) X(QPSDDataSize) X(QPCVDataSize) X(QPVarCIStyle)            \
                     X(QPSDCIStyle) X(QPCVCIStyle) X(QPVarLabelX) X(QPSDLabelX) X(QPCVLabelX) X(QPVarLabelY)  \
@@ -21,12 +23,14 @@
 
 // The inset half: the label positions belong to both halves.
 #define QEL_QP_INSET_FIELDS(X)                                                                               \
-    X(QPVarLabelX) X(QPVarLabelY) X(QPSDLabelX) X(QPSDLabelY) X(QPCVLabelX) X(QPCVLabelY) X(QPInset)         \
-        X(QPInsetSize) X(QPInsetX) X(QPInsetY) X(QPInsetTickSize) X(QPInsetAxisSize) X(QPInsetLabelSize)
+    X(QPVarLabelX)                                                                                           \
+    X(QPVarLabelY) X(QPSDLabelX) X(QPSDLabelY) X(QPCVLabelX) X(QPCVLabelY) X(QPInset) X(QPInsetSize)         \
+        X(QPInsetX) X(QPInsetY) X(QPInsetTickSize) X(QPInsetAxisSize) X(QPInsetLabelSize)
 
 // The seven settings of the inset layout.
 #define QEL_QP_INSET_ONLY_FIELDS(X)                                                                          \
-    X(QPInset) X(QPInsetSize) X(QPInsetX) X(QPInsetY) X(QPInsetTickSize) X(QPInsetAxisSize) X(QPInsetLabelSize)
+    X(QPInset)                                                                                               \
+    X(QPInsetSize) X(QPInsetX) X(QPInsetY) X(QPInsetTickSize) X(QPInsetAxisSize) X(QPInsetLabelSize)
 
 #define QEL_QP_FROM_STORED(name) QPWork.name = ::name;
 #define QEL_QP_TO_STORED(name) ::name = QPWork.name;
