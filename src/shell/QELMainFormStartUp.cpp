@@ -17,6 +17,7 @@
 #include "platform/ProgramFolder.h"
 #include "estimation/QELEstSummary.h"
 #include "graph/gui/QELGraphForm.h"
+#include "quickplot/gui/QELQVFPlotForm.h"
 #include "estimation/gui/EstimationEntries.h"
 #include "shell/SummaryHooks.h"
 #include "summaries/gui/QELEstSum.h"
@@ -164,6 +165,8 @@ void TQELMain::CheckSystemSettings()
     // The graph window fits itself again (it redraws only when something changed).
     if (QELGraph && QELGraph->Tag() != 0)
         QELGraph->CheckFormSize();
+    if (QELQVFPlot)
+        QELQVFPlot->CheckFormSize();
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
         LocaleChars[2] = SystemDateSeparator();
@@ -185,6 +188,10 @@ void TQELMain::FormResize()
     statusBar()->update();
     if (QELEstSum)
         QELEstSum->FormPaint();
+    if (QELQVFPlot) {
+        QELQVFPlot->UpdateDecimal();
+        QELQVFPlot->CheckFormSize();
+    }
 }
 
 void TQELMain::OpenStartDocument(const QString& startArgument)

@@ -1,0 +1,314 @@
+#include "quickplot/gui/QuickPlotOutput.h"
+
+#include "estimation/QELEstSummary.h"
+#include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/GraphOutputHost.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "grid/QELDataGrids.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "numeric/MessagesAndDates.h"
+#include "numeric/NumberFormat.h"
+#include "numeric/gui/FontsGui.h"
+#include "platform/ProgramState.h"
+#include "settings/ProcGlobals.h"
+#include "summaries/PrintJobs.h"
+#include "summaries/gui/QELPrinting.h"
+
+#include <QCheckBox>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace qel {
+
+namespace {
+
+QuickPlotSource Source;
+QuickPlotGeometry Geometry(QPWork, Source, WorkingTemplate);
+QuickPlotPaintState Paint;
+QuickPlotScreenInfo Screen;
+QuickPlotDrawing Drawing;
+
+// The label and geometry state of the screen drawing, put back after an export or print.
+class ScreenLayoutKeeper {
+public:
+    ScreenLayoutKeeper()
+        : m_layout(Geometry.L)
+        , m_printing(Geometry.Printing)
+        , m_onScreen(Geometry.OnScreen)
+    {
+    }
+    ~ScreenLayoutKeeper()
+    {
+        Geometry.L = m_layout;
+        Geometry.Printing = m_printing;
+        Geometry.OnScreen = m_onScreen;
+    }
+    ScreenLayoutKeeper(const ScreenLayoutKeeper&) = delete;
+    ScreenLayoutKeeper& operator=(const ScreenLayoutKeeper&) = delete;
+
+private:
+    QuickPlotLayout m_layout;
+    bool m_printing, m_onScreen;
+};
+
+// Black printing: white background, black drawing colours and function colour for one job.
+class BlackPrinting {
+public:
+    explicit BlackPrinting(bool on)
+        : m_on(on)
+    {
+        if (!on)
+            return;
+        TGraphTemplate& t = WorkingTemplate;
+        m_saved = { t.BGColor, t.GraphColor, t.IDColor, t.LabelColor, t.TitleColor, Paint.VFColor };
+        t.BGColor = clWhite;
+        t.GraphColor = t.IDColor = t.LabelColor = t.TitleColor = clBlack;
+        Paint.VFColor = clBlack;
+    }
+    ~BlackPrinting()
+    {
+        if (!m_on)
+            return;
+        TGraphTemplate& t = WorkingTemplate;
+        t.BGColor = m_saved[0];
+        t.GraphColor = m_saved[1];
+        t.IDColor = m_saved[2];
+        t.LabelColor = m_saved[3];
+        t.TitleColor = m_saved[4];
+        Paint.VFColor = m_saved[5];
+    }
+    BlackPrinting(const BlackPrinting&) = delete;
+    BlackPrinting& operator=(const BlackPrinting&) = delete;
+
+private:
+    bool m_on;
+    std::array<TColor, 6> m_saved {};
+};
+
+TQELDataGrid* PlotGrid = nullptr;
+
+// The screen pass flags, put back after an export.
+class PaintFlagsKeeper {
+public:
+    PaintFlagsKeeper()
+        : m_printing(Geometry.Printing)
+        , m_onScreen(Geometry.OnScreen)
+    {
+    }
+    ~PaintFlagsKeeper()
+    {
+        Geometry.Printing = m_printing;
+        Geometry.OnScreen = m_onScreen;
+    }
+    PaintFlagsKeeper(const PaintFlagsKeeper&) = delete;
+    PaintFlagsKeeper& operator=(const PaintFlagsKeeper&) = delete;
+
+private:
+    bool m_printing, m_onScreen;
+};
+
+} // namespace
+
+QuickPlotSource& QPSource()
+{
+    return Source;
+}
+QuickPlotGeometry& QPGeometry()
+{
+    return Geometry;
+}
+QuickPlotPaintState& QPPaint()
+{
+    return Paint;
+}
+QuickPlotScreenInfo& QPScreen()
+{
+    return Screen;
+}
+
+QImage DisplayQPImage(QSize Size)
+{
+    Geometry.OnScreen = true;
+    Geometry.Printing = false;
+    const int Wid = std::max(1, Size.width()), Hgt = std::max(1, Size.height());
+    QImage image(Wid, Hgt, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter canvas(&image);
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    int GWid = Wid * 94 / 100;
+    int PPI = static_cast<int>(Round(GWid / 7.0));
+    int GHgt = QuickPlotGraphHeight(canvas, Geometry, PPI, 0, GWid);
+    if (GHgt > 0 && Hgt * 94 / 100 < GHgt) {
+        GWid = GWid * (Hgt * 94 / 100) / GHgt;
+        PPI = static_cast<int>(Round(GWid / 7.0));
+        GHgt = QuickPlotGraphHeight(canvas, Geometry, PPI, 0, GWid);
+    }
+    Screen.PlotUnit = PPI;
+    DrawQP(canvas, Geometry, Paint, Wid, Hgt, GWid, GHgt, PPI, 0, (Wid - GWid) / 2, (Hgt - GHgt) / 2, 4);
+    const QuickPlotLayout& L = Geometry.L;
+    Screen.ScreenScaleX = Screen.ScreenScaleY = 1;
+    Screen.LabelArea = QRect(QPoint(L.PlotX0, L.PlotY0 - L.PlotHgt), QPoint(L.PlotX0 + L.PlotWid, L.PlotY0));
+    return image;
+}
+
+void QuickPlotDrawing::SetPassFlags(bool DisplayPass, bool OutputFontScaling)
+{
+    Geometry.OnScreen = DisplayPass;
+    Geometry.Printing = OutputFontScaling;
+}
+
+int QuickPlotDrawing::GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid)
+{
+    return QuickPlotGraphHeight(canvas, Geometry, PPI, PScale, GWid);
+}
+
+void QuickPlotDrawing::DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
+    int XOffset, int YOffset, int ShadingOffset)
+{
+    DrawQP(canvas, Geometry, Paint, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
+}
+
+void QuickPlotDrawing::SaveLayout()
+{
+    m_saved = Geometry.L;
+}
+
+void QuickPlotDrawing::RestoreLayout()
+{
+    Geometry.L = m_saved;
+    Geometry.OnScreen = false;
+    Geometry.Printing = false;
+}
+
+QString QuickPlotDrawing::GraphFileName() const
+{
+    return QuickPlotFileName();
+}
+
+void QuickPlotCustomBitmap(
+    int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
+{
+    const PaintFlagsKeeper keep;
+    CustomBitmap(Drawing, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+}
+
+void QuickPlotCustomEMF(
+    int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
+{
+    const PaintFlagsKeeper keep;
+    CustomEMF(Drawing, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+}
+
+int PrintIDHeader(QPainter& canvas, const QString& DataFileName, double EstDate)
+{
+    const GraphOutputHost& host = CurrentGraphOutputHost();
+    const GraphFooterFont footer = host.FooterFont();
+    canvas.setBrush(Qt::white);
+    QFont font(footer.Family);
+    font.setBold(footer.Style.testFlag(fsBold));
+    font.setItalic(footer.Style.testFlag(fsItalic));
+    QFont printed = font;
+    font.setPointSize(8);
+    printed.setPointSize(std::max(1, footer.PrintedSize));
+    const QFontMetrics small(font, canvas.device());
+    const int h1 = small.height();
+    const int h2 = QFontMetrics(printed, canvas.device()).height();
+    if (QELGraphOutput && QELGraphOutput->PrIDCheckBox->isChecked()) {
+        canvas.setFont(font);
+        canvas.setPen(footer.BlackText ? QColor(Qt::black) : ToQColor(footer.Color));
+        const QString stamp
+            = FormatTimeStamp(host.ClockHours(), 2, host.DateStyle(), DateTimeFromValue(EstDate));
+        canvas.drawText(QPoint(0, h2 + small.ascent()), QuickPlotIDLine(DataFileName, stamp));
+    }
+    return h1 + 3 * h2;
+}
+
+void PrintQPlot(int ShadingOffset)
+{
+    const TQELGraphOutput* options = QELGraphOutput;
+    const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
+    const bool vertically = !options || options->PrVertCheckBox->isChecked();
+    const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
+    const bool black = options && options->PrnBWCheckBox->isChecked();
+    const bool standardize = options && options->StdCheckBox->isChecked();
+    const ScreenLayoutKeeper layout;
+    Geometry.OnScreen = false;
+    Geometry.Printing = true;
+    const BlackPrinting blackAndWhite(black);
+    Paint.PrintBlack = black;
+
+    QPrinter& printer = PrinterRef();
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    const int W = paper.width() - 2 * page.left();
+    const int H = paper.height() - 2 * page.top();
+    const int LPX = printer.logicalDpiX();
+    const int LPY = printer.logicalDpiY();
+    const GraphPrintScale scale = PrintScaleFor(Size, LPX, LPY);
+    if (standardize)
+        ShadingOffset = StandardizedShading(ShadingOffset, LPX, LPY);
+    const QString fileName = QuickPlotFileName();
+    const double estDate = QuickPlotEstDate();
+    RunPrintJob(QStringLiteral("QEL Quick Plot"), 1, [&](QPainter& canvas, int) {
+        canvas.setViewport(0, 0, W, H);
+        canvas.setWindow(0, 0, W, LPY > 0 ? H * LPX / LPY : H);
+        const int GHgt = QuickPlotGraphHeight(canvas, Geometry, scale.PPI, scale.PScale, scale.GWid);
+        int Y = PrintIDHeader(canvas, fileName, estDate);
+        const int X = horizontally && scale.GWid < W ? (W - scale.GWid) / 2 : 0;
+        if (vertically && GHgt < H - Y)
+            Y += (H - Y - GHgt) / 2;
+        DrawQP(canvas, Geometry, Paint, W, H, scale.GWid, GHgt, scale.PPI, scale.PScale, X, Y, ShadingOffset);
+    });
+    Paint.PrintBlack = false;
+}
+
+void RegisterQuickPlotOutput()
+{
+    GraphOutputRoutines routines;
+    routines.Print = [](int ShadingOffset) { PrintQPlot(ShadingOffset); };
+    routines.Bitmap
+        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
+              QuickPlotCustomBitmap(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+          };
+    routines.Metafile
+        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
+              QuickPlotCustomEMF(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+          };
+    routines.GraphFileName = [] { return QuickPlotFileName(); };
+    RegisterGraphOutput(7, std::move(routines));
+}
+
+void SetQuickPlotGrid(TQELDataGrid* Grid)
+{
+    PlotGrid = Grid;
+}
+
+QString QuickPlotFileName()
+{
+    return PlotGrid ? PlotGrid->FileName : QString();
+}
+
+double QuickPlotEstDate()
+{
+    return PlotGrid ? PlotGrid->EstDate : 0;
+}
+
+void ResetQuickPlotOutput()
+{
+    Source = {};
+    Geometry.L = {};
+    Geometry.BaseType = 1;
+    Geometry.OnScreen = Geometry.Printing = false;
+    Paint = {};
+    Screen = {};
+    PlotGrid = nullptr;
+}
+
+} // namespace qel
+
+namespace {
+[[maybe_unused]] const bool QuickPlotOutputResetRegistered
+    = (qel::RegisterStateReset(&qel::ResetQuickPlotOutput), true);
+}

@@ -1,0 +1,110 @@
+#include "MainWindowTest.h"
+#include "WhenModal.h"
+
+#include "common/ExampleFiles.h"
+#include "common/Screenshot.h"
+#include "datafiles/FileState.h"
+#include "grid/QELDataGrids.h"
+#include "quickplot/gui/QELQVFPlotForm.h"
+#include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+struct QuickPlotWindowTest : qeltest::MainWindowTest<> {
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        PrintESum = false;
+        ESumShowSummary = false;
+        ESumShowNumerical = false;
+        OpenMainWindow();
+    }
+    // Opens the example and estimates it; false when that did not work.
+    bool OpenAndEstimate()
+    {
+        const QString example = qeltest::ExampleFilePath(QStringLiteral("TSH_Precision.KXD"));
+        if (!QFileInfo::exists(example))
+            return false;
+        main->OpenSelectedFile(example);
+        if (!QELData || !QELData->QELDataGrid())
+            return false;
+        main->SSEstFreeVFSBClick();
+        return QELData->QELDataGrid()->VFEstimated();
+    }
+    // Runs the quick-plot command with Action on the open window.
+    void RunQuickPlot(std::function<void(TQELQVFPlot*)> action)
+    {
+        bool ran = false;
+        qeltest::WhenModal<TQELQVFPlot>([&](TQELQVFPlot* w) {
+            ran = true;
+            action(w);
+        });
+        main->SSQVFPlotsSBClick();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(QELQVFPlot, nullptr);
+    }
+    static void Shot(TQELQVFPlot* w, const char* name)
+    {
+        if (!qeltest::ScreenshotFolder().isEmpty())
+            qeltest::SaveScreenshot(w, QString::fromLatin1(name));
+    }
+};
+
+TEST_F(QuickPlotWindowTest, ShowsTheProfilesAndCancelChangesNothing)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    TQELDataGrid* g = QELData->QELDataGrid();
+    g->SetPropsModified(false);
+    const int model = CurrentVF.SelModel;
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral(" Quick variance function plots for file ")));
+        EXPECT_FALSE(w->QPImage->Picture.isNull());
+        EXPECT_GT(qel::QPGeometry().L.NCurvePts, 1);
+        Shot(w, "quickplot_variance");
+        w->SDRadioButton->setChecked(true);
+        EXPECT_EQ(QPGraphType, 2);
+        Shot(w, "quickplot_sd");
+        w->CVRadioButton->setChecked(true);
+        EXPECT_EQ(QPGraphType, 3);
+        EXPECT_TRUE(w->CVmaxComboBox->isEnabled());
+        EXPECT_TRUE(qel::QPPaint().DataInRange);
+        EXPECT_TRUE(qel::QPPaint().CurveInRange);
+        Shot(w, "quickplot_cv");
+        QPWork.QPTitle = QStringLiteral("changed");
+        CurrentVF.SelModel = 2;
+        w->CancelButton->click();
+    });
+    EXPECT_EQ(CurrentVF.SelModel, model);
+    EXPECT_NE(QPTitle, QStringLiteral("changed"));
+    EXPECT_FALSE(g->PropsModified());
+}
+
+TEST_F(QuickPlotWindowTest, OkAfterAChangeMarksThePropertiesAndKeepsTheSettings)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    TQELDataGrid* g = QELData->QELDataGrid();
+    g->SetPropsModified(false);
+    RunQuickPlot([](TQELQVFPlot* w) { w->OKButton->click(); });
+    EXPECT_FALSE(g->PropsModified());
+    EXPECT_FALSE(QPUserPrefs);
+
+    RunQuickPlot([](TQELQVFPlot* w) {
+        w->CVRadioButton->setChecked(true);
+        w->CVmaxComboBox->setCurrentIndex(qel::CVMaxIndex(40));
+        EXPECT_EQ(QPWork.QPCVMax, 40);
+        w->OKButton->click();
+    });
+    EXPECT_TRUE(g->PropsModified());
+    EXPECT_TRUE(QPUserPrefs);
+    EXPECT_EQ(QPCVMax, 40);
+}
+
+} // namespace
