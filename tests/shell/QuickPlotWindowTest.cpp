@@ -5,11 +5,14 @@
 #include "common/Screenshot.h"
 #include "datafiles/FileState.h"
 #include "grid/QELDataGrids.h"
+#include "quickplot/gui/QELQPGroupForm.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,7 +52,7 @@ struct QuickPlotWindowTest : qeltest::MainWindowTest<> {
         EXPECT_TRUE(ran);
         EXPECT_EQ(QELQVFPlot, nullptr);
     }
-    static void Shot(TQELQVFPlot* w, const char* name)
+    static void Shot(QWidget* w, const char* name)
     {
         if (!qeltest::ScreenshotFolder().isEmpty())
             qeltest::SaveScreenshot(w, QString::fromLatin1(name));
@@ -105,6 +108,36 @@ TEST_F(QuickPlotWindowTest, OkAfterAChangeMarksThePropertiesAndKeepsTheSettings)
     EXPECT_TRUE(g->PropsModified());
     EXPECT_TRUE(QPUserPrefs);
     EXPECT_EQ(QPCVMax, 40);
+}
+
+TEST_F(QuickPlotWindowTest, GroupOptionsApplyThenCancelRestoreTheModel)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    const int model = CurrentVF.SelModel;
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        bool ran = false;
+        qeltest::WhenModal<TQELQPGroup>([&](TQELQPGroup* d) {
+            ran = true;
+            Shot(d, "quickplot_group");
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            d->LogCheckBox->click();
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            d->ApplyButton->click();
+            EXPECT_EQ(QPWork.QPLinear, !QPLinear);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            d->TitleEdit->setText(QStringLiteral("Thyroid"));
+            EXPECT_TRUE(QPWork.QPVarPlotTitle && QPWork.QPSDPlotTitle && QPWork.QPCVPlotTitle);
+            d->TitleEdit->clear();
+            EXPECT_FALSE(QPWork.QPVarPlotTitle || QPWork.QPSDPlotTitle || QPWork.QPCVPlotTitle);
+            d->CancelButton->click();
+        });
+        w->GroupButton->click();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(QPWork.QPLinear, QPLinear); // restored from the snapshot
+        EXPECT_EQ(CurrentVF.SelModel, model);
+        w->CancelButton->click();
+    });
 }
 
 } // namespace

@@ -262,11 +262,6 @@ void TQELQVFPlot::GraphButtonClick()
     GraphDialog(0);
 }
 
-void TQELQVFPlot::GroupDialog(int Focus)
-{
-    GroupDialogFocus = Focus;
-}
-
 void TQELQVFPlot::GraphDialog(int Focus)
 {
     GraphDialogFocus = Focus;

@@ -130,6 +130,7 @@ QuickPlotScreenInfo& QPScreen()
 
 QImage DisplayQPImage(QSize Size)
 {
+    Source.VF = CurrentVF;
     Geometry.OnScreen = true;
     Geometry.Printing = false;
     const int Wid = std::max(1, Size.width()), Hgt = std::max(1, Size.height());
@@ -191,6 +192,7 @@ void QuickPlotCustomBitmap(
     int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
 {
     const PaintFlagsKeeper keep;
+    Source.VF = CurrentVF;
     CustomBitmap(Drawing, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
 }
 
@@ -198,6 +200,7 @@ void QuickPlotCustomEMF(
     int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
 {
     const PaintFlagsKeeper keep;
+    Source.VF = CurrentVF;
     CustomEMF(Drawing, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
 }
 
@@ -234,6 +237,7 @@ void PrintQPlot(int ShadingOffset)
     const bool black = options && options->PrnBWCheckBox->isChecked();
     const bool standardize = options && options->StdCheckBox->isChecked();
     const ScreenLayoutKeeper layout;
+    Source.VF = CurrentVF;
     Geometry.OnScreen = false;
     Geometry.Printing = true;
     const BlackPrinting blackAndWhite(black);
