@@ -119,3 +119,62 @@ TEST(QuickPlotGroupRules, SnapshotRestoresAndCompares)
 }
 
 } // namespace
+
+#include "quickplot/QuickPlotGraphOptions.h"
+
+namespace {
+
+TEST(QuickPlotGraphRules, VisibleMarksCompareAsSets)
+{
+    const auto visible = [](double x) { return 1 < x && x <= 100; }; // XEdge 1, XMax 100
+    struct Row {
+        const char* name;
+        bool onA;
+        double a1, a2;
+        bool onB;
+        double b1, b2;
+        bool differ;
+    };
+    const Row rows[] = {
+        { "same marks", true, 5, 50, true, 5, 50, false },
+        { "exchanged marks", true, 5, 50, true, 50, 5, false },
+        { "one moved", true, 5, 50, true, 6, 50, true },
+        { "switched off", true, 5, 50, false, 5, 50, true },
+        { "a mark at the left edge is not drawn", true, 1, 50, true, 0.5, 50, false },
+        { "a mark at the right end is drawn", true, 100, 50, true, 50, 99, true },
+        { "nothing drawn, nothing asked", false, 5, 50, false, 5, 50, false },
+        { "nothing drawn, an invisible one asked", false, 5, 50, true, 0, 200, false },
+        { "nothing drawn, a visible one asked", false, 5, 50, true, 0, 20, true },
+        { "two against one", true, 5, 50, true, 5, 0, true },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(qel::VisibleMarksDiffer(r.onA, r.a1, r.a2, r.onB, r.b1, r.b2, visible), r.differ);
+    }
+}
+
+TEST(QuickPlotGraphRules, CancelTestFollowsWhatIsDrawn)
+{
+    qel::ResetProgramState();
+    qel::TQPSettings s = qel::DefaultQPSettings();
+    const qel::TQPDrawnState drawn { true, true, true, 10, 5, 1, 100, 20 };
+    const qel::TQPGraphSnapshot snap = qel::SnapshotGraphSettings(s, drawn);
+    EXPECT_FALSE(qel::GraphGraphChanged(snap, s, 3, drawn));
+    s.QPRefLine = true;
+    s.QPRefLinePos = 25; // above the CV axis top of 20: not drawn
+    EXPECT_FALSE(qel::GraphGraphChanged(snap, s, 3, drawn));
+    s.QPRefLinePos = 15;
+    EXPECT_TRUE(qel::GraphGraphChanged(snap, s, 3, drawn));
+    EXPECT_FALSE(qel::GraphGraphChanged(snap, s, 1, drawn)); // the variance plot shows no line
+    s.QPVarMinorX = true;
+    EXPECT_TRUE(qel::GraphGraphChanged(snap, s, 1, drawn));
+    qel::RestoreGraphSettings(snap, s);
+    EXPECT_FALSE(s.QPRefLine);
+    EXPECT_FALSE(s.QPVarMinorX);
+    qel::TQPDrawnState fewer = drawn;
+    fewer.DataInRange = false;
+    EXPECT_TRUE(qel::GraphGraphChanged(snap, s, 3, fewer));
+    EXPECT_FALSE(qel::GraphGraphChanged(snap, s, 4, fewer));
+}
+
+} // namespace

@@ -5,6 +5,8 @@
 #include "common/Screenshot.h"
 #include "datafiles/FileState.h"
 #include "grid/QELDataGrids.h"
+#include "grid/gui/QELRealSpinEdit.h"
+#include "quickplot/gui/QELQPGraphForm.h"
 #include "quickplot/gui/QELQPGroupForm.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "settings/ProcGlobals.h"
@@ -136,6 +138,43 @@ TEST_F(QuickPlotWindowTest, GroupOptionsApplyThenCancelRestoreTheModel)
         EXPECT_TRUE(ran);
         EXPECT_EQ(QPWork.QPLinear, QPLinear); // restored from the snapshot
         EXPECT_EQ(CurrentVF.SelModel, model);
+        w->CancelButton->click();
+    });
+}
+
+TEST_F(QuickPlotWindowTest, GraphOptionsLabelApplyThenCancel)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        w->CVRadioButton->setChecked(true);
+        bool ran = false;
+        qeltest::WhenModal<TQELQPGraph>([&](TQELQPGraph* d) {
+            ran = true;
+            EXPECT_EQ(d->T, 3);
+            EXPECT_FALSE(d->TitleCheckBox->isEnabled()); // no title
+            EXPECT_FALSE(d->LabelCheckBox->isEnabled());
+            d->LabelEdit->setText(QStringLiteral("TSH, df = @"));
+            EXPECT_TRUE(d->LabelCheckBox->isChecked());
+            EXPECT_TRUE(d->XPosEdit->isEnabled());
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            d->RefLineCheckBox->click();
+            d->RefLineEdit->SetValue(10);
+            Shot(d, "quickplot_graph");
+            d->ApplyButton->click();
+            EXPECT_EQ(QPWork.QPCVLabel, QStringLiteral("TSH, df = @"));
+            EXPECT_TRUE(QPWork.QPCVPlotLabel);
+            EXPECT_TRUE(QPWork.QPRefLine);
+            EXPECT_TRUE(w->QPLabel->isVisible());
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            Shot(w, "quickplot_cv_label");
+            d->CancelButton->click();
+        });
+        w->GraphButton->click();
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(QPWork.QPCVLabel.isEmpty());
+        EXPECT_FALSE(QPWork.QPRefLine);
+        EXPECT_FALSE(w->QPLabel->isVisible());
         w->CancelButton->click();
     });
 }

@@ -262,11 +262,6 @@ void TQELQVFPlot::GraphButtonClick()
     GraphDialog(0);
 }
 
-void TQELQVFPlot::GraphDialog(int Focus)
-{
-    GraphDialogFocus = Focus;
-}
-
 // --- label dragging ---
 
 void TQELQVFPlot::QPLabelMouseDown(QMouseEvent* e)
