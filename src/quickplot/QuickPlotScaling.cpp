@@ -239,8 +239,8 @@ int QuickPlotGeometry::Margins(const GraphTextMeasure& M, int PPI)
             M.TextWidth(GraphFont::Tick, DecadeText(top)));
     else
         m += M.TextWidth(GraphFont::Tick, GraphTickText(L.YMax, y.NumDigits, y.DecPlaces));
-    m += PointsToPixels(T.MajorLen + 3, PPI);
-    m += QuarterPointsToPixels(T.LineWid, PPI);
+    m += PointLength(T.MajorLen + 3, PPI);
+    m += LineWidth(T.LineWid, PPI);
     L.LeftMargin = m;
     const AxisDescription& x = L.XAxis;
     if (L.XLog && L.XExpForm)
@@ -280,9 +280,9 @@ void QuickPlotGeometry::LayoutWidth(int W)
 int QuickPlotGeometry::TopBandHeight(const GraphTextMeasure& M) const
 {
     if (TitleShown())
-        return 5 * M.TextHeight(GraphFont::Title, S.QPTitle) / 2;
+        return 5 * M.TextHeight(GraphFont::Title, S.QPTitle) / 2 + InsetExt;
     const int h1 = M.TextHeight(GraphFont::Tick, QStringLiteral("1"));
-    return L.YLog && L.YExpForm ? 3 * h1 / 4 : h1 / 2;
+    return std::max(InsetExt, L.YLog && L.YExpForm ? 3 * h1 / 4 : h1 / 2);
 }
 
 int QuickPlotGeometry::GetGraphHeight(const GraphTextMeasure& M, int PPI, int, int GWid)
@@ -291,9 +291,20 @@ int QuickPlotGeometry::GetGraphHeight(const GraphTextMeasure& M, int PPI, int, i
     ScaleYAxis();
     LayoutWidth(GWid - Margins(M, PPI));
     L.TopBand = TopBandHeight(M);
-    return L.PlotHgt + L.TopBand + QuarterPointsToPixels(T.LineWid, PPI) + PointsToPixels(T.MajorLen + 1, PPI)
+    return L.PlotHgt + L.TopBand + LineWidth(T.LineWid, PPI) + PointLength(T.MajorLen + 1, PPI)
         + 5 * M.TextHeight(GraphFont::Tick, QStringLiteral("1")) / 4
         + 13 * M.TextHeight(GraphFont::Axis, QStringLiteral("A")) / 10;
+}
+
+int QuickPlotGeometry::PointLength(int Points, int PPI) const
+{
+    return Panel == 0 ? PointsToPixels(Points, PPI) : Points * PPI / 72;
+}
+
+int QuickPlotGeometry::LineWidth(int QuarterPoints, int PPI) const
+{
+    const int w = QuarterPoints * PPI / 288;
+    return std::max(1, Panel == 2 ? static_cast<int>(Round(w * 1.5)) : w);
 }
 
 void QuickPlotGeometry::LayoutAt(const GraphTextMeasure& M, int PPI, int GWid, int XOffset, int YOffset)
@@ -570,6 +581,74 @@ int QuickPlotOutlinePen(int DataSize, int PPI, int GOrder)
 {
     const int w = std::max(1, ((DataSize + 1) / 2) * PPI / 288);
     return GOrder == 2 ? static_cast<int>(Round(w * 1.5)) : w;
+}
+
+bool InsetPositionAutomatic(double v)
+{
+    return std::abs(v + 1001.0) < 1e-13;
+}
+
+QuickPlotInsetPlace GetInsetParams(
+    const QuickPlotGeometry& Base, const TQPSettings& S, int InsetWid, int InsetHgt)
+{
+    const QuickPlotLayout& L = Base.L;
+    QuickPlotInsetPlace p;
+    const double room = L.PlotWid - InsetWid - L.XGap;
+    if (!L.XLog) {
+        p.XLo = L.XMin - L.XGap / L.XScale;
+        p.XHi = L.XMin + room / L.XScale;
+    } else {
+        p.XLo = L.XMin * std::pow(10.0, -L.XGap / L.XScale);
+        p.XHi = L.XMin * std::pow(10.0, room / L.XScale);
+    }
+    // An inset wider than the plot area starts at its left edge, on either kind of axis.
+    if (p.XHi < p.XLo)
+        p.XHi = p.XLo;
+    const double top = 1.25 * L.PlotHgt - InsetHgt - L.YGap;
+    if (L.YLog) {
+        p.YLo = L.YMin * std::pow(10.0, -L.YGap / L.YScale);
+        p.YHi = L.YMin * std::pow(10.0, top / L.YScale);
+    } else {
+        p.YLo = 0;
+        p.YHi = top / L.YScale;
+    }
+    p.YLo = std::max(0.0, p.YLo);
+    p.YHi = std::max(0.0, p.YHi);
+    p.XLo = RoundToChars(8, p.XLo);
+    p.XHi = RoundToChars(8, p.XHi);
+    p.YLo = RoundToChars(16, p.YLo);
+    p.YHi = RoundToChars(16, p.YHi);
+    double x = S.QPInsetX;
+    if (InsetPositionAutomatic(x)) {
+        const double d = L.PlotWid / 20;
+        if (Base.BaseType != 3)
+            x = L.XLog ? L.XMin * std::pow(10.0, (d - L.XGap) / L.XScale) : L.XMin - (L.XGap - d) / L.XScale;
+        else
+            x = p.XHi;
+        if (!std::isfinite(x))
+            x = 0;
+    }
+    x = RoundToChars(8, x);
+    if (!(x >= p.XLo))
+        x = p.XLo;
+    if (x > p.XHi)
+        x = p.XHi;
+    p.XPos = RoundToChars(8, x);
+    double dx = L.XLog ? std::log10(p.XPos / L.XMin) * L.XScale + L.XGap : (p.XPos - L.XMin) * L.XScale;
+    dx = L.XLog ? Round(dx) : Round(dx) + L.XGap;
+    p.DX = std::isfinite(dx) ? std::max(0, static_cast<int>(std::clamp(dx, 0.0, 1e7))) : 0;
+    double y = S.QPInsetY;
+    if (InsetPositionAutomatic(y))
+        y = p.YHi;
+    y = std::clamp(y, p.YLo, std::max(p.YLo, p.YHi));
+    p.YPos = RoundToChars(16, y);
+    double dy = 0;
+    if (L.YLog)
+        dy = Round(std::log10(p.YPos / L.YMin) * L.YScale + L.YGap);
+    else
+        dy = Round((p.YPos - L.YMin) * L.YScale) + L.YGap;
+    p.DY = std::isfinite(dy) ? static_cast<int>(std::clamp(dy, -1e7, 1e7)) : 0;
+    return p;
 }
 
 QuickPlotWindowGeometry QuickPlotWindowSize(int SW, int SH)

@@ -73,7 +73,16 @@ public:
     int BaseType = 1; // 1 variance, 2 SD, 3 CV
     bool Printing = false;
     bool OnScreen = false;
+    // 0 the one-panel plot; on the inset plot 1 the base panel, 2 the inset panel. Panels truncate
+    // point lengths, the inset panel widens the line widths by half, and the base panel's top band
+    // grows by InsetExt.
+    int Panel = 0;
+    int InsetExt = 0;
     QuickPlotLayout L;
+
+    // Point lengths and line widths by the panel's rules.
+    int PointLength(int Points, int PPI) const;
+    int LineWidth(int QuarterPoints, int PPI) const;
 
     // Scales both axes, lays the graph out for GWid and returns the height it needs.
     int GetGraphHeight(const GraphTextMeasure& M, int PPI, int PScale, int GWid);
@@ -133,6 +142,18 @@ private:
     void LayoutWidth(int W);
     int TopBandHeight(const GraphTextMeasure& M) const;
 };
+
+// Where the inset panel goes in the base panel (the base panel's layout and scales in force).
+struct QuickPlotInsetPlace {
+    double XLo = 0, XHi = 0, YLo = 0, YHi = 0; // allowed range of the lower-left corner, base units
+    double XPos = 0, YPos = 0; // the corner used
+    int DX = 0; // inset's left edge right of PlotX0
+    int DY = 0; // inset's bottom edge above PlotY0
+};
+// -1001 (within 1e-13) marks an automatic position.
+bool InsetPositionAutomatic(double v);
+QuickPlotInsetPlace GetInsetParams(
+    const QuickPlotGeometry& Base, const TQPSettings& S, int InsetWid, int InsetHgt);
 
 // Fills GraphCVParams[1] with the CV segments of Source.VF for QPAdjustRep over ValueLimit..UMax;
 // true when there is at least one.

@@ -353,3 +353,70 @@ TEST(QuickPlotSizes, SymbolsLabelsAndWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuickPlotScalingTest, InsetPlacement)
+{
+    d.VF = Model8(1, 0.0025);
+    struct Row {
+        const char* name;
+        int code;
+        int dx, dy;
+    };
+    // Base plot 600 x 400 units, X 0..100, Y 0..20; inset 300 x 200.
+    const Row rows[] = {
+        { "32: top right, a quarter above", 32, 300, 300 },
+        { "31: top right", 31, 300, 300 },
+        { "12: 5 % from the left", 12, 30, 300 },
+        { "13: 5 % from the left", 13, 30, 300 },
+        { "21: 5 % from the left", 21, 30, 300 },
+        { "23: 5 % from the left", 23, 30, 300 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        s.QPInset = r.code;
+        s.QPInsetX = s.QPInsetY = -1001.0;
+        qel::QuickPlotGeometry g(s, d, t);
+        g.BaseType = r.code / 10;
+        HandLayout(g, 100, 600, 20, 400);
+        const qel::QuickPlotInsetPlace p = qel::GetInsetParams(g, s, 300, 200);
+        EXPECT_EQ(p.DX, r.dx);
+        EXPECT_EQ(p.DY, r.dy);
+        EXPECT_EQ(p.DY + 200 - 400, 100); // the inset's top a quarter of the plot height above the plot area
+        EXPECT_DOUBLE_EQ(p.XLo, 0);
+        EXPECT_DOUBLE_EQ(p.XHi, 50); // (600 - 300) / 6
+        EXPECT_DOUBLE_EQ(p.YHi, 15); // (500 - 200) / 20
+    }
+    // A stored position outside the range is drawn at the nearest bound.
+    s.QPInsetX = 80;
+    s.QPInsetY = -3;
+    qel::QuickPlotGeometry g(s, d, t);
+    g.BaseType = 3;
+    HandLayout(g, 100, 600, 20, 400);
+    const qel::QuickPlotInsetPlace p = qel::GetInsetParams(g, s, 300, 200);
+    EXPECT_DOUBLE_EQ(p.XPos, 50);
+    EXPECT_DOUBLE_EQ(p.YPos, 0);
+    EXPECT_EQ(p.DY, 0);
+}
+
+TEST_F(QuickPlotScalingTest, InsetWiderThanALogarithmicPlotStartsAtItsLeftEdge)
+{
+    d.VF = Model8(1, 0.0025);
+    qel::QuickPlotGeometry g(s, d, t);
+    g.BaseType = 1;
+    g.L.XLog = true;
+    g.L.XMin = 1;
+    g.L.XMax = 1000;
+    g.L.XGap = 30;
+    g.L.XAxisLen = 570;
+    g.L.PlotWid = 600;
+    g.L.PlotHgt = 400;
+    g.L.YMax = 20;
+    g.SetAxisScales();
+    const qel::QuickPlotInsetPlace p = qel::GetInsetParams(g, s, 700, 200);
+    EXPECT_DOUBLE_EQ(p.XHi, p.XLo);
+    EXPECT_EQ(p.DX, 0);
+}
+
+} // namespace

@@ -14,6 +14,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QPushButton>
@@ -177,6 +180,54 @@ TEST_F(QuickPlotWindowTest, GraphOptionsLabelApplyThenCancel)
         EXPECT_FALSE(w->QPLabel->isVisible());
         w->CancelButton->click();
     });
+}
+
+TEST_F(QuickPlotWindowTest, InsetPlotAndPicturesOfBothKinds)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    const QString bmp = folder.file(QStringLiteral("plot.bmp"));
+    const QString emf = folder.file(QStringLiteral("inset.emf"));
+    const QString insetBmp = folder.file(QStringLiteral("inset.bmp"));
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        // Word-processor size: 1650 wide, no margin, the height from the graph; PPI Round(1650 / 7) = 236.
+        const qel::QuickPlotLayout screen = qel::QPGeometry().L;
+        qel::QuickPlotCustomBitmap(1650, 0, 0, 4, true, bmp);
+        EXPECT_EQ(qel::QPGeometry().L.PlotX0, screen.PlotX0); // the screen's layout is back
+        EXPECT_EQ(qel::QPGeometry().L.PlotWid, screen.PlotWid);
+        QImage probe(1650, 1650, QImage::Format_RGB32);
+        QPainter canvas(&probe);
+        const int expected = qel::QuickPlotGraphHeight(canvas, qel::QPGeometry(), 236, 0, 1650);
+        canvas.end();
+        EXPECT_EQ(QImage(bmp).height(), expected);
+        EXPECT_EQ(QImage(bmp).width(), 1650);
+        w->DisplayQP();
+
+        w->InsetRadioButton->setChecked(true);
+        EXPECT_EQ(QPGraphType, 4);
+        EXPECT_TRUE(w->DefineButton->isVisible());
+        EXPECT_FALSE(w->GroupButton->isVisible());
+        EXPECT_TRUE(w->GraphLabel->isVisible());
+        // Default: CV base with an SD inset at the top right, a quarter of the plot height above.
+        const qel::QuickPlotInsetState& inset = qel::QPInset();
+        const qel::QuickPlotLayout& base = qel::QPGeometry().L;
+        EXPECT_EQ(inset.Place.DX + inset.InsetWid, base.PlotWid);
+        EXPECT_NEAR(inset.InsetRect.top(), base.PlotY0 - 1.25 * base.PlotHgt, 1.5);
+        EXPECT_NEAR(inset.InsetExt, base.PlotHgt / 4.0, 1.5);
+        Shot(w, "quickplot_inset");
+        const QRect shown = inset.InsetRect;
+        qel::CustomInsetBitmap(800, 0, 5, 4, true, insetBmp);
+        qel::CustomInsetEMF(800, 600, 5, 4, false, emf);
+        EXPECT_EQ(qel::QPInset().InsetRect, shown);
+        w->CancelButton->click();
+    });
+    const QImage picture(insetBmp);
+    EXPECT_EQ(picture.width(), 800);
+    EXPECT_GT(picture.height(), 0);
+    EXPECT_GT(QFileInfo(emf).size(), 0);
+    if (!qeltest::ScreenshotFolder().isEmpty())
+        picture.save(
+            QDir(qeltest::ScreenshotFolder()).filePath(QStringLiteral("quickplot_inset_export.png")));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/gui/FontsGui.h"
+#include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
@@ -157,6 +158,7 @@ TQELQVFPlot::TQELQVFPlot(QWidget* Owner, TQELDataGrid* Grid)
 TQELQVFPlot::~TQELQVFPlot()
 {
     qel::UnregisterGraphOutput(7);
+    qel::UnregisterGraphOutput(8);
     qel::SetQuickPlotGrid(nullptr);
     if (QELQVFPlot == this)
         QELQVFPlot = nullptr;
@@ -495,12 +497,31 @@ void TQELQVFPlot::DisplayQP()
 
 void TQELQVFPlot::DisplayInset()
 {
-    // The inset plot draws its base panel until its own painter is in place.
-    const int saved = qel::QPGeometry().BaseType;
-    qel::QPGeometry().BaseType = std::clamp(QPWork.QPInset / 10, 1, 3);
-    DisplayQP();
+    ClearDragFlags();
+    qel::QuickPlotPaintState& st = qel::QPPaint();
+    st.GraphType = 4;
+    const QImage image = qel::DisplayInsetImage(QPImage->size());
+    QPImage->Picture = image;
+    StoreImage = image;
     QPImage->AutoPopup = false;
-    qel::QPGeometry().BaseType = saved;
+    QPImage->OutlineColour = qel::ToQColor(WorkingTemplate.GraphColor);
+    QPImage->update();
+    const int base = std::clamp(QPWork.QPInset / 10, 1, 3);
+    const bool labelOn = base == 1 ? QPWork.QPVarPlotLabel
+        : base == 2                ? QPWork.QPSDPlotLabel
+                                   : QPWork.QPCVPlotLabel;
+    if (st.LabelShown && labelOn) {
+        QPLabel->setGeometry(st.LabelRect);
+        QPLabel->show();
+    } else {
+        QPLabel->hide();
+    }
+    const qel::QuickPlotLayout& L = qel::QPGeometry().L;
+    const QRect inset = qel::QPInset().InsetRect;
+    GraphLabel->setGeometry(inset);
+    GraphLabel->show();
+    const int areaTop = std::min(static_cast<int>(Round(L.PlotY0 - 1.25 * L.PlotHgt)), inset.top());
+    InsetArea = QRect(QPoint(L.PlotX0, areaTop), QPoint(L.PlotX0 + L.PlotWid, L.PlotY0));
 }
 
 void TQELQVFPlot::RedrawByType()

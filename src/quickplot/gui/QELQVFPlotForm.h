@@ -193,6 +193,7 @@ public:
     QList<QPointF> StrokePoints;
     QRect StrokeBox;
     QPoint StrokeEnd;
+    QRect InsetArea; // where the inset may be dropped, image pixels
 
 protected:
     void done(int r) override;

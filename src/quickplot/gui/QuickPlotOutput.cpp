@@ -88,6 +88,165 @@ private:
 };
 
 TQELDataGrid* PlotGrid = nullptr;
+QuickPlotInsetState Inset;
+
+int BaseTypeOfInset()
+{
+    return std::clamp(QPWork.QPInset / 10, 1, 3);
+}
+int InsetTypeOfInset()
+{
+    return std::clamp(QPWork.QPInset % 10, 1, 3);
+}
+
+// The inset's font sizes in force (each the larger of the template's and the inset's).
+class InsetFonts {
+public:
+    InsetFonts()
+    {
+        TGraphTemplate& t = WorkingTemplate;
+        m_tick = t.TickSize;
+        m_axis = t.AxisSize;
+        m_label = t.LabelSize;
+        t.TickSize = std::max(t.TickSize, QPWork.QPInsetTickSize);
+        t.AxisSize = std::max(t.AxisSize, QPWork.QPInsetAxisSize);
+        t.LabelSize = std::max(t.LabelSize, QPWork.QPInsetLabelSize);
+    }
+    ~InsetFonts()
+    {
+        TGraphTemplate& t = WorkingTemplate;
+        t.TickSize = m_tick;
+        t.AxisSize = m_axis;
+        t.LabelSize = m_label;
+    }
+    InsetFonts(const InsetFonts&) = delete;
+    InsetFonts& operator=(const InsetFonts&) = delete;
+
+private:
+    int m_tick, m_axis, m_label;
+};
+
+// Only the base panel carries a title: the inset type's title flag is off while the plot is drawn.
+class InsetTitleOff {
+public:
+    InsetTitleOff()
+        : m_flag(InsetTypeOfInset() == 1  ? QPWork.QPVarPlotTitle
+                : InsetTypeOfInset() == 2 ? QPWork.QPSDPlotTitle
+                                          : QPWork.QPCVPlotTitle)
+        , m_saved(m_flag)
+    {
+        m_flag = false;
+    }
+    ~InsetTitleOff() { m_flag = m_saved; }
+    InsetTitleOff(const InsetTitleOff&) = delete;
+    InsetTitleOff& operator=(const InsetTitleOff&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_saved;
+};
+
+// The two panels laid out for a graph width: the total height (base panel and InsetExt).
+int MeasureInsetPlot(QPainter& canvas, int GWid, int PScaleBase, int PScaleInset)
+{
+    Inset.InsetWid = GWid * QPWork.QPInsetSize / 100;
+    {
+        const InsetFonts fonts;
+        Geometry.BaseType = InsetTypeOfInset();
+        Geometry.Panel = 2;
+        Geometry.InsetExt = 0;
+        Inset.InsetHgt = QuickPlotGraphHeight(
+            canvas, Geometry, static_cast<int>(Round(Inset.InsetWid / 7.0)), PScaleInset, Inset.InsetWid);
+    }
+    Geometry.BaseType = BaseTypeOfInset();
+    Geometry.Panel = 1;
+    Geometry.InsetExt = 0;
+    const int PPI = static_cast<int>(Round(GWid / 7.0));
+    const int GHgt = QuickPlotGraphHeight(canvas, Geometry, PPI, PScaleBase, GWid);
+    Geometry.SetAxisScales();
+    Inset.Place = GetInsetParams(Geometry, QPWork, Inset.InsetWid, Inset.InsetHgt);
+    Inset.InsetExt = std::max(0, Inset.Place.DY + Inset.InsetHgt - Geometry.L.PlotHgt);
+    return GHgt + Inset.InsetExt;
+}
+
+// Both panels at (XOffset, YOffset) for the layout MeasureInsetPlot just made; the geometry is
+// the base panel's afterwards.
+void DrawInsetPlot(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PScaleBase, int PScaleInset,
+    int XOffset, int YOffset, int ShadingOffset)
+{
+    Geometry.BaseType = BaseTypeOfInset();
+    Geometry.Panel = 1;
+    Geometry.InsetExt = Inset.InsetExt;
+    DrawInset(canvas, Geometry, Paint, Wid, Hgt, GWid, GHgt, static_cast<int>(Round(GWid / 7.0)), PScaleBase,
+        XOffset, YOffset, ShadingOffset);
+    const QuickPlotLayout base = Geometry.L;
+    const int left = base.PlotX0 + Inset.Place.DX;
+    const int top = base.PlotY0 - Inset.Place.DY - Inset.InsetHgt;
+    Inset.InsetRect = QRect(left, top, Inset.InsetWid, Inset.InsetHgt);
+    struct Back {
+        const QuickPlotLayout& base;
+        ~Back()
+        {
+            Geometry.L = base;
+            Geometry.Panel = 0;
+            Geometry.InsetExt = 0;
+            Geometry.BaseType = InsetTypeOfInset();
+        }
+    } back { base };
+    const InsetFonts fonts;
+    Geometry.BaseType = InsetTypeOfInset();
+    Geometry.Panel = 2;
+    Geometry.InsetExt = 0;
+    DrawInset(canvas, Geometry, Paint, Wid, Hgt, Inset.InsetWid, Inset.InsetHgt,
+        static_cast<int>(Round(Inset.InsetWid / 7.0)), PScaleInset, left, top, ShadingOffset);
+}
+
+// The inset plot as the shared bitmap and metafile routines draw it.
+class InsetDrawing : public ProfileGraphDrawing {
+public:
+    void SetPassFlags(bool DisplayPass, bool OutputFontScaling) override
+    {
+        Geometry.OnScreen = DisplayPass;
+        Geometry.Printing = OutputFontScaling;
+    }
+    int GetGraphHeight(QPainter& canvas, int, int, int GWid) override
+    {
+        const InsetTitleOff title;
+        return MeasureInsetPlot(canvas, GWid, 0, 0);
+    }
+    void DrawGraph(
+        QPainter& canvas, int Wid, int Hgt, int GWid, int, int, int, int, int, int ShadingOffset) override
+    {
+        const InsetTitleOff title;
+        const int GHgt = MeasureInsetPlot(canvas, GWid, 0, 0);
+        DrawInsetPlot(canvas, Wid, Hgt, GWid, GHgt, 0, 0, (Wid - GWid) / 2, (Hgt - GHgt) / 2, ShadingOffset);
+    }
+    void SaveLayout() override
+    {
+        m_layout = Geometry.L;
+        m_inset = Inset;
+        m_paint = Paint;
+        m_type = Geometry.BaseType;
+    }
+    void RestoreLayout() override
+    {
+        Geometry.L = m_layout;
+        Inset = m_inset;
+        Paint = m_paint;
+        Geometry.BaseType = m_type;
+        Geometry.Panel = 0;
+        Geometry.InsetExt = 0;
+    }
+    QString GraphFileName() const override { return QuickPlotFileName(); }
+
+private:
+    QuickPlotLayout m_layout;
+    QuickPlotInsetState m_inset;
+    QuickPlotPaintState m_paint;
+    int m_type = 1;
+};
+
+InsetDrawing InsetPlotDrawing;
 
 // The screen pass flags, put back after an export.
 class PaintFlagsKeeper {
@@ -126,6 +285,48 @@ QuickPlotPaintState& QPPaint()
 QuickPlotScreenInfo& QPScreen()
 {
     return Screen;
+}
+QuickPlotInsetState& QPInset()
+{
+    return Inset;
+}
+
+QImage DisplayInsetImage(QSize Size)
+{
+    Source.VF = CurrentVF;
+    Geometry.OnScreen = true;
+    Geometry.Printing = false;
+    const InsetTitleOff title;
+    const int Wid = std::max(1, Size.width()), Hgt = std::max(1, Size.height());
+    QImage image(Wid, Hgt, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter canvas(&image);
+    int GWid = Wid * 94 / 100;
+    int GHgt = MeasureInsetPlot(canvas, GWid, 0, 0);
+    if (GHgt > 0 && Hgt * 94 / 100 < GHgt) {
+        GWid = GWid * (Hgt * 94 / 100) / GHgt;
+        GHgt = MeasureInsetPlot(canvas, GWid, 0, 0);
+    }
+    Screen.PlotUnit = static_cast<int>(Round(GWid / 7.0));
+    DrawInsetPlot(canvas, Wid, Hgt, GWid, GHgt, 0, 0, (Wid - GWid) / 2, (Hgt - GHgt) / 2, 4);
+    const QuickPlotLayout& L = Geometry.L;
+    Screen.ScreenScaleX = Screen.ScreenScaleY = 1;
+    Screen.LabelArea = QRect(QPoint(L.PlotX0, L.PlotY0 - L.PlotHgt), QPoint(L.PlotX0 + L.PlotWid, L.PlotY0));
+    return image;
+}
+
+void CustomInsetBitmap(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
+{
+    const PaintFlagsKeeper keep;
+    Source.VF = CurrentVF;
+    CustomBitmap(InsetPlotDrawing, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+}
+
+void CustomInsetEMF(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
+{
+    const PaintFlagsKeeper keep;
+    Source.VF = CurrentVF;
+    CustomEMF(InsetPlotDrawing, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
 }
 
 QImage DisplayQPImage(QSize Size)
@@ -228,7 +429,10 @@ int PrintIDHeader(QPainter& canvas, const QString& DataFileName, double EstDate)
     return h1 + 3 * h2;
 }
 
-void PrintQPlot(int ShadingOffset)
+namespace {
+
+// The printed page of the one-panel plot (Inset false) or the inset plot.
+void PrintPage(int ShadingOffset, bool WithInset)
 {
     const TQELGraphOutput* options = QELGraphOutput;
     const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
@@ -237,6 +441,22 @@ void PrintQPlot(int ShadingOffset)
     const bool black = options && options->PrnBWCheckBox->isChecked();
     const bool standardize = options && options->StdCheckBox->isChecked();
     const ScreenLayoutKeeper layout;
+    const QuickPlotInsetState insetKept = Inset;
+    const QuickPlotPaintState paintKept = Paint;
+    const int typeKept = Geometry.BaseType;
+    struct Back {
+        const QuickPlotInsetState& inset;
+        const QuickPlotPaintState& paint;
+        int type;
+        ~Back()
+        {
+            Inset = inset;
+            Paint = paint;
+            Geometry.BaseType = type;
+            Geometry.Panel = 0;
+            Geometry.InsetExt = 0;
+        }
+    } back { insetKept, paintKept, typeKept };
     Source.VF = CurrentVF;
     Geometry.OnScreen = false;
     Geometry.Printing = true;
@@ -249,7 +469,7 @@ void PrintQPlot(int ShadingOffset)
     const int W = paper.width() - 2 * page.left();
     const int H = paper.height() - 2 * page.top();
     const int LPX = printer.logicalDpiX();
-    const int LPY = printer.logicalDpiY();
+    const int LPY = std::max(1, printer.logicalDpiY());
     const GraphPrintScale scale = PrintScaleFor(Size, LPX, LPY);
     if (standardize)
         ShadingOffset = StandardizedShading(ShadingOffset, LPX, LPY);
@@ -257,15 +477,39 @@ void PrintQPlot(int ShadingOffset)
     const double estDate = QuickPlotEstDate();
     RunPrintJob(QStringLiteral("QEL Quick Plot"), 1, [&](QPainter& canvas, int) {
         canvas.setViewport(0, 0, W, H);
-        canvas.setWindow(0, 0, W, LPY > 0 ? H * LPX / LPY : H);
-        const int GHgt = QuickPlotGraphHeight(canvas, Geometry, scale.PPI, scale.PScale, scale.GWid);
+        canvas.setWindow(0, 0, W, H * LPX / LPY);
+        if (!WithInset) {
+            const int GHgt = QuickPlotGraphHeight(canvas, Geometry, scale.PPI, scale.PScale, scale.GWid);
+            int Y = PrintIDHeader(canvas, fileName, estDate);
+            const int X = horizontally && scale.GWid < W ? (W - scale.GWid) / 2 : 0;
+            if (vertically && GHgt < H - Y)
+                Y += (H - Y - GHgt) / 2;
+            DrawQP(canvas, Geometry, Paint, W, H, scale.GWid, GHgt, scale.PPI, scale.PScale, X, Y,
+                ShadingOffset);
+            return;
+        }
+        const InsetTitleOff title;
+        const int insetScale = static_cast<int>(Round(LPX * QPWork.QPInsetSize * Size / (LPY * 100.0)));
+        const int GHgt = MeasureInsetPlot(canvas, scale.GWid, scale.PScale, insetScale);
         int Y = PrintIDHeader(canvas, fileName, estDate);
         const int X = horizontally && scale.GWid < W ? (W - scale.GWid) / 2 : 0;
         if (vertically && GHgt < H - Y)
             Y += (H - Y - GHgt) / 2;
-        DrawQP(canvas, Geometry, Paint, W, H, scale.GWid, GHgt, scale.PPI, scale.PScale, X, Y, ShadingOffset);
+        DrawInsetPlot(canvas, W, H, scale.GWid, GHgt, scale.PScale, insetScale, X, Y, ShadingOffset);
     });
     Paint.PrintBlack = false;
+}
+
+} // namespace
+
+void PrintQPlot(int ShadingOffset)
+{
+    PrintPage(ShadingOffset, false);
+}
+
+void PrintInset(int ShadingOffset)
+{
+    PrintPage(ShadingOffset, true);
 }
 
 void RegisterQuickPlotOutput()
@@ -281,7 +525,17 @@ void RegisterQuickPlotOutput()
               QuickPlotCustomEMF(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
           };
     routines.GraphFileName = [] { return QuickPlotFileName(); };
-    RegisterGraphOutput(7, std::move(routines));
+    RegisterGraphOutput(7, routines);
+    routines.Print = [](int ShadingOffset) { PrintInset(ShadingOffset); };
+    routines.Bitmap
+        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
+              CustomInsetBitmap(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+          };
+    routines.Metafile
+        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
+              CustomInsetEMF(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+          };
+    RegisterGraphOutput(8, std::move(routines));
 }
 
 void SetQuickPlotGrid(TQELDataGrid* Grid)
@@ -307,6 +561,9 @@ void ResetQuickPlotOutput()
     Geometry.OnScreen = Geometry.Printing = false;
     Paint = {};
     Screen = {};
+    Inset = {};
+    Geometry.Panel = 0;
+    Geometry.InsetExt = 0;
     PlotGrid = nullptr;
 }
 

@@ -56,7 +56,23 @@ void PrintQPlot(int ShadingOffset);
 // reserved above the graph either way.
 int PrintIDHeader(QPainter& canvas, const QString& DataFileName, double EstDate);
 
-// Registers kind 7 with the output dialog.
+// The inset plot: where the inset went at the last layout (the screen's after an export).
+struct QuickPlotInsetState {
+    int InsetWid = 0, InsetHgt = 0, InsetExt = 0;
+    QuickPlotInsetPlace Place;
+    QRect InsetRect; // the inset panel on the last canvas drawn
+};
+QuickPlotInsetState& QPInset();
+
+// The screen drawing of the inset plot into an image of Size.
+QImage DisplayInsetImage(QSize Size);
+// Kind 8: the inset plot as a bitmap, metafile or printed page.
+void CustomInsetBitmap(
+    int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam);
+void CustomInsetEMF(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam);
+void PrintInset(int ShadingOffset);
+
+// Registers kinds 7 and 8 with the output dialog.
 void RegisterQuickPlotOutput();
 
 // The grid of the plotted data file (null when the window closes).

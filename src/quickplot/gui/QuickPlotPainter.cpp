@@ -141,6 +141,7 @@ void Painter::XTicks()
     const AxisDescription& a = L.XAxis;
     const int n = std::max(1, a.NumTicks);
     const int labelTop = L.PlotY0 + (t.MajorLen + 1) * PPI / 72;
+    const QFontMetrics full(m.Font(GraphFont::Tick), p.device());
     p.setFont(m.Font(GraphFont::Tick));
     const QFontMetrics fm(m.Font(GraphFont::Tick), p.device());
     const bool fromOrigin = a.MinValue == 0 && L.XGap == 0;
@@ -322,18 +323,29 @@ void Painter::Band(int ShadingOffset)
 
 void Painter::GraphLabel(const QString& text)
 {
-    st.LabelShown = false;
+    if (g.Panel != 2)
+        st.LabelShown = false;
+    if (g.Panel > 0 && !g.LabelFlag())
+        return;
     p.setFont(m.Font(GraphFont::Label));
     p.setPen(ToQColor(t.Mono ? t.GraphColor : t.LabelColor));
     const QuickPlotLabelPlace place
         = g.PlaceGraphLabel(m.TextWidth(GraphFont::Label, text), m.TextHeight(GraphFont::Label, text));
+    if (g.Panel == 1 && g.OnScreen) {
+        st.BaseLabelX = L.LabelX;
+        st.BaseLabelY = L.LabelY;
+        st.BaseLabelXMin = L.LabelXMin;
+        st.BaseLabelXMax = L.LabelXMax;
+        st.BaseLabelYMin = L.LabelYMin;
+        st.BaseLabelYMax = L.LabelYMax;
+    }
     if (text.isEmpty() || !g.LabelFlag())
         return;
     const int extra = Px(place.W / (10.0 * std::max<qsizetype>(1, text.size())));
     const QRect r(QPoint(L.PlotX0 + place.LX, L.PlotY0 - place.LY - place.H),
         QPoint(L.PlotX0 + place.LX + place.W + extra, L.PlotY0 - place.LY));
     p.drawText(r, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text.left(40));
-    if (g.OnScreen) {
+    if (g.OnScreen && g.Panel != 2) {
         st.LabelShown = true;
         st.LabelRect = r;
     }
@@ -350,19 +362,22 @@ void Painter::Draw(int GWid, int GHgt, int XOffset, int YOffset, int ShadingOffs
     st.DecimalChar = separator;
 
     const QString label = MakeQuickPlotLabel(g.RawLabel(), g.D.SumR);
-    axisPen = QuarterPointsToPixels(t.LineWid, PPI);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    axisPen = g.LineWidth(t.LineWid, PPI);
     ResetPlotColours();
-    if (g.Printing) {
+    if (g.Panel == 2) {
+        // The inset panel is painted over the base panel.
+    } else if (g.Printing) {
         if (!st.PrintBlack)
             p.fillRect(QRect(XOffset, YOffset, GWid, GHgt), ToQColor(t.BGColor));
     } else {
         p.fillRect(QRect(0, 0, Wid, Hgt), ToQColor(t.BGColor));
     }
     g.LayoutAt(m, PPI, GWid, XOffset, YOffset);
-    majorPx = PointsToPixels(t.MajorLen, PPI);
-    minorPx = PointsToPixels(t.MinorLen, PPI);
-    st.GestureBand = 5 * PointsToPixels(std::max(t.MajorLen, 5), PPI);
+    majorPx = g.PointLength(t.MajorLen, PPI);
+    minorPx = g.PointLength(t.MinorLen, PPI);
+    if (g.Panel == 0)
+        st.GestureBand = 5 * PointsToPixels(std::max(t.MajorLen, 5), PPI);
     h1 = m.TextHeight(GraphFont::Tick, QStringLiteral("1"));
 
     Title(XOffset, YOffset, GWid);
@@ -379,12 +394,17 @@ void Painter::Draw(int GWid, int GHgt, int XOffset, int YOffset, int ShadingOffs
     YTitle(XOffset);
 
     const bool screen = g.OnScreen;
+    const bool panel = g.Panel > 0;
+    const int shownType = panel ? g.BaseType : st.GraphType;
+    bool& dataInRange = g.Panel == 2 ? st.InsetDataInRange : st.DataInRange;
+    bool& curveInRange = g.Panel == 2 ? st.InsetCurveInRange : st.CurveInRange;
+    bool& ciAvailable = g.Panel == 2 ? st.InsetCIAvailable : st.CIAvailable;
     if (screen) {
-        if (st.GraphType == 1 || st.GraphType == 2) {
-            st.DataInRange = st.CurveInRange = true;
-            st.CIAvailable = CIAvailForModel(g.D.VF, g.D.VF.SelModel);
+        if (shownType == 1 || shownType == 2) {
+            dataInRange = curveInRange = true;
+            ciAvailable = CIAvailForModel(g.D.VF, g.D.VF.SelModel);
         } else {
-            st.DataInRange = st.CurveInRange = st.CIAvailable = false;
+            dataInRange = curveInRange = ciAvailable = false;
         }
     }
     ResetPlotColours();
@@ -413,44 +433,53 @@ void Painter::Draw(int GWid, int GHgt, int XOffset, int YOffset, int ShadingOffs
             ResetPlotColours();
         }
     }
-    if (screen && st.GraphType == 3) {
+    if (screen && shownType == 3) {
         for (int i = 1; i <= g.D.NSets; ++i) {
             const double u = g.D.SetMeans[i];
             double q = 0;
             if (u > 0 && L.XEdge <= u && u <= L.XMax && g.DataValue(u, g.D.SetVars[i], q) && q <= L.YMax) {
-                st.DataInRange = true;
+                dataInRange = true;
                 break;
             }
         }
     }
-    const bool dataWanted = g.DataFlag() && st.DataInRange;
+    const int order = panel ? g.Panel : 1;
+    const bool dataWanted = g.DataFlag() && (panel || dataInRange);
     const bool dataUnder = !t.Mono && !t.DataOnTop && dataWanted;
     if (dataUnder)
-        PlotData(p, g, st, PPI, 1);
+        PlotData(p, g, st, PPI, order);
     ResetPlotColours();
-    g.GetVFParams(1);
-    if (screen && st.GraphType == 3)
+    g.GetVFParams(order);
+    if (screen && shownType == 3)
         for (int i = 0; i < L.NCurvePts; ++i)
             if (L.CurveY[i] < L.PlotHgt) {
-                st.CurveInRange = true;
+                curveInRange = true;
                 break;
             }
-    if ((g.BandFlag() && t.VFWid > 0) || (screen && g.BaseType == 3)) {
+    const bool bandWanted = g.BandFlag() && t.VFWid > 0;
+    if (bandWanted || (!panel && screen && g.BaseType == 3)) {
         p.setPen(QPen(FunctionColour(t.CIColors), 1));
+        const bool before = st.CIAvailable;
         Band(ShadingOffset);
+        if (g.Panel == 2) {
+            // The band routine records availability in the base flag; the inset keeps its own.
+            if (st.CIAvailable != before)
+                st.InsetCIAvailable = true;
+            st.CIAvailable = before;
+        }
     }
     ResetPlotColours();
-    g.GetVFParams(1);
+    g.GetVFParams(order);
     if (L.NCurvePts > 0 && t.VFWid > 0) {
-        p.setPen(QPen(FunctionColour(t.VFColors), QuarterPointsToPixels(t.VFWid, PPI), Qt::SolidLine,
-            Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(FunctionColour(t.VFColors), g.LineWidth(t.VFWid, PPI), Qt::SolidLine, Qt::RoundCap,
+            Qt::RoundJoin));
         PlotVF(p, g);
     }
     ResetPlotColours();
-    if (st.GraphType == 3 && L.NCurvePts > 0 && t.VFWid > 0 && CVLineSettings.RetainOnExit)
+    if (shownType == 3 && L.NCurvePts > 0 && t.VFWid > 0 && CVLineSettings.RetainOnExit)
         DrawCVMeanLines(p, g);
     if (!dataUnder && dataWanted)
-        PlotData(p, g, st, PPI, 1);
+        PlotData(p, g, st, PPI, order);
     ResetPlotColours();
     GraphLabel(label);
     ResetPlotColours();
@@ -469,6 +498,12 @@ void DrawQP(QPainter& DrawCanvas, QuickPlotGeometry& G, QuickPlotPaintState& Sta
 {
     Painter painter(DrawCanvas, G, State, Wid, Hgt, PPI, PScale);
     painter.Draw(GWid, GHgt, XOffset, YOffset, ShadingOffset);
+}
+
+void DrawInset(QPainter& DrawCanvas, QuickPlotGeometry& G, QuickPlotPaintState& State, int Wid, int Hgt,
+    int GWid, int GHgt, int PPI, int PScale, int XOffset, int YOffset, int ShadingOffset)
+{
+    DrawQP(DrawCanvas, G, State, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
 }
 
 void PlotVF(QPainter& DrawCanvas, const QuickPlotGeometry& G)
@@ -597,7 +632,7 @@ void DottedRefLines(QPainter& DrawCanvas, const QuickPlotGeometry& G, int PPI)
 {
     const QuickPlotLayout& L = G.L;
     const RefGeometry r = QuickRefLines(G);
-    const DotPattern dots = DotPatternFor(QuarterPointsToPixels(G.T.LineWid, PPI), G.T.LineWid);
+    const DotPattern dots = DotPatternFor(G.LineWidth(G.T.LineWid, PPI), G.T.LineWid);
     const QColor c = ToQColor(G.T.GraphColor);
     DrawCanvas.setPen(QPen(c, 1));
     DrawCanvas.setBrush(c);

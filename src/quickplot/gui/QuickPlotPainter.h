@@ -20,6 +20,10 @@ struct QuickPlotPaintState {
     bool DataInRange = false;
     bool CurveInRange = false;
     bool CIAvailable = false;
+    bool InsetDataInRange = false, InsetCurveInRange = false, InsetCIAvailable = false;
+    // The base panel's label geometry as last drawn on screen.
+    double BaseLabelX = 0, BaseLabelY = 0, BaseLabelXMin = 0, BaseLabelXMax = 0, BaseLabelYMin = 0,
+           BaseLabelYMax = 0;
     int GestureBand = 0;
     QChar DecimalChar = QLatin1Char('.');
     bool LabelShown = false;
@@ -28,6 +32,10 @@ struct QuickPlotPaintState {
 
 // The quick plot's one-panel painter: the whole graph of the geometry's BaseType.
 void DrawQP(QPainter& DrawCanvas, QuickPlotGeometry& G, QuickPlotPaintState& State, int Wid, int Hgt,
+    int GWid, int GHgt, int PPI, int PScale, int XOffset, int YOffset, int ShadingOffset);
+
+// One panel of the inset plot (the geometry's Panel 1 or 2; its InsetExt set for the base panel).
+void DrawInset(QPainter& DrawCanvas, QuickPlotGeometry& G, QuickPlotPaintState& State, int Wid, int Hgt,
     int GWid, int GHgt, int PPI, int PScale, int XOffset, int YOffset, int ShadingOffset);
 
 // The height GWid needs on this canvas (the painter's fonts at PPI and PScale).
