@@ -6,8 +6,10 @@
 #include "datafiles/FileState.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
+#include "grid/gui/QELSpinEdit.h"
 #include "quickplot/gui/QELQPGraphForm.h"
 #include "quickplot/gui/QELQPGroupForm.h"
+#include "quickplot/gui/QELQPInsetForms.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
@@ -19,6 +21,7 @@
 #include <QPainter>
 #include <QLineEdit>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -228,6 +231,47 @@ TEST_F(QuickPlotWindowTest, InsetPlotAndPicturesOfBothKinds)
     if (!qeltest::ScreenshotFolder().isEmpty())
         picture.save(
             QDir(qeltest::ScreenshotFolder()).filePath(QStringLiteral("quickplot_inset_export.png")));
+}
+
+TEST_F(QuickPlotWindowTest, InsetDialogs)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        w->InsetRadioButton->setChecked(true);
+        bool ran = false;
+        qeltest::WhenModal<TQELQPInsetDefine>([&](TQELQPInsetDefine* d) {
+            ran = true;
+            EXPECT_TRUE(d->Base[2]->isChecked());
+            EXPECT_TRUE(d->InsetType[1]->isChecked());
+            EXPECT_FALSE(d->InsetType[2]->isEnabled());
+            d->Base[1]->click();
+            EXPECT_TRUE(d->InsetType[0]->isChecked());
+            EXPECT_FALSE(d->InsetType[1]->isEnabled());
+            Shot(d, "quickplot_configure");
+            d->ApplyButton->click();
+            EXPECT_EQ(QPWork.QPInset, 21);
+            d->CancelButton->click();
+        });
+        w->DefineButton->click();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(QPWork.QPInset, 32);
+
+        ran = false;
+        qeltest::WhenModal<TQELQPInset>([&](TQELQPInset* d) {
+            ran = true;
+            EXPECT_EQ(d->InsetSizeSpinEdit->GetValue(), 50);
+            EXPECT_FALSE(d->LabelGroupBox->isEnabled()); // the base label is off
+            Shot(d, "quickplot_inset_settings");
+            d->InsetSizeSpinEdit->SetValue(60);
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            d->OKButton->click();
+        });
+        w->DesignButton->click();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(QPWork.QPInsetSize, 60);
+        w->CancelButton->click();
+    });
 }
 
 } // namespace

@@ -168,10 +168,10 @@ TQELQPGraph::TQELQPGraph(TQELQVFPlot* Owner, int Type)
     LabelCheckBox = Place(new QCheckBox(QStringLiteral("Show &Label at"), ElementsBox), 12, 82, 120, 20);
     XPosLabel = Place(new QLabel(QStringLiteral("&X:"), ElementsBox), 136, 82, 20, 20);
     XPosEdit = Place(new TQELRealSpinEdit(ElementsBox), 156, 80, 90, 24);
-    XPosEdit->setMaxLength(8);
+    XPosEdit->SetMaxLength(8);
     YPosLabel = Place(new QLabel(QStringLiteral("&Y:"), ElementsBox), 256, 82, 20, 20);
     YPosEdit = Place(new TQELRealSpinEdit(ElementsBox), 276, 80, 112, 24);
-    YPosEdit->setMaxLength(16);
+    YPosEdit->SetMaxLength(16);
     XPosLabel->setBuddy(XPosEdit);
     YPosLabel->setBuddy(YPosEdit);
     DataCheckBox = Place(new QCheckBox(QStringLiteral("&Data"), ElementsBox), 12, 116, 120, 20);
@@ -179,7 +179,7 @@ TQELQPGraph::TQELQPGraph(TQELQVFPlot* Owner, int Type)
     SizeSpinEdit = Place(new TQELSpinEdit(ElementsBox), 200, 114, 60, 24);
     SizeSpinEdit->SetMinValue(1);
     SizeSpinEdit->SetMaxValue(12);
-    SizeSpinEdit->setMaxLength(2);
+    SizeSpinEdit->SetMaxLength(2);
     SizeSpinEdit->setReadOnly(true);
     SizeLabel->setBuddy(SizeSpinEdit);
     CICheckBox = Place(new QCheckBox(QStringLiteral("&95% Conf. Intervals"), ElementsBox), 12, 148, 150, 20);
@@ -205,7 +205,7 @@ TQELQPGraph::TQELQPGraph(TQELQVFPlot* Owner, int Type)
     RefLineEdit = Place(new TQELRealSpinEdit(CVBox), 244, 22, 90, 24);
     RefLineEdit->SetMinValue(0);
     RefLineEdit->SetMaxValue(9999999);
-    RefLineEdit->setMaxLength(7);
+    RefLineEdit->SetMaxLength(7);
     RefLineLabel->setBuddy(RefLineEdit);
     RefMarksCheckBox = Place(new QCheckBox(QStringLiteral("Reference Mar&ks at"), CVBox), 12, 58, 150, 20);
     RefMark1Label = Place(new QLabel(QStringLiteral("&1:"), CVBox), 170, 58, 20, 20);
@@ -216,7 +216,7 @@ TQELQPGraph::TQELQPGraph(TQELQVFPlot* Owner, int Type)
     RefSizeSpinEdit = Place(new TQELSpinEdit(CVBox), 214, 88, 60, 24);
     RefSizeSpinEdit->SetMinValue(16);
     RefSizeSpinEdit->SetMaxValue(40);
-    RefSizeSpinEdit->setMaxLength(2);
+    RefSizeSpinEdit->SetMaxLength(2);
     RefSizeSpinEdit->setReadOnly(true);
     RefMark1Label->setBuddy(RefMark1Edit);
     RefMark2Label->setBuddy(RefMark2Edit);
@@ -229,7 +229,7 @@ TQELQPGraph::TQELQPGraph(TQELQVFPlot* Owner, int Type)
     for (TQELNumEdit* e : { RefMark1Edit, RefMark2Edit, Range1Edit, Range2Edit }) {
         e->SetMinValue(0);
         e->SetMaxValue(9999999);
-        e->setMaxLength(7);
+        e->SetMaxLength(7);
     }
     ReplLabel
         = Place(new QLabel(QStringLiteral("Adj&ust INTRA-batch profile to reflect true replication:"), CVBox),
@@ -238,7 +238,7 @@ TQELQPGraph::TQELQPGraph(TQELQVFPlot* Owner, int Type)
     ReplSpinEdit = Place(new TQELSpinEdit(CVBox), 334, 170, 50, 24);
     ReplSpinEdit->SetMinValue(1);
     ReplSpinEdit->SetMaxValue(3);
-    ReplSpinEdit->setMaxLength(1);
+    ReplSpinEdit->SetMaxLength(1);
     ReplSpinEdit->setReadOnly(true);
     ReplLabel->setBuddy(ReplSpinEdit);
     const bool cv = T == 3;

@@ -271,6 +271,8 @@ void TQELQVFPlot::ConnectControls()
     connect(AdjustButton, &QPushButton::clicked, this, [this] { AdjustButtonClick(); });
     connect(GroupButton, &QPushButton::clicked, this, [this] { GroupButtonClick(); });
     connect(GraphButton, &QPushButton::clicked, this, [this] { GraphButtonClick(); });
+    connect(DefineButton, &QPushButton::clicked, this, [this] { DefineButtonClick(); });
+    connect(DesignButton, &QPushButton::clicked, this, [this] { DesignButtonClick(); });
     connect(OutputButton, &QPushButton::clicked, this, [this] { OutputButtonClick(); });
     connect(CVCalcButton, &QPushButton::clicked, this, [this] { CVCalcButtonClick(); });
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);

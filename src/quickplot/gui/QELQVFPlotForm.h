@@ -107,6 +107,8 @@ public:
     void OverrideCheckBoxClick();
     void AdjustButtonClick();
     void GroupButtonClick();
+    void DefineButtonClick();
+    void DesignButtonClick();
     void GraphButtonClick();
     void UpdateQPopup();
     void HelpButtonClick();
