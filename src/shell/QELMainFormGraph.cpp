@@ -11,8 +11,11 @@
 #include "graph/GraphState.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/InsetGraphOutput.h"
 #include "graphdialogs/gui/ProfileGraphOutput.h"
 #include "graphdialogs/gui/ProfileGraphPainterDrawing.h"
+#include "graphdialogs/gui/QELProfBrowseForm.h"
+#include "graph/gui/FunctionBrowserHooks.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/ContextHelp.h"
@@ -73,6 +76,51 @@ PainterProfileGraphDrawing& ProfileDrawing()
 {
     static PainterProfileGraphDrawing drawing;
     return drawing;
+}
+
+InsetGraphDrawing& InsetDrawing()
+{
+    static InsetGraphDrawing drawing;
+    return drawing;
+}
+
+// The graph window's variance-function command over the browser and this window.
+void InstallFunctionBrowserHooks(TQELMain* m)
+{
+    FunctionBrowserHooks hooks;
+    hooks.FillAvailable = [m](const QString& dataType) { m->GetDataFileDetails(4, dataType); };
+    hooks.Run = [](QWidget* owner, bool locked, int& totalSets) {
+        TQELProfBrowse browser(owner);
+        if (locked) {
+            browser.ViewNotesButton->setEnabled(false);
+            browser.AddFileButton->setEnabled(false);
+            browser.RefreshButton->setEnabled(false);
+        }
+        if (browser.exec() != QDialog::Accepted)
+            return false;
+        totalSets = browser.TotalSetsPanel ? browser.TotalSetsPanel->text().trimmed().toInt() : 0;
+        return true;
+    };
+    hooks.MainGraphState = [m](bool graphOpen) {
+        if (graphOpen) {
+            m->UpdateOnGraphOpen();
+        } else {
+            m->UpdateOnGraphClose();
+            GraphDocOpen = false;
+        }
+    };
+    hooks.Message = [m](const MessageRequest& request, bool details) {
+        if (details) {
+            const QMessageBox::Icon icon
+                = request.icon == MessageIcon::Confirmation ? QMessageBox::Question : QMessageBox::Information;
+            return DetailsMessage(m, icon, request.text, request.buttons, request.defaultButton,
+                [m] { m->GDetailsButtonClick(); });
+        }
+        MessageRequest r = request;
+        r.beep = request.icon == MessageIcon::Error ? BeepOnError : BeepOnInformation;
+        return ShowMessage(r);
+    };
+    SetFunctionBrowserHooks(std::move(hooks));
 }
 
 } // namespace
@@ -222,7 +270,12 @@ void TQELMain::CreateGraphWindow()
     auto* window = new TQELGraph(FGraphAdapter, DataClientArea());
     DataClientArea()->layout()->addWidget(window);
     qel::RegisterProfileGraphOutput(qel::ProfileDrawing());
-    connect(window, &QObject::destroyed, this, [] { qel::UnregisterGraphOutput(14); });
+    qel::RegisterInsetGraphOutput(qel::InsetDrawing());
+    qel::InstallFunctionBrowserHooks(this);
+    connect(window, &QObject::destroyed, this, [] {
+        qel::UnregisterGraphOutput(14);
+        qel::UnregisterGraphOutput(15);
+    });
     window->show();
     UpdateOnGraphClose();
     window->CheckFormSize();

@@ -1,4 +1,4 @@
-#include "graph/StrokeRecogniser.h"
+#include "numeric/StrokeRecogniser.h"
 
 #include <QtMath>
 
