@@ -3,7 +3,7 @@
 #include "quickplot/QuickPlotInteraction.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 
-#include "graph/StrokeRecogniser.h"
+#include "numeric/StrokeRecogniser.h"
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "platform/gui/MessageService.h"
