@@ -406,6 +406,9 @@ void PrepareQuickPlotSettings(
 
 } // namespace qel
 
+// The quick plot's CV calculator (QELMainFormQuickPlot.cpp).
+void InstallQuickPlotCalculator();
+
 void TQELMain::SSQVFPlotsSBClick()
 {
     BeginCommand(this, "SSQVFPlotsSB");
@@ -440,6 +443,7 @@ void TQELMain::SSQVFPlotsSBClick()
     if (QPUserPrefs && CurrentVF.SelModel == 1 && !CurrentVF.OfferLine)
         CurrentVF.SelModel = 2;
     qel::QuickPlotHost().BeepOnInformation = [] { return BeepOnInformation; };
+    InstallQuickPlotCalculator();
     TQELQVFPlot window(this, g);
     const QMetaObject::Connection decimal
         = connect(this, &TQELMain::decimalSeparatorChanging, &window, &TQELQVFPlot::UpdateDecimalTo);

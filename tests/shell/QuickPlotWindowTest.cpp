@@ -13,6 +13,7 @@
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
+#include "shell/QELCalculatorForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,6 +271,36 @@ TEST_F(QuickPlotWindowTest, InsetDialogs)
         w->DesignButton->click();
         EXPECT_TRUE(ran);
         EXPECT_EQ(QPWork.QPInsetSize, 60);
+        w->CancelButton->click();
+    });
+}
+
+TEST_F(QuickPlotWindowTest, CVCalculatorDrawsItsLinesAndLeavesThePlotClean)
+{
+    EXPECT_DOUBLE_EQ(QuickPlotCalculatorStartCV(20, 4, 12), 8); // the axis top above the maximum
+    EXPECT_DOUBLE_EQ(QuickPlotCalculatorStartCV(20, 4, 40), 12); // between the minimum and the top
+    EXPECT_DOUBLE_EQ(QuickPlotCalculatorStartCV(20, 30, 40), 10); // the whole profile above the top
+    EXPECT_DOUBLE_EQ(QuickPlotCalculatorStartCV(100, 98, 99), 95);
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        w->CVRadioButton->setChecked(true);
+        EXPECT_TRUE(w->CVCalcButton->isEnabled());
+        const QImage plain = w->QPImage->Picture;
+        bool ran = false;
+        qeltest::WhenModal<TQELCalculator>([&](TQELCalculator* c) {
+            ran = true;
+            EXPECT_FALSE(c->CVIDSpinEdit->isEnabled());
+            EXPECT_FALSE(c->MeanAllCB->isEnabled());
+            EXPECT_EQ(c->Tag, 1);
+            EXPECT_TRUE(CVLineSettings.LinesShown);
+            EXPECT_NE(w->QPImage->Picture, plain); // the read-out lines are on the picture
+            Shot(w, "quickplot_cv_calculator");
+            c->CloseButton->click();
+        });
+        w->CVCalcButton->click();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(w->QPImage->Picture, plain);
         w->CancelButton->click();
     });
 }

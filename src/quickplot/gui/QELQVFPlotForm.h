@@ -226,6 +226,9 @@ private:
 };
 
 // Unit state of the window.
+// The calculator's starting CV: between the profile's extremes below the axis top, at most 95.
+double QuickPlotCalculatorStartCV(double AxisTop, double GlobMinCV, double GlobMaxCV);
+
 extern TQELQVFPlot* QELQVFPlot;
 extern int QPTemplateIndex;
 extern int QPGraphType;

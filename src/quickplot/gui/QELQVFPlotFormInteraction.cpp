@@ -231,6 +231,15 @@ void TQELQVFPlot::CVCalcButtonClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
+    struct Ending {
+        TQELQVFPlot* w;
+        ~Ending()
+        {
+            QApplication::processEvents();
+            w->setEnabled(true);
+            QApplication::restoreOverrideCursor();
+        }
+    } ending { this };
     if (!qel::CharacterizeProfile(QPWork, qel::QPSource())) {
         setEnabled(true);
         QApplication::restoreOverrideCursor();
@@ -239,12 +248,54 @@ void TQELQVFPlot::CVCalcButtonClick()
                 "The current variance function has a horizontal line relationship between CV and the "
                 "Mean.  The CV calculator has no meaning in this situation."),
             QMessageBox::Ok, this, qel::QuickPlotHost().BeepOnInformation());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         return;
     }
+    FormCentre();
+    if (CVLineSettings.LinesShown) {
+        setUpdatesEnabled(false);
+        CVLineSettings.RetainOnExit = false;
+        struct Retain {
+            TQELQVFPlot* w;
+            ~Retain()
+            {
+                CVLineSettings.RetainOnExit = true;
+                w->setUpdatesEnabled(true);
+            }
+        } retain { this };
+        DisplayQP();
+    }
+    bool redrawOnClose = false;
+    const qel::QuickPlotPaintState& st = qel::QPPaint();
+    const TGraphTemplate& t = WorkingTemplate;
+    if (st.DataInRange && st.CurveInRange && !t.Mono && t.DataOnTop && QPWork.QPCVData
+        && qel::QPGeometry().L.NCurvePts > 0 && t.VFWid > 0) {
+        VFRedraw();
+        redrawOnClose = true;
+    }
+    CVMeanImage = QPImage->Picture;
+    if (!qel::QuickPlotHost().RunCalculator)
+        return;
     QApplication::restoreOverrideCursor();
     setEnabled(true);
-    if (qel::QuickPlotHost().RunCalculator)
-        qel::QuickPlotHost().RunCalculator(*this);
+    qel::QuickPlotHost().RunCalculator(*this);
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!CVLineSettings.RetainOnExit) {
+        QPImage->Picture = StoreImage;
+        QPImage->update();
+    } else if (redrawOnClose) {
+        DisplayQP();
+    }
+}
+
+// The calculator's starting CV: between the profile's extremes below the axis top, at most 95.
+double QuickPlotCalculatorStartCV(double AxisTop, double GlobMinCV, double GlobMaxCV)
+{
+    double cv = AxisTop > GlobMaxCV ? (GlobMinCV + GlobMaxCV) / 2
+        : AxisTop > GlobMinCV       ? (AxisTop + GlobMinCV) / 2
+                                    : AxisTop / 2;
+    return cv >= 95 ? 95 : cv;
 }
 
 void TQELQVFPlot::AdjustButtonClick()
