@@ -133,4 +133,40 @@ bool DropInside(const QRect& r, const QRect& a)
         && r.y() + r.height() < a.y() + a.height();
 }
 
+QRect ResizeInsetRect(const QRect& Inset, QPCorner Corner, const QPoint& Mouse)
+{
+    const bool west = Corner == QPCorner::NW || Corner == QPCorner::SW;
+    const bool north = Corner == QPCorner::NW || Corner == QPCorner::NE;
+    const int fixedX = west ? Inset.x() + Inset.width() : Inset.x();
+    const int fixedY = north ? Inset.y() + Inset.height() : Inset.y();
+    int w = std::abs(Mouse.x() - fixedX), h = std::abs(Mouse.y() - fixedY);
+    if (h != 0 && Inset.height() > 0 && Inset.width() > 0) {
+        if (static_cast<double>(Inset.width()) / Inset.height() > static_cast<double>(w) / h)
+            w = static_cast<int>(Round(static_cast<double>(Inset.width()) * h / Inset.height()));
+        else
+            h = static_cast<int>(Round(static_cast<double>(Inset.height()) * w / Inset.width()));
+    }
+    return QRect(west ? fixedX - w : fixedX, north ? fixedY - h : fixedY, w, h);
+}
+
+QPResizeLimits InsetResizeLimits(int Width, int Height, int Size)
+{
+    const double s = std::max(1, Size);
+    return { static_cast<int>(Round(Width * 45 / s)), static_cast<int>(Round(Width * 65 / s)),
+        static_cast<int>(Round(Height * 45 / s)), static_cast<int>(Round(Height * 65 / s)) };
+}
+
+bool InsetResizeValid(const QRect& r, const QRect& Area, const QPResizeLimits& l)
+{
+    return DropInside(r, Area) && r.width() >= l.MinW && r.width() <= l.MaxW && r.height() >= l.MinH
+        && r.height() <= l.MaxH;
+}
+
+int InsetSizeAfterResize(int NewWidth, int Width, int Size)
+{
+    if (Width <= 0)
+        return Size;
+    return std::clamp(static_cast<int>(Round(static_cast<double>(NewWidth) * Size / Width)), 45, 65);
+}
+
 } // namespace qel

@@ -45,4 +45,17 @@ int CVMaxAfterStroke(int Current, bool Up, double Fraction);
 // top not above its top, right edge not right of its right, bottom above its bottom.
 bool DropInside(const QRect& Dragged, const QRect& Area);
 
+// Resizing the inset by a corner handle: the corner opposite stays, the ratio is kept.
+enum class QPCorner { NW, NE, SW, SE };
+QRect ResizeInsetRect(const QRect& Inset, QPCorner Corner, const QPoint& Mouse);
+
+// The size limits of a resize from an inset of Width x Height shown at Size %: 45 % to 65 %.
+struct QPResizeLimits {
+    int MinW = 0, MaxW = 0, MinH = 0, MaxH = 0;
+};
+QPResizeLimits InsetResizeLimits(int Width, int Height, int Size);
+bool InsetResizeValid(const QRect& Resized, const QRect& Area, const QPResizeLimits& Limits);
+// The inset size after a resize to NewWidth from Width at Size %, kept within 45..65.
+int InsetSizeAfterResize(int NewWidth, int Width, int Size);
+
 } // namespace qel

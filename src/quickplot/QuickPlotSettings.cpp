@@ -16,13 +16,13 @@
     X(QPCVLabel)                                                                                             \
     X(QPVarData)                                                                                             \
     X(QPSDData)                                                                                              \
-    X(QPCVData) X(QPVarCI) X(QPSDCI) X(QPCVCI) X(QPVarMinorX) X(QPSDMinorX) X(QPCVMinorX) X(QPVarMinorY)     \
-        X(QPSDMinorY) X(QPCVMinorY) X(QPVarPlotTitle) X(QPSDPlotTitle) X(QPCVPlotTitle) X(QPVarPlotLabel)    \
-            X(QPSDPlotLabel) X(QPCVPlotLabel) X(QPVarDataSize) X(QPSDDataSize) X(QPCVDataSize)               \
-                X(QPVarCIStyle) X(QPSDCIStyle) X(QPCVCIStyle) X(QPVarLabelX) X(QPSDLabelX) X(QPCVLabelX)     \
-                    X(QPVarLabelY) X(QPSDLabelY) X(QPCVLabelY) X(QPRefLine) X(QPRefMarks) X(QPCVMax)         \
-                        X(QPRefLinePos) X(QPRef1) X(QPRef2) X(QPRefMarkSize) X(QPRangeLines) X(QPRange1)     \
-                            X(QPRange2) X(QPAdjustRep)
+    X(QPCVData)                                                                                              \
+    X(QPVarCI) X(QPSDCI) X(QPCVCI) X(QPVarMinorX) X(QPSDMinorX) X(QPCVMinorX) X(QPVarMinorY) X(QPSDMinorY)   \
+        X(QPCVMinorY) X(QPVarPlotTitle) X(QPSDPlotTitle) X(QPCVPlotTitle) X(QPVarPlotLabel) X(QPSDPlotLabel) \
+            X(QPCVPlotLabel) X(QPVarDataSize) X(QPSDDataSize) X(QPCVDataSize) X(QPVarCIStyle) X(QPSDCIStyle) \
+                X(QPCVCIStyle) X(QPVarLabelX) X(QPSDLabelX) X(QPCVLabelX) X(QPVarLabelY) X(QPSDLabelY)       \
+                    X(QPCVLabelY) X(QPRefLine) X(QPRefMarks) X(QPCVMax) X(QPRefLinePos) X(QPRef1) X(QPRef2)  \
+                        X(QPRefMarkSize) X(QPRangeLines) X(QPRange1) X(QPRange2) X(QPAdjustRep)
 
 // The inset half: the label positions belong to both halves.
 #define QEL_QP_INSET_FIELDS(X)                                                                               \
@@ -31,7 +31,8 @@
     X(QPSDLabelX)                                                                                            \
     X(QPSDLabelY)                                                                                            \
     X(QPCVLabelX)                                                                                            \
-    X(QPCVLabelY) X(QPInset) X(QPInsetSize) X(QPInsetX) X(QPInsetY) X(QPInsetTickSize) X(QPInsetAxisSize)    \
+    X(QPCVLabelY)                                                                                            \
+    X(QPInset) X(QPInsetSize) X(QPInsetX) X(QPInsetY) X(QPInsetTickSize) X(QPInsetAxisSize)                  \
         X(QPInsetLabelSize)
 
 // The seven settings of the inset layout.

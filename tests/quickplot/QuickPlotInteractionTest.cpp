@@ -115,3 +115,48 @@ TEST(QuickPlotStrokes, DropEdgeRules)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QuickPlotInsetDrag, ResizeKeepsTheRatioAndTheLimits)
+{
+    const QRect inset(100, 100, 300, 200); // shown at 50 %
+    const QRect area(50, 40, 600, 500);
+    const qel::QPResizeLimits limits = qel::InsetResizeLimits(300, 200, 50);
+    EXPECT_EQ(limits.MinW, 270); // 300 x 45 / 50
+    EXPECT_EQ(limits.MaxW, 390);
+    EXPECT_EQ(limits.MinH, 180);
+    EXPECT_EQ(limits.MaxH, 260);
+    struct Row {
+        const char* name;
+        qel::QPCorner corner;
+        QPoint mouse;
+        QRect expected;
+        bool valid;
+    };
+    const Row rows[] = {
+        // Width 450 over height 250 is wider than 3:2, so the width decides: 450 x 300, beyond 65 %.
+        { "south-east beyond 65 %", qel::QPCorner::SE, QPoint(550, 350), QRect(100, 100, 450, 300), false },
+        // 330 over 180 is wider than 3:2: the width decides, height 200 x 330 / 300 = 220 (55 %).
+        { "south-east to 55 %", qel::QPCorner::SE, QPoint(430, 280), QRect(100, 100, 330, 220), true },
+        // North-west about the south-east corner (400, 300): 360 x 240 at 60 %, but past the area's left
+        // edge.
+        { "north-west past the area's left edge", qel::QPCorner::NW, QPoint(40, 60), QRect(40, 60, 360, 240),
+            false },
+        // 340 over 230 is narrower than 3:2: the height decides, width 300 x 230 / 200 = 345.
+        { "north-west inside the area", qel::QPCorner::NW, QPoint(60, 70), QRect(55, 70, 345, 230), true },
+        // About the south-west corner (100, 300): 200 x Round(133.3) = 133, below 45 %.
+        { "below 45 %", qel::QPCorner::NE, QPoint(300, 200), QRect(100, 167, 200, 133), false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QRect got = qel::ResizeInsetRect(inset, r.corner, r.mouse);
+        EXPECT_EQ(got, r.expected);
+        EXPECT_EQ(qel::InsetResizeValid(got, area, limits), r.valid);
+    }
+    EXPECT_EQ(qel::InsetSizeAfterResize(360, 300, 50), 60);
+    EXPECT_EQ(qel::InsetSizeAfterResize(400, 300, 50), 65); // 66.7 rounds above 65: stored as 65
+    EXPECT_EQ(qel::InsetSizeAfterResize(200, 300, 50), 45);
+}
+
+} // namespace

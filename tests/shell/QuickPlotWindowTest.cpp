@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QLineEdit>
 #include <QFileInfo>
@@ -301,6 +302,46 @@ TEST_F(QuickPlotWindowTest, CVCalculatorDrawsItsLinesAndLeavesThePlotClean)
         w->CVCalcButton->click();
         EXPECT_TRUE(ran);
         EXPECT_EQ(w->QPImage->Picture, plain);
+        w->CancelButton->click();
+    });
+}
+
+// A left-button event at a point of the widget.
+QMouseEvent MouseAt(QEvent::Type type, QWidget* w, QPoint local)
+{
+    return QMouseEvent(type, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::LeftButton,
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+}
+
+TEST_F(QuickPlotWindowTest, InsetSelectionAndResizeLimits)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        w->InsetRadioButton->setChecked(true);
+        // A press and release without moving selects the inset and shows its handles.
+        QMouseEvent down = MouseAt(QEvent::MouseButtonPress, w->GraphLabel, QPoint(10, 10));
+        QMouseEvent up = MouseAt(QEvent::MouseButtonRelease, w->GraphLabel, QPoint(10, 10));
+        w->GraphLabel->Pressed(&down);
+        w->GraphLabel->Released(&up);
+        EXPECT_TRUE(w->GStart);
+        EXPECT_TRUE(w->SELabel->isVisible());
+        EXPECT_EQ(w->QPImage->Handles.size(), 4);
+        Shot(w, "quickplot_inset_selected");
+        // Dragging the south-east corner to twice the width goes beyond 65 %: no drop, no change.
+        const QRect inset = w->GraphLabel->geometry();
+        const QPoint far = w->SELabel->mapFrom(
+            w->QPImage, inset.topLeft() + QPoint(2 * inset.width(), 2 * inset.height()));
+        QMouseEvent press = MouseAt(QEvent::MouseButtonPress, w->SELabel, QPoint(1, 1));
+        QMouseEvent move = MouseAt(QEvent::MouseMove, w->SELabel, far);
+        QMouseEvent release = MouseAt(QEvent::MouseButtonRelease, w->SELabel, far);
+        w->SELabel->Pressed(&press);
+        w->SELabel->Moved(&move);
+        EXPECT_EQ(w->SELabel->cursor().shape(), Qt::ForbiddenCursor);
+        w->SELabel->Released(&release);
+        EXPECT_EQ(QPWork.QPInsetSize, 50);
+        EXPECT_EQ(w->GraphLabel->geometry(), inset);
+        EXPECT_FALSE(w->SELabel->isVisible());
         w->CancelButton->click();
     });
 }

@@ -284,6 +284,16 @@ void TQELQVFPlot::ConnectControls()
     QPImage->Pressed = [this](QMouseEvent* e) { QPImageMouseDown(e); };
     QPImage->Moved = [this](QMouseEvent* e) { QPImageMouseMove(e); };
     QPImage->Released = [this](QMouseEvent* e) { QPImageMouseUp(e); };
+    GraphLabel->Pressed = [this](QMouseEvent* e) { GraphLabelMouseDown(e); };
+    GraphLabel->Moved = [this](QMouseEvent* e) { GraphLabelMouseMove(e); };
+    GraphLabel->Released = [this](QMouseEvent* e) { GraphLabelMouseUp(e); };
+    TQELQPHandle* corners[4] = { NWLabel, NELabel, SWLabel, SELabel };
+    for (int c = 0; c < 4; ++c) {
+        TQELQPHandle* h = corners[c];
+        h->Pressed = [this, c](QMouseEvent* e) { CornerMouseDown(e, c); };
+        h->Moved = [this, h](QMouseEvent* e) { CornerMouseMove(e, h); };
+        h->Released = [this, h](QMouseEvent* e) { CornerMouseUp(e, h); };
+    }
 }
 
 void TQELQVFPlot::FormCreate()

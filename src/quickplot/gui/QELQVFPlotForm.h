@@ -111,6 +111,8 @@ public:
     void DesignButtonClick();
     void GraphButtonClick();
     void UpdateQPopup();
+    // Hides the inset's outline and corner handles.
+    void RemoveInsetRect();
     void HelpButtonClick();
     // A stroke with the recogniser's gesture name and its box in image pixels; the pop-up opens at End.
     void DispatchGesture(const QString& Name, const QRect& Box, const QPoint& End);
@@ -218,6 +220,14 @@ private:
     void QPImageMouseMove(QMouseEvent* e);
     void QPImageMouseUp(QMouseEvent* e);
     void StepCVMax(bool Up, double Fraction);
+    void ShowInsetHandles();
+    void GraphLabelMouseDown(QMouseEvent* e);
+    void GraphLabelMouseMove(QMouseEvent* e);
+    void GraphLabelMouseUp(QMouseEvent* e);
+    void CornerMouseDown(QMouseEvent* e, int Corner);
+    void CornerMouseMove(QMouseEvent* e, QWidget* Handle);
+    void CornerMouseUp(QMouseEvent* e, QWidget* Handle);
+    int FCorner = 0;
     void SwapDialogDecimals(QChar OldSep, QChar NewSep);
 
     TQELDataGrid* FGrid = nullptr;

@@ -320,6 +320,10 @@ void TQELQVFPlot::QPLabelMouseDown(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     GestureTracking = false;
+    if (GStart) {
+        RemoveInsetRect();
+        GStart = false;
+    }
     QPLabel->setCursor(Qt::ClosedHandCursor);
     LRect = QPLabel->geometry();
     QPImage->Outlines = { LRect };
@@ -381,10 +385,176 @@ void TQELQVFPlot::QPLabelMouseUp(QMouseEvent* e)
     });
 }
 
+// --- the inset panel ---
+
+namespace {
+
+// A point of the image as base-panel data values (negative offsets count as 0).
+void DataAt(const QPoint& p, double& x, double& y)
+{
+    const qel::QuickPlotGeometry& g = qel::QPGeometry();
+    const qel::QuickPlotLayout& L = g.L;
+    const double dx = std::max(0, p.x() - L.PlotX0);
+    const double dy = std::max(0, L.PlotY0 - p.y());
+    x = g.XValueAt(dx);
+    y = L.YLog ? L.YMin * std::pow(10.0, (dy - L.YGap) / L.YScale) : dy / L.YScale;
+}
+
+} // namespace
+
+void TQELQVFPlot::ShowInsetHandles()
+{
+    const QRect r = GraphLabel->geometry();
+    const int side = std::max(2, QPImage->width() / 60);
+    const int pen = 1;
+    const QRect nw(r.left() + pen, r.top() + pen, side, side);
+    const QRect ne(r.x() + r.width() - side, r.top() + pen, side, side);
+    const QRect sw(r.left() + pen, r.y() + r.height() - side, side, side);
+    const QRect se(r.x() + r.width() - side, r.y() + r.height() - side, side, side);
+    NWLabel->setGeometry(nw);
+    NELabel->setGeometry(ne);
+    SWLabel->setGeometry(sw);
+    SELabel->setGeometry(se);
+    NWLabel->setCursor(Qt::SizeFDiagCursor);
+    SELabel->setCursor(Qt::SizeFDiagCursor);
+    NELabel->setCursor(Qt::SizeBDiagCursor);
+    SWLabel->setCursor(Qt::SizeBDiagCursor);
+    QPImage->Handles = { nw, ne, sw, se };
+    QPImage->Outlines = { r };
+    for (TQELQPHandle* h : { NWLabel, NELabel, SWLabel, SELabel }) {
+        h->show();
+        h->raise();
+    }
+    QPImage->update();
+}
+
+void TQELQVFPlot::RemoveInsetRect()
+{
+    QPImage->Handles.clear();
+    QPImage->Outlines.clear();
+    for (TQELQPHandle* h : { NWLabel, NELabel, SWLabel, SELabel })
+        h->hide();
+    QPImage->update();
+}
+
+void TQELQVFPlot::GraphLabelMouseDown(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    GestureTracking = false;
+    if (!GStart) {
+        LRect = GraphLabel->geometry();
+        ShowInsetHandles();
+    }
+    GraphLabel->setCursor(Qt::ClosedHandCursor);
+    const QPoint pos = e->position().toPoint();
+    LOffX = StartOffX = pos.x();
+    LOffY = StartOffY = pos.y();
+    GStart = false;
+    GStartDrag = true;
+}
+
+void TQELQVFPlot::GraphLabelMouseMove(QMouseEvent* e)
+{
+    if (!GStartDrag && !GDrag)
+        return;
+    const QPoint pos = e->position().toPoint();
+    if (pos.x() == LOffX && pos.y() == LOffY)
+        return;
+    LRect.translate(pos.x() - LOffX, pos.y() - LOffY);
+    QPImage->Outlines = { GraphLabel->geometry(), LRect };
+    QPImage->update();
+    GraphLabel->setCursor(qel::DropInside(LRect, InsetArea) ? Qt::ClosedHandCursor : Qt::ForbiddenCursor);
+    LOffX = pos.x();
+    LOffY = pos.y();
+    GStartDrag = false;
+    GDrag = true;
+}
+
+void TQELQVFPlot::GraphLabelMouseUp(QMouseEvent* e)
+{
+    GraphLabel->setCursor(Qt::OpenHandCursor);
+    const QPoint pos = e->position().toPoint();
+    if (GStartDrag) {
+        // A press without a move selects the inset.
+        GStartDrag = false;
+        GStart = true;
+        return;
+    }
+    if (!GDrag)
+        return;
+    GDrag = false;
+    RemoveInsetRect();
+    if (!qel::DropInside(LRect, InsetArea) || pos == QPoint(StartOffX, StartOffY))
+        return;
+    const QRect dropped = LRect;
+    GuardedRedraw([dropped, this] {
+        DataAt(QPoint(dropped.left(), dropped.y() + dropped.height()), QPWork.QPInsetX, QPWork.QPInsetY);
+        DisplayInset();
+    });
+}
+
+void TQELQVFPlot::CornerMouseDown(QMouseEvent* e, int Corner)
+{
+    if (e->button() != Qt::LeftButton || !GStart)
+        return;
+    FCorner = Corner;
+    const QPoint pos = e->position().toPoint();
+    LOffX = StartOffX = pos.x();
+    LOffY = StartOffY = pos.y();
+    GStart = false;
+    GStartSize = true;
+    const QRect r = GraphLabel->geometry();
+    const qel::QPResizeLimits l = qel::InsetResizeLimits(r.width(), r.height(), QPWork.QPInsetSize);
+    MinRWid = l.MinW;
+    MaxRWid = l.MaxW;
+    MinRHgt = l.MinH;
+    MaxRHgt = l.MaxH;
+    LRect = r;
+}
+
+void TQELQVFPlot::CornerMouseMove(QMouseEvent* e, QWidget* Handle)
+{
+    if (!GStartSize && !GSize)
+        return;
+    const QPoint mouse = Handle->mapTo(QPImage, e->position().toPoint());
+    LRect = qel::ResizeInsetRect(GraphLabel->geometry(), static_cast<qel::QPCorner>(FCorner), mouse);
+    QPImage->Outlines = { GraphLabel->geometry(), LRect };
+    QPImage->update();
+    const bool valid = qel::InsetResizeValid(LRect, InsetArea, { MinRWid, MaxRWid, MinRHgt, MaxRHgt });
+    Handle->setCursor(valid ? Qt::CrossCursor : Qt::ForbiddenCursor);
+    GStartSize = false;
+    GSize = true;
+}
+
+void TQELQVFPlot::CornerMouseUp(QMouseEvent* e, QWidget* Handle)
+{
+    const bool sized = GSize;
+    GStartSize = GSize = false;
+    if (!sized)
+        return;
+    RemoveInsetRect();
+    GStart = false;
+    const bool valid = qel::InsetResizeValid(LRect, InsetArea, { MinRWid, MaxRWid, MinRHgt, MaxRHgt });
+    if (!valid || Handle->mapTo(QPImage, e->position().toPoint()) == QPoint(StartOffX, StartOffY))
+        return;
+    const QRect resized = LRect;
+    const int width = GraphLabel->width();
+    GuardedRedraw([resized, width, this] {
+        QPWork.QPInsetSize = qel::InsetSizeAfterResize(resized.width(), width, QPWork.QPInsetSize);
+        DataAt(QPoint(resized.left(), resized.y() + resized.height()), QPWork.QPInsetX, QPWork.QPInsetY);
+        DisplayInset();
+    });
+}
+
 // --- strokes ---
 
 void TQELQVFPlot::QPImageMouseDown(QMouseEvent* e)
 {
+    if (GStart) {
+        RemoveInsetRect();
+        GStart = false;
+    }
     GestureTracking = true;
     StrokePoints = { e->position() };
     StrokeEnd = e->position().toPoint();
