@@ -17,7 +17,8 @@
     X(QPVarData)                                                                                             \
     X(QPSDData)                                                                                              \
     X(QPCVData)                                                                                              \
-    X(QPVarCI) X(QPSDCI) X(QPCVCI) X(QPVarMinorX) X(QPSDMinorX) X(QPCVMinorX) X(QPVarMinorY) X(QPSDMinorY)   \
+    X(QPVarCI)                                                                                               \
+    X(QPSDCI) X(QPCVCI) X(QPVarMinorX) X(QPSDMinorX) X(QPCVMinorX) X(QPVarMinorY) X(QPSDMinorY)              \
         X(QPCVMinorY) X(QPVarPlotTitle) X(QPSDPlotTitle) X(QPCVPlotTitle) X(QPVarPlotLabel) X(QPSDPlotLabel) \
             X(QPCVPlotLabel) X(QPVarDataSize) X(QPSDDataSize) X(QPCVDataSize) X(QPVarCIStyle) X(QPSDCIStyle) \
                 X(QPCVCIStyle) X(QPVarLabelX) X(QPSDLabelX) X(QPCVLabelX) X(QPVarLabelY) X(QPSDLabelY)       \
@@ -32,8 +33,8 @@
     X(QPSDLabelY)                                                                                            \
     X(QPCVLabelX)                                                                                            \
     X(QPCVLabelY)                                                                                            \
-    X(QPInset) X(QPInsetSize) X(QPInsetX) X(QPInsetY) X(QPInsetTickSize) X(QPInsetAxisSize)                  \
-        X(QPInsetLabelSize)
+    X(QPInset)                                                                                               \
+    X(QPInsetSize) X(QPInsetX) X(QPInsetY) X(QPInsetTickSize) X(QPInsetAxisSize) X(QPInsetLabelSize)
 
 // The seven settings of the inset layout.
 #define QEL_QP_INSET_ONLY_FIELDS(X)                                                                          \

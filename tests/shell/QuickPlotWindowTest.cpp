@@ -7,6 +7,7 @@
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "quickplot/gui/QELOverrideQPTempForm.h"
 #include "quickplot/gui/QELQPGraphForm.h"
 #include "quickplot/gui/QELQPGroupForm.h"
 #include "quickplot/gui/QELQPInsetForms.h"
@@ -342,6 +343,33 @@ TEST_F(QuickPlotWindowTest, InsetSelectionAndResizeLimits)
         EXPECT_EQ(QPWork.QPInsetSize, 50);
         EXPECT_EQ(w->GraphLabel->geometry(), inset);
         EXPECT_FALSE(w->SELabel->isVisible());
+        w->CancelButton->click();
+    });
+}
+
+TEST_F(QuickPlotWindowTest, TemplateOverrideApplyThenCancel)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        const int aspect = WorkingTemplate.Aspect;
+        w->OverrideCheckBox->click();
+        EXPECT_TRUE(w->AdjustButton->isEnabled());
+        EXPECT_FALSE(w->TempBox->isEnabled());
+        bool ran = false;
+        qeltest::WhenModal<TQELOverrideQPTemp>([&](TQELOverrideQPTemp* d) {
+            ran = true;
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            d->AspectSpinEdit->SetValue(aspect == 100 ? 60 : 100);
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            Shot(d, "quickplot_override");
+            d->ApplyButton->click();
+            EXPECT_NE(WorkingTemplate.Aspect, aspect);
+            d->CancelButton->click();
+        });
+        w->AdjustButton->click();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(WorkingTemplate.Aspect, aspect);
         w->CancelButton->click();
     });
 }

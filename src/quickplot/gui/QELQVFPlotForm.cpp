@@ -13,6 +13,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
+#include "quickplot/QuickPlotTemplate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -614,8 +615,15 @@ void TQELQVFPlot::OverrideCheckBoxClick()
     if (on)
         return;
     GuardedRedraw([this] {
+        const TGraphTemplate saved = WorkingTemplate;
+        const TColor savedColour = qel::QPPaint().VFColor;
         LoadTemplate(TempBox->currentIndex());
-        RedrawByType();
+        const qel::QuickPlotPaintState& p = qel::QPPaint();
+        const qel::QPShownFlags shown { p.DataInRange, p.CurveInRange, p.CIAvailable, p.InsetDataInRange,
+            p.InsetCurveInRange, p.InsetCIAvailable };
+        if (qel::TemplateGraphChanged({ saved, savedColour }, { WorkingTemplate, p.VFColor }, QPWork,
+                QPGraphType, shown, WorkingTemplate.Mono, p.DecimalChar, qel::DecimalSeparator()))
+            RedrawByType();
     });
     TempBox->setFocus();
 }

@@ -1,6 +1,8 @@
 // The quick plot window's interaction: graph type, CV maximum, output, calculator, pop-up menu,
 // label dragging and strokes.
 #include "quickplot/QuickPlotInteraction.h"
+#include "quickplot/gui/QELOverrideQPTempForm.h"
+#include "quickplot/gui/QELQPGroupForm.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 
 #include "numeric/StrokeRecogniser.h"
@@ -139,7 +141,8 @@ void TQELQVFPlot::ApplyGraphTypeControls()
 
 void TQELQVFPlot::VarRadioButtonClick()
 {
-    if (Tag == 0)
+    // The group and override dialogs switch the type themselves.
+    if (Tag == 0 || QELQPGroup || QELOverrideQPTemp)
         return;
     const int checked = VarRadioButton->isChecked() ? 1
         : SDRadioButton->isChecked()                ? 2
@@ -296,11 +299,6 @@ double QuickPlotCalculatorStartCV(double AxisTop, double GlobMinCV, double GlobM
         : AxisTop > GlobMinCV       ? (AxisTop + GlobMinCV) / 2
                                     : AxisTop / 2;
     return cv >= 95 ? 95 : cv;
-}
-
-void TQELQVFPlot::AdjustButtonClick()
-{
-    // The override dialog is opened by its own driver once it is in place.
 }
 
 void TQELQVFPlot::GroupButtonClick()
