@@ -13,6 +13,8 @@
 #include "quickplot/gui/QELQPInsetForms.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "settings/ProcGlobals.h"
+#include "summaries/PrintJobs.h"
+#include "summaries/gui/QELPrinting.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELCalculatorForm.h"
 
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -372,6 +375,43 @@ TEST_F(QuickPlotWindowTest, TemplateOverrideApplyThenCancel)
         EXPECT_EQ(WorkingTemplate.Aspect, aspect);
         w->CancelButton->click();
     });
+}
+
+TEST_F(QuickPlotWindowTest, BothPlotsPrintToPdf)
+{
+    // 100 % on 600 dpi: a graph 4200 wide at 600 units per inch, fonts at 100 %.
+    const qel::GraphPrintScale scale = qel::PrintScaleFor(100, 600, 600);
+    EXPECT_EQ(scale.GWid, 4200);
+    EXPECT_EQ(scale.PPI, 600);
+    EXPECT_EQ(scale.PScale, 100);
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    const qel::ScopedPrinterRef scoped(printer);
+    qel::SetSystemPrinterPresence([] { return false; });
+    const QString one = folder.file(QStringLiteral("one.pdf")),
+                  inset = folder.file(QStringLiteral("inset.pdf"));
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        const TGraphTemplate before = WorkingTemplate;
+        qel::SetPdfOutputFile(one);
+        PrintJobKind = 7;
+        qel::PrintQPlot(4);
+        EXPECT_EQ(PrintJobKind, 7);
+        w->InsetRadioButton->setChecked(true);
+        qel::SetPdfOutputFile(inset);
+        PrintJobKind = 7;
+        qel::PrintInset(4);
+        EXPECT_EQ(PrintJobKind, 7);
+        EXPECT_EQ(WorkingTemplate.TickSize, before.TickSize); // the inset's font sizes are undone
+        w->CancelButton->click();
+    });
+    qel::SetPdfOutputFile(QString());
+    qel::SetSystemPrinterPresence({});
+    PrintJobKind = 0;
+    EXPECT_GT(QFileInfo(one).size(), 1000);
+    EXPECT_GT(QFileInfo(inset).size(), 1000);
 }
 
 } // namespace
