@@ -375,8 +375,29 @@ void TQELQVFPlot::CheckFormSize()
     }
     const bool decimalChanged = WorkingTemplate.DecSep == QLatin1String("S")
         && qel::DecimalSeparator() != qel::QPPaint().DecimalChar;
-    if (Tag > 0 && (resized || decimalChanged))
-        RedrawByType();
+    if (Tag > 0 && (resized || decimalChanged)) {
+        if (!DialogNumbers.Panels.isEmpty()) {
+            // With the CV calculator open the picture is drawn without its lines, which follow.
+            if (CVLineSettings.LinesShown) {
+                CVLineSettings.RetainOnExit = false;
+                struct Retain {
+                    ~Retain() { CVLineSettings.RetainOnExit = true; }
+                } retain;
+                DisplayQP();
+            } else {
+                DisplayQP();
+            }
+            const qel::QuickPlotPaintState& st = qel::QPPaint();
+            const TGraphTemplate& t = WorkingTemplate;
+            if (st.DataInRange && st.CurveInRange && QPWork.QPCVData && t.DataOnTop && t.VFWid > 0 && !t.Mono
+                && qel::QPGeometry().L.NCurvePts > 0)
+                VFRedraw();
+            CVMeanImage = QPImage->Picture;
+            UpdateCVMean();
+        } else {
+            RedrawByType();
+        }
+    }
     if (resized)
         FormCentre();
 }
