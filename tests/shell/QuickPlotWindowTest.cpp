@@ -414,4 +414,37 @@ TEST_F(QuickPlotWindowTest, BothPlotsPrintToPdf)
     EXPECT_GT(QFileInfo(inset).size(), 1000);
 }
 
+TEST_F(QuickPlotWindowTest, StrokesByGestureName)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        w->CVRadioButton->setChecked(true);
+        w->CVmaxComboBox->setCurrentIndex(qel::CVMaxIndex(80));
+        const qel::QuickPlotLayout& L = qel::QPGeometry().L;
+        const int band = qel::QPPaint().GestureBand;
+        const QRect beside(
+            QPoint(L.PlotX0 - band / 2, L.PlotY0 - L.PlotHgt + 10), QPoint(L.PlotX0 - 2, L.PlotY0 - 10));
+        w->DispatchGesture(QStringLiteral("sgiUp"), beside, beside.center());
+        EXPECT_EQ(QPWork.QPCVMax, 100);
+        EXPECT_EQ(w->CVmaxComboBox->currentText(), QStringLiteral("100"));
+        w->DispatchGesture(QStringLiteral("sgiDown"), beside, beside.center());
+        EXPECT_LT(QPWork.QPCVMax, 100);
+        // A circle inside the plot toggles the CV data.
+        const QRect inside(
+            QPoint(L.PlotX0 + 20, L.PlotY0 - L.PlotHgt + 20), QPoint(L.PlotX0 + 80, L.PlotY0 - 20));
+        const bool data = QPWork.QPCVData;
+        w->DispatchGesture(QStringLiteral("sgiCircle"), inside, inside.center());
+        EXPECT_NE(QPWork.QPCVData, data);
+        // On the inset plot the same stroke only beeps.
+        w->InsetRadioButton->setChecked(true);
+        const int beeps = messages.beeps;
+        const qel::QuickPlotLayout& B = qel::QPGeometry().L;
+        const QRect baseInside(QPoint(B.PlotX0 + 20, B.PlotY0 - 80), QPoint(B.PlotX0 + 60, B.PlotY0 - 20));
+        w->DispatchGesture(QStringLiteral("sgiCircle"), baseInside, baseInside.center());
+        EXPECT_EQ(messages.beeps, beeps + 1);
+        w->CancelButton->click();
+    });
+}
+
 } // namespace
