@@ -15,6 +15,7 @@
 #include "numeric/CheckedMath.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/SmallRoutines.h"
+#include "quickplot/gui/QELQVFPlotForm.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/ProcGlobals.h"
 #include "shell/QELMainForm.h"
@@ -405,6 +406,9 @@ void PrepareQuickPlotSettings(
 
 } // namespace qel
 
+// The quick plot's CV calculator (QELMainFormQuickPlot.cpp).
+void InstallQuickPlotCalculator();
+
 void TQELMain::SSQVFPlotsSBClick()
 {
     BeginCommand(this, "SSQVFPlotsSB");
@@ -436,11 +440,26 @@ void TQELMain::SSQVFPlotsSBClick()
         return;
     }
     qel::PrepareQuickPlotSettings(CurrentVF, sets.UMin, sets.UMax, sets.UMinPositive, sets.NSets);
+    if (QPUserPrefs && CurrentVF.SelModel == 1 && !CurrentVF.OfferLine)
+        CurrentVF.SelModel = 2;
+    qel::QuickPlotHost().BeepOnInformation = [] { return BeepOnInformation; };
+    InstallQuickPlotCalculator();
+    TQELQVFPlot window(this, g);
+    const QMetaObject::Connection decimal
+        = connect(this, &TQELMain::decimalSeparatorChanging, &window, &TQELQVFPlot::UpdateDecimalTo);
+    window.setWindowTitle(
+        QStringLiteral(" Quick variance function plots for file ") + QFileInfo(g->FileName).fileName());
+    window.Tag = 1;
+    window.DisplayQP();
     bar.Finish();
+    QApplication::processEvents();
+    setEnabled(true);
+    DefaultCursor();
+    window.exec();
+    disconnect(decimal);
+    setEnabled(false);
+    update();
     ending();
-    // The quick-plot window is not in the program yet. Its Cancel restores the selected model, so
-    // the switch from the straight line to model 2 waits for it.
-    NotAvailableYet(QStringLiteral("SSQVFPlotsSBClick"));
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/ProgramFolder.h"
 #include "estimation/QELEstSummary.h"
 #include "graph/gui/QELGraphForm.h"
+#include "quickplot/gui/QELQVFPlotForm.h"
 #include "estimation/gui/EstimationEntries.h"
 #include "shell/SummaryHooks.h"
 #include "summaries/gui/QELEstSum.h"
@@ -169,6 +170,8 @@ void TQELMain::CheckSystemSettings()
     if (QELGraph && QELGraph->Tag() != 0)
         QELGraph->CheckFormSize();
     qel::CheckGraphTemplatesFormSize();
+    if (QELQVFPlot)
+        QELQVFPlot->CheckFormSize();
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
         LocaleChars[2] = SystemDateSeparator();
@@ -196,6 +199,10 @@ void TQELMain::FormResize()
     if (QELProfBrowse)
         QELProfBrowse->update();
     qel::CheckGraphTemplatesFormSize();
+    if (QELQVFPlot) {
+        QELQVFPlot->UpdateDecimal();
+        QELQVFPlot->CheckFormSize();
+    }
 }
 
 void TQELMain::OpenStartDocument(const QString& startArgument)

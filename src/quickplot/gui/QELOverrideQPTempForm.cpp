@@ -1,0 +1,563 @@
+#include "quickplot/gui/QELOverrideQPTempForm.h"
+
+#include "grid/gui/QELSpinEdit.h"
+#include "numeric/gui/FontsGui.h"
+#include "numeric/gui/QELFullColorDialogForm.h"
+#include "platform/FormatSettings.h"
+#include "platform/ProgramState.h"
+#include "platform/gui/ContextHelp.h"
+#include "platform/gui/FontChooserDialog.h"
+#include "quickplot/QuickPlotTemplate.h"
+#include "quickplot/gui/QELQVFPlotForm.h"
+#include "settings/ProcGlobals.h"
+#include "settings/SettingsFiles.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+TQELOverrideQPTemp* QELOverrideQPTemp = nullptr;
+
+namespace {
+
+[[maybe_unused]] const bool OverrideResetRegistered
+    = (qel::RegisterStateReset([] { QELOverrideQPTemp = nullptr; }), true);
+
+TGraphTemplate SavedTemplate;
+TColor SavedVFColor = 0;
+
+template <class W> W* Place(W* w, int x, int y, int width, int height)
+{
+    w->setGeometry(x, y, width, height);
+    return w;
+}
+
+TQELSpinEdit* Spin(QWidget* parent, int min, int max, int x, int y)
+{
+    auto* e = Place(new TQELSpinEdit(parent), x, y, 56, 24);
+    e->SetMinValue(min);
+    e->SetMaxValue(max);
+    e->SetMaxLength(3);
+    e->setReadOnly(true);
+    return e;
+}
+
+QFont TemplateFont(const QString& family, TFontStyles style, int size)
+{
+    QFont f(family);
+    f.setPointSize(std::max(1, size));
+    f.setBold(style.testFlag(fsBold));
+    f.setItalic(style.testFlag(fsItalic));
+    f.setUnderline(style.testFlag(fsUnderline));
+    f.setStrikeOut(style.testFlag(fsStrikeOut));
+    return f;
+}
+
+TFontStyles StylesOf(const QFont& f)
+{
+    TFontStyles s;
+    if (f.bold())
+        s |= fsBold;
+    if (f.italic())
+        s |= fsItalic;
+    if (f.underline())
+        s |= fsUnderline;
+    if (f.strikeOut())
+        s |= fsStrikeOut;
+    return s;
+}
+
+qel::QPShownFlags ShownNow()
+{
+    const qel::QuickPlotPaintState& p = qel::QPPaint();
+    return { p.DataInRange, p.CurveInRange, p.CIAvailable, p.InsetDataInRange, p.InsetCurveInRange,
+        p.InsetCIAvailable };
+}
+
+bool Changed(
+    const TGraphTemplate& oldT, TColor oldVF, const TGraphTemplate& newT, TColor newVF, int graphType)
+{
+    return qel::TemplateGraphChanged({ oldT, oldVF }, { newT, newVF }, QPWork, graphType, ShownNow(),
+        WorkingTemplate.Mono, qel::QPPaint().DecimalChar, qel::DecimalSeparator());
+}
+
+QIcon ColourIcon(TColor c)
+{
+    QPixmap pm(16, 16);
+    pm.fill(qel::ToQColor(c));
+    return QIcon(pm);
+}
+
+} // namespace
+
+TQELOverrideQPTemp::TQELOverrideQPTemp(TQELQVFPlot* Owner)
+    : QDialog(Owner)
+    , FWindow(Owner)
+{
+    setWindowTitle(QStringLiteral(" Override a Template"));
+    setFixedSize(560, 470);
+    QGroupBox* colours = Place(new QGroupBox(QStringLiteral(" Graph &Colors "), this), 10, 8, 540, 120);
+    MonoCheckBox = Place(new QCheckBox(QStringLiteral("Monochrome"), colours), 12, 22, 120, 22);
+    BGColorButton = Place(new QPushButton(QStringLiteral("Background"), colours), 12, 50, 100, 26);
+    GraphColorButton = Place(new QPushButton(QStringLiteral("Graph"), colours), 116, 50, 80, 26);
+    TitleColorButton = Place(new QPushButton(QStringLiteral("Title"), colours), 12, 82, 100, 26);
+    LabelColorButton = Place(new QPushButton(QStringLiteral("Label"), colours), 116, 82, 80, 26);
+    QGroupBox* vf
+        = Place(new QGroupBox(QStringLiteral(" &Variance Function Color "), colours), 210, 14, 320, 98);
+    GColorsComboBox = Place(new QComboBox(vf), 10, 24, 70, 26);
+    GColorsComboBox->setMaxVisibleItems(12);
+    Place(new QLabel(QStringLiteral("Apply Color To:"), vf), 92, 20, 110, 20);
+    DataCheckBox = Place(new QCheckBox(QStringLiteral("Data"), vf), 92, 42, 70, 20);
+    VFCheckBox = Place(new QCheckBox(QStringLiteral("Variance Function"), vf), 166, 42, 150, 20);
+    CICheckBox = Place(new QCheckBox(QStringLiteral("Confidence Intervals"), vf), 92, 66, 170, 20);
+    OnTopCheckBox = Place(new QCheckBox(QStringLiteral("Plot Data on Top"), vf), 10, 66, 80, 20);
+    OnTopCheckBox->setGeometry(10, 70, 80, 20);
+    OnTopCheckBox->setText(QStringLiteral("On Top"));
+
+    QGroupBox* fonts = Place(new QGroupBox(QStringLiteral(" Graph &Fonts "), this), 10, 134, 540, 60);
+    TickFontButton = Place(new QPushButton(QStringLiteral("Tick Labels"), fonts), 12, 22, 120, 26);
+    AxisFontButton = Place(new QPushButton(QStringLiteral("Axis Labels"), fonts), 140, 22, 120, 26);
+    TitleFontButton = Place(new QPushButton(QStringLiteral("Title"), fonts), 268, 22, 120, 26);
+    LabelFontButton = Place(new QPushButton(QStringLiteral("Label"), fonts), 396, 22, 120, 26);
+
+    QLabel* widths = Place(new QLabel(QStringLiteral("Graph Line &Widths:"), this), 14, 206, 130, 20);
+    Place(new QLabel(QStringLiteral("Axes:"), this), 150, 206, 40, 20);
+    AxesWidthSpinEdit = Spin(this, 1, 10, 190, 204);
+    Place(new QLabel(QStringLiteral("Function Line Width:"), this), 260, 206, 140, 20);
+    VFWidthSpinEdit = Spin(this, 0, 10, 404, 204);
+    widths->setBuddy(AxesWidthSpinEdit);
+    QGroupBox* decimal = Place(new QGroupBox(QStringLiteral(" &Decimal "), this), 10, 236, 260, 50);
+    SysRadioButton = Place(new QRadioButton(QStringLiteral("System"), decimal), 10, 22, 76, 20);
+    PeriodRadioButton = Place(new QRadioButton(QStringLiteral("Period"), decimal), 90, 22, 76, 20);
+    CommaRadioButton = Place(new QRadioButton(QStringLiteral("Comma"), decimal), 170, 22, 80, 20);
+    QLabel* ratio = Place(new QLabel(QStringLiteral("&Y/X Ratio (%):"), this), 284, 250, 110, 20);
+    AspectSpinEdit = Spin(this, 50, 100, 404, 248);
+    ratio->setBuddy(AspectSpinEdit);
+    QLabel* refStyle = Place(new QLabel(QStringLiteral("&Reference Line Style:"), this), 14, 298, 150, 20);
+    RefStyleComboBox = Place(new QComboBox(this), 170, 294, 100, 26);
+    refStyle->setBuddy(RefStyleComboBox);
+    RefStyleComboBox->addItems(
+        { QStringLiteral("Dashed"), QStringLiteral("Dotted"), QStringLiteral("Solid") });
+    QGroupBox* lengths
+        = Place(new QGroupBox(QStringLiteral(" Tick Mark &Lengths "), this), 284, 284, 266, 50);
+    Place(new QLabel(QStringLiteral("Major:"), lengths), 10, 22, 50, 20);
+    MajorSpinEdit = Spin(lengths, 1, 10, 60, 20);
+    Place(new QLabel(QStringLiteral("Minor:"), lengths), 130, 22, 50, 20);
+    MinorSpinEdit = Spin(lengths, 1, 10, 180, 20);
+    QGroupBox* plots
+        = Place(new QGroupBox(QStringLiteral(" Variance Function &Plots "), this), 10, 340, 540, 52);
+    Place(new QLabel(QStringLiteral("Y-Axis Labels:"), plots), 10, 22, 96, 20);
+    YVarEdit = Place(new QLineEdit(plots), 110, 20, 136, 24);
+    YSDEdit = Place(new QLineEdit(plots), 252, 20, 136, 24);
+    YCVEdit = Place(new QLineEdit(plots), 394, 20, 136, 24);
+    for (QLineEdit* e : { YVarEdit, YSDEdit, YCVEdit })
+        e->setMaxLength(30);
+
+    QGroupBox* type = Place(new QGroupBox(QStringLiteral(" &Graph Type "), this), 104, 398, 346, 30);
+    type->setGeometry(104, 398, 346, 30);
+    VarRadioButton = Place(new QRadioButton(QStringLiteral("Variance"), this), 112, 402, 80, 20);
+    SDRadioButton = Place(new QRadioButton(QStringLiteral("SD"), this), 196, 402, 50, 20);
+    CVRadioButton = Place(new QRadioButton(QStringLiteral("CV (%)"), this), 250, 402, 80, 20);
+    InsetRadioButton = Place(new QRadioButton(QStringLiteral("Inset Plot"), this), 334, 402, 100, 20);
+    type->hide();
+    ApplyButton = Place(new QPushButton(QStringLiteral("&Apply"), this), 10, 398, 84, 28);
+    OKButton = Place(new QPushButton(QStringLiteral("&OK"), this), 60, 434, 100, 28);
+    CancelButton = Place(new QPushButton(QStringLiteral("Cancel"), this), 230, 434, 100, 28);
+    HelpButton = Place(new QPushButton(QStringLiteral("&Help"), this), 400, 434, 100, 28);
+    for (QPushButton* b : { ApplyButton, OKButton, CancelButton, HelpButton })
+        b->setAutoDefault(false);
+    qel::InstallContextHelp(this, 4282);
+
+    const auto update = [this] { ApplyUpdate(); };
+    for (TQELSpinEdit* e : { AxesWidthSpinEdit, AspectSpinEdit, VFWidthSpinEdit, MinorSpinEdit })
+        connect(e, &QLineEdit::textChanged, this, update);
+    connect(MajorSpinEdit, &QLineEdit::textChanged, this, [this] {
+        MinorSpinEdit->SetMaxValue(MajorSpinEdit->GetValue());
+        if (MinorSpinEdit->GetValue() > MajorSpinEdit->GetValue())
+            MinorSpinEdit->SetValue(MajorSpinEdit->GetValue());
+        ApplyUpdate();
+    });
+    for (QLineEdit* e : { YVarEdit, YSDEdit, YCVEdit })
+        connect(e, &QLineEdit::textChanged, this, update);
+    for (QRadioButton* b : { SysRadioButton, PeriodRadioButton, CommaRadioButton })
+        connect(b, &QRadioButton::clicked, this, update);
+    connect(RefStyleComboBox, &QComboBox::currentIndexChanged, this, update);
+    connect(GColorsComboBox, &QComboBox::currentIndexChanged, this, update);
+    connect(OnTopCheckBox, &QCheckBox::clicked, this, update);
+    for (QCheckBox* c : { DataCheckBox, VFCheckBox, CICheckBox })
+        connect(c, &QCheckBox::clicked, this, [this] {
+            if (Tag == 0)
+                return;
+            UpdateColourControls();
+            ApplyUpdate();
+        });
+    connect(MonoCheckBox, &QCheckBox::clicked, this, [this] {
+        if (Tag == 0)
+            return;
+        UpdateColourControls();
+        UpdateQP();
+    });
+    connect(
+        BGColorButton, &QPushButton::clicked, this, [this] { ColourButton(WorkingTemplate.BGColor, true); });
+    connect(GraphColorButton, &QPushButton::clicked, this,
+        [this] { ColourButton(WorkingTemplate.GraphColor, true); });
+    connect(TitleColorButton, &QPushButton::clicked, this,
+        [this] { ColourButton(WorkingTemplate.TitleColor, true); });
+    connect(LabelColorButton, &QPushButton::clicked, this,
+        [this] { ColourButton(WorkingTemplate.LabelColor, true); });
+    connect(TickFontButton, &QPushButton::clicked, this, [this] { FontButton(1); });
+    connect(AxisFontButton, &QPushButton::clicked, this, [this] { FontButton(2); });
+    connect(TitleFontButton, &QPushButton::clicked, this, [this] { FontButton(3); });
+    connect(LabelFontButton, &QPushButton::clicked, this, [this] { FontButton(4); });
+    for (QRadioButton* b : { VarRadioButton, SDRadioButton, CVRadioButton, InsetRadioButton })
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                GraphTypeClick();
+        });
+    connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(4282, this); });
+}
+
+void TQELOverrideQPTemp::Fill()
+{
+    TGraphTemplate& t = WorkingTemplate;
+    AxesWidthSpinEdit->SetValue(t.LineWid);
+    (t.DecSep == QLatin1String("S")          ? SysRadioButton
+            : t.DecSep == QLatin1String("P") ? PeriodRadioButton
+                                             : CommaRadioButton)
+        ->setChecked(true);
+    AspectSpinEdit->SetValue(t.Aspect);
+    RefStyleComboBox->setCurrentIndex(std::clamp(t.UnusedInt1, 0, 2));
+    MajorSpinEdit->SetValue(t.MajorLen);
+    MinorSpinEdit->SetMaxValue(t.MajorLen);
+    if (t.MajorLen < t.MinorLen) {
+        t.MinorLen = t.MajorLen;
+        SavedTemplate.MinorLen = SavedTemplate.MajorLen;
+    }
+    MinorSpinEdit->SetValue(t.MinorLen);
+    VFWidthSpinEdit->SetValue(t.VFWid);
+    YVarEdit->setText(t.VarYLabel);
+    YSDEdit->setText(t.SDYLabel);
+    YCVEdit->setText(t.CVYLabel);
+    MonoCheckBox->setChecked(t.Mono);
+    FColors = t.Colors;
+    GColorsComboBox->clear();
+    int selected = -1;
+    for (int k = 0; k < 12; ++k) {
+        GColorsComboBox->addItem(ColourIcon(t.Colors[k]), QString::number(ColorToIndex(t.Colors[k])));
+        if (selected < 0 && t.Colors[k] == qel::QPPaint().VFColor)
+            selected = k;
+    }
+    if (selected < 0)
+        for (int k = 0; k < 12; ++k)
+            if (ColorToIndex(t.Colors[k]) == ColorToIndex(qel::QPPaint().VFColor)) {
+                selected = k;
+                break;
+            }
+    GColorsComboBox->setCurrentIndex(std::max(0, selected));
+    GColorsComboBox->setProperty("opened", std::max(0, selected));
+    OnTopCheckBox->setChecked(t.DataOnTop);
+    DataCheckBox->setChecked(t.DataColors);
+    VFCheckBox->setChecked(t.VFColors);
+    CICheckBox->setChecked(t.CIColors);
+    UpdateColourControls();
+    (QPGraphType == 1          ? VarRadioButton
+            : QPGraphType == 2 ? SDRadioButton
+            : QPGraphType == 3 ? CVRadioButton
+                               : InsetRadioButton)
+        ->setChecked(true);
+    ApplyButton->setEnabled(false);
+}
+
+void TQELOverrideQPTemp::UpdateColourControls()
+{
+    const bool on = !MonoCheckBox->isChecked();
+    for (QWidget* w : { static_cast<QWidget*>(TitleColorButton), static_cast<QWidget*>(LabelColorButton),
+             static_cast<QWidget*>(GColorsComboBox), static_cast<QWidget*>(DataCheckBox),
+             static_cast<QWidget*>(VFCheckBox), static_cast<QWidget*>(CICheckBox) })
+        w->setEnabled(on);
+    const int n = DataCheckBox->isChecked() + VFCheckBox->isChecked() + CICheckBox->isChecked();
+    OnTopCheckBox->setEnabled(on && n > 0 && n < 3);
+}
+
+TColor TQELOverrideQPTemp::ChosenVFColor() const
+{
+    // The item chosen at opening keeps the colour as it is (a colour outside the palette too).
+    const int i = GColorsComboBox->currentIndex();
+    if (i == GColorsComboBox->property("opened").toInt())
+        return qel::QPPaint().VFColor;
+    return i >= 0 && i < 12 ? FColors[static_cast<std::size_t>(i)] : qel::QPPaint().VFColor;
+}
+
+TGraphTemplate TQELOverrideQPTemp::Candidate() const
+{
+    TGraphTemplate t = WorkingTemplate;
+    t.Mono = MonoCheckBox->isChecked();
+    t.DataOnTop = OnTopCheckBox->isChecked();
+    t.DataColors = DataCheckBox->isChecked();
+    t.VFColors = VFCheckBox->isChecked();
+    t.CIColors = CICheckBox->isChecked();
+    t.LineWid = AxesWidthSpinEdit->GetValue();
+    t.DecSep = SysRadioButton->isChecked() ? QStringLiteral("S")
+        : PeriodRadioButton->isChecked()   ? QStringLiteral("P")
+                                           : QStringLiteral("C");
+    t.Aspect = AspectSpinEdit->GetValue();
+    t.UnusedInt1 = RefStyleComboBox->currentIndex();
+    t.MajorLen = MajorSpinEdit->GetValue();
+    t.MinorLen = MinorSpinEdit->GetValue();
+    t.VFWid = VFWidthSpinEdit->GetValue();
+    const auto label = [](const QLineEdit* e, const char* fallback) {
+        const QString s = e->text().trimmed();
+        return s.isEmpty() ? QString::fromLatin1(fallback) : s;
+    };
+    t.VarYLabel = label(YVarEdit, "Variance");
+    t.SDYLabel = label(YSDEdit, "SD");
+    t.CVYLabel = label(YCVEdit, "CV (%)");
+    return t;
+}
+
+int TQELOverrideQPTemp::DialogGraphType() const
+{
+    return VarRadioButton->isChecked() ? 1
+        : SDRadioButton->isChecked()   ? 2
+        : CVRadioButton->isChecked()   ? 3
+                                       : 4;
+}
+
+bool TQELOverrideQPTemp::GraphChanged() const
+{
+    return Changed(WorkingTemplate, qel::QPPaint().VFColor, Candidate(), ChosenVFColor(), DialogGraphType());
+}
+
+void TQELOverrideQPTemp::ApplyUpdate()
+{
+    if (Tag != 0)
+        ApplyButton->setEnabled(GraphChanged());
+}
+
+void TQELOverrideQPTemp::UpdateSettings()
+{
+    const TColor colour = ChosenVFColor();
+    WorkingTemplate = Candidate();
+    qel::QPPaint().VFColor = colour;
+}
+
+void TQELOverrideQPTemp::UpdateQP()
+{
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Ending {
+        TQELOverrideQPTemp* d;
+        ~Ending()
+        {
+            QApplication::processEvents();
+            d->setEnabled(true);
+            QApplication::restoreOverrideCursor();
+            if (d->ApplyButton->hasFocus())
+                d->OKButton->setFocus();
+            d->ApplyButton->setEnabled(false);
+        }
+    } ending { this };
+    UpdateSettings();
+    FWindow->RedrawByType();
+}
+
+void TQELOverrideQPTemp::Normalise()
+{
+    for (TQELSpinEdit* e :
+        { AxesWidthSpinEdit, VFWidthSpinEdit, MajorSpinEdit, MinorSpinEdit, AspectSpinEdit })
+        e->SetValue(std::clamp(e->GetValue(), e->MinValue(), e->MaxValue()));
+    const struct {
+        QLineEdit* e;
+        const char* fallback;
+    } labels[3] = { { YVarEdit, "Variance" }, { YSDEdit, "SD" }, { YCVEdit, "CV (%)" } };
+    for (const auto& l : labels) {
+        const QString t = l.e->text().trimmed();
+        l.e->setText(t.isEmpty() ? QString::fromLatin1(l.fallback) : t);
+    }
+}
+
+void TQELOverrideQPTemp::ApplyButtonClick()
+{
+    Normalise();
+    if (GraphChanged())
+        UpdateQP();
+    if (ApplyButton->hasFocus())
+        OKButton->setFocus();
+    ApplyButton->setEnabled(false);
+}
+
+void TQELOverrideQPTemp::ColourButton(TColor& Field, bool Redraw)
+{
+    TQELFullColorDialog dialog(this);
+    dialog.SelectInitialColor(Field);
+    if (dialog.exec() != QDialog::Accepted || dialog.SelectedColor() == Field)
+        return;
+    QApplication::processEvents();
+    Field = dialog.SelectedColor();
+    if (Redraw)
+        UpdateQP();
+}
+
+void TQELOverrideQPTemp::FontButton(int Slot)
+{
+    TGraphTemplate& t = WorkingTemplate;
+    QString* family = Slot == 1 ? &t.TickFont
+        : Slot == 2             ? &t.AxisFont
+        : Slot == 3             ? &t.TitleFont
+                                : &t.LabelFont;
+    int* size = Slot == 1 ? &t.TickSize : Slot == 2 ? &t.AxisSize : Slot == 3 ? &t.TitleSize : &t.LabelSize;
+    TFontStyles* style = Slot == 1 ? &t.TickStyle
+        : Slot == 2                ? &t.AxisStyle
+        : Slot == 3                ? &t.TitleStyle
+                                   : &t.LabelStyle;
+    const QString savedFamily = *family;
+    const int savedSize = *size;
+    const TFontStyles savedStyle = *style;
+    const int type = DialogGraphType() == 4 ? std::clamp(QPWork.QPInset / 10, 1, 3) : DialogGraphType();
+    const bool titleShown = type == 1 ? QPWork.QPVarPlotTitle
+        : type == 2                   ? QPWork.QPSDPlotTitle
+                                      : QPWork.QPCVPlotTitle;
+    const bool labelShown = QPWork.QPVarPlotLabel || QPWork.QPSDPlotLabel || QPWork.QPCVPlotLabel;
+    const bool redraw = Slot <= 2 || (Slot == 3 && titleShown) || (Slot == 4 && labelShown);
+    qel::FontChooserDialog dialog(this);
+    dialog.SetCurrentFont(TemplateFont(*family, *style, *size));
+    dialog.SetSizeRange(10, Slot == 1 ? 20 : 24);
+    dialog.SetLatinOnly(true);
+    const auto store = [=](const QFont& f) {
+        *family = FontFamilyName(f.family());
+        *size = f.pointSize();
+        *style = StylesOf(f);
+    };
+    if (redraw)
+        dialog.SetApplyHandler([this, store](const QFont& f) {
+            store(f);
+            UpdateSettings();
+            FWindow->RedrawByType();
+        });
+    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    dialog.SetPlacement([s, Slot](const QSize& size) {
+        return QPoint(
+            s.x() + s.width() - size.width(), Slot == 3 ? s.y() + s.height() - size.height() : s.y());
+    });
+    if (dialog.exec() == QDialog::Accepted) {
+        store(dialog.CurrentFont());
+    } else {
+        *family = savedFamily;
+        *size = savedSize;
+        *style = savedStyle;
+    }
+    if (redraw)
+        UpdateQP();
+}
+
+void TQELOverrideQPTemp::GraphTypeClick()
+{
+    if (Tag == 0)
+        return;
+    const int type = DialogGraphType();
+    QRadioButton* own = type == 1 ? FWindow->VarRadioButton
+        : type == 2               ? FWindow->SDRadioButton
+        : type == 3               ? FWindow->CVRadioButton
+                                  : FWindow->InsetRadioButton;
+    if (own->isChecked())
+        return;
+    setEnabled(false);
+    struct Ending {
+        TQELOverrideQPTemp* d;
+        ~Ending()
+        {
+            QApplication::processEvents();
+            d->setEnabled(true);
+            QApplication::restoreOverrideCursor();
+            d->ApplyButton->setEnabled(false);
+        }
+    } ending { this };
+    own->setChecked(true);
+    FWindow->CVmaxLabel->setEnabled(type == 3);
+    FWindow->CVmaxComboBox->setEnabled(type == 3);
+    FWindow->CVCalcButton->setEnabled(type == 3);
+    for (QPushButton* b : { FWindow->GroupButton, FWindow->GraphButton }) {
+        b->setVisible(type != 4);
+        b->setEnabled(type != 4);
+    }
+    for (QPushButton* b : { FWindow->DefineButton, FWindow->DesignButton }) {
+        b->setVisible(type == 4);
+        b->setEnabled(type == 4);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    UpdateSettings();
+    QPGraphType = type;
+    if (type <= 3)
+        qel::QPGeometry().BaseType = type;
+    FWindow->Tag = type;
+    FWindow->ResetLabels();
+    FWindow->RedrawByType();
+}
+
+void TQELOverrideQPTemp::done(int r)
+{
+    if (r == QDialog::Accepted)
+        Normalise();
+    QDialog::done(r);
+}
+
+// --- the window's driver ---
+
+void TQELQVFPlot::AdjustButtonClick()
+{
+    setEnabled(false);
+    SavedTemplate = WorkingTemplate;
+    SavedVFColor = qel::QPPaint().VFColor;
+    TQELOverrideQPTemp* d = nullptr;
+    struct Ending {
+        TQELQVFPlot* w;
+        TQELOverrideQPTemp*& d;
+        ~Ending()
+        {
+            delete d;
+            QELOverrideQPTemp = nullptr;
+            QApplication::processEvents();
+            w->setEnabled(true);
+        }
+    } ending { this, d };
+    d = new TQELOverrideQPTemp(this);
+    QELOverrideQPTemp = d;
+    d->Fill();
+    d->BGColorButton->setFocus();
+    int pos = d->width();
+    FormLeft(pos);
+    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    d->move(s.x() + pos, s.y() + (s.height() - d->height()) / 2);
+    d->Tag = 1;
+    QApplication::processEvents();
+    setEnabled(true);
+    const int r = d->exec();
+    setEnabled(false);
+    FormCentre();
+    repaint();
+    QApplication::processEvents();
+    if (r == QDialog::Accepted) {
+        const bool changed = d->GraphChanged();
+        d->UpdateSettings();
+        if (changed)
+            RedrawByType();
+        return;
+    }
+    const bool changed
+        = Changed(WorkingTemplate, qel::QPPaint().VFColor, SavedTemplate, SavedVFColor, QPGraphType);
+    WorkingTemplate = SavedTemplate;
+    qel::QPPaint().VFColor = SavedVFColor;
+    if (changed)
+        RedrawByType();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "numeric/ColorsAndFonts.h"
+#include "settings/GraphTemplateText.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TQELQVFPlot;
+class TQELSpinEdit;
+
+// Adjusts the working template for the quick plot on show; its opener restores it on Cancel.
+class TQELOverrideQPTemp : public QDialog {
+    Q_OBJECT
+public:
+    explicit TQELOverrideQPTemp(TQELQVFPlot* Owner);
+
+    int Tag = 0;
+    void Fill();
+    // WorkingTemplate with the controls' values, and the chosen function colour.
+    TGraphTemplate Candidate() const;
+    TColor ChosenVFColor() const;
+    int DialogGraphType() const;
+    bool GraphChanged() const;
+    void UpdateSettings();
+    void UpdateQP();
+    void ApplyButtonClick();
+    void ApplyUpdate();
+    void UpdateColourControls();
+
+    QCheckBox* MonoCheckBox = nullptr;
+    QPushButton* BGColorButton = nullptr;
+    QPushButton* GraphColorButton = nullptr;
+    QPushButton* TitleColorButton = nullptr;
+    QPushButton* LabelColorButton = nullptr;
+    QComboBox* GColorsComboBox = nullptr;
+    QCheckBox* DataCheckBox = nullptr;
+    QCheckBox* VFCheckBox = nullptr;
+    QCheckBox* CICheckBox = nullptr;
+    QCheckBox* OnTopCheckBox = nullptr;
+    QPushButton* TickFontButton = nullptr;
+    QPushButton* AxisFontButton = nullptr;
+    QPushButton* TitleFontButton = nullptr;
+    QPushButton* LabelFontButton = nullptr;
+    TQELSpinEdit* AxesWidthSpinEdit = nullptr;
+    QRadioButton* SysRadioButton = nullptr;
+    QRadioButton* PeriodRadioButton = nullptr;
+    QRadioButton* CommaRadioButton = nullptr;
+    TQELSpinEdit* AspectSpinEdit = nullptr;
+    QComboBox* RefStyleComboBox = nullptr;
+    TQELSpinEdit* MajorSpinEdit = nullptr;
+    TQELSpinEdit* MinorSpinEdit = nullptr;
+    TQELSpinEdit* VFWidthSpinEdit = nullptr;
+    QLineEdit* YVarEdit = nullptr;
+    QLineEdit* YSDEdit = nullptr;
+    QLineEdit* YCVEdit = nullptr;
+    QRadioButton* VarRadioButton = nullptr;
+    QRadioButton* SDRadioButton = nullptr;
+    QRadioButton* CVRadioButton = nullptr;
+    QRadioButton* InsetRadioButton = nullptr;
+    QPushButton* ApplyButton = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* HelpButton = nullptr;
+
+protected:
+    void done(int r) override;
+
+private:
+    void ColourButton(TColor& Field, bool Redraw);
+    void FontButton(int Slot);
+    void GraphTypeClick();
+    void Normalise();
+    TQELQVFPlot* FWindow;
+    std::array<TColor, 12> FColors {};
+};
+
+extern TQELOverrideQPTemp* QELOverrideQPTemp;

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "quickplot/QuickPlotGraphOptions.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class TQELNumEdit;
+class TQELQVFPlot;
+class TQELRealSpinEdit;
+class TQELSpinEdit;
+
+// The quick plot's graph options for the graph type on show: title, label, data, band, minor
+// ticks and, for the CV plot, the reference line, marks, vertical lines and the replication.
+class TQELQPGraph : public QDialog {
+    Q_OBJECT
+public:
+    TQELQPGraph(TQELQVFPlot* Owner, int Type);
+    ~TQELQPGraph() override;
+
+    int Tag = 0;
+    int T = 1; // the graph type the dialog edits
+
+    bool GraphChanged() const;
+    void UpdateSettings();
+    void ApplyButtonClick();
+    void Fill();
+    void DisableUnavailableElements();
+    void ApplyUpdate();
+
+    QScrollArea* GraphScrollBox = nullptr;
+    QGroupBox* ElementsBox = nullptr;
+    QCheckBox* TitleCheckBox = nullptr;
+    QLineEdit* LabelEdit = nullptr;
+    QCheckBox* LabelCheckBox = nullptr;
+    QLabel* XPosLabel = nullptr;
+    QLabel* YPosLabel = nullptr;
+    TQELRealSpinEdit* XPosEdit = nullptr;
+    TQELRealSpinEdit* YPosEdit = nullptr;
+    QCheckBox* DataCheckBox = nullptr;
+    QLabel* SizeLabel = nullptr;
+    TQELSpinEdit* SizeSpinEdit = nullptr;
+    QCheckBox* CICheckBox = nullptr;
+    QLabel* StyleLabel = nullptr;
+    QComboBox* StyleComboBox = nullptr;
+    QCheckBox* XTickCheckBox = nullptr;
+    QCheckBox* YTickCheckBox = nullptr;
+    QGroupBox* CVBox = nullptr;
+    QCheckBox* RefLineCheckBox = nullptr;
+    QLabel* RefLineLabel = nullptr;
+    TQELRealSpinEdit* RefLineEdit = nullptr;
+    QCheckBox* RefMarksCheckBox = nullptr;
+    QLabel* RefMark1Label = nullptr;
+    QLabel* RefMark2Label = nullptr;
+    TQELNumEdit* RefMark1Edit = nullptr;
+    TQELNumEdit* RefMark2Edit = nullptr;
+    QLabel* RefSizeLabel = nullptr;
+    TQELSpinEdit* RefSizeSpinEdit = nullptr;
+    QCheckBox* RangeLinesCheckBox = nullptr;
+    QLabel* Range1Label = nullptr;
+    QLabel* Range2Label = nullptr;
+    TQELNumEdit* Range1Edit = nullptr;
+    TQELNumEdit* Range2Edit = nullptr;
+    QLabel* ReplLabel = nullptr;
+    TQELSpinEdit* ReplSpinEdit = nullptr;
+    QPushButton* ApplyButton = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* HelpButton = nullptr;
+
+protected:
+    void done(int r) override;
+
+private:
+    void Connect();
+    void ExitValidation();
+    TQELQVFPlot* FWindow;
+};
+
+extern TQELQPGraph* QELQPGraph;
+extern bool QPReplLowered;

@@ -1,0 +1,249 @@
+#pragma once
+
+#include "quickplot/gui/QuickPlotOutput.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+class TQELDataGrid;
+class TQELQVFPlot;
+
+// The plot picture with an overlay for focus rectangles and handles (never drawn into the picture).
+class TQELQPImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQELQPImage(QWidget* parent);
+    QImage Picture;
+    QList<QRect> Outlines; // drawn over the picture in the graph colour
+    QList<QRect> Handles; // filled squares over the picture
+    QColor OutlineColour = Qt::black;
+    QMenu* PopupMenu = nullptr;
+    bool AutoPopup = true;
+    std::function<void(QMouseEvent*)> Pressed, Moved, Released;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A transparent handle over part of the picture (plot label, inset, inset corners).
+class TQELQPHandle : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQELQPHandle(QWidget* parent);
+    std::function<void(QMouseEvent*)> Pressed, Moved, Released;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+namespace qel {
+
+// What the window asks of the main window, which installs it (tests leave the defaults).
+struct QuickPlotServices {
+    // Shows the CV calculator for the window modally (CVCalcButtonClick's middle steps).
+    std::function<void(TQELQVFPlot& window)> RunCalculator;
+    std::function<bool()> BeepOnInformation = [] { return false; };
+    std::function<void()> CheckSystemSettings = [] {};
+};
+QuickPlotServices& QuickPlotHost();
+
+} // namespace qel
+
+// The quick variance-function plot: the profile of the open file's function with its options.
+class TQELQVFPlot : public QDialog {
+    Q_OBJECT
+public:
+    TQELQVFPlot(QWidget* Owner, TQELDataGrid* Grid);
+    ~TQELQVFPlot() override;
+
+    int Tag = 0;
+
+    // Creation and screen fitting.
+    void FormCreate();
+    void CheckFormSize();
+    void FormCentre();
+    void FormLeft(int& DialogPos);
+    void FormUp(int& DialogPos);
+    void ResetLabels();
+    // Rewrites the open dialog's numbers from OldSep to NewSep (the main window's decimal change);
+    // UpdateDecimal puts the same character back.
+    void UpdateDecimal();
+    void UpdateDecimalTo(QChar OldSep, QChar NewSep);
+
+    // Drawing.
+    void DisplayQP();
+    void DisplayInset();
+    void RedrawByType();
+    void VFRedraw();
+    void UpdateCVMean();
+
+    // Interaction.
+    void VarRadioButtonClick();
+    void CVmaxComboBoxChange();
+    void OutputButtonClick();
+    void CVCalcButtonClick();
+    void TempBoxChange();
+    void OverrideCheckBoxClick();
+    void AdjustButtonClick();
+    void GroupButtonClick();
+    void DefineButtonClick();
+    void DesignButtonClick();
+    void GraphButtonClick();
+    void UpdateQPopup();
+    // Hides the inset's outline and corner handles.
+    void RemoveInsetRect();
+    void HelpButtonClick();
+    // A stroke with the recogniser's gesture name and its box in image pixels; the pop-up opens at End.
+    void DispatchGesture(const QString& Name, const QRect& Box, const QPoint& End);
+
+    // The group and graph option dialogs with a focus code (0 for the buttons).
+    void GroupDialog(int Focus);
+    void GraphDialog(int Focus);
+
+    // The guarded redraw: window disabled, hourglass, Step, then messages, enabled, cursor.
+    void GuardedRedraw(const std::function<void()>& Step);
+
+    TQELDataGrid* DataGrid() const { return FGrid; }
+
+    // The number fields of the open dialog that UpdateDecimalTo rewrites, and that dialog's Tag
+    // (0 while the fields are rewritten); set by a dialog's driver while it is open.
+    struct OpenDialogNumbers {
+        int* Tag = nullptr;
+        QList<QLineEdit*> Edits;
+        QList<QLabel*> Panels;
+    };
+    OpenDialogNumbers DialogNumbers;
+
+    int DesignHgt = 0;
+    int DesignTops[6] {};
+
+    TQELQPImage* QPImage = nullptr;
+    TQELQPHandle* QPLabel = nullptr;
+    TQELQPHandle* GraphLabel = nullptr;
+    TQELQPHandle* NWLabel = nullptr;
+    TQELQPHandle* NELabel = nullptr;
+    TQELQPHandle* SWLabel = nullptr;
+    TQELQPHandle* SELabel = nullptr;
+    QImage StoreImage, CVMeanImage;
+    QWidget* OptionsPanel = nullptr;
+    QGroupBox* GraphTypeGroupBox = nullptr;
+    QRadioButton* VarRadioButton = nullptr;
+    QRadioButton* SDRadioButton = nullptr;
+    QRadioButton* CVRadioButton = nullptr;
+    QRadioButton* InsetRadioButton = nullptr;
+    QLabel* CVmaxLabel = nullptr;
+    QComboBox* CVmaxComboBox = nullptr;
+    QGroupBox* DesignGroupBox = nullptr;
+    QPushButton* GroupButton = nullptr;
+    QPushButton* GraphButton = nullptr;
+    QPushButton* DefineButton = nullptr;
+    QPushButton* DesignButton = nullptr;
+    QGroupBox* GraphStyleBox = nullptr;
+    QLabel* TempLabel = nullptr;
+    QComboBox* TempBox = nullptr;
+    QCheckBox* OverrideCheckBox = nullptr;
+    QPushButton* AdjustButton = nullptr;
+    QPushButton* CVCalcButton = nullptr;
+    QPushButton* OutputButton = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* HelpButton = nullptr;
+    QMenu* QPopupMenu = nullptr;
+    QAction* QPM_XAxis = nullptr;
+    QAction* QPM_YAxis = nullptr;
+    QAction* QPM_Title = nullptr;
+    QAction* QPM_DataStyle = nullptr;
+    QAction* QPM_Function = nullptr;
+    QAction* QPM_XLabel = nullptr;
+    QAction* QPM_TitleS = nullptr;
+    QAction* QPM_Label = nullptr;
+    QAction* QPM_LabelS = nullptr;
+    QAction* QPM_DataS = nullptr;
+    QAction* QPM_DataSize = nullptr;
+    QAction* QPM_CIS = nullptr;
+    QAction* QPM_TicksS = nullptr;
+    QAction* QPM_Ref = nullptr;
+    QAction* QPM_Range = nullptr;
+    QAction* QPM_RAdjust = nullptr;
+
+    // Drag and stroke state.
+    int StartOffX = 0, StartOffY = 0, LOffX = 0, LOffY = 0;
+    int MinRWid = 0, MaxRWid = 0, MinRHgt = 0, MaxRHgt = 0;
+    QRect LRect;
+    bool LStartDrag = false, LDrag = false, GStart = false, GStartDrag = false, GDrag = false,
+         GStartSize = false, GSize = false;
+    bool GestureTracking = false;
+    QList<QPointF> StrokePoints;
+    QRect StrokeBox;
+    QPoint StrokeEnd;
+    QRect InsetArea; // where the inset may be dropped, image pixels
+
+protected:
+    void done(int r) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildControls();
+    void PlaceChildren();
+    void BuildPopupMenu();
+    void ConnectControls();
+    void FormClose(bool ok);
+    void ClearDragFlags();
+    void ShowImage(const QImage& image);
+    void LoadTemplate(int Index);
+    void ApplyGraphTypeControls();
+    void QPLabelMouseDown(QMouseEvent* e);
+    void QPLabelMouseMove(QMouseEvent* e);
+    void QPLabelMouseUp(QMouseEvent* e);
+    void QPImageMouseDown(QMouseEvent* e);
+    void QPImageMouseMove(QMouseEvent* e);
+    void QPImageMouseUp(QMouseEvent* e);
+    void StepCVMax(bool Up, double Fraction);
+    void ShowInsetHandles();
+    void GraphLabelMouseDown(QMouseEvent* e);
+    void GraphLabelMouseMove(QMouseEvent* e);
+    void GraphLabelMouseUp(QMouseEvent* e);
+    void CornerMouseDown(QMouseEvent* e, int Corner);
+    void CornerMouseMove(QMouseEvent* e, QWidget* Handle);
+    void CornerMouseUp(QMouseEvent* e, QWidget* Handle);
+    int FCorner = 0;
+    void SwapDialogDecimals(QChar OldSep, QChar NewSep);
+
+    TQELDataGrid* FGrid = nullptr;
+    QStringList FTemplateNames, FTemplateTexts;
+    bool FShownOnce = false;
+};
+
+// Unit state of the window.
+// The calculator's starting CV: between the profile's extremes below the axis top, at most 95.
+double QuickPlotCalculatorStartCV(double AxisTop, double GlobMinCV, double GlobMaxCV);
+
+extern TQELQVFPlot* QELQVFPlot;
+extern int QPTemplateIndex;
+extern int QPGraphType;
+namespace qel {
+extern int CVMaxValues[18]; // the numbers of CVmaxComboBox's items
+}
+extern int GroupDialogFocus;
+extern int GraphDialogFocus;

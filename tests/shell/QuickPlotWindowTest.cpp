@@ -1,0 +1,450 @@
+#include "MainWindowTest.h"
+#include "WhenModal.h"
+
+#include "common/ExampleFiles.h"
+#include "common/Screenshot.h"
+#include "datafiles/FileState.h"
+#include "grid/QELDataGrids.h"
+#include "grid/gui/QELRealSpinEdit.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "quickplot/gui/QELOverrideQPTempForm.h"
+#include "quickplot/gui/QELQPGraphForm.h"
+#include "quickplot/gui/QELQPGroupForm.h"
+#include "quickplot/gui/QELQPInsetForms.h"
+#include "quickplot/gui/QELQVFPlotForm.h"
+#include "settings/ProcGlobals.h"
+#include "summaries/PrintJobs.h"
+#include "summaries/gui/QELPrinting.h"
+#include "shell/MainGlobals.h"
+#include "shell/QELCalculatorForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QLineEdit>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+struct QuickPlotWindowTest : qeltest::MainWindowTest<> {
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        PrintESum = false;
+        ESumShowSummary = false;
+        ESumShowNumerical = false;
+        OpenMainWindow();
+    }
+    // Opens the example and estimates it; false when that did not work.
+    bool OpenAndEstimate()
+    {
+        const QString example = qeltest::ExampleFilePath(QStringLiteral("TSH_Precision.KXD"));
+        if (!QFileInfo::exists(example))
+            return false;
+        main->OpenSelectedFile(example);
+        if (!QELData || !QELData->QELDataGrid())
+            return false;
+        main->SSEstFreeVFSBClick();
+        return QELData->QELDataGrid()->VFEstimated();
+    }
+    // Runs the quick-plot command with Action on the open window.
+    void RunQuickPlot(std::function<void(TQELQVFPlot*)> action)
+    {
+        bool ran = false;
+        qeltest::WhenModal<TQELQVFPlot>([&](TQELQVFPlot* w) {
+            ran = true;
+            action(w);
+        });
+        main->SSQVFPlotsSBClick();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(QELQVFPlot, nullptr);
+    }
+    static void Shot(QWidget* w, const char* name)
+    {
+        if (!qeltest::ScreenshotFolder().isEmpty())
+            qeltest::SaveScreenshot(w, QString::fromLatin1(name));
+    }
+};
+
+TEST_F(QuickPlotWindowTest, ShowsTheProfilesAndCancelChangesNothing)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    TQELDataGrid* g = QELData->QELDataGrid();
+    g->SetPropsModified(false);
+    const int model = CurrentVF.SelModel;
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral(" Quick variance function plots for file ")));
+        EXPECT_FALSE(w->QPImage->Picture.isNull());
+        EXPECT_GT(qel::QPGeometry().L.NCurvePts, 1);
+        Shot(w, "quickplot_variance");
+        w->SDRadioButton->setChecked(true);
+        EXPECT_EQ(QPGraphType, 2);
+        Shot(w, "quickplot_sd");
+        w->CVRadioButton->setChecked(true);
+        EXPECT_EQ(QPGraphType, 3);
+        EXPECT_TRUE(w->CVmaxComboBox->isEnabled());
+        EXPECT_TRUE(qel::QPPaint().DataInRange);
+        EXPECT_TRUE(qel::QPPaint().CurveInRange);
+        Shot(w, "quickplot_cv");
+        QPWork.QPTitle = QStringLiteral("changed");
+        CurrentVF.SelModel = 2;
+        w->CancelButton->click();
+    });
+    EXPECT_EQ(CurrentVF.SelModel, model);
+    EXPECT_NE(QPTitle, QStringLiteral("changed"));
+    EXPECT_FALSE(g->PropsModified());
+}
+
+TEST_F(QuickPlotWindowTest, OkAfterAChangeMarksThePropertiesAndKeepsTheSettings)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    TQELDataGrid* g = QELData->QELDataGrid();
+    g->SetPropsModified(false);
+    RunQuickPlot([](TQELQVFPlot* w) { w->OKButton->click(); });
+    EXPECT_FALSE(g->PropsModified());
+    EXPECT_FALSE(QPUserPrefs);
+
+    RunQuickPlot([](TQELQVFPlot* w) {
+        w->CVRadioButton->setChecked(true);
+        w->CVmaxComboBox->setCurrentIndex(qel::CVMaxIndex(40));
+        EXPECT_EQ(QPWork.QPCVMax, 40);
+        w->OKButton->click();
+    });
+    EXPECT_TRUE(g->PropsModified());
+    EXPECT_TRUE(QPUserPrefs);
+    EXPECT_EQ(QPCVMax, 40);
+}
+
+TEST_F(QuickPlotWindowTest, GroupOptionsApplyThenCancelRestoreTheModel)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    const int model = CurrentVF.SelModel;
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        bool ran = false;
+        qeltest::WhenModal<TQELQPGroup>([&](TQELQPGroup* d) {
+            ran = true;
+            Shot(d, "quickplot_group");
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            d->LogCheckBox->click();
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            d->ApplyButton->click();
+            EXPECT_EQ(QPWork.QPLinear, !QPLinear);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            d->TitleEdit->setText(QStringLiteral("Thyroid"));
+            EXPECT_TRUE(QPWork.QPVarPlotTitle && QPWork.QPSDPlotTitle && QPWork.QPCVPlotTitle);
+            d->TitleEdit->clear();
+            EXPECT_FALSE(QPWork.QPVarPlotTitle || QPWork.QPSDPlotTitle || QPWork.QPCVPlotTitle);
+            d->CancelButton->click();
+        });
+        w->GroupButton->click();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(QPWork.QPLinear, QPLinear); // restored from the snapshot
+        EXPECT_EQ(CurrentVF.SelModel, model);
+        w->CancelButton->click();
+    });
+}
+
+TEST_F(QuickPlotWindowTest, GraphOptionsLabelApplyThenCancel)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        w->CVRadioButton->setChecked(true);
+        bool ran = false;
+        qeltest::WhenModal<TQELQPGraph>([&](TQELQPGraph* d) {
+            ran = true;
+            EXPECT_EQ(d->T, 3);
+            EXPECT_FALSE(d->TitleCheckBox->isEnabled()); // no title
+            EXPECT_FALSE(d->LabelCheckBox->isEnabled());
+            d->LabelEdit->setText(QStringLiteral("TSH, df = @"));
+            EXPECT_TRUE(d->LabelCheckBox->isChecked());
+            EXPECT_TRUE(d->XPosEdit->isEnabled());
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            d->RefLineCheckBox->click();
+            d->RefLineEdit->SetValue(10);
+            Shot(d, "quickplot_graph");
+            d->ApplyButton->click();
+            EXPECT_EQ(QPWork.QPCVLabel, QStringLiteral("TSH, df = @"));
+            EXPECT_TRUE(QPWork.QPCVPlotLabel);
+            EXPECT_TRUE(QPWork.QPRefLine);
+            EXPECT_TRUE(w->QPLabel->isVisible());
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            Shot(w, "quickplot_cv_label");
+            d->CancelButton->click();
+        });
+        w->GraphButton->click();
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(QPWork.QPCVLabel.isEmpty());
+        EXPECT_FALSE(QPWork.QPRefLine);
+        EXPECT_FALSE(w->QPLabel->isVisible());
+        w->CancelButton->click();
+    });
+}
+
+TEST_F(QuickPlotWindowTest, InsetPlotAndPicturesOfBothKinds)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    const QString bmp = folder.file(QStringLiteral("plot.bmp"));
+    const QString emf = folder.file(QStringLiteral("inset.emf"));
+    const QString insetBmp = folder.file(QStringLiteral("inset.bmp"));
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        // Word-processor size: 1650 wide, no margin, the height from the graph; PPI Round(1650 / 7) = 236.
+        const qel::QuickPlotLayout screen = qel::QPGeometry().L;
+        qel::QuickPlotCustomBitmap(1650, 0, 0, 4, true, bmp);
+        EXPECT_EQ(qel::QPGeometry().L.PlotX0, screen.PlotX0); // the screen's layout is back
+        EXPECT_EQ(qel::QPGeometry().L.PlotWid, screen.PlotWid);
+        QImage probe(1650, 1650, QImage::Format_RGB32);
+        QPainter canvas(&probe);
+        const int expected = qel::QuickPlotGraphHeight(canvas, qel::QPGeometry(), 236, 0, 1650);
+        canvas.end();
+        EXPECT_EQ(QImage(bmp).height(), expected);
+        EXPECT_EQ(QImage(bmp).width(), 1650);
+        w->DisplayQP();
+
+        w->InsetRadioButton->setChecked(true);
+        EXPECT_EQ(QPGraphType, 4);
+        EXPECT_TRUE(w->DefineButton->isVisible());
+        EXPECT_FALSE(w->GroupButton->isVisible());
+        EXPECT_TRUE(w->GraphLabel->isVisible());
+        // Default: CV base with an SD inset at the top right, a quarter of the plot height above.
+        const qel::QuickPlotInsetState& inset = qel::QPInset();
+        const qel::QuickPlotLayout& base = qel::QPGeometry().L;
+        EXPECT_EQ(inset.Place.DX + inset.InsetWid, base.PlotWid);
+        EXPECT_NEAR(inset.InsetRect.top(), base.PlotY0 - 1.25 * base.PlotHgt, 1.5);
+        EXPECT_NEAR(inset.InsetExt, base.PlotHgt / 4.0, 1.5);
+        Shot(w, "quickplot_inset");
+        const QRect shown = inset.InsetRect;
+        qel::CustomInsetBitmap(800, 0, 5, 4, true, insetBmp);
+        qel::CustomInsetEMF(800, 600, 5, 4, false, emf);
+        EXPECT_EQ(qel::QPInset().InsetRect, shown);
+        w->CancelButton->click();
+    });
+    const QImage picture(insetBmp);
+    EXPECT_EQ(picture.width(), 800);
+    EXPECT_GT(picture.height(), 0);
+    EXPECT_GT(QFileInfo(emf).size(), 0);
+    if (!qeltest::ScreenshotFolder().isEmpty())
+        picture.save(
+            QDir(qeltest::ScreenshotFolder()).filePath(QStringLiteral("quickplot_inset_export.png")));
+}
+
+TEST_F(QuickPlotWindowTest, InsetDialogs)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        w->InsetRadioButton->setChecked(true);
+        bool ran = false;
+        qeltest::WhenModal<TQELQPInsetDefine>([&](TQELQPInsetDefine* d) {
+            ran = true;
+            EXPECT_TRUE(d->Base[2]->isChecked());
+            EXPECT_TRUE(d->InsetType[1]->isChecked());
+            EXPECT_FALSE(d->InsetType[2]->isEnabled());
+            d->Base[1]->click();
+            EXPECT_TRUE(d->InsetType[0]->isChecked());
+            EXPECT_FALSE(d->InsetType[1]->isEnabled());
+            Shot(d, "quickplot_configure");
+            d->ApplyButton->click();
+            EXPECT_EQ(QPWork.QPInset, 21);
+            d->CancelButton->click();
+        });
+        w->DefineButton->click();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(QPWork.QPInset, 32);
+
+        ran = false;
+        qeltest::WhenModal<TQELQPInset>([&](TQELQPInset* d) {
+            ran = true;
+            EXPECT_EQ(d->InsetSizeSpinEdit->GetValue(), 50);
+            EXPECT_FALSE(d->LabelGroupBox->isEnabled()); // the base label is off
+            Shot(d, "quickplot_inset_settings");
+            d->InsetSizeSpinEdit->SetValue(60);
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            d->OKButton->click();
+        });
+        w->DesignButton->click();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(QPWork.QPInsetSize, 60);
+        w->CancelButton->click();
+    });
+}
+
+TEST_F(QuickPlotWindowTest, CVCalculatorDrawsItsLinesAndLeavesThePlotClean)
+{
+    EXPECT_DOUBLE_EQ(QuickPlotCalculatorStartCV(20, 4, 12), 8); // the axis top above the maximum
+    EXPECT_DOUBLE_EQ(QuickPlotCalculatorStartCV(20, 4, 40), 12); // between the minimum and the top
+    EXPECT_DOUBLE_EQ(QuickPlotCalculatorStartCV(20, 30, 40), 10); // the whole profile above the top
+    EXPECT_DOUBLE_EQ(QuickPlotCalculatorStartCV(100, 98, 99), 95);
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        w->CVRadioButton->setChecked(true);
+        EXPECT_TRUE(w->CVCalcButton->isEnabled());
+        const QImage plain = w->QPImage->Picture;
+        bool ran = false;
+        qeltest::WhenModal<TQELCalculator>([&](TQELCalculator* c) {
+            ran = true;
+            EXPECT_FALSE(c->CVIDSpinEdit->isEnabled());
+            EXPECT_FALSE(c->MeanAllCB->isEnabled());
+            EXPECT_EQ(c->Tag, 1);
+            EXPECT_TRUE(CVLineSettings.LinesShown);
+            EXPECT_NE(w->QPImage->Picture, plain); // the read-out lines are on the picture
+            Shot(w, "quickplot_cv_calculator");
+            c->CloseButton->click();
+        });
+        w->CVCalcButton->click();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(w->QPImage->Picture, plain);
+        w->CancelButton->click();
+    });
+}
+
+// A left-button event at a point of the widget.
+QMouseEvent MouseAt(QEvent::Type type, QWidget* w, QPoint local)
+{
+    return QMouseEvent(type, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::LeftButton,
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+}
+
+TEST_F(QuickPlotWindowTest, InsetSelectionAndResizeLimits)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        w->InsetRadioButton->setChecked(true);
+        // A press and release without moving selects the inset and shows its handles.
+        QMouseEvent down = MouseAt(QEvent::MouseButtonPress, w->GraphLabel, QPoint(10, 10));
+        QMouseEvent up = MouseAt(QEvent::MouseButtonRelease, w->GraphLabel, QPoint(10, 10));
+        w->GraphLabel->Pressed(&down);
+        w->GraphLabel->Released(&up);
+        EXPECT_TRUE(w->GStart);
+        EXPECT_TRUE(w->SELabel->isVisible());
+        EXPECT_EQ(w->QPImage->Handles.size(), 4);
+        Shot(w, "quickplot_inset_selected");
+        // Dragging the south-east corner to twice the width goes beyond 65 %: no drop, no change.
+        const QRect inset = w->GraphLabel->geometry();
+        const QPoint far = w->SELabel->mapFrom(
+            w->QPImage, inset.topLeft() + QPoint(2 * inset.width(), 2 * inset.height()));
+        QMouseEvent press = MouseAt(QEvent::MouseButtonPress, w->SELabel, QPoint(1, 1));
+        QMouseEvent move = MouseAt(QEvent::MouseMove, w->SELabel, far);
+        QMouseEvent release = MouseAt(QEvent::MouseButtonRelease, w->SELabel, far);
+        w->SELabel->Pressed(&press);
+        w->SELabel->Moved(&move);
+        EXPECT_EQ(w->SELabel->cursor().shape(), Qt::ForbiddenCursor);
+        w->SELabel->Released(&release);
+        EXPECT_EQ(QPWork.QPInsetSize, 50);
+        EXPECT_EQ(w->GraphLabel->geometry(), inset);
+        EXPECT_FALSE(w->SELabel->isVisible());
+        w->CancelButton->click();
+    });
+}
+
+TEST_F(QuickPlotWindowTest, TemplateOverrideApplyThenCancel)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        const int aspect = WorkingTemplate.Aspect;
+        w->OverrideCheckBox->click();
+        EXPECT_TRUE(w->AdjustButton->isEnabled());
+        EXPECT_FALSE(w->TempBox->isEnabled());
+        bool ran = false;
+        qeltest::WhenModal<TQELOverrideQPTemp>([&](TQELOverrideQPTemp* d) {
+            ran = true;
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            d->AspectSpinEdit->SetValue(aspect == 100 ? 60 : 100);
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            Shot(d, "quickplot_override");
+            d->ApplyButton->click();
+            EXPECT_NE(WorkingTemplate.Aspect, aspect);
+            d->CancelButton->click();
+        });
+        w->AdjustButton->click();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(WorkingTemplate.Aspect, aspect);
+        w->CancelButton->click();
+    });
+}
+
+TEST_F(QuickPlotWindowTest, BothPlotsPrintToPdf)
+{
+    // 100 % on 600 dpi: a graph 4200 wide at 600 units per inch, fonts at 100 %.
+    const qel::GraphPrintScale scale = qel::PrintScaleFor(100, 600, 600);
+    EXPECT_EQ(scale.GWid, 4200);
+    EXPECT_EQ(scale.PPI, 600);
+    EXPECT_EQ(scale.PScale, 100);
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    const qel::ScopedPrinterRef scoped(printer);
+    qel::SetSystemPrinterPresence([] { return false; });
+    const QString one = folder.file(QStringLiteral("one.pdf")),
+                  inset = folder.file(QStringLiteral("inset.pdf"));
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        const TGraphTemplate before = WorkingTemplate;
+        qel::SetPdfOutputFile(one);
+        PrintJobKind = 7;
+        qel::PrintQPlot(4);
+        EXPECT_EQ(PrintJobKind, 7);
+        w->InsetRadioButton->setChecked(true);
+        qel::SetPdfOutputFile(inset);
+        PrintJobKind = 7;
+        qel::PrintInset(4);
+        EXPECT_EQ(PrintJobKind, 7);
+        EXPECT_EQ(WorkingTemplate.TickSize, before.TickSize); // the inset's font sizes are undone
+        w->CancelButton->click();
+    });
+    qel::SetPdfOutputFile(QString());
+    qel::SetSystemPrinterPresence({});
+    PrintJobKind = 0;
+    EXPECT_GT(QFileInfo(one).size(), 1000);
+    EXPECT_GT(QFileInfo(inset).size(), 1000);
+}
+
+TEST_F(QuickPlotWindowTest, StrokesByGestureName)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        w->CVRadioButton->setChecked(true);
+        w->CVmaxComboBox->setCurrentIndex(qel::CVMaxIndex(80));
+        const qel::QuickPlotLayout& L = qel::QPGeometry().L;
+        const int band = qel::QPPaint().GestureBand;
+        const QRect beside(
+            QPoint(L.PlotX0 - band / 2, L.PlotY0 - L.PlotHgt + 10), QPoint(L.PlotX0 - 2, L.PlotY0 - 10));
+        w->DispatchGesture(QStringLiteral("sgiUp"), beside, beside.center());
+        EXPECT_EQ(QPWork.QPCVMax, 100);
+        EXPECT_EQ(w->CVmaxComboBox->currentText(), QStringLiteral("100"));
+        w->DispatchGesture(QStringLiteral("sgiDown"), beside, beside.center());
+        EXPECT_LT(QPWork.QPCVMax, 100);
+        // A circle inside the plot toggles the CV data.
+        const QRect inside(
+            QPoint(L.PlotX0 + 20, L.PlotY0 - L.PlotHgt + 20), QPoint(L.PlotX0 + 80, L.PlotY0 - 20));
+        const bool data = QPWork.QPCVData;
+        w->DispatchGesture(QStringLiteral("sgiCircle"), inside, inside.center());
+        EXPECT_NE(QPWork.QPCVData, data);
+        // On the inset plot the same stroke only beeps.
+        w->InsetRadioButton->setChecked(true);
+        const int beeps = messages.beeps;
+        const qel::QuickPlotLayout& B = qel::QPGeometry().L;
+        const QRect baseInside(QPoint(B.PlotX0 + 20, B.PlotY0 - 80), QPoint(B.PlotX0 + 60, B.PlotY0 - 20));
+        w->DispatchGesture(QStringLiteral("sgiCircle"), baseInside, baseInside.center());
+        EXPECT_EQ(messages.beeps, beeps + 1);
+        w->CancelButton->click();
+    });
+}
+
+} // namespace
