@@ -2,6 +2,8 @@
 
 #include "summaries/ESumPrintLayout.h"
 
+#include <QChar>
+
 class TQELMain;
 
 namespace qel {
@@ -15,5 +17,7 @@ void InstallPrintingHooks(TQELMain* main);
 
 // After a change of the decimal separator: the open summary window and its preview rebuilt.
 void RefreshSummaryWindows();
+// After a change of the decimal separator from old to new: the open summary designers follow.
+void RefreshSummaryDesigners(QChar oldSeparator, QChar newSeparator);
 
 } // namespace qel

@@ -7,7 +7,7 @@
 
 #include <array>
 
-class QListWidget;
+class QPainter;
 
 namespace qel {
 
@@ -22,7 +22,8 @@ struct DSumPreviewSource {
     int NSets = 0;
     bool Regression = false;
     bool InvalidSets = false;
-    // The window's start column of the numbers; the designer's UpdateDecimal stores it back.
+    // The window's start column of the numbers (1-based: position of " N " in the column heading
+    // + 3); the designer's UpdateDecimal stores it back.
     int* NumberStart = nullptr;
 };
 
@@ -43,7 +44,9 @@ public:
         const qel::SummaryDesignScheme& scheme, const qel::SummaryDesignerOptions& options);
     ~TQELDSumDesign() override;
 
-    QListWidget* PrevListBox = nullptr;
+    QWidget* PrevListBox = nullptr;
+    // The previewed items: header lines, then at most 10 set lines.
+    QStringList PreviewItems;
 
     void UpdateSummary() override;
     void SetPreviewBackground() override;
@@ -61,11 +64,14 @@ public:
     // The lines shown and their heights (the owner-drawn list's measure step).
     int PreviewSetLines() const { return FSetLines; }
     int ItemHeight(int index) const;
+    // Line style of a previewed item (set lines 0).
+    int ItemStyle(int index) const;
+    void PrevListBoxDrawItem(QPainter& painter, int index, const QPoint& topLeft) const;
     const qel::DSumPreviewSource& Source() const { return FSource; }
 
 protected:
-    bool ReadUserDefault(qel::SummaryDesignScheme& scheme, int& status) override;
-    void ProgramDefault(qel::SummaryDesignScheme& scheme) override;
+    bool ReadUserDefault(qel::DesignWork& work, int& status) override;
+    void ProgramDefault(qel::DesignWork& work) override;
     int LineStep() const override { return LineHeight; }
     int SideStep() const override { return Widest / 18; }
 

@@ -48,15 +48,13 @@ public:
     int LineHeight = 0;
 
 protected:
-    bool ReadUserDefault(qel::SummaryDesignScheme& scheme, int& status) override;
-    void ProgramDefault(qel::SummaryDesignScheme& scheme) override;
+    bool ReadUserDefault(qel::DesignWork& work, int& status) override;
+    void ProgramDefault(qel::DesignWork& work) override;
     int LineStep() const override { return LineHeight; }
 
 private:
     QStringList FLines;
     QTextEdit* FPreview = nullptr;
-    // Section and output flags of the last successful restore.
-    bool FRestoredFlags = false;
 };
 
 // The open estimation summary designer, if any.

@@ -61,8 +61,8 @@ public:
     int TextLineHeight = 0;
 
 protected:
-    bool ReadUserDefault(qel::SummaryDesignScheme& scheme, int& status) override;
-    void ProgramDefault(qel::SummaryDesignScheme& scheme) override;
+    bool ReadUserDefault(qel::DesignWork& work, int& status) override;
+    void ProgramDefault(qel::DesignWork& work) override;
     int LineStep() const override { return TextLineHeight; }
 
 private:

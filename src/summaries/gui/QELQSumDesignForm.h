@@ -35,8 +35,8 @@ public:
     int LineHeight = 0;
 
 protected:
-    bool ReadUserDefault(qel::SummaryDesignScheme& scheme, int& status) override;
-    void ProgramDefault(qel::SummaryDesignScheme& scheme) override;
+    bool ReadUserDefault(qel::DesignWork& work, int& status) override;
+    void ProgramDefault(qel::DesignWork& work) override;
     int LineStep() const override { return LineHeight; }
     int PageStep() const override;
     int SideStep() const override { return Widest / 18; }

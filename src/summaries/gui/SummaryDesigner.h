@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QTextEdit;
 class TQELSpinEdit;
 
 namespace qel {
@@ -39,6 +40,19 @@ struct SummaryDesignOutcome {
 
 // The outcome of OK from the scheme before and after.
 SummaryDesignOutcome CompareSchemes(const SummaryDesignScheme& before, const SummaryDesignScheme& after);
+
+// The beeps and the settings folder of the designers, as the main window provides them (without a
+// provider: no beeps, ProgramFolder).
+using DesignerOptionsProvider = std::function<SummaryDesignerOptions()>;
+void SetDesignerOptionsProvider(DesignerOptionsProvider provider);
+SummaryDesignerOptions CurrentDesignerOptions();
+void ResetDesignerOptionsProvider();
+
+// A designer's working values: the scheme and the estimation summary's section and output flags.
+struct DesignWork {
+    SummaryDesignScheme Scheme;
+    bool ShowSummary = true, ShowNumerical = false, ToPrinter = true;
+};
 
 // The font of a scheme field (family, points, bold / italic / underline / strike-out).
 QFont SchemeFont(const QString& family, int size, TFontStyles style);
@@ -77,6 +91,7 @@ public:
 
     // The working copy.
     qel::SummaryDesignScheme Work;
+    bool WorkShowSummary = true, WorkShowNumerical = false, WorkToPrinter = true;
     // The colour being edited before the colour chooser opened.
     TColor SavedColor = 0;
     // RGB of the working background at the last paint.
@@ -115,8 +130,8 @@ public:
     // Restore: reads the chosen default into a temporary and takes it only when the read succeeds.
     void RestoreButtonClick();
     // The restore source of a member; False with a status 1..4 when the user default is unreadable.
-    virtual bool ReadUserDefault(qel::SummaryDesignScheme& scheme, int& status) = 0;
-    virtual void ProgramDefault(qel::SummaryDesignScheme& scheme) = 0;
+    virtual bool ReadUserDefault(qel::DesignWork& work, int& status) = 0;
+    virtual void ProgramDefault(qel::DesignWork& work) = 0;
 
     // Colour chooser under the slot caption; True for OK.
     bool ColorDialogExecute(const QString& Heading);
@@ -136,6 +151,8 @@ public:
     void ICheckBoxClick();
     void HSpinEditExit();
     void TSpinEditExit();
+    void BWCheckBoxClick();
+    void PBCheckBoxClick();
     // The spin edits and the flags from the working copy (after a restore).
     void SetOutputControls();
     void ResetScrollBox();
@@ -153,9 +170,42 @@ protected:
     virtual int SideStep() const;
     // The font dialog of a part: heading (true) or text (false).
     void FontButtonClick(bool heading);
+    // Places the font dialog beside the preview, the pair centred on the screen.
+    QPoint PlaceFontDialog(const QSize& size);
+    // Lays the controls out; a member calls it once its preview widget is in PreviewScrollBox.
+    void BuildControls();
     void ShowInformation(const QString& text);
+    // A read-only rich preview in the scroll box (never takes the focus) and its background.
+    QTextEdit* NewPreviewEdit();
+    static void SetEditBackground(QTextEdit* edit, TColor color);
+    // Sizes the preview widget to the content and sets the scroll box's ranges.
+    void FitPreview(QWidget* preview, int width, int height);
     void ShowError(const QString& text);
 
     Layout FLayout;
     qel::SummaryDesignerOptions FOptions;
+    int FScreenWidth = 0;
+    bool FRecentreOnScreenChange = false;
 };
+
+namespace qel {
+
+// Shows the designer modally with its instance variable set, cleared again on every path.
+template <typename Designer> int ExecDesigner(Designer& d, Designer*& instance)
+{
+    instance = &d;
+    d.UserRestoreButton->setChecked(true);
+    struct Clear {
+        Designer*& i;
+        ~Clear() { i = nullptr; }
+    } clear { instance };
+    return d.exec();
+}
+
+// The end of an opener: on OK the scheme takes the working copy (font names as family names) and,
+// when the save box is ticked, store() keeps it; a False store shows the write error over owner.
+SummaryDesignOutcome TakeDesign(const SummaryDesigner& d, int result, QWidget* owner,
+    SummaryDesignScheme& scheme, const SummaryDesignerOptions& options, const std::function<bool()>& store);
+void ShowPreferencesWriteError(QWidget* owner, const SummaryDesignerOptions& options);
+
+} // namespace qel
