@@ -74,8 +74,9 @@ TQELDSumDesign::TQELDSumDesign(QWidget* owner, const qel::DSumPreviewSource& sou
     PrevListBox = new DSumPreviewList(*this);
     qel::SetHelpContext(PrevListBox, 852);
     PreviewScrollBox->setWidget(PrevListBox);
-    FormCentre();
     UpdateSummary();
+    FitWidthToPreview(Widest);
+    FormCentre();
 }
 
 TQELDSumDesign::~TQELDSumDesign() = default;

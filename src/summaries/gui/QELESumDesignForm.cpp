@@ -125,6 +125,7 @@ TQELESumDesign::TQELESumDesign(QWidget* owner, const QStringList& lines, const q
     BuildSummary();
     PreviewScrollBox->setWidget(FPreview);
     FPreview->show();
+    FitWidthToPreview(Widest + Widest / 74 + 8);
     FormCentre();
 }
 

@@ -77,6 +77,7 @@ TQELQSumDesign::TQELQSumDesign(QWidget* owner, const TQELDataGrid& grid, const q
     MakeRichEdit();
     BuildSummary();
     PreviewScrollBox->setWidget(FPreview);
+    FitWidthToPreview(Widest * 105 / 100);
     FormCentre();
 }
 

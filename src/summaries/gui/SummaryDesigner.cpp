@@ -21,7 +21,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QLayout>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -149,7 +151,7 @@ SummaryDesigner::SummaryDesigner(QWidget* owner, const Layout& layout, const qel
     PreviewScrollBox = new QScrollArea(PreviewGroupBox);
     PreviewScrollBox->setObjectName(QStringLiteral("PreviewScrollBox"));
     PreviewScrollBox->setFrameShape(QFrame::NoFrame);
-    PreviewScrollBox->setWidgetResizable(false);
+    PreviewScrollBox->setWidgetResizable(true);
     PreviewScrollBox->setFocusPolicy(Qt::NoFocus);
     qel::SetHelpContext(PreviewScrollBox, layout.PreviewHelp);
     auto* pv = new QVBoxLayout(PreviewGroupBox);
@@ -267,9 +269,13 @@ SummaryDesigner::SummaryDesigner(QWidget* owner, const Layout& layout, const qel
     buttons->addWidget(HelpButton);
     side->addLayout(buttons);
 
+    auto* sidePanel = new QWidget(this);
+    sidePanel->setLayout(side);
+    side->setContentsMargins(0, 0, 0, 0);
+    sidePanel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto* h = new QHBoxLayout(this);
     h->addWidget(PreviewGroupBox, 1);
-    h->addLayout(side);
+    h->addWidget(sidePanel);
 
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -695,8 +701,7 @@ void SummaryDesigner::SetEditBackground(QTextEdit* edit, TColor color)
 
 void SummaryDesigner::FitPreview(QWidget* preview, int width, int height)
 {
-    const QSize view = PreviewScrollBox->viewport()->size();
-    preview->resize(std::max(width, view.width()), std::max(height, view.height()));
+    preview->setMinimumSize(width, height);
 }
 
 namespace qel {
@@ -724,3 +729,12 @@ SummaryDesignOutcome TakeDesign(const SummaryDesigner& d, int result, QWidget* o
 }
 
 } // namespace qel
+
+void SummaryDesigner::FitWidthToPreview(int previewWidth)
+{
+    layout()->activate();
+    const int side = width() - PreviewGroupBox->width();
+    const int frame = PreviewGroupBox->width() - PreviewScrollBox->viewport()->width();
+    const int wanted = previewWidth + frame + side + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    resize(std::clamp(wanted, width(), ScreenArea(this).width() * 19 / 20), height());
+}

@@ -180,6 +180,8 @@ protected:
     static void SetEditBackground(QTextEdit* edit, TColor color);
     // Sizes the preview widget to the content and sets the scroll box's ranges.
     void FitPreview(QWidget* preview, int width, int height);
+    // Widens the designer so that a preview of that width shows whole, within the screen.
+    void FitWidthToPreview(int previewWidth);
     void ShowError(const QString& text);
 
     Layout FLayout;
