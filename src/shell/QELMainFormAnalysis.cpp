@@ -6,6 +6,7 @@
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "datafiles/gui/QELHomogeneityForm.h"
+#include "datafiles/gui/QELVDataDesignForm.h"
 #include "datafiles/gui/QELViewDataForm.h"
 #include "estimation/EstimationData.h"
 #include "grid/QELDataGrids.h"
@@ -15,6 +16,7 @@
 #include "numeric/CheckedMath.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/SmallRoutines.h"
+#include "platform/ProgramFolder.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/ProcGlobals.h"
 #include "shell/QELMainForm.h"
@@ -313,7 +315,16 @@ void TQELMain::SSDataListSBClick()
         return;
     }
 
+    if (!TQELViewData::OpenDesigner)
+        TQELViewData::OpenDesigner = [](TQELViewData* l, qel::DVDesignScheme& d) {
+            return qel::RunVDataDesign(l, d, { BeepOnError, BeepOnInformation, ProgramFolder });
+        };
     TQELViewData listing(this, DVDesign, regression);
+    connect(this, &TQELMain::decimalSeparatorChanged, &listing, [&listing](QChar old, QChar now) {
+        listing.UpdateDecimal(old, now);
+        if (QELVDataDesign)
+            QELVDataDesign->UpdateDecimal(old, now);
+    });
     if (regression) {
         listing.SetLabel()->setText(setText.trimmed() == QStringLiteral("Set:  X")
                 ? QStringLiteral("  Variate:  X  ")
@@ -351,6 +362,7 @@ void TQELMain::SSDataListSBClick()
     DefaultCursor();
     listing.exec();
     setEnabled(false);
+    DVDesign = listing.Design();
 
     const int rank = listing.Tag;
     if (rank > 0 && rank <= count && (g = OpenGrid())) {

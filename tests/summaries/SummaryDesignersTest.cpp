@@ -372,8 +372,9 @@ TEST_F(DesignerTest, DetailedPreviewShowsTheHeaderAndAtMostTenSets)
         const QFontMetrics text(qel::SchemeFont("Courier New", 10, {}));
         const int reference = text.horizontalAdvance(QString(59, QLatin1Char('A')));
         const int extra = d.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * d.AWidth;
-        if (n > 1)
+        if (n > 1) {
             EXPECT_GE(d.Widest, reference + extra);
+        }
         if (n == 25 && !qeltest::ScreenshotFolder().isEmpty()) {
             d.show();
             qeltest::SaveScreenshot(&d, QStringLiteral("dsumdesign"));

@@ -65,40 +65,6 @@ SummaryDesignOutcome CompareSchemes(const SummaryDesignScheme& a, const SummaryD
     return o;
 }
 
-QFont SchemeFont(const QString& family, int size, TFontStyles style)
-{
-    QFont f(family);
-    f.setPointSize(std::max(1, size));
-    f.setBold(style.testFlag(fsBold));
-    f.setItalic(style.testFlag(fsItalic));
-    f.setUnderline(style.testFlag(fsUnderline));
-    f.setStrikeOut(style.testFlag(fsStrikeOut));
-    return f;
-}
-
-TFontStyles FontStylesOf(const QFont& f)
-{
-    TFontStyles s;
-    if (f.bold())
-        s |= fsBold;
-    if (f.italic())
-        s |= fsItalic;
-    if (f.underline())
-        s |= fsUnderline;
-    if (f.strikeOut())
-        s |= fsStrikeOut;
-    return s;
-}
-
-QString DesignFontRefusal(const QFont& font, int minSize, int maxSize)
-{
-    if (!FontHasLatinCharSet(font.family()))
-        return AnsiCharSetOnlyText;
-    if (font.pointSize() < minSize || font.pointSize() > maxSize)
-        return FontSizeRangeText(minSize, maxSize);
-    return {};
-}
-
 } // namespace qel
 
 namespace {
@@ -492,51 +458,18 @@ QPoint SummaryDesigner::PlaceFontDialog(const QSize& size)
 void SummaryDesigner::FontButtonClick(bool heading)
 {
     ResetScrollBox();
-    QString& name = heading ? Work.HeadFont : Work.TextFont;
-    int& size = heading ? Work.HeadSize : Work.TextSize;
-    TFontStyles& style = heading ? Work.HeadStyle : Work.TextStyle;
-    const QString keptName = name;
-    const int keptSize = size;
-    const TFontStyles keptStyle = style;
-    const auto take = [&](const QFont& f) {
-        const QString family = FontFamilyName(f.family());
-        if (family == name && f.pointSize() == size && qel::FontStylesOf(f) == style)
-            return;
-        name = family;
-        size = f.pointSize();
-        style = qel::FontStylesOf(f);
-        UpdateSummary();
-    };
-
-    qel::FontChooserDialog dialog(this);
-    dialog.SetSizeRange(MinSize, MaxSize);
-    dialog.SetLatinOnly(true);
-    dialog.SetBeepOnRefusal(FOptions.BeepOnInformation);
-    if (!heading && FLayout.TextFontFixedPitch)
-        dialog.Chooser()->setOption(QFontDialog::MonospacedFonts, true);
-    dialog.Chooser()->setOption(QFontDialog::ScalableFonts, true);
-    dialog.SetCurrentFont(qel::SchemeFont(name, size, style));
-    dialog.SetPlacement([this](const QSize& s) { return PlaceFontDialog(s); });
-    dialog.SetApplyHandler([&](const QFont& f) { take(f); });
-    const int result = RunFontDialog ? RunFontDialog(dialog) : dialog.exec();
-    bool taken = false;
-    if (result == QDialog::Accepted) {
-        FormCentre();
-        const QString refusal = qel::DesignFontRefusal(dialog.CurrentFont(), MinSize, MaxSize);
-        if (refusal.isEmpty()) {
-            take(dialog.CurrentFont());
-            taken = true;
-        } else {
-            ShowInformation(refusal);
-        }
-    }
-    if (!taken && (name != keptName || size != keptSize || style != keptStyle)) {
-        name = keptName;
-        size = keptSize;
-        style = keptStyle;
-        UpdateSummary();
-    }
-    FormCentre();
+    qel::DesignFontDialogRun run;
+    run.FixedPitch = !heading && FLayout.TextFontFixedPitch;
+    run.Beep = FOptions.BeepOnInformation;
+    run.Placement = [this](const QSize& s) { return PlaceFontDialog(s); };
+    run.Runner = RunFontDialog;
+    run.Rebuild = [this] { UpdateSummary(); };
+    run.Inform = [this](const QString& text) { ShowInformation(text); };
+    run.Centre = [this] { FormCentre(); };
+    if (heading)
+        qel::RunDesignFontDialog(this, { Work.HeadFont, Work.HeadSize, Work.HeadStyle }, run);
+    else
+        qel::RunDesignFontDialog(this, { Work.TextFont, Work.TextSize, Work.TextStyle }, run);
     (heading ? HFontButton : TFontButton)->setFocus();
 }
 
@@ -626,50 +559,17 @@ int SummaryDesigner::SideStep() const
 
 void SummaryDesigner::keyPressEvent(QKeyEvent* event)
 {
-    if (!(event->modifiers() & Qt::AltModifier)) {
-        QDialog::keyPressEvent(event);
+    if ((event->modifiers() & Qt::AltModifier)
+        && qel::ScrollPreviewKey(PreviewScrollBox, event->key(), PageStep(), LineStep(), SideStep())) {
+        event->accept();
         return;
     }
-    QScrollBar* v = PreviewScrollBox->verticalScrollBar();
-    QScrollBar* h = PreviewScrollBox->horizontalScrollBar();
-    switch (event->key()) {
-    case Qt::Key_PageUp:
-        v->setValue(v->value() - PageStep());
-        break;
-    case Qt::Key_PageDown:
-        v->setValue(v->value() + PageStep());
-        break;
-    case Qt::Key_Home:
-        v->setValue(0);
-        break;
-    case Qt::Key_End:
-        v->setValue(v->maximum());
-        break;
-    case Qt::Key_Up:
-        v->setValue(v->value() - LineStep());
-        break;
-    case Qt::Key_Down:
-        v->setValue(v->value() + LineStep());
-        break;
-    case Qt::Key_Left:
-        h->setValue(h->value() - SideStep());
-        break;
-    case Qt::Key_Right:
-        h->setValue(h->value() + SideStep());
-        break;
-    default:
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    event->accept();
+    QDialog::keyPressEvent(event);
 }
 
 void SummaryDesigner::wheelEvent(QWheelEvent* event)
 {
-    QScrollBar* v = PreviewScrollBox->verticalScrollBar();
-    const int dy = event->angleDelta().y();
-    if (dy != 0)
-        v->setValue(std::clamp(v->value() + (dy < 0 ? 3 : -3) * LineStep(), 0, v->maximum()));
+    qel::ScrollPreviewWheel(PreviewScrollBox, event->angleDelta().y(), LineStep());
     event->accept();
 }
 

@@ -3,6 +3,7 @@
 #include "numeric/ColorsAndFonts.h"
 #include "numeric/gui/QELFullColorDialogForm.h"
 #include "settings/DisplaySchemes.h"
+#include "settings/gui/DesignerSupport.h"
 
 #include <QDialog>
 #include <QFont>
@@ -53,13 +54,6 @@ struct DesignWork {
     SummaryDesignScheme Scheme;
     bool ShowSummary = true, ShowNumerical = false, ToPrinter = true;
 };
-
-// The font of a scheme field (family, points, bold / italic / underline / strike-out).
-QFont SchemeFont(const QString& family, int size, TFontStyles style);
-TFontStyles FontStylesOf(const QFont& font);
-
-// The refusal of a font for a designer's Apply: the character-set text, the size text or empty.
-QString DesignFontRefusal(const QFont& font, int minSize, int maxSize);
 
 } // namespace qel
 
