@@ -1,6 +1,7 @@
 #include "summaries/gui/QELNotesDesignForm.h"
 
 #include "numeric/gui/FontsGui.h"
+#include "numeric/gui/NotesFileID.h"
 #include "platform/gui/ContextHelp.h"
 #include "settings/SettingsFiles.h"
 
@@ -80,18 +81,6 @@ SummaryDesigner::Layout NotesLayout()
     return l;
 }
 
-QString CutFileID(const QString& text, const QFont& font, int width)
-{
-    const QFontMetrics m(font);
-    if (m.horizontalAdvance(text) <= width)
-        return text;
-    const QString dots = QStringLiteral("...");
-    qsizetype n = text.size() - 1;
-    while (n > 1 && m.horizontalAdvance(text.left(n) + dots) > width)
-        --n;
-    return text.left(std::max<qsizetype>(1, n)) + dots;
-}
-
 } // namespace
 
 TQELNotesDesign::TQELNotesDesign(QWidget* owner, const qel::NotesPreviewSource& source,
@@ -127,19 +116,15 @@ QString TQELNotesDesign::BareNotes() const
 
 QString TQELNotesDesign::MakeFileID() const
 {
-    QString id;
-    if (FSource.GraphMode) {
-        id = (FSource.GraphLocked ? QStringLiteral("Locked Graph:  ") : QStringLiteral("Unlocked Graph:  "))
-            + FSource.GraphFileName;
-    } else {
-        const QString prefix = FSource.GridType == gtSD ? QStringLiteral("SD File:  ")
-            : FSource.GridType == gtReg                 ? QStringLiteral("Regression File:  ")
-                                                        : QStringLiteral("Data File:  ");
-        id = prefix + FSource.FileName;
-    }
+    const QString kind = FSource.GraphMode ? QStringLiteral("Graph")
+        : FSource.GridType == gtSD         ? QStringLiteral("SD")
+        : FSource.GridType == gtReg        ? QStringLiteral("Regression")
+                                           : QStringLiteral("Data");
+    const QString id = qel::NotesFileIDText(
+        kind, FSource.GraphMode ? FSource.GraphFileName : FSource.FileName, FSource.GraphLocked);
     const QFont font = qel::SchemeFont(Work.TextFont, Work.TextSize, Work.TextStyle);
     const int width = FSource.EditorClientWidth - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 20;
-    return FSource.LimitFileID ? FSource.LimitFileID(id, font, width) : CutFileID(id, font, width);
+    return FSource.LimitFileID ? FSource.LimitFileID(id, font, width) : qel::LimitFileID(font, id, width);
 }
 
 void TQELNotesDesign::BuildPreview()

@@ -23,7 +23,7 @@ struct NotesPreviewSource {
     // Graph mode.
     bool GraphLocked = false;
     QString GraphFileName;
-    // The editor's file identification shortening (text, font, width in pixels).
+    // The editor's file identification shortening (text, font, width in pixels); empty: LimitFileID.
     std::function<QString(const QString& text, const QFont& font, int width)> LimitFileID;
 };
 
