@@ -251,6 +251,15 @@ TEST_F(DesignerTest, EnterInASizeEditClampsAndClosesWithOK)
     TQELDSumDesign d(nullptr, DetailedSource(3), DetailedDefaults(), options);
     d.show();
     d.TSpinEdit->setFocus();
+    // Signs, the point and the comma beep and change nothing.
+    int beeps = 0;
+    const qel::EntryBeepHook previous = qel::SetEntryBeepHook([&beeps] { ++beeps; });
+    for (char c : { '+', '-', '.', ',' })
+        QTest::keyClick(d.TSpinEdit, c);
+    qel::SetEntryBeepHook(previous);
+    EXPECT_EQ(beeps, 4);
+    EXPECT_EQ(d.TSpinEdit->text(), QStringLiteral("10"));
+    EXPECT_TRUE(d.isVisible());
     QTest::keyClick(d.TSpinEdit, Qt::Key_Escape);
     EXPECT_EQ(d.result(), QDialog::Rejected);
 }
