@@ -80,7 +80,7 @@ inline const QString DataTypeRequiredText
     = QStringLiteral("A Data Type must be assigned prior to variance function estimation.");
 
 // True when the open grid has a data type, after offering the file configuration when it has not.
-bool DataTypeAssigned(TQELMain* m, const char* button);
+bool DataTypeAssigned(TQELMain* m, const char* button, const QString& text = DataTypeRequiredText);
 
 // A new invisible grid in ImportGrid with the open grid's type, orientation, entry rules, limits,
 // decimals and minimum active counts (any earlier one freed).

@@ -9,6 +9,8 @@
 #include "shell/QELMainForm.h"
 #include "shell/SummaryHooks.h"
 #include "shell/ShellState.h"
+#include "summaries/gui/QELDSumPP.h"
+#include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELESumPP.h"
 #include "summaries/gui/QELEstSum.h"
 #include "summaries/gui/QELPrinting.h"
@@ -79,6 +81,7 @@ void InstallPrintingHooks(TQELMain* main)
 {
     SetPrintBeeps([] { return BeepOnError; }, [] { return BeepOnWarning; });
     SetPrintCaptionSources([] { return ProgramMode; }, [] { return HistDesignCode; });
+    InstallSummaryWindowHooks(main);
     TQELEstSum::Progress.setup = [main](const QString& caption, int upper, int step) {
         main->SetupProgressBar(caption, upper, step);
     };
@@ -88,8 +91,12 @@ void InstallPrintingHooks(TQELMain* main)
     };
 }
 
-void RefreshSummaryWindows()
+void RefreshSummaryWindows(QChar oldSeparator, QChar newSeparator)
 {
+    if (QELDetailSum && !oldSeparator.isNull())
+        QELDetailSum->UpdateDecimal(oldSeparator, newSeparator);
+    if (QELDSumPP)
+        QELDSumPP->ChangePage();
     if (QELEstSum) {
         if (const TQELDataGrid* g = SummaryGrid())
             QELEstSum->SetLines(g->VFEstDetails);

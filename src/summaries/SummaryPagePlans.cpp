@@ -134,6 +134,25 @@ QString PageCountQuestion(int pages, bool byPages)
         + QStringLiteral("  Do you want to continue?");
 }
 
+QString FitFileIDToWidth(const QString& text, int available, const std::function<int(const QString&)>& width)
+{
+    if (width(text) < available)
+        return text;
+    const QString dots = QStringLiteral("...");
+    int lo = 1;
+    int hi = int(text.size());
+    while (hi - lo >= 2) {
+        const int mid = (lo + hi) / 2;
+        if (width(text.left(mid) + dots) > available)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    if (hi > lo && width(text.left(hi) + dots) <= available)
+        lo = hi;
+    return text.left(lo) + dots;
+}
+
 QStringList TrimTrailingEmptyLines(QStringList lines)
 {
     while (!lines.isEmpty() && lines.last().isEmpty())

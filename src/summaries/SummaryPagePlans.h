@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace qel {
@@ -64,6 +65,10 @@ std::vector<ContinuousPlace> ContinuousPlaces(const std::vector<int>& heights, i
 
 // The question before a printout of 16 pages or more; empty below.
 QString PageCountQuestion(int pages, bool byPages);
+
+// A text fitted to a width: kept when narrower than available, else the longest prefix that,
+// followed by "...", fits (found by bisection); never less than the first character and "...".
+QString FitFileIDToWidth(const QString& text, int available, const std::function<int(const QString&)>& width);
 
 // Notes as the editor stores them: trailing empty lines dropped (a line of one blank is kept).
 QStringList TrimTrailingEmptyLines(QStringList lines);

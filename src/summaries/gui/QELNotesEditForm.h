@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTextCharFormat>
 
 class QGroupBox;
 class QLabel;
@@ -17,9 +18,7 @@ class QWidget;
 class TQELDataGrid;
 class NotesTextEdit;
 
-namespace qel {
-struct NotesPrintPlan;
-}
+struct NotesPrintLayout;
 
 // The notes editor: the notes of the open data file (mode 'D', the grid's Notes) or of the open
 // graph (mode 'G': GraphNotes, GraphLocked, GraphFileName of graph/GraphState.h) under a fixed,
@@ -48,8 +47,8 @@ public:
     QString MakeFileID() const;
     // The longest prefix of FName that, followed by "...", fits REWid x 98 / 100 pixels in the
     // given font; a text that fits is kept; never less than the first character and "...".
-    QString LimitFileID(const QString& FName, int FSize, int REWid, const QString& Header,
-        TFontStyles FStyle) const;
+    QString LimitFileID(
+        const QString& FName, int FSize, int REWid, const QString& Header, TFontStyles FStyle) const;
     int HeaderLength() const { return FHeaderLength; }
     // The editor's text and its notes part (after the header).
     QString EditorText() const;
@@ -69,7 +68,7 @@ public:
 
     // Printer metrics and page plan for the printer's page (PrinterRef by default).
     bool GetPrinterExtents();
-    const qel::NotesPrintPlan& PrintPlan() const { return *FPlan; }
+    const NotesPrintLayout& PrintLayout() const { return *FPrint; }
     void PrintNotesPages();
     void PrintNotesContinuous();
 
@@ -99,6 +98,11 @@ private:
     void BuildControls();
     void LoadNotes(const QStringList& notes);
     void BuildHeader();
+    QTextCharFormat NotesCharFormat() const;
+    // The file identification before it is fitted to a width.
+    QString FullFileID() const;
+    // The editor's clipboard keys and Esc; true when handled.
+    bool NotesKey(QKeyEvent* event);
     void ClipboardChanged();
     QSize ScreenSize() const;
     void ScrollLines(int lines);
@@ -130,7 +134,9 @@ private:
     int FNotesLastWidth = 0;
     QString FWidthSample;
     QStringList FResult;
-    qel::NotesPrintPlan* FPlan = nullptr;
+    NotesPrintLayout* FPrint = nullptr;
+    QString FHeaderText;
+    int FTag = 0;
 };
 
 // The open notes editor, if any (the notes designer reads its text and width).
@@ -141,8 +147,8 @@ extern TQELNotesEdit* QELNotesEdit;
 QString NotesEditCaption(QChar mode, const TQELDataGrid* grid);
 
 // Runs the calling protocol; true when the user accepted changed notes, which are then in notes.
-bool RunNotesEditor(QWidget* owner, QChar mode, const TQELDataGrid* grid, qel::NotesFontScheme& scheme,
-    QStringList& notes);
+bool RunNotesEditor(
+    QWidget* owner, QChar mode, const TQELDataGrid* grid, qel::NotesFontScheme& scheme, QStringList& notes);
 
 // Gives ScreenSizeOverride back its start-up value (tests' fixtures).
 void ResetNotesEditScreen();
