@@ -694,6 +694,8 @@ void TQELMain::GetData(const QString& Source)
     QELData->UpdateHeader();
     DataCommandCleanUp();
     UpdateDataTypeBitmap(g.DataType);
+    if (ShowQSum)
+        ShowQuickSumAfterOpen();
     NoModalDialog = true;
 }
 

@@ -41,7 +41,6 @@ void InstallSummaryWindowHooks(TQELMain* main)
     h.BeepOnWarning = [] { return BeepOnWarning; };
     h.BeepOnInformation = [] { return BeepOnInformation; };
     h.ShowHints = [](QChar mode) { return mode == QLatin1Char('G') ? ShowGraphHints : ShowDataHints; };
-    h.SettingsFolder = [] { return ProgramFolder; };
     h.FocusCell = [](TQELDataGrid& grid, int col, int row) {
         grid.FocusCell(col, row, true);
         if (QELData && QELData->QELDataGrid() == &grid)

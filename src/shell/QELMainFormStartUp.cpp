@@ -157,6 +157,7 @@ void TQELMain::CheckSystemSettings()
         emit decimalSeparatorChanging(old, now);
         qel::SetDecimalSeparator(now);
         qel::RefreshSummaryWindows(old, now);
+        qel::RefreshSummaryDesigners(old, now);
         // The graph is drawn again with the new separator while the old one is still recorded.
         if (QELGraph && QELGraph->Tag() != 0)
             QELGraph->CheckFormSize();

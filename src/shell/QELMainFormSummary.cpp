@@ -13,6 +13,7 @@
 #include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELESumPP.h"
 #include "summaries/gui/QELEstSum.h"
+#include "summaries/gui/SummaryDesigner.h"
 #include "summaries/gui/QELPrinting.h"
 
 #include <QApplication>
@@ -82,6 +83,13 @@ void InstallPrintingHooks(TQELMain* main)
     SetPrintBeeps([] { return BeepOnError; }, [] { return BeepOnWarning; });
     SetPrintCaptionSources([] { return ProgramMode; }, [] { return HistDesignCode; });
     InstallSummaryWindowHooks(main);
+    SetDesignerOptionsProvider([] {
+        SummaryDesignerOptions o;
+        o.BeepOnError = BeepOnError;
+        o.BeepOnInformation = BeepOnInformation;
+        o.ProgramFolder = ProgramFolder;
+        return o;
+    });
     TQELEstSum::Progress.setup = [main](const QString& caption, int upper, int step) {
         main->SetupProgressBar(caption, upper, step);
     };

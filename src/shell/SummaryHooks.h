@@ -20,5 +20,7 @@ void RefreshSummaryWindows(QChar oldSeparator = QChar(), QChar newSeparator = QC
 
 // The detailed summary's and the notes editor's hooks to the main window.
 void InstallSummaryWindowHooks(TQELMain* main);
+// After a change of the decimal separator from old to new: the open summary designers follow.
+void RefreshSummaryDesigners(QChar oldSeparator, QChar newSeparator);
 
 } // namespace qel

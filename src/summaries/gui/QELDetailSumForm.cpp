@@ -5,6 +5,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
+#include "summaries/gui/QELDSumDesignForm.h"
 #include "summaries/gui/QELPrinting.h"
 #include "summaries/gui/SummaryWindowHooks.h"
 
@@ -743,26 +744,25 @@ void TQELDetailSum::EnableWindow(bool on)
 
 void TQELDetailSum::DesignButtonClick()
 {
-    qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
-    if (!hooks.DSumDesigner) {
-        FDesignButton->setFocus();
-        return;
-    }
-    qel::SummaryDesignScheme work = FDesign;
-    bool save = false;
+    qel::DSumPreviewSource source;
+    source.Lines = VisibleLines();
+    source.LastHeaderLine = FList.HeaderLines;
+    source.LineStyles = FList.LineStyle;
+    source.Title = FList.SummaryTitle;
+    source.FileLine = FList.FileLine;
+    source.Header1 = FList.HeaderLine1;
+    source.Header2 = FList.HeaderLine2;
+    source.Header3 = FList.HeaderLine3;
+    source.ColumnHeading = FList.ColumnHeading;
+    source.NSets = FList.NSets;
+    source.Regression = FInput.Kind == qel::DetailSumKind::Regression;
+    source.InvalidSets = FInput.NInvalidSets > 0;
     EnableWindow(false);
-    const bool ok = hooks.DSumDesigner(this, work, save);
+    const qel::SummaryDesignOutcome outcome = qel::RunDSumDesign(this, source, FDesign, qel::CurrentDesignerOptions());
     EnableWindow(true);
-    if (ok) {
-        FDesign = work;
-        if (FPrnRadioButton->isChecked())
-            FPPButton->setEnabled(FDesign.PageBreaks);
-        if (save && hooks.SettingsFolder) {
-            if (!qel::WriteScheme(hooks.SettingsFolder(), qel::SummaryScheme::Detailed, FDesign))
-                qel::ShowMessage(qel::MessageIcon::Error,
-                    QStringLiteral("Error writing user preferences to disk.  Disk full?"), QMessageBox::Ok,
-                    this, qel::BeepFor(hooks.BeepOnError));
-        }
+    if (outcome.Accepted && FPrnRadioButton->isChecked())
+        FPPButton->setEnabled(FDesign.PageBreaks);
+    if (outcome.Rebuild || outcome.Recolour) {
         ApplyListColours();
         CheckFormSize();
     }

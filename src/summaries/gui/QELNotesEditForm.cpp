@@ -8,6 +8,7 @@
 #include "platform/gui/MessageService.h"
 #include "summaries/SummaryPagePlans.h"
 #include "summaries/gui/QELDSumPP.h"
+#include "summaries/gui/QELNotesDesignForm.h"
 #include "summaries/gui/QELPrinting.h"
 #include "summaries/gui/SummaryWindowHooks.h"
 
@@ -820,37 +821,32 @@ void TQELNotesEdit::PSetupButtonClick()
 
 void TQELNotesEdit::DesignButtonClick()
 {
-    qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
-    if (!hooks.NotesDesigner) {
-        FDesignButton->setFocus();
-        return;
-    }
-    qel::NotesFontScheme work = FScheme;
-    bool save = false;
+    qel::NotesPreviewSource source;
+    source.EditorText = EditorText();
+    source.EditorClientWidth = FEditor->viewport()->width();
+    source.GraphMode = FMode == QLatin1Char('G');
+    source.GridType = FGrid ? FGrid->GridType : gtData;
+    source.FileName = FGrid ? FGrid->FileName : QString();
+    source.GraphLocked = GraphLocked;
+    source.GraphFileName = GraphFileName;
+    source.LimitFileID = [this](const QString& text, const QFont& font, int width) {
+        const QFontMetrics m(font);
+        return qel::FitFileIDToWidth(text, width * 98 / 100, [&m](const QString& t) { return m.horizontalAdvance(t); });
+    };
     setEnabled(false);
-    const bool ok = hooks.NotesDesigner(this, work, save);
+    const qel::SummaryDesignOutcome outcome = qel::RunNotesDesign(this, source, FScheme, qel::CurrentDesignerOptions());
     setEnabled(true);
-    if (ok) {
-        const bool relayout = work.NotesHeadFont != FScheme.NotesHeadFont
-            || work.NotesTextFont != FScheme.NotesTextFont || work.NotesHeadColor != FScheme.NotesHeadColor
-            || work.NotesTextColor != FScheme.NotesTextColor || work.NotesHeadSize != FScheme.NotesHeadSize
-            || work.NotesTextSize != FScheme.NotesTextSize || work.NotesHeadStyle != FScheme.NotesHeadStyle
-            || work.NotesTextStyle != FScheme.NotesTextStyle;
-        FScheme = work;
+    if (outcome.Accepted) {
         FNotesKeptRGB = qel::ColorToRGB(FScheme.NotesBGColor);
         FPPButton->setEnabled(FScheme.NotesPageBreaks);
-        if (save && hooks.SettingsFolder && !qel::WriteScheme(hooks.SettingsFolder(), FScheme))
-            qel::ShowMessage(qel::MessageIcon::Error,
-                QStringLiteral("Error writing user preferences to disk.  Disk full?"), QMessageBox::Ok, this,
-                qel::BeepFor(hooks.BeepOnError));
-        if (relayout) {
-            FTag = 3;
-            UpdateNotes();
-        } else {
-            QPalette p = FEditor->palette();
-            p.setColor(QPalette::Base, qel::ToQColor(FScheme.NotesBGColor));
-            FEditor->setPalette(p);
-        }
+    }
+    if (outcome.Rebuild) {
+        FTag = 3;
+        UpdateNotes();
+    } else if (outcome.Recolour) {
+        QPalette p = FEditor->palette();
+        p.setColor(QPalette::Base, qel::ToQColor(FScheme.NotesBGColor));
+        FEditor->setPalette(p);
     }
     FTag = 1;
     FDesignButton->setFocus();

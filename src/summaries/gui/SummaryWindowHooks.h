@@ -25,15 +25,8 @@ struct SummaryWindowHooks {
     std::function<bool()> BeepOnError, BeepOnWarning, BeepOnInformation;
     // The data-mode or graph-mode hint option.
     std::function<bool(QChar mode)> ShowHints;
-    // The folder the designers' defaults are written to.
-    std::function<QString()> SettingsFolder;
     // Moves the spreadsheet's focus to the cell (column, row) of the grid.
     std::function<void(TQELDataGrid& grid, int col, int row)> FocusCell;
-    // The detailed-summary and notes designers: true on OK (the scheme is then the new one and
-    // saveDefaults says whether the user asked to store it); print sizes and flags are part of the
-    // scheme.
-    std::function<bool(QWidget* owner, SummaryDesignScheme& scheme, bool& saveDefaults)> DSumDesigner;
-    std::function<bool(QWidget* owner, NotesFontScheme& scheme, bool& saveDefaults)> NotesDesigner;
     // The sorted listing of a set; true when the user chose a value (the spreadsheet's focus has
     // then moved to it).
     std::function<bool(QWidget* owner, TQELDataGrid& grid, int set)> SortedListing;
