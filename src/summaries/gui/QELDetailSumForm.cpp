@@ -384,7 +384,8 @@ void TQELDetailSum::ShowList(bool sorted)
 
 void TQELDetailSum::ResetSelection(TQELListBox* list)
 {
-    list->SetItemIndex(0);
+    list->SetItemIndex(FList.NSets > 0 ? FList.FirstSetLine() : 0);
+    list->SetTopIndex(0);
     UpdateDataView(FList.FirstSetLine());
 }
 
@@ -432,7 +433,7 @@ void TQELDetailSum::UpdateList()
     for (int i = 1; i < 5; ++i)
         if (FCritButtons[i]->isChecked())
             c = i;
-    if (c == 0 || !FCritGroupBox->isEnabled()) {
+    if (c == 0 || FList.NSets < 2) {
         if (SortedShown()) {
             ShowList(false);
             ResetSelection(FDataListBox);
