@@ -353,12 +353,10 @@ void TQELNotesEdit::LoadNotes(const QStringList& notes)
     QPalette p = FEditor->palette();
     p.setColor(QPalette::Base, qel::ToQColor(FScheme.NotesBGColor));
     FEditor->setPalette(p);
+    // The text keeps 10 pixels from the edges (paragraph indents would make Return in an empty
+    // line take the indent away instead of starting a line).
+    FEditor->document()->setDocumentMargin(10);
     QTextCursor c(FEditor->document());
-    QTextBlockFormat block;
-    block.setTextIndent(10);
-    block.setLeftMargin(0);
-    block.setRightMargin(10);
-    c.setBlockFormat(block);
     c.insertText(notes.join(QLatin1Char('\n')), NotesCharFormat());
     BuildHeader();
     FEditor->setUndoRedoEnabled(true);
@@ -393,12 +391,6 @@ void TQELNotesEdit::BuildHeader()
     head.setFont(SchemeFont(FScheme.NotesHeadFont, FScheme.NotesHeadSize, FScheme.NotesHeadStyle));
     head.setForeground(qel::ToQColor(FScheme.NotesHeadColor));
     t.setCharFormat(head);
-    QTextCursor all(FEditor->document());
-    all.select(QTextCursor::Document);
-    QTextBlockFormat block;
-    block.setTextIndent(10);
-    block.setRightMargin(10);
-    all.mergeBlockFormat(block);
     FHeaderText = EditorText().left(FHeaderLength);
     QTextCursor caret(FEditor->document());
     caret.setPosition(FHeaderLength);
