@@ -41,6 +41,9 @@ void InstallSummaryWindowHooks(TQELMain* main)
     h.BeepOnWarning = [] { return BeepOnWarning; };
     h.BeepOnInformation = [] { return BeepOnInformation; };
     h.ShowHints = [](QChar mode) { return mode == QLatin1Char('G') ? ShowGraphHints : ShowDataHints; };
+    h.SortedListing = [main](QWidget* owner, TQELDataGrid& grid, int set) {
+        return command::RunSetListing(main, owner, grid, set, true, [] {});
+    };
     h.FocusCell = [](TQELDataGrid& grid, int col, int row) {
         grid.FocusCell(col, row, true);
         if (QELData && QELData->QELDataGrid() == &grid)

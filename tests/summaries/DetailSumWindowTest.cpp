@@ -131,12 +131,13 @@ TEST_F(DetailSumWindowTest, ClipboardCopyFormattedUpTo2000Sets)
         EXPECT_TRUE(copied.contains(w.List().Lines.at(w.List().LastSetLine())));
         if (c.formatted) {
             EXPECT_TRUE(recorder.requests.isEmpty());
-            EXPECT_TRUE(mime->html().contains(QStringLiteral("Variance&nbsp;Function&nbsp;Data&nbsp;Summary")));
+            EXPECT_TRUE(
+                mime->html().contains(QStringLiteral("Variance&nbsp;Function&nbsp;Data&nbsp;Summary")));
         } else {
             ASSERT_EQ(recorder.requests.size(), 1);
             EXPECT_EQ(recorder.requests.at(0).text,
-                QStringLiteral(
-                    "To save time, summaries of more than 2000 Sets are copied to the clipboard as unformatted text."));
+                QStringLiteral("To save time, summaries of more than 2000 Sets are copied to the clipboard "
+                               "as unformatted text."));
         }
     }
 }
@@ -171,7 +172,8 @@ TEST_F(DetailSumWindowTest, FifteenPagesPrintWithoutAQuestionSixteenAsk)
         EXPECT_EQ(asked, c.asked);
         if (asked)
             EXPECT_EQ(recorder.requests.at(0).text,
-                QStringLiteral("This data summary will generate 16 pages of printer output.  Do you want to continue?"));
+                QStringLiteral(
+                    "This data summary will generate 16 pages of printer output.  Do you want to continue?"));
         EXPECT_EQ(QFileInfo::exists(folder.file("out.pdf")), !c.asked);
         QFile::remove(folder.file("out.pdf"));
     }
@@ -187,7 +189,8 @@ TEST_F(DetailSumWindowTest, PreviewShowsThePrintedPages)
     const int pages = w.PagePlan().TotalPages();
     ASSERT_GE(pages, 2);
     EXPECT_EQ(PdfPages(pdf), pages);
-    TQELDSumPP pp(nullptr, w.PagePlan(), w.PrintMetrics(), w.List(), w.VisibleLines(), w.Design(), w.PageHeader());
+    TQELDSumPP pp(
+        nullptr, w.PagePlan(), w.PrintMetrics(), w.List(), w.VisibleLines(), w.Design(), w.PageHeader());
     EXPECT_EQ(pp.windowTitle(), QStringLiteral(" Data summary print preview  (Page 1/%1)").arg(pages));
     for (int p = 1; p <= pages; ++p) {
         SCOPED_TRACE(p);

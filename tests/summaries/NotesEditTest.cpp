@@ -23,7 +23,8 @@ QString Header(const QString& title, const QString& id)
     return QStringLiteral(" \n") + title + QStringLiteral("\n \n") + id + QStringLiteral("\n \n");
 }
 
-const QString DataHeader = Header(QStringLiteral("Variance Function File Notes"), QStringLiteral("Data File:  A.KXD"));
+const QString DataHeader
+    = Header(QStringLiteral("Variance Function File Notes"), QStringLiteral("Data File:  A.KXD"));
 
 class NotesEditTest : public PrintFixture {
 protected:
@@ -162,11 +163,14 @@ TEST_F(NotesEditTest, GraphModeHeaderAndCaption)
     GraphNotes = QStringList { QStringLiteral("graph note") };
     auto e = Open(QLatin1Char('G'));
     EXPECT_EQ(e->EditorText(),
-        Header(QStringLiteral("Variance Function Graph Notes"), QStringLiteral("Locked Graph:  /graphs/Profile.KXG"))
+        Header(QStringLiteral("Variance Function Graph Notes"),
+            QStringLiteral("Locked Graph:  /graphs/Profile.KXG"))
             + QStringLiteral("graph note"));
-    EXPECT_EQ(NotesEditCaption(QLatin1Char('G'), nullptr), QStringLiteral(" Notes for Locked graph Profile.KXG"));
+    EXPECT_EQ(
+        NotesEditCaption(QLatin1Char('G'), nullptr), QStringLiteral(" Notes for Locked graph Profile.KXG"));
     GraphLocked = false;
-    EXPECT_EQ(NotesEditCaption(QLatin1Char('G'), nullptr), QStringLiteral(" Notes for Unlocked graph Profile.KXG"));
+    EXPECT_EQ(
+        NotesEditCaption(QLatin1Char('G'), nullptr), QStringLiteral(" Notes for Unlocked graph Profile.KXG"));
     grid.GridType = gtSD;
     EXPECT_EQ(NotesEditCaption(QLatin1Char('D'), &grid), QStringLiteral(" Notes for SD file A.KXD"));
 }

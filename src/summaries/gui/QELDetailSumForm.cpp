@@ -759,7 +759,8 @@ void TQELDetailSum::DesignButtonClick()
     source.Regression = FInput.Kind == qel::DetailSumKind::Regression;
     source.InvalidSets = FInput.NInvalidSets > 0;
     EnableWindow(false);
-    const qel::SummaryDesignOutcome outcome = qel::RunDSumDesign(this, source, FDesign, qel::CurrentDesignerOptions());
+    const qel::SummaryDesignOutcome outcome
+        = qel::RunDSumDesign(this, source, FDesign, qel::CurrentDesignerOptions());
     EnableWindow(true);
     if (outcome.Accepted && FPrnRadioButton->isChecked())
         FPPButton->setEnabled(FDesign.PageBreaks);

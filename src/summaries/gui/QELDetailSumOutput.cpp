@@ -273,9 +273,9 @@ void TQELDetailSum::DataButtonClick()
     qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
     if (set == 0 || !FGrid || !hooks.SortedListing)
         return;
-    EnableWindow(false);
+    FControlPanel->setEnabled(false);
     const bool chosen = hooks.SortedListing(this, *FGrid, set);
-    EnableWindow(true);
+    FControlPanel->setEnabled(true);
     if (chosen) {
         QDialog::done(QDialog::Accepted);
         return;

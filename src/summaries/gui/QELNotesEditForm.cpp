@@ -823,10 +823,12 @@ void TQELNotesEdit::DesignButtonClick()
     source.GraphFileName = GraphFileName;
     source.LimitFileID = [this](const QString& text, const QFont& font, int width) {
         const QFontMetrics m(font);
-        return qel::FitFileIDToWidth(text, width * 98 / 100, [&m](const QString& t) { return m.horizontalAdvance(t); });
+        return qel::FitFileIDToWidth(
+            text, width * 98 / 100, [&m](const QString& t) { return m.horizontalAdvance(t); });
     };
     setEnabled(false);
-    const qel::SummaryDesignOutcome outcome = qel::RunNotesDesign(this, source, FScheme, qel::CurrentDesignerOptions());
+    const qel::SummaryDesignOutcome outcome
+        = qel::RunNotesDesign(this, source, FScheme, qel::CurrentDesignerOptions());
     setEnabled(true);
     if (outcome.Accepted) {
         FNotesKeptRGB = qel::ColorToRGB(FScheme.NotesBGColor);
