@@ -9,6 +9,8 @@
 #include "shell/QELMainForm.h"
 #include "shell/SummaryHooks.h"
 #include "shell/ShellState.h"
+#include "summaries/gui/QELDSumPP.h"
+#include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELESumPP.h"
 #include "summaries/gui/QELEstSum.h"
 #include "summaries/gui/SummaryDesigner.h"
@@ -80,6 +82,7 @@ void InstallPrintingHooks(TQELMain* main)
 {
     SetPrintBeeps([] { return BeepOnError; }, [] { return BeepOnWarning; });
     SetPrintCaptionSources([] { return ProgramMode; }, [] { return HistDesignCode; });
+    InstallSummaryWindowHooks(main);
     SetDesignerOptionsProvider([] {
         SummaryDesignerOptions o;
         o.BeepOnError = BeepOnError;
@@ -96,8 +99,12 @@ void InstallPrintingHooks(TQELMain* main)
     };
 }
 
-void RefreshSummaryWindows()
+void RefreshSummaryWindows(QChar oldSeparator, QChar newSeparator)
 {
+    if (QELDetailSum && !oldSeparator.isNull())
+        QELDetailSum->UpdateDecimal(oldSeparator, newSeparator);
+    if (QELDSumPP)
+        QELDSumPP->ChangePage();
     if (QELEstSum) {
         if (const TQELDataGrid* g = SummaryGrid())
             QELEstSum->SetLines(g->VFEstDetails);
