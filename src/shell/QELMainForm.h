@@ -124,6 +124,8 @@ public:
     void CalculateQSum(TQELDataGrid* Grid);
     // The quick summary of the open data after an open or import; the counts first when unknown.
     void ShowQuickSum();
+    // After a file was opened with the show-on-opening option: the quick summary, then the grid.
+    void ShowQuickSumAfterOpen();
     // The import sources of GetData ("Ascii", "Clipboard"): the option dialog, the importer, and
     // the new document made of data with zero or negative values (QELMainFormImport.cpp).
     void GetImportedData(const QString& Source);

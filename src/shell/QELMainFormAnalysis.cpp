@@ -6,6 +6,7 @@
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "datafiles/gui/QELHomogeneityForm.h"
+#include "datafiles/gui/QELVDataDesignForm.h"
 #include "datafiles/gui/QELViewDataForm.h"
 #include "estimation/EstimationData.h"
 #include "grid/QELDataGrids.h"
@@ -16,6 +17,7 @@
 #include "numeric/NumberFormat.h"
 #include "numeric/SmallRoutines.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
+#include "platform/ProgramFolder.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/ProcGlobals.h"
 #include "shell/QELMainForm.h"
@@ -280,11 +282,19 @@ void TQELMain::SSDataListSBClick()
         ending();
         return;
     }
-    CommandBar bar(this);
+    RunSetListing(this, this, *g, g->Transposed() ? g->Row() : g->Col(), false, ending);
+}
+
+namespace qel::command {
+
+bool RunSetListing(TQELMain* m, QWidget* owner, TQELDataGrid& grid, int set, bool selected,
+    const std::function<void()>& ending)
+{
+    TQELDataGrid* g = &grid;
+    CommandBar bar(m);
     bar.Show(QStringLiteral("Sorting data"), 100);
-    CheckProgressBar(1);
+    m->CheckProgressBar(1);
     const bool regression = g->GridType == gtReg;
-    const int set = g->Transposed() ? g->Row() : g->Col();
     const int positions = std::max(qel::ReplicateCount(*g), 1);
     std::vector<int> replicates(static_cast<std::size_t>(positions));
     std::vector<double> values(static_cast<std::size_t>(positions));
@@ -298,23 +308,35 @@ void TQELMain::SSDataListSBClick()
     } catch (const std::exception&) {
         bar.Finish();
         ending();
-        ReportCommandFailure(QStringLiteral("Sorted Listing"));
-        return;
+        m->ReportCommandFailure(QStringLiteral("Sorted Listing"));
+        return false;
     }
     if (status >= qel::SetNoValue && status <= qel::SetAllEqual) {
-        FinaliseProgressBar(24, 100);
+        m->FinaliseProgressBar(24, 100);
         static const char* const dataTexts[]
             = { "The focused Set contains no data.", "The focused Set is invalid (single observation).",
                   "All observations in the focused Set have the same value." };
+        static const char* const selectedTexts[]
+            = { "The selected Set contains no data.", "The selected Set is invalid (single observation).",
+                  "All observations in the selected Set have the same value." };
         static const char* const regTexts[]
             = { "The focused variate contains no data.", "The focused variate has only a single observation.",
                   "All observations in the focused variate have the same value." };
         ending();
-        Inform(this, QString::fromLatin1((regression ? regTexts : dataTexts)[status - 1]));
-        return;
+        Inform(m, QString::fromLatin1((regression ? regTexts : selected ? selectedTexts : dataTexts)[status - 1]));
+        return false;
     }
 
-    TQELViewData listing(this, DVDesign, regression);
+    if (!TQELViewData::OpenDesigner)
+        TQELViewData::OpenDesigner = [](TQELViewData* l, qel::DVDesignScheme& d) {
+            return qel::RunVDataDesign(l, d, { BeepOnError, BeepOnInformation, ProgramFolder });
+        };
+    TQELViewData listing(owner, DVDesign, regression);
+    QObject::connect(m, &TQELMain::decimalSeparatorChanged, &listing, [&listing](QChar old, QChar now) {
+        listing.UpdateDecimal(old, now);
+        if (QELVDataDesign)
+            QELVDataDesign->UpdateDecimal(old, now);
+    });
     if (regression) {
         listing.SetLabel()->setText(setText.trimmed() == QStringLiteral("Set:  X")
                 ? QStringLiteral("  Variate:  X  ")
@@ -347,22 +369,33 @@ void TQELMain::SSDataListSBClick()
     listing.SetLabels();
     listing.MakeListBox();
     listing.CheckFormSize();
-    FinaliseProgressBar(24, 100);
-    setEnabled(true);
+    m->FinaliseProgressBar(24, 100);
+    if (owner == m)
+        m->setEnabled(true);
     DefaultCursor();
     listing.exec();
-    setEnabled(false);
+    if (owner == m)
+        m->setEnabled(false);
+    DVDesign = listing.Design();
 
     const int rank = listing.Tag;
+    bool chosen = false;
     if (rank > 0 && rank <= count && (g = OpenGrid())) {
         const int target = listing.SortIndex()[static_cast<std::size_t>(rank)];
-        if (g->Transposed() && target < g->ColCount())
+        if (g->Transposed() && target < g->ColCount()) {
             g->FocusCell(target, set, true);
-        else if (!g->Transposed() && target < g->RowCount())
+            chosen = true;
+        } else if (!g->Transposed() && target < g->RowCount()) {
             g->FocusCell(set, target, true);
+            chosen = true;
+        }
     }
     ending();
+    return chosen;
 }
+
+} // namespace qel::command
+
 
 namespace qel {
 

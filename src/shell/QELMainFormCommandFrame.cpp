@@ -139,12 +139,12 @@ void EndCommand(TQELMain* m, const char* button)
     NoModalDialog = true;
 }
 
-bool DataTypeAssigned(TQELMain* m, const char* button)
+bool DataTypeAssigned(TQELMain* m, const char* button, const QString& text)
 {
     TQELDataGrid* g = OpenGrid();
     if (g && !g->DataType.isEmpty())
         return true;
-    Inform(m, DataTypeRequiredText);
+    Inform(m, text);
     m->SSDataConfigSBClick();
     NoModalDialog = false;
     g = OpenGrid();

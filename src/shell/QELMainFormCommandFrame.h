@@ -80,7 +80,13 @@ inline const QString DataTypeRequiredText
     = QStringLiteral("A Data Type must be assigned prior to variance function estimation.");
 
 // True when the open grid has a data type, after offering the file configuration when it has not.
-bool DataTypeAssigned(TQELMain* m, const char* button);
+bool DataTypeAssigned(TQELMain* m, const char* button, const QString& text = DataTypeRequiredText);
+
+// The sorted listing of one set over owner (the main window, or the detailed summary when selected
+// is set, which words its messages for the selected set): true when the user chose a value, whose
+// cell then has the spreadsheet's focus. ending runs on every path before a message is shown.
+bool RunSetListing(TQELMain* m, QWidget* owner, TQELDataGrid& grid, int set, bool selected,
+    const std::function<void()>& ending);
 
 // A new invisible grid in ImportGrid with the open grid's type, orientation, entry rules, limits,
 // decimals and minimum active counts (any earlier one freed).

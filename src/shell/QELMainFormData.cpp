@@ -701,6 +701,8 @@ void TQELMain::GetData(const QString& Source)
     QELData->UpdateHeader();
     DataCommandCleanUp();
     UpdateDataTypeBitmap(g.DataType);
+    if (ShowQSum)
+        ShowQuickSumAfterOpen();
     NoModalDialog = true;
 }
 

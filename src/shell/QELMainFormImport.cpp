@@ -37,15 +37,6 @@ void FreeIncomingGrid()
 
 } // namespace
 
-void TQELMain::ShowQuickSum()
-{
-    TQELDataGrid* g = OpenGrid();
-    if (!g)
-        return;
-    if (g->NValidSets < 0)
-        CalculateQSum(g);
-}
-
 void TQELMain::GetImportedData(const QString& Source)
 {
     const bool clipboard = Source == QLatin1String("Clipboard");
@@ -162,16 +153,8 @@ void TQELMain::GetImportedData(const QString& Source)
     QELData->UpdateHeader();
     DataCommandCleanUp();
     UpdateDataTypeBitmap(g->DataType);
-    if (ShowQSum) {
-        setEnabled(false);
-        ShowQuickSum();
-        QApplication::processEvents();
-        setEnabled(true);
-        if (QELData && QELData->GridView())
-            QELData->GridView()->setFocus();
-        UpdateDataTypeBitmap(g->DataType);
-        FocusPosOn();
-    }
+    if (ShowQSum)
+        ShowQuickSumAfterOpen();
     NoModalDialog = true;
 }
 

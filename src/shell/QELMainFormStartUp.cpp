@@ -24,7 +24,9 @@
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "estimation/gui/EstimationEntries.h"
 #include "shell/SummaryHooks.h"
+#include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELEstSum.h"
+#include "summaries/gui/QELNotesEditForm.h"
 #include "platform/gui/ContextHelp.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/AutomationSettings.h"
@@ -159,7 +161,8 @@ void TQELMain::CheckSystemSettings()
         const QChar old = LocaleChars[1];
         emit decimalSeparatorChanging(old, now);
         qel::SetDecimalSeparator(now);
-        qel::RefreshSummaryWindows();
+        qel::RefreshSummaryWindows(old, now);
+        qel::RefreshSummaryDesigners(old, now);
         // The graph is drawn again with the new separator while the old one is still recorded.
         if (QELGraph && QELGraph->Tag() != 0)
             QELGraph->CheckFormSize();
@@ -203,6 +206,10 @@ void TQELMain::FormResize()
         QELQVFPlot->UpdateDecimal();
         QELQVFPlot->CheckFormSize();
     }
+    if (QELDetailSum)
+        QELDetailSum->FormPaint();
+    if (QELNotesEdit)
+        QELNotesEdit->FormPaint();
 }
 
 void TQELMain::OpenStartDocument(const QString& startArgument)

@@ -9,8 +9,11 @@
 #include "shell/QELMainForm.h"
 #include "shell/SummaryHooks.h"
 #include "shell/ShellState.h"
+#include "summaries/gui/QELDSumPP.h"
+#include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELESumPP.h"
 #include "summaries/gui/QELEstSum.h"
+#include "summaries/gui/SummaryDesigner.h"
 #include "summaries/gui/QELPrinting.h"
 
 #include <QApplication>
@@ -79,6 +82,14 @@ void InstallPrintingHooks(TQELMain* main)
 {
     SetPrintBeeps([] { return BeepOnError; }, [] { return BeepOnWarning; });
     SetPrintCaptionSources([] { return ProgramMode; }, [] { return HistDesignCode; });
+    InstallSummaryWindowHooks(main);
+    SetDesignerOptionsProvider([] {
+        SummaryDesignerOptions o;
+        o.BeepOnError = BeepOnError;
+        o.BeepOnInformation = BeepOnInformation;
+        o.ProgramFolder = ProgramFolder;
+        return o;
+    });
     TQELEstSum::Progress.setup = [main](const QString& caption, int upper, int step) {
         main->SetupProgressBar(caption, upper, step);
     };
@@ -88,8 +99,12 @@ void InstallPrintingHooks(TQELMain* main)
     };
 }
 
-void RefreshSummaryWindows()
+void RefreshSummaryWindows(QChar oldSeparator, QChar newSeparator)
 {
+    if (QELDetailSum && !oldSeparator.isNull())
+        QELDetailSum->UpdateDecimal(oldSeparator, newSeparator);
+    if (QELDSumPP)
+        QELDSumPP->ChangePage();
     if (QELEstSum) {
         if (const TQELDataGrid* g = SummaryGrid())
             QELEstSum->SetLines(g->VFEstDetails);

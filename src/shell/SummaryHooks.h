@@ -2,6 +2,8 @@
 
 #include "summaries/ESumPrintLayout.h"
 
+#include <QChar>
+
 class TQELMain;
 
 namespace qel {
@@ -13,7 +15,12 @@ void StoreESumDesign(const ESumDesign& design);
 // The printing service's beeps, captions and the summary window's progress bar from the main window.
 void InstallPrintingHooks(TQELMain* main);
 
-// After a change of the decimal separator: the open summary window and its preview rebuilt.
-void RefreshSummaryWindows();
+// After a change of the decimal separator: the open summary windows and their previews rebuilt.
+void RefreshSummaryWindows(QChar oldSeparator = QChar(), QChar newSeparator = QChar());
+
+// The detailed summary's and the notes editor's hooks to the main window.
+void InstallSummaryWindowHooks(TQELMain* main);
+// After a change of the decimal separator from old to new: the open summary designers follow.
+void RefreshSummaryDesigners(QChar oldSeparator, QChar newSeparator);
 
 } // namespace qel

@@ -5,8 +5,12 @@
 #include "numeric/VarFunModels.h"
 #include "settings/ProcGlobals.h"
 #include "shell/ShellState.h"
+#include "summaries/gui/QELNotesEditForm.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
 #include <cmath>
 
@@ -18,6 +22,18 @@ struct StabiliseCommandTest : qeltest::MainWindowTest<> {
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        // The notes editor the command opens on the report: what it shows is kept, then Cancel.
+        if (!notesCloser) {
+            notesCloser = std::make_unique<QTimer>();
+            notesCloser->setInterval(5);
+            QObject::connect(notesCloser.get(), &QTimer::timeout, [this] {
+                if (auto* e = qobject_cast<TQELNotesEdit*>(QApplication::activeModalWidget())) {
+                    shownNotes << e->NotesText();
+                    e->CancelButton()->click();
+                }
+            });
+            notesCloser->start();
+        }
         OpenMainWindow();
         main->NewDataFileClick();
         ASSERT_NE(QELData, nullptr);
@@ -44,6 +60,8 @@ struct StabiliseCommandTest : qeltest::MainWindowTest<> {
     }
     TQELDataGrid& G() const { return *QELData->QELDataGrid(); }
     QString originalFirst;
+    std::unique_ptr<QTimer> notesCloser;
+    QStringList shownNotes;
 };
 
 TEST_F(StabiliseCommandTest, TransformsIntoAnUnsavedNewFile)
@@ -55,9 +73,11 @@ TEST_F(StabiliseCommandTest, TransformsIntoAnUnsavedNewFile)
             before << G().Cells(s, r);
 
     main->SSStabiliseSBClick();
-    // Only the notes command speaks afterwards.
-    for (const auto& r : messages.requests)
-        EXPECT_TRUE(r.text.contains(QStringLiteral("not available yet"))) << r.text.toStdString();
+    // Nothing speaks afterwards; the notes editor opens on the report.
+    EXPECT_TRUE(messages.requests.isEmpty());
+    ASSERT_EQ(shownNotes.size(), 1);
+    EXPECT_TRUE(
+        shownNotes.first().startsWith(QStringLiteral("Variance stabilised data originally in file;")));
 
     TQELDataGrid& g = G();
     EXPECT_EQ(g.FileName, QStringLiteral("Transformed.KXD"));

@@ -1,6 +1,8 @@
 #include "datafiles/gui/QELViewDataForm.h"
 
 #include "datafiles/gui/DataWindowHost.h"
+#include "datafiles/gui/QELVDataDesignForm.h"
+#include "platform/ProgramFolder.h"
 #include "grid/GridFontMetrics.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/FontsGui.h"
@@ -134,30 +136,35 @@ QSize TQELViewData::ScreenSize() const
     return s ? s->geometry().size() : QSize(1024, 768);
 }
 
-void TQELViewData::SetLabels()
+void TQELViewData::LayOutHeadingLabels(
+    QLabel* const (&labels)[5], const qel::DVDesignScheme& design, bool regression, int& width, int& height)
 {
-    const int S = FDesign.DVHeadSize;
-    const QFont head = SchemeFont(FDesign.DVHeadFont, S, FDesign.DVHeadStyle);
+    const int S = design.DVHeadSize;
+    const QFont head = SchemeFont(design.DVHeadFont, S, design.DVHeadStyle);
     const auto h = [](double x) { return static_cast<int>(std::lround(x)); };
-    const int heights[]
-        = { h(2.6 * S), FRegression ? h(2.6 * S) : h(2.0 * S), h(2.0 * S), h(2.0 * S), h(2.6 * S) };
-    QLabel* labels[] = { FSetLabel, FNLabel, FMeanLabel, FSDLabel, FCVLabel };
+    const int heights[] = { h(2.6 * S), regression ? h(2.6 * S) : h(2.0 * S), h(2.0 * S), h(2.0 * S), h(2.6 * S) };
     const QFontMetrics fm(head);
-    FHeadWidth = 0;
-    FHeadHeight = 0;
+    width = 0;
+    height = 0;
     for (int i = 0; i < 5; ++i) {
         labels[i]->setFont(head);
         QPalette p = labels[i]->palette();
         p.setColor(QPalette::WindowText, qel::ToQColor(qel::clBtnText));
         labels[i]->setPalette(p);
         labels[i]->setFixedHeight(heights[i]);
-        const bool shown = !FRegression || i < 2;
+        const bool shown = !regression || i < 2;
         labels[i]->setVisible(shown);
         if (shown) {
-            FHeadWidth = std::max(FHeadWidth, fm.horizontalAdvance(labels[i]->text()));
-            FHeadHeight += heights[i];
+            width = std::max(width, fm.horizontalAdvance(labels[i]->text()));
+            height += heights[i];
         }
     }
+}
+
+void TQELViewData::SetLabels()
+{
+    LayOutHeadingLabels({ FSetLabel, FNLabel, FMeanLabel, FSDLabel, FCVLabel }, FDesign, FRegression, FHeadWidth,
+        FHeadHeight);
 }
 
 void TQELViewData::MakeListBox()
@@ -294,16 +301,12 @@ void TQELViewData::ReverseButtonClick()
 
 void TQELViewData::DesignButtonClick()
 {
-    if (!OpenDesigner) {
-        qel::ShowMessage(qel::MessageIcon::Information,
-            QStringLiteral("This function is not available yet in this version of the program."),
-            QMessageBox::Ok, this);
-        return;
-    }
     FLowerPanel->setEnabled(false);
     FSavedSelection = FList->ItemIndex();
     qel::DVDesignScheme work = FDesign;
-    if (OpenDesigner(this, work)) {
+    qel::VDataDesignOptions options;
+    options.ProgramFolder = ProgramFolder;
+    if (OpenDesigner ? OpenDesigner(this, work) : qel::RunVDataDesign(this, work, options)) {
         const bool text = work.DVTextColor != FDesign.DVTextColor || work.DVTextFont != FDesign.DVTextFont
             || work.DVTextStyle != FDesign.DVTextStyle || work.DVTextSize != FDesign.DVTextSize;
         const bool heading = !text

@@ -49,6 +49,11 @@ public:
     const std::vector<int>& SortIndex() const { return FIndex; }
 
     void SetLabels();
+    // The five heading labels in the design's heading font: 2.6 x size high (the set, a regression
+    // file's N, the CV), else 2 x size; a regression file shows only the first two. The widest
+    // caption and the height of the shown labels.
+    static void LayOutHeadingLabels(QLabel* const (&labels)[5], const qel::DVDesignScheme& design, bool regression,
+        int& width, int& height);
     void MakeListBox();
     void CheckFormSize();
     void ReverseButtonClick();
@@ -56,7 +61,7 @@ public:
     // The decimal separator changed from OldSeparator to NewSeparator.
     void UpdateDecimal(QChar OldSeparator, QChar NewSeparator);
 
-    // The designer of the listing (data-summaries issue); null: the designer is not available.
+    // Opens the listing's designer; null: the designer with no beeps on the program folder.
     static std::function<bool(TQELViewData* listing, qel::DVDesignScheme& design)> OpenDesigner;
     // The screen the window fits itself to; an empty size means the window's own screen.
     static QSize ScreenSizeOverride;

@@ -1,5 +1,7 @@
 #include "summaries/gui/QELEstSum.h"
 
+#include "summaries/gui/QELESumDesignForm.h"
+
 #include "numeric/gui/FontsGui.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
@@ -547,8 +549,30 @@ void TQELEstSum::PPButtonClick()
 
 void TQELEstSum::DesignButtonClick()
 {
-    qel::ShowMessage(qel::MessageIcon::Information,
-        QStringLiteral("The estimation summary designer is not available yet."), QMessageBox::Ok, this);
+    const qel::ESumDesign before = FDesign;
+    qel::ESumDesignOutcome outcome;
+    try {
+        outcome = RunDesigner ? RunDesigner(*this)
+                              : qel::RunESumDesign(this, FLines, FDesign, FPrnRadioButton->isChecked(),
+                                  qel::CurrentDesignerOptions());
+    } catch (const std::exception&) {
+        FDesign = before;
+        outcome = {};
+    }
+    if (outcome.Accepted) {
+        FESumKeptBGRGB = qel::ColorToRGB(FDesign.BGColor);
+        if (!SimpleModel()) {
+            FSumCheckBox->setChecked(FDesign.ShowSummary);
+            FIterCheckBox->setChecked(FDesign.ShowNumerical);
+        }
+        (FDesign.ToPrinter ? FPrnRadioButton : FCBRadioButton)->setChecked(true);
+        PrnRadioButtonClick();
+        if (outcome.Rebuild)
+            UpdateSummary();
+        else if (outcome.Recolour)
+            ApplyBackground(ShownRichEdit(), qel::ToQColor(FDesign.BGColor));
+    }
+    FormCentre();
     FDesignButton->setFocus();
 }
 

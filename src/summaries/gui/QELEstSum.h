@@ -1,6 +1,7 @@
 #pragma once
 
 #include "summaries/ESumPrintLayout.h"
+#include "summaries/gui/QELESumDesignForm.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -32,6 +33,8 @@ public:
         std::function<void(int maxCount, int delay)> finalise;
     };
     static ProgressHooks Progress;
+    // Runs the designer in place of the modal one (tests answer it without showing it).
+    std::function<qel::ESumDesignOutcome(TQELEstSum&)> RunDesigner;
 
     void BuildSummary(int Mode);
     void MakeRichEdit(int Index);

@@ -1,0 +1,272 @@
+#include "summaries/gui/QELESumDesignForm.h"
+
+#include "numeric/gui/FontsGui.h"
+#include "platform/gui/MessageService.h"
+#include "summaries/gui/QELPrinting.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+TQELESumDesign* QELESumDesign = nullptr;
+
+namespace {
+
+qel::SummaryDesignScheme ToScheme(const qel::ESumDesign& d)
+{
+    qel::SummaryDesignScheme s;
+    s.HeadFont = d.HeadFont;
+    s.TextFont = d.TextFont;
+    s.BGColor = d.BGColor;
+    s.HeadColor = d.HeadColor;
+    s.TextColor = d.TextColor;
+    s.HeadSize = d.HeadSize;
+    s.TextSize = d.TextSize;
+    s.PHeadSize = d.PHeadSize;
+    s.PTextSize = d.PTextSize;
+    s.HeadStyle = d.HeadStyle;
+    s.TextStyle = d.TextStyle;
+    s.BlackText = d.BlackText;
+    s.PageBreaks = d.PageBreaks;
+    return s;
+}
+
+void FromScheme(const qel::SummaryDesignScheme& s, qel::ESumDesign& d)
+{
+    d.HeadFont = FontFamilyName(s.HeadFont);
+    d.TextFont = FontFamilyName(s.TextFont);
+    d.BGColor = s.BGColor;
+    d.HeadColor = s.HeadColor;
+    d.TextColor = s.TextColor;
+    d.HeadSize = s.HeadSize;
+    d.TextSize = s.TextSize;
+    d.PHeadSize = s.PHeadSize;
+    d.PTextSize = s.PTextSize;
+    d.HeadStyle = s.HeadStyle;
+    d.TextStyle = s.TextStyle;
+    d.BlackText = s.BlackText;
+    d.PageBreaks = s.PageBreaks;
+}
+
+qel::DesignWork FromStored(const qel::ESumDesignScheme& e)
+{
+    qel::DesignWork w;
+    w.Scheme = e.Layout;
+    w.Scheme.BlackText = e.BlackText;
+    w.Scheme.PageBreaks = e.PageBreaks;
+    w.ShowSummary = e.ShowSummary;
+    w.ShowNumerical = e.ShowNumerical;
+    w.ToPrinter = e.ToPrinter;
+    return w;
+}
+
+SummaryDesigner::Layout ESumLayout()
+{
+    SummaryDesigner::Layout l;
+    l.Caption = QStringLiteral(" Estimation summary designer");
+    l.DesignerName = QStringLiteral("TQELESumDesign");
+    l.HelpTopic = 390;
+    l.PreviewHelp = 392;
+    l.SectionDefaults = true;
+    l.BGCaption = QStringLiteral("&Background");
+    l.HeadColorCaption = QStringLiteral("Hea&dings");
+    l.TextColorCaption = QStringLiteral("T&ext");
+    l.BGSlot = QStringLiteral(" Estimation summary background");
+    l.HeadSlot = QStringLiteral(" Estimation summary headings");
+    l.TextSlot = QStringLiteral(" Estimation summary text");
+    l.HeadFontCaption = QStringLiteral("He&adings");
+    l.TextFontCaption = QStringLiteral("&Text");
+    l.RestoreGroupName = QStringLiteral("RestoreGroupBox1");
+    return l;
+}
+
+const QString HashLine = QString(70, QLatin1Char('#'));
+
+} // namespace
+
+QStringList TQELESumDesign::PreviewLines(const QStringList& lines)
+{
+    qsizetype n = lines.size();
+    if (n > 0 && lines.last() == HashLine)
+        n = std::max<qsizetype>(0, n - 100);
+    QStringList out;
+    bool first = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString& line = lines.at(i);
+        if (qel::ESumLineDigit(line) != 1)
+            continue;
+        if (first) {
+            out << QString() << qel::ESumLineText(line);
+            first = false;
+        } else {
+            out << (qel::IsHalfLine(line) ? QString() : qel::ESumLineText(line));
+        }
+    }
+    return out;
+}
+
+TQELESumDesign::TQELESumDesign(QWidget* owner, const QStringList& lines, const qel::ESumDesign& design,
+    const qel::SummaryDesignerOptions& options)
+    : SummaryDesigner(owner, ESumLayout(), ToScheme(design), options)
+    , FLines(lines)
+{
+    WorkShowSummary = design.ShowSummary;
+    WorkShowNumerical = design.ShowNumerical;
+    WorkToPrinter = design.ToPrinter;
+    SetOutputControls();
+    MakeRichEdit(1);
+    FPreview = PrevRichEdit1;
+    BuildSummary();
+    PreviewScrollBox->setWidget(FPreview);
+    FPreview->show();
+    FitWidthToPreview(Widest + Widest / 74 + 8);
+    FormCentre();
+}
+
+TQELESumDesign::~TQELESumDesign() = default;
+
+void TQELESumDesign::MakeRichEdit(int Index)
+{
+    (Index == 1 ? PrevRichEdit1 : PrevRichEdit2) = NewPreviewEdit();
+}
+
+void TQELESumDesign::BuildSummary()
+{
+    QTextEdit* edit = FPreview;
+    edit->setEnabled(true);
+    edit->clear();
+    SetEditBackground(edit, Work.BGColor);
+    const QFont textFont = qel::SchemeFont(Work.TextFont, Work.TextSize, Work.TextStyle);
+    const QFont headFont = qel::SchemeFont(Work.HeadFont, Work.HeadSize, Work.HeadStyle);
+    const QFontMetrics hm(headFont);
+    const QFontMetrics tm(textFont);
+    Widest = std::max(hm.horizontalAdvance(QStringLiteral("Variance Function Estimation:  Summary  ")),
+        tm.horizontalAdvance(QString(74, QLatin1Char('A'))));
+    LineHeight = tm.height();
+
+    QTextCharFormat text;
+    text.setFont(textFont);
+    text.setForeground(qel::ToQColor(Work.TextColor));
+    QTextCharFormat head;
+    head.setFont(headFont);
+    head.setForeground(qel::ToQColor(Work.HeadColor));
+    QTextCharFormat half = text;
+    half.setFontPointSize(std::max(1, Work.TextSize / 2));
+
+    QTextDocument* doc = edit->document();
+    doc->setDefaultFont(textFont);
+    QTextCursor c(doc);
+    const QStringList shown = PreviewLines(FLines);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (i > 0)
+            c.insertBlock();
+        const QTextCharFormat& f = i == 1 ? head : shown.at(i).isEmpty() ? half : text;
+        c.setBlockCharFormat(f);
+        c.insertText(shown.at(i), f);
+    }
+    QTextCursor all(doc);
+    all.select(QTextCursor::Document);
+    QTextBlockFormat indent;
+    indent.setTextIndent(Widest / 74);
+    indent.setLeftMargin(0);
+    all.mergeBlockFormat(indent);
+    edit->setTextCursor(QTextCursor(doc));
+    doc->setTextWidth(-1);
+    FitPreview(edit, Widest + Widest / 74 + 8, int(doc->size().height()) + 4);
+    edit->update();
+}
+
+void TQELESumDesign::UpdateSummary()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const bool firstInUse = PrevRichEdit1 != nullptr;
+        MakeRichEdit(firstInUse ? 2 : 1);
+        QTextEdit* fresh = firstInUse ? PrevRichEdit2 : PrevRichEdit1;
+        FPreview = fresh;
+        BuildSummary();
+        setUpdatesEnabled(false);
+        QTextEdit*& old = firstInUse ? PrevRichEdit1 : PrevRichEdit2;
+        PreviewScrollBox->takeWidget();
+        delete old;
+        old = nullptr;
+        PreviewScrollBox->setWidget(fresh);
+        fresh->show();
+        setUpdatesEnabled(true);
+    } catch (...) {
+        setUpdatesEnabled(true);
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TQELESumDesign::SetPreviewBackground()
+{
+    SetEditBackground(FPreview, Work.BGColor);
+}
+
+bool TQELESumDesign::ReadUserDefault(qel::DesignWork& work, int& status)
+{
+    qel::ESumDesignScheme read;
+    if (!qel::ReadScheme(FOptions.ProgramFolder, read, status))
+        return false;
+    work = FromStored(read);
+    return true;
+}
+
+void TQELESumDesign::ProgramDefault(qel::DesignWork& work)
+{
+    qel::ESumDesignScheme d;
+    qel::SetSchemeDefaults(d);
+    work = FromStored(d);
+}
+
+namespace qel {
+
+ESumDesignOutcome RunESumDesign(QWidget* owner, const QStringList& lines, ESumDesign& design, bool toPrinter,
+    const SummaryDesignerOptions& options)
+{
+    ESumDesignOutcome outcome;
+    ESumDesign start = design;
+    start.ToPrinter = toPrinter;
+    TQELESumDesign d(owner, lines, start, options);
+    const int result = ExecDesigner(d, QELESumDesign);
+    if (result != QDialog::Accepted) {
+        outcome.ShowSummary = design.ShowSummary;
+        outcome.ShowNumerical = design.ShowNumerical;
+        outcome.ToPrinter = toPrinter;
+        return outcome;
+    }
+    const SummaryDesignScheme before = ToScheme(design);
+    static_cast<SummaryDesignOutcome&>(outcome) = CompareSchemes(before, d.Work);
+    FromScheme(d.Work, design);
+    design.ShowSummary = d.SCheckBox->isChecked();
+    design.ShowNumerical = d.ICheckBox->isChecked();
+    design.ToPrinter = d.PRadioButton->isChecked();
+    outcome.ShowSummary = design.ShowSummary;
+    outcome.ShowNumerical = design.ShowNumerical;
+    outcome.ToPrinter = design.ToPrinter;
+    if (d.SaveCheckBox->isChecked()) {
+        ESumDesignScheme stored;
+        stored.Layout = ToScheme(design);
+        stored.ShowSummary = design.ShowSummary;
+        stored.ShowNumerical = design.ShowNumerical;
+        stored.ToPrinter = design.ToPrinter;
+        stored.BlackText = design.BlackText;
+        stored.PageBreaks = design.PageBreaks;
+        if (!WriteScheme(options.ProgramFolder, stored)) {
+            outcome.SaveFailed = true;
+            ShowPreferencesWriteError(owner, options);
+        }
+    }
+    return outcome;
+}
+
+} // namespace qel

@@ -1,0 +1,236 @@
+#include "summaries/gui/QELDSumPP.h"
+#include "summaries/gui/QELDetailSumForm.h"
+
+#include "PrintFixture.h"
+#include "WhenModal.h"
+#include "common/Screenshot.h"
+#include "platform/gui/QELListBox.h"
+#include "settings/DisplaySchemes.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+namespace {
+
+// n sets: set k has N 5, mean k and SD 0.1 + (k mod 7) / 100.
+qel::DetailSumInput Sets(int n)
+{
+    qel::DetailSumInput in;
+    in.FileName = QStringLiteral("/data/Summary test.KXD");
+    in.DataType = QStringLiteral("TSH");
+    in.DataHeader = QStringLiteral("Precision study");
+    in.CreatedStamp = QStringLiteral("10:00 on 05-Mar-2025");
+    in.ModifiedStamp = QStringLiteral("11:00 on 05-Mar-2025");
+    in.DecimalPlaces = 2;
+    in.MaxSetName = QStringLiteral("Set 1");
+    in.NSets = n;
+    in.NValidSets = n;
+    in.NValidObs = 5.0 * n;
+    in.SetMeans.assign(std::size_t(n) + 1, 0);
+    in.SetVars.assign(std::size_t(n) + 1, 0);
+    in.SetDF.assign(std::size_t(n) + 1, 5);
+    in.SortIndex.assign(std::size_t(n) + 1, 0);
+    in.SetNames.assign(std::size_t(n) + 1, QString());
+    for (int k = 1; k <= n; ++k) {
+        in.SetMeans[std::size_t(k)] = k;
+        in.SetVars[std::size_t(k)] = 0.1 + (k % 7) / 100.0;
+        in.SortIndex[std::size_t(k)] = k;
+        in.SetNames[std::size_t(k)] = QStringLiteral("S%1").arg(k % 1000);
+    }
+    in.UMax = n;
+    in.VMax = 0.16;
+    in.MaxSetSize = 5;
+    in.LastUsedSet = n;
+    return in;
+}
+
+QString Collapsed(QString s)
+{
+    return s.simplified();
+}
+
+class DetailSumWindowTest : public PrintFixture {
+protected:
+    DetailSumWindowTest() { qel::SetSchemeDefaults(design); }
+    qel::SummaryDesignScheme design;
+};
+
+TEST_F(DetailSumWindowTest, SortingReversingAndFileOrder)
+{
+    qel::DetailSumInput in = Sets(6);
+    // CVs: sets 2 and 5 have none (SD missing, mean 0).
+    in.SetVars[2] = -1;
+    in.SetMeans[5] = 0;
+    TQELDetailSum w(nullptr, in, nullptr, design);
+    w.show();
+    const qel::DetailSumList& l = w.List();
+    w.CriterionButton(4)->click();
+    EXPECT_TRUE(w.ApplyButton()->isEnabled());
+    w.ApplyButton()->click();
+    EXPECT_TRUE(w.SortedShown());
+    EXPECT_EQ(w.SortCount(), 1);
+    const QStringList asc = w.VisibleLines();
+    const std::set<int> firstTwo { qel::GetSelSet(asc.at(l.FirstSetLine()), 10),
+        qel::GetSelSet(asc.at(l.FirstSetLine() + 1), 10) };
+    EXPECT_EQ(firstTwo, (std::set<int> { 2, 5 }));
+
+    w.DesRadioButton()->click();
+    w.ApplyButton()->click();
+    EXPECT_EQ(w.SortCount(), 1) << "changing only the order reverses";
+    EXPECT_EQ(w.RebuildCount(), 2);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w.VisibleLines().at(l.FirstSetLine() + i), asc.at(l.LastSetLine() - i));
+
+    w.CriterionButton(0)->click();
+    w.ApplyButton()->click();
+    EXPECT_FALSE(w.SortedShown());
+    w.CriterionButton(4)->click();
+    EXPECT_TRUE(w.ApplyButton()->isEnabled());
+    w.ApplyButton()->click();
+    EXPECT_TRUE(w.SortedShown());
+    EXPECT_EQ(w.RebuildCount(), 2) << "the kept list is shown again";
+    EXPECT_EQ(w.VisibleLines().at(w.List().PresentationLine),
+        QStringLiteral("Presentation Order:  Sorted in descending order by CV"));
+    if (!qeltest::ScreenshotFolder().isEmpty()) {
+        w.resize(1000, 700);
+        QApplication::processEvents();
+        EXPECT_TRUE(qeltest::SaveScreenshot(&w, QStringLiteral("detailed_summary")));
+    }
+}
+
+TEST_F(DetailSumWindowTest, SingleSetDisablesSorting)
+{
+    TQELDetailSum w(nullptr, Sets(1), nullptr, design);
+    EXPECT_FALSE(w.CritGroupBox()->isEnabled());
+    EXPECT_TRUE(w.PrnRadioButton()->isChecked());
+}
+
+TEST_F(DetailSumWindowTest, ClipboardCopyFormattedUpTo2000Sets)
+{
+    struct Case {
+        int sets;
+        bool formatted;
+    };
+    for (const Case& c : { Case { 2000, true }, Case { 2001, false } }) {
+        SCOPED_TRACE(c.sets);
+        recorder.requests.clear();
+        QGuiApplication::clipboard()->clear();
+        TQELDetailSum w(nullptr, Sets(c.sets), nullptr, design);
+        w.CBRadioButton()->click();
+        EXPECT_EQ(w.PCButton()->text(), QStringLiteral("Co&py To"));
+        EXPECT_FALSE(w.PPButton()->isEnabled());
+        w.PCButton()->click();
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(mime, nullptr);
+        EXPECT_EQ(mime->hasHtml(), c.formatted);
+        const QStringList copied = mime->text().split(QLatin1Char('\n'));
+        EXPECT_TRUE(copied.contains(w.List().Lines.at(w.List().LastSetLine())));
+        if (c.formatted) {
+            EXPECT_TRUE(recorder.requests.isEmpty());
+            EXPECT_TRUE(
+                mime->html().contains(QStringLiteral("Variance&nbsp;Function&nbsp;Data&nbsp;Summary")));
+        } else {
+            ASSERT_EQ(recorder.requests.size(), 1);
+            EXPECT_EQ(recorder.requests.at(0).text,
+                QStringLiteral("To save time, summaries of more than 2000 Sets are copied to the clipboard "
+                               "as unformatted text."));
+        }
+    }
+}
+
+TEST_F(DetailSumWindowTest, FifteenPagesPrintWithoutAQuestionSixteenAsk)
+{
+    design.PageBreaks = true;
+    int r = 0, perPage = 0, headerLines = 0;
+    {
+        TQELDetailSum probe(nullptr, Sets(400), nullptr, design);
+        ASSERT_TRUE(probe.GetPrinterExtents());
+        ASSERT_EQ(probe.PagePlan().HeaderPages, 1);
+        headerLines = probe.List().HeaderLines;
+        r = probe.PagePlan().End(1) - (headerLines + 1);
+        perPage = probe.PagePlan().SetsPerPage;
+    }
+    // r + 1 sets on page 1 and 14 full continuation pages make 15 pages; one set more makes 16.
+    struct Case {
+        int sets, pages;
+        bool asked;
+    };
+    const int fifteen = r + 1 + 14 * perPage;
+    for (const Case& c : { Case { fifteen, 15, false }, Case { fifteen + 1, 16, true } }) {
+        SCOPED_TRACE(c.sets);
+        recorder.requests.clear();
+        recorder.answer = QMessageBox::No;
+        TQELDetailSum w(nullptr, Sets(c.sets), nullptr, design);
+        w.PCButton()->click();
+        EXPECT_EQ(w.PagePlan().TotalPages(), c.pages);
+        const bool asked = !recorder.requests.isEmpty()
+            && recorder.requests.at(0).text.startsWith(QStringLiteral("This data summary will generate "));
+        EXPECT_EQ(asked, c.asked);
+        if (asked)
+            EXPECT_EQ(recorder.requests.at(0).text,
+                QStringLiteral(
+                    "This data summary will generate 16 pages of printer output.  Do you want to continue?"));
+        EXPECT_EQ(QFileInfo::exists(folder.file("out.pdf")), !c.asked);
+        QFile::remove(folder.file("out.pdf"));
+    }
+}
+
+TEST_F(DetailSumWindowTest, PreviewShowsThePrintedPages)
+{
+    design.PageBreaks = true;
+    TQELDetailSum w(nullptr, Sets(120), nullptr, design);
+    w.PCButton()->click();
+    const QString pdf = folder.file("out.pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const int pages = w.PagePlan().TotalPages();
+    ASSERT_GE(pages, 2);
+    EXPECT_EQ(PdfPages(pdf), pages);
+    TQELDSumPP pp(
+        nullptr, w.PagePlan(), w.PrintMetrics(), w.List(), w.VisibleLines(), w.Design(), w.PageHeader());
+    EXPECT_EQ(pp.windowTitle(), QStringLiteral(" Data summary print preview  (Page 1/%1)").arg(pages));
+    for (int p = 1; p <= pages; ++p) {
+        SCOPED_TRACE(p);
+        QStringList printed;
+        for (const QString& l : PdfPageLines(pdf, p))
+            printed << Collapsed(l);
+        const QString all = printed.join(QLatin1Char('\n'));
+        EXPECT_TRUE(all.contains(QStringLiteral("Page %1/%2").arg(p).arg(pages)));
+        EXPECT_TRUE(all.contains(QStringLiteral("File: Summary test.KXD; Summary printed at")));
+        for (const QString& t : pp.PageTexts(p))
+            if (!t.trimmed().isEmpty())
+                EXPECT_TRUE(all.contains(Collapsed(t))) << t.toStdString();
+    }
+    if (!qeltest::ScreenshotFolder().isEmpty()) {
+        pp.show();
+        pp.InSBClick();
+        QApplication::processEvents();
+        EXPECT_TRUE(qeltest::SaveScreenshot(&pp, QStringLiteral("detailed_summary_preview")));
+    }
+}
+
+TEST_F(DetailSumWindowTest, ContinuousPrintoutHasTheFooterOnPageOneOnly)
+{
+    design.PageBreaks = false;
+    TQELDetailSum w(nullptr, Sets(200), nullptr, design);
+    EXPECT_FALSE(w.PPButton()->isEnabled());
+    w.PCButton()->click();
+    const QString pdf = folder.file("out.pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const int pages = PdfPages(pdf);
+    ASSERT_GE(pages, 2);
+    for (int p = 1; p <= pages; ++p) {
+        SCOPED_TRACE(p);
+        const QString all = PdfPageLines(pdf, p).join(QLatin1Char('\n'));
+        EXPECT_EQ(all.contains(QStringLiteral("Summary printed at")), p == 1);
+        EXPECT_FALSE(all.contains(QRegularExpression(QStringLiteral("Page \\d+/\\d+"))));
+    }
+    const QStringList last = PdfPageLines(pdf, pages);
+    ASSERT_FALSE(last.isEmpty());
+    EXPECT_EQ(Collapsed(last.last()), Collapsed(w.List().Lines.at(w.List().LastSetLine())));
+}
+
+} // namespace
