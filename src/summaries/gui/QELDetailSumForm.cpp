@@ -227,7 +227,7 @@ TQELListBox* TQELDetailSum::NewList()
     l->setTextElideMode(Qt::ElideNone);
     l->setWordWrap(false);
     qel::SetHelpContext(l, 802);
-    connect(l, &QListWidget::itemClicked, this, [this, l] { ListClick(l); });
+    connect(l, &QAbstractItemView::clicked, this, [this, l] { ListClick(l); });
     l->FOnScroll = [this](TQELListBox* sender, int, int) {
         const int i = sender->ItemIndex();
         if (sender != VisibleList() || FList.NSets < 1)
