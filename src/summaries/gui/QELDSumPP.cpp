@@ -2,6 +2,7 @@
 
 #include "numeric/gui/FontsGui.h"
 #include "summaries/gui/QELPrinting.h"
+#include "summaries/gui/SummaryWindowHooks.h"
 
 #include <QPainter>
 
@@ -71,6 +72,8 @@ TQELDSumPP::TQELDSumPP(QWidget* owner, const qel::DSumPagePlan& plan, const qel:
 {
     QELDSumPP = this;
     Open();
+    if (const auto& hints = qel::SummaryHooks().ShowHints)
+        UpdateDataFlyHints(hints(QLatin1Char('D')));
 }
 
 TQELDSumPP::~TQELDSumPP()
@@ -149,6 +152,8 @@ TQELNotesPP::TQELNotesPP(QWidget* owner, const NotesPrintLayout& layout, const q
 {
     QELNotesPP = this;
     Open();
+    if (const auto& hints = qel::SummaryHooks().ShowHints)
+        UpdateDataFlyHints(hints(FLayout.Mode));
 }
 
 TQELNotesPP::~TQELNotesPP()

@@ -62,12 +62,23 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
+        // Heights are measured once per scheme: a list may hold 100,000 lines.
+        if (!m_valid || !(m_measured == m_design)) {
+            m_valid = true;
+            m_measured = m_design;
+            m_textHeight = QFontMetrics(FontOf(26)).height();
+            m_titleHeight
+                = QFontMetrics(SchemeFont(m_design.HeadFont, m_design.HeadSize, m_design.HeadStyle)).height();
+            QFont half = SchemeFont(m_design.TextFont, m_design.TextSize, m_design.TextStyle);
+            half.setPointSize(std::max(1, m_design.TextSize / 2));
+            m_halfHeight = QFontMetrics(half).height();
+        }
         const int row = index.row();
         const int style = row < 26 ? m_list.StyleOf(row) : 0;
-        QFont f = FontOf(row);
-        if (style != qel::StyleTitle && style != qel::StyleHalf)
-            f = SchemeFont(m_design.TextFont, m_design.TextSize, m_design.TextStyle);
-        return QSize(10, QFontMetrics(f).height());
+        return QSize(10,
+            style == qel::StyleTitle      ? m_titleHeight
+                : style == qel::StyleHalf ? m_halfHeight
+                                          : m_textHeight);
     }
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -93,6 +104,9 @@ public:
 private:
     const qel::DetailSumList& m_list;
     const qel::SummaryDesignScheme& m_design;
+    mutable qel::SummaryDesignScheme m_measured;
+    mutable bool m_valid = false;
+    mutable int m_textHeight = 0, m_titleHeight = 0, m_halfHeight = 0;
 };
 
 } // namespace
