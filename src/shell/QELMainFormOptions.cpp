@@ -16,9 +16,6 @@ namespace {
 
 const QString WriteErrorText = QStringLiteral("Error writing user preferences to disk.  Disk full?");
 
-// Placeholder for the graph documents' reopen menu.
-void UpdateGraphsReopenMenu() { }
-
 void CheckGraphFormSize()
 {
     if (QELGraph)

@@ -262,8 +262,9 @@ TEST(GraphColorIndexesTest, ReadingChecksEveryRow)
         indexes.fill(-7);
         EXPECT_EQ(qel::ReadGraphColorIndexes(texts, indexes), r.ok);
         EXPECT_EQ(indexes[0], r.ok ? 15 : -7) << "a refused list leaves the caller's colours";
-        if (r.ok)
+        if (r.ok) {
             EXPECT_EQ(indexes[11], 4);
+        }
     }
 }
 

@@ -170,10 +170,11 @@ TEST_F(DetailSumWindowTest, FifteenPagesPrintWithoutAQuestionSixteenAsk)
         const bool asked = !recorder.requests.isEmpty()
             && recorder.requests.at(0).text.startsWith(QStringLiteral("This data summary will generate "));
         EXPECT_EQ(asked, c.asked);
-        if (asked)
+        if (asked) {
             EXPECT_EQ(recorder.requests.at(0).text,
                 QStringLiteral(
                     "This data summary will generate 16 pages of printer output.  Do you want to continue?"));
+        }
         EXPECT_EQ(QFileInfo::exists(folder.file("out.pdf")), !c.asked);
         QFile::remove(folder.file("out.pdf"));
     }
@@ -201,8 +202,9 @@ TEST_F(DetailSumWindowTest, PreviewShowsThePrintedPages)
         EXPECT_TRUE(all.contains(QStringLiteral("Page %1/%2").arg(p).arg(pages)));
         EXPECT_TRUE(all.contains(QStringLiteral("File: Summary test.KXD; Summary printed at")));
         for (const QString& t : pp.PageTexts(p))
-            if (!t.trimmed().isEmpty())
+            if (!t.trimmed().isEmpty()) {
                 EXPECT_TRUE(all.contains(Collapsed(t))) << t.toStdString();
+            }
     }
     if (!qeltest::ScreenshotFolder().isEmpty()) {
         pp.show();

@@ -233,8 +233,9 @@ TEST_F(NotesEditTest, PrintedPagesAndPreview)
         EXPECT_TRUE(all.contains(QStringLiteral("File: A.KXD; Notes printed at")));
         EXPECT_EQ(all.contains(QStringLiteral("Variance Function File Notes")), p == 1);
         for (const QString& t : pp.PageTexts(p))
-            if (!t.trimmed().isEmpty())
+            if (!t.trimmed().isEmpty()) {
                 EXPECT_TRUE(all.contains(t.simplified())) << t.toStdString();
+            }
     }
     EXPECT_TRUE(PdfPageLines(pdf, pages).join(QLatin1Char('\n')).contains(QStringLiteral("Note line 150")));
     if (!qeltest::ScreenshotFolder().isEmpty()) {

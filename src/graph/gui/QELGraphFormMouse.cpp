@@ -100,11 +100,6 @@ private:
     TQELGraph* W;
 };
 
-void SetCursor(QWidget* w, Qt::CursorShape shape)
-{
-    w->setCursor(shape);
-}
-
 int DrawnType()
 {
     return GraphType == 6 ? QPInset / 10 : ProfileGraphType;
