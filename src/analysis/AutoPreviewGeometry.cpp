@@ -106,6 +106,22 @@ PreviewFrame LayoutPreviewFrame(
     return f;
 }
 
+double PreviewXOffset(const PreviewAxes& axes, const PreviewFrame& frame, bool linearX, double u)
+{
+    if (linearX) {
+        const int len = frame.XGap > 0 ? frame.XScaleLen : frame.XAxisLen;
+        return frame.XGap + (u - axes.XMin) * len / (axes.XMax - axes.XMin);
+    }
+    return std::log10(u / axes.XMin) * frame.XScaleLen / std::log10(axes.XMax / axes.XMin) + frame.XGap;
+}
+
+double PreviewYHeight(const PreviewAxes& axes, const PreviewFrame& frame, bool linearY, double q)
+{
+    if (linearY)
+        return q * frame.YAxisLen / axes.YMax;
+    return std::log10(q / axes.YMin) * frame.YScaleLen / std::log10(axes.YMax / axes.YMin) + frame.YGap;
+}
+
 int PreviewGraphHeight(int yAxisLen, int h1, bool yPowerLabels, int hA, int ppi, int majorLen, int lineWid)
 {
     const int top = yPowerLabels ? h1 * 3 / 4 : h1 / 2;

@@ -65,6 +65,11 @@ PreviewFrame LayoutPreviewFrame(
 // Height of the plot below and around the Y axis: tick-font "1" height h1, axis-font "A" height hA.
 int PreviewGraphHeight(int yAxisLen, int h1, bool yPowerLabels, int hA, int ppi, int majorLen, int lineWid);
 
+// Pixel offset of a mean from the origin, and the height of a plotted value above it; linearX and
+// linearY say which axes are linear. Log mappings need positive values.
+double PreviewXOffset(const PreviewAxes& axes, const PreviewFrame& frame, bool linearX, double u);
+double PreviewYHeight(const PreviewAxes& axes, const PreviewFrame& frame, bool linearY, double q);
+
 struct PreviewTick {
     int Offset = 0; // pixels from the origin along the axis
     double Value = 0;

@@ -153,6 +153,31 @@ TEST(AutoPreviewGeometry, LogTicksStartAtTheGap)
     }
 }
 
+TEST(AutoPreviewGeometry, ValueMapping)
+{
+    qel::PreviewAxes a;
+    a.XMin = 1;
+    a.XMax = 1000;
+    a.YMin = 0;
+    a.YMax = 50;
+    qel::PreviewFrame f;
+    f.XAxisLen = 330;
+    f.XGap = 30;
+    f.XScaleLen = 300;
+    f.YAxisLen = 200;
+    // Log X: 30 + log10(100 / 1) x 300 / 3 = 230; linear Y: 20 x 200 / 50 = 80.
+    EXPECT_NEAR(qel::PreviewXOffset(a, f, false, 100), 230, 1e-9);
+    EXPECT_NEAR(qel::PreviewYHeight(a, f, true, 20), 80, 1e-9);
+    // Linear X with the gap: 30 + (500.5 - 1) x 300 / 999 = 180.
+    EXPECT_NEAR(qel::PreviewXOffset(a, f, true, 500.5), 180, 1e-9);
+    // Log Y from 0.01 over 4 decades, gap 10, scale 200: 10 + log10(1 / 0.01) x 200 / 4 = 110.
+    a.YMin = 0.01;
+    a.YMax = 100;
+    f.YGap = 10;
+    f.YScaleLen = 200;
+    EXPECT_NEAR(qel::PreviewYHeight(a, f, false, 1), 110, 1e-9);
+}
+
 TEST(AutoPreviewGeometry, GraphHeightSumsItsParts)
 {
     // 300 + 16 div 2 + R(96 x 6 / 72 = 8) + max(1, 96 x 4 div 288 = 1) + 16 x 5 div 4 + 20 x 13 div 10.
