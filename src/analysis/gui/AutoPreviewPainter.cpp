@@ -137,7 +137,7 @@ public:
         if (!in.Means || !in.Vars)
             return;
         const QColor colour = in.Mono ? in.GraphColor : in.CurveColor;
-        const int size = std::max(2, in.DataSize * ppi / 96);
+        const int size = std::max(3, in.DataSize * ppi / 60);
         for (int i = 1; i <= in.NSets && i < static_cast<int>(in.Means->size()); ++i) {
             const double u = (*in.Means)[i];
             if (in.Axis.GraphType == 3 && u <= 0)
