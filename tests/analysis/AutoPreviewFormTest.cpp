@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
 
@@ -104,6 +105,61 @@ TEST(AutoPreviewForm, ModelChoiceSetsTheBandAndEveryGraphTypeDraws)
         EXPECT_GT(CurvePixels(w), 0);
         if (shots)
             qeltest::SaveScreenshot(&w, QStringLiteral("autopreview-") + QLatin1String(r.name));
+    }
+}
+
+} // namespace
+
+namespace {
+
+int RedPixels(const QImage& im)
+{
+    int n = 0;
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x) {
+            const QColor c = im.pixelColor(x, y);
+            n += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+        }
+    return n;
+}
+
+TEST(AutoPreviewPainter, CurveWidthZeroDrawsOnlyTheData)
+{
+    FillSets();
+    FillResults();
+    struct Row {
+        const char* name;
+        int vfWid;
+        bool data;
+        bool expectRed;
+    };
+    const Row rows[] = {
+        { "curve, band and data", 8, true, true },
+        { "no curve width, no data", 0, false, false },
+        { "no curve width, data", 0, true, true },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        qel::AutoPreviewInputs in;
+        in.Axis.GraphType = 2;
+        in.Axis.LinearSD = true;
+        in.Ranges.UMin = EstimationSets.UMin;
+        in.Ranges.UMax = EstimationSets.UMax;
+        in.Ranges.UMinPositive = EstimationSets.UMinPositive;
+        in.Ranges.VMin = 0.5;
+        in.Ranges.VMax = 13000;
+        in.Ranges.MinPredVar = 0.5;
+        in.VF = qel::AutoFitResult(3);
+        in.ShowCI = true;
+        in.VFWid = r.vfWid;
+        in.Means = &EstimationSets.SetMeans;
+        in.Vars = &EstimationSets.SetVars;
+        in.NSets = r.data ? EstimationSets.NSets : 0;
+        QImage im(640, 480, QImage::Format_RGB32);
+        QPainter p(&im);
+        qel::DisplayAutoPreview(p, 640, 480, in);
+        p.end();
+        EXPECT_EQ(RedPixels(im) > 0, r.expectRed);
     }
 }
 

@@ -129,6 +129,14 @@ public:
                 Power(right, base, t.Exponent, false);
             }
         }
+        if (in.MinorTicks) {
+            const int minor = static_cast<int>(std::lround(3 * ppi / 72.0));
+            for (int pos :
+                MinorOffsets(a.X, in.Axis.LinearMean, L.Frame.XAxisLen, L.Frame.XGap, L.Frame.XScaleLen))
+                p.drawLine(ox + pos, oy, ox + pos, oy + minor);
+            for (int pos : MinorOffsets(a.Y, linY, L.Frame.YAxisLen, L.Frame.YGap, L.Frame.YScaleLen))
+                p.drawLine(ox - minor, oy - pos, ox, oy - pos);
+        }
         Titles(tm);
     }
 
@@ -237,6 +245,37 @@ public:
     }
 
 private:
+    // Minor ticks: per interval on a linear axis (also inside the gap), at 2..9 x each power of
+    // ten on a log axis, from the decade below the start.
+    static std::vector<int> MinorOffsets(
+        const AxisDescription& A, bool linear, int axisLen, int gap, int scaleLen)
+    {
+        std::vector<int> out;
+        const int n = A.NumTicks;
+        if (n < 1)
+            return out;
+        const int len = gap > 0 || A.MinValue != 0 ? scaleLen : axisLen;
+        const double interval = double(len / n);
+        if (linear) {
+            const int m = A.MinorTicks;
+            for (int k = -1; k < n && m > 1; ++k)
+                for (int j = 1; j < m; ++j) {
+                    const int pos = gap + static_cast<int>(std::lround(k * interval + j * interval / m));
+                    if (pos > 0 && pos < axisLen)
+                        out.push_back(pos);
+                }
+        } else {
+            for (int k = -1; k < n; ++k)
+                for (int f = 2; f <= 9; ++f) {
+                    const int pos
+                        = gap + static_cast<int>(std::lround((k + std::log10(double(f))) * interval));
+                    if (pos > 0 && pos < axisLen)
+                        out.push_back(pos);
+                }
+        }
+        return out;
+    }
+
     void Power(int x, int base, int exponent, bool centred)
     {
         const QFontMetrics tm(L.Tick), em(L.Exponent);
