@@ -10,10 +10,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -121,6 +123,36 @@ int RedPixels(const QImage& im)
             n += c.red() > 150 && c.green() < 100 && c.blue() < 100;
         }
     return n;
+}
+
+TEST(AutoPreviewForm, UnchangedChoicesDoNotRedraw)
+{
+    FillSets();
+    FillResults();
+    TQELAutoPreview w;
+    w.resize(800, 500);
+    w.show();
+    QApplication::processEvents();
+    w.Open(3, QStringLiteral("TSH"), QStringLiteral("1.0"));
+    w.CVRadioButton->setChecked(true);
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Row rows[] = {
+        { "same graph type", [&w] { w.VarRadioButtonClick(); } },
+        { "same CV top", [&w] { w.CVmaxComboBoxChange(); } },
+        { "same data size", [&w] { w.DSizeSpinEditChange(); } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const qint64 before = w.AutoImage->pixmap().cacheKey();
+        r.change();
+        EXPECT_EQ(w.AutoImage->pixmap().cacheKey(), before);
+    }
+    const qint64 before = w.AutoImage->pixmap().cacheKey();
+    w.DSizeSpinEdit->setValue(w.PrevDataSize == 12 ? 11 : 12);
+    EXPECT_NE(w.AutoImage->pixmap().cacheKey(), before);
 }
 
 TEST(AutoPreviewPainter, CurveWidthZeroDrawsOnlyTheData)

@@ -696,8 +696,10 @@ void TQELAutoVF::ViewButtonClick()
     const QSize screenSize = screen()->size();
     preview.resize(screenSize.width() * 620 / 640, screenSize.height() * 410 / 480);
     for (int m = 1; m <= 8; ++m)
-        if (ResPanel[m])
-            preview.Res[m]->setStyleSheet(ResPanel[m]->styleSheet());
+        if (ResPanel[m]) {
+            preview.Res[m]->setPalette(ResPanel[m]->palette());
+            preview.Res[m]->setAutoFillBackground(ResPanel[m]->autoFillBackground());
+        }
     preview.show();
     preview.Open(n, m_grid ? m_grid->DataType : QString(), qel::AutoStatText(AutoFitStatus.FitLogLR[n]));
     preview.exec();
