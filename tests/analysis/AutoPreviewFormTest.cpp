@@ -57,6 +57,7 @@ void FillResults()
     AutoFitStatus.FitState[4] = 2;
 }
 
+// Pixels in the default template's first function colour (blue): data and band.
 int CurvePixels(const TQELAutoPreview& w)
 {
     const QImage im = w.AutoImage->pixmap().toImage();
@@ -64,7 +65,7 @@ int CurvePixels(const TQELAutoPreview& w)
     for (int y = 0; y < im.height(); ++y)
         for (int x = 0; x < im.width(); ++x) {
             const QColor c = im.pixelColor(x, y);
-            n += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+            n += c.blue() > 150 && c.green() < 100 && c.red() < 100;
         }
     return n;
 }

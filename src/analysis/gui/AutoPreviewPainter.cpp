@@ -14,9 +14,9 @@ namespace qel {
 
 namespace {
 
-QFont PixelFont(int pixels, bool bold)
+QFont PixelFont(const QString& family, int pixels, bool bold)
 {
-    QFont f(QStringLiteral("Arial"));
+    QFont f(family);
     f.setPixelSize(std::max(1, pixels));
     f.setBold(bold);
     return f;
@@ -31,20 +31,22 @@ struct Layout {
     int Height = 0;
 };
 
-QString TickLabel(double value, const AxisDescription& A)
+QString TickLabel(double value, const AxisDescription& A, QChar decimal)
 {
-    if (A.DecPlaces <= 0 || value == 0)
-        return QString::number(value, 'g', 15);
-    return QString::asprintf("%*.*f", A.NumDigits, A.DecPlaces, value).trimmed();
+    QString s = A.DecPlaces <= 0 || value == 0
+        ? QString::number(value, 'g', 15)
+        : QString::asprintf("%*.*f", A.NumDigits, A.DecPlaces, value).trimmed();
+    return s.replace(QLatin1Char('.'), decimal);
 }
 
 Layout LayOut(const AutoPreviewInputs& in, int ppi, int gwid)
 {
     Layout L;
     L.Axes = SetUpPreviewAxes(in.Axis, in.Ranges);
-    L.Tick = PixelFont(static_cast<int>(std::lround(ppi * 10 / 72.0)), false);
-    L.Exponent = PixelFont(static_cast<int>(std::lround(ppi * 7.5 / 72.0)), false);
-    L.Axis = PixelFont(static_cast<int>(std::lround(ppi * 11 / 72.0)), true);
+    L.Tick = PixelFont(in.TickFont, static_cast<int>(std::lround(ppi * in.TickSize / 72.0)), false);
+    L.Exponent
+        = PixelFont(in.TickFont, static_cast<int>(std::lround(ppi * in.TickSize * 0.75 / 72.0)), false);
+    L.Axis = PixelFont(in.AxisFont, static_cast<int>(std::lround(ppi * in.AxisSize / 72.0)), true);
     const QFontMetrics tm(L.Tick), em(L.Exponent), am(L.Axis);
     const PreviewAxes& a = L.Axes;
     int yLabel = 0;
@@ -53,9 +55,9 @@ Layout LayOut(const AutoPreviewInputs& in, int ppi, int gwid)
             + std::max(em.horizontalAdvance(QString::number(a.Y.MinScale)),
                 em.horizontalAdvance(QString::number(a.Y.MinScale + a.Y.NumTicks)));
     else
-        yLabel = std::max(
-            tm.horizontalAdvance(TickLabel(a.YMin, a.Y)), tm.horizontalAdvance(TickLabel(a.YMax, a.Y)));
-    const QString lastX = a.XPowerLabels ? QStringLiteral("10") : TickLabel(a.XMax, a.X);
+        yLabel = std::max(tm.horizontalAdvance(TickLabel(a.YMin, a.Y, in.DecimalChar)),
+            tm.horizontalAdvance(TickLabel(a.YMax, a.Y, in.DecimalChar)));
+    const QString lastX = a.XPowerLabels ? QStringLiteral("10") : TickLabel(a.XMax, a.X, in.DecimalChar);
     L.Left = am.height() + tm.horizontalAdvance(QLatin1Char('5')) + yLabel
         + static_cast<int>(std::lround(ppi * (in.MajorLen + 3) / 72.0)) + std::max(1, ppi * in.LineWid / 288);
     const int right = tm.horizontalAdvance(lastX) / 2;
@@ -109,7 +111,7 @@ public:
             p.drawLine(x, oy, x, oy + major);
             const int top = oy + (in.MajorLen + 1) * ppi / 72;
             if (in.Axis.LinearMean || !a.XPowerLabels) {
-                const QString s = TickLabel(t.Value, a.X);
+                const QString s = TickLabel(t.Value, a.X, in.DecimalChar);
                 p.drawText(x - tm.horizontalAdvance(s) / 2, top + tm.ascent(), s);
             } else {
                 Power(x, top + tm.ascent(), t.Exponent, true);
@@ -123,7 +125,7 @@ public:
             const int right = ox - (in.MajorLen + 3) * ppi / 72;
             const int base = y + tm.ascent() / 2 - 1;
             if (linY || !a.YPowerLabels) {
-                const QString s = TickLabel(t.Value, a.Y);
+                const QString s = TickLabel(t.Value, a.Y, in.DecimalChar);
                 p.drawText(right - tm.horizontalAdvance(s), base, s);
             } else {
                 Power(right, base, t.Exponent, false);
@@ -144,7 +146,7 @@ public:
     {
         if (!in.Means || !in.Vars)
             return;
-        const QColor colour = in.Mono ? in.GraphColor : in.CurveColor;
+        const QColor colour = in.Mono || !in.DataColors ? in.GraphColor : in.CurveColor;
         const int size = std::max(3, in.DataSize * ppi / 60);
         for (int i = 1; i <= in.NSets && i < static_cast<int>(in.Means->size()); ++i) {
             const double u = (*in.Means)[i];
@@ -211,7 +213,7 @@ public:
             lower.push_back(static_cast<int>(std::lround(a.y())));
             upper.push_back(static_cast<int>(std::lround(b.y())));
         }
-        p.setPen(QPen(in.Mono ? in.GraphColor : in.CurveColor, 1));
+        p.setPen(QPen(in.Mono || !in.CIColors ? in.GraphColor : in.CurveColor, 1));
         const auto lines = PreviewHatchLines(in.CIStyle, 4, ox, oy, L.Frame.XAxisLen, L.Frame.YAxisLen);
         for (const BandRun& r : PreviewBandRuns(lower, upper)) {
             QPainterPath path;
@@ -233,7 +235,8 @@ public:
     {
         p.save();
         p.setClipRect(ox, oy - L.Frame.YAxisLen, L.Frame.XAxisLen + 1, L.Frame.YAxisLen + 1);
-        p.setPen(QPen(in.Mono ? in.GraphColor : in.CurveColor, std::max(1, in.VFWid * ppi / 288)));
+        p.setPen(
+            QPen(in.Mono || !in.VFColors ? in.GraphColor : in.CurveColor, std::max(1, in.VFWid * ppi / 288)));
         QPolygonF line;
         for (double u : us) {
             const double q = Plotted(in.Axis.GraphType, EvalVarianceFunction(in.VF, false, u), u);

@@ -34,6 +34,14 @@ struct AutoPreviewInputs {
     int LineWid = 4; // quarter points
     int VFWid = 8; // quarter points; 0 draws neither curve nor band
     int Aspect = 75;
+    bool VFColors = true; // curve, band and data in CurveColor unless Mono
+    bool CIColors = true;
+    bool DataColors = true;
+    QString TickFont = QStringLiteral("Arial");
+    QString AxisFont = QStringLiteral("Arial");
+    int TickSize = 10; // points
+    int AxisSize = 11;
+    QChar DecimalChar = QLatin1Char('.');
 };
 
 // Draws the plot into a W x H canvas, fitted and centred as on the screen.

@@ -3,6 +3,10 @@
 #include "estimation/EstimationData.h"
 #include "numeric/CVProfiles.h"
 #include "numeric/SmallRoutines.h"
+#include "platform/FormatSettings.h"
+#include "settings/GraphTemplateText.h"
+#include "platform/FormatSettings.h"
+#include "settings/GraphTemplateText.h"
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
@@ -288,9 +292,29 @@ qel::AutoPreviewInputs TQELAutoPreview::Inputs() const
     in.CIStyle = PrevCIStyle;
     in.DataSize = PrevDataSize;
     in.XTitle = m_xTitle;
-    in.YTitle = PrevGraphType == 3 ? QStringLiteral("CV (%)")
-        : PrevGraphType == 2       ? QStringLiteral("SD")
-                                   : QStringLiteral("Variance");
+    TGraphTemplate t;
+    SetDefaultGraphTemplate(t);
+    const auto colour = [](TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    in.YTitle = PrevGraphType == 3 ? t.CVYLabel : PrevGraphType == 2 ? t.SDYLabel : t.VarYLabel;
+    in.GraphColor = colour(t.GraphColor);
+    in.CurveColor = colour(t.Colors[0]);
+    in.BGColor = colour(t.BGColor);
+    in.Mono = t.Mono;
+    in.DataOnTop = t.DataOnTop;
+    in.VFColors = t.VFColors;
+    in.CIColors = t.CIColors;
+    in.DataColors = t.DataColors;
+    in.TickFont = t.TickFont;
+    in.AxisFont = t.AxisFont;
+    in.TickSize = t.TickSize > 0 ? t.TickSize : 10;
+    in.AxisSize = t.AxisSize > 0 ? t.AxisSize : 11;
+    in.MajorLen = t.MajorLen;
+    in.LineWid = t.LineWid;
+    in.VFWid = t.VFWid;
+    in.Aspect = t.Aspect > 0 ? t.Aspect : 75;
+    in.DecimalChar = t.DecSep == QLatin1String("C") ? QLatin1Char(',')
+        : t.DecSep == QLatin1String("P")            ? QLatin1Char('.')
+                                                    : qel::DecimalSeparator();
     return in;
 }
 
