@@ -17,6 +17,8 @@
 #include "analysis/AutoEstimation.h"
 #include "analysis/gui/QELAutoDiagnosticsForm.h"
 #include "analysis/gui/QELAutoEstAbortForm.h"
+#include "analysis/gui/QELAutoPreviewForm.h"
+#include "grid/QELDataGrids.h"
 #include "estimation/EstimationData.h"
 #include "grid/gui/QELNumEdit.h"
 #include "numeric/NumberFormat.h"
@@ -686,9 +688,21 @@ void TQELAutoVF::ViewButtonClick()
         qel::ShowMessage(qel::MessageIcon::Information, RangeText, QMessageBox::Ok, this, BeepOnInformation);
         return;
     }
-    qel::ShowMessage(qel::MessageIcon::Information,
-        QStringLiteral("The preview of the estimated variance functions is not available yet."),
-        QMessageBox::Ok, this, BeepOnInformation);
+    bool ok = false;
+    const int n = SelectComboBox->currentText().trimmed().left(1).toInt(&ok);
+    if (!ok)
+        return;
+    TQELAutoPreview preview(this);
+    const QSize screenSize = screen()->size();
+    preview.resize(screenSize.width() * 620 / 640, screenSize.height() * 410 / 480);
+    for (int m = 1; m <= 8; ++m)
+        if (ResPanel[m]) {
+            preview.Res[m]->setPalette(ResPanel[m]->palette());
+            preview.Res[m]->setAutoFillBackground(ResPanel[m]->autoFillBackground());
+        }
+    preview.show();
+    preview.Open(n, m_grid ? m_grid->DataType : QString(), qel::AutoStatText(AutoFitStatus.FitLogLR[n]));
+    preview.exec();
 }
 
 bool TQELAutoVF::FormCloseQuery()

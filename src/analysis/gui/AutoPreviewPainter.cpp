@@ -1,0 +1,343 @@
+#include "analysis/gui/AutoPreviewPainter.h"
+
+#include "numeric/gui/SymbolDraw.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qel {
+
+namespace {
+
+QFont PixelFont(const QString& family, int pixels, bool bold)
+{
+    QFont f(family);
+    f.setPixelSize(std::max(1, pixels));
+    f.setBold(bold);
+    return f;
+}
+
+struct Layout {
+    PreviewAxes Axes;
+    PreviewFrame Frame;
+    int Left = 0; // width left of the Y axis
+    int Top = 0;
+    QFont Tick, Exponent, Axis;
+    int Height = 0;
+};
+
+QString TickLabel(double value, const AxisDescription& A, QChar decimal)
+{
+    QString s = A.DecPlaces <= 0 || value == 0
+        ? QString::number(value, 'g', 15)
+        : QString::asprintf("%*.*f", A.NumDigits, A.DecPlaces, value).trimmed();
+    return s.replace(QLatin1Char('.'), decimal);
+}
+
+Layout LayOut(const AutoPreviewInputs& in, int ppi, int gwid)
+{
+    Layout L;
+    L.Axes = SetUpPreviewAxes(in.Axis, in.Ranges);
+    L.Tick = PixelFont(in.TickFont, static_cast<int>(std::lround(ppi * in.TickSize / 72.0)), false);
+    L.Exponent
+        = PixelFont(in.TickFont, static_cast<int>(std::lround(ppi * in.TickSize * 0.75 / 72.0)), false);
+    L.Axis = PixelFont(in.AxisFont, static_cast<int>(std::lround(ppi * in.AxisSize / 72.0)), true);
+    const QFontMetrics tm(L.Tick), em(L.Exponent), am(L.Axis);
+    const PreviewAxes& a = L.Axes;
+    int yLabel = 0;
+    if (a.YPowerLabels)
+        yLabel = tm.horizontalAdvance(QStringLiteral("10"))
+            + std::max(em.horizontalAdvance(QString::number(a.Y.MinScale)),
+                em.horizontalAdvance(QString::number(a.Y.MinScale + a.Y.NumTicks)));
+    else
+        yLabel = std::max(tm.horizontalAdvance(TickLabel(a.YMin, a.Y, in.DecimalChar)),
+            tm.horizontalAdvance(TickLabel(a.YMax, a.Y, in.DecimalChar)));
+    const QString lastX = a.XPowerLabels ? QStringLiteral("10") : TickLabel(a.XMax, a.X, in.DecimalChar);
+    L.Left = am.height() + tm.horizontalAdvance(QLatin1Char('5')) + yLabel
+        + static_cast<int>(std::lround(ppi * (in.MajorLen + 3) / 72.0)) + std::max(1, ppi * in.LineWid / 288);
+    const int right = tm.horizontalAdvance(lastX) / 2;
+    L.Frame = LayoutPreviewFrame(a, in.Axis, in.Ranges.UMin, gwid - L.Left - right, in.Aspect);
+    const int h1 = tm.boundingRect(QLatin1Char('1')).height();
+    L.Top = a.YPowerLabels ? h1 * 3 / 4 : h1 / 2;
+    L.Height
+        = PreviewGraphHeight(L.Frame.YAxisLen, h1, a.YPowerLabels, am.height(), ppi, in.MajorLen, in.LineWid);
+    return L;
+}
+
+bool LinearY(const AutoPreviewInputs& in)
+{
+    return in.Axis.GraphType == 3 || in.Axis.LinearSD;
+}
+
+double Plotted(int graphType, double v, double u)
+{
+    v = std::max(v, 0.0);
+    if (graphType == 2)
+        return std::sqrt(v);
+    if (graphType == 3)
+        return u > 0 ? 100 * std::sqrt(v) / u : 0;
+    return v;
+}
+
+class Drawing {
+public:
+    Drawing(QPainter& p, const AutoPreviewInputs& in, const Layout& L, int ppi, int x0, int y0)
+        : p(p)
+        , in(in)
+        , L(L)
+        , ppi(ppi)
+    {
+        ox = x0 + L.Left;
+        oy = y0 + L.Top + L.Frame.YAxisLen;
+    }
+
+    void Axes()
+    {
+        p.setPen(QPen(in.GraphColor, std::max(1, ppi * in.LineWid / 288)));
+        p.drawLine(ox, oy - L.Frame.YAxisLen, ox, oy);
+        p.drawLine(ox, oy, ox + L.Frame.XAxisLen, oy);
+        const int major = static_cast<int>(std::lround(in.MajorLen * ppi / 72.0));
+        p.setFont(L.Tick);
+        const QFontMetrics tm(L.Tick);
+        const PreviewAxes& a = L.Axes;
+        for (const PreviewTick& t : PreviewTicks(
+                 a.X, in.Axis.LinearMean, a.XMin, L.Frame.XAxisLen, L.Frame.XGap, L.Frame.XScaleLen)) {
+            const int x = ox + t.Offset;
+            p.drawLine(x, oy, x, oy + major);
+            const int top = oy + (in.MajorLen + 1) * ppi / 72;
+            if (in.Axis.LinearMean || !a.XPowerLabels) {
+                const QString s = TickLabel(t.Value, a.X, in.DecimalChar);
+                p.drawText(x - tm.horizontalAdvance(s) / 2, top + tm.ascent(), s);
+            } else {
+                Power(x, top + tm.ascent(), t.Exponent, true);
+            }
+        }
+        const bool linY = LinearY(in);
+        for (const PreviewTick& t :
+            PreviewTicks(a.Y, linY, a.YMin, L.Frame.YAxisLen, L.Frame.YGap, L.Frame.YScaleLen)) {
+            const int y = oy - t.Offset;
+            p.drawLine(ox - major, y, ox, y);
+            const int right = ox - (in.MajorLen + 3) * ppi / 72;
+            const int base = y + tm.ascent() / 2 - 1;
+            if (linY || !a.YPowerLabels) {
+                const QString s = TickLabel(t.Value, a.Y, in.DecimalChar);
+                p.drawText(right - tm.horizontalAdvance(s), base, s);
+            } else {
+                Power(right, base, t.Exponent, false);
+            }
+        }
+        if (in.MinorTicks) {
+            const int minor = static_cast<int>(std::lround(3 * ppi / 72.0));
+            for (int pos :
+                MinorOffsets(a.X, in.Axis.LinearMean, L.Frame.XAxisLen, L.Frame.XGap, L.Frame.XScaleLen))
+                p.drawLine(ox + pos, oy, ox + pos, oy + minor);
+            for (int pos : MinorOffsets(a.Y, linY, L.Frame.YAxisLen, L.Frame.YGap, L.Frame.YScaleLen))
+                p.drawLine(ox - minor, oy - pos, ox, oy - pos);
+        }
+        Titles(tm);
+    }
+
+    void Data()
+    {
+        if (!in.Means || !in.Vars)
+            return;
+        const QColor colour = in.Mono || !in.DataColors ? in.GraphColor : in.CurveColor;
+        const int size = std::max(3, in.DataSize * ppi / 60);
+        for (int i = 1; i <= in.NSets && i < static_cast<int>(in.Means->size()); ++i) {
+            const double u = (*in.Means)[i];
+            if (in.Axis.GraphType == 3 && u <= 0)
+                continue;
+            if (!in.Axis.LinearMean && u <= 0)
+                continue;
+            const double q = Plotted(in.Axis.GraphType, (*in.Vars)[i], u);
+            if (!LinearY(in) && q <= 0)
+                continue;
+            const double x = PreviewXOffset(L.Axes, L.Frame, in.Axis.LinearMean, u);
+            const double h = PreviewYHeight(L.Axes, L.Frame, LinearY(in), q);
+            if (x < 0 || x > L.Frame.XAxisLen || h < 0 || h > L.Frame.YAxisLen)
+                continue;
+            DrawDataSymbol(p, in.DataStyle, size, size, ox + static_cast<int>(std::lround(x)),
+                oy - static_cast<int>(std::lround(h)), colour);
+        }
+    }
+
+    // The curve's sample means from the data's start to its end inside the axis.
+    std::vector<double> Samples() const
+    {
+        std::vector<double> us;
+        const PreviewAxes& a = L.Axes;
+        double lo = in.Axis.LinearMean
+            ? std::max(0.0, a.XMin - (a.XMax - a.XMin) * L.Frame.XGap / std::max(1, L.Frame.XScaleLen))
+            : a.XMin
+                * std::pow(10.0,
+                    -double(L.Frame.XGap) / std::max(1, L.Frame.XScaleLen) * std::log10(a.XMax / a.XMin));
+        double start = std::max(in.Ranges.UMin, lo);
+        if (in.Axis.GraphType == 3 || !in.Axis.LinearMean)
+            start = std::max(start, in.Ranges.UMinPositive);
+        const double end = std::min(in.Ranges.UMax, a.XMax);
+        if (!(start < end))
+            return us;
+        constexpr int n = 301;
+        for (int k = 0; k < n; ++k) {
+            const double f = double(k) / (n - 1);
+            us.push_back(in.Axis.LinearMean ? start + f * (end - start) : start * std::pow(end / start, f));
+        }
+        return us;
+    }
+
+    QPointF Point(double u, double q) const
+    {
+        const double h = LinearY(in) || q > 0
+            ? PreviewYHeight(L.Axes, L.Frame, LinearY(in), std::max(q, L.Axes.YMin))
+            : 0;
+        const double hc = std::clamp(h, 0.0, double(L.Frame.YAxisLen));
+        return QPointF(ox + PreviewXOffset(L.Axes, L.Frame, in.Axis.LinearMean, u), oy - hc);
+    }
+
+    void Band(const std::vector<double>& us)
+    {
+        std::vector<int> lower, upper;
+        std::vector<QPointF> lo, hi;
+        for (double u : us) {
+            const double v = EvalVarianceFunction(in.VF, false, u);
+            const double c = VarianceFunctionCI(in.VF, u);
+            const QPointF a = Point(u, Plotted(in.Axis.GraphType, v - c, u));
+            const QPointF b = Point(u, Plotted(in.Axis.GraphType, v + c, u));
+            lo.push_back(a);
+            hi.push_back(b);
+            lower.push_back(static_cast<int>(std::lround(a.y())));
+            upper.push_back(static_cast<int>(std::lround(b.y())));
+        }
+        p.setPen(QPen(in.Mono || !in.CIColors ? in.GraphColor : in.CurveColor, 1));
+        const auto lines = PreviewHatchLines(in.CIStyle, 4, ox, oy, L.Frame.XAxisLen, L.Frame.YAxisLen);
+        for (const BandRun& r : PreviewBandRuns(lower, upper)) {
+            QPainterPath path;
+            path.moveTo(lo[r.First]);
+            for (int k = r.First + 1; k <= r.Last; ++k)
+                path.lineTo(lo[k]);
+            for (int k = r.Last; k >= r.First; --k)
+                path.lineTo(hi[k]);
+            path.closeSubpath();
+            p.save();
+            p.setClipPath(path);
+            for (const HatchLine& l : lines)
+                p.drawLine(l.X1, l.Y1, l.X2, l.Y2);
+            p.restore();
+        }
+    }
+
+    void Curve(const std::vector<double>& us)
+    {
+        p.save();
+        p.setClipRect(ox, oy - L.Frame.YAxisLen, L.Frame.XAxisLen + 1, L.Frame.YAxisLen + 1);
+        p.setPen(
+            QPen(in.Mono || !in.VFColors ? in.GraphColor : in.CurveColor, std::max(1, in.VFWid * ppi / 288)));
+        QPolygonF line;
+        for (double u : us) {
+            const double q = Plotted(in.Axis.GraphType, EvalVarianceFunction(in.VF, false, u), u);
+            const double h = LinearY(in) || q > 0 ? PreviewYHeight(L.Axes, L.Frame, LinearY(in), q) : -1;
+            line << QPointF(ox + PreviewXOffset(L.Axes, L.Frame, in.Axis.LinearMean, u), oy - h);
+        }
+        p.drawPolyline(line);
+        p.restore();
+    }
+
+private:
+    // Minor ticks: per interval on a linear axis (also inside the gap), at 2..9 x each power of
+    // ten on a log axis, from the decade below the start.
+    static std::vector<int> MinorOffsets(
+        const AxisDescription& A, bool linear, int axisLen, int gap, int scaleLen)
+    {
+        std::vector<int> out;
+        const int n = A.NumTicks;
+        if (n < 1)
+            return out;
+        const int len = gap > 0 || A.MinValue != 0 ? scaleLen : axisLen;
+        const double interval = double(len / n);
+        if (linear) {
+            const int m = A.MinorTicks;
+            for (int k = -1; k < n && m > 1; ++k)
+                for (int j = 1; j < m; ++j) {
+                    const int pos = gap + static_cast<int>(std::lround(k * interval + j * interval / m));
+                    if (pos > 0 && pos < axisLen)
+                        out.push_back(pos);
+                }
+        } else {
+            for (int k = -1; k < n; ++k)
+                for (int f = 2; f <= 9; ++f) {
+                    const int pos
+                        = gap + static_cast<int>(std::lround((k + std::log10(double(f))) * interval));
+                    if (pos > 0 && pos < axisLen)
+                        out.push_back(pos);
+                }
+        }
+        return out;
+    }
+
+    void Power(int x, int base, int exponent, bool centred)
+    {
+        const QFontMetrics tm(L.Tick), em(L.Exponent);
+        const QString e = QString::number(exponent);
+        const int w = tm.horizontalAdvance(QStringLiteral("10")) + em.horizontalAdvance(e);
+        const int left = centred ? x - w / 2 : x - w;
+        p.setFont(L.Tick);
+        p.drawText(left, base, QStringLiteral("10"));
+        p.setFont(L.Exponent);
+        p.drawText(left + tm.horizontalAdvance(QStringLiteral("10")), base - tm.ascent() * 4 / 10, e);
+        p.setFont(L.Tick);
+    }
+
+    void Titles(const QFontMetrics& tm)
+    {
+        p.setFont(L.Axis);
+        const QFontMetrics am(L.Axis);
+        const int top = oy + tm.height() * 5 / 4 + (in.MajorLen + 1) * ppi / 72;
+        p.drawText(QRect(ox, top, L.Frame.XAxisLen, am.height()), Qt::AlignCenter, in.XTitle);
+        p.save();
+        p.translate(ox - L.Left, oy - L.Frame.YAxisLen / 2);
+        p.rotate(-90);
+        p.drawText(QRect(-L.Frame.YAxisLen / 2, 0, L.Frame.YAxisLen, am.height()), Qt::AlignCenter,
+            in.YTitle.left(80));
+        p.restore();
+    }
+
+    QPainter& p;
+    const AutoPreviewInputs& in;
+    const Layout& L;
+    int ppi;
+    int ox = 0;
+    int oy = 0;
+};
+
+} // namespace
+
+void DisplayAutoPreview(QPainter& painter, int W, int H, const AutoPreviewInputs& in)
+{
+    painter.fillRect(0, 0, W, H, in.BGColor);
+    const PreviewPlotSize s
+        = FitPreviewPlot(W, H, [&in](int ppi, int gwid) { return LayOut(in, ppi, gwid).Height; });
+    const Layout L = LayOut(in, s.PPI, s.GWid);
+    if (L.Frame.XAxisLen < 1 || L.Frame.YAxisLen < 1)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    Drawing d(painter, in, L, s.PPI, (W - s.GWid) / 2, (H - s.GHgt) / 2);
+    d.Axes();
+    const bool dataFirst = !in.Mono && !in.DataOnTop;
+    if (dataFirst)
+        d.Data();
+    const std::vector<double> us = d.Samples();
+    if (in.VFWid > 0 && us.size() >= 2) {
+        if (in.ShowCI)
+            d.Band(us);
+        d.Curve(us);
+    }
+    if (!dataFirst)
+        d.Data();
+}
+
+} // namespace qel

@@ -1,0 +1,199 @@
+#include "analysis/gui/QELAutoPreviewForm.h"
+
+#include "common/Screenshot.h"
+#include "estimation/EstimationData.h"
+#include "settings/ProcGlobals.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// 60 sets with means from 1 to 1000 and variances of V = 0.5 + 0.01 U^2.
+void FillSets()
+{
+    TEstimationSets& s = EstimationSets;
+    s.Resize(60);
+    s.NSets = 60;
+    for (int i = 1; i <= 60; ++i) {
+        const double u = std::pow(1000.0, (i - 1) / 59.0);
+        s.SetMeans[i] = u;
+        s.SetVars[i] = (0.5 + 0.01 * u * u) * (i % 3 == 0 ? 1.3 : i % 3 == 1 ? 0.8 : 1.0);
+        s.SetDF[i] = 2;
+    }
+    s.UpdateRange();
+}
+
+// Model 3 (V = B1 + B2 U^J) with confidence limits; model 4 without.
+void FillResults()
+{
+    TVarFunParams& r3 = qel::AutoFitResult(3);
+    r3 = TVarFunParams {};
+    r3.SelModel = 3;
+    r3.VFPara[3][1] = 0.5;
+    r3.VFPara[3][2] = 0.01;
+    r3.VFPara[3][3] = 2;
+    r3.CIAvail[4] = true;
+    for (int k = 10; k <= 15; ++k)
+        r3.Covar[k] = 0;
+    r3.Covar[10] = 0.01;
+    r3.Covar[13] = 1e-6;
+    r3.Covar[15] = 4e-4;
+    TVarFunParams& r4 = qel::AutoFitResult(4);
+    r4 = TVarFunParams {};
+    r4.SelModel = 6;
+    r4.VFPara[1][1] = 300;
+    AutoFitStatus.FitState[3] = 2;
+    AutoFitStatus.FitState[4] = 2;
+}
+
+// Pixels in the default template's first function colour (blue): data and band.
+int CurvePixels(const TQELAutoPreview& w)
+{
+    const QImage im = w.AutoImage->pixmap().toImage();
+    int n = 0;
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x) {
+            const QColor c = im.pixelColor(x, y);
+            n += c.blue() > 150 && c.green() < 100 && c.red() < 100;
+        }
+    return n;
+}
+
+TEST(AutoPreviewForm, ModelChoiceSetsTheBandAndEveryGraphTypeDraws)
+{
+    FillSets();
+    FillResults();
+    TQELAutoPreview w;
+    w.resize(1024, 640);
+    w.show();
+    QApplication::processEvents();
+    w.Open(3, QStringLiteral("TSH (mIU/L)"), QStringLiteral("12.3"));
+    EXPECT_FALSE(w.PrevLinearMean); // 1000 / 1 > 100
+    EXPECT_TRUE(w.CICheckBox->isEnabled());
+    EXPECT_TRUE(w.PrevShowCI);
+    const int withBand = CurvePixels(w);
+    w.VF[4]->setChecked(true);
+    EXPECT_FALSE(w.CICheckBox->isEnabled());
+    EXPECT_FALSE(w.PrevShowCI);
+    w.VF[3]->setChecked(true);
+    EXPECT_TRUE(w.PrevShowCI);
+    w.CICheckBox->setChecked(false);
+    const int noBand = CurvePixels(w);
+    EXPECT_GT(noBand, 0);
+    EXPECT_GT(withBand, noBand);
+    const bool shots = !qeltest::ScreenshotFolder().isEmpty();
+    if (shots)
+        qeltest::SaveScreenshot(&w, QStringLiteral("autopreview-variance-noband"));
+    w.CICheckBox->setChecked(true);
+    struct Row {
+        const char* name;
+        QRadioButton* button;
+    };
+    const Row rows[]
+        = { { "variance", w.VarRadioButton }, { "sd", w.SDRadioButton }, { "cv", w.CVRadioButton } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.button->setChecked(true);
+        EXPECT_GT(CurvePixels(w), 0);
+        if (shots)
+            qeltest::SaveScreenshot(&w, QStringLiteral("autopreview-") + QLatin1String(r.name));
+    }
+}
+
+} // namespace
+
+namespace {
+
+int RedPixels(const QImage& im)
+{
+    int n = 0;
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x) {
+            const QColor c = im.pixelColor(x, y);
+            n += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+        }
+    return n;
+}
+
+TEST(AutoPreviewForm, UnchangedChoicesDoNotRedraw)
+{
+    FillSets();
+    FillResults();
+    TQELAutoPreview w;
+    w.resize(800, 500);
+    w.show();
+    QApplication::processEvents();
+    w.Open(3, QStringLiteral("TSH"), QStringLiteral("1.0"));
+    w.CVRadioButton->setChecked(true);
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Row rows[] = {
+        { "same graph type", [&w] { w.VarRadioButtonClick(); } },
+        { "same CV top", [&w] { w.CVmaxComboBoxChange(); } },
+        { "same data size", [&w] { w.DSizeSpinEditChange(); } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const qint64 before = w.AutoImage->pixmap().cacheKey();
+        r.change();
+        EXPECT_EQ(w.AutoImage->pixmap().cacheKey(), before);
+    }
+    const qint64 before = w.AutoImage->pixmap().cacheKey();
+    w.DSizeSpinEdit->setValue(w.PrevDataSize == 12 ? 11 : 12);
+    EXPECT_NE(w.AutoImage->pixmap().cacheKey(), before);
+}
+
+TEST(AutoPreviewPainter, CurveWidthZeroDrawsOnlyTheData)
+{
+    FillSets();
+    FillResults();
+    struct Row {
+        const char* name;
+        int vfWid;
+        bool data;
+        bool expectRed;
+    };
+    const Row rows[] = {
+        { "curve, band and data", 8, true, true },
+        { "no curve width, no data", 0, false, false },
+        { "no curve width, data", 0, true, true },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        qel::AutoPreviewInputs in;
+        in.Axis.GraphType = 2;
+        in.Axis.LinearSD = true;
+        in.Ranges.UMin = EstimationSets.UMin;
+        in.Ranges.UMax = EstimationSets.UMax;
+        in.Ranges.UMinPositive = EstimationSets.UMinPositive;
+        in.Ranges.VMin = 0.5;
+        in.Ranges.VMax = 13000;
+        in.Ranges.MinPredVar = 0.5;
+        in.VF = qel::AutoFitResult(3);
+        in.ShowCI = true;
+        in.VFWid = r.vfWid;
+        in.Means = &EstimationSets.SetMeans;
+        in.Vars = &EstimationSets.SetVars;
+        in.NSets = r.data ? EstimationSets.NSets : 0;
+        QImage im(640, 480, QImage::Format_RGB32);
+        QPainter p(&im);
+        qel::DisplayAutoPreview(p, 640, 480, in);
+        p.end();
+        EXPECT_EQ(RedPixels(im) > 0, r.expectRed);
+    }
+}
+
+} // namespace
