@@ -201,7 +201,7 @@ bool Fail(TInputReading& r, const QString& error)
     return false;
 }
 
-bool ReadReplicates(const QStringList& lines, const TAutoDataProtocol& p, TInputReading& r)
+bool ReadReplicates(const QStringList& lines, const TAutoDataProtocol& p, TInputReading& r, Screen& screen)
 {
     const bool down = p.Orientation == QLatin1String("D");
     const int offset = (down && p.SetNames) ? 1 : 0;
@@ -226,8 +226,10 @@ bool ReadReplicates(const QStringList& lines, const TAutoDataProtocol& p, TInput
                 if (f == Field::Missing)
                     v = InputMissingValue;
             }
-            if (v > InputLargestValue)
+            if (v > InputLargestValue) {
                 v = InputLargestValue;
+                ++screen.censored;
+            }
             const int set = down ? i : o;
             const int rep = down ? o : i;
             r.Values[qsizetype(r.NRep) * set + rep] = v;
@@ -472,11 +474,11 @@ bool ReadAscii(const QStringList& lines, const TAutoDataProtocol& p, TInputReadi
             r.Warnings.prepend(Capacity);
         return ok;
     }
-    if (!ReadReplicates(lines, p, r))
+    Screen s;
+    if (!ReadReplicates(lines, p, r, s))
         return false;
     if (capacity)
         r.Warnings << Capacity;
-    Screen s;
     const QString error = DataScreen(r, false, s);
     AddScreenWarnings(s, r.Warnings);
     if (!error.isEmpty())
