@@ -348,3 +348,81 @@ TEST(CVAxes, UserYTopMustBeWholeAndIntervalACandidate)
 }
 
 } // namespace
+
+namespace {
+
+// The segment lines the protocol display writes mean the same settings when read back.
+TEST(SegmentRoundTrip, DisplayedSegmentsDecodeToTheStoredProtocol)
+{
+    qel::ScopedDecimalSeparator dot(u'.');
+    TAutoDataProtocol stored = Defaults();
+    stored.DataType = QStringLiteral("Glucose");
+    stored.FileType = QStringLiteral("S");
+    stored.KXSOrder = QStringLiteral("SMN");
+    stored.Orientation = QStringLiteral("A");
+    stored.SetNames = true;
+    stored.Separator = QStringLiteral("\t");
+    stored.Delimiter = QStringLiteral("'");
+    stored.EstimateFlexible = false;
+    stored.FunctionIndex = 4;
+    stored.PowerIndex = 15000;
+    stored.OutputSpecs = QStringLiteral("VEM");
+    stored.GraphSpecs = QStringLiteral("CS");
+    stored.XLabel = QStringLiteral("mU/L");
+    stored.XScale = QStringLiteral("Log");
+    stored.XMinor = true;
+    stored.LogVar = true;
+    stored.CVData = true;
+    stored.CVDataSize = 7;
+    stored.ReplAdj = 2;
+    stored.PlotRef = true;
+    stored.RefLine = 12.5;
+    stored.SDCI = true;
+    QStringList lines;
+    MakeProtocolSegments(stored, lines);
+
+    TFileNameParts parts;
+    TAutoDataProtocol p;
+    DecodeFileName("/in/x.txt", QString(), {}, {}, "/opt/qel/", parts, p);
+    p.DataType.clear();
+    TInputSegments seg;
+    TakeSegmentLines(lines, seg);
+    EXPECT_TRUE(lines.isEmpty());
+    DecodeInputStr(seg.InputStr, p);
+    DecodeEstimationStr(seg.EstimationStr, p);
+    DecodeOutputStr(seg.OutputStr, {}, p);
+    DecodeGraphsStr(seg.GraphsStr, p);
+    DecodeCVPlotStr(seg.CVPlotStr, p);
+    DecodeSDPlotStr(seg.SDPlotStr, p);
+    DecodeVarPlotStr(seg.VarPlotStr, p);
+
+    EXPECT_EQ(p.DataType, stored.DataType);
+    EXPECT_EQ(p.FileType, stored.FileType);
+    EXPECT_EQ(p.KXSOrder, stored.KXSOrder);
+    EXPECT_EQ(p.Orientation, stored.Orientation);
+    EXPECT_EQ(p.SetNames, stored.SetNames);
+    EXPECT_EQ(p.Separator, stored.Separator);
+    EXPECT_EQ(p.Delimiter, stored.Delimiter);
+    EXPECT_EQ(p.EstimateFlexible, stored.EstimateFlexible);
+    EXPECT_EQ(p.FunctionIndex, stored.FunctionIndex);
+    EXPECT_EQ(p.PowerIndex, stored.PowerIndex);
+    EXPECT_EQ(p.OutputSpecs, stored.OutputSpecs);
+    EXPECT_EQ(p.GraphSpecs, stored.GraphSpecs);
+    EXPECT_EQ(p.XLabel, stored.XLabel);
+    EXPECT_EQ(p.XScale, stored.XScale);
+    EXPECT_EQ(p.XMinor, stored.XMinor);
+    EXPECT_EQ(p.LogVar, stored.LogVar);
+    EXPECT_EQ(p.CVData, stored.CVData);
+    EXPECT_EQ(p.CVDataSize, stored.CVDataSize);
+    EXPECT_EQ(p.ReplAdj, stored.ReplAdj);
+    EXPECT_EQ(p.PlotRef, stored.PlotRef);
+    EXPECT_DOUBLE_EQ(p.RefLine, stored.RefLine);
+    EXPECT_EQ(p.YNumTicks, stored.YNumTicks);
+    EXPECT_EQ(p.YTickIncr, stored.YTickIncr);
+    EXPECT_EQ(p.YTickScale, stored.YTickScale);
+    EXPECT_EQ(p.SDCI, stored.SDCI);
+    EXPECT_DOUBLE_EQ(p.CVLabelX, stored.CVLabelX);
+    EXPECT_DOUBLE_EQ(p.SDLabelY, stored.SDLabelY);
+}
+
+} // namespace
