@@ -298,7 +298,8 @@ int LayoutGraph(const GraphTextMeasure& m, const GraphCanvasSpec& canvas, bool& 
     } else {
         left += LabelWidth(m, false, 0, YMax, y.NumDigits, y.DecPlaces);
     }
-    left += PointsToPixels(t.MajorLen + 3, ppi) + QuarterPointsToPixels(t.LineWid, ppi);
+    const int line = canvas.Inset ? InsetLineWidth(t.LineWid, ppi) : QuarterPointsToPixels(t.LineWid, ppi);
+    left += PointsToPixels(t.MajorLen + 3, ppi) + line;
     PlotLeft = canvas.XOffset + left;
 
     int right = LabelWidth(m, XPowerLabels, x.MinScale + x.NumTicks, XMax, x.NumDigits, x.DecPlaces) / 2;
@@ -354,17 +355,42 @@ void ComputeScales()
     }
 }
 
-int GetGraphHeight(const GraphTextMeasure& m, int PPI, int PScale, int GWid)
+namespace {
+
+int PlotGraphHeight(const GraphTextMeasure& m, int PPI, int PScale, int GWid, bool inset)
 {
     XPowerLabels = false;
     YPowerLabels = false;
     AssignAxesParams();
     bool ok = false;
-    const int band = LayoutGraph(m, GraphCanvasSpec { PPI, PScale, GWid, 0, 0 }, ok);
+    GraphCanvasSpec canvas { PPI, PScale, GWid, 0, 0 };
+    canvas.Inset = inset;
+    const int band = LayoutGraph(m, canvas, ok);
+    const int line = inset ? InsetLineWidth(WorkingTemplate.LineWid, PPI)
+                           : QuarterPointsToPixels(WorkingTemplate.LineWid, PPI);
     return PlotHeight + band + PointsToPixels(WorkingTemplate.MajorLen + 1, PPI)
-        + m.TextHeight(GraphFont::Axis, QStringLiteral("A")) * 13 / 10
-        + QuarterPointsToPixels(WorkingTemplate.LineWid, PPI)
+        + m.TextHeight(GraphFont::Axis, QStringLiteral("A")) * 13 / 10 + line
         + m.TextHeight(GraphFont::Tick, QStringLiteral("1")) * 5 / 4;
+}
+
+} // namespace
+
+int InsetLineWidth(int quarterPoints, int ppi)
+{
+    return std::max(1, static_cast<int>(Round(1.5 * (ppi * quarterPoints / 288))));
+}
+
+int GetGraphHeight(const GraphTextMeasure& m, int PPI, int PScale, int GWid)
+{
+    return PlotGraphHeight(m, PPI, PScale, GWid, false);
+}
+
+int GetInsetGraphHeight(const GraphTextMeasure& m, int PPI, int PScale, int GWid, bool Inset)
+{
+    const int height = PlotGraphHeight(m, PPI, PScale, GWid, Inset);
+    if (!Inset && AxesInForceUsable())
+        ComputeScales();
+    return height;
 }
 
 double XToOffset(double x)

@@ -30,11 +30,14 @@ struct GraphCanvasSpec {
     int GWid = 0;
     int XOffset = 0;
     int YOffset = 0;
+    bool Inset = false; // the inset plot of an inset graph: line widths 1.5 times
 };
 
 // Pixel lengths of the template at PPI: points Round(PPI x n / 72), quarter points PPI x w div 288.
 int PointsToPixels(int points, int ppi);
 int QuarterPointsToPixels(int quarterPoints, int ppi); // at least 1
+// A template line width on the inset plot: 1.5 x (PPI x w div 288), rounded, at least 1.
+int InsetLineWidth(int quarterPoints, int ppi);
 
 // A tick value as the labels write it: FloatToStr when decimals is 0, else "%*.*f" trimmed.
 QString GraphTickText(double value, int width, int decimals);
@@ -64,6 +67,9 @@ void ComputeScales();
 // Clears the power-of-ten flags, sets the axes up, lays the graph out at width GWid and returns
 // the height the drawing needs.
 int GetGraphHeight(const GraphTextMeasure& measure, int PPI, int PScale, int GWid);
+// GetGraphHeight for one plot of an inset graph: line widths 1.5 times on the inset plot (Inset);
+// the base plot (not Inset) also gets its scales.
+int GetInsetGraphHeight(const GraphTextMeasure& measure, int PPI, int PScale, int GWid, bool Inset);
 
 // Pixel offsets from the origin of X and Y values of the plot, and back.
 double XToOffset(double x);

@@ -10,6 +10,8 @@ QStringList GraphFileDetails;
 bool GraphDrawable = false;
 bool GraphFunctionsRemoved = false;
 QString CurrentTemplateName = QStringLiteral("Program default");
+QStringList SelectedFileDetails;
+QStringList InitialFileDetails;
 
 namespace qel {
 
@@ -23,4 +25,4 @@ bool HasFileCheckTag(const QString& line)
 } // namespace qel
 
 QEL_STATE_RESET(ResetGraphDocuments, GraphCheckLines, GraphCheckHeaders, GraphCheckSets, GraphDetailsLines,
-    GraphFileDetails, GraphDrawable, GraphFunctionsRemoved, CurrentTemplateName)
+    GraphFileDetails, GraphDrawable, GraphFunctionsRemoved, CurrentTemplateName, SelectedFileDetails, InitialFileDetails)

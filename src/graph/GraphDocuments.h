@@ -38,3 +38,8 @@ void ResetGraphDocuments();
 
 // The name of the template in force ("Program default" for the built-in one).
 extern QString CurrentTemplateName;
+
+// The data-file records of the functions the open graph shows, in order, and their copy made
+// before the variance-function browser opens.
+extern QStringList SelectedFileDetails;
+extern QStringList InitialFileDetails;

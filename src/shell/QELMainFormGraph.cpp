@@ -14,8 +14,11 @@
 #include "graph/gui/GraphPainter.h"
 #include "graphdialogs/gui/GraphOptionHooks.h"
 #include "grid/gui/QELRealSpinEdit.h"
+#include "graphdialogs/gui/InsetGraphOutput.h"
 #include "graphdialogs/gui/ProfileGraphOutput.h"
 #include "graphdialogs/gui/ProfileGraphPainterDrawing.h"
+#include "graphdialogs/gui/QELProfBrowseForm.h"
+#include "graph/gui/FunctionBrowserHooks.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "graphdialogs/gui/AxisRangeDialog.h"
 #include "graphdialogs/gui/QELGrInsetDefineForm.h"
@@ -81,6 +84,56 @@ PainterProfileGraphDrawing& ProfileDrawing()
 {
     static PainterProfileGraphDrawing drawing;
     return drawing;
+}
+
+InsetGraphDrawing& InsetDrawing()
+{
+    static InsetGraphDrawing drawing;
+    return drawing;
+}
+
+// The graph window's variance-function command over the browser and this window.
+void InstallFunctionBrowserHooks(TQELMain* m)
+{
+    FunctionBrowserHooks hooks;
+    hooks.FillAvailable = [m](const QString& dataType) { m->GetDataFileDetails(4, dataType); };
+    hooks.Run = [](QWidget* owner, bool locked, int& totalSets) {
+        TQELProfBrowse browser(owner);
+        if (locked) {
+            browser.ViewNotesButton->setEnabled(false);
+            browser.AddFileButton->setEnabled(false);
+            browser.RefreshButton->setEnabled(false);
+        }
+        if (browser.exec() != QDialog::Accepted)
+            return false;
+        totalSets = browser.TotalSetsPanel ? browser.TotalSetsPanel->text().trimmed().toInt() : 0;
+        return true;
+    };
+    hooks.SetupProgress
+        = [m](const QString& caption, int upperLimit, int step) { m->SetupProgressBar(caption, upperLimit, step); };
+    hooks.FinaliseProgress = [m](int maxCount, int delay) {
+        m->FinaliseProgressBar(maxCount, static_cast<unsigned short>(delay));
+    };
+    hooks.MainGraphState = [m](bool graphOpen) {
+        if (graphOpen) {
+            m->UpdateOnGraphOpen();
+        } else {
+            m->UpdateOnGraphClose();
+            GraphDocOpen = false;
+        }
+    };
+    hooks.Message = [m](const MessageRequest& request, bool details) {
+        if (details) {
+            const QMessageBox::Icon icon
+                = request.icon == MessageIcon::Confirmation ? QMessageBox::Question : QMessageBox::Information;
+            return DetailsMessage(m, icon, request.text, request.buttons, request.defaultButton,
+                [m] { m->GDetailsButtonClick(); });
+        }
+        MessageRequest r = request;
+        r.beep = request.icon == MessageIcon::Error ? BeepOnError : BeepOnInformation;
+        return ShowMessage(r);
+    };
+    SetFunctionBrowserHooks(std::move(hooks));
 }
 
 } // namespace
@@ -307,7 +360,12 @@ void TQELMain::CreateGraphWindow()
     qel::RegisterProfileGraphOutput(qel::ProfileDrawing());
     qel::RegisterGraphOptionDialogs();
     qel::SetGraphOptionShellHooks(qel::GraphOptionHooksOfShell());
-    connect(window, &QObject::destroyed, this, [] { qel::UnregisterGraphOutput(14); });
+    qel::RegisterInsetGraphOutput(qel::InsetDrawing());
+    qel::InstallFunctionBrowserHooks(this);
+    connect(window, &QObject::destroyed, this, [] {
+        qel::UnregisterGraphOutput(14);
+        qel::UnregisterGraphOutput(15);
+    });
     window->show();
     UpdateOnGraphClose();
     window->CheckFormSize();

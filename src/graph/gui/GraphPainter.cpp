@@ -159,6 +159,8 @@ void Painter::Pen(const QColor& c, int width, Qt::PenStyle style)
 
 void Painter::Background()
 {
+    if (a.GOrder == 2)
+        return;
     if (printing) {
         if (!a.PrintBlack)
             p.fillRect(a.GraphBox, Colour(t.BGColor));
@@ -185,16 +187,18 @@ void Painter::Draw()
     XAxisScale = XAxisLayout;
     YAxisScale = YAxisLayout;
     bool ok = false;
-    LayoutGraph(
-        m, GraphCanvasSpec { a.PPI, a.PScale, a.GraphBox.width(), a.GraphBox.x(), a.GraphBox.y() }, ok);
+    GraphCanvasSpec canvas { a.PPI, a.PScale, a.GraphBox.width(), a.GraphBox.x(), a.GraphBox.y() };
+    canvas.Inset = a.GOrder == 2;
+    LayoutGraph(m, canvas, ok);
+    PlotBottom += a.InsetExt;
     if (!ok)
         return;
     majorPx = PointsToPixels(t.MajorLen, a.PPI);
     minorPx = PointsToPixels(t.MinorLen, a.PPI);
-    axisPen = QuarterPointsToPixels(t.LineWid, a.PPI);
-    CurvePenWidth = QuarterPointsToPixels(t.VFWid, a.PPI);
+    axisPen = canvas.Inset ? InsetLineWidth(t.LineWid, a.PPI) : QuarterPointsToPixels(t.LineWid, a.PPI);
+    CurvePenWidth = canvas.Inset ? InsetLineWidth(t.VFWid, a.PPI) : QuarterPointsToPixels(t.VFWid, a.PPI);
     ComputeScales();
-    if (a.Kind == GraphOutputKind::Screen)
+    if (a.Kind == GraphOutputKind::Screen && a.GOrder != 2)
         GraphPPI = a.PPI;
     shown = std::clamp(CurrentGraphFunctions.Shown, 0, MaxGraphFunctions);
 
@@ -220,7 +224,7 @@ void Painter::Draw()
     Bands();
     Curves();
     Pen(Colour(t.GraphColor), axisPen);
-    if (GraphType == 3 && t.VFWid > 0 && CVLineSettings.RetainOnExit)
+    if ((a.GOrder > 0 ? type == 3 : GraphType == 3) && t.VFWid > 0 && CVLineSettings.RetainOnExit)
         DrawCVMeanLines(p);
     if (!dataDrawn && TypeDataFlag(type) && GraphRawData)
         DrawData();
@@ -556,7 +560,7 @@ void Painter::DrawData()
         CurrentFunction = k;
         AssignVFDetails();
         if (BaseDataShown[k])
-            qel::PlotData(p, a.PPI, 1);
+            qel::PlotData(p, a.PPI, a.GOrder == 2 ? 2 : 1);
         DataSetOffset += std::max(0, EstimationSets.NSets);
     }
     SetGraphColours();

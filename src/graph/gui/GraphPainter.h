@@ -31,6 +31,10 @@ struct GraphDrawArgs {
     int ShadingOffset = 4;
     GraphOutputKind Kind = GraphOutputKind::Screen;
     bool PrintBlack = false; // printing without the background colour
+    // A plot of an inset graph: 1 the base plot, 2 the inset plot (its own bookkeeping, line widths
+    // 1.5 times, drawn over the base without a background); 0 a profile graph.
+    int GOrder = 0;
+    int InsetExt = 0; // pixels the base plot moves down for an inset rising above it
 };
 
 // The fonts of the working template for one drawing, by the painter's font rule, and their
@@ -54,6 +58,11 @@ int GraphHeightFor(QPaintDevice* device, int PPI, int PScale, int GWid, GraphOut
 
 // Paints the graph of ProfileGraphType with the working template and the graph state.
 void DrawGraph(QPainter& DrawCanvas, const GraphDrawArgs& args);
+
+// Paints one plot of the inset graph (args.GOrder 1 or 2). The inset plot keeps its drawing
+// statistics in the Inset... set and places no drag labels; a screen base plot records its label
+// and table layout in the BaseLabel... and BaseTable... copies and its hatch spacing.
+void DrawInset(QPainter& DrawCanvas, const GraphDrawArgs& args);
 
 // The primitives DrawGraph uses, for the dialogs that highlight one curve: the sampled curve of
 // CurrentFunction with the canvas's pen; its data (GOrder 2 thickens open symbols); the CV

@@ -5,6 +5,7 @@
 #include "graph/GraphDocuments.h"
 #include "graph/GraphState.h"
 #include "graph/GraphTemplateChange.h"
+#include "graph/InsetLayout.h"
 #include "graph/gui/GraphPainter.h"
 #include "numeric/CVProfiles.h"
 #include "numeric/NumberFormat.h"
@@ -37,9 +38,7 @@ int PanelTopOffset = -2000;
 int TemplateIndex = 0;
 QChar GraphDecimalMark = QLatin1Char('.');
 std::array<int, 6> PanelDesignTops { 0, 39, 181, 244, 356, 395 };
-const std::array<int, 18> CVMaxValues { 1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 20, 25, 30, 40, 50, 60, 80, 100 };
 QStringList CVMaxStrings;
-QStringList TickChoices;
 QStringList GraphFunctionRecords;
 TGraphTemplate SavedTemplate;
 QString SavedTemplateName;
@@ -135,6 +134,7 @@ TQELGraph::TQELGraph(GraphMainWindow* main, QWidget* parent)
     row->addWidget(GraphPanel);
     BuildPopupMenu();
     GraphImage->PopupMenu = GPopupMenu;
+    InstallMouseHandlers();
     QELGraph = this;
     qel::SetGraphWindowHost(this);
     qel::InstallContextHelp(this, 1700);
@@ -193,7 +193,6 @@ void TQELGraph::BuildPanel()
     UserXYCheckBox = new QCheckBox(QStringLiteral("&Reopen with User X, Y"), GraphTypeBox);
     UserXYCheckBox->setObjectName(QStringLiteral("UserXYCheckBox"));
     UserXYCheckBox->setGeometry(8, 104, 176, 22);
-    connect(UserXYCheckBox, &QCheckBox::clicked, this, [](bool on) { UserXY = on; });
 
     GraphDesignBox = box("GraphDesignBox", QStringLiteral(" Design Options "), 56);
     GroupButton = button(GraphDesignBox, "GroupButton", QStringLiteral("G&roup"), QRect(8, 18, 82, 28));
@@ -645,6 +644,18 @@ void TQELGraph::DisplayGraph()
         qel::DrawGraph(painter, args);
     }
     DisplayPass = false;
+    ShowDrawing(bitmap);
+    UpdateGraphPopup();
+    GraphImage->AutoPopup = true;
+    ImageScaleX = double(GraphImage->width()) / Wi;
+    ImageScaleY = double(GraphImage->height()) / Hi;
+    PlaceDragAreas(ProfileGraphType);
+    FMain->UpdateDataTypeBitmap(GraphDataType);
+}
+
+// The picture just drawn on show and as the clean copy, and what it shows.
+void TQELGraph::ShowDrawing(const QImage& bitmap)
+{
     GraphImage->Picture = bitmap;
     StoreImage = bitmap;
     GraphImage->update();
@@ -652,11 +663,11 @@ void TQELGraph::DisplayGraph()
     TitleStatus = TitleVisible = GetTitleStatus();
     LabelStatus = LabelVisible = GetLabelStatus();
     IDStatus = IDVisible = GetIDStatus();
-    UpdateGraphPopup();
-    GraphImage->AutoPopup = true;
-    const int t = ProfileGraphType;
-    ImageScaleX = double(GraphImage->width()) / Wi;
-    ImageScaleY = double(GraphImage->height()) / Hi;
+}
+
+// The label and table drag areas over the plot of type t just drawn, and their handles shown.
+void TQELGraph::PlaceDragAreas(int t)
+{
     const auto scaled = [](double v, double s) { return static_cast<int>(::Round(v * s)); };
     if (GraphIDsOn[t]) {
         LabelDragRect = QRect(QPoint(scaled(PlotLeft, ImageScaleX),
@@ -673,31 +684,22 @@ void TQELGraph::DisplayGraph()
                 QPoint(scaled(PlotLeft + PlotWidth, ImageScaleX), scaled(PlotBottom, ImageScaleY)));
         TableLabel->show();
     }
-    FMain->UpdateDataTypeBitmap(GraphDataType);
-}
-
-void TQELGraph::DisplayInsetGraph()
-{
-    // The inset plot comes with the graph interaction; the base graph stays on display.
-    FMain->NotAvailableYet(QStringLiteral("DisplayInsetGraph"));
-}
-
-void TQELGraph::VFButtonClick()
-{
-    FMain->NotAvailableYet(QStringLiteral("VFButtonClick"));
 }
 
 void TQELGraph::GraphOutputButtonClick()
 {
     FMain->SetMainEnabled(false);
     MinShadingSpacing = 2 * BaseBandLevels;
+    if (GraphType == 6)
+        MinShadingSpacing = std::max(MinShadingSpacing, 2 * InsetBandLevels);
     ZoomGraph();
     const int kind = GraphType > 5 ? 15 : 14;
     bool shading = false;
     if (kind == 14)
         shading = qel::TypeBandFlag(ProfileGraphType) && BaseBandCount > 0;
     else
-        shading = qel::TypeBandFlag(QPInset / 10) && BaseBandCount > 0;
+        shading = (qel::TypeBandFlag(QPInset / 10) && BaseBandCount > 0)
+            || (qel::TypeBandFlag(QPInset % 10) && InsetBandCount > 0);
     FMain->OpenGraphOutput(kind, MinShadingSpacing, shading);
     FMain->SetMainEnabled(true);
     HelpControls();

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "graph/CVCalculatorStart.h"
+#include "graph/GraphGestures.h"
 #include "graph/GraphHost.h"
+#include "graph/GraphMouse.h"
+#include "numeric/StrokeRecogniser.h"
 #include "grid/GridHost.h"
 #include "settings/GraphTemplateText.h"
 
@@ -175,6 +178,47 @@ public:
     QMenu* GPopupMenu;
     QMenu* GraphPM;
 
+    // Mouse interaction: label, table and inset drags, inset resize, gesture tracking
+    // (QELGraphFormMouse.cpp).
+    void InstallMouseHandlers();
+    void VFID1MouseDown(QLabel* Sender, Qt::MouseButton Button, int X, int Y);
+    void VFID1MouseMove(QLabel* Sender, int X, int Y);
+    void VFID1MouseUp(QLabel* Sender, Qt::MouseButton Button, int X, int Y);
+    void TableLabelMouseDown(Qt::MouseButton Button, int X, int Y);
+    void TableLabelMouseMove(int X, int Y);
+    void TableLabelMouseUp(Qt::MouseButton Button, int X, int Y);
+    void GraphLabelMouseDown(Qt::MouseButton Button, int X, int Y);
+    void GraphLabelMouseMove(int X, int Y);
+    void GraphLabelMouseUp(Qt::MouseButton Button, int X, int Y);
+    void NWLabelMouseDown(QLabel* Sender, Qt::MouseButton Button, int X, int Y);
+    void NWLabelMouseMove(int X, int Y);
+    void NELabelMouseMove(int X, int Y);
+    void SELabelMouseMove(int X, int Y);
+    void SWLabelMouseMove(int X, int Y);
+    void NWLabelMouseUp(QLabel* Sender, Qt::MouseButton Button, int X, int Y);
+    void GraphImageMouseDown(Qt::MouseButton Button, int X, int Y);
+    void GraphImageMouseMove(int X, int Y);
+    void GraphImageMouseUp(Qt::MouseButton Button, int X, int Y);
+    void GraphImageClick();
+    void RemoveInsetRect();
+    void GestureMove(int X, int Y);
+    void UserXYCheckBoxClick();
+    // The gesture of this name (empty: none recognised) over the tracked stroke.
+    void FormGesture(const QString& GestureName);
+    // The browser's choice applied to a locked or unlocked graph (QELGraphFormFunctions.cpp).
+    void ApplyLockedChoice();
+    void ApplyUnlockedChoice(int totalSets, int S0);
+    void ShowGraphAfterChoice(bool drawable, const QString& refusal);
+    // The label and table drag areas over the plot of type t just drawn (QELGraphForm.cpp).
+    void PlaceDragAreas(int t);
+    void ShowDrawing(const QImage& bitmap);
+    qel::GestureStroke GestureTrack;
+    QList<QPointF> GesturePoints;
+    qel::StrokeRecogniser GraphGestureManager { qel::PlotGestureTemplates() };
+    QRect LRect;
+    int LOffX = 0, LOffY = 0, StartOffX = 0, StartOffY = 0;
+    int MinRWid = 0, MaxRWid = 0, MinRHgt = 0, MaxRHgt = 0;
+
     // Drag states of the gestures.
     bool LStartDrag = false, LDrag = false, GStart = false, GStartDrag = false, GDrag = false,
          GStartSize = false, GSize = false, ResChange = false, SaveCalc = false;
@@ -198,6 +242,18 @@ private:
     void MovePanel(int offset);
     QAction* PopupItem(const QString& name) const;
 
+    bool BeginLabelPress(QLabel* Sender, Qt::MouseButton Button);
+    void EndLabelPress(int X, int Y);
+    void StoreDrop(double& x, double& y, int type);
+    void DragMove(int X, int Y, const QRect& area, bool& start, bool& drag);
+    bool DropLabel(int X, int Y, const QRect& area);
+    void ShowOverlay(const QRect& focus);
+    void ResizeMove(QLabel* handle, qel::InsetCorner corner, int X, int Y);
+    void StoreInsetPosition(const qel::DragRect& r);
+    QImage FOverlayBase; // the picture under the focus rectangle: StoreImage with its highlight
+    QRect FResizeRect;
+    QLabel* FResizeHandle = nullptr;
+
     GraphMainWindow* FMain;
     int FTag = 0;
     QList<QWidget*> FPanelBlocks;
@@ -218,6 +274,7 @@ extern TGraphTemplate SavedTemplate;
 extern QString SavedTemplateName;
 extern int MinShadingSpacing;
 extern QRect LabelDragRect, TableDragRect;
+extern QRect InsetDragRect; // where the inset may be moved, image pixels
 extern double ImageScaleX, ImageScaleY;
 extern bool TitleVisible, LabelVisible, IDVisible;
 // Control the group and the graph options dialog focus when they open.

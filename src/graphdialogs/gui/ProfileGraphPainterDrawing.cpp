@@ -19,9 +19,7 @@ struct PainterProfileGraphDrawing::Layout {
     double XMin, YMin, XScale, YScale;
 };
 
-namespace {
-
-GraphOutputKind KindOf(QPainter& canvas)
+GraphOutputKind OutputKindOf(QPainter& canvas)
 {
     QPaintDevice* device = canvas.device();
     if (dynamic_cast<QPrinter*>(device))
@@ -31,8 +29,6 @@ GraphOutputKind KindOf(QPainter& canvas)
     return GraphOutputKind::Bitmap;
 }
 
-} // namespace
-
 void PainterProfileGraphDrawing::SetPassFlags(bool display, bool fontScaling)
 {
     ::DisplayPass = display;
@@ -41,7 +37,7 @@ void PainterProfileGraphDrawing::SetPassFlags(bool display, bool fontScaling)
 
 int PainterProfileGraphDrawing::GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid)
 {
-    return GraphHeightFor(canvas.device(), PPI, PScale, GWid, KindOf(canvas));
+    return GraphHeightFor(canvas.device(), PPI, PScale, GWid, OutputKindOf(canvas));
 }
 
 void PainterProfileGraphDrawing::DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI,
@@ -53,7 +49,7 @@ void PainterProfileGraphDrawing::DrawGraph(QPainter& canvas, int Wid, int Hgt, i
     args.PPI = PPI;
     args.PScale = PScale;
     args.ShadingOffset = ShadingOffset;
-    args.Kind = KindOf(canvas);
+    args.Kind = OutputKindOf(canvas);
     qel::DrawGraph(canvas, args);
 }
 

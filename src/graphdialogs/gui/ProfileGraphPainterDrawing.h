@@ -2,9 +2,14 @@
 
 #include "graphdialogs/gui/ProfileGraphOutput.h"
 
+#include "graph/gui/GraphPainter.h"
+
 #include <memory>
 
 namespace qel {
+
+// The kind of drawing a canvas takes: printer, metafile or (any other device) bitmap.
+GraphOutputKind OutputKindOf(QPainter& canvas);
 
 // The precision-profile painter over the graph state: what the graph window hands to the output
 // routines of kind 14.
