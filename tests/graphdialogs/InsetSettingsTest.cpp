@@ -213,3 +213,43 @@ TEST_F(InsetSettingsTest, Screenshot)
     Open(d);
     EXPECT_TRUE(qeltest::SaveScreenshot(&d, "InsetSettings"));
 }
+
+TEST_F(InsetSettingsTest, DriverCancelAfterApplyRestoresAndRedraws)
+{
+    struct Row {
+        const char* name;
+        bool apply, ok;
+        int size;
+        bool modified, drawnAfter;
+    };
+    const Row rows[] = {
+        { "Apply then Cancel", true, false, 50, false, true },
+        { "Apply then OK", true, true, 60, true, true },
+        { "Cancel without Apply", false, false, 50, false, false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QPInsetSize = 50;
+        GraphModifiedFlag = false;
+        const qint64 before = window->GraphImage->Picture.cacheKey();
+        qint64 afterApply = before;
+        qeltest::WhenShown([&](QWidget* w) {
+            auto* d = qobject_cast<TQELGrInset*>(w);
+            ASSERT_NE(d, nullptr);
+            if (r.apply) {
+                d->InsetSizeSpinEdit->SetValue(60);
+                d->ApplyButton->click();
+                afterApply = window->GraphImage->Picture.cacheKey();
+                EXPECT_EQ(QPInsetSize, 60);
+                EXPECT_FALSE(d->ApplyButton->isEnabled());
+            }
+            r.ok ? d->OKButton->click() : d->CancelButton->click();
+        });
+        window->DesignButtonClick();
+        EXPECT_EQ(QPInsetSize, r.size);
+        EXPECT_EQ(GraphModifiedFlag, r.modified);
+        EXPECT_EQ(afterApply != before, r.apply) << "Apply draws";
+        EXPECT_EQ(window->GraphImage->Picture.cacheKey() != before, r.drawnAfter);
+        EXPECT_EQ(qel::OpenInsetDialog(), nullptr);
+    }
+}
