@@ -1138,22 +1138,10 @@ void TQELGrGraph::HighLightVF(int Index)
     if (picture.isNull())
         return;
     CurrentFunction = k;
-    const TGraphTemplate& t = WorkingTemplate;
-    if (BaseDrawnCount > 1 && BaseDrawn[k]) {
-        qel::AssignVFDetails();
-        qel::GetVFParams(1);
-        QPainter p(&picture);
-        const QColor colour
-            = qel::ToQColor(t.Mono || !t.VFColors ? t.GraphColor : t.Colors[std::size_t(k - 1)]);
-        p.setPen(QPen(colour, 3 * std::max(CurvePenWidth, 1), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        qel::PlotVF(p);
-    }
+    if (BaseDrawnCount > 1 && BaseDrawn[k])
+        qel::DrawHighlightedCurve(picture, k);
     if (Index == 1 && BaseDrawn[k]) {
-        QPainter p(&picture);
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.setPen(QPen(Qt::white, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(FOwner->VFID[std::size_t(k - 1)]->geometry().adjusted(0, 0, -1, -1));
+        qel::FrameFunctionLabel(picture, FOwner->VFID[std::size_t(k - 1)]->geometry());
         LabelBoxShown = true;
     }
     FOwner->GraphImage->update();
@@ -1430,3 +1418,27 @@ bool TQELGrGraph::eventFilter(QObject* watched, QEvent* event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+namespace qel {
+
+void DrawHighlightedCurve(QImage& picture, int k)
+{
+    const TGraphTemplate& t = WorkingTemplate;
+    AssignVFDetails();
+    GetVFParams(1);
+    QPainter p(&picture);
+    const QColor colour = ToQColor(t.Mono || !t.VFColors ? t.GraphColor : t.Colors[std::size_t(k - 1)]);
+    p.setPen(QPen(colour, 3 * std::max(CurvePenWidth, 1), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    PlotVF(p);
+}
+
+void FrameFunctionLabel(QImage& picture, const QRect& label)
+{
+    QPainter p(&picture);
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setPen(QPen(Qt::white, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(label.adjusted(0, 0, -1, -1));
+}
+
+} // namespace qel

@@ -4,6 +4,8 @@
 #include "graphdialogs/GraphOptions.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QRect>
 
 class QCheckBox;
 class QComboBox;
@@ -128,3 +130,11 @@ extern TQELGrGraph* QELGrGraph;
 extern bool LabelBoxShown;
 // The next change of the ID number spin edit is not acted on.
 extern bool IgnoreIDNoChange;
+
+namespace qel {
+
+// Function k's curve drawn over the picture three pens wide, and its label framed in inverting pen.
+void DrawHighlightedCurve(QImage& picture, int k);
+void FrameFunctionLabel(QImage& picture, const QRect& label);
+
+} // namespace qel

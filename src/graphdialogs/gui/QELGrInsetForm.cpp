@@ -6,6 +6,7 @@
 #include "graph/gui/GraphPainter.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/GraphOptions.h"
+#include "graphdialogs/gui/QELGrGraphForm.h"
 #include "graphdialogs/gui/QELGrInsetDefineForm.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
@@ -631,22 +632,8 @@ void TQELGrInset::HighlightVF()
     if (picture.isNull())
         return;
     CurrentFunction = k;
-    if (BaseDrawn[k]) {
-        const TGraphTemplate& t = WorkingTemplate;
-        qel::AssignVFDetails();
-        qel::GetVFParams(1);
-        QPainter p(&picture);
-        const QColor colour
-            = qel::ToQColor(t.Mono || !t.VFColors ? t.GraphColor : t.Colors[std::size_t(k - 1)]);
-        p.setPen(QPen(colour, 3 * std::max(CurvePenWidth, 1), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        qel::PlotVF(p);
-    }
-    {
-        QPainter p(&picture);
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.setPen(QPen(Qt::white, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(FGraph->VFID[std::size_t(k - 1)]->geometry().adjusted(0, 0, -1, -1));
-    }
+    if (BaseDrawn[k])
+        qel::DrawHighlightedCurve(picture, k);
+    qel::FrameFunctionLabel(picture, FGraph->VFID[std::size_t(k - 1)]->geometry());
     FGraph->GraphImage->update();
 }
