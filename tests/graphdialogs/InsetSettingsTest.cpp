@@ -253,3 +253,33 @@ TEST_F(InsetSettingsTest, DriverCancelAfterApplyRestoresAndRedraws)
         EXPECT_EQ(qel::OpenInsetDialog(), nullptr);
     }
 }
+
+TEST_F(InsetSettingsTest, ANewDecimalSeparatorRewritesTheFirstSeparatorOfEveryEdit)
+{
+    TQELGrInset d(window.get());
+    Open(d);
+    d.InsetXNumEdit->setText(QStringLiteral("0.5"));
+    d.IDXPosEdit->setText(QStringLiteral("1.5.5"));
+    d.YPosEdit->setText(QStringLiteral("20"));
+    d.UpdateDecimal(QLatin1Char('.'), QLatin1Char(','));
+    EXPECT_EQ(d.InsetXNumEdit->text(), QStringLiteral("0,5"));
+    EXPECT_EQ(d.IDXPosEdit->text(), QStringLiteral("1,5.5")) << "only the first separator";
+    EXPECT_EQ(d.YPosEdit->text(), QStringLiteral("20"));
+    EXPECT_EQ(d.InsetYNumEdit->text(), QStringLiteral("400,123456789012"));
+    EXPECT_EQ(d.Tag, 1) << "put back";
+}
+
+TEST_F(InsetSettingsTest, TheGraphWindowRewritesTheOpenSettingsDialog)
+{
+    QString shown;
+    qeltest::WhenShown([&](QWidget* w) {
+        auto* d = qobject_cast<TQELGrInset*>(w);
+        ASSERT_NE(d, nullptr);
+        d->IDYPosEdit->setText(QStringLiteral("10.25"));
+        window->UpdateDecimal(QLatin1Char('.'), QLatin1Char(','));
+        shown = d->IDYPosEdit->text();
+        d->CancelButton->click();
+    });
+    window->DesignButtonClick();
+    EXPECT_EQ(shown, QStringLiteral("10,25"));
+}

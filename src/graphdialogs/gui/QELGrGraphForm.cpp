@@ -4,6 +4,7 @@
 #include "graph/GraphState.h"
 #include "graph/gui/GraphPainter.h"
 #include "graph/gui/QELGraphForm.h"
+#include "graphdialogs/AxisRangeChoices.h"
 #include "graphdialogs/GroupOptions.h"
 #include "grid/gui/QELNumEdit.h"
 #include "grid/gui/QELRealSpinEdit.h"
@@ -30,6 +31,8 @@
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 #include <QVBoxLayout>
+
+#include <vector>
 
 #include <cmath>
 
@@ -1417,6 +1420,18 @@ bool TQELGrGraph::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TQELGrGraph::UpdateDecimal(QChar oldSeparator, QChar newSeparator)
+{
+    const int tag = FTag;
+    FTag = 0;
+    std::vector<qel::RealEntryEdit*> edits { IDXPosEdit, IDYPosEdit, XPosEdit, YPosEdit };
+    if (ProfileGraphType == 3)
+        edits.insert(edits.end(), { RefLineEdit, RefMark1Edit, RefMark2Edit, Range1Edit, Range2Edit });
+    for (qel::RealEntryEdit* e : edits)
+        e->setText(qel::ReplaceFirstSeparator(e->text(), oldSeparator, newSeparator));
+    FTag = tag;
 }
 
 namespace qel {

@@ -39,6 +39,7 @@ public:
     bool GraphChanged() override;
     void UpdateSettings() override;
     void GraphRedrawn() override;
+    void UpdateDecimal(QChar oldSeparator, QChar newSeparator) override;
 
     qel::GraphChoices Choices() const;
     void UpdateIDControls();

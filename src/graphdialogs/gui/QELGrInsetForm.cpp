@@ -5,6 +5,7 @@
 #include "graph/InsetLayout.h"
 #include "graph/gui/GraphPainter.h"
 #include "graph/gui/QELGraphForm.h"
+#include "graphdialogs/AxisRangeChoices.h"
 #include "graphdialogs/GraphOptions.h"
 #include "graphdialogs/gui/QELGrGraphForm.h"
 #include "graphdialogs/gui/QELGrInsetDefineForm.h"
@@ -636,4 +637,13 @@ void TQELGrInset::HighlightVF()
         qel::DrawHighlightedCurve(picture, k);
     qel::FrameFunctionLabel(picture, FGraph->VFID[std::size_t(k - 1)]->geometry());
     FGraph->GraphImage->update();
+}
+
+void TQELGrInset::UpdateDecimal(QChar oldSeparator, QChar newSeparator)
+{
+    const int tag = Tag;
+    Tag = 0;
+    for (TQELRealSpinEdit* e : { InsetXNumEdit, InsetYNumEdit, IDXPosEdit, IDYPosEdit, XPosEdit, YPosEdit })
+        e->setText(qel::ReplaceFirstSeparator(e->text(), oldSeparator, newSeparator));
+    Tag = tag;
 }

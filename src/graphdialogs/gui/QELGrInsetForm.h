@@ -33,6 +33,7 @@ public:
     void UpdateSettings() override;
     bool LabelGroupEnabled() const override;
     bool TableGroupEnabled() const override;
+    void UpdateDecimal(QChar oldSeparator, QChar newSeparator) override;
 
     int Tag = 0;
     // The ID kinds of the base [0] and inset [1] types when the dialog opened.
