@@ -344,14 +344,6 @@ AxisScale FromZero(double low, double high)
 
 } // namespace
 
-double BlowUpXLimit()
-{
-    AxisScale A;
-    ScaleLinearAxis(A.MinValue, A.MinScale, A.NumTicks, -1, CurrentGraphFunctions.AllUMax, A.TickIncr,
-        A.TickScale, A.MinorTicks, A.NumDigits, A.DecPlaces);
-    return ScaleSpan(A);
-}
-
 void RescaleBlowUpY(double Xtop, bool linearX)
 {
     auto& c = CurrentGraphFunctions;

@@ -61,10 +61,6 @@ QString ReplaceFirstSeparator(const QString& text, QChar oldSeparator, QChar new
 
 namespace qel {
 
-// The largest value the blow-up X maximum may take: the top of a linear axis from zero to the
-// largest data mean.
-double BlowUpXLimit();
-
 // Rescales the automatic blow-up Y axes (linear or logarithmic blow-up X kind) from the raw points
 // and curve parts at or below Xtop and copies them into the manual ones; the blow-up symbol sizes
 // follow the number of points. Nothing at or below Xtop leaves the four records as they are.

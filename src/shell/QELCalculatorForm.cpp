@@ -368,3 +368,19 @@ bool TQELCalculator::eventFilter(QObject* Watched, QEvent* Event)
     }
     return QDialog::eventFilter(Watched, Event);
 }
+
+void TQELCalculator::UpdateDecimal(QChar OldSeparator, QChar NewSeparator)
+{
+    const auto replaced = [&](QString text) {
+        if (const qsizetype at = text.indexOf(OldSeparator); at >= 0)
+            text[at] = NewSeparator;
+        return text;
+    };
+    const int tag = Tag;
+    Tag = 0;
+    for (QLineEdit* e : { static_cast<QLineEdit*>(CVSpinEdit), static_cast<QLineEdit*>(MeanSpinEdit) })
+        e->setText(replaced(e->text()));
+    for (QLabel* l : { LowerMeanPanel, UpperMeanPanel, CVPanel })
+        l->setText(replaced(l->text()));
+    Tag = tag;
+}

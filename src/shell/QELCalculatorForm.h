@@ -77,6 +77,8 @@ public:
     void MeanSpinEditExit();
     void RetainCBClick();
     void FormClose();
+    // The number texts and result panels rewritten with a new decimal separator.
+    void UpdateDecimal(QChar OldSeparator, QChar NewSeparator);
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

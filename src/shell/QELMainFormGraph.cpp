@@ -109,8 +109,9 @@ void InstallFunctionBrowserHooks(TQELMain* m)
         totalSets = browser.TotalSetsPanel ? browser.TotalSetsPanel->text().trimmed().toInt() : 0;
         return true;
     };
-    hooks.SetupProgress
-        = [m](const QString& caption, int upperLimit, int step) { m->SetupProgressBar(caption, upperLimit, step); };
+    hooks.SetupProgress = [m](const QString& caption, int upperLimit, int step) {
+        m->SetupProgressBar(caption, upperLimit, step);
+    };
     hooks.FinaliseProgress = [m](int maxCount, int delay) {
         m->FinaliseProgressBar(maxCount, static_cast<unsigned short>(delay));
     };
@@ -124,8 +125,9 @@ void InstallFunctionBrowserHooks(TQELMain* m)
     };
     hooks.Message = [m](const MessageRequest& request, bool details) {
         if (details) {
-            const QMessageBox::Icon icon
-                = request.icon == MessageIcon::Confirmation ? QMessageBox::Question : QMessageBox::Information;
+            const QMessageBox::Icon icon = request.icon == MessageIcon::Confirmation
+                ? QMessageBox::Question
+                : QMessageBox::Information;
             return DetailsMessage(m, icon, request.text, request.buttons, request.defaultButton,
                 [m] { m->GDetailsButtonClick(); });
         }
@@ -208,6 +210,11 @@ public:
         if (QELCalculator)
             QELCalculator->move(m->x() + m->width() - QELCalculator->width() - inset, m->y() + inset);
     }
+    void UpdateCalculatorDecimal(QChar oldSeparator, QChar newSeparator) override
+    {
+        if (QELCalculator)
+            QELCalculator->UpdateDecimal(oldSeparator, newSeparator);
+    }
     void OpenCVCalculator(const CVCalculatorStart& start, int inset) override
     {
         GraphCalculatorOwner owner;
@@ -217,8 +224,9 @@ public:
         } clear;
         QELCalculator = &calculator;
         const bool several = start.FunctionCount > 1;
-        for (QWidget* w : std::initializer_list<QWidget*> { calculator.CVIDLabel, calculator.CVIDSpinEdit,
-                 calculator.MeanIDLabel, calculator.MeanIDSpinEdit, calculator.CVAllCB, calculator.MeanAllCB })
+        for (QWidget* w :
+            std::initializer_list<QWidget*> { calculator.CVIDLabel, calculator.CVIDSpinEdit,
+                calculator.MeanIDLabel, calculator.MeanIDSpinEdit, calculator.CVAllCB, calculator.MeanAllCB })
             w->setEnabled(several);
         calculator.CVIDSpinEdit->SetMaxValue(start.FunctionCount);
         calculator.MeanIDSpinEdit->SetMaxValue(start.FunctionCount);

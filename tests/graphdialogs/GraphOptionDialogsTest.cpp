@@ -419,7 +419,7 @@ TEST_F(OptionDialogs, InsetConfigurationKeepsOrPutsBackTheCombination)
         QPInset = 32;
         QPInsetX = QPInsetY = -1001.0;
         GraphModifiedFlag = false;
-        fake.notAvailable.clear();
+        const qint64 picture = window->GraphImage->Picture.cacheKey();
         qeltest::WhenModal<QDialog>([&](QDialog* dialog) {
             auto* d = dynamic_cast<FakeInsetDialog*>(dialog);
             ASSERT_NE(d, nullptr);
@@ -434,7 +434,7 @@ TEST_F(OptionDialogs, InsetConfigurationKeepsOrPutsBackTheCombination)
         EXPECT_EQ(QPInset, row.inset);
         EXPECT_EQ(QPInsetX, row.apply && row.ok ? 4.5 : -1001.0);
         EXPECT_EQ(GraphModifiedFlag, row.modified);
-        EXPECT_EQ(fake.notAvailable.count("DisplayInsetGraph"), row.redraws);
+        EXPECT_EQ(window->GraphImage->Picture.cacheKey() != picture, row.redraws == 1) << "drawn again";
         EXPECT_EQ(qel::OpenInsetDefineDialog(), nullptr);
     }
 }

@@ -37,7 +37,8 @@ protected:
         d.FocusStart(0);
         d.show();
     }
-    int InsetDraws() const { return static_cast<int>(fake.notAvailable.count("DisplayInsetGraph")); }
+    // Changes with every drawing of the graph image.
+    qint64 PictureKey() const { return window->GraphImage->Picture.cacheKey(); }
 
     qeltest::FakeGraphMain fake;
     std::unique_ptr<TQELGraph> window;
@@ -137,27 +138,29 @@ TEST_F(InsetDefineTest, ANewInsetTypeKeepsThePositionANewBaseTypeResetsIt)
 TEST_F(InsetDefineTest, ApplyThenCancelRestoresCodeAndPositionAndRedraws)
 {
     QPInset = 12;
-    int drawsAfterApply = 0;
+    const qint64 before = PictureKey();
+    qint64 afterApply = before;
     qeltest::WhenShown([&](QWidget* w) {
         auto* d = qobject_cast<TQELGrInsetDefine*>(w);
         ASSERT_NE(d, nullptr);
         d->BaseButtonEnter(d->SD1RadioButton);
         d->ApplyButton->click();
-        drawsAfterApply = InsetDraws();
+        afterApply = PictureKey();
         EXPECT_EQ(QPInset, 21);
         EXPECT_FALSE(d->GraphChanged()) << "the applied code is the one drawn now";
         d->CancelButton->click();
     });
     window->DefineButtonClick();
-    EXPECT_EQ(drawsAfterApply, 1);
-    EXPECT_EQ(InsetDraws(), 2);
+    EXPECT_NE(afterApply, before) << "Apply draws";
+    const qint64 afterCancel = PictureKey();
+    EXPECT_NE(afterCancel, afterApply) << "Cancel after Apply draws again";
     EXPECT_EQ(QPInset, 12);
     EXPECT_EQ(QPInsetX, 5);
     EXPECT_EQ(QPInsetY, 7);
 
     qeltest::WhenShown([&](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     window->DefineButtonClick();
-    EXPECT_EQ(InsetDraws(), 2) << "Cancel without Apply draws nothing";
+    EXPECT_EQ(PictureKey(), afterCancel) << "Cancel without Apply draws nothing";
 }
 
 TEST_F(InsetDefineTest, Screenshot)

@@ -35,6 +35,8 @@ public:
     // The inset settings dialog's label and table groups were enabled (their positions count).
     virtual bool LabelGroupEnabled() const { return false; }
     virtual bool TableGroupEnabled() const { return false; }
+    // The number texts rewritten with a new decimal separator (its first occurrence in each).
+    virtual void UpdateDecimal(QChar /*oldSeparator*/, QChar /*newSeparator*/) { }
 };
 
 using GraphOptionDialogMaker = std::function<std::unique_ptr<GraphOptionDialog>(TQELGraph* owner)>;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graph/GraphGestures.h"
 #include "graph/CVCalculatorStart.h"
+#include "graph/GraphGestures.h"
 #include "graph/GraphHost.h"
 #include "graph/GraphMouse.h"
 #include "numeric/StrokeRecogniser.h"
@@ -52,6 +52,8 @@ public:
     virtual void SetNoModalDialog(bool /*on*/) { }
     // The CV calculator on the graph, modal, at the main window's right edge less `inset` pixels.
     virtual void OpenCVCalculator(const qel::CVCalculatorStart& /*start*/, int /*inset*/) { }
+    // An open CV calculator's number texts rewritten with a new decimal separator.
+    virtual void UpdateCalculatorDecimal(QChar /*oldSeparator*/, QChar /*newSeparator*/) { }
     // Puts the open CV calculator back at its place.
     virtual void PlaceCVCalculator(int /*inset*/) { }
     virtual bool BeepOnInformation() const { return false; }

@@ -1,4 +1,5 @@
 #include "graph/gui/GraphAxisDialogs.h"
+#include "graph/gui/GraphOptionDialogs.h"
 #include "graph/gui/QELGraphForm.h"
 
 #include "graph/GraphState.h"
@@ -31,12 +32,13 @@ AxisDialogKind g_openAxisDialogKind = AxisDialogKind::StdX;
 #define QEL_AXIS_DIALOG_STATE(X)                                                                             \
     X(ManualX)                                                                                               \
     X(QPLinear)                                                                                              \
-    X(BlowUpLinear) X(QPVarLinear) X(QPSDLinear) X(ManualYVar) X(ManualYSD) X(ManualYCV) X(ManualYBUVar)     \
-        X(ManualYBUSD) X(XManualLin) X(XManualLog) X(BUXLin) X(BUXLog) X(VarYManualLin) X(SDYManualLin)      \
-            X(CVYManual) X(VarYManualLog) X(SDYManualLog) X(BUVarYAutoLinX) X(BUSDYAutoLinX)                 \
-                X(BUVarYAutoLogX) X(BUSDYAutoLogX) X(BUVarYManualLinX) X(BUSDYManualLinX)                    \
-                    X(BUVarYManualLogX) X(BUSDYManualLogX) X(CurveLabelX) X(CurveLabelY) X(IDTableX)         \
-                        X(IDTableY) X(DataSymbolSize)
+    X(BlowUpLinear)                                                                                          \
+    X(QPVarLinear) X(QPSDLinear) X(ManualYVar) X(ManualYSD) X(ManualYCV) X(ManualYBUVar) X(ManualYBUSD)      \
+        X(XManualLin) X(XManualLog) X(BUXLin) X(BUXLog) X(VarYManualLin) X(SDYManualLin) X(CVYManual)        \
+            X(VarYManualLog) X(SDYManualLog) X(BUVarYAutoLinX) X(BUSDYAutoLinX) X(BUVarYAutoLogX)            \
+                X(BUSDYAutoLogX) X(BUVarYManualLinX) X(BUSDYManualLinX) X(BUVarYManualLogX)                  \
+                    X(BUSDYManualLogX) X(CurveLabelX) X(CurveLabelY) X(IDTableX) X(IDTableY)                 \
+                        X(DataSymbolSize)
 
 struct AxisSnapshot {
 #define QEL_SNAPSHOT_FIELD(name) std::remove_reference_t<decltype(::name)> name = ::name;
@@ -277,6 +279,10 @@ void TQELGraph::UpdateDecimal(QChar oldSeparator, QChar newSeparator)
             MakeLogList(kind == qel::AxisDialogKind::StdY ? 2 : 1);
         d->UpdateDecimal(oldSeparator, newSeparator);
     }
+    for (qel::GraphOptionDialog* d : { qel::OpenGraphDialog(), qel::OpenInsetDialog() })
+        if (d)
+            d->UpdateDecimal(oldSeparator, newSeparator);
+    FMain->UpdateCalculatorDecimal(oldSeparator, newSeparator);
 }
 
 void TQELGraph::AdjustButtonClick()

@@ -1,5 +1,6 @@
 #include "graphdialogs/gui/QELBUXRangeForm.h"
 
+#include "graph/GraphGestures.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/AxisRangeChoices.h"
 #include "grid/gui/QELNumEdit.h"
@@ -58,11 +59,8 @@ void TQELBUXRange::Prepare()
     (BlowUpLinear ? LinRadioButton : LogRadioButton)->setFocus();
     MinEdit->SetMinValue(0);
     MinEdit->SetMaxValue(0);
-    MaxEdit->SetMinValue(GraphMinPositiveX > 1e-4 ? GraphMinPositiveX : 1e-4);
-    double top = qel::BlowUpXLimit();
-    if (std::fabs(top - 1e-4) < 1e-14)
-        top = 1e-4;
-    MaxEdit->SetMaxValue(top);
+    MaxEdit->SetMinValue(qel::BlowUpXLow());
+    MaxEdit->SetMaxValue(qel::BlowUpXHigh());
     UpdateControls();
     (FGraph->VarRadioButton->isChecked() ? VarRadioButton : SDRadioButton)->setChecked(true);
     FApplyButton->setEnabled(false);

@@ -5,6 +5,7 @@
 #include "graph/gui/BusyCursor.h"
 #include "graph/gui/GraphPainter.h"
 #include "graph/gui/QELGraphForm.h"
+#include "graphdialogs/AxisRangeChoices.h"
 #include "graphdialogs/GroupOptions.h"
 #include "grid/gui/QELNumEdit.h"
 #include "grid/gui/QELRealSpinEdit.h"
@@ -32,6 +33,8 @@
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 #include <QVBoxLayout>
+
+#include <vector>
 
 #include <cmath>
 
@@ -1137,22 +1140,10 @@ void TQELGrGraph::HighLightVF(int Index)
     if (picture.isNull())
         return;
     CurrentFunction = k;
-    const TGraphTemplate& t = WorkingTemplate;
-    if (BaseDrawnCount > 1 && BaseDrawn[k]) {
-        qel::AssignVFDetails();
-        qel::GetVFParams(1);
-        QPainter p(&picture);
-        const QColor colour
-            = qel::ToQColor(t.Mono || !t.VFColors ? t.GraphColor : t.Colors[std::size_t(k - 1)]);
-        p.setPen(QPen(colour, 3 * std::max(CurvePenWidth, 1), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        qel::PlotVF(p);
-    }
+    if (BaseDrawnCount > 1 && BaseDrawn[k])
+        qel::DrawHighlightedCurve(picture, k);
     if (Index == 1 && BaseDrawn[k]) {
-        QPainter p(&picture);
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.setPen(QPen(Qt::white, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(FOwner->VFID[std::size_t(k - 1)]->geometry().adjusted(0, 0, -1, -1));
+        qel::FrameFunctionLabel(picture, FOwner->VFID[std::size_t(k - 1)]->geometry());
         LabelBoxShown = true;
     }
     FOwner->GraphImage->update();
@@ -1441,3 +1432,39 @@ void TQELGrGraph::showEvent(QShowEvent* event)
         FPendingScroll = nullptr;
     });
 }
+
+void TQELGrGraph::UpdateDecimal(QChar oldSeparator, QChar newSeparator)
+{
+    const int tag = FTag;
+    FTag = 0;
+    std::vector<qel::RealEntryEdit*> edits { IDXPosEdit, IDYPosEdit, XPosEdit, YPosEdit };
+    if (ProfileGraphType == 3)
+        edits.insert(edits.end(), { RefLineEdit, RefMark1Edit, RefMark2Edit, Range1Edit, Range2Edit });
+    for (qel::RealEntryEdit* e : edits)
+        e->setText(qel::ReplaceFirstSeparator(e->text(), oldSeparator, newSeparator));
+    FTag = tag;
+}
+
+namespace qel {
+
+void DrawHighlightedCurve(QImage& picture, int k)
+{
+    const TGraphTemplate& t = WorkingTemplate;
+    AssignVFDetails();
+    GetVFParams(1);
+    QPainter p(&picture);
+    const QColor colour = ToQColor(t.Mono || !t.VFColors ? t.GraphColor : t.Colors[std::size_t(k - 1)]);
+    p.setPen(QPen(colour, 3 * std::max(CurvePenWidth, 1), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    PlotVF(p);
+}
+
+void FrameFunctionLabel(QImage& picture, const QRect& label)
+{
+    QPainter p(&picture);
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setPen(QPen(Qt::white, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(label.adjusted(0, 0, -1, -1));
+}
+
+} // namespace qel

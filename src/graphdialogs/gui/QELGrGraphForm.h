@@ -4,6 +4,8 @@
 #include "graphdialogs/GraphOptions.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QRect>
 
 #include <functional>
 
@@ -39,6 +41,7 @@ public:
     bool GraphChanged() override;
     void UpdateSettings() override;
     void GraphRedrawn() override;
+    void UpdateDecimal(QChar oldSeparator, QChar newSeparator) override;
 
     qel::GraphChoices Choices() const;
     void UpdateIDControls();
@@ -133,3 +136,11 @@ extern TQELGrGraph* QELGrGraph;
 extern bool LabelBoxShown;
 // The next change of the ID number spin edit is not acted on.
 extern bool IgnoreIDNoChange;
+
+namespace qel {
+
+// Function k's curve drawn over the picture three pens wide, and its label framed in inverting pen.
+void DrawHighlightedCurve(QImage& picture, int k);
+void FrameFunctionLabel(QImage& picture, const QRect& label);
+
+} // namespace qel

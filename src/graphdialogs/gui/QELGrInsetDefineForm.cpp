@@ -1,4 +1,5 @@
 #include "graphdialogs/gui/QELGrInsetDefineForm.h"
+#include "graphdialogs/gui/QELGrInsetForm.h"
 
 #include "graph/GraphState.h"
 #include "graph/gui/QELGraphForm.h"
@@ -305,6 +306,9 @@ void InstallInsetDialogs()
     InsetDialogMakers makers = InsetMakers();
     makers.Define = [](TQELGraph* owner) -> std::unique_ptr<GraphOptionDialog> {
         return std::make_unique<TQELGrInsetDefine>(owner);
+    };
+    makers.Settings = [](TQELGraph* owner) -> std::unique_ptr<GraphOptionDialog> {
+        return std::make_unique<TQELGrInset>(owner);
     };
     SetInsetDialogMakers(std::move(makers));
 }
