@@ -1,5 +1,7 @@
 #include "graph/GraphState.h"
 
+#include "platform/ProgramState.h"
+
 int GraphVersion = 200;
 QString GraphFileName = QStringLiteral("Untitled.KXG");
 QString GraphDataType;
@@ -207,3 +209,30 @@ void ResetGraphWindowState()
 }
 
 } // namespace qel
+
+QEL_STATE_RESET(ResetGraphDocumentState, GraphVersion, GraphFileName, GraphDataType, GraphDescription,
+    GraphCreated, GraphModified, GraphFileVersion, GraphLocked, GraphRawData, GraphModifiedFlag, GraphUnsaved,
+    GraphFunctionIDs, GraphFunctionHeaders, GraphNotes, GraphOpenMode, GraphSymbolStyles, GraphIDSeparator,
+    GraphCharIDs, GraphLongIDs, GraphXLabel, GraphIDStyle, GraphIDKind, GraphIDsOn, GraphIDTableOn, IDTableX,
+    IDTableY, CurveLabelX, CurveLabelY, DataSymbolSize, QPSDLinear, BlowUpLinear, ManualX, ManualYVar,
+    ManualYSD, ManualYCV, ManualYBUVar, ManualYBUSD, XAutoLin, XAutoLog, XManualLin, XManualLog, BUXLin,
+    BUXLog, VarYAutoLog, SDYAutoLog, VarYManualLog, SDYManualLog, VarYAutoLin, SDYAutoLin, CVYAuto,
+    BUVarYAutoLinX, BUSDYAutoLinX, BUVarYAutoLogX, BUSDYAutoLogX, VarYManualLin, SDYManualLin, CVYManual,
+    BUVarYManualLinX, BUSDYManualLinX, BUVarYManualLogX, BUSDYManualLogX, UserXY, FileUserXY, CVLogXMinS,
+    CVLogXNTick, CVLogXReduced, FunctionMinPositiveMean, GraphMinPositiveX, GraphNonPositiveMean,
+    SmallestCurveVariance, BUVarData, BUSDData, BUVarCI, BUSDCI, BUVarMinorX, BUSDMinorX, BUVarMinorY,
+    BUSDMinorY, BUVarPlotTitle, BUSDPlotTitle, BUVarCIStyle, BUSDCIStyle, LoadedGraphFileName,
+    LoadedGraphDataType, LoadedGraphDescription, LoadedGraphCreated, LoadedGraphModified, LoadedGraphVersion,
+    LoadedGraphLocked, LoadedGraphRawData, LoadedGraphFiles, LoadedGraphHeaders, LoadedGraphNotes,
+    GraphHeaderOnly, GraphNotesOnly, GraphHeaderRead, GraphNotesRead, GraphType, ProfileGraphType,
+    CurrentFunction, DataSetOffset, CurrentDataSize, CurvePointCount, CurveU, CurveV, CurvePX, CurvePY,
+    CurveXLow, CurveXHigh, CurveCheck, BaseDrawn, InsetDrawn, XAxisLayout, YAxisLayout, XAxisScale,
+    YAxisScale, XMin, XMax, YMin, YMax, XPowerLabels, YPowerLabels, CVAllowed, PlotLeft, PlotBottom,
+    PlotWidth, PlotHeight, XPad, YPad, XSpan, YSpan, XScale, YScale, XLow, YLow, LabelMarginX, LabelMarginY,
+    AxisHitDepth, GraphPPI, CurvePenWidth, GraphDecimalSeparator, DisplayPass, OutputFontScaling, TitleStatus,
+    LabelStatus, IDStatus, BaseDrawnCount, BaseDataCount, BaseBandCount, BaseBandLevels, BaseHasData,
+    BaseDataShown, BaseBandLevel, AnyDataShown, LargestDataSize, SmallestDataSize, LabelPosX, LabelPosY,
+    LabelXLow, LabelXHigh, LabelYLow, LabelYHigh, TablePosX, TablePosY, TableXLow, TableXHigh, TableYLow,
+    TableYHigh, TableRows, TableTextLen, TableWidth, TableHeight, TableLeft, TableBottom, TableIDWidth,
+    TableSepWidth, TableTextWidth, TableRowHeight, NewLabelX, NewLabelY, NewTableX, NewTableY, NewDataSize,
+    NewReplication)

@@ -197,3 +197,6 @@ bool& TypeTitleFlag(int type);
 void ResetGraphWindowState();
 
 } // namespace qel
+
+// Gives the open graph's document and drawing state its start-up values (run before every test).
+void ResetGraphDocumentState();

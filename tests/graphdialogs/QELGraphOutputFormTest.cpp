@@ -98,6 +98,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
+        EXPECT_EQ(QELGraphOutput, nullptr) << "a destroyed output dialog is no longer the open one";
         TQELPrnAbort::TickSourceHook = nullptr;
         scopedPrinter.reset();
         qel::SetSystemPrinterPresence({});

@@ -157,7 +157,12 @@ TQELGraphOutput::TQELGraphOutput(QWidget* owner)
     FormCreate();
 }
 
-TQELGraphOutput::~TQELGraphOutput() = default;
+TQELGraphOutput::~TQELGraphOutput()
+{
+    // Owners read the open dialog's settings through QELGraphOutput; it must never dangle.
+    if (QELGraphOutput == this)
+        QELGraphOutput = nullptr;
+}
 
 void TQELGraphOutput::BuildControls()
 {
