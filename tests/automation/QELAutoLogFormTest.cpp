@@ -1,5 +1,6 @@
 #include "automation/gui/QELAutoLogForm.h"
 
+#include "common/Screenshot.h"
 #include "grid/gui/QELAutoGrids.h"
 #include "settings/DisplaySchemes.h"
 #include "settings/ProcGlobals.h"
@@ -174,6 +175,17 @@ TEST_F(AutoLogWindow, FocusOnTheGridGoesBackToTheButton)
     log.HelpButton()->setFocus();
     log.QELAutoDetails()->setFocus();
     EXPECT_TRUE(log.HelpButton()->hasFocus());
+}
+
+TEST_F(AutoLogWindow, Screenshot)
+{
+    if (qeltest::ScreenshotFolder().isEmpty())
+        GTEST_SKIP() << "QEL_SCREENSHOT_DIR not set";
+    TQELAutoLog::ScreenSizeOverride = QSize(1024, 768);
+    TQELAutoLog log;
+    log.SetLines(Lines(80));
+    log.show();
+    EXPECT_TRUE(qeltest::SaveScreenshot(&log, QStringLiteral("AutoLog")));
 }
 
 TEST_F(AutoLogWindow, DestroyedInstanceClearsTheProgramWideVariable)
