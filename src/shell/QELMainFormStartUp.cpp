@@ -3,6 +3,8 @@
 #include "shell/QELMainForm.h"
 #include "templates/gui/TemplatesOpening.h"
 
+#include "automation/gui/QELAutoLogForm.h"
+#include "automation/gui/QELAutoProgressForm.h"
 #include "graphdialogs/gui/QELGraphBrowseForm.h"
 #include "graphdialogs/gui/QELProfBrowseForm.h"
 
@@ -210,6 +212,10 @@ void TQELMain::FormResize()
         QELDetailSum->FormPaint();
     if (QELNotesEdit)
         QELNotesEdit->FormPaint();
+    if (QELAutoProgress)
+        QELAutoProgress->FormPaint();
+    if (QELAutoLog)
+        QELAutoLog->FormPaint();
 }
 
 void TQELMain::OpenStartDocument(const QString& startArgument)

@@ -29,6 +29,7 @@
 TQELAutoProgress* QELAutoProgress = nullptr;
 QSize TQELAutoProgress::ScreenSizeOverride;
 std::function<void(TQELAutoProgress*)> TQELAutoProgress::StepHook;
+std::function<QDateTime()> TQELAutoProgress::ClockOverride;
 
 namespace {
 
@@ -169,6 +170,8 @@ QString TQELAutoProgress::LogFileName() const
 
 QDateTime TQELAutoProgress::Now() const
 {
+    if (ClockOverride)
+        return ClockOverride();
     return FSetup.Clock ? FSetup.Clock() : QDateTime::currentDateTime();
 }
 
@@ -360,4 +363,5 @@ void TQELAutoProgress::keyPressEvent(QKeyEvent* event)
         QDialog::keyPressEvent(event);
 }
 
-QEL_STATE_RESET(ResetAutoProgressState, TQELAutoProgress::ScreenSizeOverride, TQELAutoProgress::StepHook)
+QEL_STATE_RESET(ResetAutoProgressState, TQELAutoProgress::ScreenSizeOverride, TQELAutoProgress::StepHook,
+    TQELAutoProgress::ClockOverride)

@@ -62,6 +62,8 @@ public:
 
     // The screen the window fits itself to; an empty size means the window's own screen.
     static QSize ScreenSizeOverride;
+    // Replaces every clock the run reads (tests).
+    static std::function<QDateTime()> ClockOverride;
     // Called between the steps of the run, after pending messages went through (tests abort here).
     static std::function<void(TQELAutoProgress*)> StepHook;
 
