@@ -232,4 +232,35 @@ TEST_F(AutomatedRun, AnEmptyFolderEndsAtTheCount)
     EXPECT_EQ(log, expected);
 }
 
+TEST_F(AutomatedRun, AKeptDocumentCancelsTheRun)
+{
+    main->NewDataFileClick();
+    ASSERT_NE(QELData, nullptr);
+    QELData->QELDataGrid()->SetCells(1, 1, QStringLiteral("2.5"));
+    QELData->QELDataGrid()->SetDataModified(true);
+    messages.answer = QMessageBox::Cancel;
+    QString name = QStringLiteral("Nightly");
+    ASSERT_TRUE(main->IsValidPointer(name));
+    main->InitializeDataProcessing();
+    EXPECT_EQ(messages.requests.size(), 1);
+    EXPECT_TRUE(PendingPointer.isEmpty());
+    ASSERT_NE(QELData, nullptr);
+    EXPECT_TRUE(QELData->QELDataGrid()->DataModified());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(NoModalDialog);
+    EXPECT_TRUE(main->MainMenu("QELDataFileMenu")->menuAction()->isEnabled());
+
+    // Without changes the document closes without a question and the run may start.
+    QELData->QELDataGrid()->SetDataModified(false);
+    QELData->QELDataGrid()->SetPropsModified(false);
+    ASSERT_TRUE(main->IsValidPointer(name));
+    main->InitializeDataProcessing();
+    EXPECT_EQ(QELData, nullptr);
+    EXPECT_EQ(PendingPointer, QStringLiteral("Nightly"));
+    EXPECT_FALSE(main->isEnabled());
+    EXPECT_FALSE(NoModalDialog);
+    main->UpdateOnAutoFinish();
+    main->setEnabled(true);
+}
+
 } // namespace
