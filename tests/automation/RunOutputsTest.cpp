@@ -1,4 +1,5 @@
 #include "automation/gui/RunOutputs.h"
+#include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramState.h"
@@ -28,6 +29,9 @@ TVarFunParams Model8(double b1, double b2)
     vf.SelModel = vf.DefModel = 8;
     vf.VFPara[1][1] = b1;
     vf.VFPara[1][2] = b2;
+    vf.Covar[1] = 1e-4; // B1 and B2 uncorrelated
+    vf.Covar[2] = 0;
+    vf.Covar[3] = 1e-8;
     return vf;
 }
 
@@ -58,6 +62,13 @@ QByteArray Read(const QString& name)
 {
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A written plot copied into the screenshot folder (when one is set) for a person to look at.
+void KeepForViewing(const QString& file, const QString& name)
+{
+    if (!qeltest::ScreenshotFolder().isEmpty())
+        qel::WriteFileAtomically(QDir(qeltest::ScreenshotFolder()).filePath(name), Read(file));
 }
 
 // The smallest rectangle holding every pixel that differs from the corner pixel.
@@ -162,7 +173,9 @@ TEST_F(RunOutputsTest, ThreePlotsAsBitmapsAndMetafilesWithSuffixes)
         EXPECT_EQ(image.width(), 1650);
         EXPECT_GT(image.height(), 1650 * 3 / 4);
         EXPECT_LT(image.height(), 1650);
-        image.save(QStringLiteral("/tmp/qel-run-plot") + QString::fromLatin1(s) + QStringLiteral(".png"));
+        KeepForViewing(bmp, QStringLiteral("run-plot") + QString::fromLatin1(s) + QStringLiteral(".BMP"));
+        KeepForViewing(base + QString::fromLatin1(s) + QStringLiteral(".EMF"),
+            QStringLiteral("run-plot") + QString::fromLatin1(s) + QStringLiteral(".EMF"));
         const QByteArray emf = Read(base + QString::fromLatin1(s) + QStringLiteral(".EMF"));
         ASSERT_GE(emf.size(), 108);
         EXPECT_EQ(qFromLittleEndian<quint32>(emf.constData()), 1u); // EMR_HEADER
@@ -328,9 +341,9 @@ TEST_F(RunOutputsTest, CustomSizeNarrowsThePlotToFitItsHeight)
     settings.CalcHgt = false;
     settings.Margin = 0;
     ASSERT_EQ(Run(), qel::TRunOutputsEnd::Done);
-    QImage image(plots + QStringLiteral("/run.2025.BMP"), "BMP");
+    const QImage image(plots + QStringLiteral("/run.2025.BMP"), "BMP");
     ASSERT_EQ(image.size(), QSize(1000, 200));
-    image.save(QStringLiteral("/tmp/qel-run-plot-1000x200.png"));
+    KeepForViewing(plots + QStringLiteral("/run.2025.BMP"), QStringLiteral("run-plot-1000x200.BMP"));
     const QRect drawn = DrawnArea(image);
     EXPECT_LT(drawn.width(), 400); // a plot 200 high is about 250 wide
     EXPECT_LE(std::abs(drawn.center().x() - 500), drawn.width() / 4);
@@ -389,7 +402,29 @@ TEST_F(RunOutputsTest, PrintedPagesInBlackThenTheTemplateComesBack)
     EXPECT_EQ(PrintJobKind, 7);
     EXPECT_EQ(WorkingTemplate.BGColor, coloured.BGColor);
     EXPECT_EQ(WorkingTemplate.Colors[0], coloured.Colors[0]);
-    QFile::copy(pdf, QStringLiteral("/tmp/qel-run-plot-printed.pdf"));
+    KeepForViewing(pdf, QStringLiteral("run-plot-printed.pdf"));
+}
+
+} // namespace
+
+namespace {
+
+// The quick plot's CV read-out lines, left on by an interactive session, never reach a run plot.
+TEST_F(RunOutputsTest, CVReadOutLinesOfTheQuickPlotAreNotDrawn)
+{
+    file.Protocol.GraphSpecs = QStringLiteral("C");
+    file.Protocol.OutputSpecs = QStringLiteral("B");
+    const QString target = plots + QStringLiteral("/run.2025.BMP");
+    ASSERT_EQ(Run(), qel::TRunOutputsEnd::Done);
+    const QByteArray plain = Read(target);
+    CVLineSettings.RetainOnExit = true;
+    CVLineSettings.CVToMeanPage = false;
+    CVLineSettings.PlotCV = true;
+    CVLineSettings.MeanCVs[1] = 10;
+    CVLineSettings.MeanValue = 50;
+    ASSERT_EQ(Run(), qel::TRunOutputsEnd::Done);
+    EXPECT_FALSE(plain.isEmpty());
+    EXPECT_EQ(Read(target), plain);
 }
 
 } // namespace
