@@ -2,6 +2,7 @@
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "platform/AtomicFile.h"
+#include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
 #include "quickplot/QuickPlotSettings.h"
 #include "settings/GraphTemplateText.h"
@@ -425,6 +426,65 @@ TEST_F(RunOutputsTest, CVReadOutLinesOfTheQuickPlotAreNotDrawn)
     ASSERT_EQ(Run(), qel::TRunOutputsEnd::Done);
     EXPECT_FALSE(plain.isEmpty());
     EXPECT_EQ(Read(target), plain);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunOutputsTest, AFailedPlotDoesNotStopTheNextOne)
+{
+    file.Protocol.DeleteInput = true;
+    file.Protocol.GraphSpecs = QStringLiteral("C");
+    file.Protocol.BLocation = plots + QStringLiteral("/missing");
+    EXPECT_EQ(Run(), qel::TRunOutputsEnd::Done);
+    EXPECT_EQ(log,
+        QStringList({ "Error:  The location specified for exporting bitmap plots does not exist.",
+            "Metafile plot of CV(%) versus Mean saved to file " + plots + "/run.2025.EMF." }));
+    EXPECT_TRUE(QFileInfo::exists(input));
+}
+
+TEST_F(RunOutputsTest, APrintJobThatCannotStartIsAPrintingError)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.file(QStringLiteral("no such folder/printed.pdf")));
+    const qel::ScopedPrinterRef scoped(printer);
+    qel::SetSystemPrinterPresence([] { return true; });
+    qel::SetPrinterCheck([] { return 1; });
+    TGraphTemplate coloured;
+    SetDefaultGraphTemplate(coloured);
+    coloured.BGColor = 0xE0FFFF;
+    file.TemplateNames = QStringList { QStringLiteral("Coloured") };
+    file.TemplateTexts = QStringList { qel::MakeGraphTemplateText(coloured) };
+    file.Protocol.PTemplate = QStringLiteral("Coloured");
+    file.Protocol.GraphSpecs = QStringLiteral("V");
+    file.Protocol.OutputSpecs = QStringLiteral("P");
+    file.Protocol.DeleteInput = true;
+    settings.Black = true;
+    EXPECT_EQ(Run(), qel::TRunOutputsEnd::Done);
+    EXPECT_EQ(
+        log, QStringList { "Error:  An error occurred while printing a plot of Variance versus Mean." });
+    EXPECT_LT(PrintJobKind, 0);
+    EXPECT_EQ(WorkingTemplate.BGColor, coloured.BGColor); // back from black after the failure too
+    EXPECT_TRUE(QFileInfo::exists(input));
+}
+
+// A template asking for commas draws with one and leaves the program's separator as it was.
+TEST_F(RunOutputsTest, TemplateDecimalSeparatorLastsOnlyForTheDrawing)
+{
+    const qel::ScopedDecimalSeparator system(QLatin1Char('.'));
+    TGraphTemplate comma;
+    SetDefaultGraphTemplate(comma);
+    comma.DecSep = QStringLiteral("C");
+    file.TemplateNames = QStringList { QStringLiteral("Comma") };
+    file.TemplateTexts = QStringList { qel::MakeGraphTemplateText(comma) };
+    file.Protocol.BTemplate = QStringLiteral("Comma");
+    file.Protocol.GraphSpecs = QStringLiteral("S"); // SD labels 0.5 .. 3.0
+    file.Protocol.OutputSpecs = QStringLiteral("B");
+    ASSERT_EQ(Run(), qel::TRunOutputsEnd::Done);
+    EXPECT_EQ(qel::DecimalSeparator(), QLatin1Char('.'));
+    KeepForViewing(plots + QStringLiteral("/run.2025.BMP"), QStringLiteral("run-plot-comma.BMP"));
 }
 
 } // namespace
