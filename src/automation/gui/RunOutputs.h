@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/RunPlotSettings.h"
 #include "quickplot/QuickPlotScaling.h"
 #include "settings/AutomationProtocol.h"
 
@@ -13,15 +14,6 @@
 
 namespace qel {
 
-// The graph output settings of the run, read once when the run window is created.
-struct TRunOutputSettings {
-    bool Vert = true, Horiz = true, Black = false, ID = true, Std = true, BMP = true, Show = true;
-    bool DefSize = true, CalcHgt = true;
-    int Size = 100, Dest = 1, Wid = 1650, Hgt = 1650, Margin = 0;
-};
-// The stored settings of Folder; the defaults when they are not all valid.
-TRunOutputSettings ReadRunOutputSettings(const QString& Folder);
-
 // One processed file as the output step sees it.
 struct TRunFileOutputs {
     TAutoDataProtocol Protocol; // after its segments; SaveName carries the data-file extension
@@ -31,6 +23,7 @@ struct TRunFileOutputs {
     QuickPlotSource Results; // the estimate and per-set statistics (QuickPlotSourceFromProgram())
     QStringList TemplateNames, TemplateTexts; // the stored graph templates
     bool OutputsOK = true; // false when the data file or the export of this file failed
+    int DataStyle = 1; // the program's default data style
 };
 
 struct TRunOutputHooks {
