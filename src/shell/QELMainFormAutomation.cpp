@@ -95,6 +95,7 @@ void TQELMain::StartDataProcessing()
     setup.ProgramFolder = ProgramFolder;
     setup.DateStyle = DateStyle;
     setup.ClockHours = ClockHours;
+    setup.DataStyle = ::DataStyle;
     setup.AddDataType = [](const QString& dataType) {
         if (!dataType.isEmpty())
             AddSortedUnique(DataTypeList, dataType);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -89,8 +90,12 @@ protected:
         p.GraphSpecs = QString();
         p.VLocation = out;
         p.XLocation = out;
-        DataProtocolNames = QStringList { QStringLiteral("Std") };
-        DataProtocolTexts = QStringList { DataProtocolToStr(p) };
+        p.BLocation = out;
+        p.MLocation = out;
+        TAutoDataProtocol d = p;
+        d.DeleteInput = true;
+        DataProtocolNames = QStringList { QStringLiteral("Del"), QStringLiteral("Std") };
+        DataProtocolTexts = QStringList { DataProtocolToStr(d), DataProtocolToStr(p) };
 
         TAutoDataPointer pointer;
         SetDataPointerDefaults(ProgramFolder, pointer);
@@ -221,6 +226,45 @@ TEST_F(AutomatedRun, EstimatesSavesAndExportsAsTheProtocolsSay)
     EXPECT_EQ(EstOptions.UMaxDiv, 7);
     EXPECT_EQ(SimpleVFChoice.Model, 4);
     EXPECT_TRUE(DataTypeList.contains(QStringLiteral("TSH")));
+}
+
+TEST_F(AutomatedRun, PlotsAreWrittenAndTheInputDeletedWhenEveryOutputSucceeded)
+{
+    const QString three
+        = Write(QStringLiteral("Std^three.txt"), QStringList { "OUT|VB|CSV|" } + ReplicateRows());
+    const QString one
+        = Write(QStringLiteral("Del^run.2025.txt"), QStringList { "OUT|B|C|" } + ReplicateRows());
+    const QStringList log = Run();
+    const QString model = Ind(QStringLiteral("The simple constant variance model, V = B1, was estimated."));
+    const QString commenced = Stamp + QStringLiteral("Commenced variance function estimation.");
+    const QStringList expected { "  ", " Auto-processing run commenced on 05-Jun-2025 at 09:05:07.", "  ",
+        " Pointer:  nightly", " Input file location:  " + in, " Limit to files with .txt extension.", "  ",
+        " 2 .txt files found.", "  ", " " + QString(100, u'='),
+        // Three graphs: one file each, with their suffixes.
+        "  ", Stamp + "Read Input file #1;  " + three, commenced, model,
+        Stamp + "Data saved to file " + out + "/Std^three.KXD.",
+        Stamp + "Bitmap plot of CV(%) versus Mean saved to file " + out + "/Std^three_C.BMP.",
+        Stamp + "Bitmap plot of SD versus Mean saved to file " + out + "/Std^three_S.BMP.",
+        Stamp + "Bitmap plot of Variance versus Mean saved to file " + out + "/Std^three_V.BMP.",
+        // One graph without a suffix; the protocol deletes the input.
+        "  ", Stamp + "Read Input file #2;  " + one, commenced, model,
+        Stamp + "Bitmap plot of CV(%) versus Mean saved to file " + out + "/Del^run.2025.BMP.",
+        Stamp + "Deleted input file " + one + ".", "  ", " Processing completed.",
+        " Total processing time = < 0.001secs.", "  ", "  ", " " + QString(100, u'*'),
+        " " + QString(100, u'*') };
+    ASSERT_EQ(log.size(), expected.size()) << log.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[i].toStdString(), expected[i].toStdString());
+    }
+    for (const char* name :
+        { "/Std^three_C.BMP", "/Std^three_S.BMP", "/Std^three_V.BMP", "/Del^run.2025.BMP" }) {
+        SCOPED_TRACE(name);
+        QImage picture(out + QString::fromLatin1(name));
+        EXPECT_FALSE(picture.isNull());
+    }
+    EXPECT_TRUE(QFile::exists(three));
+    EXPECT_FALSE(QFile::exists(one));
 }
 
 TEST_F(AutomatedRun, AnEmptyFolderEndsAtTheCount)

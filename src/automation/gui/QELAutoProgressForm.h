@@ -31,6 +31,7 @@ struct TAutoRunSetup {
     QString ProgramFolder; // ends in '/'; holds "QELAuto.Log"
     QString DateStyle = QStringLiteral("NZ");
     int ClockHours = 24;
+    int DataStyle = 1; // the program's default data style, for the plots
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
     std::function<void(const QString&)> AddDataType; // a saved file's data type joins the list
     std::function<void()> CheckSystemSettings;

@@ -223,6 +223,7 @@ bool TQELAutoProgress::ProcessFile(int Index)
     file.TemplateNames = FTemplateNames;
     file.TemplateTexts = FTemplateTexts;
     file.OutputsOK = ok;
+    file.DataStyle = FSetup.DataStyle;
     qel::TRunOutputHooks hooks;
     hooks.Log = [this](const QString& text) { Stamped(text); };
     hooks.Aborted = [this] { return LetThrough(); };
