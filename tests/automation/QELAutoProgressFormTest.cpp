@@ -237,6 +237,42 @@ TEST_F(AutoProgressRun, AbortStopsTheRunWithItsRecords)
     EXPECT_FALSE(log.join(u'\n').contains(QStringLiteral("Read Input file #2")));
 }
 
+TEST_F(AutoProgressRun, AFailureEscapingAStepEndsThatFileOnly)
+{
+    const QString one = Write(QStringLiteral("Std^one.txt"), ReplicateRows());
+    const QString two = Write(QStringLiteral("Std^two.txt"), ReplicateRows());
+    Input(one);
+    Input(two);
+    int steps = 0;
+    TQELAutoProgress::StepHook = [&steps](TQELAutoProgress*) {
+        if (++steps == 2)
+            throw std::runtime_error("Injected failure");
+    };
+    const QStringList log = Run();
+    const QString text = log.join(u'\n');
+    EXPECT_TRUE(text.contains(
+        " " + Stamp + "Read Input file #1;  " + one + "\n " + Stamp + "Error:  Injected failure."))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(" " + Stamp + "Data saved to file " + out + "/Std^two.KXD."));
+    EXPECT_FALSE(text.contains("Std^one.KXD"));
+    EXPECT_TRUE(text.contains(" Processing completed."));
+    EXPECT_EQ(progressText, QStringLiteral(" 2 of 2"));
+}
+
+TEST_F(AutoProgressRun, ALogThatCannotBeWrittenIsReportedOnceInTheGrid)
+{
+    ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("QELAuto.Log")));
+    Input(Write(QStringLiteral("Std^one.txt"), ReplicateRows()));
+    Run();
+    const QString warning
+        = " " + Ind("Warning:  The log file could not be written; no further records are written to it.");
+    EXPECT_EQ(grid.count(warning), 1);
+    ASSERT_GE(grid.size(), 2);
+    EXPECT_EQ(grid[0], QStringLiteral("  "));
+    EXPECT_EQ(grid[1], warning);
+    EXPECT_TRUE(grid.contains(QStringLiteral(" Processing completed.")));
+}
+
 TEST_F(AutoProgressRun, ClosingIsRefusedUntilTheRunHasFinished)
 {
     TQELAutoProgress run(nullptr, setup);
