@@ -1,6 +1,7 @@
 #include "automation/gui/QELAutoProgressForm.h"
 
 #include "common/Screenshot.h"
+#include "common/AutoRunInputs.h"
 #include "common/TestSupport.h"
 #include "datafiles/DataFiles.h"
 #include "grid/QELDataGrids.h"
@@ -24,26 +25,6 @@
 namespace {
 
 const QString Stamp = QStringLiteral("09:05:07    ");
-
-QString Ind(const QString& text)
-{
-    return QString(12, u' ') + text;
-}
-
-// Six sets across the rows, five replicates each, SD 0.05 U + 0.1.
-QStringList ReplicateRows()
-{
-    QStringList rows;
-    for (int s = 0; s < 6; ++s) {
-        const double u = std::pow(2.0, s);
-        const double sd = 0.05 * u + 0.1;
-        QStringList values;
-        for (double z : { -1.2, -0.4, 0.0, 0.4, 1.2 })
-            values << QString::number(u + z * sd, 'f', 6);
-        rows << values.join(u',');
-    }
-    return rows;
-}
 
 class AutoProgressRun : public ::testing::Test {
 protected:
@@ -166,18 +147,18 @@ TEST_F(AutoProgressRun, MissingFolderIsReportedInPlaceOfTheCount)
 
 TEST_F(AutoProgressRun, FilesAreProcessedSkippedAndCounted)
 {
-    const QString a = Write(QStringLiteral("Std^Label A.txt"), ReplicateRows());
-    const QString plain = Write(QStringLiteral("plain.txt"), ReplicateRows());
+    const QString a = Write(QStringLiteral("Std^Label A.txt"), qeltest::ReplicateRows());
+    const QString plain = Write(QStringLiteral("plain.txt"), qeltest::ReplicateRows());
     const QString empty = Write(QStringLiteral("Std^empty.txt"), {});
     QFile::resize(empty, 0);
     const QString missing = in + QStringLiteral("/Std^gone.txt");
-    const QString seg = Write(
-        QStringLiteral("anything.dat"), QStringList { "ID|Std||||seg.out", "OUT|V|" } + ReplicateRows());
+    const QString seg = Write(QStringLiteral("anything.dat"),
+        QStringList { "ID|Std||||seg.out", "OUT|V|" } + qeltest::ReplicateRows());
     for (const QString& f : { a, plain, empty, missing, seg })
         Input(f);
     const QStringList log = Run();
 
-    const QString model = Ind("The simple constant variance model, V = B1, was estimated.");
+    const QString model = qeltest::Indented("The simple constant variance model, V = B1, was estimated.");
     const QRegularExpression commenced(
         QStringLiteral("^ \\d\\d:\\d\\d:\\d\\d    Commenced variance function estimation\\.$"));
     QStringList expected = Heading
@@ -222,8 +203,8 @@ TEST_F(AutoProgressRun, FilesAreProcessedSkippedAndCounted)
 
 TEST_F(AutoProgressRun, AbortStopsTheRunWithItsRecords)
 {
-    Input(Write(QStringLiteral("Std^one.txt"), ReplicateRows()));
-    Input(Write(QStringLiteral("Std^two.txt"), ReplicateRows()));
+    Input(Write(QStringLiteral("Std^one.txt"), qeltest::ReplicateRows()));
+    Input(Write(QStringLiteral("Std^two.txt"), qeltest::ReplicateRows()));
     int steps = 0;
     TQELAutoProgress::StepHook = [&steps](TQELAutoProgress* run) {
         if (++steps == 3)
@@ -239,8 +220,8 @@ TEST_F(AutoProgressRun, AbortStopsTheRunWithItsRecords)
 
 TEST_F(AutoProgressRun, AFailureEscapingAStepEndsThatFileOnly)
 {
-    const QString one = Write(QStringLiteral("Std^one.txt"), ReplicateRows());
-    const QString two = Write(QStringLiteral("Std^two.txt"), ReplicateRows());
+    const QString one = Write(QStringLiteral("Std^one.txt"), qeltest::ReplicateRows());
+    const QString two = Write(QStringLiteral("Std^two.txt"), qeltest::ReplicateRows());
     Input(one);
     Input(two);
     int steps = 0;
@@ -262,10 +243,11 @@ TEST_F(AutoProgressRun, AFailureEscapingAStepEndsThatFileOnly)
 TEST_F(AutoProgressRun, ALogThatCannotBeWrittenIsReportedOnceInTheGrid)
 {
     ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("QELAuto.Log")));
-    Input(Write(QStringLiteral("Std^one.txt"), ReplicateRows()));
+    Input(Write(QStringLiteral("Std^one.txt"), qeltest::ReplicateRows()));
     Run();
-    const QString warning
-        = " " + Ind("Warning:  The log file could not be written; no further records are written to it.");
+    const QString warning = " "
+        + qeltest::Indented(
+            "Warning:  The log file could not be written; no further records are written to it.");
     EXPECT_EQ(grid.count(warning), 1);
     ASSERT_GE(grid.size(), 2);
     EXPECT_EQ(grid[0], QStringLiteral("  "));
@@ -307,7 +289,7 @@ TEST_F(AutoProgressRun, Screenshot)
     if (qeltest::ScreenshotFolder().isEmpty())
         GTEST_SKIP() << "QEL_SCREENSHOT_DIR not set";
     TQELAutoProgress::ScreenSizeOverride = QSize(1024, 768);
-    Input(Write(QStringLiteral("Std^Label A.txt"), ReplicateRows()));
+    Input(Write(QStringLiteral("Std^Label A.txt"), qeltest::ReplicateRows()));
     Input(in + QStringLiteral("/Std^gone.txt"));
     TQELAutoProgress run(nullptr, setup);
     run.show();

@@ -1,5 +1,7 @@
 #include "MainWindowTest.h"
 
+#include "common/AutoRunInputs.h"
+
 #include "automation/gui/QELAutoProgressForm.h"
 #include "datafiles/DataFiles.h"
 #include "datafiles/FileState.h"
@@ -26,28 +28,13 @@ const QString Stamp = QStringLiteral(" 09:05:07    ");
 
 QString Ind(const QString& text)
 {
-    return QStringLiteral(" ") + QString(12, u' ') + text;
-}
-
-// Six sets, five replicates, SD 0.05 U + 0.1.
-QStringList ReplicateRows()
-{
-    QStringList rows;
-    for (int s = 0; s < 6; ++s) {
-        const double u = std::pow(2.0, s);
-        const double sd = 0.05 * u + 0.1;
-        QStringList values;
-        for (double z : { -1.2, -0.4, 0.0, 0.4, 1.2 })
-            values << QString::number(u + z * sd, 'f', 6);
-        rows << values.join(u',');
-    }
-    return rows;
+    return QStringLiteral(" ") + qeltest::Indented(text);
 }
 
 QStringList ListLines()
 {
     QStringList lines;
-    for (const QString& row : ReplicateRows()) {
+    for (const QString& row : qeltest::ReplicateRows()) {
         lines << row.split(u',');
         lines << QStringLiteral("end of set");
     }
@@ -163,13 +150,13 @@ protected:
 
 TEST_F(AutomatedRun, EstimatesSavesAndExportsAsTheProtocolsSay)
 {
-    const QString a = Write(QStringLiteral("Std^Run A.txt"), ReplicateRows());
+    const QString a = Write(QStringLiteral("Std^Run A.txt"), qeltest::ReplicateRows());
     const QString list
         = Write(QStringLiteral("list.txt"), QStringList { "ID|Std", "IN||L|", "OUT|V|" } + ListLines());
     const QString sd = Write(QStringLiteral("sd.txt"),
         QStringList { "ID|Std||||sd values", "IN||S|NMS|A|N|,|", "EST|S|N|N|1|", "OUT|E|" } + SDRows());
-    const QString none = Write(QStringLiteral("none.txt"), ReplicateRows());
-    Write(QStringLiteral("other.dat"), ReplicateRows()); // not a .txt file
+    const QString none = Write(QStringLiteral("none.txt"), qeltest::ReplicateRows());
+    Write(QStringLiteral("other.dat"), qeltest::ReplicateRows()); // not a .txt file
     EstOptions.UMaxDiv = 7;
     SimpleVFChoice.Model = 4;
 
@@ -231,9 +218,9 @@ TEST_F(AutomatedRun, EstimatesSavesAndExportsAsTheProtocolsSay)
 TEST_F(AutomatedRun, PlotsAreWrittenAndTheInputDeletedWhenEveryOutputSucceeded)
 {
     const QString three
-        = Write(QStringLiteral("Std^three.txt"), QStringList { "OUT|VB|CSV|" } + ReplicateRows());
+        = Write(QStringLiteral("Std^three.txt"), QStringList { "OUT|VB|CSV|" } + qeltest::ReplicateRows());
     const QString one
-        = Write(QStringLiteral("Del^run.2025.txt"), QStringList { "OUT|B|C|" } + ReplicateRows());
+        = Write(QStringLiteral("Del^run.2025.txt"), QStringList { "OUT|B|C|" } + qeltest::ReplicateRows());
     const QStringList log = Run();
     const QString model = Ind(QStringLiteral("The simple constant variance model, V = B1, was estimated."));
     const QString commenced = Stamp + QStringLiteral("Commenced variance function estimation.");

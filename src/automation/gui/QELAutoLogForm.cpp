@@ -1,5 +1,6 @@
 #include "automation/gui/QELAutoLogForm.h"
 
+#include "automation/gui/AutoGridScrolling.h"
 #include "grid/gui/QELAutoGrids.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/ProgramState.h"
@@ -26,23 +27,6 @@ namespace {
 
 constexpr int PanelHeight = 45;
 constexpr int HelpTopic = 3230;
-
-bool IsNavigationKey(int key)
-{
-    switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -162,47 +146,12 @@ void TQELAutoLog::CloseButtonClick()
 
 bool TQELAutoLog::FormKeyDown(QKeyEvent* event)
 {
-    const int key = event->key();
-    if (!IsNavigationKey(key))
-        return false;
-    if (!(event->modifiers() & Qt::AltModifier))
-        return true;
-    switch (key) {
-    case Qt::Key_PageUp:
-        FGrid->ScrollRequest(Qt::Vertical, qel::ScrollCode::PageUp);
-        break;
-    case Qt::Key_PageDown:
-        FGrid->ScrollRequest(Qt::Vertical, qel::ScrollCode::PageDown);
-        break;
-    case Qt::Key_Home:
-        FGrid->ScrollRequest(Qt::Vertical, qel::ScrollCode::Top);
-        break;
-    case Qt::Key_End:
-        FGrid->FocusCell(0, FGrid->RowCount() - 1, true);
-        break;
-    case Qt::Key_Up:
-        FGrid->ScrollRequest(Qt::Vertical, qel::ScrollCode::LineUp);
-        break;
-    case Qt::Key_Down:
-        FGrid->ScrollRequest(Qt::Vertical, qel::ScrollCode::LineDown);
-        break;
-    case Qt::Key_Left:
-        FGrid->ScrollRequest(Qt::Horizontal, qel::ScrollCode::LineUp);
-        break;
-    case Qt::Key_Right:
-        FGrid->ScrollRequest(Qt::Horizontal, qel::ScrollCode::LineDown);
-        break;
-    default:
-        break;
-    }
-    return true;
+    return qel::AutoGridKeyDown(*FGrid, *event);
 }
 
 void TQELAutoLog::WheelTurn(bool down)
 {
-    const int top = FGrid->TopRow();
-    const int last = std::max(FGrid->RowCount() - FGrid->VisibleRowCount(), 0);
-    FGrid->SetTopRow(down ? std::min(top + 3, last) : std::max(0, top - 3));
+    qel::AutoGridWheel(*FGrid, down);
 }
 
 bool TQELAutoLog::eventFilter(QObject* watched, QEvent* event)

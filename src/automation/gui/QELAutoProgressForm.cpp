@@ -3,6 +3,7 @@
 
 #include "estimation/EstimationData.h"
 #include "grid/QELDataGrids.h"
+#include "automation/gui/AutoGridScrolling.h"
 #include "grid/gui/QELAutoGrids.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/ProgramState.h"
@@ -34,23 +35,6 @@ std::function<QDateTime()> TQELAutoProgress::ClockOverride;
 namespace {
 
 constexpr int PanelHeight = 41;
-
-bool IsNavigationKey(int key)
-{
-    switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QFont ArialBold(int points)
 {
@@ -292,46 +276,12 @@ void TQELAutoProgress::changeEvent(QEvent* event)
 
 bool TQELAutoProgress::FormKeyDown(QKeyEvent* event)
 {
-    const int key = event->key();
-    if (!IsNavigationKey(key))
-        return false;
-    if (!(event->modifiers() & Qt::AltModifier))
-        return true;
-    using qel::ScrollCode;
-    switch (key) {
-    case Qt::Key_PageUp:
-        FGrid->ScrollRequest(Qt::Vertical, ScrollCode::PageUp);
-        break;
-    case Qt::Key_PageDown:
-        FGrid->ScrollRequest(Qt::Vertical, ScrollCode::PageDown);
-        break;
-    case Qt::Key_Home:
-        FGrid->ScrollRequest(Qt::Vertical, ScrollCode::Top);
-        break;
-    case Qt::Key_End:
-        FGrid->FocusCell(0, FGrid->RowCount() - 1, true);
-        break;
-    case Qt::Key_Up:
-        FGrid->ScrollRequest(Qt::Vertical, ScrollCode::LineUp);
-        break;
-    case Qt::Key_Down:
-        FGrid->ScrollRequest(Qt::Vertical, ScrollCode::LineDown);
-        break;
-    case Qt::Key_Left:
-        FGrid->ScrollRequest(Qt::Horizontal, ScrollCode::LineUp);
-        break;
-    default:
-        FGrid->ScrollRequest(Qt::Horizontal, ScrollCode::LineDown);
-        break;
-    }
-    return true;
+    return qel::AutoGridKeyDown(*FGrid, *event);
 }
 
 void TQELAutoProgress::WheelTurn(bool down)
 {
-    const int top = FGrid->TopRow();
-    const int last = std::max(FGrid->RowCount() - FGrid->VisibleRowCount(), 0);
-    FGrid->SetTopRow(down ? std::min(top + 3, last) : std::max(0, top - 3));
+    qel::AutoGridWheel(*FGrid, down);
 }
 
 bool TQELAutoProgress::eventFilter(QObject* watched, QEvent* event)
