@@ -3,6 +3,7 @@
 #include "common/AutoRunInputs.h"
 
 #include "automation/gui/QELAutoProgressForm.h"
+#include "grid/gui/QELAutoGrids.h"
 #include "datafiles/DataFiles.h"
 #include "datafiles/FileState.h"
 #include "estimation/QELEstSimpleLibrary.h"
@@ -252,6 +253,26 @@ TEST_F(AutomatedRun, PlotsAreWrittenAndTheInputDeletedWhenEveryOutputSucceeded)
     }
     EXPECT_TRUE(QFile::exists(three));
     EXPECT_FALSE(QFile::exists(one));
+}
+
+TEST_F(AutomatedRun, AbortEndsTheRunAfterTheFileInHand)
+{
+    const QString first = Write(QStringLiteral("Std^first.txt"), qeltest::ReplicateRows());
+    Write(QStringLiteral("Std^second.txt"), qeltest::ReplicateRows());
+    TQELAutoProgress::StepHook = [](TQELAutoProgress* run) {
+        // Abort once the first file has been read.
+        if (run->QELAutoDetails()->RowCount() > 12)
+            run->AbortButton()->click();
+    };
+    const QStringList log = Run();
+    const QStringList expected { "  ", " Auto-processing run commenced on 05-Jun-2025 at 09:05:07.", "  ",
+        " Pointer:  nightly", " Input file location:  " + in, " Limit to files with .txt extension.", "  ",
+        " 2 .txt files found.", "  ", " " + QString(100, u'='), "  ", Stamp + "Read Input file #1;  " + first,
+        "  ", " Processing aborted by user.", "  ", "  ", " " + QString(100, u'*'),
+        " " + QString(100, u'*') };
+    EXPECT_EQ(log, expected);
+    EXPECT_FALSE(QFile::exists(out + QStringLiteral("/Std^first.KXD")));
+    EXPECT_TRUE(main->isEnabled());
 }
 
 TEST_F(AutomatedRun, AnEmptyFolderEndsAtTheCount)
