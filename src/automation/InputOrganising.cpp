@@ -119,36 +119,9 @@ std::unique_ptr<TQELDataGrid> OrganiseInputData(
         ApplyProtocol(*g, protocol, reading.LowMeanAllowed);
         SetGlobalVars(*g);
 
-        if (readNames) {
-            int widest = -1;
-            for (int i = reading.NSets; i >= 1; --i) {
-                const QString read = reading.Names.value(i - 1);
-                const QString name = read.isEmpty() ? QStringLiteral("Set ") + QString::number(i) : read;
-                g->SetCells(i, 0, name);
-                const int w = g->TextWidth(name, g->CellIndexStyle());
-                if (w > widest) {
-                    widest = w;
-                    g->MaxSetName = name;
-                }
-            }
-        }
-
-        g->OldDataType = g->DataType;
-        g->OldCharWidth = charWidth;
-        g->SetNewGrid(1);
-        g->OldCharWidth = g->CharWidth;
-        int width = 0, decimals = 0;
-        ChooseWidthAndDecimals(TQELDataGrid::MaxDecimalPlaces, largest, width, decimals);
-        g->SetDefaultGridColWidth(width);
-        g->SetDecimalPlaces(decimals);
-        g->SetDefaultGridColWidth(width);
-        g->SetDataModified(true);
-        g->SetPropsModified(true);
-        g->CreationDate = g->Clock();
-        g->LastModDate = g->CreationDate;
-        g->LastDataModDate = g->CreationDate;
-        g->UndoStrings.clear();
-        g->RedoStrings.clear();
+        if (readNames)
+            qel::NameNewSets(*g, reading.NSets, [&reading](int i) { return reading.Names.value(i - 1); });
+        qel::FinishNewDocument(*g, charWidth, largest);
         return g;
     } catch (const std::exception&) {
         return nullptr;

@@ -396,6 +396,41 @@ bool MakeIncomingGrid(ImportHost& host, const ImportSession& s, const QString& D
 
 } // namespace
 
+void NameNewSets(TQELDataGrid& g, int NSet, const std::function<QString(int)>& nameOf)
+{
+    int widest = -1;
+    for (int i = NSet; i >= 1; --i) {
+        const QString read = nameOf(i);
+        const QString name = read.isEmpty() ? DefaultName(i) : read;
+        g.SetCells(i, 0, name);
+        const int w = g.TextWidth(name, g.CellIndexStyle());
+        if (w > widest) {
+            widest = w;
+            g.MaxSetName = name;
+        }
+    }
+}
+
+void FinishNewDocument(TQELDataGrid& g, int charWidth, double largest)
+{
+    g.OldDataType = g.DataType;
+    g.OldCharWidth = charWidth;
+    g.SetNewGrid(1);
+    g.OldCharWidth = g.CharWidth;
+    int width = 0, decimals = 0;
+    ChooseWidthAndDecimals(TQELDataGrid::MaxDecimalPlaces, largest, width, decimals);
+    g.SetDefaultGridColWidth(width);
+    g.SetDecimalPlaces(decimals);
+    g.SetDefaultGridColWidth(width);
+    g.SetDataModified(true);
+    g.SetPropsModified(true);
+    g.CreationDate = g.Clock();
+    g.LastModDate = g.CreationDate;
+    g.LastDataModDate = g.CreationDate;
+    g.UndoStrings.clear();
+    g.RedoStrings.clear();
+}
+
 bool ImportNew(ImportHost& host, const ImportSession& s, const QString& DFType, int NSet, int NRep, int NObs,
     bool ReadNames)
 {
@@ -410,34 +445,9 @@ bool ImportNew(ImportHost& host, const ImportSession& s, const QString& DFType, 
         g->SetNewGrid(0);
         const int charWidth = g->CharWidth;
         SetGlobalVars(*g);
-        if (ReadNames && g->GridType != gtReg) {
-            int widest = -1;
-            for (int i = NSet; i >= 1; --i) {
-                const QString read = NameOf(s, i);
-                const QString name = read.isEmpty() ? DefaultName(i) : read;
-                g->SetCells(i, 0, name);
-                const int w = g->TextWidth(name, g->CellIndexStyle());
-                if (w > widest) {
-                    widest = w;
-                    g->MaxSetName = name;
-                }
-            }
-        }
-        g->OldDataType = g->DataType;
-        g->OldCharWidth = charWidth;
-        g->SetNewGrid(1);
-        g->OldCharWidth = g->CharWidth;
-        int width = 0, decimals = 0;
-        ChooseWidthAndDecimals(TQELDataGrid::MaxDecimalPlaces, largest, width, decimals);
-        g->SetDefaultGridColWidth(width);
-        g->SetDecimalPlaces(decimals);
-        g->SetDataModified(true);
-        g->SetPropsModified(true);
-        g->CreationDate = g->Clock();
-        g->LastModDate = g->CreationDate;
-        g->LastDataModDate = g->CreationDate;
-        g->UndoStrings.clear();
-        g->RedoStrings.clear();
+        if (ReadNames && g->GridType != gtReg)
+            NameNewSets(*g, NSet, [&s](int i) { return NameOf(s, i); });
+        FinishNewDocument(*g, charWidth, largest);
         g->Visible = true;
         host.InstallNewGrid(std::move(g));
         return true;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TQELDataGrid;
 
 // The store routines of accepted import data: a new document, sets appended to the open
@@ -28,6 +30,13 @@ inline const QString IncomingMemoryText
 // The cell text of an accepted value: 14 decimals, cut to MaxCharacter characters; empty for a
 // missing replicate (below -1e300) or a missing X or Y (1e199 or more).
 QString ImportCellText(double value, int maxCharacter);
+
+// Row 0 of columns NSet down to 1 takes nameOf(i), or "Set " + i for an empty name; MaxSetName
+// the widest of them.
+void NameNewSets(TQELDataGrid& g, int NSet, const std::function<QString(int)>& nameOf);
+// The closing steps of a new document of read values: re-measured after charWidth, the column
+// width and decimals for the largest value, marked modified, dated now, without undo records.
+void FinishNewDocument(TQELDataGrid& g, int charWidth, double largest);
 
 // The session's SetNames (when ReadNames) are the names of the incoming sets; NSet, NRep and NObs
 // say how much of its work area is used. BlankSpecimens gives the shift of ImportNew and
