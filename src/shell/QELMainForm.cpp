@@ -1,5 +1,7 @@
 #include "shell/QELMainForm.h"
 
+#include "automation/gui/QELAutoProgressForm.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +22,7 @@
 #include "graph/gui/QELGraphForm.h"
 #include "shell/QELAboutBoxForm.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
 #include "shell/ShellState.h"
@@ -422,6 +425,10 @@ bool TQELMain::eventFilter(QObject* watched, QEvent* event)
 
 bool TQELMain::FormCloseQuery()
 {
+    if (QELAutoProgress) {
+        qel::Beep();
+        return false;
+    }
     // The open document's own close query comes first; its refusal keeps the program running.
     if (QELData && !QELData->FormCloseQuery()) {
         NoModalDialog = true;

@@ -259,7 +259,11 @@ TEST_F(AutomatedRun, AbortEndsTheRunAfterTheFileInHand)
 {
     const QString first = Write(QStringLiteral("Std^first.txt"), qeltest::ReplicateRows());
     Write(QStringLiteral("Std^second.txt"), qeltest::ReplicateRows());
-    TQELAutoProgress::StepHook = [](TQELAutoProgress* run) {
+    int refusals = 0;
+    TQELAutoProgress::StepHook = [this, &refusals](TQELAutoProgress* run) {
+        // The program cannot be closed while the run window exists.
+        if (!main->FormCloseQuery())
+            ++refusals;
         // Abort once the first file has been read.
         if (run->QELAutoDetails()->RowCount() > 12)
             run->AbortButton()->click();
@@ -273,6 +277,8 @@ TEST_F(AutomatedRun, AbortEndsTheRunAfterTheFileInHand)
     EXPECT_EQ(log, expected);
     EXPECT_FALSE(QFile::exists(out + QStringLiteral("/Std^first.KXD")));
     EXPECT_TRUE(main->isEnabled());
+    EXPECT_GT(refusals, 0);
+    EXPECT_EQ(messages.beeps, refusals);
 }
 
 TEST_F(AutomatedRun, AnEmptyFolderEndsAtTheCount)
