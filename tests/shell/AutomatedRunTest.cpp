@@ -281,6 +281,31 @@ TEST_F(AutomatedRun, AbortEndsTheRunAfterTheFileInHand)
     EXPECT_EQ(messages.beeps, refusals);
 }
 
+TEST_F(AutomatedRun, TwelveHourStampsAreFollowedByThreeOrTwoBlanks)
+{
+    ClockHours = 12;
+    DateStyle = QStringLiteral("USA");
+    struct Row {
+        QTime time;
+        const char* stamp;
+        const char* heading;
+    } rows[] = {
+        { QTime(9, 5, 7), " 9:05:07am   ", " Auto-processing run commenced on Jun-05-2025 at 9:05:07am." },
+        { QTime(22, 5, 7), " 10:05:07pm  ", " Auto-processing run commenced on Jun-05-2025 at 10:05:07pm." },
+    };
+    const QString file
+        = Write(QStringLiteral("Std^here.txt"), QStringList { "OUT||" } + qeltest::ReplicateRows());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stamp);
+        QFile::remove(ProgramFolder + QStringLiteral("QELAuto.Log"));
+        TQELAutoProgress::ClockOverride = [&r] { return QDateTime(QDate(2025, 6, 5), r.time); };
+        const QStringList log = Run();
+        ASSERT_GE(log.size(), 14);
+        EXPECT_EQ(log[1], QString::fromLatin1(r.heading));
+        EXPECT_EQ(log[11], QString::fromLatin1(r.stamp) + "Read Input file #1;  " + file);
+    }
+}
+
 TEST_F(AutomatedRun, AnEmptyFolderEndsAtTheCount)
 {
     const QStringList log = Run();
