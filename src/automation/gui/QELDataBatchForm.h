@@ -216,11 +216,19 @@ public:
     // Steps 3 and 4 of the activation: the symbol chart and label preview; true ends the
     // activation handler.
     bool ProtocolsPopupsActivate();
+    // The system settings changed: UpdateSummary of the open protocol display, designer and
+    // preview windows; their FormPaint after a resize of the main window.
+    void UpdateDisplayWindows();
+    void PaintDisplayWindows();
     // ---- end of the protocols page block -------------------------------------------------
 
     // The deletion query with its "&Suppress this message for rest of session" box; true on Yes.
     // Suppress receives the box's state whatever the answer.
     bool DeletionQuery(const QString& Text, int HelpTopic, int DlgTag, bool& Suppress);
+
+    // The short date format changed: the two date captions are read in the old format and shown
+    // in the new one.
+    void ConvertDateCaptions(const QString& OldFormat, QChar OldSeparator);
 
     QString FromDateText() const;
     QString ToDateText() const;
@@ -251,3 +259,7 @@ private:
 // The deletion queries' suppress state lasts until the program ends.
 extern bool SuppressPointerDeleteQuery;
 extern bool SuppressProtocolDeleteQuery;
+void ResetDataBatchState();
+
+// The open automation window; nullptr when it is closed.
+extern TQELDataBatch* QELDataBatch;

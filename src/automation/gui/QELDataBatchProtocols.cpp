@@ -39,3 +39,7 @@ bool TQELDataBatch::ProtocolsPopupsActivate()
 {
     return false;
 }
+
+void TQELDataBatch::UpdateDisplayWindows() { }
+
+void TQELDataBatch::PaintDisplayWindows() { }
