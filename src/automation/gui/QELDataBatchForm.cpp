@@ -42,8 +42,9 @@
 
 bool SuppressPointerDeleteQuery = false;
 bool SuppressProtocolDeleteQuery = false;
+TQELDataBatch* QELDataBatch = nullptr;
 
-QEL_STATE_RESET(ResetDataBatchState, SuppressPointerDeleteQuery, SuppressProtocolDeleteQuery)
+QEL_STATE_RESET(ResetDataBatchState, SuppressPointerDeleteQuery, SuppressProtocolDeleteQuery, QELDataBatch)
 
 namespace {
 
@@ -1080,6 +1081,21 @@ bool TQELDataBatch::DatePanelDate(const QLabel* Panel, QDate& Date) const
         date = date.addYears(100);
     Date = date;
     return true;
+}
+
+void TQELDataBatch::ConvertDateCaptions(const QString& OldFormat, QChar OldSeparator)
+{
+    const QLocale locale = QLocale::system();
+    for (QLabel* panel : {FromDatePanel, ToDatePanel}) {
+        const QString text = qel::ConvertMonthNameInDate(panel->text().trimmed(), OldSeparator);
+        QString numeric = OldFormat;
+        numeric.replace(QRegularExpression(QStringLiteral("M{3,4}")), QStringLiteral("M"));
+        QDate date = locale.toDate(text, numeric);
+        if (!date.isValid())
+            date = locale.toDate(panel->text().trimmed(), OldFormat);
+        if (date.isValid())
+            panel->setText(QLatin1Char(' ') + qel::ShortDateText(date));
+    }
 }
 
 void TQELDataBatch::FromBBClick(QToolButton* Sender)
