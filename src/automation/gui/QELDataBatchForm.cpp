@@ -269,7 +269,7 @@ void TQELDataBatch::CreatePointerPage()
     grid->addWidget(PNameLabel, 2, 0);
     grid->addWidget(PNameEdit, 2, 1, 1, 2);
     grid->setColumnStretch(3, 1);
-    auto* pointerBox = new QGroupBox(QStringLiteral(" Pointer "));
+    auto* pointerBox = new QGroupBox;
     pointerBox->setLayout(grid);
     page->addWidget(pointerBox);
 

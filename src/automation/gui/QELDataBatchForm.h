@@ -230,6 +230,9 @@ public:
     // in the new one.
     void ConvertDateCaptions(const QString& OldFormat, QChar OldSeparator);
 
+    // Close: hides the pop-ups first.
+    void reject() override;
+
     QString FromDateText() const;
     QString ToDateText() const;
 
@@ -240,7 +243,6 @@ protected:
     void wheelEvent(QWheelEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     bool event(QEvent* Event) override;
-    void reject() override;
 
 private:
     void CreateFrame();
