@@ -34,6 +34,7 @@ struct TDataBatchSetup {
     bool BeepOnWarning = false;
     bool BeepOnInformation = false;
     QString DateStyle = QStringLiteral("NZ");
+    int ClockHours = 24;
     // The program's data-type names, for the protocols page's data-type list.
     QStringList DataTypeNames;
     // Shows a help topic; empty: the platform's help window.
