@@ -226,3 +226,35 @@ TEST_F(DataBatchHistory, ProtocolsPageScrolling)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DataBatchDates, CaptionsFollowANewShortDateFormat)
+{
+    TQELDataBatch window;
+    struct Row {
+        const char* name;
+        QString caption;
+        QString oldFormat;
+        QChar oldSeparator;
+        QDate date;
+    };
+    const Row rows[] = {
+        { "day first with dots", QStringLiteral(" 15.12.2026"), QStringLiteral("dd.MM.yyyy"),
+            QLatin1Char('.'), QDate(2026, 12, 15) },
+        { "month first with slashes", QStringLiteral(" 3/7/2025"), QStringLiteral("M/d/yyyy"),
+            QLatin1Char('/'), QDate(2025, 3, 7) },
+        { "month name", QStringLiteral(" 09-Jun-2024"), QStringLiteral("dd-MMM-yyyy"), QLatin1Char('-'),
+            QDate(2024, 6, 9) },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        window.SetFromDatePanel(row.caption);
+        window.SetToDatePanel(row.caption);
+        window.ConvertDateCaptions(row.oldFormat, row.oldSeparator);
+        EXPECT_EQ(window.FromDateText(), QLatin1Char(' ') + qel::ShortDateText(row.date));
+        EXPECT_EQ(window.ToDateText(), QLatin1Char(' ') + qel::ShortDateText(row.date));
+    }
+}
+
+} // namespace

@@ -151,7 +151,10 @@ TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
     MaxLimit = 11;
     qel::InstallContextHelp(this, 3180);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (now && now->window() == this && !PointerCanExit(old, now) && old)
+        if (!now || !old || now->window() != this)
+            return;
+        const bool canExit = CurrentPage() == 2 ? ProtocolsCanExit(old, now) : PointerCanExit(old, now);
+        if (!canExit)
             old->setFocus();
     });
     resize(780, 560);
@@ -527,6 +530,12 @@ void TQELDataBatch::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
     SetButtons(CloseButton->isHidden() ? std::max(1, PointerComboBoxTag + 1) : 1);
+}
+
+void TQELDataBatch::paintEvent(QPaintEvent* Event)
+{
+    FormPaint();
+    QDialog::paintEvent(Event);
 }
 
 void TQELDataBatch::closeEvent(QCloseEvent* Event)
