@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -449,6 +451,13 @@ TEST_F(DataBatchPointers, SpinEditExitRule)
         EXPECT_EQ(window->RetainRunsSpinEdit->Value(), row.value);
         EXPECT_EQ(AutoDataHistory.TrimRunsValue, row.value);
     }
+    // Esc applies the rule, then closes the window as Close does.
+    QSignalSpy rejected(window.get(), &QDialog::rejected);
+    window->RetainDaysSpinEdit->setText(QStringLiteral("0"));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window->RetainDaysSpinEdit, &esc);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_EQ(AutoDataHistory.TrimDaysValue, 1);
 }
 
 TEST_F(DataBatchPointers, Screenshots)
