@@ -373,6 +373,7 @@ void TQELDataBatch::FormPaint()
 
 void TQELDataBatch::SetButtons(int Index)
 {
+    FButtonsIndex = std::clamp(Index, 1, 7);
     static const char* const captions[] = { "", "", "Creating Pointer", "Modifying Pointer",
         "Renaming Pointer", "Creating Protocol", "Modifying Protocol", "Renaming Protocol" };
     const int c = ButtonPanel->width() / 2;
@@ -529,7 +530,7 @@ bool TQELDataBatch::FormMouseWheel(int Delta)
 void TQELDataBatch::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
-    SetButtons(CloseButton->isHidden() ? std::max(1, PointerComboBoxTag + 1) : 1);
+    SetButtons(FButtonsIndex);
 }
 
 void TQELDataBatch::paintEvent(QPaintEvent* Event)
@@ -586,9 +587,7 @@ bool TQELDataBatch::event(QEvent* Event)
 bool TQELDataBatch::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == ButtonPanel && Event->type() == QEvent::Resize) {
-        SetButtons(!CloseButton->isHidden()                                 ? 1
-                : OperationLabel->text().endsWith(QLatin1String("Pointer")) ? PointerComboBoxTag + 1
-                                                                            : 5);
+        SetButtons(FButtonsIndex);
         return false;
     }
     if (Event->type() == QEvent::Wheel) {

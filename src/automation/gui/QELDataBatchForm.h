@@ -258,6 +258,7 @@ private:
     bool DatePanelDate(const QLabel* Panel, QDate& Date) const;
     int CurrentPage() const;
     int FLastPage = 0;
+    int FButtonsIndex = 1;
 };
 
 // The deletion queries' suppress state lasts until the program ends.
