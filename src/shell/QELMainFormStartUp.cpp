@@ -1,5 +1,6 @@
 // The main window's part of start-up: everything it owns and every settings group it reads,
 // the mode and first document, and the system-settings watch.
+#include "automation/gui/QELDataBatchForm.h"
 #include "shell/QELMainForm.h"
 #include "templates/gui/TemplatesOpening.h"
 
@@ -170,6 +171,10 @@ void TQELMain::CheckSystemSettings()
             QELGraph->CheckFormSize();
         LocaleChars[1] = now;
         emit decimalSeparatorChanged(old, now);
+        if (QELDataBatch) {
+            QELDataBatch->UpdateDecimal();
+            QELDataBatch->UpdateDisplayWindows();
+        }
     }
     // The graph window fits itself again (it redraws only when something changed).
     if (QELGraph && QELGraph->Tag() != 0)
@@ -179,6 +184,8 @@ void TQELMain::CheckSystemSettings()
         QELQVFPlot->CheckFormSize();
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
+        if (QELDataBatch)
+            QELDataBatch->ConvertDateCaptions(LocaleShortDate, LocaleChars[2]);
         LocaleChars[2] = SystemDateSeparator();
         qel::SetDateSeparator(LocaleChars[2]);
         LocaleShortDate = shortDate;
@@ -212,6 +219,8 @@ void TQELMain::FormResize()
         QELDetailSum->FormPaint();
     if (QELNotesEdit)
         QELNotesEdit->FormPaint();
+    if (QELDataBatch)
+        QELDataBatch->PaintDisplayWindows();
     if (QELAutoProgress)
         QELAutoProgress->FormPaint();
     if (QELAutoLog)

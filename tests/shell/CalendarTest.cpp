@@ -1,5 +1,5 @@
 #include "platform/gui/MessageService.h"
-#include "shell/QELCalendarForm.h"
+#include "platform/gui/QELCalendarForm.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>

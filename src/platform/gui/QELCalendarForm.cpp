@@ -1,4 +1,4 @@
-#include "shell/QELCalendarForm.h"
+#include "platform/gui/QELCalendarForm.h"
 
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"

@@ -1,0 +1,270 @@
+#pragma once
+
+#include "platform/gui/QELCalendarForm.h"
+#include "settings/AutomationProtocol.h"
+#include "settings/AutomationSettings.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
+class TQELAutoLog;
+class TQELDataTypePreview;
+class TQELSpinEdit;
+class TQELSymbols;
+
+// What the automated data processing window takes from the main window; the opener fills it.
+struct TDataBatchSetup {
+    bool BeepOnError = false;
+    bool BeepOnWarning = false;
+    bool BeepOnInformation = false;
+    QString DateStyle = QStringLiteral("NZ");
+    int ClockHours = 24;
+    // The program's data-type names, for the protocols page's data-type list.
+    QStringList DataTypeNames;
+    // Shows a help topic; empty: the platform's help window.
+    std::function<void(int topic)> ShowHelp;
+};
+
+// The modal window " Automated data processing": data pointers and the start of a run, the log
+// settings and log maintenance, and the data protocols. The stored lists are the window's own
+// copies; the opener hands them back to the main window after the window closes.
+class TQELDataBatch : public QDialog, public TCalendarOwner {
+    Q_OBJECT
+public:
+    explicit TQELDataBatch(QWidget* Parent = nullptr, TDataBatchSetup Setup = {});
+    ~TQELDataBatch() override;
+
+    TDataBatchSetup FSetup;
+    // 0 while the opener fills the window, 1 from just before it is shown.
+    int Tag = 0;
+
+    // Stored names (sorted) and texts (same order), reloaded from "AUTOMATE.USR".
+    QStringList DataPointerNames;
+    QStringList DataPointerTexts;
+    QStringList DataProtocolNames;
+    QStringList DataProtocolTexts;
+    // The selected pointer; empty when none.
+    QString PendingPointer;
+
+    QCheckBox* DlgCheckBox = nullptr; // Tag 1 pointer query, 2 protocol query (property "Tag")
+    int SWid = 0;
+    int TmpIndex = -1;
+    int MinLimit = 1;
+    int MaxLimit = 11;
+    int TemplateIndex = 0;
+    QDate OldDate;
+    QStringList TmpSL;
+    TAutoDataPointer TmpADI;
+    QPoint HelpPt;
+
+    // Protocols page state.
+    QString CurrMinStr;
+    QString CurrMaxStr;
+    double XMinVal = 0;
+    double XMaxVal = 0;
+    double YMaxVal = 0;
+    bool ValidTicks = false;
+    bool UpdatingProtocol = false;
+    QStringList LogList;
+    TAutoDataProtocol TmpADP;
+
+    // Frame.
+    QTabWidget* AutoDataPageControl = nullptr;
+    QWidget* ActivateTabSheet = nullptr;
+    QWidget* LogFileTabSheet = nullptr;
+    QWidget* ProtocolsTabSheet = nullptr;
+    // The protocols page's scroll box; its widget holds the sections.
+    QScrollArea* ProtocolsScrollBox = nullptr;
+    QWidget* ProtocolsScrollContents = nullptr;
+    QWidget* ButtonPanel = nullptr;
+    QLabel* OperationLabel = nullptr;
+    QPushButton* CloseButton = nullptr;
+    QPushButton* HelpButton = nullptr;
+    QPushButton* PointerOKButton = nullptr;
+    QPushButton* PointerCancelButton = nullptr;
+    QPushButton* ProtOKButton = nullptr;
+    QPushButton* ProtCancelButton = nullptr;
+
+    // Pop-ups: the date picker of the pointer page, the symbol chart and label preview of the
+    // protocols page.
+    TQELCalendar* Calendar = nullptr;
+    TQELSymbols* SymbolsChart = nullptr;
+    TQELDataTypePreview* LabelPreview = nullptr;
+
+    // Pointer page.
+    QLabel* PointerLabel = nullptr;
+    QComboBox* PointerComboBox = nullptr;
+    int PointerComboBoxTag = 0; // 0 browsing, 1 creating, 2 modifying, 3 renaming
+    QPushButton* NewPButton = nullptr;
+    QPushButton* ModifyPButton = nullptr;
+    QPushButton* RenamePButton = nullptr;
+    QPushButton* DeletePButton = nullptr;
+    QLabel* PLocationLabel = nullptr;
+    QLineEdit* PLocationEdit = nullptr;
+    QPushButton* PointerBrowseButton = nullptr;
+    QLabel* PExtensionLabel = nullptr;
+    QLineEdit* PExtensionEdit = nullptr;
+    QLabel* PNameLabel = nullptr;
+    QLineEdit* PNameEdit = nullptr;
+    QCheckBox* FileModCB = nullptr;
+    QRadioButton* DaysRB = nullptr;
+    TQELSpinEdit* DaysSpinEdit = nullptr;
+    QLabel* DaysLabel = nullptr;
+    QRadioButton* RangeRB = nullptr;
+    QLabel* FromDatePanel = nullptr;
+    QToolButton* FromBB = nullptr;
+    QLabel* AndLabel = nullptr;
+    QLabel* ToDatePanel = nullptr;
+    QToolButton* ToBB = nullptr;
+    QPushButton* StartButton = nullptr;
+    int StartButtonTag = 0; // 1: closed by "&Start Processing"
+
+    // History page.
+    QCheckBox* LogCheckBox = nullptr;
+    QCheckBox* ClearLogCheckBox = nullptr;
+    QCheckBox* MinimizeCheckBox = nullptr;
+    QPushButton* ViewLogButton = nullptr;
+    QGroupBox* TrimLogGroupBox = nullptr;
+    QRadioButton* DeleteRB = nullptr;
+    QRadioButton* RetainRunsRB = nullptr;
+    TQELSpinEdit* RetainRunsSpinEdit = nullptr;
+    QLabel* RetainRunsLabel = nullptr;
+    QRadioButton* RetainDaysRB = nullptr;
+    TQELSpinEdit* RetainDaysSpinEdit = nullptr;
+    QLabel* RetainDaysLabel = nullptr;
+    QPushButton* TrimLogButton = nullptr;
+    QCheckBox* RetainCheckBox = nullptr;
+
+    // Frame methods.
+    void FormActivate();
+    void FormPaint();
+    void FormCentre();
+    void SetButtons(int Index);
+    void KeyError();
+    bool AutoDataPageControlChanging();
+    void AutoDataPageControlChange();
+    void HelpButtonClick();
+    // Scrolling of the protocols page; true when the key or wheel step was used.
+    bool FormKeyDown(QKeyEvent* Event);
+    bool FormMouseWheel(int Delta);
+
+    // Pointer page.
+    bool PointerCanExit(QWidget* Sender, QWidget* Next);
+    void UpdatePointerControls();
+    void DisableDateControls();
+    void UpdateDateControls();
+    void UpdatePDisplay();
+    void ConstructPointerList();
+    void PointerComboBoxChange();
+    void NewPButtonClick();
+    void ModifyPButtonClick();
+    void RenamePButtonClick();
+    void DeletePButtonClick();
+    void PointerBrowseButtonClick();
+    void PExtensionEditChange();
+    void PNameEditChange();
+    bool ADIChanged() const;
+    void PointerOKButtonClick();
+    void PointerCancelButtonClick();
+    void FileModCBClick();
+    void DaysRBClick();
+    void FromBBClick(QToolButton* Sender);
+    void RetainRunsSpinEditExit(TQELSpinEdit* Sender);
+    void StartButtonClick();
+    // The opener's steps 3 and 4: the history page from AutoDataHistory, the pointer list.
+    void FillHistoryPage(const TAutoDataHistory& History);
+    void FillPointerPage();
+
+    // History page.
+    void DeleteRBClick();
+    // Empty on success, else the message to show.
+    QString ReadLogFile(QStringList& Lines);
+    void ViewLogButtonClick();
+    void TrimLogButtonClick();
+
+    void SetFromDatePanel(const QString& Text) override;
+    void SetToDatePanel(const QString& Text) override;
+
+    // ---- Protocols page (bodies in QELDataBatchProtocols.cpp) -----------------------------
+    // Builds the page's sections inside ProtocolsScrollContents (creation).
+    void CreateProtocolsPage();
+    // The opener's step 5: default protocol, list, first protocol, controls, display.
+    void FillProtocolsPage();
+    void ConstructProtocolsList();
+    void UpdateProtocolsControls();
+    void UpdateProtDisplay();
+    void ProtOKButtonClick();
+    void ProtCancelButtonClick();
+    bool ProtocolsCanExit(QWidget* Sender, QWidget* Next);
+    // A new decimal separator rewrites the page's number texts.
+    void UpdateDecimal();
+    // Steps 3 and 4 of the activation: the symbol chart and label preview; true ends the
+    // activation handler.
+    bool ProtocolsPopupsActivate();
+    // The system settings changed: UpdateSummary of the open protocol display, designer and
+    // preview windows; their FormPaint after a resize of the main window.
+    void UpdateDisplayWindows();
+    void PaintDisplayWindows();
+    // ---- end of the protocols page block -------------------------------------------------
+
+    // The deletion query with its "&Suppress this message for rest of session" box; true on Yes.
+    // Suppress receives the box's state whatever the answer.
+    bool DeletionQuery(const QString& Text, int HelpTopic, int DlgTag, bool& Suppress);
+
+    // The short date format changed: the two date captions are read in the old format and shown
+    // in the new one.
+    void ConvertDateCaptions(const QString& OldFormat, QChar OldSeparator);
+
+    // Close: hides the pop-ups first.
+    void reject() override;
+
+    QString FromDateText() const;
+    QString ToDateText() const;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    bool event(QEvent* Event) override;
+
+private:
+    void CreateFrame();
+    void CreatePointerPage();
+    void CreateHistoryPage();
+    void StartEdit(int Kind);
+    bool StorePointer(const QString& Name, bool DeleteOld, const QString& OldName);
+    void FocusEnd(QLineEdit* Edit);
+    void ShowError(const QString& Text);
+    void ShowInfo(const QString& Text);
+    bool DatePanelDate(const QLabel* Panel, QDate& Date) const;
+    int CurrentPage() const;
+    int FLastPage = 0;
+    int FButtonsIndex = 1;
+};
+
+// The deletion queries' suppress state lasts until the program ends.
+extern bool SuppressPointerDeleteQuery;
+extern bool SuppressProtocolDeleteQuery;
+void ResetDataBatchState();
+
+// The open automation window; nullptr when it is closed.
+extern TQELDataBatch* QELDataBatch;
