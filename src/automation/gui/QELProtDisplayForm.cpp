@@ -111,7 +111,7 @@ void TQELProtDisplay::BuildControls()
     layout->setSpacing(0);
     PDispScrollBox = new QScrollArea(this);
     PDispScrollBox->setObjectName(QStringLiteral("PDispScrollBox"));
-    PDispScrollBox->setWidgetResizable(false);
+    PDispScrollBox->setWidgetResizable(true);
     PDispScrollBox->setFrameShape(QFrame::NoFrame);
     PDispScrollBox->setFocusPolicy(Qt::NoFocus);
     qel::SetHelpContext(PDispScrollBox, TextAreaHelp);
@@ -279,8 +279,8 @@ void TQELProtDisplay::BuildSummary(int Mode)
     indent.setLeftMargin(0);
     all.mergeBlockFormat(indent);
     edit->setTextCursor(QTextCursor(doc));
-    const int viewWidth = PDispScrollBox->viewport()->width();
-    edit->setFixedSize(std::max(TextWid, viewWidth), std::max(int(lines.size()) * TextHgt, 1));
+    doc->setTextWidth(-1);
+    edit->setMinimumSize(TextWid, std::max(int(doc->size().height()) + 2, int(lines.size()) * TextHgt));
     PDispScrollBox->verticalScrollBar()->setValue(0);
 }
 
