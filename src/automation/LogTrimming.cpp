@@ -28,8 +28,8 @@ int MonthOf(const QString& text, const QLocale& locale)
         return name;
     };
     for (int m = 1; m <= 12; ++m) {
-        for (const QString& name :
-            {locale.monthName(m, QLocale::ShortFormat), locale.standaloneMonthName(m, QLocale::ShortFormat)}) {
+        for (const QString& name : { locale.monthName(m, QLocale::ShortFormat),
+                 locale.standaloneMonthName(m, QLocale::ShortFormat) }) {
             if (!name.isEmpty() && (text == name || bare(text) == bare(name)))
                 return m;
         }
@@ -127,7 +127,8 @@ QStringList TrimLogByRuns(const QStringList& lines, int n)
     return kept;
 }
 
-bool TrimLogByDays(const QStringList& lines, int n, const QDate& today, QStringList& kept, const QLocale& locale)
+bool TrimLogByDays(
+    const QStringList& lines, int n, const QDate& today, QStringList& kept, const QLocale& locale)
 {
     kept.clear();
     const QDate limit = today.addDays(1 - qint64(n));

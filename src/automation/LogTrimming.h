@@ -29,7 +29,8 @@ namespace qel {
 
 // Reads the log into lines, reloading while it gives no line for at most 5 seconds; `letThrough`
 // runs before each reload and returns false to stop. Returns the message to show, empty on success.
-QString ReadAutoLog(const QString& fileName, QStringList& lines, const std::function<bool()>& letThrough = {});
+QString ReadAutoLog(
+    const QString& fileName, QStringList& lines, const std::function<bool()>& letThrough = {});
 
 // A run's heading: one blank, then the phrase (a path elsewhere in a record never counts).
 bool IsLogHeading(const QString& line);

@@ -185,6 +185,11 @@ public:
     void SSTempClick();
     qel::TemplatesWindowSetup TemplatesSetup(bool graphMode);
 
+    // The automated-processing command of either mode, and the graph window's template put back
+    // into the working template afterwards.
+    void RunDataBatch(bool graphMode);
+    void RecoverTemplate();
+
 public slots:
     void CheckForFileorPointer(const QString& handedOver);
 #define QEL_DECLARE_COMMAND(name) void name();

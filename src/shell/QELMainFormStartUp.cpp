@@ -1,5 +1,6 @@
 // The main window's part of start-up: everything it owns and every settings group it reads,
 // the mode and first document, and the system-settings watch.
+#include "automation/gui/QELDataBatchForm.h"
 #include "shell/QELMainForm.h"
 #include "templates/gui/TemplatesOpening.h"
 
@@ -168,6 +169,10 @@ void TQELMain::CheckSystemSettings()
             QELGraph->CheckFormSize();
         LocaleChars[1] = now;
         emit decimalSeparatorChanged(old, now);
+        if (QELDataBatch) {
+            QELDataBatch->UpdateDecimal();
+            QELDataBatch->UpdateDisplayWindows();
+        }
     }
     // The graph window fits itself again (it redraws only when something changed).
     if (QELGraph && QELGraph->Tag() != 0)
@@ -177,6 +182,8 @@ void TQELMain::CheckSystemSettings()
         QELQVFPlot->CheckFormSize();
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
+        if (QELDataBatch)
+            QELDataBatch->ConvertDateCaptions(LocaleShortDate, LocaleChars[2]);
         LocaleChars[2] = SystemDateSeparator();
         qel::SetDateSeparator(LocaleChars[2]);
         LocaleShortDate = shortDate;
@@ -210,6 +217,8 @@ void TQELMain::FormResize()
         QELDetailSum->FormPaint();
     if (QELNotesEdit)
         QELNotesEdit->FormPaint();
+    if (QELDataBatch)
+        QELDataBatch->PaintDisplayWindows();
 }
 
 void TQELMain::OpenStartDocument(const QString& startArgument)

@@ -8,8 +8,8 @@ void ShowAutoLogLines(QWidget* owner, const QStringList& lines, const TProtDispl
 {
     Q_UNUSED(lines);
     Q_UNUSED(display);
-    ShowMessage(MessageIcon::Information, QStringLiteral("The auto-processing log window is not available yet."),
-        QMessageBox::Ok, owner);
+    ShowMessage(MessageIcon::Information,
+        QStringLiteral("The auto-processing log window is not available yet."), QMessageBox::Ok, owner);
 }
 
 } // namespace qel

@@ -50,10 +50,10 @@ namespace {
 
 const QString InvalidCharacters = QStringLiteral("\t \"*./:<>?\\^|");
 
-const QStringList ReservedExtensions = {QStringLiteral("KXR"), QStringLiteral("HLP"), QStringLiteral("KXD"),
-    QStringLiteral("KXS"), QStringLiteral("KXT"), QStringLiteral("KXG"), QStringLiteral("USR"),
-    QStringLiteral("FTS"), QStringLiteral("DPL"), QStringLiteral("DPC"), QStringLiteral("DLL"),
-    QStringLiteral("EXE")};
+const QStringList ReservedExtensions
+    = { QStringLiteral("KXR"), QStringLiteral("HLP"), QStringLiteral("KXD"), QStringLiteral("KXS"),
+          QStringLiteral("KXT"), QStringLiteral("KXG"), QStringLiteral("USR"), QStringLiteral("FTS"),
+          QStringLiteral("DPL"), QStringLiteral("DPC"), QStringLiteral("DLL"), QStringLiteral("EXE") };
 
 QString WithoutInvalid(const QString& text)
 {
@@ -90,7 +90,12 @@ QLabel* MakeDatePanel(QWidget* parent)
 // Pauses the window's drawing while its controls change.
 class FrozenWindow {
 public:
-    explicit FrozenWindow(QWidget* w) : m_w(w), m_was(w->updatesEnabled()) { w->setUpdatesEnabled(false); }
+    explicit FrozenWindow(QWidget* w)
+        : m_w(w)
+        , m_was(w->updatesEnabled())
+    {
+        w->setUpdatesEnabled(false);
+    }
     ~FrozenWindow() { m_w->setUpdatesEnabled(m_was); }
 
 private:
@@ -101,7 +106,8 @@ private:
 // The window disabled and the hourglass shown while it stores.
 class BusyBatch {
 public:
-    explicit BusyBatch(QWidget* w) : m_w(w)
+    explicit BusyBatch(QWidget* w)
+        : m_w(w)
     {
         w->setEnabled(false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -118,7 +124,9 @@ private:
 
 } // namespace
 
-TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup) : QDialog(Parent), FSetup(std::move(Setup))
+TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
+    : QDialog(Parent)
+    , FSetup(std::move(Setup))
 {
     setWindowTitle(QStringLiteral(" Automated data processing"));
     setObjectName(QStringLiteral("QELDataBatch"));
@@ -194,7 +202,8 @@ void TQELDataBatch::CreateFrame()
     PointerCancelButton = new QPushButton(QStringLiteral("&Cancel"), ButtonPanel);
     ProtOKButton = new QPushButton(QStringLiteral("&OK"), ButtonPanel);
     ProtCancelButton = new QPushButton(QStringLiteral("&Cancel"), ButtonPanel);
-    for (QPushButton* b : {CloseButton, HelpButton, PointerOKButton, PointerCancelButton, ProtOKButton, ProtCancelButton}) {
+    for (QPushButton* b :
+        { CloseButton, HelpButton, PointerOKButton, PointerCancelButton, ProtOKButton, ProtCancelButton }) {
         b->setAutoDefault(false);
         b->resize(88, 28);
     }
@@ -230,7 +239,7 @@ void TQELDataBatch::CreatePointerPage()
     auto* listRow = new QHBoxLayout;
     listRow->addWidget(PointerLabel);
     listRow->addWidget(PointerComboBox, 1);
-    for (QPushButton* b : {NewPButton, ModifyPButton, RenamePButton, DeletePButton}) {
+    for (QPushButton* b : { NewPButton, ModifyPButton, RenamePButton, DeletePButton }) {
         b->setAutoDefault(false);
         listRow->addWidget(b);
     }
@@ -283,7 +292,7 @@ void TQELDataBatch::CreatePointerPage()
     ToDatePanel = MakeDatePanel(dates);
     FromBB = new QToolButton;
     ToBB = new QToolButton;
-    for (QToolButton* b : {FromBB, ToBB}) {
+    for (QToolButton* b : { FromBB, ToBB }) {
         b->setArrowType(Qt::DownArrow);
         b->setToolTip(QStringLiteral("Calendar"));
     }
@@ -329,11 +338,13 @@ void TQELDataBatch::CreatePointerPage()
     connect(FromBB, &QToolButton::clicked, this, [this] { FromBBClick(FromBB); });
     connect(ToBB, &QToolButton::clicked, this, [this] { FromBBClick(ToBB); });
     connect(StartButton, &QPushButton::clicked, this, &TQELDataBatch::StartButtonClick);
-    for (QWidget* w : {static_cast<QWidget*>(PExtensionEdit), static_cast<QWidget*>(PNameEdit),
-             static_cast<QWidget*>(DaysSpinEdit), static_cast<QWidget*>(FromBB), static_cast<QWidget*>(ToBB)})
+    for (QWidget* w :
+        { static_cast<QWidget*>(PExtensionEdit), static_cast<QWidget*>(PNameEdit),
+            static_cast<QWidget*>(DaysSpinEdit), static_cast<QWidget*>(FromBB), static_cast<QWidget*>(ToBB) })
         w->installEventFilter(this);
-    connect(DaysSpinEdit, &QLineEdit::editingFinished, this, [this] { RetainRunsSpinEditExit(DaysSpinEdit); });
-    for (QLineEdit* e : {PLocationEdit, PExtensionEdit, PNameEdit})
+    connect(
+        DaysSpinEdit, &QLineEdit::editingFinished, this, [this] { RetainRunsSpinEditExit(DaysSpinEdit); });
+    for (QLineEdit* e : { PLocationEdit, PExtensionEdit, PNameEdit })
         SetTabStop(e, false);
 }
 
@@ -359,8 +370,8 @@ void TQELDataBatch::FormPaint()
 
 void TQELDataBatch::SetButtons(int Index)
 {
-    static const char* const captions[] = {"", "", "Creating Pointer", "Modifying Pointer", "Renaming Pointer",
-        "Creating Protocol", "Modifying Protocol", "Renaming Protocol"};
+    static const char* const captions[] = { "", "", "Creating Pointer", "Modifying Pointer",
+        "Renaming Pointer", "Creating Protocol", "Modifying Protocol", "Renaming Protocol" };
     const int c = ButtonPanel->width() / 2;
     const int hw = HelpButton->width();
     const int g = hw / 6;
@@ -410,7 +421,7 @@ bool TQELDataBatch::AutoDataPageControlChanging()
 
 void TQELDataBatch::AutoDataPageControlChange()
 {
-    static const int contexts[] = {3180, 3226, 3450};
+    static const int contexts[] = { 3180, 3226, 3450 };
     const int page = CurrentPage();
     qel::SetHelpContext(HelpButton, contexts[std::clamp(page, 0, 2)]);
 }
@@ -428,7 +439,7 @@ void TQELDataBatch::HelpButtonClick()
         SymbolsChart->Tag = 0;
     else if (LabelPreview && LabelPreview->Tag == 1)
         LabelPreview->Tag = 0;
-    static const int topics[] = {3140, 3200, 3250};
+    static const int topics[] = { 3140, 3200, 3250 };
     const int topic = topics[std::clamp(CurrentPage(), 0, 2)];
     if (FSetup.ShowHelp)
         FSetup.ShowHelp(topic);
@@ -466,15 +477,28 @@ bool TQELDataBatch::FormKeyDown(QKeyEvent* Event)
         const int pos = bar->value();
         int next = -1;
         switch (Event->key()) {
-        case Qt::Key_PageUp: next = std::max(0, pos - ProtocolsScrollBox->viewport()->height()); break;
-        case Qt::Key_PageDown: next = std::min(range, pos + ProtocolsScrollBox->viewport()->height()); break;
-        case Qt::Key_Home: next = 0; break;
-        case Qt::Key_End: next = range; break;
+        case Qt::Key_PageUp:
+            next = std::max(0, pos - ProtocolsScrollBox->viewport()->height());
+            break;
+        case Qt::Key_PageDown:
+            next = std::min(range, pos + ProtocolsScrollBox->viewport()->height());
+            break;
+        case Qt::Key_Home:
+            next = 0;
+            break;
+        case Qt::Key_End:
+            next = range;
+            break;
         case Qt::Key_Left:
-        case Qt::Key_Up: next = std::max(0, pos - range / 50); break;
+        case Qt::Key_Up:
+            next = std::max(0, pos - range / 50);
+            break;
         case Qt::Key_Right:
-        case Qt::Key_Down: next = std::min(range, pos + range / 50); break;
-        default: break;
+        case Qt::Key_Down:
+            next = std::min(range, pos + range / 50);
+            break;
+        default:
+            break;
         }
         if (next >= 0) {
             if (auto* combo = qobject_cast<QComboBox*>(focusWidget()))
@@ -494,7 +518,8 @@ bool TQELDataBatch::FormMouseWheel(int Delta)
         combo->hidePopup();
     QScrollBar* bar = ProtocolsScrollBox->verticalScrollBar();
     const int step = bar->maximum() / 20;
-    bar->setValue(Delta < 0 ? std::min(bar->maximum(), bar->value() + step) : std::max(0, bar->value() - step));
+    bar->setValue(
+        Delta < 0 ? std::min(bar->maximum(), bar->value() + step) : std::max(0, bar->value() - step));
     return true;
 }
 
@@ -552,9 +577,9 @@ bool TQELDataBatch::event(QEvent* Event)
 bool TQELDataBatch::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == ButtonPanel && Event->type() == QEvent::Resize) {
-        SetButtons(!CloseButton->isHidden() ? 1 : OperationLabel->text().endsWith(QLatin1String("Pointer"))
-                ? PointerComboBoxTag + 1
-                : 5);
+        SetButtons(!CloseButton->isHidden()                                 ? 1
+                : OperationLabel->text().endsWith(QLatin1String("Pointer")) ? PointerComboBoxTag + 1
+                                                                            : 5);
         return false;
     }
     if (Event->type() == QEvent::Wheel) {
@@ -565,7 +590,7 @@ bool TQELDataBatch::eventFilter(QObject* Watched, QEvent* Event)
     if (Event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(Event);
         if (key->key() == Qt::Key_Escape) {
-            for (TQELSpinEdit* s : {DaysSpinEdit, RetainRunsSpinEdit, RetainDaysSpinEdit}) {
+            for (TQELSpinEdit* s : { DaysSpinEdit, RetainRunsSpinEdit, RetainDaysSpinEdit }) {
                 if (Watched == s) {
                     RetainRunsSpinEditExit(s);
                     reject();
@@ -578,8 +603,9 @@ bool TQELDataBatch::eventFilter(QObject* Watched, QEvent* Event)
             const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
             for (QChar c : text) {
                 const bool control = c.unicode() < 32 && c != QChar(8) && !shortcut
-                    && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Tab
-                    && key->key() != Qt::Key_Escape && key->key() != Qt::Key_Backtab;
+                    && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter
+                    && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Escape
+                    && key->key() != Qt::Key_Backtab;
                 if (control || (c != QLatin1Char('\t') && InvalidCharacters.contains(c))) {
                     KeyError();
                     return true;
@@ -628,8 +654,9 @@ bool TQELDataBatch::DeletionQuery(const QString& Text, int HelpTopic, int DlgTag
     QPalette pal = DlgCheckBox->palette();
     pal.setColor(QPalette::WindowText, Qt::blue);
     DlgCheckBox->setPalette(pal);
-    DlgCheckBox->setMinimumWidth(
-        int(1.1 * DlgCheckBox->fontMetrics().horizontalAdvance(QStringLiteral("Suppress this message for rest of session"))));
+    DlgCheckBox->setMinimumWidth(int(1.1
+        * DlgCheckBox->fontMetrics().horizontalAdvance(
+            QStringLiteral("Suppress this message for rest of session"))));
     box.setCheckBox(DlgCheckBox);
     box.setDefaultButton(QMessageBox::Yes);
     if (FSetup.BeepOnWarning)
@@ -660,11 +687,11 @@ void TQELDataBatch::UpdatePointerControls()
     ModifyPButton->setEnabled(any);
     RenamePButton->setEnabled(any);
     DeletePButton->setEnabled(any);
-    for (QLineEdit* e : {PLocationEdit, PExtensionEdit, PNameEdit}) {
+    for (QLineEdit* e : { PLocationEdit, PExtensionEdit, PNameEdit }) {
         e->setEnabled(true);
         SetTabStop(e, false);
     }
-    for (QLabel* l : {PLocationLabel, PExtensionLabel, PNameLabel})
+    for (QLabel* l : { PLocationLabel, PExtensionLabel, PNameLabel })
         l->setEnabled(true);
     PointerBrowseButton->setEnabled(false);
     SetButtons(1);
@@ -682,10 +709,10 @@ void TQELDataBatch::UpdatePointerControls()
 
 void TQELDataBatch::DisableDateControls()
 {
-    for (QWidget* w : {static_cast<QWidget*>(DaysRB), static_cast<QWidget*>(RangeRB),
-             static_cast<QWidget*>(DaysSpinEdit), static_cast<QWidget*>(DaysLabel), static_cast<QWidget*>(FromBB),
-             static_cast<QWidget*>(ToBB), static_cast<QWidget*>(AndLabel), static_cast<QWidget*>(FromDatePanel),
-             static_cast<QWidget*>(ToDatePanel)})
+    for (QWidget* w : { static_cast<QWidget*>(DaysRB), static_cast<QWidget*>(RangeRB),
+             static_cast<QWidget*>(DaysSpinEdit), static_cast<QWidget*>(DaysLabel),
+             static_cast<QWidget*>(FromBB), static_cast<QWidget*>(ToBB), static_cast<QWidget*>(AndLabel),
+             static_cast<QWidget*>(FromDatePanel), static_cast<QWidget*>(ToDatePanel) })
         w->setEnabled(false);
 }
 
@@ -700,8 +727,9 @@ void TQELDataBatch::UpdateDateControls()
     const bool days = DaysRB->isChecked();
     DaysSpinEdit->setEnabled(days);
     DaysLabel->setEnabled(days);
-    for (QWidget* w : {static_cast<QWidget*>(FromBB), static_cast<QWidget*>(ToBB), static_cast<QWidget*>(AndLabel),
-             static_cast<QWidget*>(FromDatePanel), static_cast<QWidget*>(ToDatePanel)})
+    for (QWidget* w :
+        { static_cast<QWidget*>(FromBB), static_cast<QWidget*>(ToBB), static_cast<QWidget*>(AndLabel),
+            static_cast<QWidget*>(FromDatePanel), static_cast<QWidget*>(ToDatePanel) })
         w->setEnabled(!days);
     if (days)
         DaysSpinEdit->setFocus();
@@ -757,7 +785,9 @@ void TQELDataBatch::FillHistoryPage(const TAutoDataHistory& History)
     MinimizeCheckBox->setChecked(History.MinimizeProg);
     RetainRunsSpinEdit->SetValue(RetainRunsSpinEdit->ClampValue(History.TrimRunsValue));
     RetainDaysSpinEdit->SetValue(RetainDaysSpinEdit->ClampValue(History.TrimDaysValue));
-    QRadioButton* rb = History.TrimStatus == 2 ? RetainRunsRB : History.TrimStatus == 3 ? RetainDaysRB : DeleteRB;
+    QRadioButton* rb = History.TrimStatus == 2 ? RetainRunsRB
+        : History.TrimStatus == 3              ? RetainDaysRB
+                                               : DeleteRB;
     rb->setChecked(true);
     DeleteRBClick();
 }
@@ -780,8 +810,8 @@ void TQELDataBatch::StartEdit(int Kind)
     if (PointerComboBoxTag == 0) {
         FrozenWindow frozen(this);
         PointerComboBoxTag = Kind;
-        for (QWidget* w : {static_cast<QWidget*>(FileModCB), static_cast<QWidget*>(StartButton),
-                 static_cast<QWidget*>(PointerLabel), static_cast<QWidget*>(PointerComboBox)})
+        for (QWidget* w : { static_cast<QWidget*>(FileModCB), static_cast<QWidget*>(StartButton),
+                 static_cast<QWidget*>(PointerLabel), static_cast<QWidget*>(PointerComboBox) })
             w->setEnabled(false);
         DisableDateControls();
         NewPButton->setEnabled(Kind == 1);
@@ -796,7 +826,7 @@ void TQELDataBatch::StartEdit(int Kind)
                 const QSignalBlocker block(PointerComboBox);
                 PointerComboBox->setCurrentIndex(-1);
             }
-            for (QLineEdit* e : {PLocationEdit, PExtensionEdit, PNameEdit})
+            for (QLineEdit* e : { PLocationEdit, PExtensionEdit, PNameEdit })
                 SetTabStop(e, true);
             PointerBrowseButton->setEnabled(true);
             const QSignalBlocker a(PExtensionEdit);
@@ -811,9 +841,9 @@ void TQELDataBatch::StartEdit(int Kind)
             SetTabStop(PExtensionEdit, true);
             PointerBrowseButton->setEnabled(true);
         } else {
-            for (QWidget* w : {static_cast<QWidget*>(PLocationLabel), static_cast<QWidget*>(PExtensionLabel),
+            for (QWidget* w : { static_cast<QWidget*>(PLocationLabel), static_cast<QWidget*>(PExtensionLabel),
                      static_cast<QWidget*>(PLocationEdit), static_cast<QWidget*>(PExtensionEdit),
-                     static_cast<QWidget*>(PointerBrowseButton)})
+                     static_cast<QWidget*>(PointerBrowseButton) })
                 w->setEnabled(false);
             SetTabStop(PNameEdit, true);
         }
@@ -842,8 +872,8 @@ void TQELDataBatch::DeletePButtonClick()
     DeletePButton->setFocus();
     bool confirmed = SuppressPointerDeleteQuery;
     if (!confirmed) {
-        confirmed = DeletionQuery(QStringLiteral("Please confirm the deletion of pointer;\r\r\"") + PendingPointer
-                + QLatin1Char('"'),
+        confirmed = DeletionQuery(QStringLiteral("Please confirm the deletion of pointer;\r\r\"")
+                + PendingPointer + QLatin1Char('"'),
             3182, 1, SuppressPointerDeleteQuery);
     }
     if (confirmed) {
@@ -884,8 +914,9 @@ void TQELDataBatch::PExtensionEditChange()
         const QSignalBlocker block(PExtensionEdit);
         PExtensionEdit->setText(cleaned);
     }
-    ShowError(QStringLiteral("One or more invalid characters (\\ : / * ? \" < > | . ^ Tab and Space) was inserted "
-                             "into the file extension and will be removed."));
+    ShowError(
+        QStringLiteral("One or more invalid characters (\\ : / * ? \" < > | . ^ Tab and Space) was inserted "
+                       "into the file extension and will be removed."));
 }
 
 void TQELDataBatch::PNameEditChange()
@@ -897,8 +928,9 @@ void TQELDataBatch::PNameEditChange()
         const QSignalBlocker block(PNameEdit);
         PNameEdit->setText(cleaned);
     }
-    ShowError(QStringLiteral("One or more invalid characters (\\ : / * ? \" < > | . ^ Tab and Space) was inserted "
-                             "into the pointer name and will be removed."));
+    ShowError(
+        QStringLiteral("One or more invalid characters (\\ : / * ? \" < > | . ^ Tab and Space) was inserted "
+                       "into the pointer name and will be removed."));
 }
 
 bool TQELDataBatch::ADIChanged() const
@@ -941,25 +973,29 @@ void TQELDataBatch::PointerOKButtonClick()
         return refuse(QStringLiteral("Please specify the input file location."), PLocationEdit);
     if (kind != 3 && ReservedExtensions.contains(extension.toUpper()))
         return refuse(QStringLiteral("The specified file extension \"") + extension
-                + QStringLiteral("\" is a reserved extension and cannot be used.  Specify an alternative extension."),
+                + QStringLiteral(
+                    "\" is a reserved extension and cannot be used.  Specify an alternative extension."),
             PExtensionEdit);
     if (kind != 2 && name.isEmpty())
         return refuse(QStringLiteral("Please enter a name for this pointer."), PNameEdit);
-    const bool sameApartFromCase = kind == 3 && QString::compare(name, PendingPointer, Qt::CaseInsensitive) == 0;
+    const bool sameApartFromCase
+        = kind == 3 && QString::compare(name, PendingPointer, Qt::CaseInsensitive) == 0;
     if (kind != 2 && !sameApartFromCase) {
         for (const QString& n : DataPointerNames) {
             if (QString::compare(n, name, Qt::CaseInsensitive) == 0)
                 return refuse(
-                    QStringLiteral("This pointer name is already in use.  Please specify an alternative name."),
+                    QStringLiteral(
+                        "This pointer name is already in use.  Please specify an alternative name."),
                     PNameEdit);
         }
     }
     if (kind != 3 && !QFileInfo(PLocationEdit->text()).isDir()) {
-        const QString question = QStringLiteral("The directory specified as the input file location does not exist.")
+        const QString question
+            = QStringLiteral("The directory specified as the input file location does not exist.")
             + (kind == 1 ? QStringLiteral("  Do you want to save this new pointer?")
                          : QStringLiteral("  Do you want to save these modifications?"));
-        if (qel::ShowMessage(qel::MessageIcon::Confirmation, question, QMessageBox::Yes | QMessageBox::No, this,
-                FSetup.BeepOnInformation)
+        if (qel::ShowMessage(qel::MessageIcon::Confirmation, question, QMessageBox::Yes | QMessageBox::No,
+                this, FSetup.BeepOnInformation)
             != QMessageBox::Yes) {
             FocusEnd(PLocationEdit);
             return;
@@ -1004,10 +1040,11 @@ void TQELDataBatch::PointerOKButtonClick()
     else
         RenamePButton->setFocus();
     if (!ok) {
-        static const char* const texts[] = {"An error occurred while storing the new pointer.",
+        static const char* const texts[] = { "An error occurred while storing the new pointer.",
             "An error occurred while storing the pointer modifications.",
-            "An error occurred while storing the renamed pointer."};
-        ShowError(QString::fromLatin1(texts[kind - 1]) + QStringLiteral("  Contact the program author if the problem persists."));
+            "An error occurred while storing the renamed pointer." };
+        ShowError(QString::fromLatin1(texts[kind - 1])
+            + QStringLiteral("  Contact the program author if the problem persists."));
     }
 }
 
@@ -1086,7 +1123,7 @@ bool TQELDataBatch::DatePanelDate(const QLabel* Panel, QDate& Date) const
 void TQELDataBatch::ConvertDateCaptions(const QString& OldFormat, QChar OldSeparator)
 {
     const QLocale locale = QLocale::system();
-    for (QLabel* panel : {FromDatePanel, ToDatePanel}) {
+    for (QLabel* panel : { FromDatePanel, ToDatePanel }) {
         const QString text = qel::ConvertMonthNameInDate(panel->text().trimmed(), OldSeparator);
         QString numeric = OldFormat;
         numeric.replace(QRegularExpression(QStringLiteral("M{3,4}")), QStringLiteral("M"));
@@ -1144,8 +1181,9 @@ void TQELDataBatch::StartButtonClick()
             CurrentDataPointer.Date1 = QDateTime();
             CurrentDataPointer.Date2 = QDateTime();
             StartButtonTag = 0;
-            ShowError(QStringLiteral("The file modified date range could not be calculated because the date format "
-                                     "appears to be invalid."));
+            ShowError(
+                QStringLiteral("The file modified date range could not be calculated because the date format "
+                               "appears to be invalid."));
             FromBB->setFocus();
             return;
         }

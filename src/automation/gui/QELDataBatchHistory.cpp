@@ -26,7 +26,8 @@ namespace {
 // The window disabled with the hourglass while the log is read or rewritten.
 class BusyPage {
 public:
-    explicit BusyPage(QWidget* w) : m_w(w)
+    explicit BusyPage(QWidget* w)
+        : m_w(w)
     {
         w->setEnabled(false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -55,9 +56,10 @@ QString LogFilePath()
 void TQELDataBatch::CreateHistoryPage()
 {
     auto* page = new QVBoxLayout(LogFileTabSheet);
-    auto* intro = new QLabel(QStringLiteral("Processing records can be optionally written to a text format Logging "
-                                            "file, QELAuto.Log, located in the program Home directory (")
-        + QDir::toNativeSeparators(ProgramFolder) + QStringLiteral(")."));
+    auto* intro
+        = new QLabel(QStringLiteral("Processing records can be optionally written to a text format Logging "
+                                    "file, QELAuto.Log, located in the program Home directory (")
+            + QDir::toNativeSeparators(ProgramFolder) + QStringLiteral(")."));
     intro->setWordWrap(true);
     page->addWidget(intro);
     LogCheckBox = new QCheckBox(QStringLiteral("&Write processing records to a Log file"));
@@ -82,7 +84,7 @@ void TQELDataBatch::CreateHistoryPage()
     RetainRunsSpinEdit->setObjectName(QStringLiteral("RetainRunsSpinEdit"));
     RetainDaysSpinEdit = new TQELSpinEdit;
     RetainDaysSpinEdit->setObjectName(QStringLiteral("RetainDaysSpinEdit"));
-    for (TQELSpinEdit* s : {RetainRunsSpinEdit, RetainDaysSpinEdit}) {
+    for (TQELSpinEdit* s : { RetainRunsSpinEdit, RetainDaysSpinEdit }) {
         s->SetMinValue(1);
         s->SetMaxValue(999);
         s->setMaxLength(3);
@@ -112,7 +114,7 @@ void TQELDataBatch::CreateHistoryPage()
     connect(LogCheckBox, &QCheckBox::toggled, this, [](bool on) { AutoDataHistory.WriteHist = on; });
     connect(ClearLogCheckBox, &QCheckBox::toggled, this, [](bool on) { AutoDataHistory.ClearLog = on; });
     connect(MinimizeCheckBox, &QCheckBox::toggled, this, [](bool on) { AutoDataHistory.MinimizeProg = on; });
-    for (QRadioButton* rb : {DeleteRB, RetainRunsRB, RetainDaysRB})
+    for (QRadioButton* rb : { DeleteRB, RetainRunsRB, RetainDaysRB })
         connect(rb, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 DeleteRBClick();
@@ -132,7 +134,9 @@ void TQELDataBatch::DeleteRBClick()
     TrimLogButton->setText(status == 1 ? QStringLiteral("Clear &File") : QStringLiteral("Trim &File"));
     qel::SetHelpContext(TrimLogButton, status == 1 ? 3220 : 3222);
     if (Tag == 1)
-        (status == 1 ? static_cast<QWidget*>(DeleteRB) : status == 2 ? RetainRunsSpinEdit : RetainDaysSpinEdit)
+        (status == 1          ? static_cast<QWidget*>(DeleteRB)
+                : status == 2 ? RetainRunsSpinEdit
+                              : RetainDaysSpinEdit)
             ->setFocus();
 }
 
@@ -187,11 +191,17 @@ void TQELDataBatch::TrimLogButtonClick()
             error = qel::ReplaceAutoLog(LogFilePath(), TmpSL);
     }
     switch (error) {
-    case 1: ShowError(QString::fromLatin1(TrimDateErrorText)); break;
-    case 2: ShowError(QString::fromLatin1(TrimOverwriteErrorText)); break;
-    case 3:
-        ShowError(QString::fromLatin1(TrimSaveErrorText) + QDir::toNativeSeparators(LogFilePath()) + QLatin1Char('.'));
+    case 1:
+        ShowError(QString::fromLatin1(TrimDateErrorText));
         break;
-    default: break;
+    case 2:
+        ShowError(QString::fromLatin1(TrimOverwriteErrorText));
+        break;
+    case 3:
+        ShowError(QString::fromLatin1(TrimSaveErrorText) + QDir::toNativeSeparators(LogFilePath())
+            + QLatin1Char('.'));
+        break;
+    default:
+        break;
     }
 }
