@@ -326,7 +326,7 @@ void TQELDataBatch::UpdateProtDisplay()
         XminEdit->setText(TrimTrailingZeros(qel::FormatFixed(minimum, 7)));
         XmaxEdit->setText(TrimTrailingZeros(qel::FormatFixed(maximum, 7)));
         ValidXTickIntervals();
-        if (XTickComboBox->isEnabled())
+        if (XTickComboBox->count() > 1)
             SelectText(XTickComboBox, qel::StoredXTickItem(p));
         XMinVal = minimum;
         XMaxVal = maximum;
@@ -342,7 +342,7 @@ void TQELDataBatch::UpdateProtDisplay()
     SelectText(CVmaxComboBox, QString::number(cvMax));
     GetYTickIntervals();
     YMaxVal = cvMax;
-    if (YTickComboBox->isEnabled())
+    if (YTickComboBox->count() > 1)
         SelectText(YTickComboBox, qel::StoredYTickItem(p));
     // 9. Lines, marks, ranges, SD and variance plots.
     ReplSpinEdit->SetValue(p.ReplAdj);
@@ -844,6 +844,19 @@ void TQELDataBatch::ProtOKButtonClick()
             DelimiterEdit, -1);
         return;
     }
+    // The texts that cannot be stored are refused before anything is written.
+    const TAutoDataProtocol kept = CurrentDataProtocol;
+    if (kind != 3) {
+        MakeADP();
+        const QString message = qel::CheckDataProtocolTexts(CurrentDataProtocol);
+        if (!message.isEmpty()) {
+            CurrentDataProtocol = kept;
+            ShowError(message);
+            DataTypeComboBox->setFocus();
+            return;
+        }
+        CurrentDataProtocol = kept;
+    }
     // 3. Output folders.
     const std::pair<QCheckBox*, QLineEdit*> outputs[]
         = { { QELFileCheckBox, QELLocationEdit }, { ExportCheckBox, ExportLocationEdit },
@@ -881,19 +894,6 @@ void TQELDataBatch::ProtOKButtonClick()
         FocusEnd(ProtNameEdit);
         return;
     }
-    // The texts that cannot be stored are refused before anything is written.
-    const TAutoDataProtocol kept = CurrentDataProtocol;
-    if (kind != 3) {
-        MakeADP();
-        const QString message = qel::CheckDataProtocolTexts(CurrentDataProtocol);
-        if (!message.isEmpty()) {
-            CurrentDataProtocol = kept;
-            ShowError(message);
-            DataTypeComboBox->setFocus();
-            return;
-        }
-        CurrentDataProtocol = kept;
-    }
     // 5. Store: the new entry is written before the old one is deleted.
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -918,7 +918,8 @@ void TQELDataBatch::ProtOKButtonClick()
             CurrentDataProtocol = kept;
         }
     } else if (kind == 3 && name != CurrentProtocolName) {
-        if (addAndWrite() && name.compare(CurrentProtocolName, Qt::CaseInsensitive) != 0)
+        // The scrambled keys of a name in other letter case differ, so the old entry goes too.
+        if (addAndWrite())
             DeleteProtocol(ProgramFolder, QStringLiteral("D"), CurrentProtocolName);
     }
     if (stored) {
