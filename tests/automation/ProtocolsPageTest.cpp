@@ -6,6 +6,8 @@
 #include "grid/gui/QELNumEdit.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "numeric/gui/QELSymbolsForm.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
 #include "platform/AtomicFile.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
@@ -460,6 +462,25 @@ TEST_F(ProtocolsPageTest, DecimalSeparatorChangeRewritesTheNumbers)
         EXPECT_EQ(CurrentDataProtocol.YTickIncr, 125);
         EXPECT_EQ(CurrentDataProtocol.MinVarMult, 70);
     }
+}
+
+TEST_F(ProtocolsPageTest, SymbolsAndPreviewOpenAndCloseFromTheirButtons)
+{
+    auto w = Open();
+    w->show();
+    Create(*w, QStringLiteral("Glucose"), QStringLiteral("P1"));
+    w->PreviewButton->click();
+    EXPECT_TRUE(w->LabelPreview->isVisible());
+    EXPECT_EQ(w->PreviewButton->text(), QStringLiteral("Close"));
+    // Opening the symbol chart closes the preview.
+    w->Symbols2Button->click();
+    EXPECT_FALSE(w->LabelPreview->isVisible());
+    EXPECT_EQ(w->PreviewButton->text(), QStringLiteral("Preview"));
+    EXPECT_TRUE(w->SymbolsChart->isVisible());
+    EXPECT_EQ(w->Symbols2Button->text(), QStringLiteral("Close"));
+    w->Symbols2Button->click();
+    EXPECT_FALSE(w->SymbolsChart->isVisible());
+    EXPECT_EQ(w->Symbols2Button->text(), QStringLiteral("Symbols"));
 }
 
 } // namespace

@@ -424,6 +424,10 @@ public:
     void SetupLogValues();
     void ExtractXValues(TAutoDataProtocol& Protocol);
     void ExtractYValues(TAutoDataProtocol& Protocol);
+    // The symbol chart and label preview of the data type (input section) or the X-axis label
+    // (graph section).
+    void SymbolsButtonClick(QPushButton* Sender);
+    void PreviewButtonClick(QPushButton* Sender);
     // ---- end of the protocols page block -------------------------------------------------
 
     // The deletion query with its "&Suppress this message for rest of session" box; true on Yes.

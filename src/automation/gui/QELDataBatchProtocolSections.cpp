@@ -10,6 +10,9 @@
 #include "grid/gui/QELNumEdit.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "numeric/gui/LabelMarkupDraw.h"
+#include "numeric/gui/QELSymbolsForm.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
 #include "numeric/LabelMarkup.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
@@ -191,10 +194,12 @@ void TQELDataBatch::CreateProtocolsPage()
     DataTypeComboBox->setInsertPolicy(QComboBox::NoInsert);
     DataTypeComboBox->lineEdit()->setMaxLength(40);
     DataTypeComboBox->model()->sort(0);
-    DataTypeComboBox->setMinimumWidth(300);
+    DataTypeComboBox->setMinimumWidth(240);
     SymbolsButton = Named(new QPushButton(QStringLiteral("Symbols"), InputGB), "SymbolsButton");
     PreviewButton = Named(new QPushButton(QStringLiteral("Preview"), InputGB), "PreviewButton");
     in->addWidget(DataTypeComboBox, 1, 0, 1, 2);
+    for (QPushButton* b : { SymbolsButton, PreviewButton })
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     in->addWidget(SymbolsButton, 1, 2);
     in->addWidget(PreviewButton, 1, 3);
     auto* dataGroup = Named(new QGroupBox(QStringLiteral("Input Data "), InputGB), "DataGroupBox");
@@ -354,7 +359,7 @@ void TQELDataBatch::CreateProtocolsPage()
     const auto location = [&](const char* name) {
         auto* e = Named(new QLineEdit(OutputGB), name);
         e->setMaxLength(250);
-        e->setMinimumWidth(320);
+        e->setMinimumWidth(240);
         return e;
     };
     QELLocationEdit = location("QELLocationEdit");
@@ -574,6 +579,10 @@ void TQELDataBatch::CreateProtocolsPage()
     connect(RenameProtButton, &QPushButton::clicked, this, &TQELDataBatch::RenameProtButtonClick);
     connect(DeleteProtButton, &QPushButton::clicked, this, &TQELDataBatch::DeleteProtButtonClick);
     connect(ViewTextButton, &QPushButton::clicked, this, &TQELDataBatch::ViewTextButtonClick);
+    for (QPushButton* b : { SymbolsButton, Symbols2Button })
+        connect(b, &QPushButton::clicked, this, [this, b] { SymbolsButtonClick(b); });
+    for (QPushButton* b : { PreviewButton, Preview2Button })
+        connect(b, &QPushButton::clicked, this, [this, b] { PreviewButtonClick(b); });
     connect(ProtNameEdit, &QLineEdit::textChanged, this, [this] { ProtNameEditChange(); });
     ProtNameEdit->installEventFilter(new ControlHook(this, {}, [this](QKeyEvent* k) {
         const QString t = k->text();
@@ -1143,8 +1152,78 @@ bool TQELDataBatch::ProtocolsCanExit(QWidget*, QWidget* Next)
     return !ProtocolsScrollContents->isAncestorOf(Next);
 }
 
+namespace {
+
+void RestoreCaptions(TQELDataBatch& w, bool symbols)
+{
+    const QString caption = symbols ? QStringLiteral("Symbols") : QStringLiteral("Preview");
+    (symbols ? w.SymbolsButton : w.PreviewButton)->setText(caption);
+    (symbols ? w.Symbols2Button : w.Preview2Button)->setText(caption);
+}
+
+} // namespace
+
+void TQELDataBatch::SymbolsButtonClick(QPushButton* Sender)
+{
+    if (SymbolsChart->isVisible()) {
+        SymbolsChart->Dismiss();
+        RestoreCaptions(*this, true);
+        return;
+    }
+    if (LabelPreview->isVisible()) {
+        LabelPreview->hide();
+        LabelPreview->Tag = 0;
+        RestoreCaptions(*this, false);
+    }
+    const bool input = Sender == SymbolsButton;
+    QWidget* under = input ? static_cast<QWidget*>(DataTypeComboBox) : XLabelEdit;
+    ProtocolsScrollBox->ensureWidgetVisible(input ? static_cast<QWidget*>(InputGB) : GraphsGB, 0, 0);
+    const QPoint below = under->mapTo(this, QPoint(0, under->height() + 4));
+    SymbolsChart->move((width() - SymbolsChart->width()) / 2, below.y());
+    SymbolsChart->show();
+    SymbolsChart->raise();
+    SymbolsChart->Tag = 1;
+    Sender->setText(QStringLiteral("Close"));
+}
+
+void TQELDataBatch::PreviewButtonClick(QPushButton* Sender)
+{
+    if (LabelPreview->isVisible()) {
+        LabelPreview->hide();
+        LabelPreview->Tag = 0;
+        RestoreCaptions(*this, false);
+        return;
+    }
+    if (SymbolsChart->isVisible()) {
+        SymbolsChart->Dismiss();
+        RestoreCaptions(*this, true);
+    }
+    const bool input = Sender == PreviewButton;
+    QWidget* under = input ? static_cast<QWidget*>(DataTypeComboBox) : XLabelEdit;
+    ProtocolsScrollBox->ensureWidgetVisible(input ? static_cast<QWidget*>(InputGB) : GraphsGB, 0, 0);
+    const QString text = ValidateLabelMarkup(input ? DataTypeComboBox->currentText() : XLabelEdit->text());
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(20);
+    int w = 0;
+    int h = 0;
+    // Dark on light yellow.
+    const QImage picture = MeasureMarkupLabel(font, Qt::black, QColor(0xFF, 0xFF, 0x80), text, w, h);
+    LabelPreview->ShowPreview(picture, under);
+    LabelPreview->Tag = 1;
+    Sender->setText(QStringLiteral("Close"));
+}
+
 bool TQELDataBatch::ProtocolsPopupsActivate()
 {
+    if (SymbolsChart && SymbolsChart->isVisible() && !SymbolsChart->isActiveWindow()
+        && SymbolsChart->Tag != 1) {
+        SymbolsChart->Dismiss();
+        RestoreCaptions(*this, true);
+    }
+    if (LabelPreview && LabelPreview->Tag == 2) {
+        LabelPreview->Tag = 0;
+        RestoreCaptions(*this, false);
+    }
     return false;
 }
 
