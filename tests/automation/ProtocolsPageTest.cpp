@@ -31,6 +31,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -481,6 +483,127 @@ TEST_F(ProtocolsPageTest, SymbolsAndPreviewOpenAndCloseFromTheirButtons)
     w->Symbols2Button->click();
     EXPECT_FALSE(w->SymbolsChart->isVisible());
     EXPECT_EQ(w->Symbols2Button->text(), QStringLiteral("Symbols"));
+}
+
+TEST_F(ProtocolsPageTest, InputSectionRules)
+{
+    auto w = Open();
+    w->show();
+    w->NewProtButton->click();
+    // The list file greys the layout controls; raw observations brings back all but the columns.
+    w->ListRadioButton->setChecked(true);
+    for (QWidget* c : std::initializer_list<QWidget*> {
+             w->FirstGroupBox, w->OrientGroupBox, w->SeparatorGroupBox, w->DelimiterGroupBox })
+        EXPECT_FALSE(c->isEnabled());
+    w->RawRadioButton->setChecked(true);
+    EXPECT_TRUE(w->OrientGroupBox->isEnabled());
+    EXPECT_TRUE(w->SeparatorGroupBox->isEnabled());
+    EXPECT_FALSE(w->FirstGroupBox->isEnabled());
+    // Same column twice: the second moves to N and its Mean is disabled.
+    w->SDRadioButton->setChecked(true);
+    w->N1RadioButton->setChecked(true);
+    w->Mean2RadioButton->setChecked(true);
+    w->Mean1RadioButton->setChecked(true);
+    EXPECT_TRUE(w->N2RadioButton->isChecked());
+    EXPECT_FALSE(w->Mean2RadioButton->isEnabled());
+    // Refused characters in the separator and delimiter edits.
+    w->SOtherRadioButton->setChecked(true);
+    w->NamesCheckBox->setChecked(true);
+    w->DOtherRadioButton->setChecked(true);
+    struct KeyRow {
+        const char* name;
+        QLineEdit* edit;
+        char key;
+        bool refused;
+    } keys[] = { { "digit in separator", w->SeparatorEdit, '7', true },
+        { "comma in separator", w->SeparatorEdit, ',', true },
+        { "full stop in separator", w->SeparatorEdit, '.', true },
+        { "apostrophe in separator", w->SeparatorEdit, '\'', true },
+        { "apostrophe in delimiter", w->DelimiterEdit, '\'', true },
+        { "hash in delimiter", w->DelimiterEdit, '#', false },
+        { "the delimiter's character in separator", w->SeparatorEdit, '#', true },
+        { "slash in separator", w->SeparatorEdit, '/', false } };
+    for (const KeyRow& k : keys) {
+        SCOPED_TRACE(k.name);
+        const int beeps = recorder.beeps;
+        k.edit->setFocus();
+        if (!k.refused)
+            k.edit->clear();
+        QTest::keyClicks(k.edit, QString(QLatin1Char(k.key)));
+        EXPECT_EQ(recorder.beeps - beeps, k.refused ? 1 : 0);
+        if (!k.refused) {
+            EXPECT_EQ(k.edit->text(), QString(QLatin1Char(k.key)));
+        }
+    }
+    // Unticking "Import Set Names" greys the delimiter; it is still stored.
+    w->NamesCheckBox->setChecked(false);
+    EXPECT_FALSE(w->DelimiterGroupBox->isEnabled());
+    w->MakeADP();
+    EXPECT_EQ(CurrentDataProtocol.Delimiter, QStringLiteral("#"));
+    EXPECT_EQ(CurrentDataProtocol.Separator, QStringLiteral("/"));
+}
+
+TEST_F(ProtocolsPageTest, EstimationAndOutputSectionRules)
+{
+    auto w = Open();
+    w->show();
+    w->NewProtButton->click();
+    w->SimpleRB->setChecked(true);
+    EXPECT_FALSE(w->EstDefaultButton->isEnabled());
+    w->Power1RB->setChecked(true);
+    w->FlexibleRB->setChecked(true);
+    EXPECT_TRUE(w->EstDefaultButton->isEnabled());
+    w->FactorAList->setCurrentIndex(0);
+    w->FactorCList->setCurrentIndex(5);
+    w->LRRed3List->setCurrentIndex(0);
+    w->Est4CB->setChecked(false);
+    EXPECT_FALSE(w->FactorAList->isEnabled());
+    w->EstDefaultButton->click();
+    EXPECT_EQ(w->FactorAList->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(w->FactorCList->currentText(), QStringLiteral("1.0"));
+    EXPECT_EQ(w->LRRed3List->currentText(), QStringLiteral("10"));
+    EXPECT_TRUE(w->Est4CB->isChecked());
+    EXPECT_TRUE(w->Power1RB->isChecked());
+    // An emptied location gets the default folder back when it is left.
+    w->QELLocationEdit->clear();
+    w->LocationEditExit(w->QELLocationEdit);
+    EXPECT_EQ(w->QELLocationEdit->text(), ProgramFolder + QStringLiteral("Data"));
+    // A pasted name loses its slash and full stop with one message.
+    w->ProtNameEdit->setText(QStringLiteral("a/b.c"));
+    EXPECT_EQ(w->ProtNameEdit->text(), QStringLiteral("abc"));
+    EXPECT_EQ(recorder.requests.size(), 1);
+}
+
+TEST_F(ProtocolsPageTest, CVPlotSectionRules)
+{
+    auto w = Open();
+    w->show();
+    w->NewProtButton->click();
+    w->XAxisLinearRB->click();
+    w->CVUserXCheckBox->click();
+    struct Row {
+        const char* typed;
+        const char* shown;
+    } rows[] = { { "-", "0.0001" }, { "20000000", "10000000" } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        w->XmaxEdit->setText(QString::fromLatin1(r.typed));
+        w->NumberEditExit(w->XmaxEdit);
+        EXPECT_EQ(w->XmaxEdit->text(), QString::fromLatin1(r.shown));
+    }
+    // Back to the calculated default: "User defined" unticked and disabled, no tick choices.
+    w->XAxisCalcRB->click();
+    EXPECT_FALSE(w->CVUserXCheckBox->isChecked());
+    EXPECT_FALSE(w->CVUserXCheckBox->isEnabled());
+    EXPECT_EQ(w->XTickComboBox->count(), 0);
+    // The line, marks and ranges follow their boxes.
+    w->RefLineCheckBox->setChecked(true);
+    w->RefMarksCheckBox->setChecked(true);
+    EXPECT_TRUE(w->RefMark1Edit->isEnabled());
+    w->RefLineCheckBox->setChecked(false);
+    EXPECT_FALSE(w->RefMarksCheckBox->isChecked());
+    EXPECT_FALSE(w->RefMarksCheckBox->isEnabled());
+    EXPECT_FALSE(w->RefMark1Edit->isEnabled());
 }
 
 } // namespace

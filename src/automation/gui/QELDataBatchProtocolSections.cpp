@@ -50,10 +50,12 @@ namespace {
 // a typed key it may refuse.
 class ControlHook : public QObject {
 public:
-    ControlHook(QObject* parent, std::function<void()> onExit, std::function<bool(QKeyEvent*)> onKey = {})
+    ControlHook(QObject* parent, std::function<void()> onExit, std::function<bool(QKeyEvent*)> onKey = {},
+        std::function<void()> onEnter = {})
         : QObject(parent)
         , FExit(std::move(onExit))
         , FKey(std::move(onKey))
+        , FEnter(std::move(onEnter))
     {
     }
 
@@ -62,6 +64,8 @@ protected:
     {
         if (event->type() == QEvent::FocusOut && FExit)
             FExit();
+        else if (event->type() == QEvent::FocusIn && FEnter)
+            FEnter();
         else if (event->type() == QEvent::KeyPress && FKey && FKey(static_cast<QKeyEvent*>(event)))
             return true;
         return QObject::eventFilter(watched, event);
@@ -70,6 +74,7 @@ protected:
 private:
     std::function<void()> FExit;
     std::function<bool(QKeyEvent*)> FKey;
+    std::function<void()> FEnter;
 };
 
 template <typename T> T* Named(T* w, const char* name)
@@ -651,12 +656,11 @@ void TQELDataBatch::CreateProtocolsPage()
         QLineEdit* e = edit;
         const int n = number;
         e->installEventFilter(new ControlHook(
-            this, [this, e] { QTimer::singleShot(0, this, [this, e] { LocationEditExit(e); }); }));
-        e->installEventFilter(new ControlHook(this, {}, [this, n](QKeyEvent*) {
-            OutputBrowseButtonTag = n;
-            OutputBrowseButton->setEnabled(true);
-            return false;
-        }));
+            this, [this, e] { QTimer::singleShot(0, this, [this, e] { LocationEditExit(e); }); }, {},
+            [this, n] {
+                OutputBrowseButtonTag = n;
+                OutputBrowseButton->setEnabled(true);
+            }));
     }
     connect(OutputBrowseButton, &QPushButton::clicked, this, &TQELDataBatch::OutputBrowseButtonClick);
     OutputGB->installEventFilter(new ControlHook(this, [this] { OutputGBExit(); }));
@@ -680,6 +684,10 @@ void TQELDataBatch::CreateProtocolsPage()
             && ProtEditing && !UpdatingProtocol && !DataTypeComboBox->hasFocus())
             XLabelEdit->setText(DataTypeComboBox->currentText().trimmed());
     });
+    ProtNameEdit->installEventFilter(new ControlHook(this, {}, {}, [this] {
+        QScrollBar* bar = ProtocolsScrollBox->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }));
     DataTypeComboBox->installEventFilter(new ControlHook(this, [this] {
         if (ProtEditing && MarkupHasText(DataTypeComboBox->currentText())
             && !MarkupHasText(XLabelEdit->text()))
