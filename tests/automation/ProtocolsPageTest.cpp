@@ -1,6 +1,8 @@
 #include "automation/gui/QELDataBatchForm.h"
 
 #include "automation/AutomationState.h"
+#include "automation/InputSegments.h"
+#include "automation/gui/QELProtDisplayForm.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "grid/gui/QELNumEdit.h"
@@ -604,6 +606,68 @@ TEST_F(ProtocolsPageTest, CVPlotSectionRules)
     EXPECT_FALSE(w->RefMarksCheckBox->isChecked());
     EXPECT_FALSE(w->RefMarksCheckBox->isEnabled());
     EXPECT_FALSE(w->RefMark1Edit->isEnabled());
+}
+
+TEST_F(ProtocolsPageTest, DisplayedSegmentsCarryTheStoredProtocol)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("Glucose"), QStringLiteral("Seg"));
+    w->RawRadioButton->setChecked(true);
+    w->TabRadioButton->setChecked(true);
+    w->SimpleRB->setChecked(true);
+    w->Power1RB->setChecked(true);
+    w->ExponentNumEdit->setText(QStringLiteral("-1.5"));
+    w->XAxisLinearRB->click();
+    w->CVUserXCheckBox->click();
+    w->XminEdit->setText(QStringLiteral("0.5"));
+    w->XmaxEdit->setText(QStringLiteral("100.5"));
+    w->XTickComboBox->setCurrentIndex(w->XTickComboBox->findText(QStringLiteral("4 x 25")));
+    w->CVmaxComboBox->setCurrentIndex(w->CVmaxComboBox->findText(QStringLiteral("50")));
+    w->YTickComboBox->setCurrentIndex(w->YTickComboBox->findText(QStringLiteral("4 x 12.5")));
+    w->RefLineCheckBox->setChecked(true);
+    w->RefLineEdit->setText(QStringLiteral("12.5"));
+    w->SDPlotCheckBox->setChecked(true);
+    w->ProtOKButton->click();
+    ASSERT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('|')).toStdString();
+    const TAutoDataProtocol stored = Stored(QStringLiteral("Seg"));
+    QStringList lines;
+    w->RunProtDisplay = [&lines](QDialog&) { lines = ProtSummaryLines; };
+    w->ViewTextButton->click();
+    ASSERT_FALSE(lines.isEmpty());
+
+    // An input file whose name names no protocol, carrying the lines at its top.
+    TFileNameParts parts;
+    TAutoDataProtocol p;
+    DecodeFileName(QStringLiteral("/in/x.txt"), QString(), {}, {}, ProgramFolder, parts, p);
+    TInputSegments seg;
+    TakeSegmentLines(lines, seg);
+    EXPECT_TRUE(lines.isEmpty());
+    DecodeInputStr(seg.InputStr, p);
+    DecodeEstimationStr(seg.EstimationStr, p);
+    DecodeOutputStr(seg.OutputStr, {}, p);
+    DecodeGraphsStr(seg.GraphsStr, p);
+    DecodeCVPlotStr(seg.CVPlotStr, p);
+    DecodeSDPlotStr(seg.SDPlotStr, p);
+    DecodeVarPlotStr(seg.VarPlotStr, p);
+    EXPECT_EQ(p.DataType, stored.DataType);
+    EXPECT_EQ(p.FileType, QStringLiteral("D"));
+    EXPECT_EQ(p.Separator, QStringLiteral("\t"));
+    EXPECT_FALSE(p.EstimateFlexible);
+    EXPECT_EQ(p.FunctionIndex, 4);
+    EXPECT_EQ(p.PowerIndex, -15000);
+    EXPECT_EQ(p.GraphSpecs, stored.GraphSpecs);
+    EXPECT_EQ(p.XScale, QStringLiteral("Lin"));
+    EXPECT_TRUE(p.CVUserX);
+    const int xs[] = { p.XMinValue, p.XMinScale, p.XNumTicks, p.XTickIncr, p.XTickScale };
+    const int xw[]
+        = { stored.XMinValue, stored.XMinScale, stored.XNumTicks, stored.XTickIncr, stored.XTickScale };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(xs[i], xw[i]) << "X field " << i;
+    EXPECT_EQ(p.YNumTicks, 4);
+    EXPECT_EQ(p.YTickIncr, 125);
+    EXPECT_EQ(p.YTickScale, -1);
+    EXPECT_TRUE(p.PlotRef);
+    EXPECT_DOUBLE_EQ(p.RefLine, 12.5);
 }
 
 } // namespace
