@@ -89,6 +89,7 @@ void TQELMain::RunDataBatch(bool graphMode)
         setup.BeepOnWarning = BeepOnWarning;
         setup.BeepOnInformation = BeepOnInformation;
         setup.DateStyle = DateStyle;
+        setup.ClockHours = ClockHours;
         setup.DataTypeNames = DataTypeList;
         auto window = std::make_unique<TQELDataBatch>(this, setup);
         QELDataBatch = window.get();

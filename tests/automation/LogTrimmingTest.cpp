@@ -24,10 +24,9 @@ QString Heading(const QDate& d, bool nz, const QLocale& locale = QLocale(QLocale
 // The lines of one run in the file.
 QStringList RunLines(const QString& heading, int i)
 {
-    return {QStringLiteral("  "), heading, QStringLiteral(" "),
-        QStringLiteral(" Pointer:  P%1").arg(i),
+    return { QStringLiteral("  "), heading, QStringLiteral(" "), QStringLiteral(" Pointer:  P%1").arg(i),
         QStringLiteral(" 09:05:08    Read Input file #1: /data/Auto-processing run commenced on x/f.txt"),
-        QStringLiteral(" ") + QString(100, '*')};
+        QStringLiteral(" ") + QString(100, '*') };
 }
 
 QStringList Log(const QList<QStringList>& runs)
@@ -56,7 +55,7 @@ TEST(LogTrimming, TrimByRuns)
     QList<QStringList> runs;
     for (int i = 1; i <= 5; ++i)
         runs << RunLines(Heading(Today.addDays(i - 5), true), i);
-    const QStringList preamble = {QStringLiteral(" older text without heading")};
+    const QStringList preamble = { QStringLiteral(" older text without heading") };
     const QStringList log = preamble + Log(runs);
 
     struct Row {
@@ -64,14 +63,14 @@ TEST(LogTrimming, TrimByRuns)
         int n;
         QStringList expected;
     };
-    const QStringList lastThree = QStringList{QStringLiteral(" ")} + runs[2].mid(1) + runs[3] + runs[4];
-    const QStringList lastOne = QStringList{QStringLiteral(" ")} + runs[4].mid(1);
+    const QStringList lastThree = QStringList { QStringLiteral(" ") } + runs[2].mid(1) + runs[3] + runs[4];
+    const QStringList lastOne = QStringList { QStringLiteral(" ") } + runs[4].mid(1);
     const Row rows[] = {
-        {"3 of 5: a blank line and the last three runs", 3, lastThree},
-        {"1 of 5", 1, lastOne},
-        {"5 of 5 keeps the runs but not the text before them", 5,
-            QStringList{QStringLiteral(" ")} + log.mid(2)},
-        {"9 of 5: unchanged, text before the first run kept", 9, log},
+        { "3 of 5: a blank line and the last three runs", 3, lastThree },
+        { "1 of 5", 1, lastOne },
+        { "5 of 5 keeps the runs but not the text before them", 5,
+            QStringList { QStringLiteral(" ") } + log.mid(2) },
+        { "9 of 5: unchanged, text before the first run kept", 9, log },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -87,7 +86,7 @@ TEST(LogTrimming, TrimByDays)
     const QStringList r2 = RunLines(Heading(Today.addDays(-2), false), 2);
     const QStringList r3 = RunLines(Heading(Today.addDays(-1), true), 3);
     const QStringList r4 = RunLines(Heading(Today, false), 4);
-    const QStringList log = Log({r1, r2, r3, r4});
+    const QStringList log = Log({ r1, r2, r3, r4 });
     struct Row {
         const char* name;
         int n;
@@ -95,10 +94,11 @@ TEST(LogTrimming, TrimByDays)
     };
     const QString blank = QStringLiteral(" ");
     const Row rows[] = {
-        {"1 day: today's run", 1, QStringList{blank} + r4.mid(1)},
-        {"2 days: yesterday's too", 2, QStringList{blank} + r3.mid(1) + r4},
-        {"3 days: from the run two days old", 3, QStringList{blank} + r2.mid(1) + r3 + r4},
-        {"5 days: every run, still after a blank line", 5, QStringList{blank} + r1.mid(1) + r2 + r3 + r4},
+        { "1 day: today's run", 1, QStringList { blank } + r4.mid(1) },
+        { "2 days: yesterday's too", 2, QStringList { blank } + r3.mid(1) + r4 },
+        { "3 days: from the run two days old", 3, QStringList { blank } + r2.mid(1) + r3 + r4 },
+        { "5 days: every run, still after a blank line", 5,
+            QStringList { blank } + r1.mid(1) + r2 + r3 + r4 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -106,7 +106,7 @@ TEST(LogTrimming, TrimByDays)
         ASSERT_TRUE(qel::TrimLogByDays(log, row.n, Today, kept, QLocale(QLocale::English)));
         EXPECT_EQ(kept, row.expected);
     }
-    QStringList kept{QStringLiteral("x")};
+    QStringList kept { QStringLiteral("x") };
     const QStringList yesterday = RunLines(Heading(Today.addDays(-1), true), 1);
     ASSERT_TRUE(qel::TrimLogByDays(yesterday, 1, Today, kept, QLocale(QLocale::English)));
     EXPECT_TRUE(kept.isEmpty()) << "every run older than the limit: nothing kept";
@@ -125,11 +125,11 @@ TEST(LogTrimming, TrimByDaysFailures)
         QStringList log;
     };
     const Row rows[] = {
-        {"unknown month", unknownMonth},
-        {"month in other letter case", lowerCase},
-        {"day out of range", badDay},
-        {"no heading", {QStringLiteral(" text")}},
-        {"empty log", {}},
+        { "unknown month", unknownMonth },
+        { "month in other letter case", lowerCase },
+        { "day out of range", badDay },
+        { "no heading", { QStringLiteral(" text") } },
+        { "empty log", {} },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -140,9 +140,10 @@ TEST(LogTrimming, TrimByDaysFailures)
 
 TEST(LogTrimming, LogsWrittenUnderOtherLocales)
 {
-    for (QLocale::Language language : {QLocale::German, QLocale::French, QLocale::Spanish, QLocale::English}) {
+    for (QLocale::Language language :
+        { QLocale::German, QLocale::French, QLocale::Spanish, QLocale::English }) {
         const QLocale locale(language);
-        for (bool nz : {true, false}) {
+        for (bool nz : { true, false }) {
             SCOPED_TRACE(locale.name().toStdString() + (nz ? " NZ" : " USA"));
             // March and December have short names of three letters or more with a full stop.
             const QDate march(2026, 3, 9);
@@ -153,7 +154,7 @@ TEST(LogTrimming, LogsWrittenUnderOtherLocales)
             const QStringList recent = RunLines(Heading(Today.addDays(-1), nz, locale), 2);
             QStringList kept;
             ASSERT_TRUE(qel::TrimLogByDays(older + recent, 2, Today, kept, locale));
-            EXPECT_EQ(kept, QStringList{QStringLiteral(" ")} + recent.mid(1));
+            EXPECT_EQ(kept, QStringList { QStringLiteral(" ") } + recent.mid(1));
         }
     }
 }
@@ -184,7 +185,7 @@ TEST_F(LogFileTest, ReadMessages)
     EXPECT_EQ(qel::ReadAutoLog(log(), lines), QString::fromLatin1(LogEmptyText));
     write(" a\r\n b\r\n");
     EXPECT_EQ(qel::ReadAutoLog(log(), lines), QString());
-    EXPECT_EQ(lines, (QStringList{QStringLiteral(" a"), QStringLiteral(" b")}));
+    EXPECT_EQ(lines, (QStringList { QStringLiteral(" a"), QStringLiteral(" b") }));
     QFile::remove(log());
     ASSERT_TRUE(QDir().mkpath(log()));
     EXPECT_EQ(qel::ReadAutoLog(log(), lines), QString::fromLatin1(LogAccessErrorText));
@@ -201,16 +202,16 @@ TEST_F(LogFileTest, ReadMessages)
 TEST_F(LogFileTest, ReplaceWritesThroughATemporaryFile)
 {
     write(" old\r\n");
-    EXPECT_EQ(qel::ReplaceAutoLog(log(), {QStringLiteral(" "), QStringLiteral(" kept \u00e9")}), 0);
+    EXPECT_EQ(qel::ReplaceAutoLog(log(), { QStringLiteral(" "), QStringLiteral(" kept \u00e9") }), 0);
     EXPECT_EQ(contents(), QByteArray(" \r\n kept \xc3\xa9\r\n"));
 
     qel::SetAtomicWriteFault([](const QString&) { return false; });
-    EXPECT_EQ(qel::ReplaceAutoLog(log(), {QStringLiteral(" new")}), 3);
+    EXPECT_EQ(qel::ReplaceAutoLog(log(), { QStringLiteral(" new") }), 3);
     EXPECT_EQ(contents(), QByteArray(" \r\n kept \xc3\xa9\r\n")) << "the old log stays whole";
     qel::SetAtomicWriteFault({});
 
     QFile::setPermissions(log(), QFileDevice::ReadOwner);
-    EXPECT_EQ(qel::ReplaceAutoLog(log(), {QStringLiteral(" new")}), 2);
+    EXPECT_EQ(qel::ReplaceAutoLog(log(), { QStringLiteral(" new") }), 2);
     EXPECT_EQ(qel::ReplaceAutoLog(log(), {}), 2);
     EXPECT_TRUE(QFile::exists(log()));
     QFile::setPermissions(log(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);

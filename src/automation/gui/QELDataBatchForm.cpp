@@ -269,7 +269,7 @@ void TQELDataBatch::CreatePointerPage()
     grid->addWidget(PNameLabel, 2, 0);
     grid->addWidget(PNameEdit, 2, 1, 1, 2);
     grid->setColumnStretch(3, 1);
-    auto* pointerBox = new QGroupBox(QStringLiteral(" Pointer "));
+    auto* pointerBox = new QGroupBox;
     pointerBox->setLayout(grid);
     page->addWidget(pointerBox);
 
@@ -935,7 +935,8 @@ void TQELDataBatch::PNameEditChange()
 
 bool TQELDataBatch::ADIChanged() const
 {
-    return PLocationEdit->text().trimmed().toUpper() != TmpADI.TargetDir.toUpper()
+    // Folder names differ by letter case on this platform; extensions are matched ignoring it.
+    return PLocationEdit->text().trimmed() != TmpADI.TargetDir
         || PExtensionEdit->text().trimmed().toUpper() != TmpADI.FExt.toUpper()
         || PNameEdit->text().trimmed() != PendingPointer;
 }
@@ -989,7 +990,7 @@ void TQELDataBatch::PointerOKButtonClick()
                     PNameEdit);
         }
     }
-    if (kind != 3 && !QFileInfo(PLocationEdit->text()).isDir()) {
+    if (kind != 3 && !QFileInfo(location).isDir()) {
         const QString question
             = QStringLiteral("The directory specified as the input file location does not exist.")
             + (kind == 1 ? QStringLiteral("  Do you want to save this new pointer?")
@@ -1009,11 +1010,12 @@ void TQELDataBatch::PointerOKButtonClick()
     }
     if (changed) {
         const QString storeName = kind == 2 ? PendingPointer : name;
-        QString message = qel::CheckStoredName(storeName, QStringLiteral("data pointer name"));
-        if (message.isEmpty())
-            message = qel::CheckDataPointerTexts(stored);
-        if (!message.isEmpty())
-            return refuse(message, kind == 3 ? PNameEdit : PLocationEdit);
+        const QString nameMessage = qel::CheckStoredName(storeName, QStringLiteral("data pointer name"));
+        if (!nameMessage.isEmpty())
+            return refuse(nameMessage, PNameEdit);
+        const QString textMessage = qel::CheckDataPointerTexts(stored);
+        if (!textMessage.isEmpty())
+            return refuse(textMessage, PLocationEdit);
     }
 
     bool ok = true;

@@ -39,6 +39,7 @@ struct TDataBatchSetup {
     bool BeepOnWarning = false;
     bool BeepOnInformation = false;
     QString DateStyle = QStringLiteral("NZ");
+    int ClockHours = 24;
     // The program's data-type names, for the protocols page's data-type list.
     QStringList DataTypeNames;
     // Shows a help topic; empty: the platform's help window.
@@ -438,6 +439,9 @@ public:
     // in the new one.
     void ConvertDateCaptions(const QString& OldFormat, QChar OldSeparator);
 
+    // Close: hides the pop-ups first.
+    void reject() override;
+
     QString FromDateText() const;
     QString ToDateText() const;
 
@@ -448,7 +452,6 @@ protected:
     void wheelEvent(QWheelEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     bool event(QEvent* Event) override;
-    void reject() override;
 
 private:
     void CreateFrame();

@@ -1,0 +1,474 @@
+#include "automation/gui/QELDataBatchForm.h"
+
+#include "common/Screenshot.h"
+#include "common/TestSupport.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "platform/AtomicFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/gui/MessageService.h"
+#include "settings/AutomationSettings.h"
+#include "settings/ProcGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// Answers the next modal message box (the deletion query) with the button, ticking its box first.
+void AnswerNextBox(QMessageBox::StandardButton answer, bool tick)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, tick] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            if (tick && box->checkBox())
+                box->checkBox()->setChecked(true);
+            box->button(answer)->click();
+        }
+    });
+    timer->start();
+}
+
+class DataBatchPointers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qel::SetProgramFolder(folder.path());
+        ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("in"))));
+        existing = QDir::cleanPath(folder.file(QStringLiteral("in")));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        qel::SetAtomicWriteFault({});
+    }
+    // Stores pointers, then opens the window as the main window does.
+    void Open(const QList<QPair<QString, QString>>& pointers = {})
+    {
+        for (const auto& [name, dir] : pointers) {
+            TAutoDataPointer p;
+            SetDataPointerDefaults(ProgramFolder, p);
+            p.TargetDir = dir;
+            p.FExt = QStringLiteral("TXT");
+            ASSERT_TRUE(AddDataPointerName(ProgramFolder, name));
+            ASSERT_TRUE(WriteDataPointer(ProgramFolder, name, p));
+        }
+        window = std::make_unique<TQELDataBatch>();
+        LoadDataPointers(ProgramFolder, window->DataPointerNames, window->DataPointerTexts);
+        window->FillHistoryPage(AutoDataHistory);
+        window->FillPointerPage();
+        window->Tag = 1;
+    }
+    QStringList StoredNames()
+    {
+        QStringList names, texts;
+        LoadDataPointers(ProgramFolder, names, texts);
+        return names;
+    }
+    TAutoDataPointer Stored(const QString& name)
+    {
+        QStringList names, texts;
+        LoadDataPointers(ProgramFolder, names, texts);
+        TAutoDataPointer p;
+        const int i = names.indexOf(name);
+        if (i >= 0)
+            ParseDataPointer(ProgramFolder, texts[i], p);
+        return p;
+    }
+    QString LastMessage() const
+    {
+        return messages.requests.isEmpty() ? QString() : messages.requests.last().text;
+    }
+
+    qeltest::ScratchFolder folder;
+    QString existing;
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped { messages };
+    std::unique_ptr<TQELDataBatch> window;
+};
+
+TEST_F(DataBatchPointers, NoPointerStored)
+{
+    Open();
+    auto* w = window.get();
+    EXPECT_EQ(w->PointerComboBox->count(), 0);
+    EXPECT_TRUE(w->NewPButton->isEnabled());
+    EXPECT_FALSE(w->ModifyPButton->isEnabled());
+    EXPECT_FALSE(w->RenamePButton->isEnabled());
+    EXPECT_FALSE(w->DeletePButton->isEnabled());
+    EXPECT_FALSE(w->FileModCB->isEnabled());
+    EXPECT_FALSE(w->DaysRB->isEnabled());
+    EXPECT_FALSE(w->StartButton->isEnabled());
+    EXPECT_TRUE(w->PendingPointer.isEmpty());
+}
+
+TEST_F(DataBatchPointers, CreateRoundTripsThroughTheSettingsFile)
+{
+    Open();
+    window->NewPButtonClick();
+    EXPECT_EQ(window->OperationLabel->text(), QStringLiteral("Creating Pointer"));
+    EXPECT_EQ(window->PLocationEdit->text(), ProgramFolder + QStringLiteral("Data"));
+    EXPECT_EQ(window->PExtensionEdit->text(), QStringLiteral("TXT"));
+    window->PLocationEdit->setText(QStringLiteral("  ") + existing + QStringLiteral(" "));
+    window->PExtensionEdit->setText(QStringLiteral("dat"));
+    window->PNameEdit->setText(QStringLiteral("Lab_A"));
+    window->PointerOKButtonClick();
+    EXPECT_TRUE(messages.requests.isEmpty()) << LastMessage().toStdString();
+    EXPECT_EQ(StoredNames(), QStringList { QStringLiteral("Lab_A") });
+    const TAutoDataPointer p = Stored(QStringLiteral("Lab_A"));
+    EXPECT_EQ(p.TargetDir, existing);
+    EXPECT_EQ(p.FExt, QStringLiteral("dat")) << "stored as typed";
+    EXPECT_EQ(window->PendingPointer, QStringLiteral("Lab_A"));
+    EXPECT_EQ(window->PointerComboBoxTag, 0);
+    EXPECT_FALSE(window->CloseButton->isHidden());
+    EXPECT_TRUE(window->StartButton->isEnabled());
+}
+
+TEST_F(DataBatchPointers, ValidationRefusals)
+{
+    struct Row {
+        const char* name;
+        int kind; // 1 create, 2 modify, 3 rename
+        QString location;
+        QString extension;
+        QString pointerName;
+        QString message;
+        const char* focus;
+    };
+    const QString inUse
+        = QStringLiteral("This pointer name is already in use.  Please specify an alternative name.");
+    const Row rows[] = {
+        { "one-character location", 1, QStringLiteral("/"), QStringLiteral("TXT"), QStringLiteral("New"),
+            QStringLiteral("Please specify the input file location."), "location" },
+        { "reserved extension in lower case", 1, existing, QStringLiteral("kxd"), QStringLiteral("New"),
+            QStringLiteral(
+                "The specified file extension \"kxd\" is a reserved extension and cannot be used.  "
+                "Specify an alternative extension."),
+            "extension" },
+        { "reserved extension on modify", 2, existing, QStringLiteral("Exe"), QString(),
+            QStringLiteral(
+                "The specified file extension \"Exe\" is a reserved extension and cannot be used.  "
+                "Specify an alternative extension."),
+            "extension" },
+        { "empty name", 1, existing, QStringLiteral("TXT"), QString(),
+            QStringLiteral("Please enter a name for this pointer."), "name" },
+        { "name of another pointer in other case", 1, existing, QStringLiteral("TXT"), QStringLiteral("BETA"),
+            inUse, "name" },
+        { "rename onto another pointer", 3, QString(), QString(), QStringLiteral("beta"), inUse, "name" },
+        { "control character in the name", 1, existing, QStringLiteral("TXT"), QStringLiteral("a\x7f"),
+            QString(), "name" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(folder.path()).remove(QStringLiteral("AUTOMATE.USR"));
+        Open({ { QStringLiteral("Alpha"), existing }, { QStringLiteral("Beta"), existing } });
+        messages.requests.clear();
+        const QStringList before = StoredNames();
+        if (row.kind == 1)
+            window->NewPButtonClick();
+        else if (row.kind == 2)
+            window->ModifyPButtonClick();
+        else
+            window->RenamePButtonClick();
+        if (row.kind != 3) {
+            window->PLocationEdit->setText(row.location);
+            window->PExtensionEdit->setText(row.extension);
+        }
+        if (row.kind != 2)
+            window->PNameEdit->setText(row.pointerName);
+        window->PointerOKButtonClick();
+        ASSERT_EQ(messages.requests.size(), 1);
+        if (!row.message.isEmpty())
+            EXPECT_EQ(messages.requests[0].text, row.message);
+        EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Error);
+        EXPECT_EQ(window->PointerComboBoxTag, row.kind) << "the edit goes on";
+        QWidget* focus = QString(row.focus) == "location" ? static_cast<QWidget*>(window->PLocationEdit)
+            : QString(row.focus) == "extension"           ? window->PExtensionEdit
+                                                          : window->PNameEdit;
+        EXPECT_EQ(window->focusWidget(), focus);
+        EXPECT_EQ(StoredNames(), before);
+    }
+}
+
+TEST_F(DataBatchPointers, MissingFolderIsStoredOnlyAfterYes)
+{
+    const QString missing = folder.file(QStringLiteral("nowhere"));
+    for (QMessageBox::StandardButton answer : { QMessageBox::No, QMessageBox::Yes }) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+        QDir(folder.path()).remove(QStringLiteral("AUTOMATE.USR"));
+        Open();
+        messages.answer = answer;
+        window->NewPButtonClick();
+        window->PLocationEdit->setText(missing);
+        window->PNameEdit->setText(QStringLiteral("Far"));
+        window->PointerOKButtonClick();
+        ASSERT_FALSE(messages.requests.isEmpty());
+        EXPECT_EQ(messages.requests[0].text,
+            QStringLiteral(
+                "The directory specified as the input file location does not exist.  Do you want to save "
+                "this new pointer?"));
+        EXPECT_EQ(StoredNames().contains(QStringLiteral("Far")), answer == QMessageBox::Yes);
+        EXPECT_EQ(window->PointerComboBoxTag, answer == QMessageBox::Yes ? 0 : 1);
+        messages.requests.clear();
+    }
+}
+
+TEST_F(DataBatchPointers, ModifyAndRename)
+{
+    struct Row {
+        const char* name;
+        int kind;
+        QString location;
+        QString extension;
+        QString newName;
+        bool writes;
+        QStringList namesAfter;
+    };
+    const QString other = folder.path();
+    const Row rows[] = {
+        { "modify unchanged apart from blanks and extension case", 2,
+            QStringLiteral(" ") + existing + QStringLiteral(" "), QStringLiteral("txt "), QString(), false,
+            { QStringLiteral("Alpha") } },
+        { "modify the location", 2, other, QStringLiteral("TXT"), QString(), true,
+            { QStringLiteral("Alpha") } },
+        { "rename to other letter case", 3, QString(), QString(), QStringLiteral("ALPHA"), true,
+            { QStringLiteral("ALPHA") } },
+        { "rename to a new name", 3, QString(), QString(), QStringLiteral("Gamma"), true,
+            { QStringLiteral("Gamma") } },
+        { "rename unchanged", 3, QString(), QString(), QStringLiteral("Alpha"), false,
+            { QStringLiteral("Alpha") } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(folder.path()).remove(QStringLiteral("AUTOMATE.USR"));
+        Open({ { QStringLiteral("Alpha"), existing } });
+        messages.requests.clear();
+        const QByteArray before = [&] {
+            QFile f(folder.file(QStringLiteral("AUTOMATE.USR")));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        int writes = 0;
+        qel::SetAtomicWriteFault([&writes](const QString&) {
+            ++writes;
+            return true;
+        });
+        if (row.kind == 2) {
+            window->ModifyPButtonClick();
+            window->PLocationEdit->setText(row.location);
+            window->PExtensionEdit->setText(row.extension);
+        } else {
+            window->RenamePButtonClick();
+            window->PNameEdit->setText(row.newName);
+        }
+        window->PointerOKButtonClick();
+        qel::SetAtomicWriteFault({});
+        EXPECT_TRUE(messages.requests.isEmpty()) << LastMessage().toStdString();
+        EXPECT_EQ(writes > 0, row.writes);
+        EXPECT_EQ(StoredNames(), row.namesAfter);
+        EXPECT_EQ(window->PointerComboBoxTag, 0);
+        EXPECT_EQ(window->PendingPointer, row.namesAfter.first());
+        if (row.kind == 2 && row.writes)
+            EXPECT_EQ(Stored(QStringLiteral("Alpha")).TargetDir, other);
+        if (!row.writes) {
+            QFile f(folder.file(QStringLiteral("AUTOMATE.USR")));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), before);
+        }
+    }
+}
+
+TEST_F(DataBatchPointers, FailedWriteKeepsThePreviousEntry)
+{
+    for (int kind : { 2, 3 }) {
+        SCOPED_TRACE(kind == 2 ? "modify" : "rename");
+        QDir(folder.path()).remove(QStringLiteral("AUTOMATE.USR"));
+        Open({ { QStringLiteral("Alpha"), existing } });
+        messages.requests.clear();
+        if (kind == 2) {
+            window->ModifyPButtonClick();
+            window->PLocationEdit->setText(folder.path());
+        } else {
+            window->RenamePButtonClick();
+            window->PNameEdit->setText(QStringLiteral("Gamma"));
+        }
+        qel::SetAtomicWriteFault([](const QString&) { return false; });
+        window->PointerOKButtonClick();
+        qel::SetAtomicWriteFault({});
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_EQ(messages.requests[0].text,
+            kind == 2
+                ? QStringLiteral("An error occurred while storing the pointer modifications.  Contact the "
+                                 "program author if the problem persists.")
+                : QStringLiteral("An error occurred while storing the renamed pointer.  Contact the program "
+                                 "author if the problem persists."));
+        EXPECT_EQ(StoredNames(), QStringList { QStringLiteral("Alpha") });
+        EXPECT_EQ(Stored(QStringLiteral("Alpha")).TargetDir, existing);
+        EXPECT_EQ(window->PointerComboBox->currentText(), QStringLiteral("Alpha"));
+    }
+}
+
+TEST_F(DataBatchPointers, CancelRestoresTheSelection)
+{
+    Open({ { QStringLiteral("Alpha"), existing }, { QStringLiteral("Beta"), folder.path() } });
+    window->PointerComboBox->setCurrentIndex(1);
+    window->NewPButtonClick();
+    EXPECT_EQ(window->PointerComboBox->currentIndex(), -1);
+    window->PointerCancelButtonClick();
+    EXPECT_EQ(window->PointerComboBox->currentIndex(), 1);
+    EXPECT_EQ(window->PLocationEdit->text(), folder.path());
+    EXPECT_EQ(window->PointerComboBoxTag, 0);
+    EXPECT_FALSE(window->CloseButton->isHidden());
+}
+
+TEST_F(DataBatchPointers, PageChangesRefusedWhileEditing)
+{
+    Open({ { QStringLiteral("Alpha"), existing } });
+    window->ModifyPButtonClick();
+    const int beeps = messages.beeps;
+    window->AutoDataPageControl->setCurrentIndex(1);
+    EXPECT_EQ(window->AutoDataPageControl->currentIndex(), 0);
+    EXPECT_EQ(messages.beeps, beeps + 1);
+    window->PointerCancelButtonClick();
+    window->AutoDataPageControl->setCurrentIndex(1);
+    EXPECT_EQ(window->AutoDataPageControl->currentIndex(), 1);
+}
+
+TEST_F(DataBatchPointers, InvalidCharactersAreRemoved)
+{
+    Open();
+    window->NewPButtonClick();
+    window->PNameEdit->setText(QStringLiteral("a b*c.d\u00e9"));
+    EXPECT_EQ(window->PNameEdit->text(), QStringLiteral("abcd\u00e9"));
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text,
+        QStringLiteral(
+            "One or more invalid characters (\\ : / * ? \" < > | . ^ Tab and Space) was inserted into the "
+            "pointer name and will be removed."));
+    window->PExtensionEdit->setText(QStringLiteral("t|x"));
+    EXPECT_EQ(window->PExtensionEdit->text(), QStringLiteral("tx"));
+    EXPECT_TRUE(messages.requests.last().text.endsWith(
+        QStringLiteral("into the file extension and will be removed.")));
+}
+
+TEST_F(DataBatchPointers, DeletionQueryAndItsSuppressBox)
+{
+    Open({ { QStringLiteral("Alpha"), existing }, { QStringLiteral("Beta"), existing },
+        { QStringLiteral("Gamma"), existing } });
+    AnswerNextBox(QMessageBox::No, true);
+    window->DeletePButtonClick();
+    EXPECT_EQ(StoredNames().size(), 3) << "No keeps the pointer";
+    EXPECT_TRUE(SuppressPointerDeleteQuery);
+    window->DeletePButtonClick();
+    EXPECT_EQ(StoredNames(), (QStringList { QStringLiteral("Beta"), QStringLiteral("Gamma") }))
+        << "no query now";
+    EXPECT_EQ(window->PendingPointer, QStringLiteral("Beta"));
+}
+
+TEST_F(DataBatchPointers, StartRequests)
+{
+    Open({ { QStringLiteral("Alpha"), existing } });
+    window->FileModCB->setChecked(true);
+    window->FileModCBClick();
+    window->RangeRB->setChecked(true);
+    window->DaysRBClick();
+    EXPECT_TRUE(window->FromBB->isEnabled());
+    EXPECT_FALSE(window->DaysSpinEdit->isEnabled());
+    const QDate from(2026, 3, 20);
+    const QDate to(2026, 3, 2);
+    window->SetFromDatePanel(QLatin1Char(' ') + qel::ShortDateText(from));
+    window->SetToDatePanel(QLatin1Char(' ') + qel::ShortDateText(to));
+    window->StartButtonClick();
+    EXPECT_EQ(window->StartButtonTag, 1);
+    EXPECT_TRUE(CurrentDataPointer.LimitByDates);
+    EXPECT_FALSE(CurrentDataPointer.LimitByDays);
+    EXPECT_EQ(CurrentDataPointer.Date1.date(), from);
+    EXPECT_EQ(CurrentDataPointer.Date2.date(), to);
+
+    Open({});
+    window.reset();
+    Open({});
+    window->PointerComboBox->setCurrentIndex(0);
+    window->FileModCB->setChecked(true);
+    window->FileModCBClick();
+    window->DaysSpinEdit->setText(QStringLiteral("5"));
+    window->StartButtonClick();
+    EXPECT_EQ(window->StartButtonTag, 1);
+    EXPECT_TRUE(CurrentDataPointer.LimitByDays);
+    EXPECT_EQ(CurrentDataPointer.Days, 5);
+}
+
+TEST_F(DataBatchPointers, UnreadableDateRangeCancelsTheStart)
+{
+    Open({ { QStringLiteral("Alpha"), existing } });
+    window->FileModCB->setChecked(true);
+    window->FileModCBClick();
+    window->RangeRB->setChecked(true);
+    window->DaysRBClick();
+    window->SetFromDatePanel(QStringLiteral(" 45/99/x"));
+    window->DaysSpinEdit->setFocus();
+    window->StartButtonClick();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text,
+        QStringLiteral(
+            "The file modified date range could not be calculated because the date format appears to be "
+            "invalid."));
+    EXPECT_EQ(window->StartButtonTag, 0);
+    EXPECT_EQ(window->result(), 0) << "the window stays open";
+    EXPECT_EQ(window->focusWidget(), window->FromBB);
+}
+
+TEST_F(DataBatchPointers, SpinEditExitRule)
+{
+    Open();
+    struct Row {
+        const char* text;
+        int value;
+    };
+    const Row rows[]
+        = { { "", 1 }, { "0", 1 }, { "-", 1 }, { "1", 1 }, { "27", 27 }, { "999", 999 }, { "abc", 1 } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        window->RetainRunsSpinEdit->setText(QString::fromLatin1(row.text));
+        window->RetainRunsSpinEditExit(window->RetainRunsSpinEdit);
+        EXPECT_EQ(window->RetainRunsSpinEdit->Value(), row.value);
+        EXPECT_EQ(AutoDataHistory.TrimRunsValue, row.value);
+    }
+}
+
+TEST_F(DataBatchPointers, Screenshots)
+{
+    if (qeltest::ScreenshotFolder().isEmpty())
+        GTEST_SKIP() << "QEL_SCREENSHOT_DIR not set";
+    Open({ { QStringLiteral("Alpha"), existing }, { QStringLiteral("Beta"), folder.path() } });
+    window->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(qeltest::SaveScreenshot(window.get(), QStringLiteral("databatch-pointers")));
+    window->NewPButtonClick();
+    QApplication::processEvents();
+    EXPECT_TRUE(qeltest::SaveScreenshot(window.get(), QStringLiteral("databatch-creating")));
+    window->PointerCancelButtonClick();
+    window->AutoDataPageControl->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(qeltest::SaveScreenshot(window.get(), QStringLiteral("databatch-history")));
+    window->AutoDataPageControl->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(qeltest::SaveScreenshot(window.get(), QStringLiteral("databatch-protocols")));
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+#include "MainWindowTest.h"
+#include "WhenModal.h"
+#include "automation/AutomationState.h"
+#include "automation/gui/QELDataBatchForm.h"
+#include "graph/GraphDocuments.h"
+#include "graph/GraphState.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "platform/AtomicFile.h"
+#include "settings/AutomationSettings.h"
+#include "settings/GraphTemplateStorage.h"
+#include "settings/ProcGlobals.h"
+#include "settings/ProtocolText.h"
+#include "shell/DataBatchOpening.h"
+#include "shell/MainGlobals.h"
+#include "shell/ShellState.h"
+#include "templates/TemplateCommands.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+class DataBatchCommandTest : public qeltest::MainWindowTest<> {
+protected:
+    void TearDown() override
+    {
+        qel::SetDataBatchShowHook({});
+        qel::SetAtomicWriteFault({});
+        qeltest::MainWindowTest<>::TearDown();
+    }
+    // Runs the action on the window once its modal loop runs, then closes it (unless it did).
+    void WhenShown(std::function<void(TQELDataBatch&)> action)
+    {
+        qel::SetDataBatchShowHook([this, action](TQELDataBatch& w) {
+            EXPECT_EQ(QELDataBatch, &w);
+            EXPECT_EQ(w.Tag, 1);
+            qeltest::WhenModal<TQELDataBatch>([action](TQELDataBatch* shown) {
+                action(*shown);
+                if (shown->isVisible())
+                    shown->reject();
+            });
+        });
+    }
+    void LoadTemplates()
+    {
+        int defaultIndex = -1;
+        TGraphTemplate unused;
+        LoadGraphTemplates(ProgramFolder, TemplateNames, TemplateTexts, defaultIndex, unused);
+        ASSERT_EQ(TemplateNames, QStringList { QStringLiteral("Lab A") });
+    }
+    void StorePointer(const QString& name)
+    {
+        TAutoDataPointer p;
+        SetDataPointerDefaults(ProgramFolder, p);
+        p.TargetDir = folder.path();
+        ASSERT_TRUE(AddDataPointerName(ProgramFolder, name));
+        ASSERT_TRUE(WriteDataPointer(ProgramFolder, name, p));
+    }
+};
+
+TEST_F(DataBatchCommandTest, NoPointerStored)
+{
+    OpenMainWindow();
+    bool shown = false;
+    WhenShown([&](TQELDataBatch& w) {
+        shown = true;
+        EXPECT_EQ(w.focusWidget(), w.NewPButton);
+        EXPECT_FALSE(w.StartButton->isEnabled());
+        EXPECT_EQ(w.AutoDataPageControl->currentWidget(), w.ActivateTabSheet);
+    });
+    main->SSBatchSBClick();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(QELDataBatch, nullptr);
+    EXPECT_TRUE(CurrentProtocolName.isEmpty());
+    TAutoDataProtocol defaults;
+    SetDataProtocolDefaults(ProgramFolder, defaults);
+    EXPECT_EQ(CurrentDataProtocol, defaults);
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(NoModalDialog);
+    EXPECT_TRUE(messages.requests.isEmpty());
+}
+
+TEST_F(DataBatchCommandTest, ClosingWithoutStartClearsThePendingPointer)
+{
+    StorePointer(QStringLiteral("Alpha"));
+    OpenMainWindow();
+    LoadDataPointers(ProgramFolder, DataPointerNames, DataPointerTexts);
+    QString chosen;
+    WhenShown([&](TQELDataBatch& w) { chosen = w.PendingPointer; });
+    main->QELDataAutomationMenuClick();
+    EXPECT_EQ(chosen, QStringLiteral("Alpha"));
+    EXPECT_TRUE(PendingPointer.isEmpty());
+    EXPECT_EQ(DataPointerNames, QStringList { QStringLiteral("Alpha") });
+}
+
+TEST_F(DataBatchCommandTest, LogSettingsAreWrittenOnlyWithTheRetainBox)
+{
+    for (bool retain : { false, true }) {
+        SCOPED_TRACE(retain ? "ticked" : "unticked");
+        QFile::remove(folder.file(QStringLiteral("AUTOMATE.USR")));
+        SetDataHistoryDefaults(AutoDataHistory, GraphVersion);
+        OpenMainWindow();
+        const int runs = AutoDataHistory.TrimRunsValue == 7 ? 8 : 7;
+        WhenShown([&](TQELDataBatch& w) {
+            w.RetainRunsRB->setChecked(true);
+            w.RetainRunsSpinEdit->setText(QString::number(runs));
+            w.RetainRunsSpinEditExit(w.RetainRunsSpinEdit);
+            w.RetainCheckBox->setChecked(retain);
+        });
+        main->SSBatchSBClick();
+        EXPECT_EQ(AutoDataHistory.TrimRunsValue, runs) << "in force either way";
+        TAutoDataHistory stored;
+        const bool read = ReadDataHistory(ProgramFolder, stored, GraphVersion);
+        EXPECT_EQ(read, retain);
+        if (retain) {
+            EXPECT_EQ(stored.TrimRunsValue, runs);
+            EXPECT_EQ(stored.TrimStatus, 2);
+        }
+        main.reset();
+    }
+}
+
+TEST_F(DataBatchCommandTest, FailedLogSettingsWriteIsReported)
+{
+    OpenMainWindow();
+    WhenShown([&](TQELDataBatch& w) {
+        w.MinimizeCheckBox->setChecked(!w.MinimizeCheckBox->isChecked());
+        w.RetainCheckBox->setChecked(true);
+    });
+    qel::SetAtomicWriteFault([](const QString&) { return false; });
+    main->SSBatchSBClick();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(
+        messages.requests[0].text, QStringLiteral("Error writing log file preferences to disk.  Disk full?"));
+}
+
+TEST_F(DataBatchCommandTest, FailuresWhilePreparingAreCaught)
+{
+    TGraphTemplate t;
+    SetDefaultGraphTemplate(t);
+    t.Description = QStringLiteral("stored");
+    ASSERT_TRUE(qel::StoreNewTemplate(ProgramFolder, QStringLiteral("Lab A"), qel::MakeGraphTemplateText(t)));
+    StorePointer(QStringLiteral("Alpha"));
+    OpenMainWindow();
+    LoadTemplates();
+    LoadDataPointers(ProgramFolder, DataPointerNames, DataPointerTexts);
+    ProgramMode = QLatin1Char('G');
+    CurrentTemplateName = QStringLiteral("lab a");
+    qel::SetDataBatchShowHook([](TQELDataBatch&) {
+        WorkingTemplate.Description = QStringLiteral("previewed");
+        throw std::runtime_error("broken");
+    });
+    main->GraphBatchSBClick();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text,
+        QStringLiteral("An error occurred while preparing the automated data processing window.  Contact the "
+                       "program author if the problem persists."));
+    EXPECT_TRUE(PendingPointer.isEmpty());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(NoModalDialog);
+    EXPECT_EQ(QELDataBatch, nullptr);
+    EXPECT_EQ(WorkingTemplate.Description, QStringLiteral("stored")) << "the graph's template is back";
+}
+
+TEST_F(DataBatchCommandTest, GraphModeRecoversTheTemplate)
+{
+    TGraphTemplate t;
+    SetDefaultGraphTemplate(t);
+    t.Description = QStringLiteral("stored");
+    ASSERT_TRUE(qel::StoreNewTemplate(ProgramFolder, QStringLiteral("Lab A"), qel::MakeGraphTemplateText(t)));
+    OpenMainWindow();
+    LoadTemplates();
+    TGraphTemplate defaults;
+    SetDefaultGraphTemplate(defaults);
+    struct Row {
+        const char* name;
+        QString current;
+        QString description;
+    };
+    const Row rows[] = {
+        { "stored template, other letter case", QStringLiteral("LAB A"), QStringLiteral("stored") },
+        { "deleted template", QStringLiteral("Gone"), defaults.Description },
+        { "program default", QStringLiteral("Program default"), defaults.Description },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProgramMode = QLatin1Char('G');
+        CurrentTemplateName = row.current;
+        WhenShown([](TQELDataBatch&) { WorkingTemplate.Description = QStringLiteral("previewed"); });
+        main->GraphBatchSBClick();
+        EXPECT_EQ(WorkingTemplate.Description, row.description);
+    }
+}
+
+} // namespace
