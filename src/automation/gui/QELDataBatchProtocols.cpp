@@ -747,6 +747,7 @@ void TQELDataBatch::ViewTextButtonClick()
     setup.BeepOnWarning = FSetup.BeepOnWarning;
     setup.BeepOnInformation = FSetup.BeepOnInformation;
     setup.DateStyle = FSetup.DateStyle;
+    setup.ClockHours = FSetup.ClockHours;
     setup.ProtocolName = ListText(ProtocolsComboBox);
     setup.ProgramFolder = ProgramFolder;
     QApplication::setOverrideCursor(Qt::WaitCursor);
