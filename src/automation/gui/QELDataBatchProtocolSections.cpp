@@ -688,6 +688,8 @@ void TQELDataBatch::CreateProtocolsPage()
         QScrollBar* bar = ProtocolsScrollBox->verticalScrollBar();
         bar->setValue(bar->maximum());
     }));
+    DataTypeComboBox->installEventFilter(
+        new ControlHook(this, {}, {}, [this] { ProtocolsScrollBox->verticalScrollBar()->setValue(0); }));
     DataTypeComboBox->installEventFilter(new ControlHook(this, [this] {
         if (ProtEditing && MarkupHasText(DataTypeComboBox->currentText())
             && !MarkupHasText(XLabelEdit->text()))
@@ -1148,16 +1150,21 @@ void TQELDataBatch::NumberEditExit(qel::RealEntryEdit* Edit)
     Edit->update();
 }
 
-bool TQELDataBatch::ProtocolsCanExit(QWidget*, QWidget* Next)
+bool TQELDataBatch::ProtocolsCanExit(QWidget* Sender, QWidget* Next)
 {
     if (ProtEditing || !Next)
         return true;
-    if (ProtLeftPanel->isAncestorOf(Next) || ButtonPanel->isAncestorOf(Next) || Next == AutoDataPageControl)
+    const auto directlyIn = [Next](const QWidget* w) { return Next->parentWidget() == w || Next == w; };
+    if (directlyIn(ProtLeftPanel) || directlyIn(NewProtGroupBox) || directlyIn(ButtonPanel)
+        || Next == AutoDataPageControl)
         return true;
     if (ProtocolsComboBoxTag == 3
         && (Next == ProtNameEdit || Next == ProtOKButton || Next == ProtCancelButton))
         return true;
-    return !ProtocolsScrollContents->isAncestorOf(Next);
+    if (Sender)
+        Sender->setFocus();
+    KeyError();
+    return false;
 }
 
 namespace {
