@@ -39,6 +39,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -679,10 +680,11 @@ void TQELDataBatch::CreateProtocolsPage()
              CVLabelXSpinEdit, CVLabelYSpinEdit, SDLabelXSpinEdit, SDLabelYSpinEdit, VarLabelXSpinEdit,
              VarLabelYSpinEdit, RefLineEdit, RefMark1Edit, RefMark2Edit, Range1Edit, Range2Edit })
         e->installEventFilter(new ControlHook(this, [this, e] { NumberEditExit(e); }));
-    connect(DataTypeComboBox, &QComboBox::editTextChanged, this, [this] {
-        if (MarkupHasText(DataTypeComboBox->currentText()) && !MarkupHasText(XLabelEdit->text())
-            && ProtEditing && !UpdatingProtocol && !DataTypeComboBox->hasFocus())
-            XLabelEdit->setText(DataTypeComboBox->currentText().trimmed());
+    // Entering the page with no stored protocol makes "Cr&eate" the active control.
+    connect(AutoDataPageControl, &QTabWidget::currentChanged, this, [this] {
+        if (AutoDataPageControl->currentWidget() == ProtocolsTabSheet && ProtocolsComboBox->count() == 0
+            && ProtocolsComboBoxTag == 0)
+            NewProtButton->setFocus();
     });
     ProtNameEdit->installEventFilter(new ControlHook(this, {}, {}, [this] {
         QScrollBar* bar = ProtocolsScrollBox->verticalScrollBar();
