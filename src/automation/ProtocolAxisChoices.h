@@ -7,8 +7,9 @@
 
 // The CV plot axis choices of the protocols page: the "n x interval" tick choices of a linear X
 // axis and of the CV axis, the decade lists of a logarithmic X axis, and the encoding of the
-// chosen axes into the protocol's tick fields. Numbers are written with the decimal separator in
-// use. No state; main thread or any other.
+// chosen axes into the protocol's tick fields. The rules are those of the axis range dialogs
+// (graphdialogs/AxisRangeChoices.h); these routines read the page's texts and fill the protocol.
+// Numbers are written with the decimal separator in use. No state; main thread or any other.
 
 namespace qel {
 
@@ -26,8 +27,8 @@ QStringList ValidXTickIntervals(
 // The tick choices of the CV axis from 0 to cvMax.
 QStringList GetYTickIntervals(double cvMax);
 
-// The 22 decade texts 10^7 down to 10^-14 ("10000000" .. "1", "0.1" .. "0.00000000000001").
-QStringList MakeLogList();
+// The decade lists are the X list of the axis range dialogs, qel::MakeLogList(1) (22 texts
+// 10^7 down to 10^-14).
 inline constexpr int LogListMinLimit = 1; // the minimum list starts no higher than 10^6
 inline constexpr int LogListMaxLimit = 11; // the maximum list ends no lower than 10^-4
 
@@ -45,27 +46,13 @@ LogRangeLists SetupLogValues(const QStringList& logList, int xMinScale, int xNum
 // minimum is chosen: the maximum always stays at least one decade above the minimum.
 QStringList LogMinItemsBelow(const QStringList& logList, int maxIndex);
 QStringList LogMaxItemsAbove(const QStringList& logList, int minIndex);
-// The text of 10^exponent as the lists show it.
-QString DecadeText(int exponent);
-
-// The count n and the interval text t of a tick item "n x t"; false when it has no " x ".
-bool SplitTickItem(const QString& item, int& count, QString& interval);
-// The item for a count and an interval: n + " x " + the interval with `decimals` decimals,
-// trailing zeros and separator removed.
-QString TickItem(int count, double interval, int decimals);
-
-// Mantissa and scale of an interval as the tick fields hold it: incr x 10^scale with incr of one
-// to three digits and no trailing zero.
-void EncodeInterval(double interval, int& incr, int& scale);
-// Mantissa and scale of an axis minimum: value x 10^scale with up to eight digits, no trailing
-// zero; 0 and 0 for a zero minimum.
-void EncodeMinimum(double minimum, int& value, int& scale);
 
 // The linear X axis from the chosen tick item and the minimum into the eight X tick fields;
 // false (fields untouched) when the item cannot be read.
 bool ExtractLinearXValues(const QString& tickItem, double minimum, TAutoDataProtocol& protocol);
-// The logarithmic X axis from the LogList indices of the chosen minimum and maximum.
-void ExtractLogXValues(int minIndex, int maxIndex, TAutoDataProtocol& protocol);
+// The logarithmic X axis from the decade texts chosen for minimum and maximum in the list.
+void ExtractLogXValues(
+    const QStringList& logList, const QString& minText, const QString& maxText, TAutoDataProtocol& protocol);
 // The CV axis from the chosen tick item into the six Y tick fields; false when unreadable.
 bool ExtractYValues(const QString& tickItem, TAutoDataProtocol& protocol);
 // The eight X tick fields 0.

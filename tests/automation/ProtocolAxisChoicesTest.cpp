@@ -1,5 +1,6 @@
 #include "automation/ProtocolAxisChoices.h"
 
+#include "graphdialogs/AxisRangeChoices.h"
 #include "platform/FormatSettings.h"
 #include "settings/ProtocolText.h"
 
@@ -173,7 +174,7 @@ TEST(ProtocolAxisChoices, DefaultProtocolCVAxisRoundTrips)
 TEST(ProtocolAxisChoices, DecadeLists)
 {
     qel::ScopedDecimalSeparator dot(u'.');
-    const QStringList log = qel::MakeLogList();
+    const QStringList log = qel::MakeLogList(1);
     ASSERT_EQ(log.size(), 22);
     EXPECT_EQ(log.first(), QStringLiteral("10000000"));
     EXPECT_EQ(log[7], QStringLiteral("1"));
@@ -198,8 +199,7 @@ TEST(ProtocolAxisChoices, DecadeLists)
     EXPECT_EQ(qel::LogMaxItemsAbove(log, 21).last(), QStringLiteral("0.0001"));
 
     TAutoDataProtocol p;
-    qel::ExtractLogXValues(
-        int(log.indexOf(QStringLiteral("0.01"))), int(log.indexOf(QStringLiteral("1000"))), p);
+    qel::ExtractLogXValues(log, QStringLiteral("0.01"), QStringLiteral("1000"), p);
     EXPECT_EQ(p.XMinValue, 1);
     EXPECT_EQ(p.XMinScale, -2);
     EXPECT_EQ(p.XNumTicks, 5);
@@ -207,7 +207,7 @@ TEST(ProtocolAxisChoices, DecadeLists)
     EXPECT_EQ(p.XTickIncr, 0);
 
     qel::ScopedDecimalSeparator comma(u',');
-    EXPECT_EQ(qel::MakeLogList()[9], QStringLiteral("0,01"));
+    EXPECT_EQ(qel::MakeLogList(1)[9], QStringLiteral("0,01"));
 }
 
 TEST(ProtocolAxisChoices, ExitRules)

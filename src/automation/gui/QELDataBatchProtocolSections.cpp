@@ -4,6 +4,7 @@
 
 #include "automation/AutomationState.h"
 #include "automation/ProtocolAxisChoices.h"
+#include "graphdialogs/AxisRangeChoices.h"
 #include "automation/gui/QELPDispDesignForm.h"
 #include "automation/gui/QELPDispPPForm.h"
 #include "automation/gui/QELProtDisplayForm.h"
@@ -1108,7 +1109,7 @@ void TQELDataBatch::GetYTickIntervals()
 
 void TQELDataBatch::MakeLogList()
 {
-    LogList = qel::MakeLogList();
+    LogList = qel::MakeLogList(1);
 }
 
 void TQELDataBatch::SetupLogValues()
@@ -1147,7 +1148,6 @@ void TQELDataBatch::XminComboBoxChange()
 
 void TQELDataBatch::NumberEditExit(qel::RealEntryEdit* Edit)
 {
-    const QSignalBlocker block(Edit);
     Edit->SetValue(qel::NumberEditExitValue(Edit->text(), { Edit->MinValue(), Edit->MaxValue() }));
     Edit->update();
 }
@@ -1249,12 +1249,7 @@ void TQELDataBatch::UpdateDecimal()
     // Called once the new separator is in force; the one it replaces is the other of the two.
     const QChar now = qel::DecimalSeparator();
     const QChar old = now == u'.' ? u',' : u'.';
-    const auto swap = [old, now](QString text) {
-        const qsizetype i = text.indexOf(old);
-        if (i >= 0)
-            text[i] = now;
-        return text;
-    };
+    const auto swap = [old, now](const QString& text) { return qel::ReplaceFirstSeparator(text, old, now); };
     MakeLogList();
     CurrMaxStr = swap(CurrMaxStr);
     CurrMinStr = swap(CurrMinStr);

@@ -551,8 +551,7 @@ void TQELDataBatch::ExtractXValues(TAutoDataProtocol& p)
             qel::ClearADPX(p);
         return;
     }
-    qel::ExtractLogXValues(int(LogList.indexOf(XminComboBox->currentText())),
-        int(LogList.indexOf(XmaxComboBox->currentText())), p);
+    qel::ExtractLogXValues(LogList, XminComboBox->currentText(), XmaxComboBox->currentText(), p);
 }
 
 void TQELDataBatch::ExtractYValues(TAutoDataProtocol& p)
@@ -908,12 +907,22 @@ void TQELDataBatch::ProtOKButtonClick()
         failed = !ok;
         return ok;
     };
+    // The program's data types learn the stored one.
+    const auto learnDataType = [this] {
+        const QString type = CurrentDataProtocol.DataType;
+        if (!type.isEmpty() && !FSetup.DataTypeNames.contains(type)) {
+            FSetup.DataTypeNames.append(type);
+            FSetup.DataTypeNames.sort();
+        }
+    };
     if (kind == 1) {
         MakeADP();
+        learnDataType();
         addAndWrite();
     } else if (kind == 2) {
         if (ADPChanged()) {
             MakeADP();
+            learnDataType();
             addAndWrite();
         } else {
             CurrentDataProtocol = kept;
