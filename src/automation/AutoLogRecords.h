@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QDateTime>
 #include <QTime>
 
 // Record texts of the auto-processing log and the append-only log file.
@@ -30,4 +31,20 @@ private:
     QString fileName;
     bool writeHist = false;
     bool failed = false;
+};
+
+// Where the steps of a run write their records: the run window's OutputLine with its clock.
+class TRunLog {
+public:
+    virtual ~TRunLog() = default;
+    virtual void OutputLine(bool Display, const QString& Line) = 0;
+    virtual QDateTime Now() const = 0;
+    virtual int ClockHours() const = 0;
+
+    void Stamped(const QString& message) { StampedAt(Now().time(), message); }
+    void StampedAt(const QTime& time, const QString& message)
+    {
+        OutputLine(true, TimeStampedRecord(ClockHours(), time, message));
+    }
+    void Indented(const QString& message) { OutputLine(true, IndentedRecord(message)); }
 };

@@ -3,12 +3,16 @@
 #include <QScreen>
 #include <QThread>
 
+#include <memory>
+
+#include "automation/gui/QELAutoLogForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/gui/MessageService.h"
 #include "shell/FileAssociations.h"
 #include "shell/QELMainForm.h"
 #include "shell/QELSplashForm.h"
+#include "shell/ShellState.h"
 #include "shell/StartArgument.h"
 
 int main(int argc, char* argv[])
@@ -37,6 +41,9 @@ int main(int argc, char* argv[])
     qel::SetProgramFolder(qel::DefaultProgramFolder());
     TQELMain mainForm;
     mainForm.FormCreate(QCoreApplication::applicationFilePath(), UserDataHome());
+    // The hidden automation log window of the start-up.
+    const auto autoLog = std::make_unique<TQELAutoLog>();
+    QELAutoLog = autoLog.get();
     mainForm.InitialSetup(startArgument);
     mainForm.showMaximized();
     // Without a window manager nothing keeps the splash above the main window.
@@ -58,7 +65,10 @@ int main(int argc, char* argv[])
         mainForm.raise();
         mainForm.activateWindow();
     }
-    QObject::connect(&instance, &qel::SingleInstance::nameReceived, &mainForm, &TQELMain::CheckForFileorPointer);
+    if (!PendingPointer.isEmpty())
+        mainForm.StartDataProcessing();
+    QObject::connect(
+        &instance, &qel::SingleInstance::nameReceived, &mainForm, &TQELMain::CheckForFileorPointer);
     instance.ReleaseQueue();
 
     return app.exec();

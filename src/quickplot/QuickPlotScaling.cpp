@@ -116,6 +116,20 @@ void QuickPlotGeometry::ScaleXAxis()
     a = {};
     L.XLog = !S.QPLinear;
     L.XExpForm = false;
+    if (UserXAxis) {
+        a = *UserXAxis;
+        a.NumTicks = std::max(1, a.NumTicks);
+        if (L.XLog) {
+            L.XMin = Pow10(a.MinScale);
+            L.XMax = Pow10(a.MinScale + a.NumTicks);
+            const int e0 = a.MinScale, n = a.NumTicks;
+            L.XExpForm = n > 6 || (n > 5 && (e0 < -5 || e0 + n > 5));
+        } else {
+            L.XMin = a.MinValue * Pow10(a.MinScale);
+            L.XMax = L.XMin + a.NumTicks * a.TickIncr * Pow10(a.TickScale);
+        }
+        return;
+    }
     if (S.QPLinear) {
         const double lo = S.QPZeroOrigin || D.UMin < 0 ? -1 : D.UMin;
         ScaleLinearAxis(a.MinValue, a.MinScale, a.NumTicks, lo, D.UMax, a.TickIncr, a.TickScale, a.MinorTicks,
@@ -177,7 +191,9 @@ void QuickPlotGeometry::ScaleYAxis()
     a = {};
     L.YLog = BaseType != 3 && !S.QPVarLinear;
     L.YExpForm = false;
-    if (BaseType == 3) {
+    if (BaseType == 3 && UserCVYAxis) {
+        a = *UserCVYAxis;
+    } else if (BaseType == 3) {
         CVAxisScale(a.MinValue, a.MinScale, a.NumTicks, 0, S.QPCVMax, a.TickIncr, a.TickScale, a.MinorTicks,
             a.NumDigits, a.DecPlaces);
     } else {
@@ -466,7 +482,7 @@ void QuickPlotGeometry::GetVFParams(int Mode)
         if (D.UMin >= L.XMax || D.UMax <= left) {
             L.NCurvePts = 0;
         } else if (cvFromPositive) {
-            L.CurveXLo = D.ValueLimit;
+            L.CurveXLo = std::max(left, D.ValueLimit);
         } else {
             L.CurveXLo = left >= D.UMin ? left : D.UMin;
         }
@@ -540,6 +556,13 @@ QuickPlotLabelPlace QuickPlotGeometry::PlaceGraphLabel(int W, int H)
     QuickPlotLabelPlace p;
     p.W = std::min(W, L.PlotWid);
     p.H = H;
+    if (LabelAtFractions) {
+        const int x = static_cast<int>(Round(L.PlotWid * LabelFractionX)) - p.W / 2;
+        const int y = static_cast<int>(Round(L.PlotHgt * LabelFractionY)) - p.H / 2;
+        p.LX = std::min(L.PlotWid - p.W, std::max(0, x));
+        p.LY = std::max(0, std::min(L.PlotHgt - p.H, y));
+        return p;
+    }
     L.LabelXMin = L.XLog ? L.XMin * std::pow(10.0, -L.XGap / L.XScale) : L.XMin - L.XGap / L.XScale;
     L.LabelXMax = std::max(L.LabelXMin, XValueAt(L.PlotWid - p.W));
     L.LabelXMin = RoundToChars(8, L.LabelXMin);

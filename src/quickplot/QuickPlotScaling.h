@@ -78,6 +78,14 @@ public:
     // grows by InsetExt.
     int Panel = 0;
     int InsetExt = 0;
+    // The run's plots: an X axis given by the protocol (linear or logarithmic as QPLinear says; no
+    // decades trimmed), the CV profile's Y axis from the protocol, the label centred at these
+    // fractions of the axis lengths, and no CV read-out lines.
+    const AxisDescription* UserXAxis = nullptr;
+    const AxisDescription* UserCVYAxis = nullptr;
+    bool LabelAtFractions = false;
+    double LabelFractionX = 0, LabelFractionY = 0;
+    bool CVMeanLines = true;
     QuickPlotLayout L;
 
     // Point lengths and line widths by the panel's rules.

@@ -9,9 +9,14 @@
 #include <QMimeData>
 #include <QToolButton>
 
+#include "automation/gui/QELAutoProgressForm.h"
 #include "datafiles/FileState.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "platform/ProgramFolder.h"
 #include "settings/AutomationSettings.h"
 #include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
+#include "shell/QELMainFormCommandFrame.h"
 #include "shell/RunInputList.h"
 #include "shell/ShellState.h"
 
@@ -33,27 +38,93 @@ bool TQELMain::IsValidPointer(QString& fpName)
 void TQELMain::InitializeDataProcessing()
 {
     NoModalDialog = false;
-    FocusPosOff();
-    // The open document is closed by its own window before a run; there is none to close yet.
-    UpdateOnAutoStart();
-    setEnabled(false);
+    if (ProgramMode == QLatin1Char('D')) {
+        if (QELData && qel::command::OpenGrid()) {
+            QELData->CleanUpEdit();
+            QApplication::processEvents();
+        }
+        setEnabled(false);
+        FocusPosOff();
+        if (QELData && qel::command::OpenGrid() && !CloseDataWindow()) {
+            // The user kept the document: no run.
+            setEnabled(true);
+            qel::command::FocusGrid();
+            FocusPosOn();
+            qel::command::DefaultCursor();
+            NoModalDialog = true;
+            PendingPointer.clear();
+            return;
+        }
+        UpdateOnAutoStart();
+        NoModalDialog = false;
+        qel::command::DefaultCursor();
+        setEnabled(false);
+        return;
+    }
+    if (GraphDocOpen)
+        VFGraphClose();
+    if (GraphDocOpen) {
+        QApplication::processEvents();
+        setEnabled(true);
+        NoModalDialog = true;
+        PendingPointer.clear();
+    } else {
+        UpdateOnGraphClose();
+        UpdateOnAutoStart();
+        setEnabled(false);
+        NoModalDialog = false;
+    }
+    qel::command::DefaultCursor();
 }
 
 void TQELMain::StartDataProcessing()
 {
+    qel::command::BusyCursor();
     NoModalDialog = false;
     setEnabled(false);
+    ::DataFileDetails.clear();
     ::DataFileDetails = MakeRunInputList(CurrentDataPointer, QDateTime::currentDateTime());
+
+    TAutoRunSetup setup;
+    setup.PointerName = PendingPointer;
+    setup.Pointer = CurrentDataPointer;
+    setup.History = AutoDataHistory;
+    setup.Inputs = ::DataFileDetails;
+    setup.ProtocolNames = DataProtocolNames;
+    setup.ProtocolTexts = DataProtocolTexts;
+    setup.ProgramFolder = ProgramFolder;
+    setup.DateStyle = DateStyle;
+    setup.ClockHours = ClockHours;
+    setup.DataStyle = ::DataStyle;
+    setup.AddDataType = [](const QString& dataType) {
+        if (!dataType.isEmpty())
+            AddSortedUnique(DataTypeList, dataType);
+    };
+    setup.CheckSystemSettings = [this] { CheckSystemSettings(); };
+    setup.Minimize = [this] { showMinimized(); };
+    setup.Finished = [this] {
+        UpdateOnAutoFinish();
+        NoModalDialog = true;
+    };
+
     const TEstimationOptions savedOptions = EstOptions;
     const TSimpleVFOptions savedChoice = SimpleVFChoice;
+    auto* run = new TQELAutoProgress(this, std::move(setup));
+    QApplication::processEvents();
     setEnabled(true);
-    // The run window is not part of the program yet: report it and give the window back.
-    NotAvailableYet(QStringLiteral("StartDataProcessing"));
+    qel::command::DefaultCursor();
+    try {
+        run->exec();
+    } catch (const std::exception&) {
+        EstOptions = savedOptions;
+        SimpleVFChoice = savedChoice;
+        delete run;
+        throw;
+    }
     EstOptions = savedOptions;
     SimpleVFChoice = savedChoice;
-    PendingPointer.clear();
-    UpdateOnAutoFinish();
-    NoModalDialog = true;
+    delete run;
+    qel::command::DefaultCursor();
 }
 
 namespace {
@@ -61,18 +132,18 @@ namespace {
 void SetAutoState(TQELMain& form, bool on)
 {
     const bool data = ProgramMode == QLatin1Char('D');
-    const char* dataMenus[] = {"QELDataFileMenu", "QELDataOptionsMenu", "QELDataTemplatesMenu",
-                               "QELDataAutomationMenu", "QELDataHelpMenu"};
-    const char* graphMenus[] = {"QELGraphMenu", "QELDataOptionsMenu", "QELDataTemplatesMenu",
-                                "QELDataAutomationMenu", "QELDataHelpMenu"};
+    const char* dataMenus[] = { "QELDataFileMenu", "QELDataOptionsMenu", "QELDataTemplatesMenu",
+        "QELDataAutomationMenu", "QELDataHelpMenu" };
+    const char* graphMenus[] = { "QELGraphMenu", "QELDataOptionsMenu", "QELDataTemplatesMenu",
+        "QELDataAutomationMenu", "QELDataHelpMenu" };
     for (const char* name : data ? dataMenus : graphMenus) {
         if (QMenu* m = form.MainMenu(name))
             m->menuAction()->setEnabled(on);
     }
-    const QStringList dataButtons = {"SSDataNewSB", "SSDataOpenSB", "SSPasteCBSB", "SSGenOptionsSB",
-                                     "SSTemplatesSB", "SSBatchSB", "SwitchToGraphSB"};
-    const QStringList graphButtons = {"GraphNewSB", "GraphOpenSB", "GraphGenOptionsSB", "GraphTemplatesSB",
-                                      "GraphBatchSB", "SwitchToDataSB"};
+    const QStringList dataButtons = { "SSDataNewSB", "SSDataOpenSB", "SSPasteCBSB", "SSGenOptionsSB",
+        "SSTemplatesSB", "SSBatchSB", "SwitchToGraphSB" };
+    const QStringList graphButtons = { "GraphNewSB", "GraphOpenSB", "GraphGenOptionsSB", "GraphTemplatesSB",
+        "GraphBatchSB", "SwitchToDataSB" };
     for (const QString& name : data ? dataButtons : graphButtons) {
         if (QToolButton* b = form.SpeedButton(name))
             b->setEnabled(on);

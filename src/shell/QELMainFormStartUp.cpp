@@ -4,6 +4,8 @@
 #include "shell/QELMainForm.h"
 #include "templates/gui/TemplatesOpening.h"
 
+#include "automation/gui/QELAutoLogForm.h"
+#include "automation/gui/QELAutoProgressForm.h"
 #include "graphdialogs/gui/QELGraphBrowseForm.h"
 #include "graphdialogs/gui/QELProfBrowseForm.h"
 
@@ -219,6 +221,10 @@ void TQELMain::FormResize()
         QELNotesEdit->FormPaint();
     if (QELDataBatch)
         QELDataBatch->PaintDisplayWindows();
+    if (QELAutoProgress)
+        QELAutoProgress->FormPaint();
+    if (QELAutoLog)
+        QELAutoLog->FormPaint();
 }
 
 void TQELMain::OpenStartDocument(const QString& startArgument)

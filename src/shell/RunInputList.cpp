@@ -45,9 +45,12 @@ QStringList MakeRunInputList(const TAutoDataPointer& pointer, const QDateTime& n
         last = std::max(d1, d2);
     }
     QStringList lines;
-    const QFileInfoList entries = folder.entryInfoList(mask, QDir::Files | QDir::Hidden | QDir::System,
+    const QFileInfoList entries = folder.entryInfoList(mask, QDir::Files | QDir::Hidden,
                                                        QDir::NoSort);
     for (const QFileInfo& entry : entries) {
+        // Only regular files: no FIFOs, sockets, devices or dangling links.
+        if (!entry.isFile())
+            continue;
         const QDateTime written = entry.lastModified();
         if (!written.isValid())
             continue;

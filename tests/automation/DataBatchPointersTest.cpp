@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -449,6 +451,13 @@ TEST_F(DataBatchPointers, SpinEditExitRule)
         EXPECT_EQ(window->RetainRunsSpinEdit->Value(), row.value);
         EXPECT_EQ(AutoDataHistory.TrimRunsValue, row.value);
     }
+    // Esc applies the rule, then closes the window as Close does.
+    QSignalSpy rejected(window.get(), &QDialog::rejected);
+    window->RetainDaysSpinEdit->setText(QStringLiteral("0"));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window->RetainDaysSpinEdit, &esc);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_EQ(AutoDataHistory.TrimDaysValue, 1);
 }
 
 TEST_F(DataBatchPointers, Screenshots)
@@ -469,6 +478,42 @@ TEST_F(DataBatchPointers, Screenshots)
     window->AutoDataPageControl->setCurrentIndex(2);
     QApplication::processEvents();
     EXPECT_TRUE(qeltest::SaveScreenshot(window.get(), QStringLiteral("databatch-protocols")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataBatchButtons, LowerPanelLayout)
+{
+    TQELDataBatch window;
+    window.resize(780, 560);
+    window.show();
+    QApplication::processEvents();
+    const int c = window.ButtonPanel->width() / 2;
+    const int hw = window.HelpButton->width();
+    const int g = hw / 6;
+    window.SetButtons(1);
+    EXPECT_EQ(window.CloseButton->x(), c - hw - g / 2);
+    EXPECT_EQ(window.HelpButton->x(), c + g / 2);
+    EXPECT_TRUE(window.OperationLabel->isHidden());
+    for (int index : { 3, 6 }) {
+        SCOPED_TRACE(index);
+        window.SetButtons(index);
+        EXPECT_EQ(window.OperationLabel->text(),
+            index == 3 ? QStringLiteral("Modifying Pointer") : QStringLiteral("Modifying Protocol"));
+        QPushButton* ok = index == 3 ? window.PointerOKButton : window.ProtOKButton;
+        QPushButton* cancel = index == 3 ? window.PointerCancelButton : window.ProtCancelButton;
+        EXPECT_FALSE(ok->isHidden());
+        EXPECT_TRUE(window.CloseButton->isHidden());
+        const int lw = window.OperationLabel->width();
+        const int left = c - (lw + 4 * g + 3 * hw) / 2;
+        EXPECT_EQ(window.OperationLabel->x(), left);
+        EXPECT_EQ(ok->x(), left + lw + 2 * g);
+        EXPECT_EQ(cancel->x(), ok->x() + hw + g);
+        EXPECT_EQ(window.HelpButton->x(), cancel->x() + hw + g);
+    }
+    window.hide();
 }
 
 } // namespace

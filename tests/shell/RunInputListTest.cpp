@@ -1,5 +1,7 @@
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "common/TestSupport.h"
@@ -33,7 +35,7 @@ TEST(RunInputList, MissingFolderGivesInvalidLocation)
 {
     TAutoDataPointer pointer;
     pointer.TargetDir = "/no/such/folder/for/the/run";
-    EXPECT_EQ(MakeRunInputList(pointer, QDateTime::currentDateTime()), QStringList {"Invalid_Location"});
+    EXPECT_EQ(MakeRunInputList(pointer, QDateTime::currentDateTime()), QStringList { "Invalid_Location" });
 }
 
 TEST(RunInputList, OldestFirstWithDayAndDateLimits)
@@ -50,8 +52,8 @@ TEST(RunInputList, OldestFirstWithDayAndDateLimits)
     ASSERT_EQ(all.size(), 3);
     EXPECT_TRUE(all.at(0).endsWith("/older.dat"));
     EXPECT_TRUE(all.at(2).endsWith("/today.txt"));
-    EXPECT_EQ(all.at(0).left(20), QString::asprintf("%20.14f", DateTimeToSerial(QDateTime(QDate(2026, 12, 1),
-                                                                                        QTime(9, 0)))));
+    EXPECT_EQ(all.at(0).left(20),
+        QString::asprintf("%20.14f", DateTimeToSerial(QDateTime(QDate(2026, 12, 1), QTime(9, 0)))));
 
     pointer.FExt = "txt";
     EXPECT_EQ(MakeRunInputList(pointer, now).size(), 2);
@@ -81,4 +83,17 @@ TEST(RunInputList, DateTextUsesTheSeparatorInForce)
     const QStringList lines = MakeRunInputList(pointer, QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines.first().at(5), QChar(','));
+}
+
+TEST(RunInputList, OnlyRegularFilesAreListed)
+{
+    qeltest::ScratchFolder folder;
+    TAutoDataPointer pointer;
+    pointer.TargetDir = folder.path();
+    Touch(folder.file("data.txt"), QDateTime(QDate(2025, 1, 2), QTime(3, 4)));
+    ASSERT_EQ(mkfifo(folder.file("pipe.txt").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(folder.file("missing.txt"), folder.file("dangling.txt")));
+    const QStringList list = MakeRunInputList(pointer, QDateTime::currentDateTime());
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_TRUE(list.first().endsWith("/data.txt"));
 }

@@ -151,7 +151,10 @@ TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
     MaxLimit = 11;
     qel::InstallContextHelp(this, 3180);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (now && now->window() == this && !PointerCanExit(old, now) && old)
+        if (!now || !old || now->window() != this)
+            return;
+        const bool canExit = CurrentPage() == 2 ? ProtocolsCanExit(old, now) : PointerCanExit(old, now);
+        if (!canExit)
             old->setFocus();
     });
     resize(780, 560);
@@ -370,6 +373,7 @@ void TQELDataBatch::FormPaint()
 
 void TQELDataBatch::SetButtons(int Index)
 {
+    FButtonsIndex = std::clamp(Index, 1, 7);
     static const char* const captions[] = { "", "", "Creating Pointer", "Modifying Pointer",
         "Renaming Pointer", "Creating Protocol", "Modifying Protocol", "Renaming Protocol" };
     const int c = ButtonPanel->width() / 2;
@@ -526,7 +530,13 @@ bool TQELDataBatch::FormMouseWheel(int Delta)
 void TQELDataBatch::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
-    SetButtons(CloseButton->isHidden() ? std::max(1, PointerComboBoxTag + 1) : 1);
+    SetButtons(FButtonsIndex);
+}
+
+void TQELDataBatch::paintEvent(QPaintEvent* Event)
+{
+    FormPaint();
+    QDialog::paintEvent(Event);
 }
 
 void TQELDataBatch::closeEvent(QCloseEvent* Event)
@@ -577,9 +587,7 @@ bool TQELDataBatch::event(QEvent* Event)
 bool TQELDataBatch::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == ButtonPanel && Event->type() == QEvent::Resize) {
-        SetButtons(!CloseButton->isHidden()                                 ? 1
-                : OperationLabel->text().endsWith(QLatin1String("Pointer")) ? PointerComboBoxTag + 1
-                                                                            : 5);
+        SetButtons(FButtonsIndex);
         return false;
     }
     if (Event->type() == QEvent::Wheel) {

@@ -448,6 +448,7 @@ public:
 protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -465,6 +466,7 @@ private:
     bool DatePanelDate(const QLabel* Panel, QDate& Date) const;
     int CurrentPage() const;
     int FLastPage = 0;
+    int FButtonsIndex = 1;
 };
 
 // The deletion queries' suppress state lasts until the program ends.

@@ -2,7 +2,7 @@
 #include "automation/gui/QELDataBatchForm.h"
 
 #include "automation/LogTrimming.h"
-#include "automation/gui/AutoLogView.h"
+#include "automation/gui/QELAutoLogForm.h"
 #include "platform/gui/ContextHelp.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/ProgramFolder.h"
@@ -162,8 +162,12 @@ void TQELDataBatch::ViewLogButtonClick()
             ShowError(message);
         return;
     }
+    auto* log = new TQELAutoLog(this);
+    QELAutoLog = log;
+    log->SetLines(lines);
     busy.Release();
-    qel::ShowAutoLogLines(this, lines, ProtDisplayParams);
+    log->exec();
+    delete log;
 }
 
 void TQELDataBatch::TrimLogButtonClick()

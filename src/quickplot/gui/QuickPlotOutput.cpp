@@ -407,6 +407,12 @@ void QuickPlotCustomEMF(
 
 int PrintIDHeader(QPainter& canvas, const QString& DataFileName, double EstDate)
 {
+    return PrintIDHeader(
+        canvas, QELGraphOutput && QELGraphOutput->PrIDCheckBox->isChecked(), DataFileName, EstDate);
+}
+
+int PrintIDHeader(QPainter& canvas, bool Shown, const QString& DataFileName, double EstDate)
+{
     const GraphOutputHost& host = CurrentGraphOutputHost();
     const GraphFooterFont footer = host.FooterFont();
     canvas.setBrush(Qt::white);
@@ -419,7 +425,7 @@ int PrintIDHeader(QPainter& canvas, const QString& DataFileName, double EstDate)
     const QFontMetrics small(font, canvas.device());
     const int h1 = small.height();
     const int h2 = QFontMetrics(printed, canvas.device()).height();
-    if (QELGraphOutput && QELGraphOutput->PrIDCheckBox->isChecked()) {
+    if (Shown) {
         canvas.setFont(font);
         canvas.setPen(footer.BlackText ? QColor(Qt::black) : ToQColor(footer.Color));
         const QString stamp

@@ -55,6 +55,8 @@ void PrintQPlot(int ShadingOffset);
 // The identification line on the printer canvas when "Print &ID Header" is checked; the height
 // reserved above the graph either way.
 int PrintIDHeader(QPainter& canvas, const QString& DataFileName, double EstDate);
+// The same with the line drawn when Shown is set.
+int PrintIDHeader(QPainter& canvas, bool Shown, const QString& DataFileName, double EstDate);
 
 // The inset plot: where the inset went at the last layout (the screen's after an export).
 struct QuickPlotInsetState {

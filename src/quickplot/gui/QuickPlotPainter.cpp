@@ -476,7 +476,7 @@ void Painter::Draw(int GWid, int GHgt, int XOffset, int YOffset, int ShadingOffs
         PlotVF(p, g);
     }
     ResetPlotColours();
-    if (shownType == 3 && L.NCurvePts > 0 && t.VFWid > 0 && CVLineSettings.RetainOnExit)
+    if (shownType == 3 && L.NCurvePts > 0 && t.VFWid > 0 && g.CVMeanLines && CVLineSettings.RetainOnExit)
         DrawCVMeanLines(p, g);
     if (!dataUnder && dataWanted)
         PlotData(p, g, st, PPI, order);

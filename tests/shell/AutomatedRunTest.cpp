@@ -1,0 +1,310 @@
+#include "MainWindowTest.h"
+
+#include "automation/gui/QELAutoProgressForm.h"
+#include "datafiles/DataFiles.h"
+#include "datafiles/FileState.h"
+#include "estimation/QELEstSimpleLibrary.h"
+#include "settings/AutomationSettings.h"
+#include "settings/ProcGlobals.h"
+#include "settings/ProtocolText.h"
+#include "shell/MainGlobals.h"
+#include "shell/ShellState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const QDateTime Fixed(QDate(2025, 6, 5), QTime(9, 5, 7));
+const QString Stamp = QStringLiteral(" 09:05:07    ");
+
+QString Ind(const QString& text)
+{
+    return QStringLiteral(" ") + QString(12, u' ') + text;
+}
+
+// Six sets, five replicates, SD 0.05 U + 0.1.
+QStringList ReplicateRows()
+{
+    QStringList rows;
+    for (int s = 0; s < 6; ++s) {
+        const double u = std::pow(2.0, s);
+        const double sd = 0.05 * u + 0.1;
+        QStringList values;
+        for (double z : { -1.2, -0.4, 0.0, 0.4, 1.2 })
+            values << QString::number(u + z * sd, 'f', 6);
+        rows << values.join(u',');
+    }
+    return rows;
+}
+
+QStringList ListLines()
+{
+    QStringList lines;
+    for (const QString& row : ReplicateRows()) {
+        lines << row.split(u',');
+        lines << QStringLiteral("end of set");
+    }
+    return lines;
+}
+
+QStringList SDRows()
+{
+    QStringList rows;
+    for (int s = 0; s < 6; ++s) {
+        const double u = std::pow(2.0, s);
+        rows << QStringLiteral("5,%1,%2").arg(u, 0, 'f', 4).arg(0.05 * u + 0.1, 0, 'f', 4);
+    }
+    return rows;
+}
+
+class AutomatedRun : public qeltest::MainWindowTest<> {
+protected:
+    QString in, out;
+    int minute = 0;
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        OpenMainWindow();
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("in")));
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
+        in = folder.file(QStringLiteral("in"));
+        out = folder.file(QStringLiteral("out"));
+
+        TAutoDataProtocol p;
+        SetDataProtocolDefaults(ProgramFolder, p);
+        p.DataType = QStringLiteral("TSH");
+        p.FileType = QStringLiteral("D");
+        p.Orientation = QStringLiteral("A");
+        p.Separator = QStringLiteral(",");
+        p.EstimateFlexible = false;
+        p.FunctionIndex = 1;
+        p.OutputSpecs = QStringLiteral("VE");
+        p.GraphSpecs = QString();
+        p.VLocation = out;
+        p.XLocation = out;
+        p.BLocation = out;
+        p.MLocation = out;
+        TAutoDataProtocol d = p;
+        d.DeleteInput = true;
+        DataProtocolNames = QStringList { QStringLiteral("Del"), QStringLiteral("Std") };
+        DataProtocolTexts = QStringList { DataProtocolToStr(d), DataProtocolToStr(p) };
+
+        TAutoDataPointer pointer;
+        SetDataPointerDefaults(ProgramFolder, pointer);
+        pointer.TargetDir = in;
+        pointer.FExt = QStringLiteral("txt");
+        DataPointerNames = QStringList { QStringLiteral("Nightly") };
+        DataPointerTexts = QStringList { DataPointerToStr(pointer) };
+
+        AutoDataHistory.WriteHist = true;
+        ClockHours = 24;
+        DateStyle = QStringLiteral("NZ");
+        TQELAutoProgress::ClockOverride = [] { return Fixed; };
+        TQELAutoProgress::ScreenSizeOverride = QSize(1024, 768);
+        SimpleEstimationEngine().Clock = [] { return Fixed; };
+    }
+
+    void TearDown() override
+    {
+        SimpleEstimationEngine().Clock = [] { return QDateTime::currentDateTime(); };
+        MainWindowTest::TearDown();
+    }
+
+    // The files are listed oldest first: each new one is a minute younger.
+    QString Write(const QString& name, const QStringList& lines)
+    {
+        const QString path = in + u'/' + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QString& l : lines)
+            f.write(l.toUtf8() + "\r\n");
+        f.close();
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.setFileTime(
+            QDateTime(QDate(2025, 6, 1), QTime(8, minute++)), QFileDevice::FileModificationTime));
+        return path;
+    }
+
+    QStringList Run()
+    {
+        auto* closer = new QTimer;
+        closer->setInterval(10);
+        QObject::connect(closer, &QTimer::timeout, [closer] {
+            if (QELAutoProgress && QELAutoProgress->RunCompleted()) {
+                closer->stop();
+                closer->deleteLater();
+                QELAutoProgress->CloseButton()->click();
+            }
+        });
+        closer->start();
+        QString name = QStringLiteral("nightly");
+        EXPECT_TRUE(main->IsValidPointer(name));
+        main->InitializeDataProcessing();
+        EXPECT_FALSE(PendingPointer.isEmpty());
+        EXPECT_FALSE(main->MainMenu("QELDataFileMenu")->menuAction()->isEnabled());
+        main->StartDataProcessing();
+        QFile f(ProgramFolder + QStringLiteral("QELAuto.Log"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+};
+
+TEST_F(AutomatedRun, EstimatesSavesAndExportsAsTheProtocolsSay)
+{
+    const QString a = Write(QStringLiteral("Std^Run A.txt"), ReplicateRows());
+    const QString list
+        = Write(QStringLiteral("list.txt"), QStringList { "ID|Std", "IN||L|", "OUT|V|" } + ListLines());
+    const QString sd = Write(QStringLiteral("sd.txt"),
+        QStringList { "ID|Std||||sd values", "IN||S|NMS|A|N|,|", "EST|S|N|N|1|", "OUT|E|" } + SDRows());
+    const QString none = Write(QStringLiteral("none.txt"), ReplicateRows());
+    Write(QStringLiteral("other.dat"), ReplicateRows()); // not a .txt file
+    EstOptions.UMaxDiv = 7;
+    SimpleVFChoice.Model = 4;
+
+    const QStringList log = Run();
+
+    const QString model = Ind(QStringLiteral("The simple constant variance model, V = B1, was estimated."));
+    const QString commenced = Stamp + QStringLiteral("Commenced variance function estimation.");
+    const QStringList expected { "  ", " Auto-processing run commenced on 05-Jun-2025 at 09:05:07.", "  ",
+        " Pointer:  nightly", " Input file location:  " + in, " Limit to files with .txt extension.", "  ",
+        " 4 .txt files found.", "  ", " " + QString(100, u'='),
+        // The stored protocol from the file name.
+        "  ", Stamp + "Read Input file #1;  " + a, commenced, model,
+        Stamp + "Data saved to file " + out + "/Std^Run A.KXD.",
+        Stamp + "Variance function parameters exported to file " + out + "/Std^Run A.TXT.",
+        // A list file through its segments.
+        "  ", Stamp + "Read Input file #2;  " + list, commenced, model,
+        Stamp + "Data saved to file " + out + "/list.KXD.",
+        // An SD file, exported only, under its own save name.
+        "  ", Stamp + "Read Input file #3;  " + sd, commenced, model,
+        Stamp + "Variance function parameters exported to file " + out + "/sd values.TXT.",
+        // No protocol.
+        "  ", Stamp + "Read Input file #4;  " + none,
+        Stamp + "Error:  File name or an ID segment failed to specify a valid Protocol name.", "  ",
+        " Processing completed.", " Total processing time = < 0.001secs.", "  ", "  ",
+        " " + QString(100, u'*'), " " + QString(100, u'*') };
+    ASSERT_EQ(log.size(), expected.size()) << log.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[i].toStdString(), expected[i].toStdString());
+    }
+
+    TQELDataGrid saved;
+    ASSERT_TRUE(qel::ReadDataFile(out + QStringLiteral("/list.KXD"), saved));
+    EXPECT_TRUE(saved.VFEstimated());
+    EXPECT_EQ(saved.NValidSets, 6);
+    EXPECT_EQ(saved.DataType, QStringLiteral("TSH"));
+    QFile exported(out + QStringLiteral("/sd values.TXT"));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(exported.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(rows.value(0), QStringLiteral("TSH\tData Type  (character data)"));
+    EXPECT_EQ(rows.value(1), QStringLiteral("6\tValid sets = data points = N  (integer)"));
+    // Four degrees of freedom per set.
+    EXPECT_EQ(rows.value(2), QStringLiteral("24\tDegrees-of-Freedom  (integer)"));
+    EXPECT_EQ(rows.value(3), QStringLiteral("1.00000000000000E+000\tMinimum Mean value = Umin  (real)"));
+    EXPECT_EQ(rows.value(4), QStringLiteral("3.20000000000000E+001\tMaximum Mean value = Umax  (real)"));
+    EXPECT_TRUE(QFile::exists(a) && QFile::exists(list) && QFile::exists(sd));
+    EXPECT_FALSE(QFile::exists(out + QStringLiteral("/none.KXD")));
+
+    // The main window is given back and the run's estimation choices are undone.
+    EXPECT_EQ(QELAutoProgress, nullptr);
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(NoModalDialog);
+    EXPECT_TRUE(main->MainMenu("QELDataFileMenu")->menuAction()->isEnabled());
+    EXPECT_EQ(EstOptions.UMaxDiv, 7);
+    EXPECT_EQ(SimpleVFChoice.Model, 4);
+    EXPECT_TRUE(DataTypeList.contains(QStringLiteral("TSH")));
+}
+
+TEST_F(AutomatedRun, PlotsAreWrittenAndTheInputDeletedWhenEveryOutputSucceeded)
+{
+    const QString three
+        = Write(QStringLiteral("Std^three.txt"), QStringList { "OUT|VB|CSV|" } + ReplicateRows());
+    const QString one
+        = Write(QStringLiteral("Del^run.2025.txt"), QStringList { "OUT|B|C|" } + ReplicateRows());
+    const QStringList log = Run();
+    const QString model = Ind(QStringLiteral("The simple constant variance model, V = B1, was estimated."));
+    const QString commenced = Stamp + QStringLiteral("Commenced variance function estimation.");
+    const QStringList expected { "  ", " Auto-processing run commenced on 05-Jun-2025 at 09:05:07.", "  ",
+        " Pointer:  nightly", " Input file location:  " + in, " Limit to files with .txt extension.", "  ",
+        " 2 .txt files found.", "  ", " " + QString(100, u'='),
+        // Three graphs: one file each, with their suffixes.
+        "  ", Stamp + "Read Input file #1;  " + three, commenced, model,
+        Stamp + "Data saved to file " + out + "/Std^three.KXD.",
+        Stamp + "Bitmap plot of CV(%) versus Mean saved to file " + out + "/Std^three_C.BMP.",
+        Stamp + "Bitmap plot of SD versus Mean saved to file " + out + "/Std^three_S.BMP.",
+        Stamp + "Bitmap plot of Variance versus Mean saved to file " + out + "/Std^three_V.BMP.",
+        // One graph without a suffix; the protocol deletes the input.
+        "  ", Stamp + "Read Input file #2;  " + one, commenced, model,
+        Stamp + "Bitmap plot of CV(%) versus Mean saved to file " + out + "/Del^run.2025.BMP.",
+        Stamp + "Deleted input file " + one + ".", "  ", " Processing completed.",
+        " Total processing time = < 0.001secs.", "  ", "  ", " " + QString(100, u'*'),
+        " " + QString(100, u'*') };
+    ASSERT_EQ(log.size(), expected.size()) << log.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[i].toStdString(), expected[i].toStdString());
+    }
+    for (const char* name :
+        { "/Std^three_C.BMP", "/Std^three_S.BMP", "/Std^three_V.BMP", "/Del^run.2025.BMP" }) {
+        SCOPED_TRACE(name);
+        QImage picture(out + QString::fromLatin1(name));
+        EXPECT_FALSE(picture.isNull());
+    }
+    EXPECT_TRUE(QFile::exists(three));
+    EXPECT_FALSE(QFile::exists(one));
+}
+
+TEST_F(AutomatedRun, AnEmptyFolderEndsAtTheCount)
+{
+    const QStringList log = Run();
+    const QStringList expected { "  ", " Auto-processing run commenced on 05-Jun-2025 at 09:05:07.", "  ",
+        " Pointer:  nightly", " Input file location:  " + in, " Limit to files with .txt extension.", "  ",
+        " No .txt files found.", "  ", " " + QString(100, u'*'), " " + QString(100, u'*') };
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(AutomatedRun, AKeptDocumentCancelsTheRun)
+{
+    main->NewDataFileClick();
+    ASSERT_NE(QELData, nullptr);
+    QELData->QELDataGrid()->SetCells(1, 1, QStringLiteral("2.5"));
+    QELData->QELDataGrid()->SetDataModified(true);
+    messages.answer = QMessageBox::Cancel;
+    QString name = QStringLiteral("Nightly");
+    ASSERT_TRUE(main->IsValidPointer(name));
+    main->InitializeDataProcessing();
+    EXPECT_EQ(messages.requests.size(), 1);
+    EXPECT_TRUE(PendingPointer.isEmpty());
+    ASSERT_NE(QELData, nullptr);
+    EXPECT_TRUE(QELData->QELDataGrid()->DataModified());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(NoModalDialog);
+    EXPECT_TRUE(main->MainMenu("QELDataFileMenu")->menuAction()->isEnabled());
+
+    // Without changes the document closes without a question and the run may start.
+    QELData->QELDataGrid()->SetDataModified(false);
+    QELData->QELDataGrid()->SetPropsModified(false);
+    ASSERT_TRUE(main->IsValidPointer(name));
+    main->InitializeDataProcessing();
+    EXPECT_EQ(QELData, nullptr);
+    EXPECT_EQ(PendingPointer, QStringLiteral("Nightly"));
+    EXPECT_FALSE(main->isEnabled());
+    EXPECT_FALSE(NoModalDialog);
+    main->UpdateOnAutoFinish();
+    main->setEnabled(true);
+}
+
+} // namespace
