@@ -26,6 +26,11 @@ class QToolButton;
 class TQELAutoLog;
 class TQELDataTypePreview;
 class TQELSpinEdit;
+class TQELNumEdit;
+class TQELRealSpinEdit;
+namespace qel {
+class RealEntryEdit;
+}
 class TQELSymbols;
 
 // What the automated data processing window takes from the main window; the opener fills it.
@@ -221,6 +226,209 @@ public:
     // preview windows; their FormPaint after a resize of the main window.
     void UpdateDisplayWindows();
     void PaintDisplayWindows();
+
+    // Left panel.
+    QLabel* ProtocolsLabel = nullptr;
+    QComboBox* ProtocolsComboBox = nullptr;
+    int ProtocolsComboBoxTag = 0; // 0 browsing, 1 creating, 2 modifying, 3 renaming
+    QPushButton* ModifyProtButton = nullptr;
+    QPushButton* RenameProtButton = nullptr;
+    QPushButton* DeleteProtButton = nullptr;
+    QPushButton* ViewTextButton = nullptr;
+    QGroupBox* NewProtGroupBox = nullptr;
+    QLabel* StartFromLabel = nullptr;
+    QRadioButton* CurrentRadioButton = nullptr;
+    QRadioButton* DefaultRadioButton = nullptr;
+    QPushButton* NewProtButton = nullptr;
+    QWidget* ProtLeftPanel = nullptr;
+    // The editing flag: the sections are unlocked (creating or modifying).
+    bool ProtEditing = false;
+    QGroupBox* InputGB = nullptr;
+    QGroupBox* EstimationGB = nullptr;
+    QGroupBox* OutputGB = nullptr;
+    QGroupBox* GraphsGB = nullptr;
+    QGroupBox* CVPlotGB = nullptr;
+    QGroupBox* SDPlotGB = nullptr;
+    QGroupBox* VarPlotGB = nullptr;
+    QLabel* ProtNameLabel = nullptr;
+    QLineEdit* ProtNameEdit = nullptr;
+    QLabel* ProtNamePanel = nullptr;
+    // Input section.
+    QComboBox* DataTypeComboBox = nullptr;
+    QPushButton* SymbolsButton = nullptr;
+    QPushButton* PreviewButton = nullptr;
+    QRadioButton* RawRadioButton = nullptr;
+    QRadioButton* SDRadioButton = nullptr;
+    QRadioButton* ListRadioButton = nullptr;
+    QGroupBox* FirstGroupBox = nullptr;
+    QGroupBox* SecondGroupBox = nullptr;
+    QRadioButton* N1RadioButton = nullptr;
+    QRadioButton* Mean1RadioButton = nullptr;
+    QRadioButton* SD1RadioButton = nullptr;
+    QRadioButton* N2RadioButton = nullptr;
+    QRadioButton* Mean2RadioButton = nullptr;
+    QRadioButton* SD2RadioButton = nullptr;
+    QGroupBox* SeparatorGroupBox = nullptr;
+    QRadioButton* CommaRadioButton = nullptr;
+    QRadioButton* TabRadioButton = nullptr;
+    QRadioButton* SpaceRadioButton = nullptr;
+    QRadioButton* SOtherRadioButton = nullptr;
+    QLineEdit* SeparatorEdit = nullptr;
+    QGroupBox* OrientGroupBox = nullptr;
+    QRadioButton* DownRadioButton = nullptr;
+    QRadioButton* AcrossRadioButton = nullptr;
+    QCheckBox* NamesCheckBox = nullptr;
+    QGroupBox* DelimiterGroupBox = nullptr;
+    QRadioButton* QuotRadioButton = nullptr;
+    QRadioButton* ApostRadioButton = nullptr;
+    QRadioButton* DOtherRadioButton = nullptr;
+    QRadioButton* NoneRadioButton = nullptr;
+    QLineEdit* DelimiterEdit = nullptr;
+    QCheckBox* DeleteCheckBox = nullptr;
+    // Estimation section.
+    QRadioButton* FlexibleRB = nullptr;
+    QRadioButton* SimpleRB = nullptr;
+    QCheckBox* Est4CB = nullptr;
+    QLabel* FactorALabel = nullptr;
+    QLabel* FactorBLabel = nullptr;
+    QLabel* FactorCLabel = nullptr;
+    QLabel* LRRed4Label = nullptr;
+    QLabel* LRRed3Label = nullptr;
+    QComboBox* FactorAList = nullptr;
+    QComboBox* FactorBList = nullptr;
+    QComboBox* FactorCList = nullptr;
+    QComboBox* LRRed4List = nullptr;
+    QCheckBox* Est3CB = nullptr;
+    QComboBox* LRRed3List = nullptr;
+    QPushButton* EstDefaultButton = nullptr;
+    QRadioButton* ConstVarRB = nullptr;
+    QRadioButton* ConstCVRB = nullptr;
+    QRadioButton* ParabolicRB = nullptr;
+    QRadioButton* Power1RB = nullptr;
+    QRadioButton* Power2RB = nullptr;
+    QLabel* ExponentLabel = nullptr;
+    TQELNumEdit* ExponentNumEdit = nullptr;
+    // Output section.
+    QCheckBox* QELFileCheckBox = nullptr;
+    QCheckBox* ExportCheckBox = nullptr;
+    QCheckBox* BMPCheckBox = nullptr;
+    QCheckBox* EMFCheckBox = nullptr;
+    QCheckBox* PrintCheckBox = nullptr;
+    QLineEdit* QELLocationEdit = nullptr;
+    QLineEdit* ExportLocationEdit = nullptr;
+    QLineEdit* BMPLocationEdit = nullptr;
+    QLineEdit* EMFLocationEdit = nullptr;
+    QCheckBox* DataCheckBox = nullptr;
+    QCheckBox* DescCheckBox = nullptr;
+    QComboBox* BMPTempComboBox = nullptr;
+    QComboBox* EMFTempComboBox = nullptr;
+    QComboBox* PrintTempComboBox = nullptr;
+    QCheckBox* VarPlotCheckBox = nullptr;
+    QCheckBox* SDPlotCheckBox = nullptr;
+    QCheckBox* CVPlotCheckBox = nullptr;
+    QPushButton* OutputBrowseButton = nullptr;
+    int OutputBrowseButtonTag = 0; // 0 none, 1 save, 2 export, 3 BMP, 4 EMF
+    // The stored graph templates offered by the three template lists.
+    QStringList ProtTemplateNames;
+    // Graphs section.
+    QLineEdit* XLabelEdit = nullptr;
+    QPushButton* Symbols2Button = nullptr;
+    QPushButton* Preview2Button = nullptr;
+    QCheckBox* XTickCheckBox = nullptr;
+    QCheckBox* YTickCheckBox = nullptr;
+    QRadioButton* XAxisCalcRB = nullptr;
+    QRadioButton* XAxisLinearRB = nullptr;
+    QRadioButton* XAxisLogRB = nullptr;
+    QCheckBox* PlotTitleCheckBox = nullptr;
+    QCheckBox* PlotLabelCheckBox = nullptr;
+    QCheckBox* LogVarCheckBox = nullptr;
+    // CV, SD and variance plot sections.
+    TQELRealSpinEdit* CVLabelXSpinEdit = nullptr;
+    TQELRealSpinEdit* CVLabelYSpinEdit = nullptr;
+    QCheckBox* CVPlotDataCheckBox = nullptr;
+    TQELSpinEdit* CVDataSizeSpinEdit = nullptr;
+    QCheckBox* CVConfCheckBox = nullptr;
+    QCheckBox* CVUserXCheckBox = nullptr;
+    QLabel* XmaxLabel = nullptr;
+    QLabel* XminLabel = nullptr;
+    TQELRealSpinEdit* XmaxEdit = nullptr;
+    TQELRealSpinEdit* XminEdit = nullptr;
+    QComboBox* XmaxComboBox = nullptr;
+    QComboBox* XminComboBox = nullptr;
+    QLabel* XTickLabel = nullptr;
+    QComboBox* XTickComboBox = nullptr;
+    QComboBox* CVmaxComboBox = nullptr;
+    QLabel* YTickLabel = nullptr;
+    QComboBox* YTickComboBox = nullptr;
+    QCheckBox* RefLineCheckBox = nullptr;
+    TQELRealSpinEdit* RefLineEdit = nullptr;
+    QCheckBox* RefMarksCheckBox = nullptr;
+    TQELNumEdit* RefMark1Edit = nullptr;
+    TQELNumEdit* RefMark2Edit = nullptr;
+    TQELSpinEdit* RefSizeSpinEdit = nullptr;
+    QCheckBox* RangeCheckBox = nullptr;
+    TQELNumEdit* Range1Edit = nullptr;
+    TQELNumEdit* Range2Edit = nullptr;
+    TQELSpinEdit* ReplSpinEdit = nullptr;
+    TQELRealSpinEdit* SDLabelXSpinEdit = nullptr;
+    TQELRealSpinEdit* SDLabelYSpinEdit = nullptr;
+    QCheckBox* SDPlotDataCheckBox = nullptr;
+    TQELSpinEdit* SDDataSizeSpinEdit = nullptr;
+    QCheckBox* SDConfCheckBox = nullptr;
+    TQELRealSpinEdit* VarLabelXSpinEdit = nullptr;
+    TQELRealSpinEdit* VarLabelYSpinEdit = nullptr;
+    QCheckBox* VarPlotDataCheckBox = nullptr;
+    TQELSpinEdit* VarDataSizeSpinEdit = nullptr;
+    QCheckBox* VarConfCheckBox = nullptr;
+    // Runs the segments display in place of its modal showing (tests).
+    std::function<void(QDialog&)> RunProtDisplay;
+    // The folder chooser of "&Browse..." (tests answer it); empty result: cancelled.
+    std::function<QString(QWidget* parent, const QString& caption)> ChooseFolder;
+
+    void ProtocolsComboBoxChange();
+    void EnableSpinEdits();
+    void DisableSpinEdits();
+    void MakeADP();
+    bool ADPChanged();
+    void NewProtButtonClick();
+    void ModifyProtButtonClick();
+    void RenameProtButtonClick();
+    void DeleteProtButtonClick();
+    void ViewTextButtonClick();
+    void ProtNameEditChange();
+    void ListRadioButtonClick();
+    void UpdateSDOrder();
+    void CommaRadioButtonClick();
+    void UpdateDelimiter();
+    void QuotRadioButtonClick();
+    void FlexibleRBClick();
+    void Est4CBClick();
+    void Est3CBClick();
+    void EstDefaultButtonClick();
+    void ConstVarRBClick();
+    void ExponentNumEditExit();
+    void OutputCheckBoxClick(QCheckBox* Box);
+    void LocationEditExit(QLineEdit* Edit);
+    void OutputBrowseButtonClick();
+    void OutputGBExit();
+    void XAxisCalcRBClick();
+    void CVUserXCheckBoxClick();
+    void XRangeEditChange(bool Maximum);
+    void XmaxComboBoxChange();
+    void XminComboBoxChange();
+    void CVmaxComboBoxChange();
+    void NumberEditExit(qel::RealEntryEdit* Edit);
+    void DependentControlsClick();
+    bool ValidXTickIntervals();
+    void GetYTickIntervals();
+    void MakeLogList();
+    void SetupLogValues();
+    void ExtractXValues(TAutoDataProtocol& Protocol);
+    void ExtractYValues(TAutoDataProtocol& Protocol);
+    // The symbol chart and label preview of the data type (input section) or the X-axis label
+    // (graph section).
+    void SymbolsButtonClick(QPushButton* Sender);
+    void PreviewButtonClick(QPushButton* Sender);
     // ---- end of the protocols page block -------------------------------------------------
 
     // The deletion query with its "&Suppress this message for rest of session" box; true on Yes.

@@ -67,7 +67,7 @@ public:
     void FormResize(int pixelsPerInch);
     void UpdatePPGlyphs(int pixelsPerInch);
     void UpdateDataFlyHints(bool showHints);
-    void MakePP();
+    virtual void MakePP();
     void MakePPBold();
 
 protected:
@@ -82,6 +82,8 @@ protected:
     virtual QColor TextColor() const = 0;
     virtual QString PageHeader() const = 0;
     QImage NewBitmap() const;
+    // The page bitmap a member's own MakePP draws on.
+    QImage& PageBitmapRef() { return FPageBitmap; }
 
     int PageWidth = 0;
     int PageHeight = 0;

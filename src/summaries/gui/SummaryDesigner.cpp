@@ -315,9 +315,9 @@ void SummaryDesigner::RestoreButtonClick()
         if (!ReadUserDefault(read, status)) {
             const int k = std::clamp(status, 1, 4);
             if (qel::RestoreFailureIsInformation(k))
-                ShowInformation(qel::RestoreFailureMessage(k));
+                ShowInformation(RestoreMessage(k));
             else
-                ShowError(qel::RestoreFailureMessage(k));
+                ShowError(RestoreMessage(k));
             return;
         }
     }

@@ -126,6 +126,8 @@ public:
     // The restore source of a member; False with a status 1..4 when the user default is unreadable.
     virtual bool ReadUserDefault(qel::DesignWork& work, int& status) = 0;
     virtual void ProgramDefault(qel::DesignWork& work) = 0;
+    // The message of a failed reading of the user default.
+    virtual QString RestoreMessage(int status) const { return qel::RestoreFailureMessage(status); }
 
     // Colour chooser under the slot caption; True for OK.
     bool ColorDialogExecute(const QString& Heading);

@@ -1,0 +1,282 @@
+#include "automation/ProtDisplayLayout.h"
+#include "automation/gui/QELPDispDesignForm.h"
+#include "automation/gui/QELPDispPPForm.h"
+#include "automation/gui/QELProtDisplayForm.h"
+
+#include "common/Screenshot.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "numeric/ColorsAndFonts.h"
+#include "platform/FormatSettings.h"
+#include "platform/gui/FontChooserDialog.h"
+#include "settings/ProcGlobals.h"
+#include "settings/ProtocolText.h"
+#include "summaries/PrintFixture.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QFontDialog>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProtDisplayTest : public PrintFixture {
+protected:
+    ProtDisplayTest()
+    {
+        SetPDispDesignDefaults(ProtDisplayParams);
+        ProtDisplayParams.FontName = QStringLiteral("DejaVu Sans Mono");
+        SetDataProtocolDefaults(QStringLiteral("/opt/qel/"), CurrentDataProtocol);
+        CurrentDataProtocol.DataType = QStringLiteral("Glucose");
+        setup.ProtocolName = QStringLiteral("Glucose");
+        setup.ProgramFolder = folder.path() + QLatin1Char('/');
+    }
+    qel::ScopedDecimalSeparator dot { u'.' };
+    TProtDisplaySetup setup;
+};
+
+TEST(ProtDisplayLayout, RowsWidthAndHeight)
+{
+    struct Row {
+        int lines, rows;
+    } rows[] = { { 7, 10 }, { 8, 11 }, { 0, 10 }, { 12, 15 } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.lines);
+        EXPECT_EQ(qel::ProtDisplayRows(r.lines), r.rows);
+    }
+    // 600 x 31 / 30 = 620 does not fit the designed 614: the window grows by 6.
+    EXPECT_EQ(qel::ProtDisplayWidth(600, 618, 614, 1280), 624);
+    EXPECT_EQ(qel::ProtDisplayWidth(590, 618, 614, 1280), 618);
+    // Capped at 624/640 of a 1024 screen.
+    EXPECT_EQ(qel::ProtDisplayWidth(5000, 618, 614, 1024), 998);
+    EXPECT_EQ(qel::ProtDisplayHeight(10, 15, 278, 174), 254);
+}
+
+TEST(ProtDisplayLayout, PreviewPageGeometry)
+{
+    // A4 at 600 dpi (4960 x 7016) with 100-pixel offsets; the printer's 72 letters 4800 wide, 100
+    // high, the 8-point "A" 60 high; on screen 72 letters are 480 wide and 10 high.
+    const qel::PDispPrinterMetrics m { 4800, 100, 60, 4960, 7016, 100, 100 };
+    const qel::PDispPageGeometry g = qel::PDispPageFor(m, 480, 10);
+    EXPECT_EQ(g.SizeX, 480 * 4960 / 4800 + 1);
+    EXPECT_EQ(g.SizeY, 10 * 7016 / 100);
+    EXPECT_EQ(g.HMarg, 100 * g.SizeX / 4960);
+    EXPECT_EQ(g.HIndent, (4800 / 72 + 100) * g.SizeX / 4960);
+    EXPECT_EQ(g.TOffset, (100 + 60) * g.SizeY / 7016);
+    EXPECT_EQ(g.TextOffset, (100 + 120 + 200) * g.SizeY / 7016);
+    EXPECT_EQ(qel::ProtSegmentsHeading(QStringLiteral("P1"), QStringLiteral("10:00:00 on 1/2/2026")),
+        QStringLiteral("Auto-processing segments (protocol P1);  Printed at 10:00:00 on 1/2/2026."));
+}
+
+TEST_F(ProtDisplayTest, WindowHeightFollowsTheSegmentLines)
+{
+    TQELProtDisplay w(nullptr, setup);
+    for (int lines : { 7, 8 }) {
+        SCOPED_TRACE(lines);
+        ProtSummaryLines.clear();
+        for (int i = 0; i < lines; ++i)
+            ProtSummaryLines << QStringLiteral("IN|Glucose|L|");
+        w.CheckFormSize();
+        EXPECT_EQ(w.Rows, lines + 3 < 10 ? 10 : lines + 3);
+        EXPECT_EQ(w.height(), w.Rows * w.TextHgt + w.FHgt - w.EHgt);
+    }
+}
+
+TEST_F(ProtDisplayTest, ShowsTheSegmentsAndTheOutputOption)
+{
+    ProtDisplayParams.Print = false;
+    TQELProtDisplay w(nullptr, setup);
+    w.setWindowTitle(QStringLiteral(" Auto-processing segments translated from protocol Glucose"));
+    QStringList expected;
+    MakeProtocolSegments(CurrentDataProtocol, expected);
+    EXPECT_EQ(ProtSummaryLines, expected);
+    const QString shown = w.ShownRichEdit()->toPlainText();
+    for (const QString& line : expected)
+        EXPECT_TRUE(shown.contains(line)) << line.toStdString();
+    EXPECT_TRUE(w.CBRadioButton->isChecked());
+    EXPECT_EQ(w.PCButton->text(), QStringLiteral("Co&py To"));
+    EXPECT_FALSE(w.PSetupButton->isEnabled());
+    EXPECT_FALSE(w.PPButton->isEnabled());
+    w.PrnRadioButton->click();
+    EXPECT_EQ(w.PCButton->text(), QStringLiteral("&Print"));
+    EXPECT_TRUE(w.PPButton->isEnabled());
+    EXPECT_TRUE(ProtDisplayParams.Print);
+    if (!qeltest::ScreenshotFolder().isEmpty()) {
+        w.show();
+        qeltest::SaveScreenshot(&w, QStringLiteral("ProtDisplay"));
+    }
+}
+
+TEST_F(ProtDisplayTest, CopyPutsPlainAndRichTextOnTheClipboard)
+{
+    ProtDisplayParams.Print = false;
+    TQELProtDisplay w(nullptr, setup);
+    w.PCButton->click();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasHtml());
+    EXPECT_EQ(data->text().split(QLatin1Char('\n')), ProtSummaryLines);
+    EXPECT_TRUE(w.CBRichEdit->toPlainText().isEmpty());
+}
+
+// Word boxes of a PDF page: text and height.
+QList<std::pair<QString, double>> PdfWords(const QString& file)
+{
+    const QString html = PrintFixture::Run(
+        QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), file, QStringLiteral("-") });
+    QList<std::pair<QString, double>> words;
+    static const QRegularExpression re(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.append({ m.captured(5), m.captured(4).toDouble() - m.captured(2).toDouble() });
+    }
+    return words;
+}
+
+TEST_F(ProtDisplayTest, PrintoutHasTheEightPointHeading)
+{
+    ProtDisplayParams.Print = true;
+    ProtDisplayParams.PTextSize = 16;
+    TQELProtDisplay w(nullptr, setup);
+    w.PCButton->click();
+    const QString pdf = folder.file(QStringLiteral("out.pdf"));
+    ASSERT_EQ(PdfPages(pdf), 1);
+    EXPECT_EQ(caption, QStringLiteral("Printing auto-processing segments"));
+    const QStringList lines = PdfPageLines(pdf, 1);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].simplified().startsWith(
+        QStringLiteral("Auto-processing segments (protocol Glucose); Printed at ")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("IN|"))) << lines[1].toStdString();
+    double heading = 0;
+    double segment = 0;
+    for (const auto& [text, height] : PdfWords(pdf)) {
+        if (text == QStringLiteral("Auto-processing"))
+            heading = height;
+        else if (text.startsWith(QStringLiteral("IN|")))
+            segment = height;
+    }
+    ASSERT_GT(segment, 0);
+    // The heading is at 8 points, the lines at 16: half their height.
+    EXPECT_NEAR(heading / segment, 0.5, 0.05);
+}
+
+TEST_F(ProtDisplayTest, DesignerApplyRefusesSizeTwenty)
+{
+    TQELProtDisplay w(nullptr, setup);
+    const TProtDisplayParams before = ProtDisplayParams;
+    w.RunDesigner = [](TQELPDispDesign& d) {
+        d.RunFontDialog = [](qel::FontChooserDialog& f) {
+            QFont font = f.CurrentFont();
+            font.setPointSize(20);
+            f.SetCurrentFont(font);
+            f.ApplyButton()->click();
+            return int(QDialog::Rejected);
+        };
+        d.TFontButton->click();
+        return int(QDialog::Accepted);
+    };
+    w.DesignButton->click();
+    ASSERT_FALSE(recorder.requests.isEmpty());
+    EXPECT_EQ(recorder.requests.first().text, QStringLiteral("Size must be between 8 and 16 points."));
+    EXPECT_EQ(ProtDisplayParams, before);
+}
+
+TEST_F(ProtDisplayTest, DesignerOkTakesTheSchemeCancelLeavesItAndTheSaveBoxStores)
+{
+    TQELProtDisplay w(nullptr, setup);
+    const TProtDisplayParams before = ProtDisplayParams;
+    w.RunDesigner = [](TQELPDispDesign& d) {
+        d.FontSpinEdit->SetValue(14);
+        d.BWCheckBox->click();
+        d.SaveCheckBox->setChecked(true);
+        return int(QDialog::Rejected);
+    };
+    w.DesignButton->click();
+    EXPECT_EQ(ProtDisplayParams, before);
+    TProtDisplayParams stored;
+    int status = 0;
+    ASSERT_TRUE(ReadPDispDesignDefaults(setup.ProgramFolder, stored, status));
+    EXPECT_EQ(stored.PTextSize, before.PTextSize);
+
+    w.RunDesigner = [](TQELPDispDesign& d) {
+        d.FontSpinEdit->SetValue(14);
+        d.BWCheckBox->click();
+        return int(QDialog::Accepted);
+    };
+    w.DesignButton->click();
+    EXPECT_EQ(ProtDisplayParams.PTextSize, 14);
+    EXPECT_EQ(ProtDisplayParams.PrintBW, !before.PrintBW);
+    EXPECT_EQ(ProtDisplayParams.FontName, before.FontName);
+}
+
+TEST_F(ProtDisplayTest, DesignerUserDefaultWithNothingStoredInforms)
+{
+    MakeProtocolSegments(CurrentDataProtocol, ProtSummaryLines);
+    TQELPDispDesign d(nullptr, { false, false, setup.ProgramFolder });
+    EXPECT_TRUE(d.PtrRichEdit->toPlainText().contains(ProtSummaryLines.first()));
+    const QString before = d.PtrRichEdit->toHtml();
+    d.UserRestoreButton->setChecked(true);
+    d.RestoreButton->click();
+    ASSERT_EQ(recorder.requests.size(), 1);
+    EXPECT_EQ(recorder.requests.first().text, QStringLiteral("Could not find a stored User default scheme."));
+    EXPECT_EQ(d.PtrRichEdit->toHtml(), before);
+    if (!qeltest::ScreenshotFolder().isEmpty()) {
+        d.show();
+        qeltest::SaveScreenshot(&d, QStringLiteral("PDispDesign"));
+    }
+}
+
+TEST_F(ProtDisplayTest, PreviewZoomsAndKeepsPagingOff)
+{
+    MakeProtocolSegments(CurrentDataProtocol, ProtSummaryLines);
+    PPLineWid = 4800;
+    PPLineHgt = 100;
+    PPHeadHgt = 60;
+    PPPhysWid = 4960;
+    PPPhysHgt = 7016;
+    PPOffsetX = 100;
+    PPOffsetY = 100;
+    ProtDisplayParams.PrintBW = true;
+    ProtDisplayParams.TextColor = qel::clRed;
+    TQELPDispPP pp(nullptr, QStringLiteral("Glucose"), [] { return QStringLiteral("10:00:00 on 1/2/2026"); });
+    EXPECT_EQ(pp.windowTitle(), QStringLiteral(" Segments print preview  (Page 1/1)"));
+    EXPECT_TRUE(pp.InButton()->isEnabled());
+    for (QToolButton* b : { pp.OutButton(), pp.NextButton(), pp.PrevButton(), pp.JumpButton() })
+        EXPECT_FALSE(b->isEnabled());
+    pp.InSBClick();
+    pp.InSBClick();
+    EXPECT_FALSE(pp.InButton()->isEnabled());
+    EXPECT_TRUE(pp.OutButton()->isEnabled());
+    EXPECT_FALSE(pp.NextButton()->isEnabled());
+    EXPECT_FALSE(pp.JumpItem()->isEnabled());
+    EXPECT_EQ(pp.ShownSize(), QSize(pp.Geometry().SizeX, pp.Geometry().SizeY));
+    // Black print: only grey levels on the page, whatever the text colour.
+    const QImage page = pp.PageBitmap();
+    bool dark = false;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            ASSERT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c));
+            dark = dark || qRed(c) < 128;
+        }
+    EXPECT_TRUE(dark);
+    // The strip right of the printable width stays white.
+    for (int y = 0; y < page.height(); ++y)
+        EXPECT_EQ(page.pixel(page.width() - 1, y), qRgb(255, 255, 255));
+    if (!qeltest::ScreenshotFolder().isEmpty()) {
+        pp.OutSBClick();
+        pp.show();
+        qeltest::SaveScreenshot(&pp, QStringLiteral("PDispPP"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,673 @@
+#include "automation/gui/QELDataBatchForm.h"
+
+#include "automation/AutomationState.h"
+#include "automation/InputSegments.h"
+#include "automation/gui/QELProtDisplayForm.h"
+#include "common/Screenshot.h"
+#include "common/TestSupport.h"
+#include "grid/gui/QELNumEdit.h"
+#include "grid/gui/QELRealSpinEdit.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "numeric/gui/QELSymbolsForm.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
+#include "platform/AtomicFile.h"
+#include "platform/FormatSettings.h"
+#include "platform/ProgramFolder.h"
+#include "platform/gui/MessageService.h"
+#include "settings/AutomationSettings.h"
+#include "settings/ProcGlobals.h"
+#include "settings/ProtocolText.h"
+#include "shell/WhenModal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProtocolsPageTest : public ::testing::Test {
+protected:
+    ProtocolsPageTest()
+        : messages(recorder)
+    {
+        qel::SetProgramFolder(folder.path());
+        QDir(folder.path()).mkpath(QStringLiteral("Data"));
+        setup.DataTypeNames = { QStringLiteral("TSH"), QStringLiteral("Glucose") };
+        recorder.answer = QMessageBox::Yes;
+    }
+    ~ProtocolsPageTest() override { qel::SetAtomicWriteFault({}); }
+
+    // The window as the opener leaves it, on the protocols page.
+    std::unique_ptr<TQELDataBatch> Open()
+    {
+        auto w = std::make_unique<TQELDataBatch>(nullptr, setup);
+        w->FillProtocolsPage();
+        w->Tag = 1;
+        w->AutoDataPageControl->setCurrentWidget(w->ProtocolsTabSheet);
+        return w;
+    }
+
+    // Creates a protocol from the default with the data type and name.
+    static void Create(TQELDataBatch& w, const QString& dataType, const QString& name)
+    {
+        w.DefaultRadioButton->setChecked(true);
+        w.NewProtButton->click();
+        w.DataTypeComboBox->setEditText(dataType);
+        w.ProtNameEdit->setText(name);
+    }
+
+    static TAutoDataProtocol Stored(const QString& name)
+    {
+        QStringList names, texts;
+        LoadProtocols(ProgramFolder, QStringLiteral("D"), names, texts);
+        TAutoDataProtocol p;
+        SetDataProtocolDefaults(ProgramFolder, p);
+        const int i = int(names.indexOf(name));
+        EXPECT_GE(i, 0) << name.toStdString();
+        if (i >= 0)
+            ParseDataProtocol(texts.at(i), p);
+        return p;
+    }
+
+    static QStringList StoredNames()
+    {
+        QStringList names, texts;
+        LoadProtocols(ProgramFolder, QStringLiteral("D"), names, texts);
+        return names;
+    }
+
+    QByteArray SettingsBytes() const
+    {
+        QFile f(folder.file(QStringLiteral("AUTOMATE.USR")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QStringList Texts() const
+    {
+        QStringList t;
+        for (const qel::MessageRequest& r : recorder.requests)
+            t << r.text;
+        return t;
+    }
+
+    qeltest::ScratchFolder folder;
+    qel::RecordingMessageService recorder;
+    qel::ScopedMessageService messages;
+    qel::ScopedDecimalSeparator dot { u'.' };
+    TDataBatchSetup setup;
+};
+
+TEST_F(ProtocolsPageTest, WithNoStoredProtocolTheDefaultShowsAndOnlyCreateIsOffered)
+{
+    auto w = Open();
+    EXPECT_EQ(w->ProtocolsComboBox->count(), 0);
+    EXPECT_TRUE(w->DefaultRadioButton->isChecked());
+    EXPECT_FALSE(w->CurrentRadioButton->isEnabled());
+    EXPECT_TRUE(w->NewProtButton->isEnabled());
+    for (QPushButton* b :
+        { w->ModifyProtButton, w->RenameProtButton, w->DeleteProtButton, w->ViewTextButton })
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_FALSE(w->InputGB->isEnabled());
+    EXPECT_TRUE(w->QELFileCheckBox->isChecked());
+    EXPECT_EQ(w->YTickComboBox->currentText(), QStringLiteral("4 x 5"));
+    EXPECT_TRUE(CurrentProtocolName.isEmpty());
+    if (!qeltest::ScreenshotFolder().isEmpty()) {
+        w->resize(1024, 740);
+        w->show();
+        qeltest::SaveScreenshot(w.get(), QStringLiteral("ProtocolsPage"));
+        w->NewProtButton->click();
+        qeltest::SaveScreenshot(w.get(), QStringLiteral("ProtocolsPageCreating"));
+        w->ProtocolsScrollBox->verticalScrollBar()->setValue(
+            w->ProtocolsScrollBox->verticalScrollBar()->maximum() / 2);
+        qeltest::SaveScreenshot(w.get(), QStringLiteral("ProtocolsPageMiddle"));
+        w->ProtocolsScrollBox->verticalScrollBar()->setValue(
+            w->ProtocolsScrollBox->verticalScrollBar()->maximum());
+        qeltest::SaveScreenshot(w.get(), QStringLiteral("ProtocolsPageEnd"));
+    }
+}
+
+TEST_F(ProtocolsPageTest, CreatedProtocolRoundTripsThroughTheSettingsFile)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("Glucose"), QStringLiteral("P1"));
+    w->SDRadioButton->setChecked(true);
+    w->Mean1RadioButton->setChecked(true);
+    w->SimpleRB->setChecked(true);
+    w->Power2RB->setChecked(true);
+    w->ExponentNumEdit->setText(QStringLiteral("1.5"));
+    w->CVPlotDataCheckBox->setChecked(true);
+    w->ProtOKButton->click();
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->ProtocolsComboBoxTag, 0);
+    ASSERT_EQ(StoredNames(), QStringList { QStringLiteral("P1") });
+    const TAutoDataProtocol p = Stored(QStringLiteral("P1"));
+    EXPECT_EQ(p.DataType, QStringLiteral("Glucose"));
+    // A data type with an empty X-axis label stores the data type as the label.
+    EXPECT_EQ(p.XLabel, QStringLiteral("Glucose"));
+    EXPECT_EQ(p.FileType, QStringLiteral("S"));
+    EXPECT_EQ(p.KXSOrder, QStringLiteral("MNS"));
+    EXPECT_FALSE(p.EstimateFlexible);
+    EXPECT_EQ(p.FunctionIndex, 5);
+    EXPECT_EQ(p.PowerIndex, 15000);
+    EXPECT_TRUE(p.CVData);
+    EXPECT_EQ(p.YNumTicks, 4);
+    EXPECT_EQ(p.YTickIncr, 5);
+    EXPECT_EQ(p.YTickScale, 0);
+    EXPECT_EQ(p.YMinorTicks, 10);
+    EXPECT_EQ(p.YNumDigits, 2);
+    EXPECT_EQ(p.YDecPlaces, 0);
+    EXPECT_EQ(CurrentProtocolName, QStringLiteral("P1"));
+    // The page shows the protocol as re-read.
+    EXPECT_TRUE(w->SDRadioButton->isChecked());
+    EXPECT_TRUE(w->Power2RB->isChecked());
+    EXPECT_EQ(w->ProtNamePanel->text().trimmed(), QStringLiteral("P1"));
+}
+
+TEST_F(ProtocolsPageTest, ExponentExitRule)
+{
+    auto w = Open();
+    w->NewProtButton->click();
+    w->SimpleRB->setChecked(true);
+    w->Power1RB->setChecked(true);
+    struct Row {
+        const char* typed;
+        int stored;
+    } rows[] = { { "0", 10000 }, { "0.1", 2500 }, { "-0.2", -2500 }, { "12", 100000 }, { "text", 10000 } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        w->ExponentNumEdit->setText(QString::fromLatin1(r.typed));
+        w->ExponentNumEditExit();
+        w->MakeADP();
+        EXPECT_EQ(CurrentDataProtocol.PowerIndex, r.stored);
+    }
+}
+
+TEST_F(ProtocolsPageTest, OutputDefaultsAtOk)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("TSH"), QStringLiteral("Quiet"));
+    w->QELFileCheckBox->setChecked(false);
+    w->ProtOKButton->click();
+    EXPECT_EQ(Stored(QStringLiteral("Quiet")).OutputSpecs, QStringLiteral("V"));
+
+    Create(*w, QStringLiteral("TSH"), QStringLiteral("Printed"));
+    w->PrintCheckBox->setChecked(true);
+    w->CVPlotCheckBox->setChecked(false);
+    w->ProtOKButton->click();
+    const TAutoDataProtocol p = Stored(QStringLiteral("Printed"));
+    EXPECT_EQ(p.OutputSpecs, QStringLiteral("VP"));
+    EXPECT_EQ(p.GraphSpecs, QStringLiteral("C"));
+}
+
+TEST_F(ProtocolsPageTest, UserDefinedLinearXAxisIsEncoded)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("TSH"), QStringLiteral("Lin"));
+    w->XAxisLinearRB->click();
+    ASSERT_TRUE(w->CVUserXCheckBox->isEnabled());
+    w->CVUserXCheckBox->click();
+    // Ticking "User defined" sets the maximum to 100 and offers 5 x 20 and 4 x 25.
+    EXPECT_EQ(w->XTickComboBox->count(), 2);
+    EXPECT_EQ(w->XTickComboBox->itemText(0), QStringLiteral("5 x 20"));
+    w->XminEdit->setText(QStringLiteral("0.5"));
+    w->XmaxEdit->setText(QStringLiteral("100.5"));
+    w->XTickComboBox->setCurrentIndex(w->XTickComboBox->findText(QStringLiteral("4 x 25")));
+    w->ProtOKButton->click();
+    const TAutoDataProtocol p = Stored(QStringLiteral("Lin"));
+    EXPECT_TRUE(p.CVUserX);
+    EXPECT_EQ(p.XScale, QStringLiteral("Lin"));
+    EXPECT_EQ(p.XMinValue, 5);
+    EXPECT_EQ(p.XMinScale, -1);
+    EXPECT_EQ(p.XNumTicks, 4);
+    EXPECT_EQ(p.XTickIncr, 25);
+    EXPECT_EQ(p.XTickScale, 0);
+    EXPECT_EQ(p.XDecPlaces, 1);
+    // Shown again from the record: the range and the tick choice come back.
+    EXPECT_EQ(w->XTickComboBox->currentText(), QStringLiteral("4 x 25"));
+    EXPECT_DOUBLE_EQ(w->XminEdit->GetValue(), 0.5);
+
+    // 10 to 1000 offers no choice; OK stores no user range.
+    Create(*w, QStringLiteral("TSH"), QStringLiteral("NoTicks"));
+    w->XAxisLinearRB->click();
+    w->CVUserXCheckBox->click();
+    w->XminEdit->setText(QStringLiteral("10"));
+    w->XmaxEdit->setText(QStringLiteral("1000"));
+    EXPECT_EQ(w->XTickComboBox->count(), 0);
+    w->ProtOKButton->click();
+    const TAutoDataProtocol q = Stored(QStringLiteral("NoTicks"));
+    EXPECT_FALSE(q.CVUserX);
+    EXPECT_EQ(q.XMinValue, 0);
+    EXPECT_EQ(q.XNumTicks, 0);
+    EXPECT_EQ(q.XTickIncr, 0);
+}
+
+TEST_F(ProtocolsPageTest, LogarithmicRangeAndSingleCVChoice)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("TSH"), QStringLiteral("Log"));
+    w->XAxisLogRB->click();
+    w->CVUserXCheckBox->click();
+    EXPECT_EQ(w->XminComboBox->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(w->XmaxComboBox->currentText(), QStringLiteral("100"));
+    w->XmaxComboBox->setCurrentIndex(w->XmaxComboBox->findText(QStringLiteral("10")));
+    w->XmaxComboBoxChange();
+    EXPECT_EQ(w->XminComboBox->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(w->XminComboBox->itemText(0), QStringLiteral("1"));
+    for (const char* single : { "4", "25", "40" }) {
+        SCOPED_TRACE(single);
+        w->CVmaxComboBox->setCurrentIndex(w->CVmaxComboBox->findText(QString::fromLatin1(single)));
+        EXPECT_EQ(w->YTickComboBox->count(), 1);
+        EXPECT_FALSE(w->YTickComboBox->isEnabled());
+    }
+    w->ProtOKButton->click();
+    const TAutoDataProtocol p = Stored(QStringLiteral("Log"));
+    EXPECT_TRUE(p.CVUserX);
+    EXPECT_EQ(p.XMinScale, 0);
+    EXPECT_EQ(p.XNumTicks, 1);
+    EXPECT_EQ(p.YNumTicks, 4);
+    EXPECT_EQ(p.YTickIncr, 1);
+    EXPECT_EQ(p.YTickScale, 1);
+}
+
+TEST_F(ProtocolsPageTest, ModifyWritesOnlyRealChanges)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("Glucose"), QStringLiteral("P1"));
+    w->XLabelEdit->setText(QStringLiteral("Glucose (mmol/L)"));
+    w->ProtOKButton->click();
+    const QByteArray before = SettingsBytes();
+    struct Row {
+        const char* name;
+        std::function<void(TQELDataBatch&)> edit;
+        bool written;
+    } rows[] = {
+        { "nothing", [](TQELDataBatch&) {}, false },
+        { "letter case of the data type",
+            [](TQELDataBatch& b) { b.DataTypeComboBox->setEditText(QStringLiteral("GLUCOSE")); }, false },
+        { "letter case of a location",
+            [](TQELDataBatch& b) { b.QELLocationEdit->setText(b.QELLocationEdit->text().toUpper()); },
+            false },
+        { "letter case of the X-axis label",
+            [](TQELDataBatch& b) { b.XLabelEdit->setText(QStringLiteral("GLUCOSE (mmol/L)")); }, true },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        w->ModifyProtButton->click();
+        r.edit(*w);
+        w->ProtOKButton->click();
+        EXPECT_EQ(w->ProtocolsComboBoxTag, 0);
+        EXPECT_EQ(SettingsBytes() != before, r.written);
+    }
+    EXPECT_EQ(Stored(QStringLiteral("P1")).XLabel, QStringLiteral("GLUCOSE (mmol/L)"));
+    EXPECT_EQ(StoredNames(), QStringList { QStringLiteral("P1") });
+}
+
+TEST_F(ProtocolsPageTest, FailedModifyKeepsTheStoredProtocol)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("Glucose"), QStringLiteral("P1"));
+    w->ProtOKButton->click();
+    const QByteArray before = SettingsBytes();
+    w->ModifyProtButton->click();
+    w->DeleteCheckBox->setChecked(true);
+    qel::SetAtomicWriteFault([](const QString&) { return false; });
+    w->ProtOKButton->click();
+    qel::SetAtomicWriteFault({});
+    EXPECT_EQ(Texts(),
+        QStringList { QStringLiteral("An error occurred while storing the protocol modifications.  "
+                                     "Contact the program author if the problem persists.") });
+    EXPECT_EQ(SettingsBytes(), before);
+    EXPECT_EQ(StoredNames(), QStringList { QStringLiteral("P1") });
+    EXPECT_FALSE(Stored(QStringLiteral("P1")).DeleteInput);
+    EXPECT_FALSE(w->DeleteCheckBox->isChecked());
+}
+
+TEST_F(ProtocolsPageTest, RenameRules)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("Glucose"), QStringLiteral("Alpha"));
+    w->ProtOKButton->click();
+    Create(*w, QStringLiteral("TSH"), QStringLiteral("Beta"));
+    w->ProtOKButton->click();
+    w->ProtocolsComboBox->setCurrentIndex(w->ProtocolsComboBox->findText(QStringLiteral("Alpha")));
+    // To another protocol's name in other letter case: refused.
+    w->RenameProtButton->click();
+    w->ProtNameEdit->setText(QStringLiteral("BETA"));
+    w->ProtOKButton->click();
+    EXPECT_EQ(Texts(),
+        QStringList {
+            QStringLiteral("This protocol name is already in use.  Please specify an alternative name.") });
+    EXPECT_EQ(w->ProtocolsComboBoxTag, 3);
+    // To its own name in other letter case: stored in the new case, the old entry gone.
+    w->ProtNameEdit->setText(QStringLiteral("ALPHA"));
+    w->ProtOKButton->click();
+    EXPECT_EQ(StoredNames(), QStringList({ QStringLiteral("ALPHA"), QStringLiteral("Beta") }));
+    EXPECT_EQ(Stored(QStringLiteral("ALPHA")).DataType, QStringLiteral("Glucose"));
+    EXPECT_EQ(CurrentProtocolName, QStringLiteral("ALPHA"));
+}
+
+TEST_F(ProtocolsPageTest, InputChecksKeepTheOperation)
+{
+    auto w = Open();
+    struct Row {
+        const char* name;
+        std::function<void(TQELDataBatch&)> edit;
+        const char* message;
+    } rows[] = {
+        { "no data type", [](TQELDataBatch& b) { b.DataTypeComboBox->setEditText(QString()); },
+            "Please enter or select a Data Type." },
+        { "empty separator",
+            [](TQELDataBatch& b) {
+                b.RawRadioButton->setChecked(true);
+                b.SOtherRadioButton->setChecked(true);
+            },
+            "A user defined Field Separator character was specified.  Please enter the character." },
+        { "no name", [](TQELDataBatch& b) { b.ProtNameEdit->clear(); },
+            "Please enter a name for this protocol." },
+        { "unstorable location",
+            [](TQELDataBatch& b) {
+                b.QELLocationEdit->setText(QStringLiteral("/data/a") + QChar(0x7F) + QStringLiteral("b"));
+            },
+            nullptr },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        recorder.requests.clear();
+        Create(*w, QStringLiteral("TSH"), QStringLiteral("Checked"));
+        r.edit(*w);
+        w->ProtOKButton->click();
+        ASSERT_EQ(recorder.requests.size(), 1) << Texts().join(QLatin1Char('|')).toStdString();
+        if (r.message) {
+            EXPECT_EQ(recorder.requests.first().text, QString::fromLatin1(r.message));
+        }
+        EXPECT_EQ(w->ProtocolsComboBoxTag, 1);
+        EXPECT_TRUE(StoredNames().isEmpty());
+        w->ProtCancelButton->click();
+    }
+}
+
+TEST_F(ProtocolsPageTest, CancelOfCreateBringsBackTheShownProtocol)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("Glucose"), QStringLiteral("P1"));
+    w->LogVarCheckBox->setChecked(true);
+    w->ProtOKButton->click();
+    ASSERT_TRUE(w->LogVarCheckBox->isChecked());
+    w->DefaultRadioButton->setChecked(true);
+    w->NewProtButton->click();
+    EXPECT_FALSE(w->LogVarCheckBox->isChecked());
+    EXPECT_EQ(w->ProtocolsComboBox->currentIndex(), -1);
+    w->ProtCancelButton->click();
+    EXPECT_TRUE(w->LogVarCheckBox->isChecked());
+    EXPECT_EQ(w->ProtocolsComboBox->currentText(), QStringLiteral("P1"));
+    EXPECT_FALSE(w->InputGB->isEnabled());
+}
+
+TEST_F(ProtocolsPageTest, SuppressBoxWithNoKeepsTheProtocolAndLaterDeletesDoNotAsk)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("Glucose"), QStringLiteral("P1"));
+    w->ProtOKButton->click();
+    Create(*w, QStringLiteral("TSH"), QStringLiteral("P2"));
+    w->ProtOKButton->click();
+    qeltest::WhenModal<QMessageBox>([&w](QMessageBox* box) {
+        w->DlgCheckBox->setChecked(true);
+        box->button(QMessageBox::No)->click();
+    });
+    w->DeleteProtButton->click();
+    EXPECT_EQ(StoredNames().size(), 2);
+    EXPECT_TRUE(SuppressProtocolDeleteQuery);
+    w->DeleteProtButton->click();
+    EXPECT_EQ(StoredNames().size(), 1);
+}
+
+TEST_F(ProtocolsPageTest, ViewSegmentsShowsTheProtocol)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("Glucose"), QStringLiteral("P1"));
+    w->ProtOKButton->click();
+    QString title;
+    w->RunProtDisplay = [&title](QDialog& d) { title = d.windowTitle(); };
+    w->ViewTextButton->click();
+    EXPECT_EQ(title, QStringLiteral(" Auto-processing segments translated from protocol P1"));
+}
+
+TEST_F(ProtocolsPageTest, DecimalSeparatorChangeRewritesTheNumbers)
+{
+    auto w = Open();
+    w->NewProtButton->click();
+    w->FactorCList->setCurrentIndex(3);
+    w->CVmaxComboBox->setCurrentIndex(w->CVmaxComboBox->findText(QStringLiteral("5")));
+    w->YTickComboBox->setCurrentIndex(1);
+    {
+        qel::ScopedDecimalSeparator comma(u',');
+        w->UpdateDecimal();
+        EXPECT_EQ(w->FactorCList->itemText(0), QStringLiteral("1,0"));
+        EXPECT_EQ(w->FactorCList->itemText(9), QStringLiteral("0,1"));
+        EXPECT_EQ(w->FactorCList->currentIndex(), 3);
+        EXPECT_EQ(w->YTickComboBox->currentText(), QStringLiteral("4 x 1,25"));
+        EXPECT_TRUE(w->CVLabelXSpinEdit->text().contains(u',')) << w->CVLabelXSpinEdit->text().toStdString();
+        EXPECT_EQ(w->LogList[8], QStringLiteral("0,1"));
+        w->MakeADP();
+        EXPECT_EQ(CurrentDataProtocol.YTickIncr, 125);
+        EXPECT_EQ(CurrentDataProtocol.MinVarMult, 70);
+    }
+}
+
+TEST_F(ProtocolsPageTest, SymbolsAndPreviewOpenAndCloseFromTheirButtons)
+{
+    auto w = Open();
+    w->show();
+    Create(*w, QStringLiteral("Glucose"), QStringLiteral("P1"));
+    w->PreviewButton->click();
+    EXPECT_TRUE(w->LabelPreview->isVisible());
+    EXPECT_EQ(w->PreviewButton->text(), QStringLiteral("Close"));
+    // Opening the symbol chart closes the preview.
+    w->Symbols2Button->click();
+    EXPECT_FALSE(w->LabelPreview->isVisible());
+    EXPECT_EQ(w->PreviewButton->text(), QStringLiteral("Preview"));
+    EXPECT_TRUE(w->SymbolsChart->isVisible());
+    EXPECT_EQ(w->Symbols2Button->text(), QStringLiteral("Close"));
+    w->Symbols2Button->click();
+    EXPECT_FALSE(w->SymbolsChart->isVisible());
+    EXPECT_EQ(w->Symbols2Button->text(), QStringLiteral("Symbols"));
+}
+
+TEST_F(ProtocolsPageTest, InputSectionRules)
+{
+    auto w = Open();
+    w->show();
+    w->NewProtButton->click();
+    // The list file greys the layout controls; raw observations brings back all but the columns.
+    w->ListRadioButton->setChecked(true);
+    for (QWidget* c : std::initializer_list<QWidget*> {
+             w->FirstGroupBox, w->OrientGroupBox, w->SeparatorGroupBox, w->DelimiterGroupBox })
+        EXPECT_FALSE(c->isEnabled());
+    w->RawRadioButton->setChecked(true);
+    EXPECT_TRUE(w->OrientGroupBox->isEnabled());
+    EXPECT_TRUE(w->SeparatorGroupBox->isEnabled());
+    EXPECT_FALSE(w->FirstGroupBox->isEnabled());
+    // Same column twice: the second moves to N and its Mean is disabled.
+    w->SDRadioButton->setChecked(true);
+    w->N1RadioButton->setChecked(true);
+    w->Mean2RadioButton->setChecked(true);
+    w->Mean1RadioButton->setChecked(true);
+    EXPECT_TRUE(w->N2RadioButton->isChecked());
+    EXPECT_FALSE(w->Mean2RadioButton->isEnabled());
+    // Refused characters in the separator and delimiter edits.
+    w->SOtherRadioButton->setChecked(true);
+    w->NamesCheckBox->setChecked(true);
+    w->DOtherRadioButton->setChecked(true);
+    struct KeyRow {
+        const char* name;
+        QLineEdit* edit;
+        char key;
+        bool refused;
+    } keys[] = { { "digit in separator", w->SeparatorEdit, '7', true },
+        { "comma in separator", w->SeparatorEdit, ',', true },
+        { "full stop in separator", w->SeparatorEdit, '.', true },
+        { "apostrophe in separator", w->SeparatorEdit, '\'', true },
+        { "apostrophe in delimiter", w->DelimiterEdit, '\'', true },
+        { "hash in delimiter", w->DelimiterEdit, '#', false },
+        { "the delimiter's character in separator", w->SeparatorEdit, '#', true },
+        { "slash in separator", w->SeparatorEdit, '/', false } };
+    for (const KeyRow& k : keys) {
+        SCOPED_TRACE(k.name);
+        const int beeps = recorder.beeps;
+        k.edit->setFocus();
+        if (!k.refused)
+            k.edit->clear();
+        QTest::keyClicks(k.edit, QString(QLatin1Char(k.key)));
+        EXPECT_EQ(recorder.beeps - beeps, k.refused ? 1 : 0);
+        if (!k.refused) {
+            EXPECT_EQ(k.edit->text(), QString(QLatin1Char(k.key)));
+        }
+    }
+    // Unticking "Import Set Names" greys the delimiter; it is still stored.
+    w->NamesCheckBox->setChecked(false);
+    EXPECT_FALSE(w->DelimiterGroupBox->isEnabled());
+    w->MakeADP();
+    EXPECT_EQ(CurrentDataProtocol.Delimiter, QStringLiteral("#"));
+    EXPECT_EQ(CurrentDataProtocol.Separator, QStringLiteral("/"));
+}
+
+TEST_F(ProtocolsPageTest, EstimationAndOutputSectionRules)
+{
+    auto w = Open();
+    w->show();
+    w->NewProtButton->click();
+    w->SimpleRB->setChecked(true);
+    EXPECT_FALSE(w->EstDefaultButton->isEnabled());
+    w->Power1RB->setChecked(true);
+    w->FlexibleRB->setChecked(true);
+    EXPECT_TRUE(w->EstDefaultButton->isEnabled());
+    w->FactorAList->setCurrentIndex(0);
+    w->FactorCList->setCurrentIndex(5);
+    w->LRRed3List->setCurrentIndex(0);
+    w->Est4CB->setChecked(false);
+    EXPECT_FALSE(w->FactorAList->isEnabled());
+    w->EstDefaultButton->click();
+    EXPECT_EQ(w->FactorAList->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(w->FactorCList->currentText(), QStringLiteral("1.0"));
+    EXPECT_EQ(w->LRRed3List->currentText(), QStringLiteral("10"));
+    EXPECT_TRUE(w->Est4CB->isChecked());
+    EXPECT_TRUE(w->Power1RB->isChecked());
+    // An emptied location gets the default folder back when it is left.
+    w->QELLocationEdit->clear();
+    w->LocationEditExit(w->QELLocationEdit);
+    EXPECT_EQ(w->QELLocationEdit->text(), ProgramFolder + QStringLiteral("Data"));
+    // A pasted name loses its slash and full stop with one message.
+    w->ProtNameEdit->setText(QStringLiteral("a/b.c"));
+    EXPECT_EQ(w->ProtNameEdit->text(), QStringLiteral("abc"));
+    EXPECT_EQ(recorder.requests.size(), 1);
+}
+
+TEST_F(ProtocolsPageTest, CVPlotSectionRules)
+{
+    auto w = Open();
+    w->show();
+    w->NewProtButton->click();
+    w->XAxisLinearRB->click();
+    w->CVUserXCheckBox->click();
+    struct Row {
+        const char* typed;
+        const char* shown;
+    } rows[] = { { "-", "0.0001" }, { "20000000", "10000000" } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        w->XmaxEdit->setText(QString::fromLatin1(r.typed));
+        w->NumberEditExit(w->XmaxEdit);
+        EXPECT_EQ(w->XmaxEdit->text(), QString::fromLatin1(r.shown));
+    }
+    // Back to the calculated default: "User defined" unticked and disabled, no tick choices.
+    w->XAxisCalcRB->click();
+    EXPECT_FALSE(w->CVUserXCheckBox->isChecked());
+    EXPECT_FALSE(w->CVUserXCheckBox->isEnabled());
+    EXPECT_EQ(w->XTickComboBox->count(), 0);
+    // The line, marks and ranges follow their boxes.
+    w->RefLineCheckBox->setChecked(true);
+    w->RefMarksCheckBox->setChecked(true);
+    EXPECT_TRUE(w->RefMark1Edit->isEnabled());
+    w->RefLineCheckBox->setChecked(false);
+    EXPECT_FALSE(w->RefMarksCheckBox->isChecked());
+    EXPECT_FALSE(w->RefMarksCheckBox->isEnabled());
+    EXPECT_FALSE(w->RefMark1Edit->isEnabled());
+}
+
+TEST_F(ProtocolsPageTest, DisplayedSegmentsCarryTheStoredProtocol)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("Glucose"), QStringLiteral("Seg"));
+    w->RawRadioButton->setChecked(true);
+    w->TabRadioButton->setChecked(true);
+    w->SimpleRB->setChecked(true);
+    w->Power1RB->setChecked(true);
+    w->ExponentNumEdit->setText(QStringLiteral("-1.5"));
+    w->XAxisLinearRB->click();
+    w->CVUserXCheckBox->click();
+    w->XminEdit->setText(QStringLiteral("0.5"));
+    w->XmaxEdit->setText(QStringLiteral("100.5"));
+    w->XTickComboBox->setCurrentIndex(w->XTickComboBox->findText(QStringLiteral("4 x 25")));
+    w->CVmaxComboBox->setCurrentIndex(w->CVmaxComboBox->findText(QStringLiteral("50")));
+    w->YTickComboBox->setCurrentIndex(w->YTickComboBox->findText(QStringLiteral("4 x 12.5")));
+    w->RefLineCheckBox->setChecked(true);
+    w->RefLineEdit->setText(QStringLiteral("12.5"));
+    w->SDPlotCheckBox->setChecked(true);
+    w->ProtOKButton->click();
+    ASSERT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char('|')).toStdString();
+    const TAutoDataProtocol stored = Stored(QStringLiteral("Seg"));
+    QStringList lines;
+    w->RunProtDisplay = [&lines](QDialog&) { lines = ProtSummaryLines; };
+    w->ViewTextButton->click();
+    ASSERT_FALSE(lines.isEmpty());
+
+    // An input file whose name names no protocol, carrying the lines at its top.
+    TFileNameParts parts;
+    TAutoDataProtocol p;
+    DecodeFileName(QStringLiteral("/in/x.txt"), QString(), {}, {}, ProgramFolder, parts, p);
+    TInputSegments seg;
+    TakeSegmentLines(lines, seg);
+    EXPECT_TRUE(lines.isEmpty());
+    DecodeInputStr(seg.InputStr, p);
+    DecodeEstimationStr(seg.EstimationStr, p);
+    DecodeOutputStr(seg.OutputStr, {}, p);
+    DecodeGraphsStr(seg.GraphsStr, p);
+    DecodeCVPlotStr(seg.CVPlotStr, p);
+    DecodeSDPlotStr(seg.SDPlotStr, p);
+    DecodeVarPlotStr(seg.VarPlotStr, p);
+    EXPECT_EQ(p.DataType, stored.DataType);
+    EXPECT_EQ(p.FileType, QStringLiteral("D"));
+    EXPECT_EQ(p.Separator, QStringLiteral("\t"));
+    EXPECT_FALSE(p.EstimateFlexible);
+    EXPECT_EQ(p.FunctionIndex, 4);
+    EXPECT_EQ(p.PowerIndex, -15000);
+    EXPECT_EQ(p.GraphSpecs, stored.GraphSpecs);
+    EXPECT_EQ(p.XScale, QStringLiteral("Lin"));
+    EXPECT_TRUE(p.CVUserX);
+    const int xs[] = { p.XMinValue, p.XMinScale, p.XNumTicks, p.XTickIncr, p.XTickScale };
+    const int xw[]
+        = { stored.XMinValue, stored.XMinScale, stored.XNumTicks, stored.XTickIncr, stored.XTickScale };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(xs[i], xw[i]) << "X field " << i;
+    EXPECT_EQ(p.YNumTicks, 4);
+    EXPECT_EQ(p.YTickIncr, 125);
+    EXPECT_EQ(p.YTickScale, -1);
+    EXPECT_TRUE(p.PlotRef);
+    EXPECT_DOUBLE_EQ(p.RefLine, 12.5);
+}
+
+} // namespace
