@@ -81,7 +81,6 @@ TEST(AutoPreviewForm, ModelChoiceSetsTheBandAndEveryGraphTypeDraws)
     FillSets();
     FillResults();
     TQELAutoPreview w;
-    w.resize(1024, 640);
     w.show();
     QApplication::processEvents();
     w.Open(3, QStringLiteral("TSH (mIU/L)"), QStringLiteral("12.3"));

@@ -520,6 +520,8 @@ void TQELAutoPreview::DrawVF(QPainter& Canvas, int Wid, int Hgt, int GWid, int G
 {
     const qel::AutoPreviewInputs in = Inputs();
     PrevDecimalChar = in.DecimalChar;
+    LastGWid = GWid;
+    LastPPI = PPI;
     Frame = qel::DrawAutoPreview(
         Canvas, in, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
 }

@@ -104,6 +104,9 @@ public:
     bool PrevMinorTicks = true;
     // The plot frame of the last drawing; outputs put the screen's back afterwards.
     qel::PreviewDrawnFrame Frame;
+    // The plot width and resolution of the last drawing on any canvas.
+    int LastGWid = 0;
+    int LastPPI = 0;
     // The open data file, for the printed identification line.
     QString DataFileName;
     QStringList TemplateNames;
