@@ -345,3 +345,48 @@ TEST(AutoPreviewForm, SizeFollowsTheScreen)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AutoPreviewPainter, CVGraphWithoutVisibleSetsDrawsNoData)
+{
+    FillSets();
+    FillResults();
+    // CVs of the sets: 100 sqrt(v) / u, at least about 9 %; a top of 1 % leaves none visible.
+    struct Row {
+        const char* name;
+        double cvMax;
+        bool onScreen;
+        bool lastVisible;
+        bool visible;
+    };
+    const Row rows[] = {
+        { "screen, top 1 %", 1, true, true, false },
+        { "screen, top 100 %", 100, true, false, true },
+        { "output keeps the screen's answer", 100, false, false, false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        qel::AutoPreviewInputs in;
+        in.Axis.GraphType = 3;
+        in.Axis.CVMax = r.cvMax;
+        in.Ranges.UMin = EstimationSets.UMin;
+        in.Ranges.UMax = EstimationSets.UMax;
+        in.Ranges.UMinPositive = EstimationSets.UMinPositive;
+        in.VF = qel::AutoFitResult(3);
+        in.VFWid = 0; // data only
+        in.Means = &EstimationSets.SetMeans;
+        in.Vars = &EstimationSets.SetVars;
+        in.NSets = EstimationSets.NSets;
+        in.OnScreen = r.onScreen;
+        in.DataVisible = r.lastVisible;
+        QImage im(640, 480, QImage::Format_RGB32);
+        QPainter p(&im);
+        const qel::PreviewDrawnFrame f = qel::DisplayAutoPreview(p, 640, 480, in);
+        p.end();
+        EXPECT_EQ(f.DataVisible, r.visible);
+        EXPECT_EQ(RedPixels(im) > 0, r.visible);
+    }
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/ContextHelp.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 
@@ -202,7 +203,8 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
     buttons->addWidget(HelpButton);
     panel->addLayout(buttons);
     panel->addStretch(1);
-    HelpButton->setEnabled(false);
+    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(5170, this); });
+    qel::InstallContextHelp(this, 5170);
     OutputButton->setEnabled(static_cast<bool>(qel::AutoPreviewOutput()));
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(OutputButton, &QPushButton::clicked, this, [this] { OutputButtonClick(); });
