@@ -390,3 +390,43 @@ TEST(AutoPreviewPainter, CVGraphWithoutVisibleSetsDrawsNoData)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AutoPreviewPainter, DataOnTopLieOverBandAndCurve)
+{
+    FillSets();
+    FillResults();
+    const auto blackPixels = [](bool dataOnTop) {
+        qel::AutoPreviewInputs in;
+        in.Axis.GraphType = 2;
+        in.Axis.LinearSD = true;
+        in.Ranges.UMin = EstimationSets.UMin;
+        in.Ranges.UMax = EstimationSets.UMax;
+        in.Ranges.UMinPositive = EstimationSets.UMinPositive;
+        in.Ranges.VMin = 0.5;
+        in.Ranges.VMax = 13000;
+        in.VF = qel::AutoFitResult(3);
+        in.ShowCI = true;
+        in.CIStyle = 0;
+        in.DataSize = 12;
+        in.DataColors = false; // data black, band and curve red
+        in.DataOnTop = dataOnTop;
+        in.Means = &EstimationSets.SetMeans;
+        in.Vars = &EstimationSets.SetVars;
+        in.NSets = EstimationSets.NSets;
+        QImage im(800, 600, QImage::Format_RGB32);
+        QPainter p(&im);
+        qel::DisplayAutoPreview(p, 800, 600, in);
+        p.end();
+        int n = 0;
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                n += im.pixelColor(x, y) == QColor(Qt::black);
+        return n;
+    };
+    // The axes and labels are the same in both; only the symbols covered by hatch lines differ.
+    EXPECT_GT(blackPixels(true), blackPixels(false));
+}
+
+} // namespace
