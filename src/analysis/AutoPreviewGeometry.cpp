@@ -204,4 +204,185 @@ std::vector<HatchLine> PreviewHatchLines(
     return lines;
 }
 
+bool ReducePreviewDecades(int& start, int& decades, int cvTop, double UMin, double lowestCV,
+    double turningPoint, const PreviewVariance& variance)
+{
+    if (decades < 2 || !(lowestCV < cvTop))
+        return false;
+    const auto cvAt = [&variance](double x) { return 100 * std::sqrt(std::max(variance(x), 0.0)) / x; };
+    const double t = turningPoint;
+    const double turningCV = t > 0 ? cvAt(t) : 1e12;
+    const double top = std::pow(10.0, start + decades);
+    int level = 100;
+    for (int d = decades - 1; d >= 0; --d) {
+        const double lo = std::pow(10.0, start + d);
+        double x = lo * std::pow(10.0, -std::log10(top / lo) / 21);
+        if (x < UMin)
+            x = UMin;
+        if (!(x > 0))
+            return false;
+        if (cvAt(x) >= cvTop) {
+            if (level == 100 || (x <= t && t <= 10 * lo && turningCV < cvTop))
+                level = d;
+        } else {
+            level = 100;
+        }
+    }
+    if (level >= 100 || level == 0)
+        return false;
+    start += level;
+    decades -= level;
+    return true;
+}
+
+bool ReducePreviewXAxis(PreviewAxes& axes, int cvTop, double UMin, double lowestCV, double turningPoint,
+    const PreviewVariance& variance)
+{
+    int start = axes.X.MinScale, decades = axes.X.NumTicks;
+    if (!ReducePreviewDecades(start, decades, cvTop, UMin, lowestCV, turningPoint, variance))
+        return false;
+    axes.X.MinScale = start;
+    axes.X.NumTicks = decades;
+    axes.XMin = std::pow(10.0, start) * axes.X.MinValue;
+    axes.XPowerLabels = PreviewXPowerLabels(start, decades);
+    return true;
+}
+
+PreviewScales PreviewScalesOf(const PreviewAxes& a, const PreviewFrame& f, bool linearX, bool linearY)
+{
+    PreviewScales s;
+    if (linearX) {
+        s.XScale = (f.XGap > 0 ? f.XScaleLen : f.XAxisLen) / (a.XMax - a.XMin);
+        s.XLow = std::max(0.0, a.XMin - f.XGap / s.XScale);
+    } else {
+        const double span = std::log10(a.XMax / a.XMin);
+        s.XScale = f.XScaleLen / span;
+        s.XLow = a.XMin * std::pow(10.0, -double(f.XGap) / f.XScaleLen * span);
+    }
+    if (linearY) {
+        s.YScale = f.YAxisLen / a.YMax;
+        s.YLow = a.YMin;
+    } else {
+        const double span = std::log10(a.YMax / a.YMin);
+        s.YScale = f.YScaleLen / span;
+        s.YLow = a.YMin * std::pow(10.0, -double(f.YGap) / f.YScaleLen * span);
+    }
+    return s;
+}
+
+double PreviewQuantity(int graphType, double v, double u)
+{
+    v = std::max(v, 0.0);
+    if (graphType == 2)
+        return std::sqrt(v);
+    if (graphType == 3)
+        return u > 0 ? 100 * std::sqrt(v) / u : 0;
+    return v;
+}
+
+namespace {
+
+// The variance whose plotted quantity at u is q (the inverse of PreviewQuantity).
+double VarianceOfQuantity(int graphType, double q, double u)
+{
+    if (graphType == 2)
+        return q * q;
+    if (graphType == 3)
+        return (q * u / 100) * (q * u / 100);
+    return q;
+}
+
+bool Crosses(double h0, double h, double edge)
+{
+    return (h0 < edge && edge < h) || (h0 > edge && edge > h);
+}
+
+void InsertEdgePoints(std::vector<PreviewCurvePoint>& pts, const PreviewCurveInputs& in,
+    const std::function<double(double)>& offsetToU, double yLow)
+{
+    const double top = in.Frame.YAxisLen;
+    for (std::size_t k = 1; k < pts.size(); ++k) {
+        const double h0 = pts[k - 1].H, h = pts[k].H;
+        if (std::isnan(h0) || std::isnan(h))
+            continue;
+        double edge = 0;
+        if (Crosses(h0, h, top))
+            edge = top;
+        else if (!Crosses(h0, h, 0))
+            continue;
+        if (pts.size() >= static_cast<std::size_t>(PreviewCurveCapacity))
+            return;
+        const double p0 = pts[k - 1].P, p = pts[k].P;
+        PreviewCurvePoint e;
+        e.P = p + (edge - h) * (p0 - p) / (h0 - h);
+        e.H = edge;
+        e.U = offsetToU(e.P);
+        e.V = VarianceOfQuantity(in.Options.GraphType, edge == top ? in.Axes.YMax : yLow, e.U);
+        pts.insert(pts.begin() + static_cast<std::ptrdiff_t>(k), e);
+        ++k;
+    }
+}
+
+} // namespace
+
+std::vector<PreviewCurvePoint> SamplePreviewCurve(
+    const PreviewCurveInputs& in, const PreviewVariance& variance)
+{
+    std::vector<PreviewCurvePoint> pts;
+    const PreviewAxes& a = in.Axes;
+    const PreviewFrame& f = in.Frame;
+    const bool linearX = in.Options.LinearMean;
+    const bool linearY = in.Options.GraphType == 3 || in.Options.LinearSD;
+    const bool cv = in.Options.GraphType == 3;
+    const PreviewRanges& r = in.Ranges;
+    if (f.XAxisLen < 1 || f.YAxisLen < 1 || !(a.XMax > a.XMin))
+        return pts;
+    const PreviewScales sc = PreviewScalesOf(a, f, linearX, linearY);
+    const double lo = sc.XLow;
+    if (r.UMin >= a.XMax || r.UMax <= lo)
+        return pts;
+    double start = r.UMin;
+    if (cv && in.MeansReachZero) {
+        start = r.UMinPositive;
+        if (!linearX)
+            start = std::max(start, lo);
+    } else {
+        start = std::max(start, lo);
+    }
+    const double end = std::min(r.UMax, a.XMax);
+    if (!(start > 0 || linearX) || !(start < end))
+        return pts;
+    const auto toOffset = [&](double u) {
+        return linearX ? (u - a.XMin) * sc.XScale + f.XGap : std::log10(u / a.XMin) * sc.XScale + f.XGap;
+    };
+    const auto toU = [&](double p) {
+        return linearX ? (p - f.XGap) / sc.XScale + a.XMin
+                       : a.XMin * std::pow(10.0, (p - f.XGap) / sc.XScale);
+    };
+    const auto height = [&](double q) {
+        if (linearY)
+            return q * sc.YScale;
+        return q > 0 ? std::log10(q / a.YMin) * sc.YScale + f.YGap : std::nan("");
+    };
+    const double span = linearX ? (end - start) * 300 / (a.XMax - lo)
+                                : std::log10(end / start) * 300 * sc.XScale / f.XAxisLen;
+    if (!std::isfinite(span))
+        return pts;
+    const int n = span > 1000 ? 301 : std::min(301, CheckedRound(span) + 1);
+    if (n < 2)
+        return pts;
+    const double p1 = toOffset(start), pn = toOffset(end);
+    const double step = (pn - p1) / (n - 1);
+    for (int k = 0; k < n; ++k) {
+        PreviewCurvePoint pt;
+        pt.P = k == n - 1 ? pn : p1 + k * step;
+        pt.U = std::clamp(toU(pt.P), start, end);
+        pt.V = variance(pt.U);
+        pt.H = height(PreviewQuantity(in.Options.GraphType, pt.V, pt.U));
+        pts.push_back(pt);
+    }
+    InsertEdgePoints(pts, in, toU, sc.YLow);
+    return pts;
+}
+
 } // namespace qel

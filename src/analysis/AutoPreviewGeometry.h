@@ -110,4 +110,53 @@ struct HatchLine {
 std::vector<HatchLine> PreviewHatchLines(
     int style, int spacing, int xOrigin, int yOrigin, int xAxisLen, int yAxisLen);
 
+// Variance of the drawn function at a mean (model-1 substitution already applied).
+using PreviewVariance = std::function<double(double)>;
+
+// Low decades of a log X axis of the CV graph where the curve stays above cvTop are dropped:
+// start and decades change in place; false when nothing was dropped. lowestCV is the function's
+// lowest CV over [UMinPositive, UMax], turningPoint where it lies (-1 outside the range).
+bool ReducePreviewDecades(int& start, int& decades, int cvTop, double UMin, double lowestCV,
+    double turningPoint, const PreviewVariance& variance);
+
+// The same on the log X axis of one drawing: its start, decades, minimum and label rule.
+bool ReducePreviewXAxis(PreviewAxes& axes, int cvTop, double UMin, double lowestCV, double turningPoint,
+    const PreviewVariance& variance);
+
+// Scales to pixels and the X and Y values at the origin.
+struct PreviewScales {
+    double XScale = 0;
+    double YScale = 0;
+    double XLow = 0;
+    double YLow = 0;
+};
+PreviewScales PreviewScalesOf(const PreviewAxes& axes, const PreviewFrame& frame, bool linearX, bool linearY);
+
+// One curve point: mean, variance, pixel offset from the origin and height above it.
+struct PreviewCurvePoint {
+    double U = 0;
+    double V = 0;
+    double P = 0;
+    double H = 0;
+};
+
+inline constexpr int PreviewCurveCapacity = 310;
+
+// What the curve is sampled over.
+struct PreviewCurveInputs {
+    PreviewAxes Axes;
+    PreviewFrame Frame;
+    PreviewAxisOptions Options; // graph type and the linear axes
+    PreviewRanges Ranges;
+    bool MeansReachZero = false;
+};
+
+// Samples the curve over the data's range inside the axis (at most 301 points, none when fewer than
+// 2), with a point inserted where it crosses the top or the bottom of the plot (at most 310 in all).
+std::vector<PreviewCurvePoint> SamplePreviewCurve(
+    const PreviewCurveInputs& in, const PreviewVariance& variance);
+
+// The plotted quantity of a variance at a mean: variance, SD or CV per cent.
+double PreviewQuantity(int graphType, double v, double u);
+
 } // namespace qel

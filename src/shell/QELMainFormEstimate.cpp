@@ -14,6 +14,7 @@
 #include "estimation/gui/QELEstAbortForm.h"
 #include "estimation/gui/QELEstAbortSimpleForm.h"
 #include "estimation/gui/QELEstOptionsForm.h"
+#include "graphdialogs/gui/AutoPreviewOutput.h"
 #include "grid/gui/QELDataGridView.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
@@ -572,6 +573,7 @@ void EndAfterMessage(TQELMain* m, const char* button)
 // Shows the estimate-all dialog over the prepared AutoFitStatus; the chosen model, 0 when cancelled.
 int RunEstimateAllDialog(TQELMain* m, const TQELDataGrid& g)
 {
+    qel::InstallAutoPreviewOutput();
     TQELAutoVF dialog(&g, m);
     QELAutoVF = &dialog;
     dialog.UMin = EstimationSets.UMin;

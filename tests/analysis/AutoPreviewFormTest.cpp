@@ -3,6 +3,12 @@
 #include "common/Screenshot.h"
 #include "estimation/EstimationData.h"
 #include "settings/ProcGlobals.h"
+#include "numeric/StrokeRecogniser.h"
+#include "platform/FormatSettings.h"
+#include "settings/GraphTemplateText.h"
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QScreen>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,7 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
-#include <QSpinBox>
+#include "grid/gui/QELSpinEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +81,6 @@ TEST(AutoPreviewForm, ModelChoiceSetsTheBandAndEveryGraphTypeDraws)
     FillSets();
     FillResults();
     TQELAutoPreview w;
-    w.resize(1024, 640);
     w.show();
     QApplication::processEvents();
     w.Open(3, QStringLiteral("TSH (mIU/L)"), QStringLiteral("12.3"));
@@ -152,7 +157,7 @@ TEST(AutoPreviewForm, UnchangedChoicesDoNotRedraw)
         EXPECT_EQ(w.AutoImage->pixmap().cacheKey(), before);
     }
     const qint64 before = w.AutoImage->pixmap().cacheKey();
-    w.DSizeSpinEdit->setValue(w.PrevDataSize == 12 ? 11 : 12);
+    w.DSizeSpinEdit->SetValue(w.PrevDataSize == 12 ? 11 : 12);
     EXPECT_NE(w.AutoImage->pixmap().cacheKey(), before);
 }
 
@@ -194,6 +199,234 @@ TEST(AutoPreviewPainter, CurveWidthZeroDrawsOnlyTheData)
         p.end();
         EXPECT_EQ(RedPixels(im) > 0, r.expectRed);
     }
+}
+
+} // namespace
+
+namespace {
+
+int PixelsOf(const QImage& im, QColor colour)
+{
+    int n = 0;
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x)
+            n += im.pixelColor(x, y) == colour;
+    return n;
+}
+
+TEST(AutoPreviewForm, ATemplateChangeRedrawsWithItsColoursAndDecimalSign)
+{
+    FillSets();
+    FillResults();
+    TQELAutoPreview w;
+    w.resize(900, 560);
+    TGraphTemplate t;
+    SetDefaultGraphTemplate(t);
+    t.Colors[0] = 0x00C000; // green (TColor is BGR)
+    t.DecSep = QStringLiteral("C");
+    w.TemplateNames = { QStringLiteral("Green") };
+    w.TemplateTexts = { qel::MakeGraphTemplateText(t) };
+    {
+        const QSignalBlocker block(w.TempBox);
+        w.TempBox->addItem(QStringLiteral("Green"));
+    }
+    w.show();
+    QApplication::processEvents();
+    w.Open(3, QStringLiteral("TSH"), QStringLiteral("1.5"));
+    const QColor green(0, 0xC0, 0);
+    EXPECT_EQ(PixelsOf(w.AutoImage->pixmap().toImage(), green), 0);
+    w.TempBox->setCurrentIndex(1);
+    EXPECT_EQ(w.PrevTemplateIndex, 1);
+    EXPECT_EQ(w.PrevTemplateName, QStringLiteral("Green"));
+    EXPECT_EQ(w.PrevCurveColor, TColor(0x00C000));
+    EXPECT_GT(PixelsOf(w.AutoImage->pixmap().toImage(), green), 0);
+    EXPECT_EQ(w.PrevDecimalChar, QLatin1Char(','));
+    const qint64 drawn = w.AutoImage->pixmap().cacheKey();
+    w.TempBoxChange(); // the same template again
+    EXPECT_EQ(w.AutoImage->pixmap().cacheKey(), drawn);
+    w.TempBox->setCurrentIndex(0);
+    EXPECT_EQ(PixelsOf(w.AutoImage->pixmap().toImage(), green), 0);
+    EXPECT_EQ(w.PrevDecimalChar, qel::TemplateDecimalChar(QStringLiteral("S")));
+}
+
+TEST(AutoPreviewForm, LLRCaptionTakesTheNewSeparator)
+{
+    TQELAutoPreview w;
+    const QChar now = qel::DecimalSeparator();
+    const QChar other = now == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    struct Row {
+        const char* name;
+        QString before;
+        QString after;
+    };
+    const Row rows[] = {
+        { "first separator replaced", QStringLiteral("12") + other + QStringLiteral("5  "),
+            QStringLiteral("12") + now + QStringLiteral("5  ") },
+        { "no separator, unchanged", QStringLiteral("125  "), QStringLiteral("125  ") },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        w.LLRValueLabel->setText(r.before);
+        w.UpDateLLRDec(other);
+        EXPECT_EQ(w.LLRValueLabel->text(), r.after);
+    }
+}
+
+TEST(AutoPreviewForm, DataSizeKeysAndGesturesThroughTheWindow)
+{
+    FillSets();
+    FillResults();
+    TQELAutoPreview w;
+    w.resize(900, 560);
+    w.show();
+    QApplication::processEvents();
+    w.Open(3, QStringLiteral("TSH"), QStringLiteral("1.5"));
+    EXPECT_EQ(w.DSizeSpinEdit->MaxValue(), 12);
+    EXPECT_EQ(w.DSizeSpinEdit->MinValue(), 1);
+
+    // A tap changes nothing and ends the tracking.
+    const qint64 drawn = w.AutoImage->pixmap().cacheKey();
+    const int cx = w.Frame.XOrigin + w.Frame.XAxisLen / 2, cy = w.Frame.YOrigin - w.Frame.YAxisLen / 2;
+    w.AutoImageMouseDown(cx, cy);
+    EXPECT_TRUE(w.GestureTracking());
+    w.FormGesture(QString());
+    EXPECT_FALSE(w.GestureTracking());
+    EXPECT_EQ(w.AutoImage->pixmap().cacheKey(), drawn);
+    EXPECT_EQ(w.GestureBeeps, 0);
+
+    // A stroke up inside the plot: one size larger (the spin edit shows it).
+    w.DSizeSpinEdit->SetValue(6);
+    ASSERT_EQ(w.PrevDataSize, 6);
+    w.AutoImageMouseDown(cx, cy + 20);
+    w.AutoImageMouseMove(cx, cy - 20);
+    w.FormGesture(qel::StandardGestureName(qel::sgiUp));
+    EXPECT_EQ(w.PrevDataSize, 7);
+    EXPECT_EQ(w.DSizeSpinEdit->GetValue(), 7);
+
+    // Right inside the plot: variance to SD.
+    w.AutoImageMouseDown(cx - 20, cy);
+    w.AutoImageMouseMove(cx + 20, cy);
+    w.FormGesture(qel::StandardGestureName(qel::sgiRight));
+    EXPECT_EQ(w.PrevGraphType, 2);
+    EXPECT_TRUE(w.SDRadioButton->isChecked());
+
+    // The CV top by a stroke up in the strip left of the Y axis.
+    w.CVRadioButton->setChecked(true);
+    w.Open(3, QStringLiteral("TSH"), QStringLiteral("1.5")); // frame of the CV graph
+    const int start = w.PrevCVMax;
+    const int x = w.Frame.XOrigin - w.Frame.Strip / 2;
+    w.AutoImageMouseDown(x, w.Frame.YOrigin - 40);
+    w.AutoImageMouseMove(x, w.Frame.YOrigin - 40 - w.Frame.YAxisLen / 10);
+    w.FormGesture(qel::StandardGestureName(qel::sgiUp));
+    // The steps themselves are checked by hand in the gesture tests; here the window carries one out.
+    EXPECT_EQ(w.PrevCVMax, qel::PreviewCVTopStep(true, start, w.Frame.YAxisLen / 10, w.Frame.YAxisLen));
+    EXPECT_GT(w.PrevCVMax, start);
+    EXPECT_EQ(w.CVmaxComboBox->currentText().toInt(), w.PrevCVMax);
+    EXPECT_TRUE(w.CVmaxComboBox->isEnabled());
+
+    // Escape in the data size closes the window; Enter is swallowed.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.DSizeSpinEdit, &enter);
+    EXPECT_TRUE(w.isVisible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w.DSizeSpinEdit, &escape);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(AutoPreviewForm, SizeFollowsTheScreen)
+{
+    TQELAutoPreview w;
+    const QSize s = w.screen()->size();
+    EXPECT_EQ(w.width(), s.width() * 620 / 640);
+    EXPECT_EQ(w.height(), s.height() * 410 / 480);
+    EXPECT_EQ(w.x(), (s.width() - w.width()) / 2);
+    EXPECT_EQ(w.y(), (s.height() - w.height()) / 2);
+    EXPECT_EQ(QELAutoPreview, &w);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AutoPreviewPainter, CVGraphWithoutVisibleSetsDrawsNoData)
+{
+    FillSets();
+    FillResults();
+    // CVs of the sets: 100 sqrt(v) / u, at least about 9 %; a top of 1 % leaves none visible.
+    struct Row {
+        const char* name;
+        double cvMax;
+        bool onScreen;
+        bool lastVisible;
+        bool visible;
+    };
+    const Row rows[] = {
+        { "screen, top 1 %", 1, true, true, false },
+        { "screen, top 100 %", 100, true, false, true },
+        { "output keeps the screen's answer", 100, false, false, false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        qel::AutoPreviewInputs in;
+        in.Axis.GraphType = 3;
+        in.Axis.CVMax = r.cvMax;
+        in.Ranges.UMin = EstimationSets.UMin;
+        in.Ranges.UMax = EstimationSets.UMax;
+        in.Ranges.UMinPositive = EstimationSets.UMinPositive;
+        in.VF = qel::AutoFitResult(3);
+        in.VFWid = 0; // data only
+        in.Means = &EstimationSets.SetMeans;
+        in.Vars = &EstimationSets.SetVars;
+        in.NSets = EstimationSets.NSets;
+        in.OnScreen = r.onScreen;
+        in.DataVisible = r.lastVisible;
+        QImage im(640, 480, QImage::Format_RGB32);
+        QPainter p(&im);
+        const qel::PreviewDrawnFrame f = qel::DisplayAutoPreview(p, 640, 480, in);
+        p.end();
+        EXPECT_EQ(f.DataVisible, r.visible);
+        EXPECT_EQ(RedPixels(im) > 0, r.visible);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(AutoPreviewPainter, DataOnTopLieOverBandAndCurve)
+{
+    FillSets();
+    FillResults();
+    const auto blackPixels = [](bool dataOnTop) {
+        qel::AutoPreviewInputs in;
+        in.Axis.GraphType = 2;
+        in.Axis.LinearSD = true;
+        in.Ranges.UMin = EstimationSets.UMin;
+        in.Ranges.UMax = EstimationSets.UMax;
+        in.Ranges.UMinPositive = EstimationSets.UMinPositive;
+        in.Ranges.VMin = 0.5;
+        in.Ranges.VMax = 13000;
+        in.VF = qel::AutoFitResult(3);
+        in.ShowCI = true;
+        in.CIStyle = 0;
+        in.DataSize = 12;
+        in.DataColors = false; // data black, band and curve red
+        in.DataOnTop = dataOnTop;
+        in.Means = &EstimationSets.SetMeans;
+        in.Vars = &EstimationSets.SetVars;
+        in.NSets = EstimationSets.NSets;
+        QImage im(800, 600, QImage::Format_RGB32);
+        QPainter p(&im);
+        qel::DisplayAutoPreview(p, 800, 600, in);
+        p.end();
+        int n = 0;
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                n += im.pixelColor(x, y) == QColor(Qt::black);
+        return n;
+    };
+    // The axes and labels are the same in both; only the symbols covered by hatch lines differ.
+    EXPECT_GT(blackPixels(true), blackPixels(false));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "analysis/gui/AutoPreviewPainter.h"
 
+#include "numeric/CVProfiles.h"
+#include "numeric/CheckedMath.h"
 #include "numeric/gui/SymbolDraw.h"
 
 #include <QFont>
@@ -43,6 +45,16 @@ Layout LayOut(const AutoPreviewInputs& in, int ppi, int gwid)
 {
     Layout L;
     L.Axes = SetUpPreviewAxes(in.Axis, in.Ranges);
+    if (in.Axis.GraphType == 3 && !in.Axis.LinearMean) {
+        try {
+            double t = -1;
+            const double lowest = MinCVInRange(in.VF, 1, t, in.Ranges.UMinPositive, in.Ranges.UMax);
+            ReducePreviewXAxis(L.Axes, static_cast<int>(in.Axis.CVMax), in.Ranges.UMin, lowest, t,
+                [&in](double u) { return EvalVarianceFunction(in.VF, false, u); });
+        } catch (const EMathError&) {
+            // A function without a lowest CV keeps every decade.
+        }
+    }
     L.Tick = PixelFont(in.TickFont, static_cast<int>(std::lround(ppi * in.TickSize / 72.0)), false);
     L.Exponent
         = PixelFont(in.TickFont, static_cast<int>(std::lround(ppi * in.TickSize * 0.75 / 72.0)), false);
@@ -72,16 +84,6 @@ Layout LayOut(const AutoPreviewInputs& in, int ppi, int gwid)
 bool LinearY(const AutoPreviewInputs& in)
 {
     return in.Axis.GraphType == 3 || in.Axis.LinearSD;
-}
-
-double Plotted(int graphType, double v, double u)
-{
-    v = std::max(v, 0.0);
-    if (graphType == 2)
-        return std::sqrt(v);
-    if (graphType == 3)
-        return u > 0 ? 100 * std::sqrt(v) / u : 0;
-    return v;
 }
 
 class Drawing {
@@ -142,79 +144,91 @@ public:
         Titles(tm);
     }
 
-    void Data()
+    // The sets inside the plot, as pixel points.
+    std::vector<QPoint> DataPoints() const
     {
+        std::vector<QPoint> pts;
         if (!in.Means || !in.Vars)
-            return;
-        const QColor colour = in.Mono || !in.DataColors ? in.GraphColor : in.CurveColor;
-        const int size = std::max(3, in.DataSize * ppi / 60);
-        for (int i = 1; i <= in.NSets && i < static_cast<int>(in.Means->size()); ++i) {
+            return pts;
+        const PreviewScales sc = Scales();
+        const int n
+            = std::min<int>(in.NSets, static_cast<int>(std::min(in.Means->size(), in.Vars->size())) - 1);
+        for (int i = 1; i <= n; ++i) {
             const double u = (*in.Means)[i];
-            if (in.Axis.GraphType == 3 && u <= 0)
+            if (u < sc.XLow || u > L.Axes.XMax || (in.Axis.GraphType == 3 && u <= 0))
                 continue;
             if (!in.Axis.LinearMean && u <= 0)
                 continue;
-            const double q = Plotted(in.Axis.GraphType, (*in.Vars)[i], u);
-            if (!LinearY(in) && q <= 0)
+            const double q = PreviewQuantity(in.Axis.GraphType, (*in.Vars)[i], u);
+            if (q < sc.YLow || q > L.Axes.YMax || (!LinearY(in) && q <= 0))
                 continue;
-            const double x = PreviewXOffset(L.Axes, L.Frame, in.Axis.LinearMean, u);
-            const double h = PreviewYHeight(L.Axes, L.Frame, LinearY(in), q);
-            if (x < 0 || x > L.Frame.XAxisLen || h < 0 || h > L.Frame.YAxisLen)
-                continue;
-            DrawDataSymbol(p, in.DataStyle, size, size, ox + static_cast<int>(std::lround(x)),
-                oy - static_cast<int>(std::lround(h)), colour);
+            try {
+                pts.emplace_back(ox + CheckedRound(PreviewXOffset(L.Axes, L.Frame, in.Axis.LinearMean, u)),
+                    oy - CheckedRound(PreviewYHeight(L.Axes, L.Frame, LinearY(in), q)));
+            } catch (const EMathError&) {
+                continue; // an offset that is no Integer leaves the symbol undrawn
+            }
+        }
+        return pts;
+    }
+
+    void Data(const std::vector<QPoint>& pts)
+    {
+        const QColor colour = in.Mono || !in.DataColors ? in.GraphColor : in.CurveColor;
+        const int size = std::max(3, in.DataSize * ppi / 60);
+        for (const QPoint& pt : pts)
+            DrawDataSymbol(p, in.DataStyle, size, size, pt.x(), pt.y(), colour);
+    }
+
+    PreviewScales Scales() const { return PreviewScalesOf(L.Axes, L.Frame, in.Axis.LinearMean, LinearY(in)); }
+
+    int XOrigin() const { return ox; }
+    int YOrigin() const { return oy; }
+
+    std::vector<PreviewCurvePoint> Curve() const
+    {
+        PreviewCurveInputs ci;
+        ci.Axes = L.Axes;
+        ci.Frame = L.Frame;
+        ci.Options = in.Axis;
+        ci.Ranges = in.Ranges;
+        ci.MeansReachZero = in.MeansReachZero;
+        try {
+            return SamplePreviewCurve(ci, [this](double u) { return EvalVarianceFunction(in.VF, false, u); });
+        } catch (const EMathError&) {
+            return {};
         }
     }
 
-    // The curve's sample means from the data's start to its end inside the axis.
-    std::vector<double> Samples() const
+    void Band(const std::vector<PreviewCurvePoint>& pts, int spacing)
     {
-        std::vector<double> us;
-        const PreviewAxes& a = L.Axes;
-        double lo = in.Axis.LinearMean
-            ? std::max(0.0, a.XMin - (a.XMax - a.XMin) * L.Frame.XGap / std::max(1, L.Frame.XScaleLen))
-            : a.XMin
-                * std::pow(10.0,
-                    -double(L.Frame.XGap) / std::max(1, L.Frame.XScaleLen) * std::log10(a.XMax / a.XMin));
-        double start = std::max(in.Ranges.UMin, lo);
-        if (in.Axis.GraphType == 3 || !in.Axis.LinearMean)
-            start = std::max(start, in.Ranges.UMinPositive);
-        const double end = std::min(in.Ranges.UMax, a.XMax);
-        if (!(start < end))
-            return us;
-        constexpr int n = 301;
-        for (int k = 0; k < n; ++k) {
-            const double f = double(k) / (n - 1);
-            us.push_back(in.Axis.LinearMean ? start + f * (end - start) : start * std::pow(end / start, f));
-        }
-        return us;
-    }
-
-    QPointF Point(double u, double q) const
-    {
-        const double h = LinearY(in) || q > 0
-            ? PreviewYHeight(L.Axes, L.Frame, LinearY(in), std::max(q, L.Axes.YMin))
-            : 0;
-        const double hc = std::clamp(h, 0.0, double(L.Frame.YAxisLen));
-        return QPointF(ox + PreviewXOffset(L.Axes, L.Frame, in.Axis.LinearMean, u), oy - hc);
-    }
-
-    void Band(const std::vector<double>& us)
-    {
+        const PreviewScales sc = Scales();
+        const bool linY = LinearY(in);
+        const double top = L.Frame.YAxisLen;
+        const auto height = [&](double v, double u) {
+            double q = PreviewQuantity(in.Axis.GraphType, v, u);
+            if (!linY)
+                q = std::max(q, sc.YLow);
+            const double h = linY ? q * sc.YScale : std::log10(q / L.Axes.YMin) * sc.YScale + L.Frame.YGap;
+            return std::clamp(std::isfinite(h) ? h : 0.0, 0.0, top);
+        };
         std::vector<int> lower, upper;
         std::vector<QPointF> lo, hi;
-        for (double u : us) {
-            const double v = EvalVarianceFunction(in.VF, false, u);
-            const double c = VarianceFunctionCI(in.VF, u);
-            const QPointF a = Point(u, Plotted(in.Axis.GraphType, v - c, u));
-            const QPointF b = Point(u, Plotted(in.Axis.GraphType, v + c, u));
-            lo.push_back(a);
-            hi.push_back(b);
-            lower.push_back(static_cast<int>(std::lround(a.y())));
-            upper.push_back(static_cast<int>(std::lround(b.y())));
+        for (const PreviewCurvePoint& pt : pts) {
+            double c = 0;
+            try {
+                c = VarianceFunctionCI(in.VF, pt.U);
+            } catch (const EMathError&) {
+                c = 0;
+            }
+            const double a = height(pt.V - c, pt.U), b = height(pt.V + c, pt.U);
+            lo.emplace_back(ox + pt.P, oy - a);
+            hi.emplace_back(ox + pt.P, oy - b);
+            lower.push_back(static_cast<int>(std::lround(a)));
+            upper.push_back(static_cast<int>(std::lround(b)));
         }
         p.setPen(QPen(in.Mono || !in.CIColors ? in.GraphColor : in.CurveColor, 1));
-        const auto lines = PreviewHatchLines(in.CIStyle, 4, ox, oy, L.Frame.XAxisLen, L.Frame.YAxisLen);
+        const auto lines = PreviewHatchLines(in.CIStyle, spacing, ox, oy, L.Frame.XAxisLen, L.Frame.YAxisLen);
         for (const BandRun& r : PreviewBandRuns(lower, upper)) {
             QPainterPath path;
             path.moveTo(lo[r.First]);
@@ -231,20 +245,24 @@ public:
         }
     }
 
-    void Curve(const std::vector<double>& us)
+    // The curve breaks where it leaves the plot; the edge points end it on the edge.
+    void PlotVF(const std::vector<PreviewCurvePoint>& pts)
     {
-        p.save();
-        p.setClipRect(ox, oy - L.Frame.YAxisLen, L.Frame.XAxisLen + 1, L.Frame.YAxisLen + 1);
         p.setPen(
             QPen(in.Mono || !in.VFColors ? in.GraphColor : in.CurveColor, std::max(1, in.VFWid * ppi / 288)));
-        QPolygonF line;
-        for (double u : us) {
-            const double q = Plotted(in.Axis.GraphType, EvalVarianceFunction(in.VF, false, u), u);
-            const double h = LinearY(in) || q > 0 ? PreviewYHeight(L.Axes, L.Frame, LinearY(in), q) : -1;
-            line << QPointF(ox + PreviewXOffset(L.Axes, L.Frame, in.Axis.LinearMean, u), oy - h);
+        QPolygonF run;
+        const auto flush = [&] {
+            if (run.size() > 1)
+                p.drawPolyline(run);
+            run.clear();
+        };
+        for (const PreviewCurvePoint& pt : pts) {
+            if (pt.H >= 0 && pt.H <= L.Frame.YAxisLen)
+                run << QPointF(ox + pt.P, oy - pt.H);
+            else
+                flush();
         }
-        p.drawPolyline(line);
-        p.restore();
+        flush();
     }
 
 private:
@@ -316,28 +334,57 @@ private:
 
 } // namespace
 
-void DisplayAutoPreview(QPainter& painter, int W, int H, const AutoPreviewInputs& in)
+int AutoPreviewGraphHeight(const AutoPreviewInputs& in, int PPI, int /*PScale*/, int GWid)
 {
-    painter.fillRect(0, 0, W, H, in.BGColor);
+    return LayOut(in, PPI, GWid).Height;
+}
+
+PreviewDrawnFrame DrawAutoPreview(QPainter& painter, const AutoPreviewInputs& in, int Wid, int Hgt, int GWid,
+    int GHgt, int PPI, int /*PScale*/, int XOffset, int YOffset, int ShadingOffset)
+{
+    PreviewDrawnFrame frame;
+    frame.DataVisible = in.DataVisible;
+    if (in.Printing) {
+        if (!in.PrintBlack)
+            painter.fillRect(XOffset, YOffset, GWid, GHgt, in.BGColor);
+    } else {
+        painter.fillRect(0, 0, Wid, Hgt, in.BGColor);
+    }
+    const Layout L = LayOut(in, PPI, GWid);
+    if (L.Frame.XAxisLen < 1 || L.Frame.YAxisLen < 1)
+        return frame;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    Drawing d(painter, in, L, PPI, XOffset, YOffset);
+    frame.XOrigin = d.XOrigin();
+    frame.YOrigin = d.YOrigin();
+    frame.XAxisLen = L.Frame.XAxisLen;
+    frame.YAxisLen = L.Frame.YAxisLen;
+    frame.Strip = 5 * static_cast<int>(std::lround(std::max(in.MajorLen, 5) * PPI / 72.0));
+    d.Axes();
+    const std::vector<QPoint> data = d.DataPoints();
+    if (in.OnScreen)
+        frame.DataVisible = in.Axis.GraphType != 3 || !data.empty();
+    const bool showData = in.Axis.GraphType != 3 || frame.DataVisible;
+    const bool dataFirst = !in.Mono && !in.DataOnTop;
+    if (dataFirst && showData)
+        d.Data(data);
+    if (in.VFWid > 0) {
+        const std::vector<PreviewCurvePoint> curve = d.Curve();
+        if (in.ShowCI)
+            d.Band(curve, ShadingOffset);
+        d.PlotVF(curve);
+    }
+    if (!dataFirst && showData)
+        d.Data(data);
+    return frame;
+}
+
+PreviewDrawnFrame DisplayAutoPreview(QPainter& painter, int W, int H, const AutoPreviewInputs& in)
+{
     const PreviewPlotSize s
         = FitPreviewPlot(W, H, [&in](int ppi, int gwid) { return LayOut(in, ppi, gwid).Height; });
-    const Layout L = LayOut(in, s.PPI, s.GWid);
-    if (L.Frame.XAxisLen < 1 || L.Frame.YAxisLen < 1)
-        return;
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    Drawing d(painter, in, L, s.PPI, (W - s.GWid) / 2, (H - s.GHgt) / 2);
-    d.Axes();
-    const bool dataFirst = !in.Mono && !in.DataOnTop;
-    if (dataFirst)
-        d.Data();
-    const std::vector<double> us = d.Samples();
-    if (in.VFWid > 0 && us.size() >= 2) {
-        if (in.ShowCI)
-            d.Band(us);
-        d.Curve(us);
-    }
-    if (!dataFirst)
-        d.Data();
+    return DrawAutoPreview(
+        painter, in, W, H, s.GWid, s.GHgt, s.PPI, 0, (W - s.GWid) / 2, (H - s.GHgt) / 2, 4);
 }
 
 } // namespace qel

@@ -42,9 +42,35 @@ struct AutoPreviewInputs {
     int TickSize = 10; // points
     int AxisSize = 11;
     QChar DecimalChar = QLatin1Char('.');
+    bool MeansReachZero = false;
+    // Output drawings: the printer fills only the plot (nothing in black and white); the data of
+    // the CV graph are drawn as the last screen drawing found them.
+    bool OnScreen = true;
+    bool Printing = false;
+    bool PrintBlack = false;
+    bool DataVisible = true;
 };
 
-// Draws the plot into a W x H canvas, fitted and centred as on the screen.
-void DisplayAutoPreview(QPainter& painter, int W, int H, const AutoPreviewInputs& in);
+// Where the last drawing put the plot: the origin, the axis lengths and the gesture strip beside
+// the Y axis (canvas units), and whether the CV graph showed data.
+struct PreviewDrawnFrame {
+    int XOrigin = 0;
+    int YOrigin = 0;
+    int XAxisLen = 0;
+    int YAxisLen = 0;
+    int Strip = 0;
+    bool DataVisible = true;
+};
+
+// Height of the plot GWid wide at PPI (axis set-up and layout only).
+int AutoPreviewGraphHeight(const AutoPreviewInputs& in, int PPI, int PScale, int GWid);
+
+// The plot with its top-left corner at (XOffset, YOffset), GWid x GHgt, on a canvas of Wid x Hgt;
+// ShadingOffset is the spacing of the band's hatch lines (at least 2).
+PreviewDrawnFrame DrawAutoPreview(QPainter& painter, const AutoPreviewInputs& in, int Wid, int Hgt, int GWid,
+    int GHgt, int PPI, int PScale, int XOffset, int YOffset, int ShadingOffset);
+
+// The plot fitted into a W x H canvas and centred, as on the screen (hatch spacing 4).
+PreviewDrawnFrame DisplayAutoPreview(QPainter& painter, int W, int H, const AutoPreviewInputs& in);
 
 } // namespace qel

@@ -1,12 +1,15 @@
 #include "analysis/gui/QELAutoPreviewForm.h"
 
 #include "estimation/EstimationData.h"
+#include "grid/gui/QELSpinEdit.h"
 #include "numeric/CVProfiles.h"
 #include "numeric/SmallRoutines.h"
+#include "numeric/StrokeRecogniser.h"
 #include "platform/FormatSettings.h"
-#include "settings/GraphTemplateText.h"
-#include "platform/FormatSettings.h"
-#include "settings/GraphTemplateText.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ProgramState.h"
+#include "platform/gui/ContextHelp.h"
+#include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
@@ -16,15 +19,21 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QSpinBox>
+#include <QScreen>
 #include <QVBoxLayout>
 
+TQELAutoPreview* QELAutoPreview = nullptr;
+
 namespace {
+
+qel::AutoPreviewOutputOpener OutputOpener;
 
 const char* const ModelCaptions[9] = { "", " 1.  V = (B1 + B2*U)**J", " 2.  V = B1 + B2*(U**J)",
     " 3.  V = B1 + B2*U + B3*(U**J)", " 4.  V = B1", " 5.  V = B1*(U**2)", " 6.  V = B1 + B2*(U**2)",
@@ -39,7 +48,47 @@ bool ModelHasCI(int n)
     return r.CIAvail[1];
 }
 
+QColor ToColour(TColor c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// The plot's recogniser: the standard shapes and the seven named ones.
+const qel::StrokeRecogniser& PreviewRecogniser()
+{
+    static const qel::StrokeRecogniser recogniser(qel::PlotGestureTemplates());
+    return recogniser;
+}
+
+bool ZeroOriginAllowed(bool linearMean)
+{
+    const TEstimationSets& s = EstimationSets;
+    const double ratio = s.UMin > 0 ? s.UMax / s.UMin : 0;
+    return linearMean && s.UMin > 0 && ratio >= 2 && ratio < 6;
+}
+
 } // namespace
+
+namespace qel {
+
+void SetAutoPreviewOutputOpener(AutoPreviewOutputOpener opener)
+{
+    OutputOpener = std::move(opener);
+}
+
+const AutoPreviewOutputOpener& AutoPreviewOutput()
+{
+    return OutputOpener;
+}
+
+QChar TemplateDecimalChar(const QString& DecSep)
+{
+    if (DecSep == QLatin1String("S"))
+        return DecimalSeparator();
+    return DecSep == QLatin1String("P") ? QLatin1Char('.') : QLatin1Char(',');
+}
+
+} // namespace qel
 
 TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
     : QDialog(Parent)
@@ -49,9 +98,12 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
     AutoImage = new QLabel(this);
     AutoImage->setMinimumSize(200, 150);
     AutoImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    AutoImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    AutoImage->installEventFilter(this);
     main->addWidget(AutoImage, 1);
     auto* panel = new QVBoxLayout;
     main->addLayout(panel);
+    panel->addStretch(1);
 
     auto* vfBox = new QGroupBox(QStringLiteral(" Variance &Function "), this);
     auto* vfLayout = new QVBoxLayout(vfBox);
@@ -87,7 +139,7 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
     VarRadioButton->setChecked(true);
     CVmaxLabel = new QLabel(QStringLiteral("CV ma&x:"), typeBox);
     CVmaxComboBox = new QComboBox(typeBox);
-    for (int v : { 1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 20, 25, 30, 40, 50, 60, 80, 100 })
+    for (int v : qel::PreviewCVMaxValues)
         CVmaxComboBox->addItem(QString::number(v));
     CVmaxLabel->setBuddy(CVmaxComboBox);
     CVmaxLabel->setEnabled(false);
@@ -113,9 +165,14 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
     MinorTicksCheckBox->setChecked(true);
     CICheckBox->setChecked(true);
     auto* dsizeLabel = new QLabel(QStringLiteral("Da&ta Size:"), optBox);
-    DSizeSpinEdit = new QSpinBox(optBox);
-    DSizeSpinEdit->setRange(1, 12);
-    DSizeSpinEdit->setValue(12);
+    DSizeSpinEdit = new TQELSpinEdit(optBox);
+    DSizeSpinEdit->SetMinValue(1);
+    DSizeSpinEdit->SetMaxValue(12);
+    DSizeSpinEdit->SetEditorEnabled(false);
+    DSizeSpinEdit->SetMaxLength(2);
+    DSizeSpinEdit->SetValue(12);
+    DSizeSpinEdit->setFixedWidth(DSizeSpinEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 24);
+    DSizeSpinEdit->installEventFilter(this);
     dsizeLabel->setBuddy(DSizeSpinEdit);
     optLayout->addWidget(LogMeanCheckBox, 0, 0);
     optLayout->addWidget(LogSDCheckBox, 0, 1);
@@ -123,31 +180,67 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
     optLayout->addWidget(MinorTicksCheckBox, 1, 1);
     optLayout->addWidget(CICheckBox, 2, 0, 1, 2);
     optLayout->addWidget(dsizeLabel, 3, 0);
-    optLayout->addWidget(DSizeSpinEdit, 3, 1);
+    optLayout->addWidget(DSizeSpinEdit, 3, 1, Qt::AlignLeft);
     for (QCheckBox* c :
         { LogMeanCheckBox, LogSDCheckBox, ZeroOriginCheckBox, MinorTicksCheckBox, CICheckBox })
         connect(c, &QCheckBox::toggled, this, [this] { OptionsChanged(); });
-    connect(DSizeSpinEdit, &QSpinBox::valueChanged, this, [this] { DSizeSpinEditChange(); });
+    connect(DSizeSpinEdit, &QLineEdit::textChanged, this, [this] { DSizeSpinEditChange(); });
     panel->addWidget(optBox);
 
     auto* tempRow = new QHBoxLayout;
     auto* tempLabel = new QLabel(QStringLiteral("Te&mplates:"), this);
     TempBox = new QComboBox(this);
-    TempBox->addItem(QStringLiteral("Program default"));
     tempLabel->setBuddy(TempBox);
     tempRow->addWidget(tempLabel);
     tempRow->addWidget(TempBox, 1);
     panel->addLayout(tempRow);
-    panel->addStretch(1);
     auto* buttons = new QHBoxLayout;
     OutputButton = new QPushButton(QStringLiteral("O&utput Options"), this);
     CloseButton = new QPushButton(QStringLiteral("Close"), this);
+    HelpButton = new QPushButton(QStringLiteral("&Help"), this);
     buttons->addWidget(OutputButton);
     buttons->addWidget(CloseButton);
+    buttons->addWidget(HelpButton);
     panel->addLayout(buttons);
-    OutputButton->setEnabled(false);
+    panel->addStretch(1);
+    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(5170, this); });
+    qel::InstallContextHelp(this, 5170);
+    OutputButton->setEnabled(static_cast<bool>(qel::AutoPreviewOutput()));
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
-    CVmaxComboBox->setCurrentText(QString::number(PrevCVMax));
+    connect(OutputButton, &QPushButton::clicked, this, [this] { OutputButtonClick(); });
+
+    // Templates: "Program default" and the stored ones, the stored default chosen.
+    int defaultIndex = -1;
+    LoadGraphTemplates(ProgramFolder, TemplateNames, TemplateTexts, defaultIndex, PrevTemplate);
+    PrevTemplateIndex = defaultIndex + 1;
+    {
+        const QSignalBlocker block(TempBox);
+        TempBox->addItem(QStringLiteral("Program default"));
+        TempBox->addItems(TemplateNames);
+        PrevTemplateIndex = std::clamp(PrevTemplateIndex, 0, TempBox->count() - 1);
+        TempBox->setCurrentIndex(PrevTemplateIndex);
+    }
+    PrevTemplateName = TempBox->currentText();
+    connect(TempBox, &QComboBox::currentIndexChanged, this, [this] { TempBoxChange(); });
+    PrevCurveColor = PrevTemplate.Colors[0];
+    PrevDecimalChar = qel::TemplateDecimalChar(PrevTemplate.DecSep);
+    m_decimal = qel::DecimalSeparator();
+    {
+        const QSignalBlocker block(CVmaxComboBox);
+        CVmaxComboBox->setCurrentText(QString::number(PrevCVMax));
+    }
+    PrevCIStyle = 1;
+    PrevGraphType = 1;
+    DesignHgt = sizeHint().height();
+    QELAutoPreview = this;
+    CheckFormSize();
+    FormCentre();
+}
+
+TQELAutoPreview::~TQELAutoPreview()
+{
+    if (QELAutoPreview == this)
+        QELAutoPreview = nullptr;
 }
 
 void TQELAutoPreview::ChooseRanges()
@@ -179,12 +272,11 @@ void TQELAutoPreview::Open(int Model, const QString& XTitle, const QString& LLRT
     LogMeanCheckBox->setChecked(!PrevLinearMean);
     PrevLinearSD = true;
     PrevZeroOrigin = false;
-    const double ratio = s.UMin != 0 ? s.UMax / s.UMin : 0;
-    ZeroOriginCheckBox->setEnabled(PrevLinearMean && s.UMin > 0 && ratio >= 2 && ratio < 6);
+    ZeroOriginCheckBox->setEnabled(ZeroOriginAllowed(PrevLinearMean));
     PrevShowCI = CICheckBox->isEnabled() && CICheckBox->isChecked();
     PrevMinorTicks = true;
     PrevDataSize = PreviewSymbolSizeForCount(s.NSets);
-    DSizeSpinEdit->setValue(PrevDataSize);
+    DSizeSpinEdit->SetValue(PrevDataSize);
     Tag = 1;
     DisplayVF();
 }
@@ -229,14 +321,25 @@ void TQELAutoPreview::OptionsChanged()
 {
     if (Tag == 0)
         return;
-    const TEstimationSets& s = EstimationSets;
     PrevLinearMean = !LogMeanCheckBox->isChecked();
-    const double ratio = s.UMin != 0 ? s.UMax / s.UMin : 0;
-    ZeroOriginCheckBox->setEnabled(PrevLinearMean && s.UMin > 0 && ratio >= 2 && ratio < 6);
+    ZeroOriginCheckBox->setEnabled(ZeroOriginAllowed(PrevLinearMean));
     PrevLinearSD = !LogSDCheckBox->isChecked();
     PrevZeroOrigin = ZeroOriginCheckBox->isChecked();
     PrevMinorTicks = MinorTicksCheckBox->isChecked();
     PrevShowCI = CICheckBox->isEnabled() && CICheckBox->isChecked();
+    DisplayVF();
+}
+
+void TQELAutoPreview::Redraw(QWidget* control)
+{
+    if (control)
+        control->setEnabled(false);
+    const auto back = qScopeGuard([control] {
+        if (control) {
+            control->setEnabled(true);
+            control->setFocus();
+        }
+    });
     DisplayVF();
 }
 
@@ -248,15 +351,104 @@ void TQELAutoPreview::CVmaxComboBoxChange()
     if (v == PrevCVMax || v <= 0)
         return;
     PrevCVMax = v;
-    DisplayVF();
+    Redraw(CVmaxComboBox);
 }
 
 void TQELAutoPreview::DSizeSpinEditChange()
 {
-    if (Tag == 0 || DSizeSpinEdit->value() == PrevDataSize)
+    if (Tag == 0 || DSizeSpinEdit->GetValue() == PrevDataSize)
         return;
-    PrevDataSize = DSizeSpinEdit->value();
-    DisplayVF();
+    PrevDataSize = DSizeSpinEdit->GetValue();
+    Redraw(DSizeSpinEdit);
+}
+
+void TQELAutoPreview::TempBoxChange()
+{
+    const int index = TempBox->currentIndex();
+    if (TempBox->currentText() == PrevTemplateName)
+        return;
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([this] {
+        QApplication::restoreOverrideCursor();
+        setEnabled(true);
+    });
+    PrevTemplateIndex = index;
+    PrevTemplateName = TempBox->currentText();
+    if (index <= 0 || index - 1 >= TemplateTexts.size())
+        SetDefaultGraphTemplate(PrevTemplate);
+    else
+        ParseGraphTemplate(TemplateTexts[index - 1], PrevTemplate);
+    PrevCurveColor = PrevTemplate.Colors[0];
+    if (Tag > 0)
+        DisplayVF();
+}
+
+void TQELAutoPreview::UpDateLLRDec(QChar Previous)
+{
+    const QChar now = qel::DecimalSeparator();
+    QString text = LLRValueLabel->text();
+    const int at = text.indexOf(Previous);
+    if (at < 0 || Previous == now)
+        return;
+    text[at] = now;
+    LLRValueLabel->setText(text);
+}
+
+void TQELAutoPreview::FormCentre()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect r = s->geometry();
+    move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+}
+
+void TQELAutoPreview::CheckFormSize()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QSize scr = s->size();
+    const int W = scr.width() * 620 / 640, H = scr.height() * 410 / 480;
+    const bool sized = width() != W;
+    if (sized) {
+        const int keep = Tag;
+        Tag = 0;
+        resize(W, H);
+        Tag = keep;
+        FormCentre();
+    }
+    const QChar previous = m_decimal;
+    m_decimal = qel::DecimalSeparator();
+    UpDateLLRDec(previous);
+    bool decimal = false;
+    if (PrevTemplate.DecSep == QLatin1String("S") && m_decimal != PrevDecimalChar) {
+        PrevDecimalChar = m_decimal;
+        decimal = true;
+    }
+    if (Tag > 0 && (sized || decimal))
+        DisplayVF();
+    if (sized)
+        FormCentre();
+}
+
+void TQELAutoPreview::OutputButtonClick()
+{
+    const qel::AutoPreviewOutputOpener& opener = qel::AutoPreviewOutput();
+    if (!opener)
+        return;
+    setEnabled(false);
+    const auto back = qScopeGuard([this] { setEnabled(true); });
+    FormCentre();
+    opener(*this);
+}
+
+void TQELAutoPreview::SetPassFlags(bool OnScreen, bool Printing, bool PrintBlack)
+{
+    m_onScreen = OnScreen;
+    m_printing = Printing;
+    m_printBlack = PrintBlack;
 }
 
 qel::AutoPreviewInputs TQELAutoPreview::Inputs() const
@@ -271,6 +463,7 @@ qel::AutoPreviewInputs TQELAutoPreview::Inputs() const
     in.Ranges.UMin = s.UMin;
     in.Ranges.UMax = s.UMax;
     in.Ranges.UMinPositive = s.UMinPositive;
+    in.MeansReachZero = s.UMin <= 0;
     double vmin = 0, vmax = 0;
     for (int i = 1; i <= s.NSets && i < static_cast<int>(s.SetVars.size()); ++i) {
         const double v = s.SetVars[i];
@@ -279,26 +472,25 @@ qel::AutoPreviewInputs TQELAutoPreview::Inputs() const
     }
     in.Ranges.VMin = vmin;
     in.Ranges.VMax = vmax;
-    in.Ranges.MinPredVar = MinVarianceInRange(CurrentVF, s.UMin, s.UMax, vmin);
     in.VF = CurrentVF;
     // Model 1 that ended as the straight line is drawn in its three-parameter form.
     if (PrevModel == 1 && AutoFitResult1.SelModel == 1)
         in.VF.SelModel = 2;
+    in.Ranges.MinPredVar = MinVarianceInRange(in.VF, s.UMin, s.UMax, vmin);
     in.Means = &s.SetMeans;
     in.Vars = &s.SetVars;
     in.NSets = s.NSets;
     in.ShowCI = PrevShowCI;
     in.MinorTicks = PrevMinorTicks;
     in.CIStyle = PrevCIStyle;
+    in.DataStyle = PrevDataStyle;
     in.DataSize = PrevDataSize;
     in.XTitle = m_xTitle;
-    TGraphTemplate t;
-    SetDefaultGraphTemplate(t);
-    const auto colour = [](TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
-    in.YTitle = PrevGraphType == 3 ? t.CVYLabel : PrevGraphType == 2 ? t.SDYLabel : t.VarYLabel;
-    in.GraphColor = colour(t.GraphColor);
-    in.CurveColor = colour(t.Colors[0]);
-    in.BGColor = colour(t.BGColor);
+    const TGraphTemplate& t = PrevTemplate;
+    in.YTitle = (PrevGraphType == 3 ? t.CVYLabel : PrevGraphType == 2 ? t.SDYLabel : t.VarYLabel).left(80);
+    in.GraphColor = ToColour(t.GraphColor);
+    in.CurveColor = ToColour(PrevCurveColor);
+    in.BGColor = ToColour(t.BGColor);
     in.Mono = t.Mono;
     in.DataOnTop = t.DataOnTop;
     in.VFColors = t.VFColors;
@@ -312,10 +504,28 @@ qel::AutoPreviewInputs TQELAutoPreview::Inputs() const
     in.LineWid = t.LineWid;
     in.VFWid = t.VFWid;
     in.Aspect = t.Aspect > 0 ? t.Aspect : 75;
-    in.DecimalChar = t.DecSep == QLatin1String("C") ? QLatin1Char(',')
-        : t.DecSep == QLatin1String("P")            ? QLatin1Char('.')
-                                                    : qel::DecimalSeparator();
+    in.DecimalChar = qel::TemplateDecimalChar(t.DecSep);
+    in.OnScreen = m_onScreen;
+    in.Printing = m_printing;
+    in.PrintBlack = m_printBlack;
+    in.DataVisible = Frame.DataVisible;
     return in;
+}
+
+int TQELAutoPreview::GetGraphHeight(QPainter&, int PPI, int PScale, int GWid)
+{
+    return qel::AutoPreviewGraphHeight(Inputs(), PPI, PScale, GWid);
+}
+
+void TQELAutoPreview::DrawVF(QPainter& Canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
+    int XOffset, int YOffset, int ShadingOffset)
+{
+    const qel::AutoPreviewInputs in = Inputs();
+    PrevDecimalChar = in.DecimalChar;
+    LastGWid = GWid;
+    LastPPI = PPI;
+    Frame = qel::DrawAutoPreview(
+        Canvas, in, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
 }
 
 void TQELAutoPreview::DisplayVF()
@@ -326,14 +536,153 @@ void TQELAutoPreview::DisplayVF()
         QApplication::restoreOverrideCursor();
         setEnabled(true);
     });
+    SetPassFlags(true, false);
     const QSize size = AutoImage->size().expandedTo(QSize(1, 1));
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return;
     QPainter painter(&image);
-    qel::DisplayAutoPreview(painter, size.width(), size.height(), Inputs());
+    const qel::AutoPreviewInputs in = Inputs();
+    PrevDecimalChar = in.DecimalChar;
+    Frame = qel::DisplayAutoPreview(painter, size.width(), size.height(), in);
     painter.end();
     AutoImage->setPixmap(QPixmap::fromImage(image));
+}
+
+void TQELAutoPreview::AutoImageMouseDown(int X, int Y)
+{
+    FTracking = true;
+    FBox = {};
+    FBox.Extend(X, Y);
+    FStroke = { QPointF(X, Y) };
+}
+
+void TQELAutoPreview::AutoImageMouseMove(int X, int Y)
+{
+    if (!FTracking)
+        return;
+    GestureMove(X, Y);
+    FStroke.append(QPointF(X, Y));
+}
+
+void TQELAutoPreview::GestureMove(int X, int Y)
+{
+    FBox.Extend(X, Y);
+}
+
+void TQELAutoPreview::FormGesture(const QString& GestureName)
+{
+    if (!FTracking)
+        return;
+    FTracking = false;
+    FStroke.clear();
+    if (!qel::PreviewStrokeInImage(FBox, AutoImage->width(), AutoImage->height()))
+        return;
+    qel::PreviewPlotFrame f;
+    f.XOrigin = Frame.XOrigin;
+    f.YOrigin = Frame.YOrigin;
+    f.XAxisLen = Frame.XAxisLen;
+    f.YAxisLen = Frame.YAxisLen;
+    f.Strip = Frame.Strip;
+    qel::PreviewGestureState s;
+    s.GraphType = PrevGraphType;
+    s.DataSize = PrevDataSize;
+    s.CVMax = PrevCVMax;
+    s.CIEnabled = CICheckBox->isEnabled();
+    s.ShowCI = PrevShowCI;
+    s.CIStyle = PrevCIStyle;
+    CarryOutGesture(qel::PreviewGesture(GestureName, FBox, f, s));
+}
+
+void TQELAutoPreview::CarryOutGesture(const qel::PreviewGestureReply& reply)
+{
+    using A = qel::PreviewGestureAction;
+    switch (reply.Action) {
+    case A::None:
+        return;
+    case A::Beep:
+        ++GestureBeeps;
+        QApplication::beep();
+        return;
+    case A::ToggleLogMean:
+        LogMeanCheckBox->toggle();
+        return;
+    case A::ToggleLogSD:
+        LogSDCheckBox->toggle();
+        return;
+    case A::ToggleMinorTicks:
+        MinorTicksCheckBox->toggle();
+        return;
+    case A::BandOn:
+        PrevCIStyle = reply.Style;
+        CICheckBox->setChecked(true);
+        if (!PrevShowCI)
+            OptionsChanged();
+        return;
+    case A::BandStyle:
+        PrevCIStyle = reply.Style;
+        DisplayVF();
+        return;
+    case A::BandOff:
+        CICheckBox->setChecked(false);
+        return;
+    case A::LargerData:
+    case A::SmallerData: {
+        const int size = PrevDataSize + (reply.Action == A::LargerData ? 1 : -1);
+        Tag = 0;
+        DSizeSpinEdit->SetValue(size);
+        Tag = PrevGraphType;
+        PrevDataSize = size;
+        DisplayVF();
+        return;
+    }
+    case A::GraphType:
+        (reply.GraphType == 1          ? VarRadioButton
+                : reply.GraphType == 2 ? SDRadioButton
+                                       : CVRadioButton)
+            ->setChecked(true);
+        return;
+    case A::CVTop: {
+        Tag = 0;
+        CVmaxComboBox->setCurrentText(QString::number(reply.CVTop));
+        Tag = PrevGraphType;
+        PrevCVMax = reply.CVTop;
+        CVmaxComboBox->setEnabled(false);
+        const auto back = qScopeGuard([this] { CVmaxComboBox->setEnabled(true); });
+        DisplayVF();
+        return;
+    }
+    }
+}
+
+bool TQELAutoPreview::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == AutoImage) {
+        const auto* m = static_cast<QMouseEvent*>(Event);
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+            AutoImageMouseDown(m->position().toPoint().x(), m->position().toPoint().y());
+            return true;
+        case QEvent::MouseMove:
+            AutoImageMouseMove(m->position().toPoint().x(), m->position().toPoint().y());
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (FTracking)
+                FormGesture(PreviewRecogniser().Recognise(FStroke).Name);
+            return true;
+        default:
+            break;
+        }
+    } else if (Watched == DSizeSpinEdit && Event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Escape) {
+            CloseButton->click();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void TQELAutoPreview::resizeEvent(QResizeEvent* Event)
@@ -342,3 +691,5 @@ void TQELAutoPreview::resizeEvent(QResizeEvent* Event)
     if (Tag > 0)
         DisplayVF();
 }
+
+QEL_STATE_RESET(ResetAutoPreviewState, QELAutoPreview, OutputOpener)

@@ -693,8 +693,7 @@ void TQELAutoVF::ViewButtonClick()
     if (!ok)
         return;
     TQELAutoPreview preview(this);
-    const QSize screenSize = screen()->size();
-    preview.resize(screenSize.width() * 620 / 640, screenSize.height() * 410 / 480);
+    preview.DataFileName = m_grid ? m_grid->FileName : QString();
     for (int m = 1; m <= 8; ++m)
         if (ResPanel[m]) {
             preview.Res[m]->setPalette(ResPanel[m]->palette());
@@ -780,6 +779,7 @@ void TQELAutoVF::CheckFormSize()
         FormCentre();
     }
     const QChar decimal = qel::DecimalSeparator();
+    const QChar previousDecimal = m_decimal;
     if (decimal != m_decimal) {
         const QChar previous = m_decimal;
         m_decimal = decimal;
@@ -787,6 +787,8 @@ void TQELAutoVF::CheckFormSize()
         UpdateAutoDecimal(previous);
         setUpdatesEnabled(true);
     }
+    if ((screenChanged || decimal != previousDecimal) && QELAutoPreview)
+        QELAutoPreview->CheckFormSize();
     if (screenChanged && QELAutoDiagnostics)
         QELAutoDiagnostics->CheckFormSize();
 }

@@ -231,7 +231,8 @@ void CustomEMF(ProfileGraphDrawing& drawing, int CWid, int CHgt, int Margin, int
     SetClipboardMetafile(bytes, rendering);
 }
 
-int PrintIDHeader(QPainter& canvas, const QString& graphFileName)
+int PrintIDBlock(QPainter& canvas, int stampKind, const QDateTime& when,
+    const std::function<QString(const QString& stamp)>& line)
 {
     const GraphOutputHost& host = CurrentGraphOutputHost();
     const GraphFooterFont footer = host.FooterFont();
@@ -250,11 +251,16 @@ int PrintIDHeader(QPainter& canvas, const QString& graphFileName)
     if (QELGraphOutput && QELGraphOutput->PrIDCheckBox->isChecked()) {
         canvas.setFont(font);
         canvas.setPen(footer.BlackText ? QColor(Qt::black) : ToQColor(footer.Color));
-        const QString stamp
-            = FormatTimeStamp(host.ClockHours(), 2, host.DateStyle(), QDateTime::currentDateTime());
-        canvas.drawText(QPoint(0, hP + small.ascent()), GraphIDLine(graphFileName, stamp));
+        const QString stamp = FormatTimeStamp(host.ClockHours(), stampKind, host.DateStyle(), when);
+        canvas.drawText(QPoint(0, hP + small.ascent()), line(stamp));
     }
     return h8 + 3 * hP;
+}
+
+int PrintIDHeader(QPainter& canvas, const QString& graphFileName)
+{
+    return PrintIDBlock(canvas, 2, QDateTime::currentDateTime(),
+        [&graphFileName](const QString& stamp) { return GraphIDLine(graphFileName, stamp); });
 }
 
 void PrintGraph(ProfileGraphDrawing& drawing, int ShadingOffset)

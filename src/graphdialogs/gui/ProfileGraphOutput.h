@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QDateTime;
 class QPainter;
 
 namespace qel {
@@ -69,6 +70,11 @@ void CustomEMF(ProfileGraphDrawing& drawing, int CWid, int CHgt, int Margin, int
 void PrintGraph(ProfileGraphDrawing& drawing, int ShadingOffset);
 // Writes the ID line when "Print &ID Header" is checked; returns the space reserved at the top.
 int PrintIDHeader(QPainter& canvas, const QString& graphFileName);
+// The identification block of a printout in the estimation summary's printed text font: the line
+// made from the time stamp (FormatTimeStamp kind stampKind) at 8 points when "Print &ID Header" is
+// checked; its height (8-point line and three printed-size lines) either way.
+int PrintIDBlock(QPainter& canvas, int stampKind, const QDateTime& when,
+    const std::function<QString(const QString& stamp)>& line);
 
 // Registers the three routines of kind 14 on a drawing that outlives the registration.
 void RegisterProfileGraphOutput(ProfileGraphDrawing& drawing);

@@ -1,0 +1,80 @@
+#include "analysis/gui/QELAutoPreviewForm.h"
+#include "estimation/EstimationData.h"
+#include "settings/ProcGlobals.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QRadioButton>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The estimate-all preview's screen drawing into a 1280 x 800 image: a CV profile of model 3 with
+// its band over N sets with means from 1 to 1000 on a log mean axis.
+void BM_AutoPreviewDisplayVF(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    TEstimationSets& s = EstimationSets;
+    s.Resize(n);
+    s.NSets = n;
+    for (int i = 1; i <= n; ++i) {
+        const double u = std::pow(1000.0, (i - 1) / double(std::max(1, n - 1)));
+        s.SetMeans[i] = u;
+        s.SetVars[i] = (0.5 + 0.01 * u * u) * (1 + 0.3 * std::sin(i * 0.7));
+        s.SetDF[i] = 2;
+    }
+    s.UpdateRange();
+    TVarFunParams& r = qel::AutoFitResult(3);
+    r = TVarFunParams {};
+    r.SelModel = 3;
+    r.VFPara[3][1] = 0.5;
+    r.VFPara[3][2] = 0.01;
+    r.VFPara[3][3] = 2;
+    r.CIAvail[4] = true;
+    r.Covar[10] = 0.01;
+    r.Covar[13] = 1e-6;
+    r.Covar[15] = 4e-4;
+    AutoFitStatus.FitState[3] = 2;
+
+    TQELAutoPreview w;
+    w.AutoImage->setFixedSize(1280, 800);
+    w.resize(1800, 900);
+    w.show();
+    QApplication::processEvents();
+    w.Open(3, QStringLiteral("TSH (mIU/L)"), QStringLiteral("1.0"));
+    w.CVRadioButton->setChecked(true);
+    if (!w.PrevShowCI || w.AutoImage->size() != QSize(1280, 800))
+        state.SkipWithError("the preview is not set up as measured");
+    for (auto _ : state) {
+        w.DisplayVF();
+        benchmark::DoNotOptimize(w.AutoImage->pixmap().cacheKey());
+    }
+    state.counters["sets"] = n;
+}
+
+} // namespace
+
+BENCHMARK(BM_AutoPreviewDisplayVF)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ComputeStatistics(
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,210 @@
+#include "graphdialogs/gui/AutoPreviewOutput.h"
+
+#include "analysis/gui/QELAutoPreviewForm.h"
+#include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/ProfileGraphOutput.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "summaries/gui/QELPrinting.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QRadioButton>
+
+#include <array>
+
+namespace qel {
+
+namespace {
+
+// The preview's drawing as the shared bitmap and metafile routines use it; the screen frame and
+// pass flags come back after every output.
+class PreviewDrawing final : public ProfileGraphDrawing {
+public:
+    explicit PreviewDrawing(TQELAutoPreview& preview)
+        : m_preview(preview)
+    {
+    }
+    void SetPassFlags(bool DisplayPass, bool OutputFontScaling) override
+    {
+        m_preview.SetPassFlags(DisplayPass, OutputFontScaling);
+    }
+    int GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid) override
+    {
+        return m_preview.GetGraphHeight(canvas, PPI, PScale, GWid);
+    }
+    void DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
+        int YOffset, int ShadingOffset) override
+    {
+        m_preview.DrawVF(canvas, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
+    }
+    void SaveLayout() override { m_saved = m_preview.Frame; }
+    void RestoreLayout() override
+    {
+        m_preview.Frame = m_saved;
+        m_preview.SetPassFlags(true, false);
+    }
+    QString GraphFileName() const override { return m_preview.DataFileName; }
+
+private:
+    TQELAutoPreview& m_preview;
+    PreviewDrawnFrame m_saved;
+};
+
+// Black printing: white background, black drawing colours and curve colour for one job.
+class PreviewBlackPrinting {
+public:
+    PreviewBlackPrinting(TQELAutoPreview& preview, bool on)
+        : m_preview(preview)
+        , m_on(on)
+    {
+        if (!on)
+            return;
+        TGraphTemplate& t = preview.PrevTemplate;
+        m_saved = { t.BGColor, t.GraphColor, t.TitleColor, t.LabelColor, t.IDColor, preview.PrevCurveColor };
+        t.BGColor = clWhite;
+        t.GraphColor = t.TitleColor = t.LabelColor = t.IDColor = clBlack;
+        preview.PrevCurveColor = clBlack;
+    }
+    ~PreviewBlackPrinting()
+    {
+        if (!m_on)
+            return;
+        TGraphTemplate& t = m_preview.PrevTemplate;
+        t.BGColor = m_saved[0];
+        t.GraphColor = m_saved[1];
+        t.TitleColor = m_saved[2];
+        t.LabelColor = m_saved[3];
+        t.IDColor = m_saved[4];
+        m_preview.PrevCurveColor = m_saved[5];
+    }
+    PreviewBlackPrinting(const PreviewBlackPrinting&) = delete;
+    PreviewBlackPrinting& operator=(const PreviewBlackPrinting&) = delete;
+
+private:
+    TQELAutoPreview& m_preview;
+    bool m_on;
+    std::array<TColor, 6> m_saved {};
+};
+
+} // namespace
+
+QString PreviewIDLine(const QString& dataFileName, const QString& stamp)
+{
+    QString name = QFileInfo(dataFileName).fileName();
+    if (name.size() >= 21)
+        name = name.left(17) + QStringLiteral("...");
+    return QStringLiteral("File: ") + name + QStringLiteral("; Variance function plot printed at ") + stamp
+        + QLatin1Char('.');
+}
+
+int PrintPreviewIDBlock(QPainter& canvas, const QString& dataFileName)
+{
+    return PrintIDBlock(canvas, 1, QDateTime::currentDateTime(),
+        [&dataFileName](const QString& stamp) { return PreviewIDLine(dataFileName, stamp); });
+}
+
+void CustomPrevBitmap(TQELAutoPreview& preview, int CWid, int CHgt, int Margin, int ShadingOffset,
+    bool CalcHgt, const QString& FilNam)
+{
+    PreviewDrawing drawing(preview);
+    CustomBitmap(drawing, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+}
+
+void CustomPrevEMF(TQELAutoPreview& preview, int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt,
+    const QString& FilNam)
+{
+    PreviewDrawing drawing(preview);
+    CustomEMF(drawing, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+}
+
+void PrintPrevPlot(TQELAutoPreview& preview, int ShadingOffset)
+{
+    const TQELGraphOutput* options = QELGraphOutput;
+    const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
+    const bool vertically = !options || options->PrVertCheckBox->isChecked();
+    const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
+    const bool black = options && options->PrnBWCheckBox->isChecked();
+    const bool standardize = options && options->StdCheckBox->isChecked();
+    PreviewDrawing drawing(preview);
+    drawing.SaveLayout();
+    struct Back {
+        PreviewDrawing& d;
+        ~Back() { d.RestoreLayout(); }
+    } back { drawing };
+    preview.SetPassFlags(false, true, black);
+    const PreviewBlackPrinting blackAndWhite(preview, black);
+
+    QPrinter& printer = PrinterRef();
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    const int Wid = paper.width() - 2 * page.left();
+    const int Hgt = paper.height() - 2 * page.top();
+    const int LPX = printer.logicalDpiX();
+    const int LPY = std::max(1, printer.logicalDpiY());
+    const GraphPrintScale scale = PrintScaleFor(Size, LPX, LPY);
+    if (standardize)
+        ShadingOffset = StandardizedShading(ShadingOffset, LPX, LPY);
+    RunPrintJob(QStringLiteral("Variance function plot"), 1, [&](QPainter& canvas, int) {
+        canvas.setViewport(0, 0, Wid, Hgt);
+        canvas.setWindow(0, 0, Wid, Hgt * LPX / LPY);
+        const int GHgt = preview.GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
+        int YOffset = PrintPreviewIDBlock(canvas, preview.DataFileName);
+        const int XOffset = horizontally && scale.GWid < Wid ? (Wid - scale.GWid) / 2 : 0;
+        if (vertically && GHgt < Hgt - YOffset)
+            YOffset += (Hgt - YOffset - GHgt) / 2;
+        preview.DrawVF(
+            canvas, Wid, Hgt, scale.GWid, GHgt, scale.PPI, scale.PScale, XOffset, YOffset, ShadingOffset);
+    });
+}
+
+void OpenAutoPreviewOutput(TQELAutoPreview& preview)
+{
+    GraphOutputRoutines routines;
+    routines.Print = [&preview](int ShadingOffset) { PrintPrevPlot(preview, ShadingOffset); };
+    routines.Bitmap
+        = [&preview](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
+              CustomPrevBitmap(preview, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+          };
+    routines.Metafile
+        = [&preview](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
+              CustomPrevEMF(preview, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+          };
+    routines.GraphFileName = [&preview] { return preview.DataFileName; };
+    RegisterGraphOutput(22, std::move(routines));
+    TQELGraphOutput dialog(&preview);
+    QELGraphOutput = &dialog;
+    struct Ending {
+        ~Ending()
+        {
+            QELGraphOutput = nullptr;
+            UnregisterGraphOutput(22);
+        }
+    } ending;
+    dialog.setWindowTitle(QStringLiteral("Output variance function plot"));
+    SetWidgetTag(dialog.PrnShadingGroupBox, 0);
+    SetWidgetTag(dialog.ExpShadingGroupBox, 0);
+    dialog.PrIDCheckBox->setEnabled(true);
+    dialog.SetPrnShading();
+    dialog.SetExpShading();
+    dialog.CheckPrnShading(8);
+    dialog.CheckExpShading(dialog.BMPRadioButton->isChecked() && dialog.PPRadioButton->isChecked() ? 2 : 8);
+    dialog.SetTag(22);
+    if (!preview.PrevShowCI)
+        dialog.DisableShading();
+    QApplication::processEvents();
+    preview.setEnabled(true);
+    dialog.exec();
+}
+
+void InstallAutoPreviewOutput()
+{
+    SetAutoPreviewOutputOpener([](TQELAutoPreview& preview) { OpenAutoPreviewOutput(preview); });
+}
+
+} // namespace qel
