@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numeric/ColorsAndFonts.h"
+
 #include <QColor>
 #include <QString>
 #include <QDialog>
@@ -35,11 +37,13 @@ public:
     static QString TextFamily;
     static int TextSize;
     static bool TextBold;
-    static QRgb TextColor;
-    static QRgb BGColor;
+    static TColor TextColor;
+    static TColor BGColor;
     static QFont TextFont();
 
     void CheckFormSize();
+    // Repaints the text area when the system colour behind BGColor changed, then CheckFormSize.
+    void FormPaint();
     void CloseButtonExit(QWidget* next);
 
     QTextEdit* DetailsRichEdit = nullptr;
@@ -56,6 +60,9 @@ private:
     QStringList FLines;
     int FLineHeight = 0, FColumnStep = 0, FLongest = 0;
     QSize FLastSize;
+    TColor FKeptRGB = 0;
+    void SetTextAreaColour(TColor colour);
+    void RefreshColour();
 };
 
 extern TQELGraphDetails* QELGraphDetails;
