@@ -3,6 +3,7 @@
 #include "datafiles/DataFiles.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/DataWindowHost.h"
+#include "graphdialogs/gui/BrowserWindow.h"
 #include "estimation/QELEstSummary.h"
 #include "graphdialogs/BrowserChoice.h"
 #include "graphdialogs/BrowserHandOver.h"
@@ -70,20 +71,10 @@ public:
 
 QLabel* Caption(QWidget* parent, const QString& text, int x, int y)
 {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, 80, 18);
-    return l;
+    return qel::browser::CaptionLabel(parent, text, x, y, 80);
 }
 
-QLabel* Value(QWidget* parent, int x, int y, int w)
-{
-    auto* l = new QLabel(parent);
-    l->setGeometry(x, y, w, 18);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
+using qel::browser::ValueLabel;
 
 QRadioButton* Radio(QWidget* parent, const QString& text, int x, int y, int w, int help)
 {
@@ -164,14 +155,14 @@ void TQELDataBrowse::BuildForm()
     QLabel** values[] = { &FDTValue, &FHeaderValue, &FFileTypeValue, &FCreatedValue, &FLastModValue };
     for (int i = 0; i < 5; ++i) {
         Caption(this, QString::fromLatin1(captions[i]), 12, 10 + 20 * i);
-        *values[i] = Value(this, 92, 10 + 20 * i, 476);
+        *values[i] = ValueLabel(this, 92, 10 + 20 * i, 476);
     }
     FSetsLabel = Caption(this, QStringLiteral("Valid Sets:"), 12, 110);
-    FSetsValue = Value(this, 92, 110, 90);
+    FSetsValue = ValueLabel(this, 92, 110, 90);
     FObsLabel = Caption(this, QStringLiteral("Valid Obs:"), 200, 110);
-    FObsValue = Value(this, 280, 110, 90);
+    FObsValue = ValueLabel(this, 280, 110, 90);
     FDFLabel = Caption(this, QStringLiteral("Valid df:"), 390, 110);
-    FDFValue = Value(this, 470, 110, 90);
+    FDFValue = ValueLabel(this, 470, 110, 90);
 
     FList = new TQELListBox(this);
     FList->setObjectName(QStringLiteral("FileListBox"));
@@ -734,14 +725,7 @@ bool TQELDataBrowse::eventFilter(QObject* watched, QEvent* event)
 
 void TQELDataBrowse::paintEvent(QPaintEvent* event)
 {
-    const int w = screen() ? screen()->geometry().width() : 0;
-    if (w != FScreenWidth) {
-        FScreenWidth = w;
-        if (screen())
-            move(screen()->geometry().center() - rect().center());
-        if (QELNotesView)
-            QELNotesView->CheckFormSize();
-    }
+    qel::browser::RecentreOnScreenChange(this, FScreenWidth);
     QDialog::paintEvent(event);
 }
 

@@ -9,6 +9,7 @@
 #include "graph/GraphState.h"
 #include "graph/VFGraph.h"
 #include "graphdialogs/BrowserHandOver.h"
+#include "graphdialogs/gui/BrowserWindow.h"
 #include "graphdialogs/gui/GraphDocumentsHost.h"
 #include "graphdialogs/gui/QELDataBrowseForm.h"
 #include "graphdialogs/gui/QELGraphDetailsForm.h"
@@ -52,32 +53,13 @@ const QString RefreshHint = QStringLiteral("Click the Refresh button to update t
 const QString CorruptedText = QStringLiteral(
     "The selected graph file is corrupted.  Click the Refresh button to update the list of valid graphs.");
 
-bool BeepOnError()
-{
-    return qel::CurrentDataWindowHost().BeepOnError();
-}
-
-void ErrorBox(QWidget* parent, const QString& text)
-{
-    qel::ShowMessage(qel::MessageIcon::Error, text, QMessageBox::Ok, parent, BeepOnError());
-}
-
 QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w = 110)
 {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 18);
-    return l;
+    return qel::browser::CaptionLabel(parent, text, x, y, w);
 }
 
-QLabel* Value(QWidget* parent, int x, int y, int w)
-{
-    auto* l = new QLabel(parent);
-    l->setGeometry(x, y, w, 18);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
+using qel::browser::ErrorBox;
+using qel::browser::ValueLabel;
 
 QRadioButton* Radio(QWidget* parent, const QString& text, int x, int y, int w)
 {
@@ -151,10 +133,10 @@ void TQELGraphBrowse::BuildForm()
     QLabel** values[] = { &DTValue, &HeaderValue, &FileTypeValue, &CreatedValue, &LastModValue };
     for (int i = 0; i < 5; ++i) {
         Caption(this, QString::fromLatin1(captions[i]), 12, 10 + 20 * i);
-        *values[i] = Value(this, 112, 10 + 20 * i, 600);
+        *values[i] = ValueLabel(this, 112, 10 + 20 * i, 600);
     }
     Caption(this, QStringLiteral("Variance Functions:"), 12, 110, 130);
-    VFValue = Value(this, 142, 110, 100);
+    VFValue = ValueLabel(this, 142, 110, 100);
     FileListBox = new TQELListBox(this);
     FileListBox->setObjectName(QStringLiteral("FileListBox"));
     FileListBox->setGeometry(10, 136, 704, 190);
@@ -766,13 +748,6 @@ bool TQELGraphBrowse::eventFilter(QObject* watched, QEvent* event)
 
 void TQELGraphBrowse::paintEvent(QPaintEvent* event)
 {
-    const int w = screen() ? screen()->geometry().width() : 0;
-    if (w != FScreenWidth) {
-        FScreenWidth = w;
-        if (screen())
-            move(screen()->geometry().center() - rect().center());
-        if (QELNotesView)
-            QELNotesView->CheckFormSize();
-    }
+    qel::browser::RecentreOnScreenChange(this, FScreenWidth);
     QDialog::paintEvent(event);
 }
