@@ -2,11 +2,17 @@
 
 #include "datafiles/gui/DataWindowHost.h"
 #include "graphdialogs/gui/QELNotesViewForm.h"
+#include "numeric/IndexSort.h"
+#include "platform/gui/QELListBox.h"
 #include "platform/gui/MessageService.h"
 
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace qel::browser {
 
@@ -43,6 +49,57 @@ void RecentreOnScreenChange(QWidget* browser, int& screenWidth)
         browser->move(s->geometry().center() - browser->rect().center());
     if (QELNotesView)
         QELNotesView->CheckFormSize();
+}
+
+const QString ListPadding(300, QLatin1Char(' '));
+
+std::vector<int> SortShownEntries(
+    const std::vector<int>& shown, int criterion, int order, const std::function<double(int entry)>& key)
+{
+    std::vector<int> sorted = shown;
+    if (criterion != 1 && !shown.empty()) {
+        const int S = static_cast<int>(shown.size());
+        std::vector<int> index(static_cast<std::size_t>(S) + 1, 0);
+        std::vector<double> keys(static_cast<std::size_t>(S) + 1, 0.0);
+        for (int i = 1; i <= S; ++i) {
+            const int f = shown[static_cast<std::size_t>(i - 1)];
+            index[static_cast<std::size_t>(i)] = f;
+            keys[static_cast<std::size_t>(i)] = key(f);
+        }
+        SortIndexByValue(1, S, index, keys);
+        sorted.assign(index.begin() + 1, index.end());
+    }
+    if (order == 2)
+        std::reverse(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+void FillPathList(TQELListBox& list, const QStringList& paths, const std::vector<int>& order, int widest)
+{
+    list.setUpdatesEnabled(false);
+    list.clear();
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(order.size()) + 2);
+    rows << ListPadding;
+    for (int k : order)
+        rows << paths[k] + ListPadding;
+    rows << ListPadding;
+    list.addItems(rows);
+    list.setUpdatesEnabled(true);
+    list.SetTopIndex(0);
+    list.SetItemIndex(1);
+    list.SetTopIndex(0);
+    list.SetHorizontalExtent(widest + list.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+bool ListKeyPress(TQELListBox& list, const QKeyEvent& event, int count, const std::function<void()>& moved)
+{
+    const BrowserKey done = BrowserListKey(list, event, count);
+    if (done == BrowserKey::Passed)
+        return false;
+    if (done == BrowserKey::Moved)
+        moved();
+    return true;
 }
 
 } // namespace qel::browser

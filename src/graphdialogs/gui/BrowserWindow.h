@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+#include <vector>
+
+class QKeyEvent;
 class QLabel;
 class QWidget;
+class TQELListBox;
 
 namespace qel::browser {
 
@@ -17,5 +23,21 @@ QLabel* ValueLabel(QWidget* parent, int x, int y, int w);
 // On a paint after the screen's width changed: re-centres the browser on its screen and re-fits
 // an open notes viewer.
 void RecentreOnScreenChange(QWidget* browser, int& screenWidth);
+
+// The blanks after every row of the browsers' lists.
+extern const QString ListPadding;
+
+// The shown entries ordered by criterion: 1 as shown, else ascending by key(entry); order 2
+// reverses the result.
+std::vector<int> SortShownEntries(
+    const std::vector<int>& shown, int criterion, int order, const std::function<double(int entry)>& key);
+
+// Fills list with a blank row, the path of each entry in order and a blank row, selects the first
+// entry at the top and sets the horizontal extent to widest plus the scroll-bar width.
+void FillPathList(TQELListBox& list, const QStringList& paths, const std::vector<int>& order, int widest);
+
+// The browsers' list keys over count entries; moved follows a new selection. False when the key
+// is not the list's.
+bool ListKeyPress(TQELListBox& list, const QKeyEvent& event, int count, const std::function<void()>& moved);
 
 } // namespace qel::browser

@@ -46,8 +46,6 @@ qel::NotesFontScheme TQELDataBrowse::NotesScheme = [] {
 
 namespace {
 
-const QString Padding(300, QLatin1Char(' '));
-
 // The list of DataFileDetails each Tag shows (GetDataFileDetails index).
 int DetailsIndex(int tag)
 {
@@ -369,38 +367,17 @@ void TQELDataBrowse::MakeFileList()
     FList->setEnabled(true);
     FSortKind = CheckedSortKind();
     FSortOrder = CheckedSortOrder();
-    if (FSortKind == 1) {
-        FSortIndex = FShown;
-    } else {
-        const int S = FShownCount;
-        std::vector<int> index(static_cast<std::size_t>(S) + 1, 0);
-        std::vector<double> key(static_cast<std::size_t>(S) + 1, 0.0);
-        for (int i = 1; i <= S; ++i) {
-            const int f = FShown[static_cast<std::size_t>(i - 1)];
-            index[static_cast<std::size_t>(i)] = f;
-            key[static_cast<std::size_t>(i)] = FSortKind == 2 ? FCreated[static_cast<std::size_t>(f)]
-                : FSortKind == 3                              ? FModified[static_cast<std::size_t>(f)]
-                                                              : FSetsText[f].trimmed().toDouble();
-        }
-        SortIndexByValue(1, S, index, key);
-        FSortIndex.assign(index.begin() + 1, index.end());
-    }
-    if (FSortOrder == 2)
-        std::reverse(FSortIndex.begin(), FSortIndex.end());
+    FSortIndex = qel::browser::SortShownEntries(FShown, FSortKind, FSortOrder, [this](int f) {
+        return FSortKind == 2 ? FCreated[static_cast<std::size_t>(f)]
+            : FSortKind == 3  ? FModified[static_cast<std::size_t>(f)]
+                              : FSetsText[f].trimmed().toDouble();
+    });
     AddListItems();
 }
 
 void TQELDataBrowse::AddListItems()
 {
-    FList->clear();
-    FList->addItem(Padding);
-    for (int f : FSortIndex)
-        FList->addItem(FPaths[f] + Padding);
-    FList->addItem(Padding);
-    FList->SetTopIndex(0);
-    FList->SetItemIndex(1);
-    FList->SetTopIndex(0);
-    FList->SetHorizontalExtent(FWidestItem + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    qel::browser::FillPathList(*FList, FPaths, FSortIndex, FWidestItem);
 }
 
 void TQELDataBrowse::UpdateList()
@@ -704,13 +681,10 @@ void TQELDataBrowse::done(int result)
 
 void TQELDataBrowse::keyPressEvent(QKeyEvent* event)
 {
-    const BrowserKey done = BrowserListKey(*FList, *event, FShownCount);
-    if (done == BrowserKey::Passed) {
+    if (!qel::browser::ListKeyPress(*FList, *event, FShownCount, [this] { UpdateFileDetails(); })) {
         QDialog::keyPressEvent(event);
         return;
     }
-    if (done == BrowserKey::Moved)
-        UpdateFileDetails();
     event->accept();
 }
 

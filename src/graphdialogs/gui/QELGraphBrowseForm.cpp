@@ -47,7 +47,6 @@ QEL_STATE_RESET(ResetGraphBrowse, QELGraphBrowse)
 
 namespace {
 
-const QString Padding(300, QLatin1Char(' '));
 const QString CRCR = QStringLiteral("\r\r");
 const QString RefreshHint = QStringLiteral("Click the Refresh button to update the list of graphs.");
 const QString CorruptedText = QStringLiteral(
@@ -328,41 +327,16 @@ void TQELGraphBrowse::MakeFileList()
     FSortCriterion = CheckedCriterion();
     FSortOrder = AscRadioButton->isChecked() ? 1 : 2;
     FileListBox->setEnabled(true);
-    if (FSortCriterion == 1) {
-        FSortIndex = FShown;
-    } else {
-        const int S = FShownCount;
-        std::vector<int> index(static_cast<std::size_t>(S) + 1, 0);
-        std::vector<double> key(static_cast<std::size_t>(S) + 1, 0.0);
-        for (int i = 1; i <= S; ++i) {
-            const auto k = static_cast<std::size_t>(FShown[static_cast<std::size_t>(i - 1)]);
-            index[static_cast<std::size_t>(i)] = int(k);
-            key[static_cast<std::size_t>(i)] = FSortCriterion == 2 ? FCreated[k] : FModified[k];
-        }
-        SortIndexByValue(1, S, index, key);
-        FSortIndex.assign(index.begin() + 1, index.end());
-    }
-    if (FSortOrder == 2)
-        std::reverse(FSortIndex.begin(), FSortIndex.end());
+    FSortIndex = qel::browser::SortShownEntries(FShown, FSortCriterion, FSortOrder, [this](int f) {
+        const auto k = static_cast<std::size_t>(f);
+        return FSortCriterion == 2 ? FCreated[k] : FModified[k];
+    });
     AddRows(FSortIndex);
 }
 
 void TQELGraphBrowse::AddRows(const std::vector<int>& order)
 {
-    FileListBox->setUpdatesEnabled(false);
-    FileListBox->clear();
-    QStringList rows;
-    rows.reserve(static_cast<qsizetype>(order.size()) + 2);
-    rows << Padding;
-    for (int k : order)
-        rows << FPaths[k] + Padding;
-    rows << Padding;
-    FileListBox->addItems(rows);
-    FileListBox->setUpdatesEnabled(true);
-    FileListBox->SetTopIndex(0);
-    FileListBox->SetItemIndex(1);
-    FileListBox->SetTopIndex(0);
-    FileListBox->SetHorizontalExtent(FWidestPath + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    qel::browser::FillPathList(*FileListBox, FPaths, order, FWidestPath);
 }
 
 void TQELGraphBrowse::UpdateList()
@@ -718,13 +692,10 @@ void TQELGraphBrowse::done(int result)
 
 void TQELGraphBrowse::keyPressEvent(QKeyEvent* event)
 {
-    const BrowserKey done = BrowserListKey(*FileListBox, *event, FShownCount);
-    if (done == BrowserKey::Passed) {
+    if (!qel::browser::ListKeyPress(*FileListBox, *event, FShownCount, [this] { UpdateFileDetails(); })) {
         QDialog::keyPressEvent(event);
         return;
     }
-    if (done == BrowserKey::Moved)
-        UpdateFileDetails();
     event->accept();
 }
 

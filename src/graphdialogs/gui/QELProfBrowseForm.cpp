@@ -47,7 +47,7 @@ QEL_STATE_RESET(ResetProfBrowse, QELProfBrowse, TQELProfBrowse::RefreshDetails)
 
 namespace {
 
-const QString Padding(300, QLatin1Char(' '));
+using qel::browser::ListPadding;
 const QString CRCR = QStringLiteral("\r\r");
 constexpr int MaxFunctions = qel::MaxGraphFunctions;
 constexpr int MaxAvailable = qel::MaxGraphFileDetails;
@@ -554,10 +554,10 @@ void TQELProfBrowse::UpdateList()
     FileListBox->clear();
     QStringList rows;
     rows.reserve(FAvailableCount + 2);
-    rows << Padding;
+    rows << ListPadding;
     for (int r = 1; r <= FAvailableCount; ++r)
-        rows << QStringLiteral(" ") + FAvPaths[EntryOfRow(r)] + Padding;
-    rows << Padding;
+        rows << QStringLiteral(" ") + FAvPaths[EntryOfRow(r)] + ListPadding;
+    rows << ListPadding;
     FileListBox->addItems(rows);
     FileListBox->setUpdatesEnabled(true);
     FileListBox->SetTopIndex(0);
@@ -575,10 +575,10 @@ void TQELProfBrowse::MakeGraphList()
         return;
     }
     GraphListBox->setEnabled(true);
-    QStringList rows { Padding };
+    QStringList rows { ListPadding };
     for (int k = 1; k <= FSelectedCount; ++k)
-        rows << QString::number(k) + QStringLiteral(": ") + FSelPaths[k] + Padding;
-    rows << Padding;
+        rows << QString::number(k) + QStringLiteral(": ") + FSelPaths[k] + ListPadding;
+    rows << ListPadding;
     GraphListBox->addItems(rows);
     GraphListBox->SetTopIndex(0);
     GraphListBox->SetItemIndex(1);
