@@ -38,6 +38,28 @@ QLabel* ValueLabel(QWidget* parent, int x, int y, int w)
     return l;
 }
 
+void MakeDetailRows(QWidget* parent, const char* const (&captions)[5], QLabel** const (&values)[5],
+    int captionWidth, int valueX, int valueWidth)
+{
+    for (int i = 0; i < 5; ++i) {
+        CaptionLabel(parent, QString::fromLatin1(captions[i]), 12, 10 + 20 * i, captionWidth);
+        *values[i] = ValueLabel(parent, valueX, 10 + 20 * i, valueWidth);
+    }
+}
+
+TQELListBox* NewFileList(QWidget* owner, const QRect& geometry, bool& pressed)
+{
+    auto* list = new TQELListBox(owner);
+    list->setObjectName(QStringLiteral("FileListBox"));
+    list->setGeometry(geometry);
+    QFont font(QStringLiteral("Arial"), 10);
+    font.setBold(true);
+    list->setFont(font);
+    list->OnMouseDown = [&pressed] { pressed = true; };
+    list->installEventFilter(owner);
+    return list;
+}
+
 void RecentreOnScreenChange(QWidget* browser, int& screenWidth)
 {
     const QScreen* s = browser->screen();

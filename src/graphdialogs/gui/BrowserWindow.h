@@ -7,6 +7,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QRect;
 class QLabel;
 class QWidget;
 class TQELListBox;
@@ -19,6 +20,14 @@ void ErrorBox(QWidget* parent, const QString& text);
 // The browsers' detail rows: a caption, and a bold value beside it, 18 pixels high.
 QLabel* CaptionLabel(QWidget* parent, const QString& text, int x, int y, int w);
 QLabel* ValueLabel(QWidget* parent, int x, int y, int w);
+
+// The five detail rows from y 10, 20 pixels apart: the captions at x 12, the values at valueX.
+void MakeDetailRows(QWidget* parent, const char* const (&captions)[5], QLabel** const (&values)[5],
+    int captionWidth, int valueX, int valueWidth);
+
+// A browser's file list in Arial 10 bold; a mouse press on it sets pressed, the owner filters its
+// events.
+TQELListBox* NewFileList(QWidget* owner, const QRect& geometry, bool& pressed);
 
 // On a paint after the screen's width changed: re-centres the browser on its screen and re-fits
 // an open notes viewer.

@@ -151,10 +151,7 @@ void TQELDataBrowse::BuildForm()
     setFixedSize(580, 560);
     const char* captions[] = { "Data Type:", "Header:", "File Type:", "Created:", "Last Mod:" };
     QLabel** values[] = { &FDTValue, &FHeaderValue, &FFileTypeValue, &FCreatedValue, &FLastModValue };
-    for (int i = 0; i < 5; ++i) {
-        Caption(this, QString::fromLatin1(captions[i]), 12, 10 + 20 * i);
-        *values[i] = ValueLabel(this, 92, 10 + 20 * i, 476);
-    }
+    qel::browser::MakeDetailRows(this, captions, values, 80, 92, 476);
     FSetsLabel = Caption(this, QStringLiteral("Valid Sets:"), 12, 110);
     FSetsValue = ValueLabel(this, 92, 110, 90);
     FObsLabel = Caption(this, QStringLiteral("Valid Obs:"), 200, 110);
@@ -162,14 +159,7 @@ void TQELDataBrowse::BuildForm()
     FDFLabel = Caption(this, QStringLiteral("Valid df:"), 390, 110);
     FDFValue = ValueLabel(this, 470, 110, 90);
 
-    FList = new TQELListBox(this);
-    FList->setObjectName(QStringLiteral("FileListBox"));
-    FList->setGeometry(10, 138, 560, 190);
-    QFont lf(QStringLiteral("Arial"), 10);
-    lf.setBold(true);
-    FList->setFont(lf);
-    FList->OnMouseDown = [this] { FMouseDown = true; };
-    FList->installEventFilter(this);
+    FList = qel::browser::NewFileList(this, QRect(10, 138, 560, 190), FMouseDown);
     connect(FList, &TQELListBox::rowClicked, this, [this] {
         if (FList->hasFocus())
             KeepSelectionOnFile();

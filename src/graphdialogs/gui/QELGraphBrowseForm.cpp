@@ -130,21 +130,11 @@ void TQELGraphBrowse::BuildForm()
     setFixedSize(724, 500);
     const char* captions[] = { "Data Type:", "Description:", "Status:", "Created:", "Last Mod:" };
     QLabel** values[] = { &DTValue, &HeaderValue, &FileTypeValue, &CreatedValue, &LastModValue };
-    for (int i = 0; i < 5; ++i) {
-        Caption(this, QString::fromLatin1(captions[i]), 12, 10 + 20 * i);
-        *values[i] = ValueLabel(this, 112, 10 + 20 * i, 600);
-    }
+    qel::browser::MakeDetailRows(this, captions, values, 110, 112, 600);
     Caption(this, QStringLiteral("Variance Functions:"), 12, 110, 130);
     VFValue = ValueLabel(this, 142, 110, 100);
-    FileListBox = new TQELListBox(this);
-    FileListBox->setObjectName(QStringLiteral("FileListBox"));
-    FileListBox->setGeometry(10, 136, 704, 190);
-    QFont lf(QStringLiteral("Arial"), 10);
-    lf.setBold(true);
-    FileListBox->setFont(lf);
+    FileListBox = qel::browser::NewFileList(this, QRect(10, 136, 704, 190), FListClicked);
     qel::SetHelpContext(FileListBox, 1510);
-    FileListBox->OnMouseDown = [this] { FListClicked = true; };
-    FileListBox->installEventFilter(this);
     connect(FileListBox, &TQELListBox::rowClicked, this, [this] {
         if (FileListBox->hasFocus())
             KeepSelectionOnGraph();
