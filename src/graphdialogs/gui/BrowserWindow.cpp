@@ -4,9 +4,11 @@
 #include "graphdialogs/gui/QELNotesViewForm.h"
 #include "numeric/IndexSort.h"
 #include "platform/gui/QELListBox.h"
+#include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -58,6 +60,17 @@ TQELListBox* NewFileList(QWidget* owner, const QRect& geometry, bool& pressed)
     list->OnMouseDown = [&pressed] { pressed = true; };
     list->installEventFilter(owner);
     return list;
+}
+
+void FinishCreation(
+    QWidget* browser, TQELListBox* list, int shownCount, QWidget* refresh, QPushButton* apply, int helpTopic)
+{
+    if (shownCount > 0)
+        list->setFocus();
+    else
+        refresh->setFocus();
+    apply->setEnabled(false);
+    InstallContextHelp(browser, helpTopic);
 }
 
 void RecentreOnScreenChange(QWidget* browser, int& screenWidth)

@@ -9,6 +9,7 @@
 class QKeyEvent;
 class QRect;
 class QLabel;
+class QPushButton;
 class QWidget;
 class TQELListBox;
 
@@ -28,6 +29,11 @@ void MakeDetailRows(QWidget* parent, const char* const (&captions)[5], QLabel** 
 // A browser's file list in Arial 10 bold; a mouse press on it sets pressed, the owner filters its
 // events.
 TQELListBox* NewFileList(QWidget* owner, const QRect& geometry, bool& pressed);
+
+// The end of a browser's creation: the list focused when it shows entries, else refresh; apply
+// disabled; the context help of the topic installed.
+void FinishCreation(
+    QWidget* browser, TQELListBox* list, int shownCount, QWidget* refresh, QPushButton* apply, int helpTopic);
 
 // On a paint after the screen's width changed: re-centres the browser on its screen and re-fits
 // an open notes viewer.

@@ -131,13 +131,8 @@ TQELDataBrowse::TQELDataBrowse(QWidget* owner, int Tag, const QString& OpenDataT
         FLimitType = true;
         FTypeInForce = FOpenDataType;
     }
-    if (FShownCount > 0)
-        FList->setFocus();
-    else
-        FRefresh->setFocus();
     FMouseDown = false;
-    FApply->setEnabled(false);
-    qel::InstallContextHelp(this, 1400);
+    qel::browser::FinishCreation(this, FList, FShownCount, FRefresh, FApply, 1400);
 }
 
 TQELDataBrowse::~TQELDataBrowse()

@@ -110,13 +110,8 @@ TQELGraphBrowse::TQELGraphBrowse(QWidget* owner)
     LBExtents();
     MakeFileList();
     UpdateFileDetails();
-    if (FShownCount > 0)
-        FileListBox->setFocus();
-    else
-        RefreshButton->setFocus();
     FListClicked = false;
-    ApplyButton->setEnabled(false);
-    qel::InstallContextHelp(this, 1500);
+    qel::browser::FinishCreation(this, FileListBox, FShownCount, RefreshButton, ApplyButton, 1500);
 }
 
 TQELGraphBrowse::~TQELGraphBrowse()
