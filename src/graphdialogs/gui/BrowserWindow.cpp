@@ -7,6 +7,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -71,6 +72,29 @@ void FinishCreation(
         refresh->setFocus();
     apply->setEnabled(false);
     InstallContextHelp(browser, helpTopic);
+}
+
+void KeepSelectionOnEntries(TQELListBox& list, int count)
+{
+    const int i = list.ItemIndex();
+    const QSignalBlocker block(&list);
+    if (i > count) {
+        list.SetItemIndex(count);
+    } else if (i <= 0) {
+        if (list.TopIndex() > 1)
+            list.SetItemIndex(0);
+        list.SetItemIndex(1);
+        list.SetTopIndex(0);
+    }
+}
+
+void StartListAction(QWidget* browser, const QString& caption)
+{
+    DataWindowHost& host = CurrentDataWindowHost();
+    host.SetupProgressBar(caption, 100, 4);
+    host.UpdateProgressBar();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    browser->setEnabled(false);
 }
 
 void RecentreOnScreenChange(QWidget* browser, int& screenWidth)

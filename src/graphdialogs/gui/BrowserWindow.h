@@ -35,6 +35,14 @@ TQELListBox* NewFileList(QWidget* owner, const QRect& geometry, bool& pressed);
 void FinishCreation(
     QWidget* browser, TQELListBox* list, int shownCount, QWidget* refresh, QPushButton* apply, int helpTopic);
 
+// Keeps the selection of a list of count entries between its blank rows: beyond the last entry
+// to the last, on the top blank row to the first (scrolled to the top).
+void KeepSelectionOnEntries(TQELListBox& list, int count);
+
+// The start of a re-ordering of a browser's list: the main window's progress bar under the
+// caption, advanced once, the busy cursor, the browser disabled.
+void StartListAction(QWidget* browser, const QString& caption);
+
 // On a paint after the screen's width changed: re-centres the browser on its screen and re-fits
 // an open notes viewer.
 void RecentreOnScreenChange(QWidget* browser, int& screenWidth);

@@ -379,10 +379,7 @@ void TQELDataBrowse::UpdateList()
     qel::DataWindowHost& host = qel::CurrentDataWindowHost();
     const bool reverse = kind == FSortKind;
     FLastListAction = reverse ? QStringLiteral("Reversing files") : QStringLiteral("Sorting files");
-    host.SetupProgressBar(FLastListAction, 100, 4);
-    host.UpdateProgressBar();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    setEnabled(false);
+    qel::browser::StartListAction(this, FLastListAction);
     setUpdatesEnabled(false);
     if (reverse) {
         FSortOrder = order;
@@ -501,16 +498,7 @@ void TQELDataBrowse::UpdateFileDetails()
 
 void TQELDataBrowse::KeepSelectionOnFile()
 {
-    const int i = FList->ItemIndex();
-    const QSignalBlocker block(FList);
-    if (i > FShownCount) {
-        FList->SetItemIndex(FShownCount);
-    } else if (i <= 0) {
-        if (FList->TopIndex() > 1)
-            FList->SetItemIndex(0);
-        FList->SetItemIndex(1);
-        FList->SetTopIndex(0);
-    }
+    qel::browser::KeepSelectionOnEntries(*FList, FShownCount);
     UpdateFileDetails();
 }
 

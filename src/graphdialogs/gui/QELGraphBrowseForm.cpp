@@ -333,10 +333,7 @@ void TQELGraphBrowse::UpdateList()
     qel::DataWindowHost& host = qel::CurrentDataWindowHost();
     const bool reverse = criterion == FSortCriterion;
     FLastListAction = reverse ? QStringLiteral("Reversing graphs") : QStringLiteral("Sorting graphs");
-    host.SetupProgressBar(FLastListAction, 100, 4);
-    host.UpdateProgressBar();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    setEnabled(false);
+    qel::browser::StartListAction(this, FLastListAction);
     if (reverse) {
         FSortOrder = order;
         std::reverse(FSortIndex.begin(), FSortIndex.end());
@@ -435,16 +432,7 @@ void TQELGraphBrowse::UpdateFileDetails()
 
 void TQELGraphBrowse::KeepSelectionOnGraph()
 {
-    const int i = FileListBox->ItemIndex();
-    const QSignalBlocker block(FileListBox);
-    if (i > FShownCount) {
-        FileListBox->SetItemIndex(FShownCount);
-    } else if (i <= 0) {
-        if (FileListBox->TopIndex() > 1)
-            FileListBox->SetItemIndex(0);
-        FileListBox->SetItemIndex(1);
-        FileListBox->SetTopIndex(0);
-    }
+    qel::browser::KeepSelectionOnEntries(*FileListBox, FShownCount);
     UpdateFileDetails();
 }
 

@@ -600,10 +600,7 @@ void TQELProfBrowse::ApplyButtonClick()
         qel::DataWindowHost& host = qel::CurrentDataWindowHost();
         const bool reverse = criterion == FSortCriterion;
         FLastListAction = reverse ? QStringLiteral("Reversing files") : QStringLiteral("Sorting files");
-        host.SetupProgressBar(FLastListAction, 100, 4);
-        host.UpdateProgressBar();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        setEnabled(false);
+        qel::browser::StartListAction(this, FLastListAction);
         if (reverse) {
             FSortOrder = order;
             UpdateList();
