@@ -1,6 +1,7 @@
 #include "graphdialogs/gui/BrowserWindow.h"
 
 #include "datafiles/gui/DataWindowHost.h"
+#include "graph/GraphFileScan.h"
 #include "graphdialogs/gui/QELNotesViewForm.h"
 #include "numeric/IndexSort.h"
 #include "platform/gui/QELListBox.h"
@@ -108,6 +109,16 @@ void RecentreOnScreenChange(QWidget* browser, int& screenWidth)
         browser->move(s->geometry().center() - browser->rect().center());
     if (QELNotesView)
         QELNotesView->CheckFormSize();
+}
+
+QStringList RecordsByPath(QStringList records)
+{
+    std::stable_sort(records.begin(), records.end(), [](const QString& x, const QString& y) {
+        return QString::compare(
+                   x.section(RecordSeparator, 0, 0), y.section(RecordSeparator, 0, 0), Qt::CaseInsensitive)
+            < 0;
+    });
+    return records;
 }
 
 const QString ListPadding(300, QLatin1Char(' '));

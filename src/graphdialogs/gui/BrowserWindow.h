@@ -47,6 +47,10 @@ void StartListAction(QWidget* browser, const QString& caption);
 // an open notes viewer.
 void RecentreOnScreenChange(QWidget* browser, int& screenWidth);
 
+// The browsers' file records in the alphabetical order of their paths (the first field), letter
+// case ignored; equal paths keep their order.
+QStringList RecordsByPath(QStringList records);
+
 // The blanks after every row of the browsers' lists.
 extern const QString ListPadding;
 

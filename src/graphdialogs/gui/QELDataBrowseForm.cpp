@@ -233,12 +233,7 @@ void TQELDataBrowse::ExtractFileDetails()
     FCreated.assign(1, 0.0);
     FModified.assign(1, 0.0);
     QStringList dataTypes;
-    // the alphabetical order is that of the paths, letter case ignored
-    QStringList records = ::DataFileDetails;
-    std::stable_sort(records.begin(), records.end(), [](const QString& x, const QString& y) {
-        return QString::compare(x.section(QChar(127), 0, 0), y.section(QChar(127), 0, 0), Qt::CaseInsensitive)
-            < 0;
-    });
+    const QStringList records = qel::browser::RecordsByPath(::DataFileDetails);
     try {
         const QString sep(QChar(127));
         for (int k = 1; k <= FFileCount; ++k) {

@@ -202,12 +202,7 @@ void TQELGraphBrowse::ExtractFileDetails()
         *l = QStringList { QStringLiteral(" ") };
     FCreated.assign(1, 0.0);
     FModified.assign(1, 0.0);
-    QStringList records = GraphFileDetails;
-    std::stable_sort(records.begin(), records.end(), [](const QString& x, const QString& y) {
-        return QString::compare(x.section(qel::RecordSeparator, 0, 0), y.section(qel::RecordSeparator, 0, 0),
-                   Qt::CaseInsensitive)
-            < 0;
-    });
+    const QStringList records = qel::browser::RecordsByPath(GraphFileDetails);
     qel::GraphDocumentsHost& host = qel::CurrentGraphDocumentsHost();
     QStringList types;
     try {
