@@ -184,27 +184,14 @@ void TQELESumDesign::BuildSummary()
 
 void TQELESumDesign::UpdateSummary()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    RunBusy([this] {
         const bool firstInUse = PrevRichEdit1 != nullptr;
         MakeRichEdit(firstInUse ? 2 : 1);
         QTextEdit* fresh = firstInUse ? PrevRichEdit2 : PrevRichEdit1;
         FPreview = fresh;
         BuildSummary();
-        setUpdatesEnabled(false);
-        QTextEdit*& old = firstInUse ? PrevRichEdit1 : PrevRichEdit2;
-        PreviewScrollBox->takeWidget();
-        delete old;
-        old = nullptr;
-        PreviewScrollBox->setWidget(fresh);
-        fresh->show();
-        setUpdatesEnabled(true);
-    } catch (...) {
-        setUpdatesEnabled(true);
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+        SwapPreview(fresh, firstInUse ? PrevRichEdit1 : PrevRichEdit2);
+    });
 }
 
 void TQELESumDesign::SetPreviewBackground()
@@ -214,18 +201,14 @@ void TQELESumDesign::SetPreviewBackground()
 
 bool TQELESumDesign::ReadUserDefault(qel::DesignWork& work, int& status)
 {
-    qel::ESumDesignScheme read;
-    if (!qel::ReadScheme(FOptions.ProgramFolder, read, status))
-        return false;
-    work = FromStored(read);
-    return true;
+    return qel::ReadStoredDesign<qel::ESumDesignScheme>(FOptions.ProgramFolder, work, status,
+        [](const qel::ESumDesignScheme& e, qel::DesignWork& w) { w = FromStored(e); });
 }
 
 void TQELESumDesign::ProgramDefault(qel::DesignWork& work)
 {
-    qel::ESumDesignScheme d;
-    qel::SetSchemeDefaults(d);
-    work = FromStored(d);
+    qel::DefaultDesign<qel::ESumDesignScheme>(
+        work, [](const qel::ESumDesignScheme& e, qel::DesignWork& w) { w = FromStored(e); });
 }
 
 namespace qel {

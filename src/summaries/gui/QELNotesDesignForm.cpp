@@ -179,17 +179,10 @@ void TQELNotesDesign::BuildPreview()
 
 void TQELNotesDesign::UpdateSummary()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    setUpdatesEnabled(false);
-    try {
+    RunBusy([this] {
+        setUpdatesEnabled(false);
         BuildPreview();
-    } catch (...) {
-        setUpdatesEnabled(true);
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    setUpdatesEnabled(true);
-    QApplication::restoreOverrideCursor();
+    });
 }
 
 void TQELNotesDesign::SetPreviewBackground()
@@ -199,18 +192,13 @@ void TQELNotesDesign::SetPreviewBackground()
 
 bool TQELNotesDesign::ReadUserDefault(qel::DesignWork& work, int& status)
 {
-    qel::NotesFontScheme read;
-    if (!qel::ReadScheme(FOptions.ProgramFolder, read, status))
-        return false;
-    work.Scheme = qel::ToSummaryScheme(read);
-    return true;
+    return qel::ReadStoredDesign<qel::NotesFontScheme>(
+        FOptions.ProgramFolder, work, status, qel::TakeSummaryScheme<qel::NotesFontScheme>);
 }
 
 void TQELNotesDesign::ProgramDefault(qel::DesignWork& work)
 {
-    qel::NotesFontScheme d;
-    qel::SetSchemeDefaults(d);
-    work.Scheme = qel::ToSummaryScheme(d);
+    qel::DefaultDesign<qel::NotesFontScheme>(work, qel::TakeSummaryScheme<qel::NotesFontScheme>);
 }
 
 namespace qel {

@@ -599,6 +599,31 @@ void SummaryDesigner::SetEditBackground(QTextEdit* edit, TColor color)
     edit->viewport()->update();
 }
 
+void SummaryDesigner::SwapPreview(QTextEdit* fresh, QTextEdit*& old)
+{
+    setUpdatesEnabled(false);
+    PreviewScrollBox->takeWidget();
+    delete old;
+    old = nullptr;
+    PreviewScrollBox->setWidget(fresh);
+    fresh->show();
+    setUpdatesEnabled(true);
+}
+
+void SummaryDesigner::RunBusy(const std::function<void()>& work)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        work();
+    } catch (...) {
+        setUpdatesEnabled(true);
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    setUpdatesEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
 void SummaryDesigner::FitPreview(QWidget* preview, int width, int height)
 {
     preview->setMinimumSize(width, height);
