@@ -68,21 +68,10 @@ qel::DesignWork FromStored(const qel::ESumDesignScheme& e)
 
 SummaryDesigner::Layout ESumLayout()
 {
-    SummaryDesigner::Layout l;
-    l.Caption = QStringLiteral(" Estimation summary designer");
-    l.DesignerName = QStringLiteral("TQELESumDesign");
-    l.HelpTopic = 390;
-    l.PreviewHelp = 392;
+    SummaryDesigner::Layout l = SummaryDesigner::HeadingTextLayout(
+        QStringLiteral(" Estimation summary designer"), QStringLiteral("TQELESumDesign"), 390, 392,
+        QStringLiteral(" Estimation summary"), true, QStringLiteral("RestoreGroupBox1"));
     l.SectionDefaults = true;
-    l.BGCaption = QStringLiteral("&Background");
-    l.HeadColorCaption = QStringLiteral("Hea&dings");
-    l.TextColorCaption = QStringLiteral("T&ext");
-    l.BGSlot = QStringLiteral(" Estimation summary background");
-    l.HeadSlot = QStringLiteral(" Estimation summary headings");
-    l.TextSlot = QStringLiteral(" Estimation summary text");
-    l.HeadFontCaption = QStringLiteral("He&adings");
-    l.TextFontCaption = QStringLiteral("&Text");
-    l.RestoreGroupName = QStringLiteral("RestoreGroupBox1");
     return l;
 }
 

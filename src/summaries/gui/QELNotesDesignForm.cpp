@@ -63,21 +63,10 @@ namespace {
 
 SummaryDesigner::Layout NotesLayout()
 {
-    SummaryDesigner::Layout l;
-    l.Caption = QStringLiteral(" Notes designer");
-    l.DesignerName = QStringLiteral("TQELNotesDesign");
-    l.HelpTopic = 716;
-    l.PreviewHelp = 718;
-    l.BGCaption = QStringLiteral("&Background");
-    l.HeadColorCaption = QStringLiteral("Hea&ding");
-    l.TextColorCaption = QStringLiteral("T&ext");
-    l.BGSlot = QStringLiteral(" Notes background");
-    l.HeadSlot = QStringLiteral(" Notes heading");
-    l.TextSlot = QStringLiteral(" Notes text");
-    l.HeadFontCaption = QStringLiteral("He&ading");
-    l.TextFontCaption = QStringLiteral("&Text");
+    SummaryDesigner::Layout l = SummaryDesigner::HeadingTextLayout(QStringLiteral(" Notes designer"),
+        QStringLiteral("TQELNotesDesign"), 716, 718, QStringLiteral(" Notes"), false,
+        QStringLiteral("RestoreGroupBox"));
     l.TextFontFixedPitch = false;
-    l.RestoreGroupName = QStringLiteral("RestoreGroupBox");
     return l;
 }
 

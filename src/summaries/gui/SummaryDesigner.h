@@ -104,6 +104,12 @@ public:
         bool TextFontFixedPitch = true;
         QString RestoreGroupName;
     };
+    // The layout of a designer with heading and text parts: the colour buttons "&Background",
+    // "Hea&ding" and "T&ext", the font buttons "He&ading" and "&Text" ("Hea&dings" and
+    // "He&adings" when headings is set), the chooser slots subject + " background", " heading(s)"
+    // and " text".
+    static Layout HeadingTextLayout(const QString& caption, const QString& designerName, int helpTopic,
+        int previewHelp, const QString& subject, bool headings, const QString& restoreGroupName);
 
     SummaryDesigner(QWidget* owner, const Layout& layout, const qel::SummaryDesignScheme& scheme,
         const qel::SummaryDesignerOptions& options);
