@@ -18,40 +18,36 @@ TQELESumDesign* QELESumDesign = nullptr;
 
 namespace {
 
+// The thirteen fields the estimation design and the summary scheme share by name.
+template <typename From, typename To> void CopySchemeFields(const From& f, To& t)
+{
+    t.HeadFont = f.HeadFont;
+    t.TextFont = f.TextFont;
+    t.BGColor = f.BGColor;
+    t.HeadColor = f.HeadColor;
+    t.TextColor = f.TextColor;
+    t.HeadSize = f.HeadSize;
+    t.TextSize = f.TextSize;
+    t.PHeadSize = f.PHeadSize;
+    t.PTextSize = f.PTextSize;
+    t.HeadStyle = f.HeadStyle;
+    t.TextStyle = f.TextStyle;
+    t.BlackText = f.BlackText;
+    t.PageBreaks = f.PageBreaks;
+}
+
 qel::SummaryDesignScheme ToScheme(const qel::ESumDesign& d)
 {
     qel::SummaryDesignScheme s;
-    s.HeadFont = d.HeadFont;
-    s.TextFont = d.TextFont;
-    s.BGColor = d.BGColor;
-    s.HeadColor = d.HeadColor;
-    s.TextColor = d.TextColor;
-    s.HeadSize = d.HeadSize;
-    s.TextSize = d.TextSize;
-    s.PHeadSize = d.PHeadSize;
-    s.PTextSize = d.PTextSize;
-    s.HeadStyle = d.HeadStyle;
-    s.TextStyle = d.TextStyle;
-    s.BlackText = d.BlackText;
-    s.PageBreaks = d.PageBreaks;
+    CopySchemeFields(d, s);
     return s;
 }
 
 void FromScheme(const qel::SummaryDesignScheme& s, qel::ESumDesign& d)
 {
+    CopySchemeFields(s, d);
     d.HeadFont = FontFamilyName(s.HeadFont);
     d.TextFont = FontFamilyName(s.TextFont);
-    d.BGColor = s.BGColor;
-    d.HeadColor = s.HeadColor;
-    d.TextColor = s.TextColor;
-    d.HeadSize = s.HeadSize;
-    d.TextSize = s.TextSize;
-    d.PHeadSize = s.PHeadSize;
-    d.PTextSize = s.PTextSize;
-    d.HeadStyle = s.HeadStyle;
-    d.TextStyle = s.TextStyle;
-    d.BlackText = s.BlackText;
-    d.PageBreaks = s.PageBreaks;
 }
 
 qel::DesignWork FromStored(const qel::ESumDesignScheme& e)
