@@ -4,6 +4,7 @@
 #include "templates/gui/TemplatesOpening.h"
 
 #include "graphdialogs/gui/QELGraphBrowseForm.h"
+#include "graphdialogs/gui/QELGraphDetailsForm.h"
 #include "graphdialogs/gui/QELProfBrowseForm.h"
 
 #include <QAction>
@@ -62,7 +63,7 @@ void TQELMain::FormCreate(const QString& programFile, const QString& dataHome)
 {
     // 1. Associations, the tool buttons that need an estimate, no dialog open.
     UpdateAssociations(programFile, dataHome);
-    for (const char* name : {"SSEstAllVFSB", "SSEstFreeVFSB", "SSQVFPlotsSB"})
+    for (const char* name : { "SSEstAllVFSB", "SSEstFreeVFSB", "SSQVFPlotsSB" })
         SpeedButton(name)->setEnabled(false);
     NoModalDialog = true;
 
@@ -135,6 +136,13 @@ void TQELMain::FormCreate(const QString& programFile, const QString& dataHome)
 
     // 25-26. Hand-overs are checked on activation; the window stays disabled until set up.
     qel::SetActivationHandler([this] { CheckSystemSettings(); });
+    TQELGraphDetails::LoadScheme = [] {
+        TQELGraphDetails::TextFamily = DSumDesign.TextFont;
+        TQELGraphDetails::TextSize = DSumDesign.TextSize;
+        TQELGraphDetails::TextBold = DSumDesign.TextStyle.testFlag(fsBold);
+        TQELGraphDetails::TextColor = DSumDesign.TextColor;
+        TQELGraphDetails::BGColor = DSumDesign.BGColor;
+    };
     setEnabled(false);
 }
 
@@ -239,7 +247,7 @@ void TQELMain::InitializeData()
         if (!QFileInfo::exists(first)) {
             LastStartAction = QStringLiteral("FileError");
             ShowInformation(QStringLiteral("Could not find the most recently open graph;\r\r") + first,
-                            BeepOnInformation);
+                BeepOnInformation);
             return;
         }
         LastStartAction = QStringLiteral("OpenGraph");
@@ -268,8 +276,9 @@ void TQELMain::InitializeData()
     else if (LastStartAction == QLatin1String("OpenData"))
         emit documentRequested(DataReopenList.first());
     else if (LastStartAction == QLatin1String("FileError"))
-        ShowInformation(QStringLiteral("Could not find the most recently open file;\n\n") + DataReopenList.first(),
-                        BeepOnInformation);
+        ShowInformation(
+            QStringLiteral("Could not find the most recently open file;\n\n") + DataReopenList.first(),
+            BeepOnInformation);
 }
 
 void TQELMain::OpenSelectedFile(const QString& fpName)

@@ -532,3 +532,23 @@ TEST_F(GraphDocumentDialogs, NewGraphPopupsCloseWhenAButtonIsReleasedOutsideIt)
     EXPECT_FALSE(d.QELDataTypePreview->isVisible());
     EXPECT_EQ(d.PreviewButton->text(), QStringLiteral("&Preview"));
 }
+
+TEST_F(GraphDocumentDialogs, ReportTakesTheSchemeInForceAtEveryOpening)
+{
+    int size = 13;
+    TQELGraphDetails::LoadScheme = [&size] {
+        TQELGraphDetails::TextFamily = QStringLiteral("Courier New");
+        TQELGraphDetails::TextSize = size;
+        TQELGraphDetails::BGColor = qel::clYellow;
+    };
+    for (int s : { 13, 15 }) {
+        SCOPED_TRACE(s);
+        size = s;
+        TQELGraphDetails d(nullptr, QStringList { QStringLiteral("1. File: /data/a.KXD") });
+        QTextCursor c(d.DetailsRichEdit->document());
+        c.movePosition(QTextCursor::NextCharacter);
+        EXPECT_EQ(c.charFormat().font().pointSize(), s);
+        EXPECT_EQ(d.DetailsRichEdit->palette().color(QPalette::Base), QColor(255, 255, 0));
+    }
+    TQELGraphDetails::LoadScheme = {};
+}

@@ -26,8 +26,11 @@ bool TQELGraphDetails::TextBold = false;
 TColor TQELGraphDetails::TextColor = qel::clBlack;
 TColor TQELGraphDetails::BGColor = qel::clWhite;
 
+std::function<void()> TQELGraphDetails::LoadScheme;
+
 QEL_STATE_RESET(ResetGraphDetailsScheme, TQELGraphDetails::TextFamily, TQELGraphDetails::TextSize,
-    TQELGraphDetails::TextBold, TQELGraphDetails::TextColor, TQELGraphDetails::BGColor, QELGraphDetails)
+    TQELGraphDetails::TextBold, TQELGraphDetails::TextColor, TQELGraphDetails::BGColor,
+    TQELGraphDetails::LoadScheme, QELGraphDetails)
 
 QFont TQELGraphDetails::TextFont()
 {
@@ -88,6 +91,8 @@ TQELGraphDetails::TQELGraphDetails(QWidget* owner, const QStringList& lines)
     : QDialog(owner)
     , FLines(lines)
 {
+    if (LoadScheme)
+        LoadScheme();
     setObjectName(QStringLiteral("QELGraphDetails"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

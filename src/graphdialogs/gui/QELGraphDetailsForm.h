@@ -10,6 +10,8 @@
 #include <QPair>
 #include <QStringList>
 
+#include <functional>
+
 class QPushButton;
 class QTextEdit;
 class QWidget;
@@ -40,6 +42,8 @@ public:
     static TColor TextColor;
     static TColor BGColor;
     static QFont TextFont();
+    // Sets the scheme above from the detailed-summary scheme in force; run at every creation.
+    static std::function<void()> LoadScheme;
 
     void CheckFormSize();
     // Repaints the text area when the system colour behind BGColor changed, then CheckFormSize.
