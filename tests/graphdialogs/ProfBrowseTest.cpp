@@ -151,7 +151,8 @@ TEST_F(ProfBrowse, DropsPlaceTheFilesWhereTheyFall)
         EXPECT_EQ(b.SelectedCount(), int(r.expected(*this).size()));
         EXPECT_EQ(b.AvailableCount(), r.available - (r.fromAvailable ? int(r.rows.size()) : 0));
         // The row labels follow the new order.
-        EXPECT_TRUE(b.GraphListBox->RowText(1).startsWith(QStringLiteral("1: ") + r.expected(*this).first()));
+        EXPECT_TRUE(
+            b.GraphListBox->RowText(1).startsWith(QStringLiteral("1: ") + r.expected(*this).first()));
     }
 }
 
