@@ -322,6 +322,11 @@ TEST_F(DetailSumWindowTest, RegressionCriterionButtonsMoveTowardsEachOther)
     EXPECT_EQ(y(r, 0), y(d, 0) + 4 * step / 5);
     EXPECT_EQ(y(r, 2), y(d, 2));
     EXPECT_EQ(y(r, 4), y(d, 4) - 4 * step / 5);
+    if (!qeltest::ScreenshotFolder().isEmpty()) {
+        r.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(qeltest::SaveScreenshot(&r, QStringLiteral("detailed_summary_regression")));
+    }
 }
 
 TEST_F(DetailSumWindowTest, SortedDataListKeepsTheSelectedLineBelowTheTop)
