@@ -751,7 +751,7 @@ QString FunctionLabelText(int k, int kind)
     return QString();
 }
 
-void DefaultLabelPosition(int k, const QString& text, const GraphTextMeasure& m)
+void DefaultLabelPosition(int k, const QString& text, const GraphTextMeasure& m, bool inset)
 {
     if (text.isEmpty())
         return;
@@ -789,6 +789,8 @@ void DefaultLabelPosition(int k, const QString& text, const GraphTextMeasure& m)
                 Y = y1 - f - h;
             }
         }
+        if (inset && Y < 0)
+            Y = 0;
         X = OffsetToX(X);
         Y = OffsetToY(Y);
     }

@@ -93,8 +93,9 @@ QString FunctionLabelText(int k, int kind);
 QString FunctionIDText(int k);
 QString FunctionLongIDText(int k);
 
-// First placement of function k's label beside the end of its visible curve.
-void DefaultLabelPosition(int k, const QString& text, const GraphTextMeasure& measure);
+// First placement of function k's label beside the end of its visible curve; on the inset plot a
+// height below the plot's bottom edge is raised to that edge.
+void DefaultLabelPosition(int k, const QString& text, const GraphTextMeasure& measure, bool inset = false);
 
 struct PlacedLabel {
     int LX = 0, LY = 0, W = 0, H = 0;

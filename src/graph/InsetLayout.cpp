@@ -194,6 +194,12 @@ InsetGraphLayout LayoutInsetGraph(
     return l;
 }
 
+int InsetPrintFontScale(int size, int insetSize, int dx, int dy)
+{
+    const double share = double(size) * std::clamp(insetSize, 45, 65);
+    return static_cast<int>(::Round(dy > 0 ? share * dx / (double(dy) * 100.0) : share / 100.0));
+}
+
 void InsetHatchSpacings(InsetOutputMedium medium, bool standardize, int baseLevels, int insetLevels,
     int shadingOffset, int minShadingSpacing, int& baseSpacing, int& insetSpacing)
 {

@@ -62,6 +62,10 @@ struct InsetGraphLayout {
 InsetGraphLayout LayoutInsetGraph(
     const InsetMeasureFactory& measure, int GWid, int MaxH, int BaseScale = 0, int InsetScale = 0);
 
+// The inset plot's font scale on a printer of dx x dy pixels per inch for a printout of size
+// percent: round(size x insetSize x dx / (dy x 100)), insetSize held to 45..65.
+int InsetPrintFontScale(int size, int insetSize, int dx, int dy);
+
 // Hatch spacings of the base and inset plots for a picture or a printout.
 enum class InsetOutputMedium { Bitmap, MetafileOrPrinter };
 void InsetHatchSpacings(InsetOutputMedium medium, bool standardize, int baseLevels, int insetLevels,

@@ -7,6 +7,7 @@
 #include "automation/gui/QELAutoLogForm.h"
 #include "automation/gui/QELAutoProgressForm.h"
 #include "graphdialogs/gui/QELGraphBrowseForm.h"
+#include "graphdialogs/gui/QELGraphDetailsForm.h"
 #include "graphdialogs/gui/QELProfBrowseForm.h"
 
 #include <QAction>
@@ -138,6 +139,13 @@ void TQELMain::FormCreate(const QString& programFile, const QString& dataHome)
 
     // 25-26. Hand-overs are checked on activation; the window stays disabled until set up.
     qel::SetActivationHandler([this] { CheckSystemSettings(); });
+    TQELGraphDetails::LoadScheme = [] {
+        TQELGraphDetails::TextFamily = DSumDesign.TextFont;
+        TQELGraphDetails::TextSize = DSumDesign.TextSize;
+        TQELGraphDetails::TextBold = DSumDesign.TextStyle.testFlag(fsBold);
+        TQELGraphDetails::TextColor = DSumDesign.TextColor;
+        TQELGraphDetails::BGColor = DSumDesign.BGColor;
+    };
     setEnabled(false);
 }
 

@@ -15,6 +15,19 @@ namespace {
 
 class GraphGeometryTest : public graphtest::GraphFixture {
 protected:
+    // One function on a log SD plot, laid out, its curve computed.
+    void LayOutSDCurve()
+    {
+        graphfixture::SetUpProfiles(1, 10);
+        ProfileGraphType = 2;
+        QPLinear = false;
+        QPSDLinear = false;
+        qel::GetGraphHeight(measure, 96, 100, 672);
+        qel::ComputeScales();
+        CurrentFunction = 1;
+        qel::AssignVFDetails();
+        qel::GetVFParams(1);
+    }
     FixedMeasure measure;
 };
 
@@ -414,21 +427,38 @@ TEST_F(GraphGeometryTest, LabelsAreClampedButTheirStoredPositionKept)
 
 TEST_F(GraphGeometryTest, DefaultLabelPositionFollowsTheCurveEnd)
 {
-    graphfixture::SetUpProfiles(1, 10);
-    ProfileGraphType = 2;
-    QPLinear = false;
-    QPSDLinear = false;
-    qel::GetGraphHeight(measure, 96, 100, 672);
-    qel::ComputeScales();
-    CurrentFunction = 1;
-    qel::AssignVFDetails();
-    qel::GetVFParams(1);
+    LayOutSDCurve();
     qel::DefaultLabelPosition(1, QStringLiteral("1"), measure);
     const double x = qel::XToOffset(CurveLabelX[2][1]);
     const double y = qel::YToOffset(CurveLabelY[2][1]);
     EXPECT_NEAR(x, CurvePX[CurvePointCount], 10.0);
     EXPECT_NEAR(y, CurvePY[CurvePointCount], 20.0);
     EXPECT_GT(CurveLabelY[2][1], 0);
+}
+
+TEST_F(GraphGeometryTest, InsetRaisesADefaultLabelBelowThePlotToItsBottomEdge)
+{
+    struct Row {
+        const char* name;
+        bool inset;
+    };
+    for (const Row& r : { Row { "base plot", false }, Row { "inset plot", true } }) {
+        SCOPED_TRACE(r.name);
+        LayOutSDCurve();
+        // A curve falling steeply onto the bottom edge: the label goes below its end.
+        CurvePointCount = 2;
+        CurvePX[1] = 100;
+        CurvePY[1] = 60;
+        CurvePX[2] = 110;
+        CurvePY[2] = 2;
+        qel::DefaultLabelPosition(1, QStringLiteral("1"), measure, r.inset);
+        const double bottom = qel::OffsetToY(0);
+        if (r.inset)
+            EXPECT_DOUBLE_EQ(CurveLabelY[2][1], bottom);
+        else
+            EXPECT_LT(CurveLabelY[2][1], bottom);
+        EXPECT_GT(CurveLabelY[2][1], 0);
+    }
 }
 
 TEST_F(GraphGeometryTest, IDTableLayout)

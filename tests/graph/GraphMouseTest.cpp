@@ -365,6 +365,33 @@ TEST_F(FunctionButton, LockedGraphReordersWithoutReadingAFile)
     EXPECT_EQ(CurrentGraphFunctions.FunctionSets[2], firstSets);
 }
 
+TEST_F(FunctionButton, NoModalDialogIsOffWhileTheBrowserIsOpenAndTheStatusIsRefreshed)
+{
+    struct Row {
+        const char* name;
+        bool accept;
+    };
+    for (const Row& r : { Row { "OK", true }, Row { "Cancel", false } }) {
+        SCOPED_TRACE(r.name);
+        OpenTwoFunctionGraph();
+        fake.noModal.clear();
+        fake.focusPosOn = 0;
+        accept = r.accept;
+        chosenTotal = CurrentGraphFunctions.TotalSets;
+        QList<bool> whileOpen;
+        int focusWhileOpen = -1;
+        choose = [&] {
+            whileOpen = fake.noModal;
+            focusWhileOpen = fake.focusPosOn;
+        };
+        window->VFButtonClick();
+        EXPECT_EQ(whileOpen, QList<bool>({ false }));
+        EXPECT_EQ(focusWhileOpen, 0);
+        EXPECT_EQ(fake.noModal, QList<bool>({ false, true }));
+        EXPECT_EQ(fake.focusPosOn, 1);
+    }
+}
+
 TEST_F(FunctionButton, CancelChangesNothing)
 {
     OpenTwoFunctionGraph();

@@ -30,6 +30,10 @@ public:
     void OpenGraphOutput(int kind, int, bool) override { calls << QStringLiteral("Output %1").arg(kind); }
     void NotAvailableYet(const QString& command) override { notAvailable << command; }
     void ShowHelpContext(int) override { }
+    void FocusPosOn() override { ++focusPosOn; }
+    void SetNoModalDialog(bool on) override { noModal << on; }
+    int focusPosOn = 0;
+    QList<bool> noModal;
     void DisplayGraph() override
     {
         calls << QStringLiteral("DisplayGraph");

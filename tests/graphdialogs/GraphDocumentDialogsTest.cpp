@@ -11,6 +11,8 @@
 #include "graphdialogs/gui/QELNewGraphForm.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
+#include "numeric/gui/QELSymbolsForm.h"
+#include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
 
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -440,4 +443,112 @@ TEST_F(GraphDocumentDialogs, BorrowingALockedGraphNeedsNoFunctionFilesAndAnInval
     EXPECT_FALSE(QFileInfo::exists(folder.file("lost.KXG")));
     EXPECT_TRUE(d.FileEdit->text().isEmpty());
     EXPECT_FALSE(d.OKButton->isEnabled());
+}
+
+TEST_F(GraphDocumentDialogs, ReportRepaintsOnASystemColourChangeAndChecksSettingsOnActivation)
+{
+    const QPalette original = QApplication::palette();
+    const TColor keptBG = TQELGraphDetails::BGColor;
+    TQELGraphDetails::BGColor = qel::clWindow;
+    int checks = 0;
+    qel::SetActivationHandler([&checks] { ++checks; });
+    {
+        TQELGraphDetails d(nullptr, QStringList { QStringLiteral("1. File: /data/a.KXD") });
+        const QColor before = d.DetailsRichEdit->palette().color(QPalette::Base);
+        EXPECT_EQ(before, original.color(QPalette::Active, QPalette::Base));
+        QPalette changed = original;
+        const QColor sky(200, 230, 255);
+        changed.setColor(QPalette::Base, sky);
+        QApplication::setPalette(changed);
+        d.FormPaint();
+        EXPECT_EQ(d.DetailsRichEdit->palette().color(QPalette::Base), sky);
+        // Back to the first palette: repainted again.
+        QApplication::setPalette(original);
+        d.FormPaint();
+        EXPECT_EQ(d.DetailsRichEdit->palette().color(QPalette::Base), original.color(QPalette::Base));
+
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&d, &activate);
+        EXPECT_EQ(checks, 1);
+    }
+    TQELGraphDetails::BGColor = qel::clYellow;
+    {
+        TQELGraphDetails d(nullptr, QStringList { QStringLiteral("x") });
+        QPalette changed = original;
+        changed.setColor(QPalette::Base, QColor(1, 2, 3));
+        QApplication::setPalette(changed);
+        d.FormPaint();
+        EXPECT_EQ(d.DetailsRichEdit->palette().color(QPalette::Base), QColor(255, 255, 0));
+    }
+    QApplication::setPalette(original);
+    qel::SetActivationHandler({});
+    TQELGraphDetails::BGColor = keptBG;
+}
+
+TEST_F(GraphDocumentDialogs, NewGraphPopupsCloseWhenAButtonIsReleasedOutsideIt)
+{
+    TQELNewGraph d(nullptr);
+    d.PresetWay();
+    d.show();
+    QApplication::processEvents();
+    struct Row {
+        const char* name;
+        QPushButton* TQELNewGraph::*button;
+        bool outside;
+    };
+    const Row rows[] = {
+        { "OK, outside", &TQELNewGraph::OKButton, true },
+        { "Cancel, outside", &TQELNewGraph::CancelButton, true },
+        { "Help, outside", &TQELNewGraph::HelpButton, true },
+        { "Symbols, outside", &TQELNewGraph::SymbolsButton, true },
+        { "Preview, outside", &TQELNewGraph::PreviewButton, true },
+        { "Cancel, inside", &TQELNewGraph::CancelButton, false },
+        { "Preview, inside", &TQELNewGraph::PreviewButton, false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        d.SymbolsButtonClick();
+        ASSERT_EQ(d.QELSymbols->Tag, 1);
+        ASSERT_EQ(d.SymbolsButton->text(), QStringLiteral("&Close"));
+        QPushButton* b = d.*(r.button);
+        const QPoint at = r.outside ? QPoint(b->width() + 5, -5) : b->rect().center();
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), b->mapToGlobal(QPointF(at)),
+            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &release);
+        EXPECT_EQ(d.QELSymbols->Tag, r.outside ? 0 : 1);
+        EXPECT_EQ(d.QELSymbols->isVisible(), !r.outside);
+        EXPECT_EQ(d.SymbolsButton->text(), r.outside ? QStringLiteral("Sym&bols") : QStringLiteral("&Close"));
+        if (!r.outside)
+            d.SymbolsButtonClick(); // closes it again
+        ASSERT_EQ(d.QELSymbols->Tag, 0);
+    }
+    // The data-type preview likewise.
+    d.DataTypeComboBox->setEditText(QStringLiteral("TSH"));
+    d.PreviewButtonClick();
+    ASSERT_TRUE(d.QELDataTypePreview->isVisible());
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-3, -3), d.OKButton->mapToGlobal(QPointF(-3, -3)),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(d.OKButton, &release);
+    EXPECT_FALSE(d.QELDataTypePreview->isVisible());
+    EXPECT_EQ(d.PreviewButton->text(), QStringLiteral("&Preview"));
+}
+
+TEST_F(GraphDocumentDialogs, ReportTakesTheSchemeInForceAtEveryOpening)
+{
+    int size = 13;
+    TQELGraphDetails::LoadScheme = [&size] {
+        TQELGraphDetails::TextFamily = QStringLiteral("Courier New");
+        TQELGraphDetails::TextSize = size;
+        TQELGraphDetails::BGColor = qel::clYellow;
+    };
+    for (int s : { 13, 15 }) {
+        SCOPED_TRACE(s);
+        size = s;
+        TQELGraphDetails d(nullptr, QStringList { QStringLiteral("1. File: /data/a.KXD") });
+        QTextCursor c(d.DetailsRichEdit->document());
+        c.movePosition(QTextCursor::NextCharacter);
+        EXPECT_EQ(c.charFormat().font().pointSize(), s);
+        EXPECT_EQ(d.DetailsRichEdit->palette().color(QPalette::Base), QColor(255, 255, 0));
+    }
+    TQELGraphDetails::LoadScheme = {};
 }

@@ -2,15 +2,23 @@
 #include "graph/GraphTestSupport.h"
 #include "graph/InsetLayout.h"
 #include "graph/gui/GraphPainter.h"
+#include "graphdialogs/gui/GraphOutputHost.h"
 #include "graphdialogs/gui/InsetGraphOutput.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "grid/gui/QELSpinEdit.h"
 
+#include "PdfPrinting.h"
 #include "common/TestSupport.h"
 #include "datafiles/FileState.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -71,6 +79,102 @@ TEST_F(InsetGraphOutput, MetafileIsWritten)
     qel::CustomInsetEMF(drawing, 1600, 1200, 5, 8, false, emf);
     EXPECT_GT(Read(emf).size(), 2000);
     EXPECT_TRUE(QPSDPlotTitle);
+}
+
+TEST(InsetPrintFontScale, ExactShareOfThePrintedSize)
+{
+    struct Row {
+        const char* name;
+        int size, insetSize, dx, dy, expected;
+    };
+    // round(size x inset x dx / (dy x 100)), the inset size held to 45..65.
+    const Row rows[] = {
+        { "square pixels", 80, 50, 300, 300, 40 },
+        { "no rounding of the base scale first", 101, 65, 100, 300, 22 }, // 21.88; via 33 x 0.65: 21
+        { "wide pixels", 75, 50, 600, 300, 75 }, { "inset size below 45", 100, 30, 300, 300, 45 },
+        { "inset size above 65", 100, 90, 300, 300, 65 },
+        { "half way goes to even", 90, 45, 100, 100, 40 }, // 40.5
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(qel::InsetPrintFontScale(r.size, r.insetSize, r.dx, r.dy), r.expected);
+    }
+}
+
+// The drawing, recording the inset's font scale in force while the printout is drawn.
+class RecordingInsetDrawing : public qel::InsetGraphDrawing {
+public:
+    void DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
+        int YOffset, int ShadingOffset) override
+    {
+        scaleWhileDrawing = PrintInsetScale;
+        InsetGraphDrawing::DrawGraph(
+            canvas, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
+    }
+    int scaleWhileDrawing = -2;
+};
+
+class InsetGraphPrint : public InsetGraphOutput {
+protected:
+    void SetUp() override
+    {
+        InsetGraphOutput::SetUp();
+        qel::SetGraphOutputHost(&host);
+        pdf.emplace(scratch.file(QStringLiteral("inset.pdf")));
+        dialog = std::make_unique<TQELGraphOutput>();
+        QELGraphOutput = dialog.get();
+        dialog->SetTag(15);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        QELGraphOutput = nullptr;
+        pdf.reset();
+        qel::SetGraphOutputHost(nullptr);
+        InsetGraphOutput::TearDown();
+    }
+    static QString PdfText(const QString& file)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), { file, QStringLiteral("-") });
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    qel::GraphOutputHost host;
+    std::optional<PdfPrinting> pdf;
+    std::unique_ptr<TQELGraphOutput> dialog;
+    RecordingInsetDrawing recording;
+};
+
+TEST_F(InsetGraphPrint, PrintoutShowsTheIDLineAndTheBaseTitleOnlyAtTheInsetFontScale)
+{
+    struct Row {
+        const char* name;
+        bool baseTitle; // the base type's title flag; the inset type's is always set
+        int titles;
+    };
+    const Row rows[] = {
+        { "base plot without a title", false, 0 },
+        { "base plot with its title", true, 1 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUpGraph();
+        QPVarPlotTitle = r.baseTitle;
+        dialog->PrSizeSpinEdit->SetValue(80);
+        dialog->PrIDCheckBox->setChecked(true);
+        PrintJobKind = 15;
+        const QString pdf = scratch.file(QStringLiteral("inset.pdf"));
+        QFile::remove(pdf);
+        qel::PrintInsetGraph(recording, 8);
+        EXPECT_EQ(PrintJobKind, 15);
+        EXPECT_EQ(recording.scaleWhileDrawing, 80 * 50 * 300 / (300 * 100));
+        EXPECT_EQ(recording.PrintInsetScale, -1);
+        EXPECT_TRUE(QPSDPlotTitle);
+        const QString text = PdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("Graph: Glucose.KXG; Printed at "))) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("Glucose precision profile")), r.titles) << text.toStdString();
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "settings/ProcGlobals.h"
 #include "summaries/gui/QELPrinting.h"
 
+#include "PdfPrinting.h"
 #include "common/TestSupport.h"
 
 #include <QCheckBox>
@@ -104,33 +105,14 @@ protected:
         WorkingTemplate.SingleData = true;
         qel::ResetGraphOutputRegistry();
         qel::SetGraphOutputHost(&host);
-        PrinterOK = true;
-        PrintJobKind = 0;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setResolution(300);
-        scopedPrinter.emplace(printer);
         // No system printer: printouts go to the PDF file.
-        qel::SetSystemPrinterPresence([] { return false; });
-        qel::SetPdfOutputFile(scratch.file(QStringLiteral("graph.pdf")));
-        qel::SetPdfFileNameAsker([this](QWidget*) { return scratch.file(QStringLiteral("graph.pdf")); });
-        TQELPrnAbort::TickSourceHook = [](TQELPrnAbort& start) {
-            QTimer::singleShot(0, &start, [&start] {
-                for (int i = 0; i < 30 && start.isVisible(); ++i)
-                    start.PrnAbortTimerTimer();
-            });
-        };
+        pdf.emplace(scratch.file(QStringLiteral("graph.pdf")));
     }
     void TearDown() override
     {
         dialog.reset();
         QELGraphOutput = nullptr;
-        TQELPrnAbort::TickSourceHook = nullptr;
-        scopedPrinter.reset();
-        qel::SetSystemPrinterPresence({});
-        qel::SetPdfFileNameAsker({});
-        qel::SetPdfOutputFile(QString());
-        PrinterOK = true;
-        PrintJobKind = 0;
+        pdf.reset();
         qel::SetAtomicWriteFault(nullptr);
         qel::SetGraphOutputHost(nullptr);
         qel::ResetGraphOutputRegistry();
@@ -154,8 +136,7 @@ protected:
     QString savedFolder;
     TGraphTemplate savedTemplate;
     qel::GraphOutputHost host;
-    QPrinter printer { QPrinter::HighResolution };
-    std::optional<qel::ScopedPrinterRef> scopedPrinter;
+    std::optional<PdfPrinting> pdf;
     FakeDrawing drawing;
     qel::RecordingMessageService messages;
     qel::ScopedMessageService scopedMessages { messages };
@@ -324,8 +305,8 @@ TEST_F(ProfileGraphOutput, PrintToPdfAtHalfSizeInBlackAndWhite)
     small.setPointSize(8);
     QFont printed(QStringLiteral("Arial"));
     printed.setPointSize(10);
-    const int h8 = QFontMetrics(small, &printer).height();
-    const int hP = QFontMetrics(printed, &printer).height();
+    const int h8 = QFontMetrics(small, &pdf->printer).height();
+    const int hP = QFontMetrics(printed, &pdf->printer).height();
     EXPECT_EQ(drawing.last.YOffset, h8 + 3 * hP);
     const QByteArray pdf = Read(scratch.file(QStringLiteral("graph.pdf")));
     ASSERT_TRUE(pdf.startsWith("%PDF"));

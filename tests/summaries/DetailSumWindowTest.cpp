@@ -1,9 +1,13 @@
 #include "summaries/gui/QELDSumPP.h"
+#include "summaries/gui/QELDSumDesignForm.h"
 #include "summaries/gui/QELDetailSumForm.h"
+#include "summaries/gui/SummaryWindowHooks.h"
 
 #include "PrintFixture.h"
 #include "WhenModal.h"
 #include "common/Screenshot.h"
+#include "grid/QELDataGrids.h"
+#include "numeric/gui/QELFullColorDialogForm.h"
 #include "platform/gui/QELListBox.h"
 #include "settings/DisplaySchemes.h"
 
@@ -233,6 +237,136 @@ TEST_F(DetailSumWindowTest, ContinuousPrintoutHasTheFooterOnPageOneOnly)
     const QStringList last = PdfPageLines(pdf, pages);
     ASSERT_FALSE(last.isEmpty());
     EXPECT_EQ(Collapsed(last.last()), Collapsed(w.List().Lines.at(w.List().LastSetLine())));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailSumWindowTest, RestyleMeasuresEveryLineUnderTheProgressBar)
+{
+    struct Row {
+        const char* name;
+        bool sortFirst; // a sorted list exists
+        bool fontChange; // the text colour changes (a full restyle), else only the background
+    };
+    const Row rows[] = {
+        { "new text colour, file order only", false, true },
+        { "new text colour with a sorted list", true, true },
+        { "background only", false, false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QStringList captions;
+        QList<int> intervals;
+        QList<QPair<int, int>> finals;
+        qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
+        hooks.SetupProgress = [&](const QString& c, int, int) { captions << c; };
+        hooks.CheckProgress = [&](int interval) { intervals << interval; };
+        hooks.FinaliseProgress = [&](int steps, int pause) { finals << qMakePair(steps, pause); };
+        qel::SummaryDesignScheme scheme = design;
+        TQELDetailSum w(nullptr, Sets(40), nullptr, scheme);
+        w.show();
+        if (r.sortFirst) {
+            w.CriterionButton(2)->click();
+            w.ApplyButton()->click();
+            ASSERT_TRUE(w.SortedShown());
+        }
+        captions.clear();
+        intervals.clear();
+        finals.clear();
+        const bool fontChange = r.fontChange;
+        WhenModal<TQELDSumDesign>([fontChange](TQELDSumDesign* d) {
+            qel::OpenColorChooserClient(QStringLiteral("TQELDSumDesign"))
+                ->ApplySlotColor(fontChange ? QStringLiteral(" Data summary text")
+                                            : QStringLiteral(" Data summary background"),
+                    qel::clMaroon);
+            d->OKButton->click();
+        });
+        w.DesignButton()->click();
+        // Lines of the file-order list: 40 set lines, the header and the final blank.
+        const int lines = int(w.List().Lines.size());
+        const int interval = r.sortFirst ? 2 * lines / 16 + 1 : lines / 12 + 1;
+        if (r.fontChange) {
+            EXPECT_EQ(captions, QStringList { QStringLiteral("Updating summary") });
+            // Each list's lines are measured again, each measurement a progress step.
+            EXPECT_GE(intervals.size(), r.sortFirst ? 2 * lines : lines);
+            EXPECT_TRUE(
+                std::all_of(intervals.begin(), intervals.end(), [&](int i) { return i == interval; }));
+        } else {
+            EXPECT_TRUE(captions.isEmpty());
+            EXPECT_TRUE(intervals.isEmpty());
+        }
+        EXPECT_EQ(finals, (QList<QPair<int, int>> { qMakePair(24, 100) }));
+        EXPECT_TRUE(w.DesignButton()->hasFocus() || !w.isActiveWindow());
+    }
+}
+
+TEST_F(DetailSumWindowTest, RegressionCriterionButtonsMoveTowardsEachOther)
+{
+    qel::DetailSumInput data = Sets(6);
+    qel::DetailSumInput reg = Sets(6);
+    reg.Kind = qel::DetailSumKind::Regression;
+    TQELDetailSum d(nullptr, data, nullptr, design);
+    TQELDetailSum r(nullptr, reg, nullptr, design);
+    const auto y = [](TQELDetailSum& w, int i) { return w.CriterionButton(i)->geometry().top(); };
+    const int step = y(d, 1) - y(d, 0);
+    ASSERT_GT(step, 0);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(y(d, i) - y(d, i - 1), step);
+    EXPECT_TRUE(r.CriterionButton(1)->isHidden());
+    EXPECT_TRUE(r.CriterionButton(3)->isHidden());
+    EXPECT_EQ(r.CriterionButton(2)->text(), QStringLiteral("By X &values"));
+    EXPECT_EQ(r.CriterionButton(4)->text(), QStringLiteral("By &Y values"));
+    // File Order down and By Y values up, each by four fifths of a step; By X values stays.
+    EXPECT_EQ(y(r, 0), y(d, 0) + 4 * step / 5);
+    EXPECT_EQ(y(r, 2), y(d, 2));
+    EXPECT_EQ(y(r, 4), y(d, 4) - 4 * step / 5);
+    if (!qeltest::ScreenshotFolder().isEmpty()) {
+        r.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(qeltest::SaveScreenshot(&r, QStringLiteral("detailed_summary_regression")));
+    }
+}
+
+TEST_F(DetailSumWindowTest, SortedDataListKeepsTheSelectedLineBelowTheTop)
+{
+    struct Row {
+        const char* name;
+        int topOffset; // top index relative to the selected line before the click
+        bool movesToLineAbove; // the selected line ends one below the top
+    };
+    const Row rows[] = {
+        { "selected line scrolled out above the view", 5, true },
+        { "selected line in the middle of the view", -5, false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        int listed = 0;
+        qel::SummaryHooks().SortedListing = [&](QWidget*, TQELDataGrid&, int) {
+            ++listed;
+            return false;
+        };
+        TQELDataGrid grid;
+        grid.SetColCount(202);
+        TQELDetailSum w(nullptr, Sets(200), &grid, design);
+        w.resize(800, 500);
+        w.show();
+        QApplication::processEvents();
+        TQELListBox* list = w.VisibleList();
+        const int line = w.List().FirstSetLine() + 100;
+        list->SetItemIndex(line);
+        list->SetTopIndex(line + r.topOffset);
+        const int top = list->TopIndex();
+        w.DataButton()->setEnabled(true);
+        w.DataButtonClick();
+        EXPECT_EQ(listed, 1);
+        EXPECT_EQ(list->ItemIndex(), line);
+        if (r.movesToLineAbove)
+            EXPECT_EQ(list->TopIndex(), line - 1);
+        else
+            EXPECT_EQ(list->TopIndex(), top);
+    }
 }
 
 } // namespace

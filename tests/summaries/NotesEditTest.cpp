@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -105,6 +106,43 @@ TEST_F(NotesEditTest, TheHeaderSurvivesEveryEdit)
         c.action(*e);
         EXPECT_TRUE(e->EditorText().startsWith(DataHeader)) << e->EditorText().left(80).toStdString();
         EXPECT_EQ(e->HeaderLength(), h);
+    }
+}
+
+TEST_F(NotesEditTest, CaretOnTheFirstLinesScrollsTheHeaderIntoView)
+{
+    grid.Notes.clear();
+    for (int i = 1; i <= 120; ++i)
+        grid.Notes << QStringLiteral("note %1").arg(i);
+    struct Row {
+        const char* name;
+        Qt::Key key; // moves the caret from the end of the notes
+        Qt::KeyboardModifiers modifiers;
+        bool headerShown;
+    };
+    const Row rows[] = {
+        { "Ctrl+Home to the first notes line", Qt::Key_Home, Qt::ControlModifier, true },
+        { "PgUp stays far below the header", Qt::Key_PageUp, Qt::NoModifier, false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto e = Open();
+        QTextEdit* edit = e->NotesRichEdit();
+        QTextCursor c = edit->textCursor();
+        c.movePosition(QTextCursor::End);
+        edit->setTextCursor(c);
+        QScrollBar* v = edit->verticalScrollBar();
+        ASSERT_GT(v->value(), 0);
+        QTest::keyClick(edit, r.key, r.modifiers);
+        if (r.headerShown) {
+            EXPECT_EQ(edit->textCursor().position(), e->HeaderLength());
+            // The title line (line 1) lies inside the view.
+            const QRect title = edit->cursorRect(QTextCursor(edit->document()->findBlockByNumber(1)));
+            EXPECT_GE(title.top(), 0);
+            EXPECT_EQ(v->value(), 0);
+        } else {
+            EXPECT_GT(v->value(), 0);
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -555,3 +556,33 @@ TEST_F(DesignerTest, EstimationSummaryDesignerButtonTakesTheDesign)
     EXPECT_TRUE(w.IterCheckBox()->isChecked());
     EXPECT_EQ(QELESumDesign, nullptr);
 }
+
+namespace {
+
+TEST_F(DesignerTest, EstimationPreviewScrollsSidewaysWhenWiderThanTheWindow)
+{
+    qel::ESumDesign design;
+    design.HeadFont = QStringLiteral("Arial");
+    design.TextFont = QStringLiteral("Courier New");
+    design.TextSize = 12;
+    TQELESumDesign d(nullptr, Summary(3, 2), design, options);
+    d.show();
+    QApplication::processEvents();
+    QScrollArea* box = d.PreviewScrollBox;
+    QWidget* preview = box->widget();
+    ASSERT_NE(preview, nullptr);
+    const QRect screen = d.screen()->availableGeometry();
+    EXPECT_LE(d.frameGeometry().width(), screen.width());
+    // The preview keeps its full width; what the window cannot show is reached by scrolling.
+    ASSERT_GT(preview->minimumWidth(), box->viewport()->width());
+    EXPECT_GE(preview->width(), preview->minimumWidth());
+    QScrollBar* h = box->horizontalScrollBar();
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_EQ(h->maximum(), preview->width() - box->viewport()->width());
+    h->setValue(h->maximum());
+    EXPECT_EQ(preview->mapTo(box->viewport(), QPoint(preview->width(), 0)).x(), box->viewport()->width());
+    if (!qeltest::ScreenshotFolder().isEmpty())
+        qeltest::SaveScreenshot(&d, QStringLiteral("esumdesign_scrolled"));
+}
+
+} // namespace

@@ -509,7 +509,7 @@ void Painter::FirstPass()
                 ++BaseDrawnCount;
             const QString text = FunctionLabelText(k, kind);
             if ((kind == 1 || kind == 3) && CurveLabelY[type][k] < 0)
-                DefaultLabelPosition(k, text, m);
+                DefaultLabelPosition(k, text, m, a.GOrder == 2);
         }
         bands[static_cast<std::size_t>(k)].clear();
         if (CIAvailForModel(CurrentVF, CurrentVF.SelModel) && CurvePointCount > 0) {

@@ -119,8 +119,11 @@ void TQELGraph::VFButtonClick()
             if (Busy)
                 QApplication::restoreOverrideCursor();
             W->HelpControls();
+            M->FocusPosOn();
+            M->SetNoModalDialog(true);
         }
     } ending { this, FMain };
+    FMain->SetNoModalDialog(false);
     FMain->SetMainEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ZoomGraph();

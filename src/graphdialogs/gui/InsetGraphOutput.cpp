@@ -8,6 +8,7 @@
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/ProfileGraphOutput.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "grid/gui/QELSpinEdit.h"
 #include "numeric/NumberFormat.h"
 #include "platform/gui/EmfPaintDevice.h"
 #include "summaries/gui/QELPrinting.h"
@@ -44,20 +45,22 @@ private:
     bool FSaved;
 };
 
-// The inset's font scale on the printer: its share of the base plot's.
-int InsetFontScale(int PScale)
+// The inset's font scale: that of the printout being drawn, else its share of the base plot's.
+int InsetFontScale(int PScale, int printScale)
 {
-    return PScale <= 0 ? 0 : static_cast<int>(::Round(double(PScale) * QPInsetSize / 100.0));
+    if (PScale <= 0)
+        return 0;
+    return printScale >= 0 ? printScale : InsetPrintFontScale(PScale, QPInsetSize, 1, 1);
 }
 
-InsetGraphLayout LayOut(QPainter& canvas, int GWid, int PScale)
+InsetGraphLayout LayOut(QPainter& canvas, int GWid, int PScale, int printScale)
 {
     const bool printing = OutputKindOf(canvas) == GraphOutputKind::Printer;
     QPaintDevice* device = canvas.device();
     const auto measure = [device, printing](int ppi, int pscale) -> std::unique_ptr<GraphTextMeasure> {
         return std::make_unique<QtGraphMeasure>(device, ppi, pscale, printing);
     };
-    return LayoutInsetGraph(measure, GWid, 0, PScale, InsetFontScale(PScale));
+    return LayoutInsetGraph(measure, GWid, 0, PScale, InsetFontScale(PScale, printScale));
 }
 
 bool Standardized()
@@ -76,14 +79,14 @@ void SetSpacings(InsetGraphDrawing& drawing, InsetOutputMedium medium, int Shadi
 int InsetGraphDrawing::GetGraphHeight(QPainter& canvas, int, int PScale, int GWid)
 {
     TitleOff title;
-    return LayOut(canvas, GWid, PScale).GHgt;
+    return LayOut(canvas, GWid, PScale, PrintInsetScale).GHgt;
 }
 
 void InsetGraphDrawing::DrawGraph(
     QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int, int PScale, int XOffset, int YOffset, int)
 {
     TitleOff title;
-    const InsetGraphLayout l = LayOut(canvas, GWid, PScale);
+    const InsetGraphLayout l = LayOut(canvas, GWid, PScale, PrintInsetScale);
     GraphDrawArgs args;
     args.Canvas = QSize(Wid, Hgt);
     args.GraphBox = QRect(XOffset, YOffset, GWid, GHgt);
@@ -139,6 +142,14 @@ void PrintInsetGraph(InsetGraphDrawing& drawing, int ShadingOffset)
         drawing.InsetSpacing
             = StandardizedShading(drawing.InsetSpacing, printer.logicalDpiX(), printer.logicalDpiY());
     }
+    QPrinter& printer = PrinterRef();
+    const int size = QELGraphOutput ? QELGraphOutput->PrSizeSpinEdit->GetValue() : 100;
+    struct ScaleOff {
+        InsetGraphDrawing& d;
+        ~ScaleOff() { d.PrintInsetScale = -1; }
+    } off { drawing };
+    drawing.PrintInsetScale
+        = InsetPrintFontScale(size, QPInsetSize, printer.logicalDpiX(), printer.logicalDpiY());
     PrintGraph(drawing, ShadingOffset);
 }
 

@@ -15,6 +15,8 @@ public:
         int YOffset, int ShadingOffset) override;
     int BaseSpacing = 4;
     int InsetSpacing = 4;
+    // The inset's font scale while a printout is drawn (below 0 otherwise).
+    int PrintInsetScale = -1;
 };
 
 // The output routines of kind 15; failures as those of kind 14.

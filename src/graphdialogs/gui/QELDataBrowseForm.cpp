@@ -3,6 +3,7 @@
 #include "datafiles/DataFiles.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/DataWindowHost.h"
+#include "graphdialogs/gui/BrowserWindow.h"
 #include "estimation/QELEstSummary.h"
 #include "graphdialogs/BrowserChoice.h"
 #include "graphdialogs/BrowserHandOver.h"
@@ -45,8 +46,6 @@ qel::NotesFontScheme TQELDataBrowse::NotesScheme = [] {
 
 namespace {
 
-const QString Padding(300, QLatin1Char(' '));
-
 // The list of DataFileDetails each Tag shows (GetDataFileDetails index).
 int DetailsIndex(int tag)
 {
@@ -70,20 +69,10 @@ public:
 
 QLabel* Caption(QWidget* parent, const QString& text, int x, int y)
 {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, 80, 18);
-    return l;
+    return qel::browser::CaptionLabel(parent, text, x, y, 80);
 }
 
-QLabel* Value(QWidget* parent, int x, int y, int w)
-{
-    auto* l = new QLabel(parent);
-    l->setGeometry(x, y, w, 18);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
+using qel::browser::ValueLabel;
 
 QRadioButton* Radio(QWidget* parent, const QString& text, int x, int y, int w, int help)
 {
@@ -142,13 +131,8 @@ TQELDataBrowse::TQELDataBrowse(QWidget* owner, int Tag, const QString& OpenDataT
         FLimitType = true;
         FTypeInForce = FOpenDataType;
     }
-    if (FShownCount > 0)
-        FList->setFocus();
-    else
-        FRefresh->setFocus();
     FMouseDown = false;
-    FApply->setEnabled(false);
-    qel::InstallContextHelp(this, 1400);
+    qel::browser::FinishCreation(this, FList, FShownCount, FRefresh, FApply, 1400);
 }
 
 TQELDataBrowse::~TQELDataBrowse()
@@ -162,25 +146,15 @@ void TQELDataBrowse::BuildForm()
     setFixedSize(580, 560);
     const char* captions[] = { "Data Type:", "Header:", "File Type:", "Created:", "Last Mod:" };
     QLabel** values[] = { &FDTValue, &FHeaderValue, &FFileTypeValue, &FCreatedValue, &FLastModValue };
-    for (int i = 0; i < 5; ++i) {
-        Caption(this, QString::fromLatin1(captions[i]), 12, 10 + 20 * i);
-        *values[i] = Value(this, 92, 10 + 20 * i, 476);
-    }
+    qel::browser::MakeDetailRows(this, captions, values, 80, 92, 476);
     FSetsLabel = Caption(this, QStringLiteral("Valid Sets:"), 12, 110);
-    FSetsValue = Value(this, 92, 110, 90);
+    FSetsValue = ValueLabel(this, 92, 110, 90);
     FObsLabel = Caption(this, QStringLiteral("Valid Obs:"), 200, 110);
-    FObsValue = Value(this, 280, 110, 90);
+    FObsValue = ValueLabel(this, 280, 110, 90);
     FDFLabel = Caption(this, QStringLiteral("Valid df:"), 390, 110);
-    FDFValue = Value(this, 470, 110, 90);
+    FDFValue = ValueLabel(this, 470, 110, 90);
 
-    FList = new TQELListBox(this);
-    FList->setObjectName(QStringLiteral("FileListBox"));
-    FList->setGeometry(10, 138, 560, 190);
-    QFont lf(QStringLiteral("Arial"), 10);
-    lf.setBold(true);
-    FList->setFont(lf);
-    FList->OnMouseDown = [this] { FMouseDown = true; };
-    FList->installEventFilter(this);
+    FList = qel::browser::NewFileList(this, QRect(10, 138, 560, 190), FMouseDown);
     connect(FList, &TQELListBox::rowClicked, this, [this] {
         if (FList->hasFocus())
             KeepSelectionOnFile();
@@ -259,12 +233,7 @@ void TQELDataBrowse::ExtractFileDetails()
     FCreated.assign(1, 0.0);
     FModified.assign(1, 0.0);
     QStringList dataTypes;
-    // the alphabetical order is that of the paths, letter case ignored
-    QStringList records = ::DataFileDetails;
-    std::stable_sort(records.begin(), records.end(), [](const QString& x, const QString& y) {
-        return QString::compare(x.section(QChar(127), 0, 0), y.section(QChar(127), 0, 0), Qt::CaseInsensitive)
-            < 0;
-    });
+    const QStringList records = qel::browser::RecordsByPath(::DataFileDetails);
     try {
         const QString sep(QChar(127));
         for (int k = 1; k <= FFileCount; ++k) {
@@ -378,38 +347,17 @@ void TQELDataBrowse::MakeFileList()
     FList->setEnabled(true);
     FSortKind = CheckedSortKind();
     FSortOrder = CheckedSortOrder();
-    if (FSortKind == 1) {
-        FSortIndex = FShown;
-    } else {
-        const int S = FShownCount;
-        std::vector<int> index(static_cast<std::size_t>(S) + 1, 0);
-        std::vector<double> key(static_cast<std::size_t>(S) + 1, 0.0);
-        for (int i = 1; i <= S; ++i) {
-            const int f = FShown[static_cast<std::size_t>(i - 1)];
-            index[static_cast<std::size_t>(i)] = f;
-            key[static_cast<std::size_t>(i)] = FSortKind == 2 ? FCreated[static_cast<std::size_t>(f)]
-                : FSortKind == 3                              ? FModified[static_cast<std::size_t>(f)]
-                                                              : FSetsText[f].trimmed().toDouble();
-        }
-        SortIndexByValue(1, S, index, key);
-        FSortIndex.assign(index.begin() + 1, index.end());
-    }
-    if (FSortOrder == 2)
-        std::reverse(FSortIndex.begin(), FSortIndex.end());
+    FSortIndex = qel::browser::SortShownEntries(FShown, FSortKind, FSortOrder, [this](int f) {
+        return FSortKind == 2 ? FCreated[static_cast<std::size_t>(f)]
+            : FSortKind == 3  ? FModified[static_cast<std::size_t>(f)]
+                              : FSetsText[f].trimmed().toDouble();
+    });
     AddListItems();
 }
 
 void TQELDataBrowse::AddListItems()
 {
-    FList->clear();
-    FList->addItem(Padding);
-    for (int f : FSortIndex)
-        FList->addItem(FPaths[f] + Padding);
-    FList->addItem(Padding);
-    FList->SetTopIndex(0);
-    FList->SetItemIndex(1);
-    FList->SetTopIndex(0);
-    FList->SetHorizontalExtent(FWidestItem + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    qel::browser::FillPathList(*FList, FPaths, FSortIndex, FWidestItem);
 }
 
 void TQELDataBrowse::UpdateList()
@@ -426,10 +374,7 @@ void TQELDataBrowse::UpdateList()
     qel::DataWindowHost& host = qel::CurrentDataWindowHost();
     const bool reverse = kind == FSortKind;
     FLastListAction = reverse ? QStringLiteral("Reversing files") : QStringLiteral("Sorting files");
-    host.SetupProgressBar(FLastListAction, 100, 4);
-    host.UpdateProgressBar();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    setEnabled(false);
+    qel::browser::StartListAction(this, FLastListAction);
     setUpdatesEnabled(false);
     if (reverse) {
         FSortOrder = order;
@@ -548,16 +493,7 @@ void TQELDataBrowse::UpdateFileDetails()
 
 void TQELDataBrowse::KeepSelectionOnFile()
 {
-    const int i = FList->ItemIndex();
-    const QSignalBlocker block(FList);
-    if (i > FShownCount) {
-        FList->SetItemIndex(FShownCount);
-    } else if (i <= 0) {
-        if (FList->TopIndex() > 1)
-            FList->SetItemIndex(0);
-        FList->SetItemIndex(1);
-        FList->SetTopIndex(0);
-    }
+    qel::browser::KeepSelectionOnEntries(*FList, FShownCount);
     UpdateFileDetails();
 }
 
@@ -713,13 +649,10 @@ void TQELDataBrowse::done(int result)
 
 void TQELDataBrowse::keyPressEvent(QKeyEvent* event)
 {
-    const BrowserKey done = BrowserListKey(*FList, *event, FShownCount);
-    if (done == BrowserKey::Passed) {
+    if (!qel::browser::ListKeyPress(*FList, *event, FShownCount, [this] { UpdateFileDetails(); })) {
         QDialog::keyPressEvent(event);
         return;
     }
-    if (done == BrowserKey::Moved)
-        UpdateFileDetails();
     event->accept();
 }
 
@@ -734,14 +667,7 @@ bool TQELDataBrowse::eventFilter(QObject* watched, QEvent* event)
 
 void TQELDataBrowse::paintEvent(QPaintEvent* event)
 {
-    const int w = screen() ? screen()->geometry().width() : 0;
-    if (w != FScreenWidth) {
-        FScreenWidth = w;
-        if (screen())
-            move(screen()->geometry().center() - rect().center());
-        if (QELNotesView)
-            QELNotesView->CheckFormSize();
-    }
+    qel::browser::RecentreOnScreenChange(this, FScreenWidth);
     QDialog::paintEvent(event);
 }
 

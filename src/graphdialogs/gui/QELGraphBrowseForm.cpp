@@ -9,6 +9,7 @@
 #include "graph/GraphState.h"
 #include "graph/VFGraph.h"
 #include "graphdialogs/BrowserHandOver.h"
+#include "graphdialogs/gui/BrowserWindow.h"
 #include "graphdialogs/gui/GraphDocumentsHost.h"
 #include "graphdialogs/gui/QELDataBrowseForm.h"
 #include "graphdialogs/gui/QELGraphDetailsForm.h"
@@ -46,38 +47,18 @@ QEL_STATE_RESET(ResetGraphBrowse, QELGraphBrowse)
 
 namespace {
 
-const QString Padding(300, QLatin1Char(' '));
 const QString CRCR = QStringLiteral("\r\r");
 const QString RefreshHint = QStringLiteral("Click the Refresh button to update the list of graphs.");
 const QString CorruptedText = QStringLiteral(
     "The selected graph file is corrupted.  Click the Refresh button to update the list of valid graphs.");
 
-bool BeepOnError()
-{
-    return qel::CurrentDataWindowHost().BeepOnError();
-}
-
-void ErrorBox(QWidget* parent, const QString& text)
-{
-    qel::ShowMessage(qel::MessageIcon::Error, text, QMessageBox::Ok, parent, BeepOnError());
-}
-
 QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w = 110)
 {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 18);
-    return l;
+    return qel::browser::CaptionLabel(parent, text, x, y, w);
 }
 
-QLabel* Value(QWidget* parent, int x, int y, int w)
-{
-    auto* l = new QLabel(parent);
-    l->setGeometry(x, y, w, 18);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
+using qel::browser::ErrorBox;
+using qel::browser::ValueLabel;
 
 QRadioButton* Radio(QWidget* parent, const QString& text, int x, int y, int w)
 {
@@ -129,13 +110,8 @@ TQELGraphBrowse::TQELGraphBrowse(QWidget* owner)
     LBExtents();
     MakeFileList();
     UpdateFileDetails();
-    if (FShownCount > 0)
-        FileListBox->setFocus();
-    else
-        RefreshButton->setFocus();
     FListClicked = false;
-    ApplyButton->setEnabled(false);
-    qel::InstallContextHelp(this, 1500);
+    qel::browser::FinishCreation(this, FileListBox, FShownCount, RefreshButton, ApplyButton, 1500);
 }
 
 TQELGraphBrowse::~TQELGraphBrowse()
@@ -149,21 +125,11 @@ void TQELGraphBrowse::BuildForm()
     setFixedSize(724, 500);
     const char* captions[] = { "Data Type:", "Description:", "Status:", "Created:", "Last Mod:" };
     QLabel** values[] = { &DTValue, &HeaderValue, &FileTypeValue, &CreatedValue, &LastModValue };
-    for (int i = 0; i < 5; ++i) {
-        Caption(this, QString::fromLatin1(captions[i]), 12, 10 + 20 * i);
-        *values[i] = Value(this, 112, 10 + 20 * i, 600);
-    }
+    qel::browser::MakeDetailRows(this, captions, values, 110, 112, 600);
     Caption(this, QStringLiteral("Variance Functions:"), 12, 110, 130);
-    VFValue = Value(this, 142, 110, 100);
-    FileListBox = new TQELListBox(this);
-    FileListBox->setObjectName(QStringLiteral("FileListBox"));
-    FileListBox->setGeometry(10, 136, 704, 190);
-    QFont lf(QStringLiteral("Arial"), 10);
-    lf.setBold(true);
-    FileListBox->setFont(lf);
+    VFValue = ValueLabel(this, 142, 110, 100);
+    FileListBox = qel::browser::NewFileList(this, QRect(10, 136, 704, 190), FListClicked);
     qel::SetHelpContext(FileListBox, 1510);
-    FileListBox->OnMouseDown = [this] { FListClicked = true; };
-    FileListBox->installEventFilter(this);
     connect(FileListBox, &TQELListBox::rowClicked, this, [this] {
         if (FileListBox->hasFocus())
             KeepSelectionOnGraph();
@@ -236,12 +202,7 @@ void TQELGraphBrowse::ExtractFileDetails()
         *l = QStringList { QStringLiteral(" ") };
     FCreated.assign(1, 0.0);
     FModified.assign(1, 0.0);
-    QStringList records = GraphFileDetails;
-    std::stable_sort(records.begin(), records.end(), [](const QString& x, const QString& y) {
-        return QString::compare(x.section(qel::RecordSeparator, 0, 0), y.section(qel::RecordSeparator, 0, 0),
-                   Qt::CaseInsensitive)
-            < 0;
-    });
+    const QStringList records = qel::browser::RecordsByPath(GraphFileDetails);
     qel::GraphDocumentsHost& host = qel::CurrentGraphDocumentsHost();
     QStringList types;
     try {
@@ -346,41 +307,16 @@ void TQELGraphBrowse::MakeFileList()
     FSortCriterion = CheckedCriterion();
     FSortOrder = AscRadioButton->isChecked() ? 1 : 2;
     FileListBox->setEnabled(true);
-    if (FSortCriterion == 1) {
-        FSortIndex = FShown;
-    } else {
-        const int S = FShownCount;
-        std::vector<int> index(static_cast<std::size_t>(S) + 1, 0);
-        std::vector<double> key(static_cast<std::size_t>(S) + 1, 0.0);
-        for (int i = 1; i <= S; ++i) {
-            const auto k = static_cast<std::size_t>(FShown[static_cast<std::size_t>(i - 1)]);
-            index[static_cast<std::size_t>(i)] = int(k);
-            key[static_cast<std::size_t>(i)] = FSortCriterion == 2 ? FCreated[k] : FModified[k];
-        }
-        SortIndexByValue(1, S, index, key);
-        FSortIndex.assign(index.begin() + 1, index.end());
-    }
-    if (FSortOrder == 2)
-        std::reverse(FSortIndex.begin(), FSortIndex.end());
+    FSortIndex = qel::browser::SortShownEntries(FShown, FSortCriterion, FSortOrder, [this](int f) {
+        const auto k = static_cast<std::size_t>(f);
+        return FSortCriterion == 2 ? FCreated[k] : FModified[k];
+    });
     AddRows(FSortIndex);
 }
 
 void TQELGraphBrowse::AddRows(const std::vector<int>& order)
 {
-    FileListBox->setUpdatesEnabled(false);
-    FileListBox->clear();
-    QStringList rows;
-    rows.reserve(static_cast<qsizetype>(order.size()) + 2);
-    rows << Padding;
-    for (int k : order)
-        rows << FPaths[k] + Padding;
-    rows << Padding;
-    FileListBox->addItems(rows);
-    FileListBox->setUpdatesEnabled(true);
-    FileListBox->SetTopIndex(0);
-    FileListBox->SetItemIndex(1);
-    FileListBox->SetTopIndex(0);
-    FileListBox->SetHorizontalExtent(FWidestPath + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    qel::browser::FillPathList(*FileListBox, FPaths, order, FWidestPath);
 }
 
 void TQELGraphBrowse::UpdateList()
@@ -392,10 +328,7 @@ void TQELGraphBrowse::UpdateList()
     qel::DataWindowHost& host = qel::CurrentDataWindowHost();
     const bool reverse = criterion == FSortCriterion;
     FLastListAction = reverse ? QStringLiteral("Reversing graphs") : QStringLiteral("Sorting graphs");
-    host.SetupProgressBar(FLastListAction, 100, 4);
-    host.UpdateProgressBar();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    setEnabled(false);
+    qel::browser::StartListAction(this, FLastListAction);
     if (reverse) {
         FSortOrder = order;
         std::reverse(FSortIndex.begin(), FSortIndex.end());
@@ -494,16 +427,7 @@ void TQELGraphBrowse::UpdateFileDetails()
 
 void TQELGraphBrowse::KeepSelectionOnGraph()
 {
-    const int i = FileListBox->ItemIndex();
-    const QSignalBlocker block(FileListBox);
-    if (i > FShownCount) {
-        FileListBox->SetItemIndex(FShownCount);
-    } else if (i <= 0) {
-        if (FileListBox->TopIndex() > 1)
-            FileListBox->SetItemIndex(0);
-        FileListBox->SetItemIndex(1);
-        FileListBox->SetTopIndex(0);
-    }
+    qel::browser::KeepSelectionOnEntries(*FileListBox, FShownCount);
     UpdateFileDetails();
 }
 
@@ -736,13 +660,10 @@ void TQELGraphBrowse::done(int result)
 
 void TQELGraphBrowse::keyPressEvent(QKeyEvent* event)
 {
-    const BrowserKey done = BrowserListKey(*FileListBox, *event, FShownCount);
-    if (done == BrowserKey::Passed) {
+    if (!qel::browser::ListKeyPress(*FileListBox, *event, FShownCount, [this] { UpdateFileDetails(); })) {
         QDialog::keyPressEvent(event);
         return;
     }
-    if (done == BrowserKey::Moved)
-        UpdateFileDetails();
     event->accept();
 }
 
@@ -766,13 +687,6 @@ bool TQELGraphBrowse::eventFilter(QObject* watched, QEvent* event)
 
 void TQELGraphBrowse::paintEvent(QPaintEvent* event)
 {
-    const int w = screen() ? screen()->geometry().width() : 0;
-    if (w != FScreenWidth) {
-        FScreenWidth = w;
-        if (screen())
-            move(screen()->geometry().center() - rect().center());
-        if (QELNotesView)
-            QELNotesView->CheckFormSize();
-    }
+    qel::browser::RecentreOnScreenChange(this, FScreenWidth);
     QDialog::paintEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "graphdialogs/gui/QELGraphDetailsForm.h"
 
 #include "platform/ProgramState.h"
+#include "numeric/gui/FontsGui.h"
 #include "platform/gui/ContextHelp.h"
 
 #include <QApplication>
@@ -22,11 +23,14 @@ TQELGraphDetails* QELGraphDetails = nullptr;
 QString TQELGraphDetails::TextFamily = QStringLiteral("Courier New");
 int TQELGraphDetails::TextSize = 10;
 bool TQELGraphDetails::TextBold = false;
-QRgb TQELGraphDetails::TextColor = 0xff000000;
-QRgb TQELGraphDetails::BGColor = 0xffffffff;
+TColor TQELGraphDetails::TextColor = qel::clBlack;
+TColor TQELGraphDetails::BGColor = qel::clWhite;
+
+std::function<void()> TQELGraphDetails::LoadScheme;
 
 QEL_STATE_RESET(ResetGraphDetailsScheme, TQELGraphDetails::TextFamily, TQELGraphDetails::TextSize,
-    TQELGraphDetails::TextBold, TQELGraphDetails::TextColor, TQELGraphDetails::BGColor, QELGraphDetails)
+    TQELGraphDetails::TextBold, TQELGraphDetails::TextColor, TQELGraphDetails::BGColor,
+    TQELGraphDetails::LoadScheme, QELGraphDetails)
 
 QFont TQELGraphDetails::TextFont()
 {
@@ -87,6 +91,8 @@ TQELGraphDetails::TQELGraphDetails(QWidget* owner, const QStringList& lines)
     : QDialog(owner)
     , FLines(lines)
 {
+    if (LoadScheme)
+        LoadScheme();
     setObjectName(QStringLiteral("QELGraphDetails"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -97,10 +103,8 @@ TQELGraphDetails::TQELGraphDetails(QWidget* owner, const QStringList& lines)
     DetailsRichEdit->setFocusPolicy(Qt::NoFocus);
     DetailsRichEdit->setLineWrapMode(QTextEdit::NoWrap);
     DetailsRichEdit->viewport()->setCursor(Qt::ArrowCursor);
-    QPalette p = DetailsRichEdit->palette();
-    p.setColor(QPalette::Base, QColor::fromRgb(BGColor));
-    p.setColor(QPalette::Text, QColor::fromRgb(TextColor));
-    DetailsRichEdit->setPalette(p);
+    FKeptRGB = qel::ColorToRGB(BGColor);
+    SetTextAreaColour(BGColor);
     layout->addWidget(DetailsRichEdit, 1);
 
     DetailsPanel = new QWidget(this);
@@ -125,13 +129,13 @@ TQELGraphDetails::TQELGraphDetails(QWidget* owner, const QStringList& lines)
     // The text in the scheme's font, then the invalid files' blocks in bold.
     const QString text = FLines.join(QLatin1Char('\n'));
     DetailsRichEdit->setCurrentFont(TextFont());
-    DetailsRichEdit->setTextColor(QColor::fromRgb(TextColor));
+    DetailsRichEdit->setTextColor(qel::ToQColor(TextColor));
     DetailsRichEdit->setPlainText(text);
     QTextCursor all(DetailsRichEdit->document());
     all.select(QTextCursor::Document);
     QTextCharFormat regular;
     regular.setFont(TextFont());
-    regular.setForeground(QColor::fromRgb(TextColor));
+    regular.setForeground(qel::ToQColor(TextColor));
     all.setCharFormat(regular);
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
@@ -231,7 +235,33 @@ void TQELGraphDetails::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+void TQELGraphDetails::SetTextAreaColour(TColor colour)
+{
+    QPalette p = DetailsRichEdit->palette();
+    p.setColor(QPalette::Base, qel::ToQColor(colour));
+    p.setColor(QPalette::Text, qel::ToQColor(TextColor));
+    DetailsRichEdit->setPalette(p);
+    DetailsRichEdit->viewport()->update();
+}
+
+void TQELGraphDetails::RefreshColour()
+{
+    TColor colour = BGColor;
+    if (RefreshSystemColor(FKeptRGB, colour)) {
+        SetTextAreaColour(qel::clWhite);
+        SetTextAreaColour(BGColor);
+    }
+}
+
+void TQELGraphDetails::FormPaint()
+{
+    RefreshColour();
+    CheckFormSize();
+}
+
 void TQELGraphDetails::paintEvent(QPaintEvent* event)
 {
+    // Only the colour: the form's own paint also comes with every scroll of the text area.
+    RefreshColour();
     QDialog::paintEvent(event);
 }

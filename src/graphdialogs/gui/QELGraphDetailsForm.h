@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numeric/ColorsAndFonts.h"
+
 #include <QColor>
 #include <QString>
 #include <QDialog>
@@ -7,6 +9,8 @@
 #include <QList>
 #include <QPair>
 #include <QStringList>
+
+#include <functional>
 
 class QPushButton;
 class QTextEdit;
@@ -35,11 +39,15 @@ public:
     static QString TextFamily;
     static int TextSize;
     static bool TextBold;
-    static QRgb TextColor;
-    static QRgb BGColor;
+    static TColor TextColor;
+    static TColor BGColor;
     static QFont TextFont();
+    // Sets the scheme above from the detailed-summary scheme in force; run at every creation.
+    static std::function<void()> LoadScheme;
 
     void CheckFormSize();
+    // Repaints the text area when the system colour behind BGColor changed, then CheckFormSize.
+    void FormPaint();
     void CloseButtonExit(QWidget* next);
 
     QTextEdit* DetailsRichEdit = nullptr;
@@ -56,6 +64,9 @@ private:
     QStringList FLines;
     int FLineHeight = 0, FColumnStep = 0, FLongest = 0;
     QSize FLastSize;
+    TColor FKeptRGB = 0;
+    void SetTextAreaColour(TColor colour);
+    void RefreshColour();
 };
 
 extern TQELGraphDetails* QELGraphDetails;

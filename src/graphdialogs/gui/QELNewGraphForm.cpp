@@ -218,6 +218,8 @@ void TQELNewGraph::BuildForm()
         qel::ShowHelpTopic(1560, this);
     });
     connect(GDetailsButton, &QPushButton::clicked, this, &TQELNewGraph::GDetailsButtonClick);
+    for (QPushButton* b : { OKButton, CancelButton, HelpButton, SymbolsButton, PreviewButton })
+        b->installEventFilter(this);
     setFixedWidth(540);
 }
 
@@ -712,5 +714,14 @@ void TQELNewGraph::paintEvent(QPaintEvent* event)
 
 bool TQELNewGraph::eventFilter(QObject* watched, QEvent* event)
 {
+    // A button released outside itself dismisses a shown pop-up.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        const auto* e = static_cast<QMouseEvent*>(event);
+        const bool shown
+            = (QELSymbols && QELSymbols->Tag == 1) || (QELDataTypePreview && QELDataTypePreview->isVisible());
+        if (button && shown && !button->rect().contains(e->position().toPoint()))
+            DismissPopups();
+    }
     return QDialog::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include "graph/GraphFunctionFiles.h"
 #include "graph/GraphState.h"
 #include "graphdialogs/BrowserHandOver.h"
+#include "graphdialogs/gui/BrowserWindow.h"
 #include "graphdialogs/gui/GraphDocumentsHost.h"
 #include "graphdialogs/gui/QELDataBrowseForm.h"
 #include "graphdialogs/gui/QELNotesViewForm.h"
@@ -46,37 +47,18 @@ QEL_STATE_RESET(ResetProfBrowse, QELProfBrowse, TQELProfBrowse::RefreshDetails)
 
 namespace {
 
-const QString Padding(300, QLatin1Char(' '));
+using qel::browser::ListPadding;
 const QString CRCR = QStringLiteral("\r\r");
 constexpr int MaxFunctions = qel::MaxGraphFunctions;
 constexpr int MaxAvailable = qel::MaxGraphFileDetails;
 
-bool BeepOnError()
-{
-    return qel::CurrentDataWindowHost().BeepOnError();
-}
-
-void ErrorBox(QWidget* parent, const QString& text)
-{
-    qel::ShowMessage(qel::MessageIcon::Error, text, QMessageBox::Ok, parent, BeepOnError());
-}
-
 QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w = 80)
 {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 18);
-    return l;
+    return qel::browser::CaptionLabel(parent, text, x, y, w);
 }
 
-QLabel* Value(QWidget* parent, int x, int y, int w)
-{
-    auto* l = new QLabel(parent);
-    l->setGeometry(x, y, w, 18);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
+using qel::browser::ErrorBox;
+using qel::browser::ValueLabel;
 
 QLabel* Panel(QWidget* parent, int x, int y, int w)
 {
@@ -241,15 +223,15 @@ void TQELProfBrowse::BuildForm()
     connect(ViewNotesButton, &QPushButton::clicked, this, &TQELProfBrowse::ViewNotesButtonClick);
 
     Caption(this, QStringLiteral("Header:"), 10, 258);
-    HeaderValue = Value(this, 90, 258, 805);
+    HeaderValue = ValueLabel(this, 90, 258, 805);
     Caption(this, QStringLiteral("Created:"), 10, 278);
-    CreatedValue = Value(this, 90, 278, 220);
+    CreatedValue = ValueLabel(this, 90, 278, 220);
     Caption(this, QStringLiteral("Last Mod:"), 10, 298);
-    LastModValue = Value(this, 90, 298, 220);
+    LastModValue = ValueLabel(this, 90, 298, 220);
     Caption(this, QStringLiteral("Valid Sets:"), 320, 278);
-    SetsValue = Value(this, 400, 278, 90);
+    SetsValue = ValueLabel(this, 400, 278, 90);
     Caption(this, QStringLiteral("Valid df:"), 320, 298);
-    DFValue = Value(this, 400, 298, 90);
+    DFValue = ValueLabel(this, 400, 298, 90);
     TotalSetsLabel = Caption(this, QStringLiteral("Total Sets Added:"), 640, 278, 130);
     TotalSetsPanel = Panel(this, 775, 276, 120);
 
@@ -572,10 +554,10 @@ void TQELProfBrowse::UpdateList()
     FileListBox->clear();
     QStringList rows;
     rows.reserve(FAvailableCount + 2);
-    rows << Padding;
+    rows << ListPadding;
     for (int r = 1; r <= FAvailableCount; ++r)
-        rows << QStringLiteral(" ") + FAvPaths[EntryOfRow(r)] + Padding;
-    rows << Padding;
+        rows << QStringLiteral(" ") + FAvPaths[EntryOfRow(r)] + ListPadding;
+    rows << ListPadding;
     FileListBox->addItems(rows);
     FileListBox->setUpdatesEnabled(true);
     FileListBox->SetTopIndex(0);
@@ -593,10 +575,10 @@ void TQELProfBrowse::MakeGraphList()
         return;
     }
     GraphListBox->setEnabled(true);
-    QStringList rows { Padding };
+    QStringList rows { ListPadding };
     for (int k = 1; k <= FSelectedCount; ++k)
-        rows << QString::number(k) + QStringLiteral(": ") + FSelPaths[k] + Padding;
-    rows << Padding;
+        rows << QString::number(k) + QStringLiteral(": ") + FSelPaths[k] + ListPadding;
+    rows << ListPadding;
     GraphListBox->addItems(rows);
     GraphListBox->SetTopIndex(0);
     GraphListBox->SetItemIndex(1);
@@ -618,10 +600,7 @@ void TQELProfBrowse::ApplyButtonClick()
         qel::DataWindowHost& host = qel::CurrentDataWindowHost();
         const bool reverse = criterion == FSortCriterion;
         FLastListAction = reverse ? QStringLiteral("Reversing files") : QStringLiteral("Sorting files");
-        host.SetupProgressBar(FLastListAction, 100, 4);
-        host.UpdateProgressBar();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        setEnabled(false);
+        qel::browser::StartListAction(this, FLastListAction);
         if (reverse) {
             FSortOrder = order;
             UpdateList();

@@ -47,21 +47,9 @@ private:
 
 SummaryDesigner::Layout DSumLayout()
 {
-    SummaryDesigner::Layout l;
-    l.Caption = QStringLiteral(" Detailed data summary designer");
-    l.DesignerName = QStringLiteral("TQELDSumDesign");
-    l.HelpTopic = 850;
-    l.PreviewHelp = 852;
-    l.BGCaption = QStringLiteral("&Background");
-    l.HeadColorCaption = QStringLiteral("Hea&ding");
-    l.TextColorCaption = QStringLiteral("T&ext");
-    l.BGSlot = QStringLiteral(" Data summary background");
-    l.HeadSlot = QStringLiteral(" Data summary heading");
-    l.TextSlot = QStringLiteral(" Data summary text");
-    l.HeadFontCaption = QStringLiteral("He&ading");
-    l.TextFontCaption = QStringLiteral("&Text");
-    l.RestoreGroupName = QStringLiteral("RestoreGroupBox");
-    return l;
+    return SummaryDesigner::HeadingTextLayout(QStringLiteral(" Detailed data summary designer"),
+        QStringLiteral("TQELDSumDesign"), 850, 852, QStringLiteral(" Data summary"), false,
+        QStringLiteral("RestoreGroupBox"));
 }
 
 } // namespace

@@ -41,11 +41,12 @@ QFont SchemeFont(const QString& family, int size, const TFontStyles& style)
 // at half the text size, the column heading bold; every line after one leading blank.
 class DetailLineDelegate : public QStyledItemDelegate {
 public:
-    DetailLineDelegate(
-        const qel::DetailSumList& list, const qel::SummaryDesignScheme& design, QObject* parent)
+    DetailLineDelegate(const qel::DetailSumList& list, const qel::SummaryDesignScheme& design,
+        std::function<void()> measured, QObject* parent)
         : QStyledItemDelegate(parent)
         , m_list(list)
         , m_design(design)
+        , m_onMeasure(std::move(measured))
     {
     }
     QFont FontOf(int row) const
@@ -73,6 +74,8 @@ public:
             half.setPointSize(std::max(1, m_design.TextSize / 2));
             m_halfHeight = QFontMetrics(half).height();
         }
+        if (m_onMeasure)
+            m_onMeasure();
         const int row = index.row();
         const int style = row < 26 ? m_list.StyleOf(row) : 0;
         return QSize(10,
@@ -104,6 +107,7 @@ public:
 private:
     const qel::DetailSumList& m_list;
     const qel::SummaryDesignScheme& m_design;
+    std::function<void()> m_onMeasure;
     mutable qel::SummaryDesignScheme m_measured;
     mutable bool m_valid = false;
     mutable int m_textHeight = 0, m_titleHeight = 0, m_halfHeight = 0;
@@ -188,8 +192,12 @@ TQELDetailSum::TQELDetailSum(
                 h->CheckProgress(1);
         },
         &hooks);
-    FDataListBox->setItemDelegate(new DetailLineDelegate(FList, FDesign, FDataListBox));
-    FSortListBox->setItemDelegate(new DetailLineDelegate(FList, FDesign, FSortListBox));
+    const auto measured = [this] {
+        if (FRedrawProgress && qel::SummaryHooks().CheckProgress)
+            qel::SummaryHooks().CheckProgress(FProgressInterval);
+    };
+    FDataListBox->setItemDelegate(new DetailLineDelegate(FList, FDesign, measured, FDataListBox));
+    FSortListBox->setItemDelegate(new DetailLineDelegate(FList, FDesign, measured, FSortListBox));
     FillList(FDataListBox, FList.Lines);
     ApplyListColours();
     if (input.NSets < 2) {
@@ -265,14 +273,23 @@ void TQELDetailSum::BuildControls()
         qel::SetHelpContext(FCritButtons[i], helps[i]);
         connect(FCritButtons[i], &QRadioButton::clicked, this, &TQELDetailSum::SSRadioButtonClick);
     }
-    int row = 0;
-    for (int i : { 0, 1, 2, 3, 4 }) {
-        if (reg && (i == 1 || i == 3)) {
-            FCritButtons[i]->hide();
-            continue;
-        }
-        crit->addWidget(FCritButtons[i], row++, 0);
+    // The five criterion buttons stand one step apart; for regression files N and SD are hidden,
+    // File Order moves down and By Y values up by four fifths of a step.
+    auto* column = new QWidget(FCritGroupBox);
+    int buttonWidth = 0;
+    for (QRadioButton* b : FCritButtons) {
+        b->setParent(column);
+        buttonWidth = std::max(buttonWidth, b->sizeHint().width());
     }
+    const int step = FCritButtons[0]->sizeHint().height() + 4;
+    for (int i = 0; i < 5; ++i) {
+        const int shift = !reg ? 0 : i == 0 ? 4 * step / 5 : i == 4 ? -4 * step / 5 : 0;
+        FCritButtons[i]->setGeometry(0, i * step + shift, buttonWidth, FCritButtons[i]->sizeHint().height());
+        if (reg && (i == 1 || i == 3))
+            FCritButtons[i]->hide();
+    }
+    column->setFixedSize(buttonWidth, 4 * step + FCritButtons[0]->sizeHint().height());
+    crit->addWidget(column, 0, 0, 4, 1);
     FSortGroupBox = new QGroupBox(QStringLiteral(" Sort Order "), FCritGroupBox);
     auto* order = new QVBoxLayout(FSortGroupBox);
     FAscRadioButton = new QRadioButton(QStringLiteral("Ascendin&g"), FSortGroupBox);
@@ -775,14 +792,55 @@ void TQELDetailSum::DesignButtonClick()
     EnableWindow(false);
     const qel::SummaryDesignOutcome outcome
         = qel::RunDSumDesign(this, source, FDesign, qel::CurrentDesignerOptions());
-    EnableWindow(true);
+    qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
+    struct Finally {
+        TQELDetailSum* w;
+        qel::SummaryWindowHooks& hooks;
+        ~Finally()
+        {
+            w->FRedrawProgress = false;
+            w->EnableWindow(true);
+            w->FDesignButton->setFocus();
+            if (hooks.FinaliseProgress)
+                hooks.FinaliseProgress(24, 100);
+        }
+    } finally { this, hooks };
     if (outcome.Accepted && FPrnRadioButton->isChecked())
         FPPButton->setEnabled(FDesign.PageBreaks);
-    if (outcome.Rebuild || outcome.Recolour) {
+    if (outcome.Rebuild)
+        Restyle();
+    else if (outcome.Recolour)
         ApplyListColours();
-        CheckFormSize();
+    FormCentre();
+}
+
+void TQELDetailSum::Restyle()
+{
+    qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
+    if (hooks.SetupProgress)
+        hooks.SetupProgress(QStringLiteral("Updating summary"), 100, 4);
+    const bool sorted = FSortCritShown != 0;
+    FProgressInterval
+        = sorted ? int(FList.Lines.size() + FSortLines.size()) / 16 + 1 : int(FList.Lines.size()) / 12 + 1;
+    setUpdatesEnabled(false);
+    FRedrawProgress = true;
+    // Every line is measured again in the new fonts; the hidden list too.
+    ApplyListColours();
+    TQELListBox* hidden = SortedShown() ? FDataListBox : FSortListBox;
+    if (hidden != FSortListBox || sorted) {
+        hidden->show();
+        hidden->doItemsLayout();
+        hidden->hide();
     }
-    FDesignButton->setFocus();
+    CheckFormSize();
+    FRedrawProgress = false;
+    setUpdatesEnabled(true);
+}
+
+void TQELDetailSum::FormCentre()
+{
+    const QSize screen = ScreenSize();
+    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 }
 
 void TQELDetailSum::HistButtonClick()

@@ -132,6 +132,12 @@ private:
     void ListClick(TQELListBox* list);
     void MoveSelection(int target);
     QSize ScreenSize() const;
+    // Every line measured and drawn again in the design's fonts, under the progress bar.
+    void Restyle();
+    // A selected set line that is not the top line is selected again; when it then is the top
+    // line the list scrolls up by one.
+    void KeepSelectedLineInView(TQELListBox* list, int index);
+    void FormCentre();
     void EnableWindow(bool on);
     int ValidSetCount() const;
 
@@ -148,6 +154,8 @@ private:
     bool FDataListAllowed = false;
     bool FHistAllowed = false;
     int FDesignFormWidth = 0;
+    int FProgressInterval = 1;
+    bool FRedrawProgress = false;
     int FListWidth = 0;
     qel::DSumPagePlan FPlan;
     qel::DSumPrintMetrics FMetrics;

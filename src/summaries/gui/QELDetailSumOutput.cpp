@@ -258,12 +258,22 @@ void TQELDetailSum::PSetupButtonClick()
     qel::PrinterSetupStep(this, FPSetupButton);
 }
 
+void TQELDetailSum::KeepSelectedLineInView(TQELListBox* list, int index)
+{
+    if (index == list->TopIndex())
+        return;
+    list->SetItemIndex(index);
+    if (index == list->TopIndex())
+        list->SetTopIndex(index - 1);
+}
+
 void TQELDetailSum::DataButtonClick()
 {
     TQELListBox* list = VisibleList();
     const int index = list->ItemIndex();
     if (index < FList.FirstSetLine() || index > FList.LastSetLine())
         return;
+    KeepSelectedLineInView(list, index);
     const QString line = VisibleLines().value(index);
     if (line.endsWith(QLatin1Char('*'))) {
         FDataButton->setEnabled(false);

@@ -18,40 +18,36 @@ TQELESumDesign* QELESumDesign = nullptr;
 
 namespace {
 
+// The thirteen fields the estimation design and the summary scheme share by name.
+template <typename From, typename To> void CopySchemeFields(const From& f, To& t)
+{
+    t.HeadFont = f.HeadFont;
+    t.TextFont = f.TextFont;
+    t.BGColor = f.BGColor;
+    t.HeadColor = f.HeadColor;
+    t.TextColor = f.TextColor;
+    t.HeadSize = f.HeadSize;
+    t.TextSize = f.TextSize;
+    t.PHeadSize = f.PHeadSize;
+    t.PTextSize = f.PTextSize;
+    t.HeadStyle = f.HeadStyle;
+    t.TextStyle = f.TextStyle;
+    t.BlackText = f.BlackText;
+    t.PageBreaks = f.PageBreaks;
+}
+
 qel::SummaryDesignScheme ToScheme(const qel::ESumDesign& d)
 {
     qel::SummaryDesignScheme s;
-    s.HeadFont = d.HeadFont;
-    s.TextFont = d.TextFont;
-    s.BGColor = d.BGColor;
-    s.HeadColor = d.HeadColor;
-    s.TextColor = d.TextColor;
-    s.HeadSize = d.HeadSize;
-    s.TextSize = d.TextSize;
-    s.PHeadSize = d.PHeadSize;
-    s.PTextSize = d.PTextSize;
-    s.HeadStyle = d.HeadStyle;
-    s.TextStyle = d.TextStyle;
-    s.BlackText = d.BlackText;
-    s.PageBreaks = d.PageBreaks;
+    CopySchemeFields(d, s);
     return s;
 }
 
 void FromScheme(const qel::SummaryDesignScheme& s, qel::ESumDesign& d)
 {
+    CopySchemeFields(s, d);
     d.HeadFont = FontFamilyName(s.HeadFont);
     d.TextFont = FontFamilyName(s.TextFont);
-    d.BGColor = s.BGColor;
-    d.HeadColor = s.HeadColor;
-    d.TextColor = s.TextColor;
-    d.HeadSize = s.HeadSize;
-    d.TextSize = s.TextSize;
-    d.PHeadSize = s.PHeadSize;
-    d.PTextSize = s.PTextSize;
-    d.HeadStyle = s.HeadStyle;
-    d.TextStyle = s.TextStyle;
-    d.BlackText = s.BlackText;
-    d.PageBreaks = s.PageBreaks;
 }
 
 qel::DesignWork FromStored(const qel::ESumDesignScheme& e)
@@ -68,21 +64,10 @@ qel::DesignWork FromStored(const qel::ESumDesignScheme& e)
 
 SummaryDesigner::Layout ESumLayout()
 {
-    SummaryDesigner::Layout l;
-    l.Caption = QStringLiteral(" Estimation summary designer");
-    l.DesignerName = QStringLiteral("TQELESumDesign");
-    l.HelpTopic = 390;
-    l.PreviewHelp = 392;
+    SummaryDesigner::Layout l = SummaryDesigner::HeadingTextLayout(
+        QStringLiteral(" Estimation summary designer"), QStringLiteral("TQELESumDesign"), 390, 392,
+        QStringLiteral(" Estimation summary"), true, QStringLiteral("RestoreGroupBox1"));
     l.SectionDefaults = true;
-    l.BGCaption = QStringLiteral("&Background");
-    l.HeadColorCaption = QStringLiteral("Hea&dings");
-    l.TextColorCaption = QStringLiteral("T&ext");
-    l.BGSlot = QStringLiteral(" Estimation summary background");
-    l.HeadSlot = QStringLiteral(" Estimation summary headings");
-    l.TextSlot = QStringLiteral(" Estimation summary text");
-    l.HeadFontCaption = QStringLiteral("He&adings");
-    l.TextFontCaption = QStringLiteral("&Text");
-    l.RestoreGroupName = QStringLiteral("RestoreGroupBox1");
     return l;
 }
 
@@ -184,27 +169,14 @@ void TQELESumDesign::BuildSummary()
 
 void TQELESumDesign::UpdateSummary()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    RunBusy([this] {
         const bool firstInUse = PrevRichEdit1 != nullptr;
         MakeRichEdit(firstInUse ? 2 : 1);
         QTextEdit* fresh = firstInUse ? PrevRichEdit2 : PrevRichEdit1;
         FPreview = fresh;
         BuildSummary();
-        setUpdatesEnabled(false);
-        QTextEdit*& old = firstInUse ? PrevRichEdit1 : PrevRichEdit2;
-        PreviewScrollBox->takeWidget();
-        delete old;
-        old = nullptr;
-        PreviewScrollBox->setWidget(fresh);
-        fresh->show();
-        setUpdatesEnabled(true);
-    } catch (...) {
-        setUpdatesEnabled(true);
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+        SwapPreview(fresh, firstInUse ? PrevRichEdit1 : PrevRichEdit2);
+    });
 }
 
 void TQELESumDesign::SetPreviewBackground()
@@ -214,18 +186,14 @@ void TQELESumDesign::SetPreviewBackground()
 
 bool TQELESumDesign::ReadUserDefault(qel::DesignWork& work, int& status)
 {
-    qel::ESumDesignScheme read;
-    if (!qel::ReadScheme(FOptions.ProgramFolder, read, status))
-        return false;
-    work = FromStored(read);
-    return true;
+    return qel::ReadStoredDesign<qel::ESumDesignScheme>(FOptions.ProgramFolder, work, status,
+        [](const qel::ESumDesignScheme& e, qel::DesignWork& w) { w = FromStored(e); });
 }
 
 void TQELESumDesign::ProgramDefault(qel::DesignWork& work)
 {
-    qel::ESumDesignScheme d;
-    qel::SetSchemeDefaults(d);
-    work = FromStored(d);
+    qel::DefaultDesign<qel::ESumDesignScheme>(
+        work, [](const qel::ESumDesignScheme& e, qel::DesignWork& w) { w = FromStored(e); });
 }
 
 namespace qel {

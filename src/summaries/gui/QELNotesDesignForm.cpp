@@ -63,21 +63,10 @@ namespace {
 
 SummaryDesigner::Layout NotesLayout()
 {
-    SummaryDesigner::Layout l;
-    l.Caption = QStringLiteral(" Notes designer");
-    l.DesignerName = QStringLiteral("TQELNotesDesign");
-    l.HelpTopic = 716;
-    l.PreviewHelp = 718;
-    l.BGCaption = QStringLiteral("&Background");
-    l.HeadColorCaption = QStringLiteral("Hea&ding");
-    l.TextColorCaption = QStringLiteral("T&ext");
-    l.BGSlot = QStringLiteral(" Notes background");
-    l.HeadSlot = QStringLiteral(" Notes heading");
-    l.TextSlot = QStringLiteral(" Notes text");
-    l.HeadFontCaption = QStringLiteral("He&ading");
-    l.TextFontCaption = QStringLiteral("&Text");
+    SummaryDesigner::Layout l = SummaryDesigner::HeadingTextLayout(QStringLiteral(" Notes designer"),
+        QStringLiteral("TQELNotesDesign"), 716, 718, QStringLiteral(" Notes"), false,
+        QStringLiteral("RestoreGroupBox"));
     l.TextFontFixedPitch = false;
-    l.RestoreGroupName = QStringLiteral("RestoreGroupBox");
     return l;
 }
 
@@ -179,17 +168,10 @@ void TQELNotesDesign::BuildPreview()
 
 void TQELNotesDesign::UpdateSummary()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    setUpdatesEnabled(false);
-    try {
+    RunBusy([this] {
+        setUpdatesEnabled(false);
         BuildPreview();
-    } catch (...) {
-        setUpdatesEnabled(true);
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    setUpdatesEnabled(true);
-    QApplication::restoreOverrideCursor();
+    });
 }
 
 void TQELNotesDesign::SetPreviewBackground()
@@ -199,18 +181,13 @@ void TQELNotesDesign::SetPreviewBackground()
 
 bool TQELNotesDesign::ReadUserDefault(qel::DesignWork& work, int& status)
 {
-    qel::NotesFontScheme read;
-    if (!qel::ReadScheme(FOptions.ProgramFolder, read, status))
-        return false;
-    work.Scheme = qel::ToSummaryScheme(read);
-    return true;
+    return qel::ReadStoredDesign<qel::NotesFontScheme>(
+        FOptions.ProgramFolder, work, status, qel::TakeSummaryScheme<qel::NotesFontScheme>);
 }
 
 void TQELNotesDesign::ProgramDefault(qel::DesignWork& work)
 {
-    qel::NotesFontScheme d;
-    qel::SetSchemeDefaults(d);
-    work.Scheme = qel::ToSummaryScheme(d);
+    qel::DefaultDesign<qel::NotesFontScheme>(work, qel::TakeSummaryScheme<qel::NotesFontScheme>);
 }
 
 namespace qel {

@@ -12,6 +12,7 @@
 #include "summaries/gui/QELPrinting.h"
 #include "summaries/gui/SummaryWindowHooks.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -279,6 +280,17 @@ void TQELNotesEdit::BuildControls()
             c.setPosition(FHeaderLength);
             const QSignalBlocker block(FEditor);
             FEditor->setTextCursor(c);
+        }
+        // A caret on the header's lines or the first notes line brings the header into view.
+        if (FTag == 1 && CaretLine() <= 5) {
+            FEditor->ensureCursorVisible();
+            // Five lines up: the height of the header's lines, whatever their fonts.
+            const QTextBlock sixth = FEditor->document()->findBlockByNumber(5);
+            const int fiveLines = sixth.isValid()
+                ? int(FEditor->document()->documentLayout()->blockBoundingRect(sixth).top())
+                : 5 * std::max(1, FNotesLineHeight);
+            QScrollBar* v = FEditor->verticalScrollBar();
+            v->setValue(v->value() - fiveLines);
         }
     });
     // A last guard: any change that reached the header is taken back.
@@ -576,6 +588,21 @@ bool TQELNotesEdit::NotesKey(QKeyEvent* e)
         return e->isAccepted();
     }
     return false;
+}
+
+int TQELNotesEdit::CaretLine() const
+{
+    const QTextCursor c = FEditor->textCursor();
+    int line = 0;
+    for (QTextBlock b = FEditor->document()->firstBlock(); b.isValid() && b != c.block(); b = b.next()) {
+        line += b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
+        if (line > 5)
+            return line;
+    }
+    const QTextLayout* layout = c.block().layout();
+    if (layout && layout->lineCount() > 0)
+        line += std::max(0, layout->lineForTextPosition(c.positionInBlock()).lineNumber());
+    return line;
 }
 
 int TQELNotesEdit::LinesBelowView() const

@@ -107,6 +107,8 @@ private:
     QSize ScreenSize() const;
     void ScrollLines(int lines);
     int LinesBelowView() const;
+    // The caret's line in the editor's laid-out lines (0 the first header line).
+    int CaretLine() const;
 
     QChar FMode;
     const TQELDataGrid* FGrid;

@@ -109,12 +109,7 @@ void TQELQSumDesign::UpdateSummary()
     QTextEdit* old = FPreview;
     FPreview = fresh;
     BuildSummary();
-    setUpdatesEnabled(false);
-    PreviewScrollBox->takeWidget();
-    delete old;
-    PreviewScrollBox->setWidget(fresh);
-    fresh->show();
-    setUpdatesEnabled(true);
+    SwapPreview(fresh, old);
 }
 
 void TQELQSumDesign::SetPreviewBackground()
@@ -129,18 +124,13 @@ int TQELQSumDesign::PageStep() const
 
 bool TQELQSumDesign::ReadUserDefault(qel::DesignWork& work, int& status)
 {
-    qel::QSumDesignScheme read;
-    if (!qel::ReadScheme(FOptions.ProgramFolder, read, status))
-        return false;
-    work.Scheme = qel::ToSummaryScheme(read);
-    return true;
+    return qel::ReadStoredDesign<qel::QSumDesignScheme>(
+        FOptions.ProgramFolder, work, status, qel::TakeSummaryScheme<qel::QSumDesignScheme>);
 }
 
 void TQELQSumDesign::ProgramDefault(qel::DesignWork& work)
 {
-    qel::QSumDesignScheme d;
-    qel::SetSchemeDefaults(d);
-    work.Scheme = qel::ToSummaryScheme(d);
+    qel::DefaultDesign<qel::QSumDesignScheme>(work, qel::TakeSummaryScheme<qel::QSumDesignScheme>);
 }
 
 namespace qel {

@@ -599,6 +599,52 @@ void SummaryDesigner::SetEditBackground(QTextEdit* edit, TColor color)
     edit->viewport()->update();
 }
 
+SummaryDesigner::Layout SummaryDesigner::HeadingTextLayout(const QString& caption,
+    const QString& designerName, int helpTopic, int previewHelp, const QString& subject, bool headings,
+    const QString& restoreGroupName)
+{
+    Layout l;
+    l.Caption = caption;
+    l.DesignerName = designerName;
+    l.HelpTopic = helpTopic;
+    l.PreviewHelp = previewHelp;
+    l.BGCaption = QStringLiteral("&Background");
+    l.HeadColorCaption = headings ? QStringLiteral("Hea&dings") : QStringLiteral("Hea&ding");
+    l.TextColorCaption = QStringLiteral("T&ext");
+    l.BGSlot = subject + QStringLiteral(" background");
+    l.HeadSlot = subject + (headings ? QStringLiteral(" headings") : QStringLiteral(" heading"));
+    l.TextSlot = subject + QStringLiteral(" text");
+    l.HeadFontCaption = headings ? QStringLiteral("He&adings") : QStringLiteral("He&ading");
+    l.TextFontCaption = QStringLiteral("&Text");
+    l.RestoreGroupName = restoreGroupName;
+    return l;
+}
+
+void SummaryDesigner::SwapPreview(QTextEdit* fresh, QTextEdit*& old)
+{
+    setUpdatesEnabled(false);
+    PreviewScrollBox->takeWidget();
+    delete old;
+    old = nullptr;
+    PreviewScrollBox->setWidget(fresh);
+    fresh->show();
+    setUpdatesEnabled(true);
+}
+
+void SummaryDesigner::RunBusy(const std::function<void()>& work)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        work();
+    } catch (...) {
+        setUpdatesEnabled(true);
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    setUpdatesEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
 void SummaryDesigner::FitPreview(QWidget* preview, int width, int height)
 {
     preview->setMinimumSize(width, height);

@@ -55,6 +55,32 @@ struct DesignWork {
     bool ShowSummary = true, ShowNumerical = false, ToPrinter = true;
 };
 
+// Restore from the user's stored scheme of type S, converted into the work by toWork(S, work);
+// false, the work unchanged, when it cannot be read.
+template <typename S, typename ToWork>
+bool ReadStoredDesign(const QString& folder, DesignWork& work, int& status, ToWork toWork)
+{
+    S read;
+    if (!ReadScheme(folder, read, status))
+        return false;
+    toWork(read, work);
+    return true;
+}
+
+// Restore from the program's defaults of the scheme type S.
+template <typename S, typename ToWork> void DefaultDesign(DesignWork& work, ToWork toWork)
+{
+    S defaults;
+    SetSchemeDefaults(defaults);
+    toWork(defaults, work);
+}
+
+// The working scheme of a stored scheme that has a summary-scheme form.
+inline void TakeSummaryScheme(const auto& stored, DesignWork& work)
+{
+    work.Scheme = ToSummaryScheme(stored);
+}
+
 } // namespace qel
 
 // The common frame of the summary designers: a preview on the left, beside it the colour, font
@@ -78,6 +104,12 @@ public:
         bool TextFontFixedPitch = true;
         QString RestoreGroupName;
     };
+    // The layout of a designer with heading and text parts: the colour buttons "&Background",
+    // "Hea&ding" and "T&ext", the font buttons "He&ading" and "&Text" ("Hea&dings" and
+    // "He&adings" when headings is set), the chooser slots subject + " background", " heading(s)"
+    // and " text".
+    static Layout HeadingTextLayout(const QString& caption, const QString& designerName, int helpTopic,
+        int previewHelp, const QString& subject, bool headings, const QString& restoreGroupName);
 
     SummaryDesigner(QWidget* owner, const Layout& layout, const qel::SummaryDesignScheme& scheme,
         const qel::SummaryDesignerOptions& options);
@@ -174,6 +206,11 @@ protected:
     // A read-only rich preview in the scroll box (never takes the focus) and its background.
     QTextEdit* NewPreviewEdit();
     static void SetEditBackground(QTextEdit* edit, TColor color);
+    // Puts fresh in the scroll box in place of old, which is deleted (and cleared).
+    void SwapPreview(QTextEdit* fresh, QTextEdit*& old);
+    // Runs work under the busy cursor; the cursor and the screen updates come back also when it
+    // fails.
+    void RunBusy(const std::function<void()>& work);
     // Sizes the preview widget to the content and sets the scroll box's ranges.
     void FitPreview(QWidget* preview, int width, int height);
     // Widens the designer so that a preview of that width shows whole, within the screen.

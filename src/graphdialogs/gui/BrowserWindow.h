@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QKeyEvent;
+class QRect;
+class QLabel;
+class QPushButton;
+class QWidget;
+class TQELListBox;
+
+namespace qel::browser {
+
+// An error box with the error beep the user chose.
+void ErrorBox(QWidget* parent, const QString& text);
+
+// The browsers' detail rows: a caption, and a bold value beside it, 18 pixels high.
+QLabel* CaptionLabel(QWidget* parent, const QString& text, int x, int y, int w);
+QLabel* ValueLabel(QWidget* parent, int x, int y, int w);
+
+// The five detail rows from y 10, 20 pixels apart: the captions at x 12, the values at valueX.
+void MakeDetailRows(QWidget* parent, const char* const (&captions)[5], QLabel** const (&values)[5],
+    int captionWidth, int valueX, int valueWidth);
+
+// A browser's file list in Arial 10 bold; a mouse press on it sets pressed, the owner filters its
+// events.
+TQELListBox* NewFileList(QWidget* owner, const QRect& geometry, bool& pressed);
+
+// The end of a browser's creation: the list focused when it shows entries, else refresh; apply
+// disabled; the context help of the topic installed.
+void FinishCreation(
+    QWidget* browser, TQELListBox* list, int shownCount, QWidget* refresh, QPushButton* apply, int helpTopic);
+
+// Keeps the selection of a list of count entries between its blank rows: beyond the last entry
+// to the last, on the top blank row to the first (scrolled to the top).
+void KeepSelectionOnEntries(TQELListBox& list, int count);
+
+// The start of a re-ordering of a browser's list: the main window's progress bar under the
+// caption, advanced once, the busy cursor, the browser disabled.
+void StartListAction(QWidget* browser, const QString& caption);
+
+// On a paint after the screen's width changed: re-centres the browser on its screen and re-fits
+// an open notes viewer.
+void RecentreOnScreenChange(QWidget* browser, int& screenWidth);
+
+// The browsers' file records in the alphabetical order of their paths (the first field), letter
+// case ignored; equal paths keep their order.
+QStringList RecordsByPath(QStringList records);
+
+// The blanks after every row of the browsers' lists.
+extern const QString ListPadding;
+
+// The shown entries ordered by criterion: 1 as shown, else ascending by key(entry); order 2
+// reverses the result.
+std::vector<int> SortShownEntries(
+    const std::vector<int>& shown, int criterion, int order, const std::function<double(int entry)>& key);
+
+// Fills list with a blank row, the path of each entry in order and a blank row, selects the first
+// entry at the top and sets the horizontal extent to widest plus the scroll-bar width.
+void FillPathList(TQELListBox& list, const QStringList& paths, const std::vector<int>& order, int widest);
+
+// The browsers' list keys over count entries; moved follows a new selection. False when the key
+// is not the list's.
+bool ListKeyPress(TQELListBox& list, const QKeyEvent& event, int count, const std::function<void()>& moved);
+
+} // namespace qel::browser
