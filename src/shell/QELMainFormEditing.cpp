@@ -18,7 +18,7 @@
 #include "settings/ProcGlobals.h"
 #include "platform/ProgramFolder.h"
 #include "shell/MainGlobals.h"
-#include "shell/QELDataTypePreviewForm.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
 

@@ -14,6 +14,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "numeric/gui/SymbolDraw.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
@@ -178,6 +179,8 @@ TQELGrGraph::TQELGrGraph(TQELGraph* owner)
     LabelBoxShown = IgnoreIDNoChange = false;
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    new qel::DialogScroller(this, GraphScrollBox,
+        { .Page = qel::ScrollKeyRule::PageStep::Client, .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
     connect(qApp, &QApplication::focusChanged, this, &TQELGrGraph::FocusChanged);
     qel::InstallContextHelp(this, 1850);
     QELGrGraph = this;
@@ -1353,6 +1356,25 @@ void TQELGrGraph::ApplyButtonClick()
     }
     RefreshHighlight();
     ApplyButton->setEnabled(false);
+    FocusThroughCancel();
+}
+
+void TQELGrGraph::FocusThroughCancel()
+{
+    // The control keeps the focus, but enters it anew (the frame and highlight follow it).
+    QWidget* f = focusWidget();
+    const bool hops = f == OKButton || f == IDNoSpinEdit || f == DataCheckBox || f == SizeNoSpinEdit
+        || f == NoIDRadioButton || (FType == 3 && f == ReplNoSpinEdit);
+    if (!hops)
+        return;
+    setUpdatesEnabled(false);
+    CancelButton->setFocus();
+    f->setFocus();
+    if (auto* spin = qobject_cast<TQELSpinEdit*>(f)) {
+        spin->deselect();
+        spin->setCursorPosition(int(spin->text().size()));
+    }
+    setUpdatesEnabled(true);
 }
 
 void TQELGrGraph::GraphRedrawn()
@@ -1390,33 +1412,6 @@ bool TQELGrGraph::eventFilter(QObject* watched, QEvent* event)
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && !qobject_cast<QPushButton*>(watched))
             return true;
-        if (key->modifiers() & Qt::AltModifier) {
-            QScrollBar* bar = GraphScrollBox->verticalScrollBar();
-            const int page = GraphScrollBox->viewport()->height();
-            const int step = bar->maximum() / 50;
-            switch (key->key()) {
-            case Qt::Key_PageUp:
-                bar->setValue(bar->value() - page);
-                return true;
-            case Qt::Key_PageDown:
-                bar->setValue(bar->value() + page);
-                return true;
-            case Qt::Key_Home:
-                bar->setValue(0);
-                return true;
-            case Qt::Key_End:
-                bar->setValue(bar->maximum());
-                return true;
-            case Qt::Key_Up:
-                bar->setValue(bar->value() - step);
-                return true;
-            case Qt::Key_Down:
-                bar->setValue(bar->value() + step);
-                return true;
-            default:
-                break;
-            }
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

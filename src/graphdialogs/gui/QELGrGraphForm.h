@@ -51,6 +51,8 @@ public:
     void RefreshControls();
     void ApplyButtonClick();
     void UpdateApply();
+    // After Apply: the focused control enters again by way of Cancel.
+    void FocusThroughCancel();
     // The type the dialog works on.
     int GraphTypeShown() const { return FType; }
 

@@ -9,6 +9,8 @@
 #include "numeric/gui/LabelMarkupDraw.h"
 #include "numeric/gui/QELSymbolsForm.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 
@@ -68,6 +70,18 @@ TQELGrGroup::TQELGrGroup(TQELGraph* owner)
         GroupTitleFlags[t] = qel::TypeTitleFlag(t);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    new qel::DialogScroller(this, GroupScrollBox);
+    FSymbols = new TQELSymbols(this);
+    FPreview = new TQELDataTypePreview(this);
+    FPopups = new qel::DialogPopups(this, [this] { PlaceDialog(); });
+    FPopups->Add(SymbolsButton, FSymbols, &FSymbols->Tag, QStringLiteral("Sy&mbols"), true);
+    FPopups->Add(PreviewButton, FPreview, &FPreview->Tag, QStringLiteral("Previe&w"), true);
+    FPopups->DismissOnReleaseOutside(
+        { OKButton, CancelButton, HelpButton, ApplyButton, SymbolsButton, PreviewButton, VarRadioButton,
+            SDRadioButton, CVRadioButton, BUCheckBox },
+        [this] { DismissPopups(); });
+    FPopups->SettleByClickOn({ SymbolsButton, PreviewButton, VarRadioButton, SDRadioButton, CVRadioButton,
+        BUCheckBox, ApplyButton, OKButton, CancelButton, HelpButton });
     connect(qApp, &QApplication::focusChanged, this, &TQELGrGroup::FocusChanged);
     qel::InstallContextHelp(this, 1800);
     QELGrGroup = this;
@@ -663,26 +677,25 @@ void TQELGrGroup::DataStyleButtonClick()
 
 void TQELGrGroup::DismissPopups()
 {
-    if (FSymbols && FSymbols->isVisible()) {
+    if (FSymbols->Tag == 1) {
         FSymbols->Dismiss();
         SymbolsButton->setText(QStringLiteral("Sy&mbols"));
         PlaceDialog();
     }
-    if (FPreview && FPreview->isVisible()) {
+    if (FPreview->Tag == 1) {
         FPreview->hide();
+        FPreview->Tag = 0;
         PreviewButton->setText(QStringLiteral("Previe&w"));
     }
 }
 
 void TQELGrGroup::SymbolsButtonClick()
 {
-    if (FSymbols && FSymbols->isVisible()) {
+    if (FSymbols->Tag == 1) {
         DismissPopups();
         return;
     }
     DismissPopups();
-    if (!FSymbols)
-        FSymbols = new TQELSymbols(this);
     QScrollBar* bar = GroupScrollBox->verticalScrollBar();
     bar->setValue(bar->maximum());
     const QSize s = ScreenSize();
@@ -697,7 +710,7 @@ void TQELGrGroup::SymbolsButtonClick()
 
 void TQELGrGroup::PreviewButtonClick()
 {
-    if (FPreview && FPreview->isVisible()) {
+    if (FPreview->Tag == 1) {
         DismissPopups();
         PlaceDialog();
         return;
@@ -716,12 +729,8 @@ void TQELGrGroup::PreviewButtonClick()
         p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
         p.drawImage(0, 0, image);
     }
-    if (!FPreview) {
-        FPreview = new QLabel(this, Qt::Tool | Qt::FramelessWindowHint);
-        FPreview->setObjectName(QStringLiteral("PreviewPopup"));
-        FPreview->setFrameShape(QFrame::Box);
-    }
-    FPreview->setPixmap(QPixmap::fromImage(tinted));
+    FPreview->DTImage->setPixmap(QPixmap::fromImage(tinted));
+    FPreview->DTImage->setFixedSize(tinted.size());
     FPreview->adjustSize();
     const QPoint at = XLabelEdit->mapToGlobal(QPoint(0, 0));
     FPreview->move(at.x(), at.y() - FPreview->height() - XLabelEdit->height() / 5);
@@ -766,33 +775,6 @@ bool TQELGrGroup::eventFilter(QObject* watched, QEvent* event)
             if (qobject_cast<QPushButton*>(watched))
                 return false;
             return true;
-        }
-        if (key->modifiers() & Qt::AltModifier) {
-            QScrollBar* bar = GroupScrollBox->verticalScrollBar();
-            const int page = GroupScrollBox->viewport()->height() - 10;
-            const int step = bar->maximum() / 50;
-            switch (key->key()) {
-            case Qt::Key_PageUp:
-                bar->setValue(bar->value() - page);
-                return true;
-            case Qt::Key_PageDown:
-                bar->setValue(bar->value() + page);
-                return true;
-            case Qt::Key_Home:
-                bar->setValue(0);
-                return true;
-            case Qt::Key_End:
-                bar->setValue(bar->maximum());
-                return true;
-            case Qt::Key_Up:
-                bar->setValue(bar->value() - step);
-                return true;
-            case Qt::Key_Down:
-                bar->setValue(bar->value() + step);
-                return true;
-            default:
-                break;
-            }
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -18,7 +18,11 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class TQELGraph;
+class TQELDataTypePreview;
 class TQELSymbols;
+namespace qel {
+class DialogPopups;
+}
 
 // The group options dialog: description, title, X-axis label, the functions' long and character
 // IDs, the plotted model of each function and the data styles, for the graph as a whole; its type
@@ -109,7 +113,8 @@ private:
     std::function<void()> FPendingScroll;
     int FTag = 0;
     TQELSymbols* FSymbols = nullptr;
-    QLabel* FPreview = nullptr;
+    TQELDataTypePreview* FPreview = nullptr;
+    qel::DialogPopups* FPopups = nullptr;
 };
 
 // The dialog open now, nullptr when closed.

@@ -5,6 +5,7 @@
 #include "numeric/gui/QELFullColorDialogForm.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/FontChooserDialog.h"
 #include "quickplot/QuickPlotTemplate.h"
@@ -226,6 +227,9 @@ TQELOverrideQPTemp::TQELOverrideQPTemp(TQELQVFPlot* Owner)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(4282, this); });
+    new qel::NumberEditKeys(CancelButton,
+        { AxesWidthSpinEdit, VFWidthSpinEdit, MajorSpinEdit, MinorSpinEdit, AspectSpinEdit,
+            RefStyleComboBox });
 }
 
 void TQELOverrideQPTemp::Fill()

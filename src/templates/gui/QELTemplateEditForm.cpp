@@ -5,6 +5,7 @@
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
@@ -115,6 +116,7 @@ TQELTemplateEdit::TQELTemplateEdit(TQELTemplates* owner)
     const QScreen* screen = QApplication::primaryScreen();
     const int h = screen ? screen->geometry().height() : 768;
     resize(std::max(560, TempScrollBox->widget()->sizeHint().width() + 40), h * 7 / 8);
+    new qel::DialogScroller(this, TempScrollBox);
 }
 
 void TQELTemplateEdit::BuildControls()
@@ -828,43 +830,6 @@ bool TQELTemplateEdit::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TQELTemplateEdit::keyPressEvent(QKeyEvent* event)
-{
-    if (event->modifiers() & Qt::AltModifier) {
-        QScrollBar* bar = TempScrollBox->verticalScrollBar();
-        const int page = std::max(1, TempScrollBox->viewport()->height() - 10);
-        const int step = std::max(1, bar->maximum() / 50);
-        int to = -1;
-        switch (event->key()) {
-        case Qt::Key_PageUp:
-            to = bar->value() - page;
-            break;
-        case Qt::Key_PageDown:
-            to = bar->value() + page;
-            break;
-        case Qt::Key_Home:
-            to = 0;
-            break;
-        case Qt::Key_End:
-            to = bar->maximum();
-            break;
-        case Qt::Key_Up:
-            to = bar->value() - step;
-            break;
-        case Qt::Key_Down:
-            to = bar->value() + step;
-            break;
-        default:
-            break;
-        }
-        if (to >= 0 || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_Up) {
-            bar->setValue(std::clamp(to, 0, bar->maximum()));
-            return;
-        }
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TQELTemplateEdit::accept()

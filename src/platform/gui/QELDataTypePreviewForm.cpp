@@ -1,4 +1,4 @@
-#include "shell/QELDataTypePreviewForm.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
