@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -1308,6 +1309,8 @@ void TQELGrGraph::ApplyButtonClick()
         CommitEdit(f);
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
+    // Disabling the dialog while it redraws takes the focus away; it comes back afterwards.
+    const QPointer<QWidget> focused = focusWidget();
     const int t = FType;
     if (kindClick || GraphChanged()) {
         setEnabled(false);
@@ -1356,17 +1359,21 @@ void TQELGrGraph::ApplyButtonClick()
     }
     RefreshHighlight();
     ApplyButton->setEnabled(false);
-    FocusThroughCancel();
+    FocusThroughCancel(focused);
 }
 
-void TQELGrGraph::FocusThroughCancel()
+void TQELGrGraph::FocusThroughCancel(QWidget* f)
 {
-    // The control keeps the focus, but enters it anew (the frame and highlight follow it).
-    QWidget* f = focusWidget();
+    if (!f)
+        return;
+    // These controls enter anew, so that their frame and highlight follow.
     const bool hops = f == OKButton || f == IDNoSpinEdit || f == DataCheckBox || f == SizeNoSpinEdit
         || f == NoIDRadioButton || (FType == 3 && f == ReplNoSpinEdit);
-    if (!hops)
+    if (!hops) {
+        if (focusWidget() != f && f->isEnabled())
+            f->setFocus();
         return;
+    }
     setUpdatesEnabled(false);
     CancelButton->setFocus();
     f->setFocus();

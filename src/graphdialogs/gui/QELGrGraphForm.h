@@ -51,8 +51,8 @@ public:
     void RefreshControls();
     void ApplyButtonClick();
     void UpdateApply();
-    // After Apply: the focused control enters again by way of Cancel.
-    void FocusThroughCancel();
+    // After Apply: the control focused before it enters again by way of Cancel.
+    void FocusThroughCancel(QWidget* focused);
     // The type the dialog works on.
     int GraphTypeShown() const { return FType; }
 
