@@ -1,5 +1,6 @@
 #include "graphdialogs/gui/AxisRangeDialog.h"
 
+#include "graph/gui/BusyCursor.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/AxisRangeChoices.h"
 #include "graphdialogs/gui/QELBUXRangeForm.h"
@@ -322,16 +323,7 @@ void TQELAxisRangeDialog::PlaceAtRightEdge()
 
 void TQELAxisRangeDialog::Redraw(const std::function<void()>& change)
 {
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Again {
-        QWidget* w;
-        ~Again()
-        {
-            w->setEnabled(true);
-            QApplication::restoreOverrideCursor();
-        }
-    } again { this };
+    qel::BusyWidget busy(this);
     change();
     FGraph->DisplayGraph();
 }

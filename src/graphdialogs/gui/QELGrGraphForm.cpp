@@ -170,16 +170,13 @@ QLabel* Label(const QString& caption, QWidget* buddy, QWidget* parent)
 } // namespace
 
 TQELGrGraph::TQELGrGraph(TQELGraph* owner)
-    : QDialog(owner)
+    : TQELScrollingOptionDialog(owner, "QELGrGraph", QStringLiteral(" Graph Options"))
     , FOwner(owner)
 {
-    setObjectName(QStringLiteral("QELGrGraph"));
-    setWindowTitle(QStringLiteral(" Graph Options"));
     BuildControls();
     CurrentFunction = 0;
     LabelBoxShown = IgnoreIDNoChange = false;
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    WatchControls();
     new qel::DialogScroller(this, GraphScrollBox,
         { .Page = qel::ScrollKeyRule::PageStep::Client, .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
     connect(qApp, &QApplication::focusChanged, this, &TQELGrGraph::FocusChanged);
@@ -189,26 +186,16 @@ TQELGrGraph::TQELGrGraph(TQELGraph* owner)
 
 TQELGrGraph::~TQELGrGraph()
 {
-    // The focus leaves the children while they are destroyed: no handler may run then.
-    disconnect(qApp, nullptr, this, nullptr);
     if (QELGrGraph == this)
         QELGrGraph = nullptr;
 }
 
 void TQELGrGraph::BuildControls()
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    GraphScrollBox = new QScrollArea(this);
-    GraphScrollBox->setObjectName(QStringLiteral("GraphScrollBox"));
-    GraphScrollBox->setWidgetResizable(true);
-    GraphScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    GraphScrollBox->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("GraphScrollContent"));
-    auto* col = new QVBoxLayout(content);
-    GraphScrollBox->setWidget(content);
-    outer->addWidget(GraphScrollBox, 1);
+    QVBoxLayout* col = nullptr;
+    GraphScrollBox = MakeScrollBox("GraphScrollBox", col, 4);
+    QWidget* content = GraphScrollBox->widget();
+    auto* outer = static_cast<QVBoxLayout*>(layout());
 
     TitleCheckBox = new QCheckBox(QStringLiteral("Sho&w Title"), content);
     TitleCheckBox->setObjectName(QStringLiteral("TitleCheckBox"));
@@ -1313,12 +1300,7 @@ void TQELGrGraph::ApplyButtonClick()
     const QPointer<QWidget> focused = focusWidget();
     const int t = FType;
     if (kindClick || GraphChanged()) {
-        setEnabled(false);
-        qel::BusyCursor busy;
-        struct Enable {
-            QWidget* w;
-            ~Enable() { w->setEnabled(true); }
-        } enable { this };
+        qel::BusyWidget busy(this);
         UpdateSettings();
         if (kindClick) {
             for (int k = 1; k <= ShownCount(); ++k)
@@ -1410,29 +1392,6 @@ void TQELGrGraph::reject()
 {
     ResetGraph();
     QDialog::reject();
-}
-
-bool TQELGrGraph::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && !qobject_cast<QPushButton*>(watched))
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TQELGrGraph::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!FPendingScroll)
-        return;
-    QTimer::singleShot(0, this, [this] {
-        if (FPendingScroll)
-            FPendingScroll();
-        FPendingScroll = nullptr;
-    });
 }
 
 void TQELGrGraph::UpdateDecimal(QChar oldSeparator, QChar newSeparator)

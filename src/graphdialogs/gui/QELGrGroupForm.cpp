@@ -60,16 +60,13 @@ QLabel* BuddyLabel(const QString& caption, QWidget* buddy, QWidget* parent)
 } // namespace
 
 TQELGrGroup::TQELGrGroup(TQELGraph* owner)
-    : QDialog(owner)
+    : TQELScrollingOptionDialog(owner, "QELGrGroup", QStringLiteral(" Group Options"))
     , FOwner(owner)
 {
-    setObjectName(QStringLiteral("QELGrGroup"));
-    setWindowTitle(QStringLiteral(" Group Options"));
     BuildControls();
     for (int t = 1; t <= qel::GraphProfileTypes; ++t)
         GroupTitleFlags[t] = qel::TypeTitleFlag(t);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    WatchControls();
     new qel::DialogScroller(this, GroupScrollBox);
     FSymbols = new TQELSymbols(this);
     FPreview = new TQELDataTypePreview(this);
@@ -89,24 +86,16 @@ TQELGrGroup::TQELGrGroup(TQELGraph* owner)
 
 TQELGrGroup::~TQELGrGroup()
 {
-    // The focus leaves the children while they are destroyed: no handler may run then.
-    disconnect(qApp, nullptr, this, nullptr);
     if (QELGrGroup == this)
         QELGrGroup = nullptr;
 }
 
 void TQELGrGroup::BuildControls()
 {
-    auto* outer = new QVBoxLayout(this);
-    GroupScrollBox = new QScrollArea(this);
-    GroupScrollBox->setObjectName(QStringLiteral("GroupScrollBox"));
-    GroupScrollBox->setWidgetResizable(true);
-    GroupScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    GroupScrollBox->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    GroupScrollBox->setWidget(content);
-    outer->addWidget(GroupScrollBox, 1);
+    QVBoxLayout* col = nullptr;
+    GroupScrollBox = MakeScrollBox("GroupScrollBox", col);
+    QWidget* content = GroupScrollBox->widget();
+    auto* outer = static_cast<QVBoxLayout*>(layout());
 
     DescEdit = LimitedEdit(content, "DescEdit", 80);
     DescLabel = BuddyLabel(QStringLiteral("&Graph Description (max: 80 characters):"), DescEdit, content);
@@ -636,12 +625,7 @@ void TQELGrGroup::ApplyButtonClick()
         FOwner->GraphPanelMouseMove();
     }
     if (GroupTypeChanged || GraphChanged()) {
-        setEnabled(false);
-        qel::BusyCursor busy;
-        struct Enable {
-            QWidget* w;
-            ~Enable() { w->setEnabled(true); }
-        } enable { this };
+        qel::BusyWidget busy(this);
         UpdateSettings();
         FOwner->DisplayGraph();
         QApplication::processEvents();
@@ -765,29 +749,4 @@ void TQELGrGroup::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-bool TQELGrGroup::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (qobject_cast<QPushButton*>(watched))
-                return false;
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TQELGrGroup::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!FPendingScroll)
-        return;
-    QTimer::singleShot(0, this, [this] {
-        if (FPendingScroll)
-            FPendingScroll();
-        FPendingScroll = nullptr;
-    });
 }
