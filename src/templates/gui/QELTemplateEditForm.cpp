@@ -57,55 +57,6 @@ QSpinBox* Spin(int lo, int hi, bool readOnly)
     return s;
 }
 
-// Colour items: "n:" in the ID colour and a square of the item's colour on the template's background.
-class ColourItemDelegate : public QStyledItemDelegate {
-public:
-    ColourItemDelegate(TQELTemplateEdit* dialog)
-        : QStyledItemDelegate(dialog)
-        , m_dialog(dialog)
-    {
-    }
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        DrawColourItem(*p, option.rect, index.row(), option.font);
-        if (option.state & QStyle::State_Selected) {
-            p->setPen(option.palette.highlight().color());
-            p->drawRect(option.rect.adjusted(0, 0, -1, -1));
-        }
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        s.setHeight(18);
-        return s;
-    }
-    void DrawColourItem(QPainter& p, const QRect& r, int item, const QFont& font) const
-    {
-        p.save();
-        if (m_dialog->MonoCheckBox->isChecked()) {
-            p.fillRect(r, m_dialog->palette().base());
-            p.restore();
-            return;
-        }
-        p.fillRect(r, qel::ToQColor(WorkingTemplate.BGColor));
-        p.setFont(font);
-        p.setPen(qel::ToQColor(WorkingTemplate.IDColor));
-        const QFontMetrics m(font);
-        p.drawText(QRect(r.left() + 2, r.top(), r.width(), r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            QString::number(item + 1) + QLatin1Char(':'));
-        const int t = m.horizontalAdvance(QStringLiteral("12: "));
-        const int rest = r.width() - t;
-        const int half = std::min(8 * rest / 20, 8 * r.height() / 20);
-        const QPoint centre(r.left() + t + 2 * rest / 5, r.top() + r.height() / 2);
-        const QColor c = qel::ToQColor(m_dialog->ItemColourOf(item));
-        p.fillRect(QRect(centre.x() - half, centre.y() - half, 2 * half, 2 * half), c);
-        p.restore();
-    }
-
-private:
-    TQELTemplateEdit* m_dialog;
-};
-
 } // namespace
 
 TQELTemplateEdit::TQELTemplateEdit(TQELTemplates* owner)
@@ -261,7 +212,9 @@ void TQELTemplateEdit::BuildControls()
     VFWidthSpinEdit = Spin(1, 10, true);
     vf->addRow(QStringLiteral("Function Line Width:"), VFWidthSpinEdit);
     GColorsComboBox = new QComboBox;
-    GColorsComboBox->setItemDelegate(new ColourItemDelegate(this));
+    qel::MakeColourComboBox(GColorsComboBox,
+        { [] { return WorkingTemplate; }, [this](int item) { return ItemColourOf(item); },
+            [this] { return MonoCheckBox->isChecked(); } });
     GColorsComboBox->installEventFilter(this);
     ColorsButton = new QPushButton(QStringLiteral("Modify"));
     auto* colRow = new QHBoxLayout;
@@ -810,19 +763,6 @@ void TQELTemplateEdit::OutputButtonClick()
 
 bool TQELTemplateEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    // The closed colour list shows its current item as the open list draws it.
-    if (watched == GColorsComboBox && event->type() == QEvent::Paint) {
-        QPainter p(GColorsComboBox);
-        QStyleOptionComboBox opt;
-        opt.initFrom(GColorsComboBox);
-        GColorsComboBox->style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, GColorsComboBox);
-        const QRect field = GColorsComboBox->style()->subControlRect(
-            QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, GColorsComboBox);
-        if (auto* d = dynamic_cast<ColourItemDelegate*>(GColorsComboBox->itemDelegate()))
-            d->DrawColourItem(p, field.adjusted(1, 2, -1, -2), std::max(0, GColorsComboBox->currentIndex()),
-                GColorsComboBox->font());
-        return true;
-    }
     // Enter in the spin edits and style boxes neither closes the dialog nor reaches the control.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
