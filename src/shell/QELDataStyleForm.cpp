@@ -34,27 +34,6 @@ QString CodeText(int code)
     return QStringLiteral("%1").arg(code - 1, 2, 10, QLatin1Char('0'));
 }
 
-// Hourglass and frozen painting while the lists are rebuilt.
-class FrozenLists {
-public:
-    explicit FrozenLists(QWidget* w)
-        : m_widget(w)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_widget->setUpdatesEnabled(false);
-    }
-    ~FrozenLists()
-    {
-        m_widget->setUpdatesEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
-    FrozenLists(const FrozenLists&) = delete;
-    FrozenLists& operator=(const FrozenLists&) = delete;
-
-private:
-    QWidget* m_widget;
-};
-
 } // namespace
 
 TQELDataStyle::TQELDataStyle(QWidget* Parent)
@@ -131,6 +110,19 @@ TQELDataStyle::TQELDataStyle(QWidget* Parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    FPicker = { .Dialog = this,
+        .Avail = AvailListBox,
+        .Sel = SelListBox,
+        .Add = AddButton,
+        .Remove = RemoveButton,
+        .ClearAll = ClearAllButton,
+        .OK = OKButton,
+        .Items = StyleCount,
+        .Capacity = qel::MaxGraphFunctions,
+        .Selected = &SelectedCount,
+        .ActiveList = &ActiveStyleList,
+        .Recount = [this] { UpdateLists(); },
+        .HourglassOnRemove = true };
     qel::InstallContextHelp(this, 25);
     m_screenWidth = screen() ? screen()->geometry().width() : 0;
     QELDataStyle = this;
@@ -188,12 +180,7 @@ void TQELDataStyle::ApplyTemplateBackground()
 void TQELDataStyle::FormShow()
 {
     ApplyTemplateBackground();
-    SelectedCount = StyleCount - AvailListBox->count();
-    AvailListBox->setCurrentRow(0);
-    SelListBox->setCurrentRow(1);
-    SelListBox->setFocus();
-    ActiveStyleList = 2;
-    UpdateMoveControls();
+    FPicker.Show();
 }
 
 void TQELDataStyle::showEvent(QShowEvent* Event)
@@ -204,16 +191,7 @@ void TQELDataStyle::showEvent(QShowEvent* Event)
 
 void TQELDataStyle::UpdateMoveControls()
 {
-    if (ActiveStyleList == 1) {
-        AddButton->setEnabled(SelectedCount < qel::MaxGraphFunctions);
-        RemoveButton->setEnabled(false);
-        ClearAllButton->setEnabled(false);
-    } else {
-        AddButton->setEnabled(false);
-        RemoveButton->setEnabled(true);
-        ClearAllButton->setEnabled(SelectedCount > 1);
-    }
-    OKButton->setEnabled(SelectedCount == qel::MaxGraphFunctions);
+    FPicker.UpdateMoveControls();
 }
 
 void TQELDataStyle::UpdateLists()
@@ -226,93 +204,59 @@ void TQELDataStyle::UpdateLists()
     SelListBox->setEnabled(SelectedCount > 0);
 }
 
-qel::OrderedListMoves TQELDataStyle::Moves()
-{
-    return { AvailListBox, SelListBox, qel::MaxGraphFunctions, [this] { UpdateLists(); } };
-}
-
-void TQELDataStyle::HoldSelection()
-{
-    Moves().HoldSelection(SelectedCount);
-}
-
 void TQELDataStyle::AvailListBoxEnter()
 {
-    ActiveStyleList = 1;
-    UpdateMoveControls();
+    FPicker.Entered(1);
 }
 
 void TQELDataStyle::SelListBoxEnter()
 {
-    HoldSelection();
-    ActiveStyleList = 2;
-    UpdateMoveControls();
+    FPicker.Entered(2);
 }
 
 void TQELDataStyle::SelListBoxClick()
 {
-    HoldSelection();
+    FPicker.Moves().HoldSelection(SelectedCount);
 }
 
 void TQELDataStyle::FocusChanged(QWidget*, QWidget* Now)
 {
-    if (Now == AvailListBox)
-        AvailListBoxEnter();
-    else if (Now == SelListBox)
-        SelListBoxEnter();
+    FPicker.FocusChanged(Now);
 }
 
 bool TQELDataStyle::AvailListBoxDragOver(QObject* Source, const QPoint&) const
 {
-    return qel::OrderedListMoves { AvailListBox, SelListBox, qel::MaxGraphFunctions, {} }.AcceptOnAvailable(
-        Source);
+    return FPicker.Moves().AcceptOnAvailable(Source);
 }
 
 bool TQELDataStyle::SelListBoxDragOver(QObject* Source, const QPoint& Point) const
 {
-    return qel::OrderedListMoves { AvailListBox, SelListBox, qel::MaxGraphFunctions, {} }.AcceptOnSelected(
-        Source, Point, SelectedCount);
+    return FPicker.Moves().AcceptOnSelected(Source, Point, SelectedCount);
 }
 
 void TQELDataStyle::SelListBoxDragDrop(QObject* Source, const QPoint& Point)
 {
-    {
-        FrozenLists frozen(this);
-        Moves().DropOnSelected(Source, Point, SelectedCount);
-    }
-    UpdateMoveControls();
+    FPicker.DropOnSelected(Source, Point);
 }
 
 void TQELDataStyle::AvailListBoxDragDrop(QObject* Source, const QPoint& Point)
 {
-    if (Source != SelListBox)
-        return;
-    {
-        FrozenLists frozen(this);
-        Moves().DropOnAvailable(Point, SelectedCount);
-    }
-    UpdateMoveControls();
+    FPicker.DropOnAvailable(Source, Point);
 }
 
 void TQELDataStyle::AddButtonClick()
 {
-    if (SelectedCount >= qel::MaxGraphFunctions)
-        return;
-    SelListBoxDragDrop(AvailListBox, QPoint(-1, -1));
+    FPicker.AddClick();
 }
 
 void TQELDataStyle::RemoveButtonClick()
 {
-    if (SelectedCount <= 0)
-        return;
-    AvailListBoxDragDrop(SelListBox, QPoint(-1, -1));
+    FPicker.RemoveClick();
 }
 
 void TQELDataStyle::ClearAllButtonClick()
 {
-    if (SelectedCount <= 0)
-        return;
-    AvailListBoxDragDrop(SelListBox, QPoint(-10, -10));
+    FPicker.ClearAllClick();
 }
 
 void TQELDataStyle::AvailListBoxDrawItem(QPainter& Painter, int Index, const QRect& Rect) const
@@ -356,20 +300,13 @@ void TQELDataStyle::SelListBoxDrawItem(QPainter& Painter, int Index, const QRect
 
 void TQELDataStyle::done(int Result)
 {
-    if (Result == QDialog::Accepted && SelectedCount != qel::MaxGraphFunctions) {
-        OKButton->setEnabled(false);
-        AvailListBox->setFocus();
-        return;
-    }
-    QDialog::done(Result);
+    if (!FPicker.RefusesOK(Result))
+        QDialog::done(Result);
 }
 
 void TQELDataStyle::paintEvent(QPaintEvent* Event)
 {
-    if (QScreen* s = screen(); s && s->geometry().width() != m_screenWidth) {
-        m_screenWidth = s->geometry().width();
-        move(s->geometry().center() - rect().center());
-    }
+    qel::OrderedPicker::RecentreOnNewScreen(this, m_screenWidth);
     QDialog::paintEvent(Event);
 }
 

@@ -69,9 +69,8 @@ protected:
     void done(int Result) override;
 
 private:
-    qel::OrderedListMoves Moves();
-    void HoldSelection();
     void FocusChanged(QWidget* Old, QWidget* Now);
+    qel::OrderedPicker FPicker;
     void ApplyTemplateBackground();
 
     int m_screenWidth = 0;

@@ -50,18 +50,21 @@ void RunQuickPlotCalculator(TQELQVFPlot& w)
             static_cast<QWidget*>(calculator.CVAllCB), static_cast<QWidget*>(calculator.MeanAllCB) })
         c->setEnabled(false);
     double cv = CVLineSettings.CVValue, mean = CVLineSettings.MeanValue;
-    if (!CVLineSettings.RetainOnExit) {
-        const TCVParams& p = GraphCVParams[1];
-        cv = QuickPlotCalculatorStartCV(QPWork.QPCVMax, p.GlobMinCV, p.GlobMaxCV);
-        mean = std::max(0.0001, (EstimationSets.UMin + EstimationSets.UMax) / 2);
-        if (mean >= 100)
-            mean = std::round(mean);
-    }
     w.DialogNumbers.Tag = &calculator.Tag;
     w.DialogNumbers.Edits = { calculator.CVSpinEdit, calculator.MeanSpinEdit };
     w.DialogNumbers.Panels = { calculator.LowerMeanPanel, calculator.UpperMeanPanel, calculator.CVPanel };
-    calculator.CVSpinEdit->SetValue(cv);
-    calculator.MeanSpinEdit->SetValue(mean);
+    if (CVLineSettings.RetainOnExit) {
+        calculator.CVSpinEdit->SetValue(cv);
+        calculator.MeanSpinEdit->SetValue(mean);
+    } else {
+        const TCVParams& p = GraphCVParams[1];
+        calculator.CVSpinEdit->setText(
+            QuickPlotCalculatorCVText(QuickPlotCalculatorStartCV(QPWork.QPCVMax, p.GlobMinCV, p.GlobMaxCV)));
+        calculator.MeanSpinEdit->setText(
+            QuickPlotCalculatorMeanText(std::max(0.0001, (EstimationSets.UMin + EstimationSets.UMax) / 2)));
+        cv = calculator.CVSpinEdit->GetValue();
+        mean = calculator.MeanSpinEdit->GetValue();
+    }
     calculator.CalcMeans(1, cv);
     calculator.CalcCV(1, mean);
     calculator.ShowMeans();

@@ -1,5 +1,6 @@
 // The templates command of the main window.
 #include "graph/GraphDocuments.h"
+#include "datafiles/gui/QELDataForm.h"
 #include "graph/gui/QELGraphForm.h"
 #include "numeric/DefaultFolders.h"
 #include "platform/ProgramFolder.h"
@@ -64,6 +65,8 @@ void TQELMain::SSTempClick()
     BusyCursor();
     setEnabled(false);
     SetDown(this, "SSTemplatesSB", true);
+    if (QELData && OpenGrid())
+        QELData->CleanUpEdit();
     FocusPosOff();
     QApplication::processEvents();
     setEnabled(true);
@@ -71,5 +74,8 @@ void TQELMain::SSTempClick()
     update();
     SetDown(this, "SSTemplatesSB", false);
     DefaultCursor();
-    FocusPosOn();
+    if (OpenGrid()) {
+        FocusGrid();
+        FocusPosOn();
+    }
 }

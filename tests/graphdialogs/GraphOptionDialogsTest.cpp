@@ -8,6 +8,8 @@
 #include "grid/gui/QELNumEdit.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "numeric/gui/FontsGui.h"
+#include "numeric/gui/QELSymbolsForm.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 #include "shell/WhenModal.h"
@@ -17,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -549,3 +553,114 @@ TEST_F(OptionDialogs, TheDataIDTableLocksTheTableBoxAndTheDataBox)
 }
 
 } // namespace
+
+TEST_F(OptionDialogs, GraphDialogRewritesTheFirstSeparatorOfItsEdits)
+{
+    SwitchTo(window->CVRadioButton);
+    qeltest::WhenModal<TQELGrGraph>([](TQELGrGraph* d) {
+        d->IDXPosEdit->setText(QStringLiteral("0.5"));
+        d->XPosEdit->setText(QStringLiteral("1.5.5"));
+        d->RefLineEdit->setText(QStringLiteral("10.25"));
+        d->Range2Edit->setText(QStringLiteral("20"));
+        const bool apply = d->ApplyButton->isEnabled();
+        d->UpdateDecimal(QLatin1Char('.'), QLatin1Char(','));
+        EXPECT_EQ(d->IDXPosEdit->text(), QStringLiteral("0,5"));
+        EXPECT_EQ(d->XPosEdit->text(), QStringLiteral("1,5.5")) << "only the first separator";
+        EXPECT_EQ(d->RefLineEdit->text(), QStringLiteral("10,25")) << "the CV section too";
+        EXPECT_EQ(d->Range2Edit->text(), QStringLiteral("20"));
+        EXPECT_EQ(d->ApplyButton->isEnabled(), apply) << "the rewrite is no change";
+        d->CancelButton->click();
+    });
+    window->GraphDialog();
+}
+
+// The highlighted curve is drawn over the picture in the function's own colour.
+TEST_F(OptionDialogs, TheHighlightDrawsTheCurveInItsColour)
+{
+    WorkingTemplate.Mono = false;
+    WorkingTemplate.VFColors = true;
+    window->DisplayGraph();
+    const QColor colour = qel::ToQColor(WorkingTemplate.Colors[1]);
+    const auto count = [&](const QImage& image) {
+        int n = 0;
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rgb.height(); ++y)
+            for (int x = 0; x < rgb.width(); ++x)
+                n += QColor(rgb.pixel(x, y)) == colour;
+        return n;
+    };
+    const int before = count(window->GraphImage->Picture);
+    int during = 0;
+    qeltest::WhenModal<TQELGrGraph>([&](TQELGrGraph* d) {
+        d->IDNoSpinEdit->setFocus();
+        QApplication::processEvents();
+        d->IDNoSpinEdit->SetValue(2);
+        during = count(window->GraphImage->Picture);
+        d->CancelButton->click();
+    });
+    window->GraphDialog();
+    EXPECT_GT(during, before) << "a pen three times as wide adds pixels of the colour";
+    EXPECT_EQ(count(window->GraphImage->Picture), before) << "Cancel takes the highlight off";
+}
+
+namespace {
+
+// Counts the focus entries of a control.
+struct FocusCounter : QObject {
+    int entries = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        entries += event->type() == QEvent::FocusIn;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(OptionDialogs, AfterApplyTheFocusedControlEntersAgainThroughCancel)
+{
+    qeltest::WhenModal<TQELGrGraph>([&](TQELGrGraph* d) {
+        QApplication::setActiveWindow(d);
+        d->IDNoSpinEdit->setFocus();
+        QApplication::processEvents();
+        FocusCounter cancel;
+        d->CancelButton->installEventFilter(&cancel);
+        d->XTickCheckBox->setChecked(!d->XTickCheckBox->isChecked());
+        d->ApplyButtonClick();
+        EXPECT_EQ(cancel.entries, 1);
+        EXPECT_EQ(d->focusWidget(), d->IDNoSpinEdit);
+        EXPECT_EQ(d->IDNoSpinEdit->selectedText(), QString()) << "entered without selecting its text";
+        EXPECT_EQ(d->IDNoSpinEdit->cursorPosition(), d->IDNoSpinEdit->text().size());
+        d->CancelButton->removeEventFilter(&cancel);
+        d->CancelButton->click();
+    });
+    window->GraphDialog();
+}
+
+TEST_F(OptionDialogs, GroupDialogPopupsFollowTheActivationAndGivenUpClicks)
+{
+    qeltest::WhenModal<TQELGrGroup>([&](TQELGrGroup* d) {
+        auto* chart = d->findChild<TQELSymbols*>();
+        ASSERT_NE(chart, nullptr);
+        d->SymbolsButton->click();
+        EXPECT_EQ(d->SymbolsButton->text(), QStringLiteral("&Close"));
+        EXPECT_EQ(chart->Tag, 1);
+        // The user closes the chart from the keyboard; the dialog is activated again.
+        QTest::keyClick(chart, Qt::Key_Escape);
+        EXPECT_EQ(chart->Tag, 2);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(d, &activate);
+        EXPECT_EQ(d->SymbolsButton->text(), QStringLiteral("Sy&mbols"));
+        EXPECT_EQ(chart->Tag, 0);
+
+        // A press on OK released outside it gives the click up and closes the preview.
+        d->PreviewButton->click();
+        EXPECT_EQ(d->PreviewButton->text(), QStringLiteral("&Close"));
+        QTest::mousePress(d->OKButton, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseRelease(d->OKButton, Qt::LeftButton, {}, QPoint(-40, 3));
+        EXPECT_EQ(d->PreviewButton->text(), QStringLiteral("Previe&w"));
+        EXPECT_TRUE(d->isVisible()) << "no click followed";
+        d->CancelButton->click();
+    });
+    window->GroupDialog();
+}

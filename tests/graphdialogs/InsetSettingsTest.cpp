@@ -6,12 +6,15 @@
 #include "graphdialogs/gui/QELGrInsetDefineForm.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateText.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "GraphWindowFake.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -282,4 +285,43 @@ TEST_F(InsetSettingsTest, TheGraphWindowRewritesTheOpenSettingsDialog)
     });
     window->DesignButtonClick();
     EXPECT_EQ(shown, QStringLiteral("10,25"));
+}
+
+TEST_F(InsetSettingsTest, NumberEditKeys)
+{
+    struct Row {
+        const char* name;
+        TQELSpinEdit* TQELGrInset::*intEdit; // or a real edit below
+        TQELRealSpinEdit* TQELGrInset::*realEdit;
+        Qt::Key key;
+        const char* text;
+        bool closes;
+        int beeps;
+    };
+    const Row rows[] = {
+        { "Esc in the size edit cancels", &TQELGrInset::InsetSizeSpinEdit, nullptr, Qt::Key_Escape, "", true,
+            0 },
+        { "Esc in a position edit cancels", nullptr, &TQELGrInset::YPosEdit, Qt::Key_Escape, "", true, 0 },
+        { "Enter in the inset X edit stays", nullptr, &TQELGrInset::InsetXNumEdit, Qt::Key_Return, "\r",
+            false, 0 },
+        { "'+' in the tick edit beeps", &TQELGrInset::TickSpinEdit, nullptr, Qt::Key_Plus, "+", false, 1 },
+        { "'.' in the label edit beeps", &TQELGrInset::LabelSpinEdit, nullptr, Qt::Key_Period, ".", false,
+            1 },
+        { "'-' in the axis edit beeps", &TQELGrInset::AxisSpinEdit, nullptr, Qt::Key_Minus, "-", false, 1 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        qel::RecordingMessageService messages;
+        qel::ScopedMessageService scoped(messages);
+        TQELGrInset d(window.get());
+        Open(d);
+        QWidget* edit = r.intEdit ? static_cast<QWidget*>(d.*r.intEdit) : d.*r.realEdit;
+        const QString before = static_cast<QLineEdit*>(edit)->text();
+        QKeyEvent press(QEvent::KeyPress, r.key, Qt::NoModifier, QString::fromLatin1(r.text));
+        QApplication::sendEvent(edit, &press);
+        EXPECT_EQ(!d.isVisible(), r.closes);
+        EXPECT_EQ(d.result() == QDialog::Rejected && !d.isVisible(), r.closes);
+        EXPECT_EQ(messages.beeps, r.beeps);
+        EXPECT_EQ(static_cast<QLineEdit*>(edit)->text(), before);
+    }
 }

@@ -300,3 +300,24 @@ TEST_F(CalculatorTest, ClosingWithoutRetainResetsTheSettings)
     EXPECT_FALSE(CVLineSettings.PlotUpper);
     EXPECT_EQ(CVLineSettings.MeanValue, 0) << "the exit rule does not undo the reset";
 }
+
+// Only the first separator of each edit and panel is rewritten; no recomputation runs meanwhile.
+TEST_F(CalculatorTest, ANewDecimalSeparatorRewritesTheEditsAndPanels)
+{
+    TQELCalculator calc(nullptr, &owner);
+    calc.CVSpinEdit->setText("12.5");
+    calc.MeanSpinEdit->setText("0.25");
+    calc.LowerMeanPanel->setText("1.5.5");
+    calc.UpperMeanPanel->setText("40");
+    calc.CVPanel->setText("");
+    calc.Tag = 1;
+    const int redraws = owner.redraws;
+    calc.UpdateDecimal(QLatin1Char('.'), QLatin1Char(','));
+    EXPECT_EQ(calc.CVSpinEdit->text(), "12,5");
+    EXPECT_EQ(calc.MeanSpinEdit->text(), "0,25");
+    EXPECT_EQ(calc.LowerMeanPanel->text(), "1,5.5") << "only the first separator";
+    EXPECT_EQ(calc.UpperMeanPanel->text(), "40");
+    EXPECT_EQ(calc.CVPanel->text(), "");
+    EXPECT_EQ(calc.Tag, 1) << "put back";
+    EXPECT_EQ(owner.redraws, redraws) << "the rewrite computes nothing";
+}

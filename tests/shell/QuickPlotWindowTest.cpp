@@ -15,6 +15,7 @@
 #include "settings/ProcGlobals.h"
 #include "summaries/PrintJobs.h"
 #include "summaries/gui/QELPrinting.h"
+#include "templates/gui/TemplateEditButtons.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELCalculatorForm.h"
 
@@ -30,6 +31,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -448,3 +450,35 @@ TEST_F(QuickPlotWindowTest, StrokesByGestureName)
 }
 
 } // namespace
+
+// The override dialog's colour buttons and lists are the template editor's own.
+TEST_F(QuickPlotWindowTest, TemplateOverrideUsesTheSharedColourButtonsAndLists)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    const TColor chosen = 0x00336699;
+    int asked = 0;
+    qel::SetTemplateColorPicker([&](QWidget*, TColor& color) {
+        ++asked;
+        color = chosen;
+        return true;
+    });
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        w->OverrideCheckBox->click();
+        qeltest::WhenModal<TQELOverrideQPTemp>([&](TQELOverrideQPTemp* d) {
+            EXPECT_EQ(d->RefStyleComboBox->count(), 3);
+            EXPECT_EQ(d->RefStyleComboBox->itemText(0), QStringLiteral("Dashed"));
+            EXPECT_NE(qobject_cast<QStyledItemDelegate*>(d->RefStyleComboBox->itemDelegate()), nullptr);
+            EXPECT_TRUE(d->GColorsComboBox->itemIcon(0).isNull()) << "items are drawn, not iconed";
+            const QImage before = w->QPImage->Picture;
+            d->BGColorButton->click();
+            EXPECT_EQ(WorkingTemplate.BGColor, chosen);
+            EXPECT_NE(w->QPImage->Picture, before) << "the plot shows the new background";
+            d->CancelButton->click();
+        });
+        w->AdjustButton->click();
+        w->CancelButton->click();
+    });
+    qel::SetTemplateColorPicker(nullptr);
+    EXPECT_EQ(asked, 1);
+}

@@ -10,6 +10,7 @@
 #include "templates/gui/QELTemplateEditForm.h"
 #include "templates/gui/QELTemplateNameForm.h"
 #include "templates/gui/QELTemplateSelectForm.h"
+#include "platform/gui/QELDragListBox.h"
 #include "templates/gui/QELTemplatesForm.h"
 #include "templates/gui/TemplatePreviewPainter.h"
 #include "graphdialogs/gui/QELGraphColorsForm.h"
@@ -26,6 +27,8 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QApplication>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -403,6 +406,80 @@ TEST_F(TemplateSelectTest, MovesNamesAndWritesTheSelectedOnes)
     LoadFileTemplates(QDir(folder.path()).filePath(QStringLiteral("out.KXT")), fileNames, fileTexts);
     EXPECT_EQ(fileNames, QStringList { QStringLiteral("Lab B") });
     EXPECT_EQ(GetTempDescription(fileTexts.value(0)), QStringLiteral("second"));
+}
+
+TEST_F(TemplateSelectTest, KeysWalkTheFocusedListAndAltScrollsEither)
+{
+    for (int i = 0; i < 30; ++i)
+        Store(QStringLiteral("Lab %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("d%1").arg(i));
+    TGraphTemplate dummy;
+    qel::ReloadTemplates(ProgramFolder, names, texts, dummy);
+    TQELTemplateSelect dialog(nullptr, names, texts, setup);
+    dialog.resize(420, 300);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.AvailListBox->setFocus();
+    QApplication::processEvents();
+    const int n = dialog.AvailListBox->count();
+    ASSERT_EQ(n, 30);
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        int from;
+        int expected;
+    };
+    const Row rows[] = {
+        { "down", Qt::Key_Down, 3, 4 },
+        { "up at the first name stays", Qt::Key_Up, 0, 0 },
+        { "end", Qt::Key_End, 3, n - 1 },
+        { "down at the last name stays", Qt::Key_Down, n - 1, n - 1 },
+        { "home", Qt::Key_Home, 10, 0 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        dialog.AvailListBox->setCurrentRow(r.from, QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(dialog.AvailListBox, r.key);
+        EXPECT_EQ(dialog.AvailListBox->currentRow(), r.expected);
+        EXPECT_EQ(dialog.AvailListBox->selectedItems().size(), 1) << "the one name gone to";
+        EXPECT_EQ(dialog.DescValue->text(), QStringLiteral("d%1").arg(r.expected));
+    }
+    // Alt scrolls the available list without touching its current name; the wheel three rows.
+    dialog.AvailListBox->setCurrentRow(2, QItemSelectionModel::ClearAndSelect);
+    QScrollBar* bar = dialog.AvailListBox->verticalScrollBar();
+    bar->setValue(0);
+    QTest::keyClick(dialog.SaveButton, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(bar->value(), 1);
+    EXPECT_EQ(dialog.AvailListBox->currentRow(), 2);
+    QWheelEvent wheel(QPointF(5, 5), dialog.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(dialog.AvailListBox->viewport(), &wheel);
+    EXPECT_EQ(bar->value(), 4);
+}
+
+TEST_F(TemplateSelectTest, ADropMovesTheSelectedNamesAndFocusesTheDraggedOne)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Store(QStringLiteral("Lab B"), QStringLiteral("second"));
+    Store(QStringLiteral("Lab C"), QStringLiteral("third"));
+    TGraphTemplate dummy;
+    qel::ReloadTemplates(ProgramFolder, names, texts, dummy);
+    TQELTemplateSelect dialog(nullptr, names, texts, setup);
+    dialog.show();
+    EXPECT_FALSE(dialog.SelListBox->isEnabled()) << "empty";
+    EXPECT_FALSE(dialog.SelListBox->OnDragOver(dialog.SelListBox, QPoint())) << "not onto itself";
+    EXPECT_TRUE(dialog.SelListBox->OnDragOver(dialog.AvailListBox, QPoint()));
+    dialog.AvailListBox->OnStartDrag();
+    EXPECT_TRUE(dialog.SelListBox->isEnabled()) << "a running drag opens the empty list";
+    dialog.AvailListBox->setCurrentRow(2, QItemSelectionModel::ClearAndSelect);
+    dialog.AvailListBox->item(0)->setSelected(true);
+    dialog.SelListBox->OnDragDrop(dialog.AvailListBox, QPoint(5, 5));
+    dialog.AvailListBox->OnEndDrag();
+    EXPECT_EQ(dialog.SelNames, (QStringList { QStringLiteral("Lab A"), QStringLiteral("Lab C") }));
+    EXPECT_EQ(dialog.AvailNames, QStringList { QStringLiteral("Lab B") });
+    ASSERT_NE(dialog.SelListBox->currentItem(), nullptr);
+    EXPECT_EQ(dialog.SelListBox->currentItem()->text(), QStringLiteral("Lab C"));
+    EXPECT_TRUE(dialog.RemoveButton->isEnabled());
+    EXPECT_EQ(dialog.SelectedPanel->text(), QStringLiteral(" 2"));
 }
 
 TEST_F(TemplateSelectTest, ATargetThatCannotBeReplacedIsRefused)

@@ -1,5 +1,6 @@
 #include "graphdialogs/gui/AxisRangeDialog.h"
 
+#include "graph/gui/BusyCursor.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/AxisRangeChoices.h"
 #include "graphdialogs/gui/QELBUXRangeForm.h"
@@ -322,16 +323,7 @@ void TQELAxisRangeDialog::PlaceAtRightEdge()
 
 void TQELAxisRangeDialog::Redraw(const std::function<void()>& change)
 {
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Again {
-        QWidget* w;
-        ~Again()
-        {
-            w->setEnabled(true);
-            QApplication::restoreOverrideCursor();
-        }
-    } again { this };
+    qel::BusyWidget busy(this);
     change();
     FGraph->DisplayGraph();
 }
@@ -442,3 +434,103 @@ void InstallAxisRangeDialogs()
 }
 
 } // namespace qel
+
+void TQELAxisRangeDialog::RedrawWithSettings(const std::function<void()>& after)
+{
+    Redraw([this, &after] {
+        UpdateSettings();
+        if (FTag == 2)
+            ResetDefaults();
+        if (after)
+            after();
+    });
+}
+
+bool TQELAxisRangeDialog::ChoiceDiffers(const AxisScale& inForce, const std::function<AxisScale()>& choice,
+    bool (*sameLinear)(const AxisScale&, const AxisScale&), DecadeMatch decades) const
+{
+    try {
+        if (Linear())
+            return TickSelected() && !sameLinear(choice(), inForce);
+        if (!DecadesSelected())
+            return false;
+        const AxisScale a = choice();
+        return a.NumTicks != inForce.NumTicks
+            || (decades == DecadeMatch::StartAndCount && a.MinScale != inForce.MinScale);
+    } catch (const qel::EConvertError&) {
+        return false;
+    }
+}
+
+AxisScale TQELAxisRangeDialog::ExtractXValues() const
+{
+    if (!Linear())
+        return qel::LogScaleFromDecades(LogList, SelectedText(MinComboBox), SelectedText(MaxComboBox));
+    return qel::LinearScaleFromChoice(SelectedText(TickComboBox), StrToFloat(MinEdit->text()), false);
+}
+
+bool TQELAxisRangeDialog::ValidTickIntervals()
+{
+    TickComboBox->clear();
+    TickListOK = false;
+    double xmax = 0, xmin = 0;
+    if (!qel::TryStrToFloat(MaxEdit->text(), xmax) || !qel::TryStrToFloat(MinEdit->text(), xmin))
+        return false;
+    if (xmax < MaxEdit->MinValue() || xmax > MaxEdit->MaxValue() || xmin < MinEdit->MinValue()
+        || xmin > MinEdit->MaxValue())
+        return false;
+    return ShowTickItems(qel::XTickChoices(xmin, xmax));
+}
+
+void TQELAxisRangeDialog::ResetLabelPlaces(int first, int last)
+{
+    for (int t = first; t <= last; ++t) {
+        for (int i = 1; i <= std::min(CurrentGraphFunctions.Count, qel::MaxGraphFunctions); ++i) {
+            CurveLabelX[t][i] = -1.0;
+            CurveLabelY[t][i] = -1.0;
+        }
+        for (int k = 1; k <= 2; ++k) {
+            IDTableX[t][k] = -1000000.0;
+            IDTableY[t][k] = -1.0;
+        }
+    }
+}
+
+void TQELAxisRangeDialog::NoTickList()
+{
+    TickComboBox->clear();
+    TickLabel->setEnabled(false);
+    TickComboBox->setEnabled(false);
+}
+
+bool TQELAxisRangeDialog::OfferTickList(const QString& current)
+{
+    const bool valid = ValidTickIntervals();
+    const bool several = valid && TickComboBox->count() > 1;
+    TickLabel->setEnabled(several);
+    TickComboBox->setEnabled(several);
+    if (several)
+        SelectItem(TickComboBox, current);
+    return valid;
+}
+
+void TQELAxisRangeDialog::ShowDecadeBoxes()
+{
+    TickListOK = true;
+    ShowEdits(false);
+    SetupLogValues();
+    NoTickList();
+}
+
+void TQELAxisRangeDialog::ControlsUpdated(bool typeButtons)
+{
+    FUpdating = false;
+    if (FTag == 0)
+        return;
+    RefreshApply();
+    if (typeButtons) {
+        VarRadioButton->setEnabled(TickListOK);
+        SDRadioButton->setEnabled(TickListOK);
+    }
+    OKButton->setEnabled(Linear() || DecadesSelected());
+}

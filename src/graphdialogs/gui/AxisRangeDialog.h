@@ -76,7 +76,10 @@ public:
     // Brings an edit within its limits; an unreadable text becomes MinValue.
     void EditExit(TQELRealSpinEdit* edit);
     // The dialog's tick list for the entered range; false (and TickListOK false) when it is empty.
-    virtual bool ValidTickIntervals() = 0;
+    // The X axes' list by default.
+    virtual bool ValidTickIntervals();
+    // The X axes' choice: the chosen decades, or the tick item from the minimum edit.
+    AxisScale ExtractXValues() const;
     void UpdateDecimal(QChar oldSeparator, QChar newSeparator) override;
 
 protected:
@@ -104,6 +107,27 @@ protected:
     void Redraw(const std::function<void()>& change);
     // Apply enabled when the choices change the axis in force and the tick list is valid.
     void RefreshApply();
+    // Redraws after UpdateSettings, with ResetDefaults when the range changed, then `after`.
+    void RedrawWithSettings(const std::function<void()>& after = {});
+    // How a decade choice is compared with the axis in force.
+    enum class DecadeMatch { StartAndCount, Count };
+    // The manual choice (linear by `sameLinear`, decades by `decades`) differs from the axis in
+    // force; false while a choice is missing or cannot be read.
+    bool ChoiceDiffers(const AxisScale& inForce, const std::function<AxisScale()>& choice,
+        bool (*sameLinear)(const AxisScale&, const AxisScale&),
+        DecadeMatch decades = DecadeMatch::StartAndCount) const;
+    // An empty, disabled tick list.
+    void NoTickList();
+    // The decade boxes in the places of the edits, filled by SetupLogValues, without a tick list.
+    void ShowDecadeBoxes();
+    virtual void SetupLogValues() { }
+    // The end of UpdateControls: Apply, OK and (typeButtons) the graph-type buttons follow.
+    void ControlsUpdated(bool typeButtons);
+    // The tick list for the entered range, enabled with `current` chosen when it offers a choice;
+    // false when there is none.
+    bool OfferTickList(const QString& current);
+    // The function labels and ID tables of graph types first..last go back to their default places.
+    static void ResetLabelPlaces(int first, int last);
     virtual void UpdateControls() = 0;
     virtual void ApplyButtonClick() = 0;
     virtual void TypeButtonClick() { }

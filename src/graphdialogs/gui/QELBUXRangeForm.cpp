@@ -19,24 +19,14 @@
 
 TQELBUXRange* QELBUXRange = nullptr;
 
-namespace {
-
-TQELAxisRangeDialog::Layout BUXLayout()
-{
-    TQELAxisRangeDialog::Layout l;
-    l.Title = QStringLiteral(" Blow-up X-Axis");
-    l.Axis = QStringLiteral("X");
-    l.AutoManual = false;
-    l.ScaleBox = false;
-    l.CVType = false;
-    l.HelpTopic = 1770;
-    return l;
-}
-
-} // namespace
-
 TQELBUXRange::TQELBUXRange(TQELGraph* Owner)
-    : TQELAxisRangeDialog(Owner, BUXLayout())
+    : TQELAxisRangeDialog(Owner,
+        { .Title = QStringLiteral(" Blow-up X-Axis"),
+            .Axis = QStringLiteral("X"),
+            .AutoManual = false,
+            .ScaleBox = false,
+            .CVType = false,
+            .HelpTopic = 1770 })
 {
     QELBUXRange = this;
     TickListOK = true;
@@ -69,62 +59,22 @@ void TQELBUXRange::Prepare()
     FTag = 1;
 }
 
-AxisScale TQELBUXRange::ExtractXValues() const
-{
-    if (!Linear())
-        return qel::LogScaleFromDecades(LogList, SelectedText(MinComboBox), SelectedText(MaxComboBox));
-    return qel::LinearScaleFromChoice(SelectedText(TickComboBox), StrToFloat(MinEdit->text()), false);
-}
-
-bool TQELBUXRange::ValidTickIntervals()
-{
-    TickComboBox->clear();
-    TickListOK = false;
-    double xmax = 0, xmin = 0;
-    if (!qel::TryStrToFloat(MaxEdit->text(), xmax) || !qel::TryStrToFloat(MinEdit->text(), xmin))
-        return false;
-    if (xmax < MaxEdit->MinValue() || xmax > MaxEdit->MaxValue() || xmin < MinEdit->MinValue()
-        || xmin > MinEdit->MaxValue())
-        return false;
-    return ShowTickItems(qel::XTickChoices(xmin, xmax));
-}
-
 void TQELBUXRange::UpdateControls()
 {
     FUpdating = true;
     if (Linear()) {
         ShowEditText(MinEdit, qel::ScaleStart(BUXLin));
         ShowEditText(MaxEdit, MinEdit->GetValue() + qel::ScaleSpan(BUXLin));
-        if (ValidTickIntervals()) {
-            const bool several = TickComboBox->count() > 1;
-            TickLabel->setEnabled(several);
-            TickComboBox->setEnabled(several);
-            if (several)
-                SelectItem(TickComboBox, qel::TickItemText(BUXLin.NumTicks, AxisStep(BUXLin)));
-        } else {
-            TickLabel->setEnabled(false);
-            TickComboBox->setEnabled(false);
-        }
+        OfferTickList(qel::TickItemText(BUXLin.NumTicks, AxisStep(BUXLin)));
         MaxEdit->setEnabled(MaxEdit->MaxValue() != MaxEdit->MinValue());
         ShowEdits(true);
         LastMax = MaxEdit->GetValue();
         LastMin = MinEdit->GetValue();
     } else {
-        TickListOK = true;
-        ShowEdits(false);
-        SetupLogValues();
+        ShowDecadeBoxes();
         MaxComboBox->setEnabled(MaxComboBox->count() > 1);
-        TickComboBox->clear();
-        TickLabel->setEnabled(false);
-        TickComboBox->setEnabled(false);
     }
-    FUpdating = false;
-    if (FTag > 0) {
-        RefreshApply();
-        VarRadioButton->setEnabled(TickListOK);
-        SDRadioButton->setEnabled(TickListOK);
-        OKButton->setEnabled(Linear() || DecadesSelected());
-    }
+    ControlsUpdated(true);
 }
 
 void TQELBUXRange::SetupLogValues()
@@ -158,18 +108,8 @@ bool TQELBUXRange::GraphChanged()
     const bool lin = Linear();
     if (lin != BlowUpLinear)
         return true;
-    try {
-        if (lin) {
-            if (!TickSelected())
-                return false;
-            return !qel::SameDivision(ExtractXValues(), XAxisScale);
-        }
-        if (!DecadesSelected())
-            return false;
-        return ExtractXValues().NumTicks != XAxisScale.NumTicks;
-    } catch (const qel::EConvertError&) {
-        return false;
-    }
+    return ChoiceDiffers(
+        XAxisScale, [this] { return ExtractXValues(); }, qel::SameDivision, DecadeMatch::Count);
 }
 
 void TQELBUXRange::UpdateSettings()
@@ -201,16 +141,7 @@ void TQELBUXRange::UpdateYAxis()
 void TQELBUXRange::ResetDefaults()
 {
     ManualYBUVar = ManualYBUSD = false;
-    for (int t = 4; t <= 5; ++t) {
-        for (int i = 1; i <= std::min(CurrentGraphFunctions.Count, qel::MaxGraphFunctions); ++i) {
-            CurveLabelX[t][i] = -1.0;
-            CurveLabelY[t][i] = -1.0;
-        }
-        for (int k = 1; k <= 2; ++k) {
-            IDTableX[t][k] = -1000000.0;
-            IDTableY[t][k] = -1.0;
-        }
-    }
+    ResetLabelPlaces(4, 5);
     FTag = 1;
 }
 
@@ -221,11 +152,7 @@ void TQELBUXRange::ApplyButtonClick()
         EditExit(MinEdit);
     }
     if (GraphChanged())
-        Redraw([this] {
-            UpdateSettings();
-            if (FTag == 2)
-                ResetDefaults();
-        });
+        RedrawWithSettings();
     LeaveApply();
 }
 
@@ -239,10 +166,7 @@ void TQELBUXRange::VarRadioButtonClick()
     }
     const int type = VarRadioButton->isChecked() ? 4 : 5;
     if (type != GraphType) {
-        Redraw([this, type] {
-            UpdateSettings();
-            if (FTag == 2)
-                ResetDefaults();
+        RedrawWithSettings([this, type] {
             GraphType = ProfileGraphType = type;
             FGraph->SetTag(type);
             (type == 4 ? FGraph->VarRadioButton : FGraph->SDRadioButton)->setChecked(true);

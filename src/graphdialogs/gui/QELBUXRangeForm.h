@@ -15,10 +15,8 @@ public:
     void UpdateSettings() override;
     void ResetDefaults() override;
 
-    AxisScale ExtractXValues() const;
-    bool ValidTickIntervals() override;
     void UpdateControls() override;
-    void SetupLogValues();
+    void SetupLogValues() override;
     void UpdateYAxis();
     void ApplyButtonClick() override;
     void VarRadioButtonClick();

@@ -16,25 +16,15 @@
 
 TQELBUYRange* QELBUYRange = nullptr;
 
-namespace {
-
-TQELAxisRangeDialog::Layout BUYLayout()
-{
-    TQELAxisRangeDialog::Layout l;
-    l.Title = QStringLiteral(" CV(%) Y-Axis");
-    l.Axis = QStringLiteral("Y");
-    l.LogChoice = false;
-    l.GraphTypes = false;
-    l.CVMaxBox = true;
-    l.MaxLength = 16;
-    l.HelpTopic = 1780;
-    return l;
-}
-
-} // namespace
-
 TQELBUYRange::TQELBUYRange(TQELGraph* Owner)
-    : TQELAxisRangeDialog(Owner, BUYLayout())
+    : TQELAxisRangeDialog(Owner,
+        { .Title = QStringLiteral(" CV(%) Y-Axis"),
+            .Axis = QStringLiteral("Y"),
+            .LogChoice = false,
+            .GraphTypes = false,
+            .CVMaxBox = true,
+            .MaxLength = 16,
+            .HelpTopic = 1780 })
 {
     QELBUYRange = this;
     TickListOK = true;
@@ -165,16 +155,7 @@ void TQELBUYRange::UpdateYControls()
             ShowEditText(MaxEdit, qel::ScaleSpan(m));
             LastMax = MaxEdit->GetValue();
         }
-        if (ValidTickIntervals()) {
-            const bool several = TickComboBox->count() > 1;
-            TickLabel->setEnabled(several);
-            TickComboBox->setEnabled(several);
-            if (several)
-                SelectItem(TickComboBox, qel::TickItemText(m.NumTicks, AxisStep(m), 16));
-        } else {
-            TickLabel->setEnabled(false);
-            TickComboBox->setEnabled(false);
-        }
+        OfferTickList(qel::TickItemText(m.NumTicks, AxisStep(m), 16));
     }
     FUpdating = false;
     if (FTag > 0)
@@ -215,15 +196,7 @@ void TQELBUYRange::UpdateSettings()
 
 void TQELBUYRange::ResetDefaults()
 {
-    const int t = Type();
-    for (int i = 1; i <= std::min(CurrentGraphFunctions.Count, qel::MaxGraphFunctions); ++i) {
-        CurveLabelX[t][i] = -1.0;
-        CurveLabelY[t][i] = -1.0;
-    }
-    for (int k = 1; k <= 2; ++k) {
-        IDTableX[t][k] = -1000000.0;
-        IDTableY[t][k] = -1.0;
-    }
+    ResetLabelPlaces(Type(), Type());
     FTag = 1;
 }
 
@@ -232,11 +205,7 @@ void TQELBUYRange::ApplyButtonClick()
     if (Manual() && Type() != 3)
         EditExit(MaxEdit);
     if (GraphChanged())
-        Redraw([this] {
-            UpdateSettings();
-            if (FTag == 2)
-                ResetDefaults();
-        });
+        RedrawWithSettings();
     LeaveApply();
 }
 

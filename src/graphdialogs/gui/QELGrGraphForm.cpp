@@ -14,6 +14,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "numeric/gui/SymbolDraw.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -168,16 +170,15 @@ QLabel* Label(const QString& caption, QWidget* buddy, QWidget* parent)
 } // namespace
 
 TQELGrGraph::TQELGrGraph(TQELGraph* owner)
-    : QDialog(owner)
+    : TQELScrollingOptionDialog(owner, "QELGrGraph", QStringLiteral(" Graph Options"))
     , FOwner(owner)
 {
-    setObjectName(QStringLiteral("QELGrGraph"));
-    setWindowTitle(QStringLiteral(" Graph Options"));
     BuildControls();
     CurrentFunction = 0;
     LabelBoxShown = IgnoreIDNoChange = false;
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    WatchControls();
+    new qel::DialogScroller(this, GraphScrollBox,
+        { .Page = qel::ScrollKeyRule::PageStep::Client, .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
     connect(qApp, &QApplication::focusChanged, this, &TQELGrGraph::FocusChanged);
     qel::InstallContextHelp(this, 1850);
     QELGrGraph = this;
@@ -185,26 +186,16 @@ TQELGrGraph::TQELGrGraph(TQELGraph* owner)
 
 TQELGrGraph::~TQELGrGraph()
 {
-    // The focus leaves the children while they are destroyed: no handler may run then.
-    disconnect(qApp, nullptr, this, nullptr);
     if (QELGrGraph == this)
         QELGrGraph = nullptr;
 }
 
 void TQELGrGraph::BuildControls()
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    GraphScrollBox = new QScrollArea(this);
-    GraphScrollBox->setObjectName(QStringLiteral("GraphScrollBox"));
-    GraphScrollBox->setWidgetResizable(true);
-    GraphScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    GraphScrollBox->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("GraphScrollContent"));
-    auto* col = new QVBoxLayout(content);
-    GraphScrollBox->setWidget(content);
-    outer->addWidget(GraphScrollBox, 1);
+    QVBoxLayout* col = nullptr;
+    GraphScrollBox = MakeScrollBox("GraphScrollBox", col, 4);
+    QWidget* content = GraphScrollBox->widget();
+    auto* outer = static_cast<QVBoxLayout*>(layout());
 
     TitleCheckBox = new QCheckBox(QStringLiteral("Sho&w Title"), content);
     TitleCheckBox->setObjectName(QStringLiteral("TitleCheckBox"));
@@ -1305,14 +1296,11 @@ void TQELGrGraph::ApplyButtonClick()
         CommitEdit(f);
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
+    // Disabling the dialog while it redraws takes the focus away; it comes back afterwards.
+    const QPointer<QWidget> focused = focusWidget();
     const int t = FType;
     if (kindClick || GraphChanged()) {
-        setEnabled(false);
-        qel::BusyCursor busy;
-        struct Enable {
-            QWidget* w;
-            ~Enable() { w->setEnabled(true); }
-        } enable { this };
+        qel::BusyWidget busy(this);
         UpdateSettings();
         if (kindClick) {
             for (int k = 1; k <= ShownCount(); ++k)
@@ -1353,6 +1341,29 @@ void TQELGrGraph::ApplyButtonClick()
     }
     RefreshHighlight();
     ApplyButton->setEnabled(false);
+    FocusThroughCancel(focused);
+}
+
+void TQELGrGraph::FocusThroughCancel(QWidget* f)
+{
+    if (!f)
+        return;
+    // These controls enter anew, so that their frame and highlight follow.
+    const bool hops = f == OKButton || f == IDNoSpinEdit || f == DataCheckBox || f == SizeNoSpinEdit
+        || f == NoIDRadioButton || (FType == 3 && f == ReplNoSpinEdit);
+    if (!hops) {
+        if (focusWidget() != f && f->isEnabled())
+            f->setFocus();
+        return;
+    }
+    setUpdatesEnabled(false);
+    CancelButton->setFocus();
+    f->setFocus();
+    if (auto* spin = qobject_cast<TQELSpinEdit*>(f)) {
+        spin->deselect();
+        spin->setCursorPosition(int(spin->text().size()));
+    }
+    setUpdatesEnabled(true);
 }
 
 void TQELGrGraph::GraphRedrawn()
@@ -1381,56 +1392,6 @@ void TQELGrGraph::reject()
 {
     ResetGraph();
     QDialog::reject();
-}
-
-bool TQELGrGraph::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && !qobject_cast<QPushButton*>(watched))
-            return true;
-        if (key->modifiers() & Qt::AltModifier) {
-            QScrollBar* bar = GraphScrollBox->verticalScrollBar();
-            const int page = GraphScrollBox->viewport()->height();
-            const int step = bar->maximum() / 50;
-            switch (key->key()) {
-            case Qt::Key_PageUp:
-                bar->setValue(bar->value() - page);
-                return true;
-            case Qt::Key_PageDown:
-                bar->setValue(bar->value() + page);
-                return true;
-            case Qt::Key_Home:
-                bar->setValue(0);
-                return true;
-            case Qt::Key_End:
-                bar->setValue(bar->maximum());
-                return true;
-            case Qt::Key_Up:
-                bar->setValue(bar->value() - step);
-                return true;
-            case Qt::Key_Down:
-                bar->setValue(bar->value() + step);
-                return true;
-            default:
-                break;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TQELGrGraph::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!FPendingScroll)
-        return;
-    QTimer::singleShot(0, this, [this] {
-        if (FPendingScroll)
-            FPendingScroll();
-        FPendingScroll = nullptr;
-    });
 }
 
 void TQELGrGraph::UpdateDecimal(QChar oldSeparator, QChar newSeparator)

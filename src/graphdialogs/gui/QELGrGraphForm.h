@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graph/gui/GraphOptionDialogs.h"
+#include "graphdialogs/gui/ScrollingOptionDialog.h"
 #include "graphdialogs/GraphOptions.h"
 
 #include <QDialog>
@@ -25,16 +26,12 @@ class TQELSpinEdit;
 // The graph options dialog: the display settings the open graph keeps for the graph type on show
 // (title, kind and places of the function IDs, data and symbol sizes, bands, minor ticks and, on
 // the CV graph, reference line, marks, vertical lines and true replication).
-class TQELGrGraph : public QDialog, public qel::GraphOptionDialog {
+class TQELGrGraph : public TQELScrollingOptionDialog {
     Q_OBJECT
 public:
     explicit TQELGrGraph(TQELGraph* owner);
     ~TQELGrGraph() override;
 
-    int Tag() const { return FTag; }
-    void SetTag(int tag) { FTag = tag; }
-
-    QDialog* Dialog() override { return this; }
     void Load() override;
     void PlaceDialog() override;
     void FocusStart(int code) override;
@@ -51,6 +48,8 @@ public:
     void RefreshControls();
     void ApplyButtonClick();
     void UpdateApply();
+    // After Apply: the control focused before it enters again by way of Cancel.
+    void FocusThroughCancel(QWidget* focused);
     // The type the dialog works on.
     int GraphTypeShown() const { return FType; }
 
@@ -88,8 +87,6 @@ public:
     static QSize ScreenSizeOverride;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void accept() override;
     void reject() override;
 
@@ -124,9 +121,6 @@ private:
     QSize ScreenSize() const;
 
     TQELGraph* FOwner;
-    // The scroll position of the start code, set once the dialog is laid out.
-    std::function<void()> FPendingScroll;
-    int FTag = 0;
     int FType = 1;
     bool FReplicationChanged = false;
 };

@@ -9,6 +9,8 @@
 #include "numeric/gui/LabelMarkupDraw.h"
 #include "numeric/gui/QELSymbolsForm.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 
@@ -58,16 +60,25 @@ QLabel* BuddyLabel(const QString& caption, QWidget* buddy, QWidget* parent)
 } // namespace
 
 TQELGrGroup::TQELGrGroup(TQELGraph* owner)
-    : QDialog(owner)
+    : TQELScrollingOptionDialog(owner, "QELGrGroup", QStringLiteral(" Group Options"))
     , FOwner(owner)
 {
-    setObjectName(QStringLiteral("QELGrGroup"));
-    setWindowTitle(QStringLiteral(" Group Options"));
     BuildControls();
     for (int t = 1; t <= qel::GraphProfileTypes; ++t)
         GroupTitleFlags[t] = qel::TypeTitleFlag(t);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    WatchControls();
+    new qel::DialogScroller(this, GroupScrollBox);
+    FSymbols = new TQELSymbols(this);
+    FPreview = new TQELDataTypePreview(this);
+    FPopups = new qel::DialogPopups(this, [this] { PlaceDialog(); });
+    FPopups->Add(SymbolsButton, FSymbols, &FSymbols->Tag, QStringLiteral("Sy&mbols"), true);
+    FPopups->Add(PreviewButton, FPreview, &FPreview->Tag, QStringLiteral("Previe&w"), true);
+    FPopups->DismissOnReleaseOutside(
+        { OKButton, CancelButton, HelpButton, ApplyButton, SymbolsButton, PreviewButton, VarRadioButton,
+            SDRadioButton, CVRadioButton, BUCheckBox },
+        [this] { DismissPopups(); });
+    FPopups->SettleByClickOn({ SymbolsButton, PreviewButton, VarRadioButton, SDRadioButton, CVRadioButton,
+        BUCheckBox, ApplyButton, OKButton, CancelButton, HelpButton });
     connect(qApp, &QApplication::focusChanged, this, &TQELGrGroup::FocusChanged);
     qel::InstallContextHelp(this, 1800);
     QELGrGroup = this;
@@ -75,24 +86,16 @@ TQELGrGroup::TQELGrGroup(TQELGraph* owner)
 
 TQELGrGroup::~TQELGrGroup()
 {
-    // The focus leaves the children while they are destroyed: no handler may run then.
-    disconnect(qApp, nullptr, this, nullptr);
     if (QELGrGroup == this)
         QELGrGroup = nullptr;
 }
 
 void TQELGrGroup::BuildControls()
 {
-    auto* outer = new QVBoxLayout(this);
-    GroupScrollBox = new QScrollArea(this);
-    GroupScrollBox->setObjectName(QStringLiteral("GroupScrollBox"));
-    GroupScrollBox->setWidgetResizable(true);
-    GroupScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    GroupScrollBox->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    GroupScrollBox->setWidget(content);
-    outer->addWidget(GroupScrollBox, 1);
+    QVBoxLayout* col = nullptr;
+    GroupScrollBox = MakeScrollBox("GroupScrollBox", col);
+    QWidget* content = GroupScrollBox->widget();
+    auto* outer = static_cast<QVBoxLayout*>(layout());
 
     DescEdit = LimitedEdit(content, "DescEdit", 80);
     DescLabel = BuddyLabel(QStringLiteral("&Graph Description (max: 80 characters):"), DescEdit, content);
@@ -622,12 +625,7 @@ void TQELGrGroup::ApplyButtonClick()
         FOwner->GraphPanelMouseMove();
     }
     if (GroupTypeChanged || GraphChanged()) {
-        setEnabled(false);
-        qel::BusyCursor busy;
-        struct Enable {
-            QWidget* w;
-            ~Enable() { w->setEnabled(true); }
-        } enable { this };
+        qel::BusyWidget busy(this);
         UpdateSettings();
         FOwner->DisplayGraph();
         QApplication::processEvents();
@@ -663,26 +661,25 @@ void TQELGrGroup::DataStyleButtonClick()
 
 void TQELGrGroup::DismissPopups()
 {
-    if (FSymbols && FSymbols->isVisible()) {
+    if (FSymbols->Tag == 1) {
         FSymbols->Dismiss();
         SymbolsButton->setText(QStringLiteral("Sy&mbols"));
         PlaceDialog();
     }
-    if (FPreview && FPreview->isVisible()) {
+    if (FPreview->Tag == 1) {
         FPreview->hide();
+        FPreview->Tag = 0;
         PreviewButton->setText(QStringLiteral("Previe&w"));
     }
 }
 
 void TQELGrGroup::SymbolsButtonClick()
 {
-    if (FSymbols && FSymbols->isVisible()) {
+    if (FSymbols->Tag == 1) {
         DismissPopups();
         return;
     }
     DismissPopups();
-    if (!FSymbols)
-        FSymbols = new TQELSymbols(this);
     QScrollBar* bar = GroupScrollBox->verticalScrollBar();
     bar->setValue(bar->maximum());
     const QSize s = ScreenSize();
@@ -697,7 +694,7 @@ void TQELGrGroup::SymbolsButtonClick()
 
 void TQELGrGroup::PreviewButtonClick()
 {
-    if (FPreview && FPreview->isVisible()) {
+    if (FPreview->Tag == 1) {
         DismissPopups();
         PlaceDialog();
         return;
@@ -716,12 +713,8 @@ void TQELGrGroup::PreviewButtonClick()
         p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
         p.drawImage(0, 0, image);
     }
-    if (!FPreview) {
-        FPreview = new QLabel(this, Qt::Tool | Qt::FramelessWindowHint);
-        FPreview->setObjectName(QStringLiteral("PreviewPopup"));
-        FPreview->setFrameShape(QFrame::Box);
-    }
-    FPreview->setPixmap(QPixmap::fromImage(tinted));
+    FPreview->DTImage->setPixmap(QPixmap::fromImage(tinted));
+    FPreview->DTImage->setFixedSize(tinted.size());
     FPreview->adjustSize();
     const QPoint at = XLabelEdit->mapToGlobal(QPoint(0, 0));
     FPreview->move(at.x(), at.y() - FPreview->height() - XLabelEdit->height() / 5);
@@ -756,56 +749,4 @@ void TQELGrGroup::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-bool TQELGrGroup::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (qobject_cast<QPushButton*>(watched))
-                return false;
-            return true;
-        }
-        if (key->modifiers() & Qt::AltModifier) {
-            QScrollBar* bar = GroupScrollBox->verticalScrollBar();
-            const int page = GroupScrollBox->viewport()->height() - 10;
-            const int step = bar->maximum() / 50;
-            switch (key->key()) {
-            case Qt::Key_PageUp:
-                bar->setValue(bar->value() - page);
-                return true;
-            case Qt::Key_PageDown:
-                bar->setValue(bar->value() + page);
-                return true;
-            case Qt::Key_Home:
-                bar->setValue(0);
-                return true;
-            case Qt::Key_End:
-                bar->setValue(bar->maximum());
-                return true;
-            case Qt::Key_Up:
-                bar->setValue(bar->value() - step);
-                return true;
-            case Qt::Key_Down:
-                bar->setValue(bar->value() + step);
-                return true;
-            default:
-                break;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TQELGrGroup::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!FPendingScroll)
-        return;
-    QTimer::singleShot(0, this, [this] {
-        if (FPendingScroll)
-            FPendingScroll();
-        FPendingScroll = nullptr;
-    });
 }

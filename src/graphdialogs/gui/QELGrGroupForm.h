@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graph/gui/GraphOptionDialogs.h"
+#include "graphdialogs/gui/ScrollingOptionDialog.h"
 #include "graphdialogs/GroupOptions.h"
 
 #include <QDialog>
@@ -18,22 +19,22 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class TQELGraph;
+class TQELDataTypePreview;
 class TQELSymbols;
+namespace qel {
+class DialogPopups;
+}
 
 // The group options dialog: description, title, X-axis label, the functions' long and character
 // IDs, the plotted model of each function and the data styles, for the graph as a whole; its type
 // box switches the graph window's profile type.
-class TQELGrGroup : public QDialog, public qel::GraphOptionDialog {
+class TQELGrGroup : public TQELScrollingOptionDialog {
     Q_OBJECT
 public:
     explicit TQELGrGroup(TQELGraph* owner);
     ~TQELGrGroup() override;
 
-    int Tag() const { return FTag; }
-    void SetTag(int tag) { FTag = tag; }
-
     // The driver's side.
-    QDialog* Dialog() override { return this; }
     void Load() override;
     void PlaceDialog() override;
     void FocusStart(int code) override;
@@ -88,8 +89,6 @@ public:
     static QSize ScreenSizeOverride;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void accept() override;
     void reject() override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -105,11 +104,9 @@ private:
     QSize ScreenSize() const;
 
     TQELGraph* FOwner;
-    // The scroll position of the start code, set once the dialog is laid out.
-    std::function<void()> FPendingScroll;
-    int FTag = 0;
     TQELSymbols* FSymbols = nullptr;
-    QLabel* FPreview = nullptr;
+    TQELDataTypePreview* FPreview = nullptr;
+    qel::DialogPopups* FPopups = nullptr;
 };
 
 // The dialog open now, nullptr when closed.

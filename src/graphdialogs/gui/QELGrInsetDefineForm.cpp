@@ -1,6 +1,7 @@
 #include "graphdialogs/gui/QELGrInsetDefineForm.h"
 #include "graphdialogs/gui/QELGrInsetForm.h"
 
+#include "graph/gui/BusyCursor.h"
 #include "graph/GraphState.h"
 #include "graph/gui/QELGraphForm.h"
 #include "platform/gui/ContextHelp.h"
@@ -280,16 +281,7 @@ void TQELGrInsetDefine::RefreshApply()
 void TQELGrInsetDefine::ApplyButtonClick()
 {
     if (GraphChanged()) {
-        setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Again {
-            QWidget* w;
-            ~Again()
-            {
-                w->setEnabled(true);
-                QApplication::restoreOverrideCursor();
-            }
-        } again { this };
+        qel::BusyWidget busy(this);
         UpdateSettings();
         DrawnCode = QPInset;
         FGraph->DisplayInsetGraph();

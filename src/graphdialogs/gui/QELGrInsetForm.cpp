@@ -13,6 +13,7 @@
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/ContextHelp.h"
 
 #include <QApplication>
@@ -267,6 +268,11 @@ TQELGrInset::TQELGrInset(TQELGraph* Owner)
     connect(ApplyButton, &QPushButton::clicked, this, &TQELGrInset::ApplyButtonClick);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    new qel::NumberEditKeys(CancelButton,
+        { InsetXNumEdit, InsetYNumEdit, IDNoSpinEdit, IDXPosEdit, IDYPosEdit, XPosEdit, YPosEdit },
+        { InsetSizeSpinEdit, TickSpinEdit, AxisSpinEdit, LabelSpinEdit });
+    new qel::DialogScroller(this, InsetScrollBox,
+        { .Page = qel::ScrollKeyRule::PageStep::ToEnds, .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(HelpTopic, this); });
     qel::InstallContextHelp(this, HelpTopic);
 }

@@ -89,31 +89,6 @@ private:
     RowPainter m_painter;
 };
 
-// Hourglass and frozen painting while the lists change; undone also after a failure.
-class FrozenDialog {
-public:
-    FrozenDialog(QWidget* w, bool hourglass)
-        : m_widget(w)
-        , m_hourglass(hourglass)
-    {
-        if (m_hourglass)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_widget->setUpdatesEnabled(false);
-    }
-    ~FrozenDialog()
-    {
-        m_widget->setUpdatesEnabled(true);
-        if (m_hourglass)
-            QApplication::restoreOverrideCursor();
-    }
-    FrozenDialog(const FrozenDialog&) = delete;
-    FrozenDialog& operator=(const FrozenDialog&) = delete;
-
-private:
-    QWidget* m_widget;
-    bool m_hourglass;
-};
-
 } // namespace
 
 TQELGraphColors::TQELGraphColors(QWidget* Owner)
@@ -187,6 +162,19 @@ TQELGraphColors::TQELGraphColors(QWidget* Owner)
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(HelpTopic, this); });
     connect(qApp, &QApplication::focusChanged, this, &TQELGraphColors::FocusChanged);
 
+    FPicker = { .Dialog = this,
+        .Avail = AvailListBox,
+        .Sel = SelListBox,
+        .Add = AddButton,
+        .Remove = RemoveButton,
+        .ClearAll = ClearAllButton,
+        .OK = OKButton,
+        .Items = ColorCount,
+        .Capacity = MaxFunctions,
+        .Selected = &SelColorCount,
+        .ActiveList = &ActiveColorList,
+        .Recount = [this] { UpdateDragDrop(); },
+        .HourglassOnRemove = false };
     qel::InstallContextHelp(this, HelpTopic);
     ColorsScreenWidth = screen() ? screen()->geometry().width() : 0;
     if (QScreen* s = screen())
@@ -238,12 +226,7 @@ void TQELGraphColors::ApplyTemplateBackground()
 
 void TQELGraphColors::FormShow()
 {
-    SelColorCount = ColorCount - AvailListBox->count();
-    AvailListBox->setCurrentRow(0);
-    SelListBox->setCurrentRow(1);
-    SelListBox->setFocus();
-    ActiveColorList = 2;
-    UpdateMoveControls();
+    FPicker.Show();
 }
 
 void TQELGraphColors::showEvent(QShowEvent* Event)
@@ -264,101 +247,62 @@ void TQELGraphColors::UpdateDragDrop()
 
 void TQELGraphColors::UpdateMoveControls()
 {
-    if (ActiveColorList == 1) {
-        AddButton->setEnabled(SelColorCount < MaxFunctions);
-        RemoveButton->setEnabled(false);
-        ClearAllButton->setEnabled(false);
-    } else {
-        AddButton->setEnabled(false);
-        RemoveButton->setEnabled(true);
-        ClearAllButton->setEnabled(SelColorCount > 1);
-    }
-    OKButton->setEnabled(SelColorCount == MaxFunctions);
-}
-
-qel::OrderedListMoves TQELGraphColors::Moves()
-{
-    return { AvailListBox, SelListBox, MaxFunctions, [this] { UpdateDragDrop(); } };
-}
-
-void TQELGraphColors::HoldSelection()
-{
-    Moves().HoldSelection(SelColorCount);
+    FPicker.UpdateMoveControls();
 }
 
 void TQELGraphColors::AvailListBoxEnter()
 {
-    ActiveColorList = 1;
-    UpdateMoveControls();
+    FPicker.Entered(1);
 }
 
 void TQELGraphColors::SelListBoxEnter()
 {
-    HoldSelection();
-    ActiveColorList = 2;
-    UpdateMoveControls();
+    FPicker.Entered(2);
 }
 
 void TQELGraphColors::SelListBoxClick()
 {
-    HoldSelection();
+    FPicker.Moves().HoldSelection(SelColorCount);
 }
 
 void TQELGraphColors::FocusChanged(QWidget*, QWidget* Now)
 {
-    if (Now == AvailListBox)
-        AvailListBoxEnter();
-    else if (Now == SelListBox)
-        SelListBoxEnter();
+    FPicker.FocusChanged(Now);
 }
 
 bool TQELGraphColors::AvailListBoxDragOver(QObject* Source, const QPoint&) const
 {
-    return qel::OrderedListMoves { AvailListBox, SelListBox, MaxFunctions, {} }.AcceptOnAvailable(Source);
+    return FPicker.Moves().AcceptOnAvailable(Source);
 }
 
 bool TQELGraphColors::SelListBoxDragOver(QObject* Source, const QPoint& Point) const
 {
-    return qel::OrderedListMoves { AvailListBox, SelListBox, MaxFunctions, {} }.AcceptOnSelected(
-        Source, Point, SelColorCount);
+    return FPicker.Moves().AcceptOnSelected(Source, Point, SelColorCount);
 }
 
 void TQELGraphColors::SelListBoxDragDrop(QObject* Source, const QPoint& Point)
 {
-    {
-        FrozenDialog frozen(this, true);
-        Moves().DropOnSelected(Source, Point, SelColorCount);
-    }
-    UpdateMoveControls();
+    FPicker.DropOnSelected(Source, Point);
 }
 
 void TQELGraphColors::AvailListBoxDragDrop(QObject* Source, const QPoint& Point)
 {
-    if (Source != SelListBox)
-        return;
-    {
-        FrozenDialog frozen(this, false);
-        Moves().DropOnAvailable(Point, SelColorCount);
-    }
-    UpdateMoveControls();
+    FPicker.DropOnAvailable(Source, Point);
 }
 
 void TQELGraphColors::AddButtonClick()
 {
-    if (SelColorCount < MaxFunctions)
-        SelListBoxDragDrop(AvailListBox, QPoint(-1, -1));
+    FPicker.AddClick();
 }
 
 void TQELGraphColors::RemoveButtonClick()
 {
-    if (SelColorCount > 0)
-        AvailListBoxDragDrop(SelListBox, QPoint(-1, -1));
+    FPicker.RemoveClick();
 }
 
 void TQELGraphColors::ClearAllButtonClick()
 {
-    if (SelColorCount > 0)
-        AvailListBoxDragDrop(SelListBox, QPoint(-10, -10));
+    FPicker.ClearAllClick();
 }
 
 void TQELGraphColors::AvailListBoxDrawItem(QPainter& Painter, int Index, const QRect& Rect) const
@@ -406,20 +350,13 @@ void TQELGraphColors::SelListBoxDrawItem(QPainter& Painter, int Index, const QRe
 
 void TQELGraphColors::done(int Result)
 {
-    if (Result == QDialog::Accepted && SelColorCount != MaxFunctions) {
-        OKButton->setEnabled(false);
-        AvailListBox->setFocus();
-        return;
-    }
-    QDialog::done(Result);
+    if (!FPicker.RefusesOK(Result))
+        QDialog::done(Result);
 }
 
 void TQELGraphColors::paintEvent(QPaintEvent* Event)
 {
-    if (QScreen* s = screen(); s && s->geometry().width() != ColorsScreenWidth) {
-        ColorsScreenWidth = s->geometry().width();
-        move(s->geometry().center() - rect().center());
-    }
+    qel::OrderedPicker::RecentreOnNewScreen(this, ColorsScreenWidth);
     QDialog::paintEvent(Event);
 }
 

@@ -10,6 +10,7 @@
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/ColorsAndFonts.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/FontChooserDialog.h"
 #include "platform/gui/MessageService.h"
@@ -322,6 +323,10 @@ TQELOverrideGrTemp::TQELOverrideGrTemp(TQELGraph* Owner)
              static_cast<QWidget*>(IDColorButton), static_cast<QWidget*>(ColorsGroupBox) })
         w->setEnabled(false);
     qel::InstallContextHelp(this, HelpTopic);
+    new qel::NumberEditKeys(CancelButton,
+        { AxesWidthSpinEdit, VFWidthSpinEdit, MajorSpinEdit, MinorSpinEdit, AspectSpinEdit,
+            RefStyleComboBox });
+    new qel::DialogScroller(this, TempScrollBox);
 }
 
 TQELOverrideGrTemp::~TQELOverrideGrTemp()

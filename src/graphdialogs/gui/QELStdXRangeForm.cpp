@@ -17,21 +17,9 @@
 
 TQELStdXRange* QELStdXRange = nullptr;
 
-namespace {
-
-TQELAxisRangeDialog::Layout StdXLayout()
-{
-    TQELAxisRangeDialog::Layout l;
-    l.Title = QStringLiteral(" Graph X-Axis");
-    l.Axis = QStringLiteral("X");
-    l.HelpTopic = 1750;
-    return l;
-}
-
-} // namespace
-
 TQELStdXRange::TQELStdXRange(TQELGraph* Owner)
-    : TQELAxisRangeDialog(Owner, StdXLayout())
+    : TQELAxisRangeDialog(
+        Owner, { .Title = QStringLiteral(" Graph X-Axis"), .Axis = QStringLiteral("X"), .HelpTopic = 1750 })
 {
     QELStdXRange = this;
     TickListOK = true;
@@ -67,26 +55,6 @@ void TQELStdXRange::Prepare()
     OKButton->setEnabled(Linear() || DecadesSelected());
     PlaceAtRightEdge();
     FTag = 1;
-}
-
-AxisScale TQELStdXRange::ExtractXValues() const
-{
-    if (!Linear())
-        return qel::LogScaleFromDecades(LogList, SelectedText(MinComboBox), SelectedText(MaxComboBox));
-    return qel::LinearScaleFromChoice(SelectedText(TickComboBox), StrToFloat(MinEdit->text()), false);
-}
-
-bool TQELStdXRange::ValidTickIntervals()
-{
-    TickComboBox->clear();
-    TickListOK = false;
-    double xmax = 0, xmin = 0;
-    if (!qel::TryStrToFloat(MaxEdit->text(), xmax) || !qel::TryStrToFloat(MinEdit->text(), xmin))
-        return false;
-    if (xmax < MaxEdit->MinValue() || xmax > MaxEdit->MaxValue() || xmin < MinEdit->MinValue()
-        || xmin > MinEdit->MaxValue())
-        return false;
-    return ShowTickItems(qel::XTickChoices(xmin, xmax));
 }
 
 void TQELStdXRange::UpdateControls()
@@ -126,37 +94,17 @@ void TQELStdXRange::UpdateControls()
             ShowEditText(MinEdit, qel::ScaleStart(XManualLin));
             ShowEditText(MaxEdit, MinEdit->GetValue() + qel::ScaleSpan(XManualLin));
             TickComboBox->clear();
-            if (ValidTickIntervals()) {
+            if (OfferTickList(qel::TickItemText(XManualLin.NumTicks, AxisStep(XManualLin))))
                 CVRadioButton->setEnabled(XManualLin.MinValue >= 0);
-                const bool several = TickComboBox->count() > 1;
-                TickLabel->setEnabled(several);
-                TickComboBox->setEnabled(several);
-                if (several)
-                    SelectItem(TickComboBox, qel::TickItemText(XManualLin.NumTicks, AxisStep(XManualLin)));
-            } else {
-                TickLabel->setEnabled(false);
-                TickComboBox->setEnabled(false);
-            }
             ShowEdits(true);
             LastMin = MinEdit->GetValue();
             LastMax = MaxEdit->GetValue();
         } else {
             CVRadioButton->setEnabled(true);
-            TickListOK = true;
-            ShowEdits(false);
-            SetupLogValues();
-            TickComboBox->clear();
-            TickLabel->setEnabled(false);
-            TickComboBox->setEnabled(false);
+            ShowDecadeBoxes();
         }
     }
-    FUpdating = false;
-    if (FTag > 0) {
-        RefreshApply();
-        VarRadioButton->setEnabled(TickListOK);
-        SDRadioButton->setEnabled(TickListOK);
-        OKButton->setEnabled(Linear() || DecadesSelected());
-    }
+    ControlsUpdated(true);
 }
 
 void TQELStdXRange::SetupLogValues()
@@ -192,19 +140,8 @@ bool TQELStdXRange::GraphChanged()
         }
         return f.MinScale != minS || f.NumTicks != n;
     }
-    try {
-        if (lin) {
-            if (!TickSelected())
-                return false;
-            return !qel::SameLinearScale(ExtractXValues(), f);
-        }
-        if (!DecadesSelected())
-            return false;
-        const AxisScale a = ExtractXValues();
-        return a.MinScale != f.MinScale || a.NumTicks != f.NumTicks;
-    } catch (const qel::EConvertError&) {
-        return false;
-    }
+    return ChoiceDiffers(
+        f, [this] { return ExtractXValues(); }, qel::SameLinearScale);
 }
 
 void TQELStdXRange::UpdateSettings()
@@ -248,16 +185,7 @@ void TQELStdXRange::UpdateSettings()
 void TQELStdXRange::ResetDefaults()
 {
     ManualYVar = ManualYSD = ManualYCV = false;
-    for (int t = 1; t <= 3; ++t) {
-        for (int i = 1; i <= std::min(CurrentGraphFunctions.Count, qel::MaxGraphFunctions); ++i) {
-            CurveLabelX[t][i] = -1.0;
-            CurveLabelY[t][i] = -1.0;
-        }
-        for (int k = 1; k <= 2; ++k) {
-            IDTableX[t][k] = -1000000.0;
-            IDTableY[t][k] = -1.0;
-        }
-    }
+    ResetLabelPlaces(1, 3);
     FTag = 1;
 }
 
@@ -278,12 +206,7 @@ void TQELStdXRange::ApplyButtonClick()
         return;
     }
     if (GraphChanged())
-        Redraw([this] {
-            UpdateSettings();
-            if (FTag == 2)
-                ResetDefaults();
-            UpdateUserXY();
-        });
+        RedrawWithSettings([this] { UpdateUserXY(); });
     LeaveApply();
 }
 
@@ -297,10 +220,7 @@ void TQELStdXRange::VarRadioButtonClick()
     }
     const int type = VarRadioButton->isChecked() ? 1 : SDRadioButton->isChecked() ? 2 : 3;
     if (type != GraphType) {
-        Redraw([this, type] {
-            UpdateSettings();
-            if (FTag == 2)
-                ResetDefaults();
+        RedrawWithSettings([this, type] {
             GraphType = ProfileGraphType = type;
             FGraph->SetTag(type);
             (type == 1          ? FGraph->VarRadioButton

@@ -16,10 +16,8 @@ public:
     void ResetDefaults() override;
     void UpdateUserXY() override;
 
-    AxisScale ExtractXValues() const;
-    bool ValidTickIntervals() override;
     void UpdateControls() override;
-    void SetupLogValues();
+    void SetupLogValues() override;
     void ApplyButtonClick() override;
     void VarRadioButtonClick();
 

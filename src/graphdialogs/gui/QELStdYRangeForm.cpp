@@ -16,23 +16,13 @@
 
 TQELStdYRange* QELStdYRange = nullptr;
 
-namespace {
-
-TQELAxisRangeDialog::Layout StdYLayout()
-{
-    TQELAxisRangeDialog::Layout l;
-    l.Title = QStringLiteral(" Variance Y-Axis");
-    l.Axis = QStringLiteral("Y");
-    l.GraphTypes = false;
-    l.MaxLength = 16;
-    l.HelpTopic = 1790;
-    return l;
-}
-
-} // namespace
-
 TQELStdYRange::TQELStdYRange(TQELGraph* Owner)
-    : TQELAxisRangeDialog(Owner, StdYLayout())
+    : TQELAxisRangeDialog(Owner,
+        { .Title = QStringLiteral(" Variance Y-Axis"),
+            .Axis = QStringLiteral("Y"),
+            .GraphTypes = false,
+            .MaxLength = 16,
+            .HelpTopic = 1790 })
 {
     QELStdYRange = this;
     TickListOK = true;
@@ -159,16 +149,7 @@ void TQELStdYRange::UpdateControls()
         MinComboBox->setEnabled(false);
         ShowEditText(MinEdit, 0);
         ShowEditText(MaxEdit, qel::ScaleSpan(ManualLin()));
-        if (ValidTickIntervals()) {
-            const bool several = TickComboBox->count() > 1;
-            TickLabel->setEnabled(several);
-            TickComboBox->setEnabled(several);
-            if (several)
-                SelectItem(TickComboBox, qel::TickItemText(ManualLin().NumTicks, AxisStep(ManualLin())));
-        } else {
-            TickLabel->setEnabled(false);
-            TickComboBox->setEnabled(false);
-        }
+        OfferTickList(qel::TickItemText(ManualLin().NumTicks, AxisStep(ManualLin())));
         ShowEdits(true);
         LastMin = MinEdit->GetValue();
         LastMax = MaxEdit->GetValue();
@@ -178,18 +159,9 @@ void TQELStdYRange::UpdateControls()
         MaxComboBox->setEnabled(true);
         MinComboBox->setEnabled(true);
         MaxEdit->setEnabled(false);
-        TickListOK = true;
-        ShowEdits(false);
-        SetupLogValues();
-        TickComboBox->clear();
-        TickLabel->setEnabled(false);
-        TickComboBox->setEnabled(false);
+        ShowDecadeBoxes();
     }
-    FUpdating = false;
-    if (FTag > 0) {
-        RefreshApply();
-        OKButton->setEnabled(Linear() || DecadesSelected());
-    }
+    ControlsUpdated(false);
 }
 
 void TQELStdYRange::SetupLogValues()
@@ -215,15 +187,8 @@ bool TQELStdYRange::GraphChanged()
                 return !qel::SameDivision(f, AutoLin());
             return f.MinScale != AutoLog().MinScale || f.NumTicks != AutoLog().NumTicks;
         }
-        if (lin) {
-            if (!TickSelected())
-                return false;
-            return !qel::SameDivision(ExtractYValues(), f);
-        }
-        if (!DecadesSelected())
-            return false;
-        const AxisScale a = ExtractYValues();
-        return a.MinScale != f.MinScale || a.NumTicks != f.NumTicks;
+        return ChoiceDiffers(
+            f, [this] { return ExtractYValues(); }, qel::SameDivision);
     } catch (const qel::EConvertError&) {
         return false;
     }
@@ -271,16 +236,7 @@ void TQELStdYRange::UpdateSettings()
 
 void TQELStdYRange::ResetDefaults()
 {
-    for (int t = 1; t <= 2; ++t) {
-        for (int i = 1; i <= std::min(CurrentGraphFunctions.Count, qel::MaxGraphFunctions); ++i) {
-            CurveLabelX[t][i] = -1.0;
-            CurveLabelY[t][i] = -1.0;
-        }
-        for (int k = 1; k <= 2; ++k) {
-            IDTableX[t][k] = -1000000.0;
-            IDTableY[t][k] = -1.0;
-        }
-    }
+    ResetLabelPlaces(1, 2);
     FTag = 1;
 }
 
@@ -291,11 +247,7 @@ void TQELStdYRange::ApplyButtonClick()
         EditExit(MinEdit);
     }
     if (GraphChanged())
-        Redraw([this] {
-            UpdateSettings();
-            if (FTag == 2)
-                ResetDefaults();
-        });
+        RedrawWithSettings();
     LeaveApply();
 }
 

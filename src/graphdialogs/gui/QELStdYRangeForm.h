@@ -18,7 +18,7 @@ public:
     AxisScale ExtractYValues() const;
     bool ValidTickIntervals() override;
     void UpdateControls() override;
-    void SetupLogValues();
+    void SetupLogValues() override;
     void ApplyButtonClick() override;
 
 protected:

@@ -1,9 +1,13 @@
 #include "platform/gui/QELDragListBox.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -169,6 +173,128 @@ void OrderedListMoves::DropOnAvailable(const QPoint& Point, int S) const
         if (!found.isEmpty())
             Avail->setCurrentItem(found.first());
         Avail->setFocus();
+    }
+}
+
+namespace {
+
+// Painting frozen (and the hourglass) while the lists change; undone also after a failure.
+class FrozenDialog {
+public:
+    FrozenDialog(QWidget* w, bool hourglass)
+        : m_widget(w)
+        , m_hourglass(hourglass)
+    {
+        if (m_hourglass)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_widget->setUpdatesEnabled(false);
+    }
+    ~FrozenDialog()
+    {
+        m_widget->setUpdatesEnabled(true);
+        if (m_hourglass)
+            QApplication::restoreOverrideCursor();
+    }
+    FrozenDialog(const FrozenDialog&) = delete;
+    FrozenDialog& operator=(const FrozenDialog&) = delete;
+
+private:
+    QWidget* m_widget;
+    bool m_hourglass;
+};
+
+} // namespace
+
+void OrderedPicker::Show() const
+{
+    *Selected = Items - Avail->count();
+    Avail->setCurrentRow(0);
+    Sel->setCurrentRow(1);
+    Sel->setFocus();
+    *ActiveList = 2;
+    UpdateMoveControls();
+}
+
+void OrderedPicker::UpdateMoveControls() const
+{
+    const int s = *Selected;
+    const bool available = *ActiveList == 1;
+    Add->setEnabled(available && s < Capacity);
+    Remove->setEnabled(!available);
+    ClearAll->setEnabled(!available && s > 1);
+    OK->setEnabled(s == Capacity);
+}
+
+void OrderedPicker::Entered(int list) const
+{
+    if (list == 2)
+        Moves().HoldSelection(*Selected);
+    *ActiveList = list;
+    UpdateMoveControls();
+}
+
+void OrderedPicker::FocusChanged(QWidget* now) const
+{
+    if (!now || !Selected)
+        return;
+    if (now == Avail)
+        Entered(1);
+    else if (now == Sel)
+        Entered(2);
+}
+
+void OrderedPicker::DropOnSelected(QObject* source, const QPoint& point) const
+{
+    {
+        FrozenDialog frozen(Dialog, true);
+        Moves().DropOnSelected(source, point, *Selected);
+    }
+    UpdateMoveControls();
+}
+
+void OrderedPicker::DropOnAvailable(QObject* source, const QPoint& point) const
+{
+    if (source != Sel)
+        return;
+    {
+        FrozenDialog frozen(Dialog, HourglassOnRemove);
+        Moves().DropOnAvailable(point, *Selected);
+    }
+    UpdateMoveControls();
+}
+
+void OrderedPicker::AddClick() const
+{
+    if (*Selected < Capacity)
+        DropOnSelected(Avail, QPoint(-1, -1));
+}
+
+void OrderedPicker::RemoveClick() const
+{
+    if (*Selected > 0)
+        DropOnAvailable(Sel, QPoint(-1, -1));
+}
+
+void OrderedPicker::ClearAllClick() const
+{
+    if (*Selected > 0)
+        DropOnAvailable(Sel, QPoint(-10, -10));
+}
+
+bool OrderedPicker::RefusesOK(int result) const
+{
+    if (result != QDialog::Accepted || *Selected == Capacity)
+        return false;
+    OK->setEnabled(false);
+    Avail->setFocus();
+    return true;
+}
+
+void OrderedPicker::RecentreOnNewScreen(QWidget* dialog, int& width)
+{
+    if (QScreen* s = dialog->screen(); s && s->geometry().width() != width) {
+        width = s->geometry().width();
+        dialog->move(s->geometry().center() - dialog->rect().center());
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QListWidget>
 
+class QAbstractButton;
+
 #include <functional>
 
 // A list box that moves its rows by drag and drop: the owning dialog decides what a drag over it
@@ -45,6 +47,41 @@ struct OrderedListMoves {
     void HoldSelection(int S) const;
     void DropOnSelected(QObject* Source, const QPoint& Point, int S) const;
     void DropOnAvailable(const QPoint& Point, int S) const;
+};
+
+// The handlers of a dialog built on OrderedListMoves: the move buttons follow the list that has the
+// focus, OK needs every position filled, a move runs with painting frozen (and the hourglass).
+// Selected (S) and ActiveList (1 available, 2 selected) are the dialog's own members.
+struct OrderedPicker {
+    QWidget* Dialog = nullptr;
+    TQELDragListBox* Avail = nullptr;
+    TQELDragListBox* Sel = nullptr;
+    QAbstractButton* Add = nullptr;
+    QAbstractButton* Remove = nullptr;
+    QAbstractButton* ClearAll = nullptr;
+    QAbstractButton* OK = nullptr;
+    int Items = 0; // the items of both lists together
+    int Capacity = 12;
+    int* Selected = nullptr;
+    int* ActiveList = nullptr;
+    std::function<void()> Recount;
+    bool HourglassOnRemove = true;
+
+    OrderedListMoves Moves() const { return { Avail, Sel, Capacity, Recount }; }
+    // On showing: S counted, the first rows current, the focus in the selected list.
+    void Show() const;
+    void UpdateMoveControls() const;
+    void Entered(int list) const;
+    void FocusChanged(QWidget* now) const;
+    void DropOnSelected(QObject* source, const QPoint& point) const;
+    void DropOnAvailable(QObject* source, const QPoint& point) const;
+    void AddClick() const;
+    void RemoveClick() const;
+    void ClearAllClick() const;
+    // OK with a position left empty is refused: OK disabled, the focus to the available list.
+    bool RefusesOK(int result) const;
+    // The dialog is centred again when the screen width changed since `width`.
+    static void RecentreOnNewScreen(QWidget* dialog, int& width);
 };
 
 } // namespace qel

@@ -2,15 +2,16 @@
 
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/gui/FontsGui.h"
-#include "numeric/gui/QELFullColorDialogForm.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/FontChooserDialog.h"
 #include "quickplot/QuickPlotTemplate.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "settings/ProcGlobals.h"
 #include "settings/SettingsFiles.h"
+#include "templates/gui/TemplateEditButtons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,31 +51,6 @@ TQELSpinEdit* Spin(QWidget* parent, int min, int max, int x, int y)
     return e;
 }
 
-QFont TemplateFont(const QString& family, TFontStyles style, int size)
-{
-    QFont f(family);
-    f.setPointSize(std::max(1, size));
-    f.setBold(style.testFlag(fsBold));
-    f.setItalic(style.testFlag(fsItalic));
-    f.setUnderline(style.testFlag(fsUnderline));
-    f.setStrikeOut(style.testFlag(fsStrikeOut));
-    return f;
-}
-
-TFontStyles StylesOf(const QFont& f)
-{
-    TFontStyles s;
-    if (f.bold())
-        s |= fsBold;
-    if (f.italic())
-        s |= fsItalic;
-    if (f.underline())
-        s |= fsUnderline;
-    if (f.strikeOut())
-        s |= fsStrikeOut;
-    return s;
-}
-
 qel::QPShownFlags ShownNow()
 {
     const qel::QuickPlotPaintState& p = qel::QPPaint();
@@ -87,13 +63,6 @@ bool Changed(
 {
     return qel::TemplateGraphChanged({ oldT, oldVF }, { newT, newVF }, QPWork, graphType, ShownNow(),
         WorkingTemplate.Mono, qel::QPPaint().DecimalChar, qel::DecimalSeparator());
-}
-
-QIcon ColourIcon(TColor c)
-{
-    QPixmap pm(16, 16);
-    pm.fill(qel::ToQColor(c));
-    return QIcon(pm);
 }
 
 } // namespace
@@ -114,6 +83,10 @@ TQELOverrideQPTemp::TQELOverrideQPTemp(TQELQVFPlot* Owner)
         = Place(new QGroupBox(QStringLiteral(" &Variance Function Color "), colours), 210, 14, 320, 98);
     GColorsComboBox = Place(new QComboBox(vf), 10, 24, 70, 26);
     GColorsComboBox->setMaxVisibleItems(12);
+    qel::MakeColourComboBox(GColorsComboBox,
+        { [] { return WorkingTemplate; },
+            [this](int item) { return FColors[static_cast<std::size_t>(std::clamp(item, 0, 11))]; },
+            [this] { return MonoCheckBox->isChecked(); } });
     Place(new QLabel(QStringLiteral("Apply Color To:"), vf), 92, 20, 110, 20);
     DataCheckBox = Place(new QCheckBox(QStringLiteral("Data"), vf), 92, 42, 70, 20);
     VFCheckBox = Place(new QCheckBox(QStringLiteral("Variance Function"), vf), 166, 42, 150, 20);
@@ -144,8 +117,7 @@ TQELOverrideQPTemp::TQELOverrideQPTemp(TQELQVFPlot* Owner)
     QLabel* refStyle = Place(new QLabel(QStringLiteral("&Reference Line Style:"), this), 14, 298, 150, 20);
     RefStyleComboBox = Place(new QComboBox(this), 170, 294, 100, 26);
     refStyle->setBuddy(RefStyleComboBox);
-    RefStyleComboBox->addItems(
-        { QStringLiteral("Dashed"), QStringLiteral("Dotted"), QStringLiteral("Solid") });
+    qel::FillRefStyleComboBox(RefStyleComboBox, 3, [] { return WorkingTemplate; });
     QGroupBox* lengths
         = Place(new QGroupBox(QStringLiteral(" Tick Mark &Lengths "), this), 284, 284, 266, 50);
     Place(new QLabel(QStringLiteral("Major:"), lengths), 10, 22, 50, 20);
@@ -226,6 +198,9 @@ TQELOverrideQPTemp::TQELOverrideQPTemp(TQELQVFPlot* Owner)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(4282, this); });
+    new qel::NumberEditKeys(CancelButton,
+        { AxesWidthSpinEdit, VFWidthSpinEdit, MajorSpinEdit, MinorSpinEdit, AspectSpinEdit,
+            RefStyleComboBox });
 }
 
 void TQELOverrideQPTemp::Fill()
@@ -254,7 +229,7 @@ void TQELOverrideQPTemp::Fill()
     GColorsComboBox->clear();
     int selected = -1;
     for (int k = 0; k < 12; ++k) {
-        GColorsComboBox->addItem(ColourIcon(t.Colors[k]), QString::number(ColorToIndex(t.Colors[k])));
+        GColorsComboBox->addItem(QString::number(ColorToIndex(t.Colors[k])));
         if (selected < 0 && t.Colors[k] == qel::QPPaint().VFColor)
             selected = k;
     }
@@ -399,65 +374,31 @@ void TQELOverrideQPTemp::ApplyButtonClick()
 
 void TQELOverrideQPTemp::ColourButton(TColor& Field, bool Redraw)
 {
-    TQELFullColorDialog dialog(this);
-    dialog.SelectInitialColor(Field);
-    if (dialog.exec() != QDialog::Accepted || dialog.SelectedColor() == Field)
+    if (!qel::EditTemplateColor(this, Field))
         return;
-    QApplication::processEvents();
-    Field = dialog.SelectedColor();
+    // The owner-drawn lists show the template's colours.
+    GColorsComboBox->update();
+    RefStyleComboBox->update();
     if (Redraw)
         UpdateQP();
 }
 
 void TQELOverrideQPTemp::FontButton(int Slot)
 {
-    TGraphTemplate& t = WorkingTemplate;
-    QString* family = Slot == 1 ? &t.TickFont
-        : Slot == 2             ? &t.AxisFont
-        : Slot == 3             ? &t.TitleFont
-                                : &t.LabelFont;
-    int* size = Slot == 1 ? &t.TickSize : Slot == 2 ? &t.AxisSize : Slot == 3 ? &t.TitleSize : &t.LabelSize;
-    TFontStyles* style = Slot == 1 ? &t.TickStyle
-        : Slot == 2                ? &t.AxisStyle
-        : Slot == 3                ? &t.TitleStyle
-                                   : &t.LabelStyle;
-    const QString savedFamily = *family;
-    const int savedSize = *size;
-    const TFontStyles savedStyle = *style;
     const int type = DialogGraphType() == 4 ? std::clamp(QPWork.QPInset / 10, 1, 3) : DialogGraphType();
     const bool titleShown = type == 1 ? QPWork.QPVarPlotTitle
         : type == 2                   ? QPWork.QPSDPlotTitle
                                       : QPWork.QPCVPlotTitle;
     const bool labelShown = QPWork.QPVarPlotLabel || QPWork.QPSDPlotLabel || QPWork.QPCVPlotLabel;
     const bool redraw = Slot <= 2 || (Slot == 3 && titleShown) || (Slot == 4 && labelShown);
-    qel::FontChooserDialog dialog(this);
-    dialog.SetCurrentFont(TemplateFont(*family, *style, *size));
-    dialog.SetSizeRange(10, Slot == 1 ? 20 : 24);
-    dialog.SetLatinOnly(true);
-    const auto store = [=](const QFont& f) {
-        *family = FontFamilyName(f.family());
-        *size = f.pointSize();
-        *style = StylesOf(f);
+    qel::TemplateFontRequest request;
+    request.Slot = static_cast<qel::TemplateFontSlot>(Slot);
+    request.OfferApply = redraw;
+    request.ApplyRedraw = [this] {
+        UpdateSettings();
+        FWindow->RedrawByType();
     };
-    if (redraw)
-        dialog.SetApplyHandler([this, store](const QFont& f) {
-            store(f);
-            UpdateSettings();
-            FWindow->RedrawByType();
-        });
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    dialog.SetPlacement([s, Slot](const QSize& size) {
-        return QPoint(
-            s.x() + s.width() - size.width(), Slot == 3 ? s.y() + s.height() - size.height() : s.y());
-    });
-    if (dialog.exec() == QDialog::Accepted) {
-        store(dialog.CurrentFont());
-    } else {
-        *family = savedFamily;
-        *size = savedSize;
-        *style = savedStyle;
-    }
-    if (redraw)
+    if (qel::EditTemplateFont(this, WorkingTemplate, request) && redraw)
         UpdateQP();
 }
 

@@ -8,6 +8,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/ContextHelp.h"
 #include "quickplot/QuickPlotGroup.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
@@ -304,6 +305,8 @@ TQELQPGraph::TQELQPGraph(TQELQVFPlot* Owner, int Type)
     qel::InstallContextHelp(this, 500);
     QPReplLowered = false;
     Connect();
+    new qel::DialogScroller(this, GraphScrollBox,
+        { .Page = qel::ScrollKeyRule::PageStep::ToEnds, .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
 }
 
 TQELQPGraph::~TQELQPGraph() = default;

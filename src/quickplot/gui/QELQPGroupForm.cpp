@@ -7,6 +7,8 @@
 #include "numeric/gui/LabelMarkupDraw.h"
 #include "numeric/gui/QELSymbolsForm.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
 #include "platform/gui/ContextHelp.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "settings/ProcGlobals.h"
@@ -162,8 +164,16 @@ TQELQPGroup::TQELQPGroup(TQELQVFPlot* Owner)
     OKButton->setDefault(true);
 
     Symbols = new TQELSymbols(this);
-    Preview = new QLabel(this, Qt::Tool | Qt::FramelessWindowHint);
-    Preview->setFrameStyle(QFrame::Box);
+    Preview = new TQELDataTypePreview(this);
+    auto* popups = new qel::DialogPopups(this, [this] { CentreOnScreen(this); });
+    popups->Add(SymbolsButton, Symbols, &Symbols->Tag, QStringLiteral("Sy&mbols"), true);
+    popups->Add(PreviewButton, Preview, &Preview->Tag, QStringLiteral("Previe&w"), true);
+    popups->DismissOnReleaseOutside({ VarRadioButton, SDRadioButton, CVRadioButton, SymbolsButton,
+                                        PreviewButton, ApplyButton, OKButton, CancelButton, HelpButton },
+        [this] { ClosePopups(); });
+    popups->SettleByClickOn({ SymbolsButton, PreviewButton, VarRadioButton, SDRadioButton, CVRadioButton,
+                                ApplyButton, OKButton, CancelButton, HelpButton },
+        true);
 
     qel::SetHelpContext(VarRadioButton, 454);
     qel::SetHelpContext(SDRadioButton, 456);
@@ -389,8 +399,9 @@ void TQELQPGroup::ClosePopups()
         Symbols->Dismiss();
         SymbolsButton->setText(QStringLiteral("Sy&mbols"));
         CentreOnScreen(this);
-    } else if (Preview->isVisible()) {
+    } else if (Preview->Tag == 1) {
         Preview->hide();
+        Preview->Tag = 0;
         PreviewButton->setText(QStringLiteral("Previe&w"));
     }
 }
@@ -401,8 +412,9 @@ void TQELQPGroup::SymbolsButtonClick()
         ClosePopups();
         return;
     }
-    if (Preview->isVisible()) {
+    if (Preview->Tag == 1) {
         Preview->hide();
+        Preview->Tag = 0;
         PreviewButton->setText(QStringLiteral("Previe&w"));
     }
     const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
@@ -416,7 +428,7 @@ void TQELQPGroup::SymbolsButtonClick()
 
 void TQELQPGroup::PreviewButtonClick()
 {
-    if (Preview->isVisible()) {
+    if (Preview->Tag == 1) {
         ClosePopups();
         return;
     }
@@ -432,8 +444,9 @@ void TQELQPGroup::PreviewButtonClick()
         picture.fill(QColor(255, 255, 128));
     }
     CentreOnScreen(this);
-    Preview->setPixmap(QPixmap::fromImage(picture));
-    Preview->resize(picture.width() + 4, picture.height() + 4);
+    Preview->DTImage->setPixmap(QPixmap::fromImage(picture));
+    Preview->DTImage->setFixedSize(picture.size());
+    Preview->adjustSize();
     const QPoint origin = XLabelEdit->mapToGlobal(QPoint(0, 0));
     Preview->move(origin.x(), origin.y() - XLabelEdit->height() / 5 - Preview->height());
     Preview->show();

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TQELQVFPlot;
+class TQELDataTypePreview;
 class TQELSymbols;
 
 // The quick plot's group options: X and Y scales, title, model, data style and X label.
@@ -61,7 +62,7 @@ public:
     QPushButton* CancelButton = nullptr;
     QPushButton* HelpButton = nullptr;
     TQELSymbols* Symbols = nullptr;
-    QLabel* Preview = nullptr;
+    TQELDataTypePreview* Preview = nullptr;
 
 protected:
     void done(int r) override;

@@ -5,6 +5,7 @@
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/ContextHelp.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "settings/ProcGlobals.h"
@@ -344,6 +345,10 @@ TQELQPInset::TQELQPInset(TQELQVFPlot* Owner)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(570, this); });
+    new qel::NumberEditKeys(CancelButton, { InsetXNumEdit, InsetYNumEdit, XPosEdit, YPosEdit },
+        { InsetSizeSpinEdit, TickSpinEdit, AxisSpinEdit, LabelSpinEdit });
+    new qel::DialogScroller(this, InsetScrollBox,
+        { .Page = qel::ScrollKeyRule::PageStep::ToEnds, .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
 }
 
 bool TQELQPInset::GraphChanged() const

@@ -238,6 +238,10 @@ private:
 // Unit state of the window.
 // The calculator's starting CV: between the profile's extremes below the axis top, at most 95.
 double QuickPlotCalculatorStartCV(double AxisTop, double GlobMinCV, double GlobMaxCV);
+// The texts the calculator's edits start with: the CV in 3 positions, the mean as a whole number
+// from 100, else in 3 positions from 1, 4 from 0.1, 5 from 0.01 and 6 below.
+QString QuickPlotCalculatorCVText(double CV);
+QString QuickPlotCalculatorMeanText(double Mean);
 
 extern TQELQVFPlot* QELQVFPlot;
 extern int QPTemplateIndex;

@@ -5,6 +5,7 @@
 #include "quickplot/gui/QELQPGroupForm.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 
+#include "numeric/NumberFormat.h"
 #include "numeric/StrokeRecogniser.h"
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
@@ -299,6 +300,19 @@ double QuickPlotCalculatorStartCV(double AxisTop, double GlobMinCV, double GlobM
         : AxisTop > GlobMinCV       ? (AxisTop + GlobMinCV) / 2
                                     : AxisTop / 2;
     return cv >= 95 ? 95 : cv;
+}
+
+QString QuickPlotCalculatorCVText(double CV)
+{
+    return FormatToDecimalPosition(3, 2, CV);
+}
+
+QString QuickPlotCalculatorMeanText(double Mean)
+{
+    if (Mean >= 100)
+        return QString::number(::Round(Mean));
+    const int position = Mean >= 1 ? 3 : Mean >= 0.1 ? 4 : Mean >= 0.01 ? 5 : 6;
+    return FormatToDecimalPosition(position, 2, Mean);
 }
 
 void TQELQVFPlot::GroupButtonClick()

@@ -5,6 +5,7 @@
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
@@ -56,55 +57,6 @@ QSpinBox* Spin(int lo, int hi, bool readOnly)
     return s;
 }
 
-// Colour items: "n:" in the ID colour and a square of the item's colour on the template's background.
-class ColourItemDelegate : public QStyledItemDelegate {
-public:
-    ColourItemDelegate(TQELTemplateEdit* dialog)
-        : QStyledItemDelegate(dialog)
-        , m_dialog(dialog)
-    {
-    }
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        DrawColourItem(*p, option.rect, index.row(), option.font);
-        if (option.state & QStyle::State_Selected) {
-            p->setPen(option.palette.highlight().color());
-            p->drawRect(option.rect.adjusted(0, 0, -1, -1));
-        }
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        s.setHeight(18);
-        return s;
-    }
-    void DrawColourItem(QPainter& p, const QRect& r, int item, const QFont& font) const
-    {
-        p.save();
-        if (m_dialog->MonoCheckBox->isChecked()) {
-            p.fillRect(r, m_dialog->palette().base());
-            p.restore();
-            return;
-        }
-        p.fillRect(r, qel::ToQColor(WorkingTemplate.BGColor));
-        p.setFont(font);
-        p.setPen(qel::ToQColor(WorkingTemplate.IDColor));
-        const QFontMetrics m(font);
-        p.drawText(QRect(r.left() + 2, r.top(), r.width(), r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            QString::number(item + 1) + QLatin1Char(':'));
-        const int t = m.horizontalAdvance(QStringLiteral("12: "));
-        const int rest = r.width() - t;
-        const int half = std::min(8 * rest / 20, 8 * r.height() / 20);
-        const QPoint centre(r.left() + t + 2 * rest / 5, r.top() + r.height() / 2);
-        const QColor c = qel::ToQColor(m_dialog->ItemColourOf(item));
-        p.fillRect(QRect(centre.x() - half, centre.y() - half, 2 * half, 2 * half), c);
-        p.restore();
-    }
-
-private:
-    TQELTemplateEdit* m_dialog;
-};
-
 } // namespace
 
 TQELTemplateEdit::TQELTemplateEdit(TQELTemplates* owner)
@@ -115,6 +67,7 @@ TQELTemplateEdit::TQELTemplateEdit(TQELTemplates* owner)
     const QScreen* screen = QApplication::primaryScreen();
     const int h = screen ? screen->geometry().height() : 768;
     resize(std::max(560, TempScrollBox->widget()->sizeHint().width() + 40), h * 7 / 8);
+    new qel::DialogScroller(this, TempScrollBox);
 }
 
 void TQELTemplateEdit::BuildControls()
@@ -259,7 +212,9 @@ void TQELTemplateEdit::BuildControls()
     VFWidthSpinEdit = Spin(1, 10, true);
     vf->addRow(QStringLiteral("Function Line Width:"), VFWidthSpinEdit);
     GColorsComboBox = new QComboBox;
-    GColorsComboBox->setItemDelegate(new ColourItemDelegate(this));
+    qel::MakeColourComboBox(GColorsComboBox,
+        { [] { return WorkingTemplate; }, [this](int item) { return ItemColourOf(item); },
+            [this] { return MonoCheckBox->isChecked(); } });
     GColorsComboBox->installEventFilter(this);
     ColorsButton = new QPushButton(QStringLiteral("Modify"));
     auto* colRow = new QHBoxLayout;
@@ -808,19 +763,6 @@ void TQELTemplateEdit::OutputButtonClick()
 
 bool TQELTemplateEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    // The closed colour list shows its current item as the open list draws it.
-    if (watched == GColorsComboBox && event->type() == QEvent::Paint) {
-        QPainter p(GColorsComboBox);
-        QStyleOptionComboBox opt;
-        opt.initFrom(GColorsComboBox);
-        GColorsComboBox->style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, GColorsComboBox);
-        const QRect field = GColorsComboBox->style()->subControlRect(
-            QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, GColorsComboBox);
-        if (auto* d = dynamic_cast<ColourItemDelegate*>(GColorsComboBox->itemDelegate()))
-            d->DrawColourItem(p, field.adjusted(1, 2, -1, -2), std::max(0, GColorsComboBox->currentIndex()),
-                GColorsComboBox->font());
-        return true;
-    }
     // Enter in the spin edits and style boxes neither closes the dialog nor reaches the control.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -828,43 +770,6 @@ bool TQELTemplateEdit::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TQELTemplateEdit::keyPressEvent(QKeyEvent* event)
-{
-    if (event->modifiers() & Qt::AltModifier) {
-        QScrollBar* bar = TempScrollBox->verticalScrollBar();
-        const int page = std::max(1, TempScrollBox->viewport()->height() - 10);
-        const int step = std::max(1, bar->maximum() / 50);
-        int to = -1;
-        switch (event->key()) {
-        case Qt::Key_PageUp:
-            to = bar->value() - page;
-            break;
-        case Qt::Key_PageDown:
-            to = bar->value() + page;
-            break;
-        case Qt::Key_Home:
-            to = 0;
-            break;
-        case Qt::Key_End:
-            to = bar->maximum();
-            break;
-        case Qt::Key_Up:
-            to = bar->value() - step;
-            break;
-        case Qt::Key_Down:
-            to = bar->value() + step;
-            break;
-        default:
-            break;
-        }
-        if (to >= 0 || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_Up) {
-            bar->setValue(std::clamp(to, 0, bar->maximum()));
-            return;
-        }
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TQELTemplateEdit::accept()

@@ -3,6 +3,7 @@
 #include "datafiles/DataFiles.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/QELDragListBox.h"
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateStorage.h"
 
@@ -12,11 +13,14 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -71,10 +75,19 @@ TQELTemplateSelect::TQELTemplateSelect(QWidget* owner, const QStringList& names,
     auto* grid = new QGridLayout(this);
     auto* availLabel = new QLabel(QStringLiteral("A&vailable Templates:"));
     auto* selLabel = new QLabel(QStringLiteral("S&elected Templates:"));
-    AvailListBox = new QListWidget;
-    SelListBox = new QListWidget;
-    for (QListWidget* l : { AvailListBox, SelListBox }) {
+    AvailListBox = new TQELDragListBox;
+    SelListBox = new TQELDragListBox;
+    for (TQELDragListBox* l : { AvailListBox, SelListBox }) {
+        TQELDragListBox* other = l == AvailListBox ? SelListBox : AvailListBox;
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        l->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        l->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        l->OnDragOver
+            = [l, other](QObject* source, const QPoint&) { return source == other && other->count() > 0; };
+        l->OnDragDrop = [this, l](QObject* source, const QPoint&) { ListDragDrop(source, l); };
+        // An empty list is disabled: it takes a drop only while a drag runs.
+        l->OnStartDrag = [other] { other->setEnabled(true); };
+        l->OnEndDrag = [other] { other->setEnabled(other->count() > 0); };
         QFont f(QStringLiteral("Arial"), 10);
         f.setBold(true);
         l->setFont(f);
@@ -138,6 +151,9 @@ TQELTemplateSelect::TQELTemplateSelect(QWidget* owner, const QStringList& names,
         }
     });
 
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
     AvailNames = names;
     UpdateListBoxes();
     AvailListBox->setFocus();
@@ -187,8 +203,10 @@ void TQELTemplateSelect::UpdateDescription(QListWidget* list)
         DescValue->fontMetrics().elidedText(text, Qt::ElideRight, std::max(40, DescValue->width())));
 }
 
-void TQELTemplateSelect::Move(QListWidget* from, QStringList& source, QStringList& target, bool all)
+void TQELTemplateSelect::Move(
+    QListWidget* from, QStringList& source, QStringList& target, bool all, bool fromButton)
 {
+    const QString noted = from->currentItem() ? from->currentItem()->text() : QString();
     QStringList moved;
     for (int row = from->count() - 1; row >= 0; --row) {
         if (all || from->item(row)->isSelected()) {
@@ -202,15 +220,127 @@ void TQELTemplateSelect::Move(QListWidget* from, QStringList& source, QStringLis
     SortIgnoringCase(target);
     UpdateListBoxes();
     QListWidget* to = from == AvailListBox ? SelListBox : AvailListBox;
-    if (!source.isEmpty()) {
+    if (fromButton && !source.isEmpty()) {
         from->setFocus();
         from->setCurrentRow(0);
     } else {
+        const qsizetype at = target.indexOf(noted);
         to->setFocus();
-        to->setCurrentRow(static_cast<int>(target.indexOf(moved.last())));
+        to->setCurrentRow(static_cast<int>(at >= 0 ? at : target.indexOf(moved.last())));
     }
-    FListSide = (source.isEmpty() ? to : from) == AvailListBox ? 1 : 2;
+    FListSide = (fromButton && !source.isEmpty() ? from : to) == AvailListBox ? 1 : 2;
     UpdateMoveControls();
+}
+
+void TQELTemplateSelect::ListDragDrop(QObject* source, QListWidget* to)
+{
+    if (to == SelListBox && source == AvailListBox)
+        Move(AvailListBox, AvailNames, SelNames, false, false);
+    else if (to == AvailListBox && source == SelListBox)
+        Move(SelListBox, SelNames, AvailNames, false, false);
+}
+
+void TQELTemplateSelect::GoTo(QListWidget* list, int row)
+{
+    list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    UpdateDescription(list);
+}
+
+bool TQELTemplateSelect::ListKey(QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers m = key->modifiers();
+    const bool alt = m & Qt::AltModifier, ctrl = m & Qt::ControlModifier;
+    const int k = key->key();
+    const bool walking = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown
+        || k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_Left || k == Qt::Key_Right;
+    if (!walking)
+        return false;
+    const auto pageRows = [](const QListWidget* l) {
+        const int h = l->sizeHintForRow(0);
+        return std::max(1, h > 0 ? l->viewport()->height() / h : 1);
+    };
+    const auto sideways = [k](QListWidget* l) {
+        QScrollBar* bar = l->horizontalScrollBar();
+        bar->setValue(bar->value() + (k == Qt::Key_Left ? -bar->singleStep() : bar->singleStep()));
+    };
+    if (alt && !ctrl) {
+        // Alt scrolls the available list, Alt+Shift the selected one, leaving the selection.
+        QListWidget* l = (m & Qt::ShiftModifier) ? static_cast<QListWidget*>(SelListBox) : AvailListBox;
+        QScrollBar* bar = l->verticalScrollBar();
+        const int top = bar->value(), p = pageRows(l), n = l->count();
+        switch (k) {
+        case Qt::Key_PageUp:
+            bar->setValue(std::max(0, top - p));
+            break;
+        case Qt::Key_PageDown:
+            bar->setValue(top + p);
+            break;
+        case Qt::Key_Home:
+            bar->setValue(0);
+            break;
+        case Qt::Key_End:
+            bar->setValue(std::max(0, n - 1));
+            break;
+        case Qt::Key_Up:
+            bar->setValue(std::max(0, top - 1));
+            break;
+        case Qt::Key_Down:
+            bar->setValue(top + 1);
+            break;
+        default:
+            sideways(l);
+            break;
+        }
+        return true;
+    }
+    QListWidget* l = AvailListBox->hasFocus() ? static_cast<QListWidget*>(AvailListBox)
+        : SelListBox->hasFocus()              ? static_cast<QListWidget*>(SelListBox)
+                                              : nullptr;
+    if (!l)
+        return false;
+    const int n = l->count(), at = std::max(0, l->currentRow()), p = pageRows(l);
+    if (n == 0)
+        return true;
+    switch (k) {
+    case Qt::Key_Up:
+        GoTo(l, std::max(0, at - 1));
+        break;
+    case Qt::Key_PageUp:
+        GoTo(l, std::max(0, at - p));
+        break;
+    case Qt::Key_Down:
+        GoTo(l, std::min(n - 1, at + 1));
+        break;
+    case Qt::Key_PageDown:
+        GoTo(l, std::min(n - 1, at + p));
+        break;
+    case Qt::Key_Home:
+        GoTo(l, 0);
+        break;
+    case Qt::Key_End:
+        GoTo(l, n - 1);
+        break;
+    default:
+        sideways(l);
+        break;
+    }
+    return true;
+}
+
+bool TQELTemplateSelect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        return ListKey(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::Wheel) {
+        // Three rows a notch in the selected list when it has the focus, else the available one.
+        const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        QListWidget* l = SelListBox->hasFocus() ? static_cast<QListWidget*>(SelListBox) : AvailListBox;
+        QScrollBar* bar = l->verticalScrollBar();
+        if (dy != 0)
+            bar->setValue(std::max(0, bar->value() + (dy < 0 ? 3 : -3)));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TQELTemplateSelect::AddButtonClick()

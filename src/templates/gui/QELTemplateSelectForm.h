@@ -7,8 +7,10 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
+class TQELDragListBox;
 class QPushButton;
 
 // " Write Template(s) to a disk file": the stored templates moved between an available and a
@@ -20,8 +22,8 @@ public:
     TQELTemplateSelect(QWidget* owner, const QStringList& names, const QStringList& texts,
         const qel::TemplatesWindowSetup& setup);
 
-    QListWidget* AvailListBox = nullptr;
-    QListWidget* SelListBox = nullptr;
+    TQELDragListBox* AvailListBox = nullptr;
+    TQELDragListBox* SelListBox = nullptr;
     QPushButton *AddButton = nullptr, *RemoveButton = nullptr, *AddAllButton = nullptr,
                 *ClearAllButton = nullptr, *SaveButton = nullptr, *CloseButton = nullptr;
     QLabel *AvailablePanel = nullptr, *SelectedPanel = nullptr, *DescValue = nullptr;
@@ -36,11 +38,19 @@ public:
     // Writes the selected templates to the file (already checked); true when every write worked.
     bool WriteSelectedTemplates(const QString& fileName);
 
+protected:
+    // The dialog sees every key and wheel turn first (lists walked and scrolled).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool ListKey(QKeyEvent* key);
+    void GoTo(QListWidget* list, int row);
+    void ListDragDrop(QObject* source, QListWidget* to);
     void UpdateListBoxes();
     void UpdateMoveControls();
     void UpdateDescription(QListWidget* list);
-    void Move(QListWidget* from, QStringList& source, QStringList& target, bool all);
+    // fromButton: the source keeps the focus at its first name; a drop focuses the moved name.
+    void Move(QListWidget* from, QStringList& source, QStringList& target, bool all, bool fromButton = true);
     bool Beep(const std::function<bool()>& flag) const;
 
     QStringList FNames, FTexts;

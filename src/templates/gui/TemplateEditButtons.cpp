@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 
@@ -189,40 +190,15 @@ void DrawRefStyleItem(QPainter& painter, const QRect& rect, int item, TColor bac
 
 namespace {
 
-class RefStyleDelegate : public QStyledItemDelegate {
-public:
-    RefStyleDelegate(QObject* parent, std::function<TGraphTemplate()> colours)
-        : QStyledItemDelegate(parent)
-        , m_colours(std::move(colours))
-    {
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const TGraphTemplate t = m_colours();
-        DrawRefStyleItem(*painter, option.rect.adjusted(1, 1, -1, -1), index.row(), t.BGColor, t.GraphColor);
-        if (option.state & QStyle::State_Selected) {
-            painter->setPen(option.palette.highlight().color());
-            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-        }
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        s.setHeight(18);
-        return s;
-    }
+using ItemPainter = std::function<void(QPainter&, const QRect&, int item)>;
 
-private:
-    std::function<TGraphTemplate()> m_colours;
-};
-
-// The closed combo box draws the chosen item the same way.
-class RefStyleCombo : public QObject {
+// The closed combo box draws the chosen item as its list does.
+class OwnerDrawnCombo : public QObject {
 public:
-    RefStyleCombo(QComboBox* box, std::function<TGraphTemplate()> colours)
+    OwnerDrawnCombo(QComboBox* box, ItemPainter draw)
         : QObject(box)
         , m_box(box)
-        , m_colours(std::move(colours))
+        , m_draw(std::move(draw))
     {
         box->installEventFilter(this);
     }
@@ -236,14 +212,40 @@ public:
         m_box->style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, m_box);
         const QRect field
             = m_box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, m_box);
-        const TGraphTemplate t = m_colours();
-        DrawRefStyleItem(p, field.adjusted(1, 2, -1, -2), m_box->currentIndex(), t.BGColor, t.GraphColor);
+        m_draw(p, field.adjusted(1, 2, -1, -2), std::max(0, m_box->currentIndex()));
         return true;
     }
 
 private:
     QComboBox* m_box;
-    std::function<TGraphTemplate()> m_colours;
+    ItemPainter m_draw;
+};
+
+// List items of 18 pixels drawn by the painter, the current one framed.
+class OwnerDrawnDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawnDelegate(QObject* parent, ItemPainter draw)
+        : QStyledItemDelegate(parent)
+        , m_draw(std::move(draw))
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        m_draw(*painter, option.rect, index.row());
+        if (option.state & QStyle::State_Selected) {
+            painter->setPen(option.palette.highlight().color());
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        }
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(18);
+        return s;
+    }
+
+private:
+    ItemPainter m_draw;
 };
 
 } // namespace
@@ -254,9 +256,48 @@ void FillRefStyleComboBox(QComboBox* box, int count, const std::function<TGraphT
     box->clear();
     for (int i = 0; i < std::clamp(count, 0, 3); ++i)
         box->addItem(QString::fromLatin1(names[i]));
-    box->setItemDelegate(new RefStyleDelegate(box, colours));
-    new RefStyleCombo(box, colours);
+    const ItemPainter draw = [colours](QPainter& p, const QRect& r, int item) {
+        const TGraphTemplate t = colours();
+        DrawRefStyleItem(p, r, item, t.BGColor, t.GraphColor);
+    };
+    box->setItemDelegate(new OwnerDrawnDelegate(
+        box, [draw](QPainter& p, const QRect& r, int item) { draw(p, r.adjusted(1, 1, -1, -1), item); }));
+    new OwnerDrawnCombo(box, draw);
     box->setMinimumHeight(18 * box->logicalDpiY() / 96 + 6);
+}
+
+void DrawColourItem(QPainter& painter, const QRect& rect, int item, const QFont& font,
+    const ColourItems& items, const QColor& blankBackground)
+{
+    painter.save();
+    if (items.Blank && items.Blank()) {
+        painter.fillRect(rect, blankBackground);
+        painter.restore();
+        return;
+    }
+    const TGraphTemplate t = items.Template();
+    painter.fillRect(rect, ToQColor(t.BGColor));
+    painter.setFont(font);
+    painter.setPen(ToQColor(t.IDColor));
+    const QFontMetrics m(font);
+    painter.drawText(QRect(rect.left() + 2, rect.top(), rect.width(), rect.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, QString::number(item + 1) + QLatin1Char(':'));
+    const int label = m.horizontalAdvance(QStringLiteral("12: "));
+    const int rest = rect.width() - label;
+    const int half = std::min(8 * rest / 20, 8 * rect.height() / 20);
+    const QPoint centre(rect.left() + label + 2 * rest / 5, rect.top() + rect.height() / 2);
+    painter.fillRect(
+        QRect(centre.x() - half, centre.y() - half, 2 * half, 2 * half), ToQColor(items.ColourOf(item)));
+    painter.restore();
+}
+
+void MakeColourComboBox(QComboBox* box, const ColourItems& items)
+{
+    const ItemPainter draw = [box, items](QPainter& p, const QRect& r, int item) {
+        DrawColourItem(p, r, item, box->font(), items, box->palette().color(QPalette::Base));
+    };
+    box->setItemDelegate(new OwnerDrawnDelegate(box, draw));
+    new OwnerDrawnCombo(box, draw);
 }
 
 } // namespace qel

@@ -6,7 +6,9 @@
 
 #include <functional>
 
+class QColor;
 class QComboBox;
+class QFont;
 class QPainter;
 class QWidget;
 
@@ -44,6 +46,17 @@ bool EditTemplateFont(QWidget* owner, TGraphTemplate& graphTemplate, const Templ
 // colour. FillRefStyleComboBox gives the combo box count owner-drawn items of 18 pixels at 96 dpi.
 void DrawRefStyleItem(QPainter& painter, const QRect& rect, int item, TColor background, TColor graph);
 void FillRefStyleComboBox(QComboBox* box, int count, const std::function<TGraphTemplate()>& colours);
+
+// Function-colour items: "n:" in the template's ID colour and a square of the item's colour on the
+// template's background, blank while blank() holds; the closed box shows its item the same way.
+struct ColourItems {
+    std::function<TGraphTemplate()> Template;
+    std::function<TColor(int item)> ColourOf;
+    std::function<bool()> Blank;
+};
+void DrawColourItem(QPainter& painter, const QRect& rect, int item, const QFont& font,
+    const ColourItems& items, const QColor& blankBackground);
+void MakeColourComboBox(QComboBox* box, const ColourItems& items);
 
 } // namespace qel
 

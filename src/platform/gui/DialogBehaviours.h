@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QDialog;
+class QScrollArea;
+class QWidget;
+
+// Behaviours the option dialogs share: scrolling their scroll box from the keyboard and the
+// wheel, sizing a dialog that scrolls, and the pop-ups (symbol chart, label preview) that a
+// button shows and that the dialog's activation or a given-up click dismisses.
+
+namespace qel {
+
+// How Alt with a navigation key moves a dialog's scroll box.
+struct ScrollKeyRule {
+    enum class PageStep {
+        ClientLess10, // Page Up/Down by the client height minus 10
+        Client, // by the client height
+        ToEnds, // Page Up to the top, Page Down to the end
+    };
+    PageStep Page = PageStep::ClientLess10;
+    // Every key pressed with Alt is consumed, not only the scrolling ones.
+    bool ConsumeEveryAlt = false;
+    // Keys scroll only while the scroll bar shows.
+    bool OnlyWhenScrolling = false;
+};
+
+// The position Alt+key moves to (Page Up/Down, Home, End, Up and Down by range / 50), kept
+// within 0..range; nullopt for a key that does not scroll.
+std::optional<int> AltScrollTarget(
+    int key, int position, int range, int clientHeight, const ScrollKeyRule& rule);
+
+// One wheel step: range / 20 down or up, kept within 0..range.
+int WheelScrollTarget(int position, int range, bool down);
+
+// Closes the dropped-down list of a combo box inside window; true when one was open.
+bool CloseDroppedList(QWidget* window);
+
+// The size of a dialog whose content may need a scroll bar: it fits when the content is lower
+// than 7/8 of the screen less the lower panel, the caption and five borders; otherwise the dialog
+// is 7/8 of the screen high and scrolls over the content's height.
+struct ScrollingDialogInput {
+    int ContentHeight = 0;
+    int LowerHeight = 0;
+    int CaptionHeight = 0;
+    int BorderHeight = 0;
+    int ScreenHeight = 0;
+    int ContentWidth = 0;
+    int ContentLeft = 0;
+    int ScrollBarWidth = 0;
+};
+struct ScrollingDialogSize {
+    int Height = 0;
+    int ClientWidth = 0;
+    bool Scrolls = false;
+};
+ScrollingDialogSize ScrollingDialogRule(const ScrollingDialogInput& in);
+
+// Applies the rule to a dialog of a scroll box above a lower panel: scrolls to the top, sets the
+// scroll bar and the size. Returns the size chosen.
+ScrollingDialogSize ApplyScrollingDialogRule(
+    QDialog* dialog, QScrollArea* box, QWidget* lower, int screenHeight);
+
+// Watches a dialog and every widget in it (key preview): Alt keys and the wheel scroll the box,
+// closing an open combo-box list first; the wheel always counts as handled inside the dialog.
+class DialogScroller : public QObject {
+public:
+    DialogScroller(QDialog* dialog, QScrollArea* box, ScrollKeyRule rule = {});
+    // Watches widgets created after the scroller (and their children).
+    void Watch(QWidget* widget);
+    // Wheel steps by range / 20 (the default) or, when set, by this function of the range.
+    std::function<int(int range)> WheelStep;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool Inside(QObject* watched) const;
+    QDialog* FDialog;
+    QPointer<QScrollArea> FBox;
+    ScrollKeyRule FRule;
+};
+
+// The keys of a dialog's number edits: Esc (with any modifiers) clicks cancel, Enter is swallowed;
+// in the unsigned whole-number edits '+', '-' and '.' are refused with a beep.
+class NumberEditKeys : public QObject {
+public:
+    NumberEditKeys(QAbstractButton* cancel, const std::vector<QWidget*>& edits,
+        const std::vector<QWidget*>& unsignedEdits = {});
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QAbstractButton> FCancel;
+    std::vector<QObject*> FUnsigned;
+};
+
+// The pop-ups a dialog shows from buttons whose caption reads "&Close" while theirs shows. Tag is
+// the pop-up's own state: 0 hidden, 1 shown, 2 closed by the user from the keyboard.
+class DialogPopups : public QObject {
+public:
+    // centre places the dialog back where it stands without a pop-up.
+    DialogPopups(QDialog* dialog, std::function<void()> centre);
+
+    // A pop-up of button; centreOnUserClose: its closing by the user re-centres the dialog.
+    void Add(
+        QAbstractButton* button, QWidget* popup, int* tag, const QString& caption, bool centreOnUserClose);
+    // Buttons whose press released outside them (a given-up click) runs closing.
+    void DismissOnReleaseOutside(const std::vector<QAbstractButton*>& buttons, std::function<void()> closing);
+    // Controls whose click settles a shown pop-up itself when the dialog is activated with the
+    // cursor over them: an enabled control that is not a checked radio button (unless
+    // checkedRadiosSettle).
+    void SettleByClickOn(const std::vector<QWidget*>& controls, bool checkedRadiosSettle = false);
+
+    // The dialog became active with the cursor at globalCursor.
+    void Activated(const QPoint& globalCursor);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Entry {
+        QPointer<QAbstractButton> Button;
+        QPointer<QWidget> Popup;
+        int* Tag;
+        QString Caption;
+        bool CentreOnUserClose;
+    };
+    QDialog* FDialog;
+    std::function<void()> FCentre;
+    std::function<void()> FClosing;
+    std::vector<Entry> FEntries;
+    std::vector<QAbstractButton*> FReleaseButtons;
+    std::vector<QPointer<QWidget>> FSettlers;
+    bool FCheckedRadiosSettle = false;
+};
+
+} // namespace qel
