@@ -114,6 +114,7 @@ void BM_FlexibleRun(benchmark::State& state)
     }
     state.counters["likelihood_passes"] = double(counters.LikelihoodPasses);
     state.counters["derivative_passes"] = double(counters.DerivativePasses);
+    state.counters["stopped_passes"] = double(counters.StoppedPasses);
     state.counters["simplex_evaluations"] = double(counters.SimplexEvaluations);
     state.counters["iterations"] = iterations;
     state.counters["model"] = model;

@@ -247,8 +247,9 @@ TEST(FloorMends, ExactFitsOfThreeSetsAdoptNothing)
     EXPECT_EQ(r.summaries, 1);
 }
 
-// The grid fits run side by side and the passes split over threads, yet every result is the
-// same, bit for bit, for 1, 2 and 8 threads on both reference shapes.
+// The grid fits run side by side, the passes split over threads and rejected trial points stop
+// their passes early, yet every result is the same, bit for bit, for 1, 2 and 8 threads on both
+// reference shapes.
 TEST(FloorMends, ResultsAreIdenticalForOneTwoAndEightThreads)
 {
     const int saved = qel::EstimationThreadCount();
@@ -264,6 +265,7 @@ TEST(FloorMends, ResultsAreIdenticalForOneTwoAndEightThreads)
             }
             const FloorRun& one = *runs[0];
             ASSERT_GE(one.vf.SelModel, 1);
+            EXPECT_GT(one.engine.Counters.StoppedPasses, 0); // rejected trial points stop early
             for (std::size_t k = 1; k < runs.size(); ++k) {
                 const FloorRun& other = *runs[k];
                 EXPECT_TRUE(one.vf == other.vf);
@@ -271,6 +273,7 @@ TEST(FloorMends, ResultsAreIdenticalForOneTwoAndEightThreads)
                 EXPECT_EQ(one.engine.Counters.LikelihoodPasses, other.engine.Counters.LikelihoodPasses);
                 EXPECT_EQ(one.engine.Counters.DerivativePasses, other.engine.Counters.DerivativePasses);
                 EXPECT_EQ(one.engine.Counters.SimplexEvaluations, other.engine.Counters.SimplexEvaluations);
+                EXPECT_EQ(one.engine.Counters.StoppedPasses, other.engine.Counters.StoppedPasses);
                 EXPECT_EQ(one.engine.StdLogLR, other.engine.StdLogLR);
                 EXPECT_EQ(one.engine.AltLogLR, other.engine.AltLogLR);
                 EXPECT_EQ(one.engine.FourLogLR, other.engine.FourLogLR);
