@@ -90,6 +90,7 @@ void BM_PassSplit(benchmark::State& state)
 }
 
 // Full flexible estimation; arguments: sets, shape (0 monotone, 1 U-shaped), threads (0 default).
+// Time is wall time, CPU the whole process's CPU time.
 void BM_FlexibleRun(benchmark::State& state)
 {
     const int defaults = DefaultThreads();
@@ -113,6 +114,7 @@ void BM_FlexibleRun(benchmark::State& state)
     }
     state.counters["likelihood_passes"] = double(counters.LikelihoodPasses);
     state.counters["derivative_passes"] = double(counters.DerivativePasses);
+    state.counters["stopped_passes"] = double(counters.StoppedPasses);
     state.counters["simplex_evaluations"] = double(counters.SimplexEvaluations);
     state.counters["iterations"] = iterations;
     state.counters["model"] = model;
@@ -131,6 +133,8 @@ BENCHMARK(BM_PassSplit)
 BENCHMARK(BM_FlexibleRun)
     ->ArgsProduct({ { 1000, 10000, 100000 }, { 0, 1 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);

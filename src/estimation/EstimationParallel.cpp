@@ -17,7 +17,8 @@ thread_local bool InsideTask = false;
 // Workers that wait for a batch of chunks; the calling thread takes chunks as well and the batch
 // is over when every chunk is done, so a worker that the system does not run in time holds
 // nothing up. Between batches a worker spins a short while before it sleeps, so the passes of one
-// fit, which come microseconds apart, find it awake.
+// fit, which come microseconds apart, find it awake; a worker that the batches do not need (they
+// have fewer chunks than threads) goes to sleep after that while and is woken only when needed.
 class ChunkPool {
 public:
     static ChunkPool& Instance()
@@ -48,7 +49,8 @@ public:
             m_helpers.store(wanted, std::memory_order_relaxed);
             m_claim.store(batch << 32 | unsigned(chunks) << 16, std::memory_order_release);
         }
-        if (m_sleepers.load() > 0)
+        const unsigned long long needed = wanted >= 64 ? ~0ULL : (1ULL << wanted) - 1;
+        if (m_sleeping.load() & needed)
             m_wake.notify_all();
         TakeChunks(batch);
         auto finished = [&] { return m_done.load(std::memory_order_acquire) == chunks; };
@@ -126,13 +128,17 @@ private:
     void WorkerLoop(int id, unsigned long long seen)
     {
         for (;;) {
-            auto fresh
-                = [&] { return m_stop.load() || (m_claim.load(std::memory_order_acquire) >> 32) != seen; };
+            // A new batch that this worker helps with.
+            auto fresh = [&] {
+                return m_stop.load()
+                    || ((m_claim.load(std::memory_order_acquire) >> 32) != seen
+                        && id < m_helpers.load(std::memory_order_relaxed));
+            };
             if (!SpinUntil(fresh)) {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_sleepers.fetch_add(1);
+                m_sleeping.fetch_or(1ULL << id);
                 m_wake.wait(lock, fresh);
-                m_sleepers.fetch_sub(1);
+                m_sleeping.fetch_and(~(1ULL << id));
             }
             if (m_stop.load())
                 return;
@@ -153,7 +159,7 @@ private:
     std::atomic<unsigned long long> m_claim { 0 };
     std::atomic<int> m_done { 0 };
     std::atomic<int> m_helpers { 0 };
-    std::atomic<int> m_sleepers { 0 };
+    std::atomic<unsigned long long> m_sleeping { 0 }; // bit per sleeping worker
     std::atomic<bool> m_stop { false };
 };
 

@@ -113,7 +113,7 @@ QEL_PASS_CLONES void UPowChunk(const SetArrays& a, double J, int begin, int end,
     }
 }
 
-QEL_PASS_CLONES double LogLRChunk(const SetArrays& a, const ModelSpec& m, int begin, int end)
+QEL_PASS_CLONES double LogLRChunk(const SetArrays& a, const ModelSpec& m, int begin, int end, double ceiling)
 {
     const double b1 = m.P[1], b2 = m.P[2], p3 = m.P[3], p4 = m.P[4];
     const Exponent e(m.Model == 4 ? p4 : p3);
@@ -142,9 +142,18 @@ QEL_PASS_CLONES double LogLRChunk(const SetArrays& a, const ModelSpec& m, int be
         const V8 v = b1 + lin * b.u + mul * UPow(a, b, e);
         return b.df * (vec::Log(v) - b.lnS2 + b.s2 / v - 1.0);
     };
+    // The running sum is looked at every StopCheck sets; the sum itself does not change.
+    constexpr int StopCheck = 8 * Width;
     int k = begin;
-    for (; k + Width <= end; k += Width)
+    for (int next = begin + StopCheck; k + Width <= end; k += Width) {
         acc += term(LoadBlock(a, k, Width));
+        if (k + Width >= next) {
+            next += StopCheck;
+            const double running = vec::Sum(acc);
+            if (running > ceiling)
+                return running;
+        }
+    }
     if (k < end) {
         const Block b = LoadBlock(a, k, end - k);
         acc += Select(b.live, term(b), Splat(0.0));

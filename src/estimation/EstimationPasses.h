@@ -28,7 +28,10 @@ struct ModelSpec {
 void UPowChunk(const SetArrays& Sets, double J, int Begin, int End, double* Out);
 
 // Sum of df*(ln V - ln S2 + S2/V - 1); a failure of the power rule gives a non-finite sum.
-double LogLRChunk(const SetArrays& Sets, const ModelSpec& Spec, int Begin, int End);
+// Every term is at least 0, so the pass may stop as soon as its running sum exceeds Ceiling: it
+// then gives that running sum (above Ceiling) and leaves the remaining sets unvisited.
+double LogLRChunk(
+    const SetArrays& Sets, const ModelSpec& Spec, int Begin, int End, double Ceiling = __builtin_inf());
 
 // Gradient G[0..N-1] and upper triangle M[i][j] (j >= i) of the normal matrix; Bad is set when
 // a set's variance or its derivatives cannot be formed.

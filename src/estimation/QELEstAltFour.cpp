@@ -206,6 +206,7 @@ void FlexibleEngine::RunFitsInParallel(int Count, const std::function<void(Flexi
     for (const EngineCounters& c : counters) {
         Counters.LikelihoodPasses += c.LikelihoodPasses;
         Counters.DerivativePasses += c.DerivativePasses;
+        Counters.StoppedPasses += c.StoppedPasses;
     }
 }
 

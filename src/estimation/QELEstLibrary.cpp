@@ -67,8 +67,13 @@ void FlexibleEngine::BuildSetTerms()
             t->LnS2.push_back(s2 > 0 ? std::log(s2) : (s2 == 0 ? -kernel::Inf : kernel::NaN));
         }
     }
-    Terms.Count = int(Terms.U.size());
-    AllTerms.Count = int(AllTerms.U.size());
+    for (SetTerms* t : { &Terms, &AllTerms }) {
+        t->Count = int(t->U.size());
+        double slack = 0;
+        for (int k = 0; k < t->Count; ++k)
+            slack += t->DF[std::size_t(k)] * (1 + std::fabs(t->LnS2[std::size_t(k)]));
+        t->SumSlack = std::isfinite(slack) ? 1e-12 * slack : -1;
+    }
     UPowCacheValid = LastPassJValid = false;
 }
 
@@ -154,7 +159,7 @@ double FlexibleEngine::EvalFitModel(double U) const
 
 // Sum of df*(ln V - ln S2 + S2/V - 1) over the sets with df > 0, chunk by chunk; a failure of
 // the power rule or a zero variance makes the sum non-finite and raises EMathError.
-double FlexibleEngine::LogLRPass(int Model, const double* P, int Form)
+double FlexibleEngine::LogLRPass(int Model, const double* P, int Form, double Ceiling)
 {
     ++Counters.LikelihoodPasses;
     const SetTerms& Terms = PassTerms();
@@ -178,11 +183,20 @@ double FlexibleEngine::LogLRPass(int Model, const double* P, int Form)
     }
     const pass::SetArrays arrays { U, S2, DF, LnU, LnS2, CachedUPow(Model, P) };
     const pass::ModelSpec spec { Model, Form, { 0, P[1], P[2], P[3], P[4] }, 0 };
+    // A chunk stops only when its own sum is above Ceiling by more than the round-off of all
+    // terms, so the whole sum is then above Ceiling whatever the other chunks give.
+    const double stop = std::isfinite(Ceiling) && Terms.SumSlack >= 0
+        ? Ceiling + 1e-8 * std::fabs(Ceiling) + Terms.SumSlack
+        : kernel::Inf;
     ForEachEstimationChunk(
-        n, [&](int c, int begin, int end) { partial[c] = pass::LogLRChunk(arrays, spec, begin, end); });
+        n, [&](int c, int begin, int end) { partial[c] = pass::LogLRChunk(arrays, spec, begin, end, stop); });
     double sum = 0;
-    for (int c = 0; c < chunks; ++c)
+    bool stopped = false;
+    for (int c = 0; c < chunks; ++c) {
         sum += partial[c];
+        stopped = stopped || partial[c] > stop;
+    }
+    Counters.StoppedPasses += stopped;
     if (!std::isfinite(sum))
         throw EMathError("Log[LR] could not be evaluated");
     return sum;
@@ -191,6 +205,12 @@ double FlexibleEngine::LogLRPass(int Model, const double* P, int Form)
 void FlexibleEngine::ComputeWorkLogLR()
 {
     const double s = LogLRPass(FitModel, WorkPar, PowerForm);
+    WorkLogLR = s < 0 ? 0 : s;
+}
+
+void FlexibleEngine::ComputeWorkLogLR(double Ceiling)
+{
+    const double s = LogLRPass(FitModel, WorkPar, PowerForm, Ceiling);
     WorkLogLR = s < 0 ? 0 : s;
 }
 

@@ -63,12 +63,16 @@ static_assert(sizeof(RunStatusBlock) == 50 * sizeof(int));
 struct SetTerms {
     std::vector<double> U, S2, DF, LnU, LnS2;
     int Count = 0;
+    // Bound on the round-off that can make the computed terms of a Log[LR] sum over these sets
+    // fall below 0; negative when some ln S2 is not finite (then no pass may stop early).
+    double SumSlack = -1;
 };
 
 // Counters of the work a run did (for the benchmark and the tests).
 struct EngineCounters {
     long long LikelihoodPasses = 0;
     long long DerivativePasses = 0;
+    long long StoppedPasses = 0; // likelihood passes with a chunk stopped above the ceiling
     long long SimplexEvaluations = 0;
 };
 
@@ -120,6 +124,9 @@ public:
     void BuildSetTerms();
     double EvalFitModel(double U) const;
     void ComputeWorkLogLR();
+    // The same for a trial point that is rejected when its Log[LR] exceeds Ceiling: the pass may
+    // stop once that is certain and then leaves a value above Ceiling.
+    void ComputeWorkLogLR(double Ceiling);
     bool ParamsConverged(double Tol) const;
     void StoreLineOrStdCovariance(int Kind);
     bool ComputeFlexibleCovariance();
@@ -244,7 +251,7 @@ public:
 private:
     void AddIteration();
     void DerivativePass();
-    double LogLRPass(int Model, const double* P, int Form);
+    double LogLRPass(int Model, const double* P, int Form, double Ceiling = __builtin_inf());
     void NewtonCore(int Kind);
     bool FeasibleFor(int Kind) const;
     bool GuardOk(int Kind) const;

@@ -1,5 +1,6 @@
 // Flexible estimation: the Fisher-scoring fit shared by the standard (kind 2), alternative
 // (kind 3) and four-parameter (kind 4) functions, with its feasibility and overflow tests.
+#include <algorithm>
 #include <cmath>
 
 #include "estimation/QELEstLibrary.h"
@@ -183,8 +184,16 @@ void FlexibleEngine::NewtonCore(int Kind)
                 WorkLogLR = -2;
                 continue;
             }
-            ComputeWorkLogLR();
-            if (WorkLogLR == 0 || WorkLogLR <= L0 + 0.1 * h * slope || (FitIterations == 1 && h < 1e-5))
+            const double accept = L0 + 0.1 * h * slope;
+            const bool forced = FitIterations == 1 && h < 1e-5;
+            // A trial that is rejected is followed by another, so its pass only has to show that
+            // it is above the acceptance level. The standard fit is left out: a failure of the
+            // power rule anywhere in its pass ends it.
+            if (Kind != 2 && trial + 1 < 20 && !forced)
+                ComputeWorkLogLR(std::max(accept, 0.0));
+            else
+                ComputeWorkLogLR();
+            if (WorkLogLR == 0 || WorkLogLR <= accept || forced)
                 break;
         }
         if (Cancelled())

@@ -1,5 +1,6 @@
 // Flexible estimation: the downhill-simplex polish of a four-parameter solution held at the
 // variance floor, its objective and the note the summary prints about it.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -240,13 +241,18 @@ void FlexibleEngine::NelderMeadOnFloor(double UEnd, double* P, int& Evaluations,
 {
     const double X = Options.MinVarMult / 100.0 * VMinBelowLimit;
     const double lnEnd = UEnd > 0 ? std::log(UEnd) : -kernel::Inf;
-    // B1 from (B2, B3, J) so that V(UEnd) is the floor, raised past any rounding below it.
+    // B1 from (B2, B3, J) so that V(UEnd) is the floor, raised past any rounding below it. The
+    // test adds the terms in the order the objective does: when they cancel, its rounding can
+    // differ from that of B1 + rest by more than a unit of B1.
     auto full = [&](const double* q, double* out) {
         const kernel::UPower pw(q[3]);
-        const double rest = q[1] * UEnd + q[2] * pw(UEnd, lnEnd);
+        const double p = pw(UEnd, lnEnd);
+        const double rest = q[1] * UEnd + q[2] * p;
+        const double unit
+            = std::ldexp(std::max({ std::fabs(X), std::fabs(q[1] * UEnd), std::fabs(q[2] * p) }), -52);
         double b1 = X - rest;
-        for (int k = 0; k < 4 && b1 + rest < X; ++k)
-            b1 = std::nextafter(b1, kernel::Inf);
+        for (int k = 0; k < 8 && b1 + q[1] * UEnd + q[2] * p < X; ++k)
+            b1 += unit;
         out[0] = 0;
         out[1] = b1;
         out[2] = q[1];

@@ -220,6 +220,52 @@ TEST(FloorMends, PolishOnTheFloorAtUMinReachesTheFlooredOptimum)
     }
 }
 
+// With the floor free or binding at UMin: the stored four-parameter row is not above the least
+// Log[LR] under the same floor that the minimiser here finds from it.
+TEST(FloorMends, StoredFourParameterRowIsTheFlooredOptimum)
+{
+    struct Case {
+        const char* name;
+        TEstimationSets sets;
+    };
+    auto steep = [](double U) { return std::pow(0.5 + 0.05 * U, 2); };
+    const Case cases[] = {
+        { "steep monotone, 3 replicates", MakeSets(Spread(1, 1000, 300, true), steep, 3, 3) },
+        { "steep monotone, 2 replicates", MakeSets(Spread(1, 1000, 300, true), steep, 2, 4) },
+        { "exp exact, 2 replicates",
+            ExactSets(
+                Spread(1, 100, 80), [](double U) { return std::exp(U / 20); }, 1) },
+        { "log-spaced exp exact, 3 replicates",
+            ExactSets(
+                Spread(1, 100, 60, true), [](double U) { return std::exp(U / 10); }, 2) },
+        // Floor at UMin where the terms of V(UMin) cancel: the face's B1 must meet the floor in
+        // the objective's own rounding, or every point of the face is refused.
+        { "steep through 0, 2 replicates",
+            MakeSets(
+                Spread(1, 100, 200), [](double U) { return std::pow(0.05 * U, 2); }, 2, 1) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloorRun r(c.sets);
+        r.Estimate();
+        ASSERT_EQ(r.abort.load(), 0);
+        if (!r.vf.FitAvail[4]) {
+            ADD_FAILURE() << "no four-parameter row";
+            continue;
+        }
+        const auto& p = r.vf.VFPara[4];
+        const double X = r.Floor();
+        auto V = [&](double U) { return p[1] + p[2] * U + p[3] * std::pow(U, p[4]); };
+        EXPECT_TRUE(MeetsFloor(p[1], p[2], p[3], p[4], r.sets.UMin, r.sets.UMax, X, 1e-12));
+        const double mine = LogLR(r.sets, V);
+        EXPECT_NEAR(r.engine.FourLogLR, mine, 1e-9 * mine);
+        const double optimum = FlooredOptimum(r.sets, X, { p[1], p[2], p[3], p[4] });
+        EXPECT_LE(r.engine.FourLogLR, optimum * (1 + 1e-6))
+            << "optimum " << optimum << " V(UMin)/X " << V(r.sets.UMin) / X << " V(UMax)/X "
+            << V(r.sets.UMax) / X;
+    }
+}
+
 // Three sets: both three-parameter functions fit exactly, and the Log[LR] values are round-off.
 // No reduction counts, the standard function stands and the summary is built.
 TEST(FloorMends, ExactFitsOfThreeSetsAdoptNothing)
@@ -247,8 +293,9 @@ TEST(FloorMends, ExactFitsOfThreeSetsAdoptNothing)
     EXPECT_EQ(r.summaries, 1);
 }
 
-// The grid fits run side by side and the passes split over threads, yet every result is the
-// same, bit for bit, for 1, 2 and 8 threads on both reference shapes.
+// The grid fits run side by side, the passes split over threads and rejected trial points stop
+// their passes early, yet every result is the same, bit for bit, for 1, 2 and 8 threads on both
+// reference shapes.
 TEST(FloorMends, ResultsAreIdenticalForOneTwoAndEightThreads)
 {
     const int saved = qel::EstimationThreadCount();
@@ -264,6 +311,7 @@ TEST(FloorMends, ResultsAreIdenticalForOneTwoAndEightThreads)
             }
             const FloorRun& one = *runs[0];
             ASSERT_GE(one.vf.SelModel, 1);
+            EXPECT_GT(one.engine.Counters.StoppedPasses, 0); // rejected trial points stop early
             for (std::size_t k = 1; k < runs.size(); ++k) {
                 const FloorRun& other = *runs[k];
                 EXPECT_TRUE(one.vf == other.vf);
@@ -271,6 +319,7 @@ TEST(FloorMends, ResultsAreIdenticalForOneTwoAndEightThreads)
                 EXPECT_EQ(one.engine.Counters.LikelihoodPasses, other.engine.Counters.LikelihoodPasses);
                 EXPECT_EQ(one.engine.Counters.DerivativePasses, other.engine.Counters.DerivativePasses);
                 EXPECT_EQ(one.engine.Counters.SimplexEvaluations, other.engine.Counters.SimplexEvaluations);
+                EXPECT_EQ(one.engine.Counters.StoppedPasses, other.engine.Counters.StoppedPasses);
                 EXPECT_EQ(one.engine.StdLogLR, other.engine.StdLogLR);
                 EXPECT_EQ(one.engine.AltLogLR, other.engine.AltLogLR);
                 EXPECT_EQ(one.engine.FourLogLR, other.engine.FourLogLR);

@@ -242,6 +242,50 @@ TEST(VectorMath, LikelihoodPassMatchesTheSumWrittenOut)
     }
 }
 
+// A ceiling changes nothing when the sum stays at or below it; above it the pass may stop early,
+// but what it gives is still above the ceiling and no more than the whole sum.
+TEST(VectorMath, LikelihoodPassWithACeilingStopsOnlyAboveIt)
+{
+    const PassData d(1003);
+    const qel::pass::ModelSpec spec { 4, 0, { 0, 0.3, 0.05, 0.0025, 2.2 }, 4 };
+    const int n = int(d.U.size());
+    long double want = 0, firstBlock = 0;
+    for (int i = 0; i < n; ++i) {
+        const long double v = ModelVariance(spec, d.U[std::size_t(i)]);
+        const long double t
+            = d.DF[std::size_t(i)] * (std::log(v / d.S2[std::size_t(i)]) + d.S2[std::size_t(i)] / v - 1);
+        want += t;
+        if (i < 64)
+            firstBlock += t;
+    }
+    const double whole = qel::pass::LogLRChunk(d.Arrays(), spec, 0, n);
+    ASSERT_NEAR(whole, double(want), 1e-12 * double(want));
+    const struct {
+        const char* name;
+        double ceiling;
+        bool stops; // the pass must stop before the last sets
+    } rows[] = {
+        { "far above the sum", 10 * double(want), false },
+        { "just above the sum", whole, false },
+        { "just below the sum", 0.999 * double(want), false },
+        { "below the first 64 sets", 0.5 * double(firstBlock), true },
+        { "zero", 0, true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const double got = qel::pass::LogLRChunk(d.Arrays(), spec, 0, n, row.ceiling);
+        if (double(want) <= row.ceiling) {
+            EXPECT_EQ(got, whole);
+            continue;
+        }
+        EXPECT_GT(got, row.ceiling);
+        EXPECT_LE(got, whole);
+        if (row.stops) {
+            EXPECT_LT(got, 0.5 * whole);
+        }
+    }
+}
+
 TEST(VectorMath, DerivativePassMatchesTheSumsWrittenOut)
 {
     const PassData d(1003);
