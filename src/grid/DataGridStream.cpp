@@ -650,36 +650,38 @@ void WritePublished(StreamWriter& w, const TQELDataGrid& g)
         w.WritePropName(name);
         w.WriteInteger(value);
     };
+    auto identProp = [&w](const char* name, const char* ident) {
+        w.WritePropName(name);
+        w.WriteIdent(QLatin1String(ident));
+    };
+    auto colorProp = [&w](const char* name, GridColor color) {
+        w.WritePropName(name);
+        WriteColor(w, color);
+    };
+    auto falseProp = [&w](const char* name) {
+        w.WritePropName(name);
+        w.WriteBoolean(false);
+    };
     intProp("Left", g.Left);
     intProp("Top", g.Top);
     intProp("Width", g.Width);
     intProp("Height", g.Height);
-    if (g.Align != GridAlign::alNone) {
-        w.WritePropName("Align");
-        w.WriteIdent(QLatin1String(AlignNames[static_cast<int>(g.Align)]));
-    }
-    if (g.Color != GridClWindow) {
-        w.WritePropName("Color");
-        WriteColor(w, g.Color);
-    }
+    if (g.Align != GridAlign::alNone)
+        identProp("Align", AlignNames[static_cast<int>(g.Align)]);
+    if (g.Color != GridClWindow)
+        colorProp("Color", g.Color);
     if (g.ColCount() != 5)
         intProp("ColCount", g.ColCount());
     if (g.DefaultColWidth() != 64)
         intProp("DefaultColWidth", g.DefaultColWidth());
     if (g.DefaultRowHeight() != 24)
         intProp("DefaultRowHeight", g.DefaultRowHeight());
-    if (!g.DefaultDrawing) {
-        w.WritePropName("DefaultDrawing");
-        w.WriteBoolean(false);
-    }
-    if (g.DrawingStyle != gdsThemed) {
-        w.WritePropName("DrawingStyle");
-        w.WriteIdent(QLatin1String(DrawingStyleNames[g.DrawingStyle]));
-    }
-    if (g.FixedColor != GridClBtnFace) {
-        w.WritePropName("FixedColor");
-        WriteColor(w, g.FixedColor);
-    }
+    if (!g.DefaultDrawing)
+        falseProp("DefaultDrawing");
+    if (g.DrawingStyle != gdsThemed)
+        identProp("DrawingStyle", DrawingStyleNames[g.DrawingStyle]);
+    if (g.FixedColor != GridClBtnFace)
+        colorProp("FixedColor", g.FixedColor);
     if (g.FixedCols() != 1)
         intProp("FixedCols", g.FixedCols());
     if (g.RowCount() != 3)
@@ -698,24 +700,18 @@ void WritePublished(StreamWriter& w, const TQELDataGrid& g)
     }
     if (g.TabOrder != -1)
         intProp("TabOrder", g.TabOrder);
-    if (!g.Visible) {
-        w.WritePropName("Visible");
-        w.WriteBoolean(false);
-    }
-    if (g.GridType != gtData) {
-        w.WritePropName("GridType");
-        w.WriteIdent(QLatin1String(GridTypeNames[g.GridType]));
-    }
+    if (!g.Visible)
+        falseProp("Visible");
+    if (g.GridType != gtData)
+        identProp("GridType", GridTypeNames[g.GridType]);
     if (g.MinActiveCols() != 4)
         intProp("MinActiveCols", g.MinActiveCols());
     if (g.MinActiveRows() != 2)
         intProp("MinActiveRows", g.MinActiveRows());
     if (g.MaxActiveCells() != 200000)
         intProp("MaxActiveCells", g.MaxActiveCells());
-    if (g.AllowedEntry != aeNumeric) {
-        w.WritePropName("AllowedEntry");
-        w.WriteIdent(QLatin1String(AllowedEntryNames[g.AllowedEntry]));
-    }
+    if (g.AllowedEntry != aeNumeric)
+        identProp("AllowedEntry", AllowedEntryNames[g.AllowedEntry]);
     if (g.MaxCharacter != 16)
         intProp("MaxCharacter", g.MaxCharacter);
     if (g.MaxNumeric != 0) {
@@ -874,16 +870,9 @@ bool Query(TQELDataGrid& g, ReadState& state, int query)
     return false;
 }
 
-void ReadOlderTail(StreamReader& r, TQELDataGrid& g)
+// The runs of fields both layouts of the grid details store in the same order.
+void ReadPlotSizesAndReferences(StreamReader& r, TQELDataGrid& g)
 {
-    for (bool* b : { &g.QPLinear, &g.QPUserPrefs, &g.QPZeroOrigin, &g.QPLine })
-        *b = r.ReadBoolean();
-    for (QString* s : { &g.QPTitle, &g.QPVarLabel, &g.QPSDLabel, &g.QPCVLabel })
-        *s = r.ReadString();
-    for (bool* b : { &g.QPVarData, &g.QPSDData, &g.QPCVData, &g.QPVarCI, &g.QPSDCI, &g.QPCVCI, &g.QPVarMinorX,
-             &g.QPSDMinorX, &g.QPCVMinorX, &g.QPVarMinorY, &g.QPSDMinorY, &g.QPCVMinorY, &g.QPVarPlotTitle,
-             &g.QPSDPlotTitle, &g.QPCVPlotTitle, &g.QPVarPlotLabel, &g.QPSDPlotLabel, &g.QPCVPlotLabel })
-        *b = r.ReadBoolean();
     for (int* i : { &g.QPVarDataSize, &g.QPSDDataSize, &g.QPCVDataSize, &g.QPVarCIStyle, &g.QPSDCIStyle,
              &g.QPCVCIStyle })
         *i = r.ReadInteger();
@@ -895,18 +884,41 @@ void ReadOlderTail(StreamReader& r, TQELDataGrid& g)
     g.QPCVMax = r.ReadInteger();
     for (double* v : { &g.QPRefLinePos, &g.QPRef1, &g.QPRef2 })
         *v = r.ReadFloat();
+}
+
+void ReadInsetLayout(StreamReader& r, TQELDataGrid& g)
+{
     for (int* i : { &g.QPRefMarkSize, &g.QPAdjustRep, &g.QPInset, &g.QPInsetSize })
         *i = r.ReadInteger();
     g.QPInsetX = r.ReadFloat();
     g.QPInsetY = r.ReadFloat();
     for (int* i : { &g.QPInsetTickSize, &g.QPInsetAxisSize, &g.QPInsetLabelSize })
         *i = r.ReadInteger();
+}
+
+void ReadGridLayoutState(StreamReader& r, TQELDataGrid& g)
+{
     g.SetDecimalPlaces(r.ReadInteger());
     g.SetTransposed(r.ReadBoolean());
     g.Rotated = r.ReadBoolean();
     g.SetDataModified(r.ReadBoolean());
     g.SetPropsModified(r.ReadBoolean());
     g.MaxSetName = r.ReadString();
+}
+
+void ReadOlderTail(StreamReader& r, TQELDataGrid& g)
+{
+    for (bool* b : { &g.QPLinear, &g.QPUserPrefs, &g.QPZeroOrigin, &g.QPLine })
+        *b = r.ReadBoolean();
+    for (QString* s : { &g.QPTitle, &g.QPVarLabel, &g.QPSDLabel, &g.QPCVLabel })
+        *s = r.ReadString();
+    for (bool* b : { &g.QPVarData, &g.QPSDData, &g.QPCVData, &g.QPVarCI, &g.QPSDCI, &g.QPCVCI, &g.QPVarMinorX,
+             &g.QPSDMinorX, &g.QPCVMinorX, &g.QPVarMinorY, &g.QPSDMinorY, &g.QPCVMinorY, &g.QPVarPlotTitle,
+             &g.QPSDPlotTitle, &g.QPCVPlotTitle, &g.QPVarPlotLabel, &g.QPSDPlotLabel, &g.QPCVPlotLabel })
+        *b = r.ReadBoolean();
+    ReadPlotSizesAndReferences(r, g);
+    ReadInsetLayout(r, g);
+    ReadGridLayoutState(r, g);
     g.QPDataStyle = r.ReadInteger();
     g.QPVarLinear = r.ReadInteger() == 0;
     g.IUnused3 = r.ReadInteger();
@@ -936,34 +948,14 @@ void ReadNewerTail(StreamReader& r, TQELDataGrid& g)
              &g.QPVarMinorY, &g.QPSDMinorY, &g.QPCVMinorY, &g.QPVarPlotTitle, &g.QPSDPlotTitle,
              &g.QPCVPlotTitle, &g.QPVarPlotLabel, &g.QPSDPlotLabel, &g.QPCVPlotLabel })
         *b = r.ReadBoolean();
-    for (int* i : { &g.QPVarDataSize, &g.QPSDDataSize, &g.QPCVDataSize, &g.QPVarCIStyle, &g.QPSDCIStyle,
-             &g.QPCVCIStyle })
-        *i = r.ReadInteger();
-    for (double* v :
-        { &g.QPVarLabelX, &g.QPSDLabelX, &g.QPCVLabelX, &g.QPVarLabelY, &g.QPSDLabelY, &g.QPCVLabelY })
-        *v = r.ReadFloat();
-    g.QPRefLine = r.ReadBoolean();
-    g.QPRefMarks = r.ReadBoolean();
-    g.QPCVMax = r.ReadInteger();
-    for (double* v : { &g.QPRefLinePos, &g.QPRef1, &g.QPRef2 })
-        *v = r.ReadFloat();
+    ReadPlotSizesAndReferences(r, g);
     g.QPRangeLines = r.ReadBoolean();
     g.QPRange1 = r.ReadFloat();
     g.QPRange2 = r.ReadFloat();
-    for (int* i : { &g.QPRefMarkSize, &g.QPAdjustRep, &g.QPInset, &g.QPInsetSize })
-        *i = r.ReadInteger();
-    g.QPInsetX = r.ReadFloat();
-    g.QPInsetY = r.ReadFloat();
-    for (int* i : { &g.QPInsetTickSize, &g.QPInsetAxisSize, &g.QPInsetLabelSize })
-        *i = r.ReadInteger();
+    ReadInsetLayout(r, g);
     g.QPVarStabilised = r.ReadBoolean();
     g.QPLineAvail = r.ReadBoolean();
-    g.SetDecimalPlaces(r.ReadInteger());
-    g.SetTransposed(r.ReadBoolean());
-    g.Rotated = r.ReadBoolean();
-    g.SetDataModified(r.ReadBoolean());
-    g.SetPropsModified(r.ReadBoolean());
-    g.MaxSetName = r.ReadString();
+    ReadGridLayoutState(r, g);
     for (int* i : { &g.IUnused1, &g.IUnused2, &g.IUnused3 })
         *i = r.ReadInteger();
     for (double* v : { &g.DUnused1, &g.DUnused2, &g.DUnused3 })

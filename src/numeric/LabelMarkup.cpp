@@ -1,5 +1,7 @@
 #include "numeric/LabelMarkup.h"
 
+#include <utility>
+
 namespace {
 
 bool IsBlankOrControl(QChar c)
@@ -112,28 +114,12 @@ QChar SymbolFontCharacter(QChar c)
         return QChar(upper[u - u'A']);
     if (u >= u'a' && u <= u'z')
         return QChar(lower[u - u'a']);
-    switch (u) {
-    case u'"':
-        return QChar(u'∀');
-    case u'$':
-        return QChar(u'∃');
-    case u'\'':
-        return QChar(u'∋');
-    case u'*':
-        return QChar(u'∗');
-    case u'-':
-        return QChar(u'−');
-    case u'@':
-        return QChar(u'≅');
-    case u'\\':
-        return QChar(u'∴');
-    case u'^':
-        return QChar(u'⊥');
-    case u'~':
-        return QChar(u'∼');
-    default:
-        return c;
-    }
+    static const std::pair<char16_t, char16_t> others[] = { { u'"', u'∀' }, { u'$', u'∃' }, { u'\'', u'∋' },
+        { u'*', u'∗' }, { u'-', u'−' }, { u'@', u'≅' }, { u'\\', u'∴' }, { u'^', u'⊥' }, { u'~', u'∼' } };
+    for (const auto& [from, to] : others)
+        if (u == from)
+            return QChar(to);
+    return c;
 }
 
 QString SymbolFontText(const QString& text)

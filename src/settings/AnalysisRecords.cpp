@@ -36,6 +36,27 @@ void ResetRegressionSums(double& s1, double& s2, double& s3, double& s4, double&
     s1 = s2 = s3 = s4 = s5 = 0;
 }
 
+// The results of the fit weighted by one axis's variance function.
+void ResetWeightedFit(
+    double& slope, double& intercept, double& chi2, double& prob, double& seSlope, double& seIntercept)
+{
+    slope = qel::NoSlope;
+    intercept = 0;
+    chi2 = prob = seSlope = seIntercept = -1;
+}
+
+// The variance function one axis is weighted by.
+void ResetWeightingFunction(double& b1, double& b2, double& b3, double& j, int& para, int& model, int& repAdj,
+    double& time, QString& file)
+{
+    b1 = b2 = b3 = j = 0;
+    para = 0;
+    model = 0;
+    repAdj = 1;
+    time = 0;
+    file.clear();
+}
+
 } // namespace
 
 void InitCVLineSettings(TCVLineSettings& S)
@@ -74,32 +95,20 @@ void InitRegressionParams(TQELRegressionParams& R, int Part)
     if (Part == 0 || Part == 1 || Part == 2) {
         ResetRegressionSums(R.SWXU, R.SWXU2, R.SWXV, R.SWXV2, R.SWXUV);
         ResetRegressionSums(R.SWX, R.SWXx2, R.SWXy2, R.SWXxy, R.SWXtt);
-        R.WXSlope = qel::NoSlope;
-        R.WXIntercept = 0;
-        R.WXChi2 = R.WXProb = R.WXSESlope = R.WXSEIntercept = -1;
+        ResetWeightedFit(R.WXSlope, R.WXIntercept, R.WXChi2, R.WXProb, R.WXSESlope, R.WXSEIntercept);
     }
     if (Part == 0 || Part == 2) {
-        R.WXB1 = R.WXB2 = R.WXB3 = R.WXJ = 0;
-        R.WXPara = 0;
-        R.WXModel = 0;
-        R.WXRepAdj = 1;
-        R.WXTime = 0;
-        R.WXFile.clear();
+        ResetWeightingFunction(
+            R.WXB1, R.WXB2, R.WXB3, R.WXJ, R.WXPara, R.WXModel, R.WXRepAdj, R.WXTime, R.WXFile);
     }
     if (Part == 0 || Part == 1 || Part == 3) {
         ResetRegressionSums(R.SWYU, R.SWYU2, R.SWYV, R.SWYV2, R.SWYUV);
         ResetRegressionSums(R.SWY, R.SWYx2, R.SWYy2, R.SWYxy, R.SWYtt);
-        R.WYSlope = qel::NoSlope;
-        R.WYIntercept = 0;
-        R.WYChi2 = R.WYProb = R.WYSESlope = R.WYSEIntercept = -1;
+        ResetWeightedFit(R.WYSlope, R.WYIntercept, R.WYChi2, R.WYProb, R.WYSESlope, R.WYSEIntercept);
     }
     if (Part == 0 || Part == 3) {
-        R.WYB1 = R.WYB2 = R.WYB3 = R.WYJ = 0;
-        R.WYPara = 0;
-        R.WYModel = 0;
-        R.WYRepAdj = 1;
-        R.WYTime = 0;
-        R.WYFile.clear();
+        ResetWeightingFunction(
+            R.WYB1, R.WYB2, R.WYB3, R.WYJ, R.WYPara, R.WYModel, R.WYRepAdj, R.WYTime, R.WYFile);
     }
 }
 

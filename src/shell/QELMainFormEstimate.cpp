@@ -175,13 +175,13 @@ void ShowOrPrintSummary(TQELMain* m)
     }
 }
 
-// Steps after a successful run, shared by both estimation commands.
-void AdoptEstimate(TQELMain* m, const char* button)
+// Steps after a successful run, shared by the estimation commands.
+void AdoptEstimate(TQELMain* m, const char* button, const QDateTime& start)
 {
     CommonEnding(m, button);
     if (TQELDataGrid* g = OpenGrid()) {
         g->SetVFEstimated(true);
-        g->EstDate = DateTimeSerial(EstimationSets.EstimationStart);
+        g->EstDate = DateTimeSerial(start);
         g->SetPropsModified(true);
     }
     qel::EnableEstimateCommands(*m);
@@ -190,14 +190,101 @@ void AdoptEstimate(TQELMain* m, const char* button)
     NoModalDialog = true;
 }
 
+void ResetCounters()
+{
+    EstimationSets.SumR = 0;
+    IterCount = 0;
+    AbortFlag = 0;
+}
+
 void ResetRun()
 {
     QDir::setCurrent(ProgramFolder);
     if (TQELDataGrid* g = OpenGrid())
         g->SetVFEstimated(false);
-    EstimationSets.SumR = 0;
-    IterCount = 0;
-    AbortFlag = 0;
+    ResetCounters();
+}
+
+// The opening checks of an estimation command; false when the command ended.
+bool EstimationCanStart(TQELMain* m, const char* button)
+{
+    NoModalDialog = false;
+    QApplication::processEvents();
+    if (!OpenGrid()) {
+        NoModalDialog = true;
+        return false;
+    }
+    return DataTypeAssigned(m, button);
+}
+
+// Holds the window for the command and organises the open grid when it needs it; the open grid.
+TQELDataGrid* PressAndOrganise(TQELMain* m, const char* button, CommandBar& bar)
+{
+    m->setEnabled(false);
+    SetDown(m, button, true);
+    QELData->CleanUpEdit();
+    m->FocusPosOff();
+    TQELDataGrid* g = OpenGrid();
+    if (g->NValidSets < 0) {
+        bar.Show(QStringLiteral("Organising data"), 200);
+        m->CalculateQSum(g);
+    }
+    return g;
+}
+
+// Ends the command on a grid that holds no data or SD values; false when it did.
+bool EstimableGridType(TQELMain* m, const TQELDataGrid& g, CommandBar& bar, const char* button)
+{
+    if (g.GridType == gtData || g.GridType == gtSD)
+        return true;
+    bar.Finish();
+    CommonEnding(m, button);
+    NoModalDialog = true;
+    return false;
+}
+
+void EndWithInformation(TQELMain* m, CommandBar& bar, const char* button, const QString& text)
+{
+    bar.Finish();
+    CommonEnding(m, button);
+    Inform(m, text);
+    NoModalDialog = true;
+}
+
+// Runs the estimation's modal progress dialog on the open grid.
+template <typename RunDialog> void RunEstimation(TQELMain* m, RunDialog*& open)
+{
+    ResetRun();
+    {
+        RunDialog run(OpenGrid(), m);
+        open = &run;
+        m->setEnabled(true);
+        run.exec();
+        open = nullptr;
+    }
+    m->setEnabled(false);
+    m->repaint();
+}
+
+// The ending after a run: its failure message, or the estimate adopted.
+void EndRun(TQELMain* m, const char* button, const QString& mathErrorText)
+{
+    if (AbortFlag == -1) {
+        CommonEnding(m, button);
+        Fail(m, NonSpecificText);
+    } else if (AbortFlag == 1) {
+        CommonEnding(m, button);
+    } else if (CurrentVF.SelModel == 0) {
+        CommonEnding(m, button);
+        Fail(m, mathErrorText);
+    } else if (CurrentVF.SelModel == -1) {
+        CommonEnding(m, button);
+        Fail(m, SummaryErrorText);
+    } else {
+        AdoptEstimate(m, button, EstimationSets.EstimationStart);
+        return;
+    }
+    NoModalDialog = true;
 }
 
 // Extraction of the open grid for an estimation; false when the command ended.
@@ -270,38 +357,17 @@ void EnableEstimateCommands(TQELMain& Main)
 
 void TQELMain::SSEstFreeVFSBClick()
 {
-    NoModalDialog = false;
+    const char* button = "SSEstFreeVFSB";
     const bool subdivisionBefore = CurrentVF.Subdivision;
-    QApplication::processEvents();
-    if (!OpenGrid()) {
-        NoModalDialog = true;
-        return;
-    }
-    if (!DataTypeAssigned(this, "SSEstFreeVFSB"))
+    if (!EstimationCanStart(this, button))
         return;
 
-    setEnabled(false);
-    SetDown(this, "SSEstFreeVFSB", true);
-    QELData->CleanUpEdit();
-    FocusPosOff();
-    TQELDataGrid* g = OpenGrid();
     CommandBar bar(this);
-    if (g->NValidSets < 0) {
-        bar.Show(QStringLiteral("Organising data"), 200);
-        CalculateQSum(g);
-    }
-
-    if (g->GridType != gtData && g->GridType != gtSD) {
-        bar.Finish();
-        CommonEnding(this, "SSEstFreeVFSB");
-        NoModalDialog = true;
+    TQELDataGrid* g = PressAndOrganise(this, button, bar);
+    if (!EstimableGridType(this, *g, bar, button))
         return;
-    }
     if (g->NValidSets < 4 && (g->GridType == gtSD || LowMeanAllowed || BlankSpecimens.LoBMetric == 1)) {
-        bar.Finish();
-        CommonEnding(this, "SSEstFreeVFSB");
-        Inform(this, FourSetsText);
-        NoModalDialog = true;
+        EndWithInformation(this, bar, button, FourSetsText);
         return;
     }
 
@@ -313,18 +379,16 @@ void TQELMain::SSEstFreeVFSBClick()
             bar.EnsureOrganising();
             offered = CheckSubdivision(map, *g, bar.Progress());
         }
-        bar.Finish();
         if (!offered) {
-            CommonEnding(this, "SSEstFreeVFSB");
-            Inform(this, NoSubdivisionText);
-            NoModalDialog = true;
+            EndWithInformation(this, bar, button, NoSubdivisionText);
             return;
         }
+        bar.Finish();
         QApplication::processEvents();
         const auto answer = Message(this, MessageIcon::Confirmation, SubdivisionQuestion(*g),
             QMessageBox::Yes | QMessageBox::No, BeepOnInformation);
         if (answer != QMessageBox::Yes) {
-            CommonEnding(this, "SSEstFreeVFSB");
+            CommonEnding(this, button);
             NoModalDialog = true;
             return;
         }
@@ -338,65 +402,24 @@ void TQELMain::SSEstFreeVFSBClick()
     if (!subdivisionBefore)
         CurrentVF.Subdivision = subdivided;
 
-    if (!ExtractForEstimation(this, bar, "SSEstFreeVFSB"))
+    if (!ExtractForEstimation(this, bar, button))
         return;
 
-    ResetRun();
-    {
-        TQELEstAbort run(OpenGrid(), this);
-        QELEstAbort = &run;
-        setEnabled(true);
-        run.exec();
-        QELEstAbort = nullptr;
-    }
-    setEnabled(false);
-    repaint();
-
-    const char* button = "SSEstFreeVFSB";
-    if (AbortFlag == -1) {
-        CommonEnding(this, button);
-        Fail(this, NonSpecificText);
-    } else if (AbortFlag == 1) {
-        CommonEnding(this, button);
-    } else if (CurrentVF.SelModel == 0) {
-        CommonEnding(this, button);
-        Fail(this,
-            QStringLiteral(
-                "Math error during estimation of the standard 3-parameter variance function.  This "
-                "almost certainly indicates one or more highly extreme data values.  If a check of "
-                "the data does not confirm this then contact the program author."));
-    } else if (CurrentVF.SelModel == -1) {
-        CommonEnding(this, button);
-        Fail(this, SummaryErrorText);
-    } else {
-        AdoptEstimate(this, button);
-        return;
-    }
-    NoModalDialog = true;
+    RunEstimation(this, QELEstAbort);
+    EndRun(this, button,
+        QStringLiteral("Math error during estimation of the standard 3-parameter variance function.  This "
+                       "almost certainly indicates one or more highly extreme data values.  If a check of "
+                       "the data does not confirm this then contact the program author."));
 }
 
 void TQELMain::SSEstFixedVFSBClick()
 {
     const char* button = "SSEstFixedVFSB";
-    NoModalDialog = false;
-    QApplication::processEvents();
-    if (!OpenGrid()) {
-        NoModalDialog = true;
-        return;
-    }
-    if (!DataTypeAssigned(this, button))
+    if (!EstimationCanStart(this, button))
         return;
 
-    setEnabled(false);
-    SetDown(this, button, true);
-    QELData->CleanUpEdit();
-    FocusPosOff();
-    TQELDataGrid* g = OpenGrid();
     CommandBar bar(this);
-    if (g->NValidSets < 0) {
-        bar.Show(QStringLiteral("Organising data"), 200);
-        CalculateQSum(g);
-    }
+    TQELDataGrid* g = PressAndOrganise(this, button, bar);
 
     const int model = SimpleVFChoice.Model;
     QString refusal;
@@ -411,10 +434,7 @@ void TQELMain::SSEstFixedVFSBClick()
             = QStringLiteral("Insufficient data.  A minimum of three valid Sets are required for estimating "
                              "the currently selected 2-parameter variance function.");
     if (!refusal.isEmpty()) {
-        bar.Finish();
-        CommonEnding(this, button);
-        Inform(this, refusal);
-        NoModalDialog = true;
+        EndWithInformation(this, bar, button, refusal);
         return;
     }
 
@@ -453,42 +473,20 @@ void TQELMain::SSEstFixedVFSBClick()
     }
 
     EnsureSimpleEntry();
-    ResetRun();
-    {
-        TQELEstAbortSimple run(OpenGrid(), this);
-        QELEstAbortSimple = &run;
-        setEnabled(true);
-        run.exec();
-        QELEstAbortSimple = nullptr;
-    }
-    setEnabled(false);
-    repaint();
-
-    if (AbortFlag == -2) {
-        CommonEnding(this, button);
-        Fail(this,
-            QStringLiteral("The specified simple function was successfully estimated, yielding positive "
-                           "predicted variances at all data points, but the function has a turning point "
-                           "at U = 0 (i.e. between data points) and predicted variances are zero or "
-                           "negative in the vicinity of the turning point."));
-    } else if (AbortFlag == -1) {
-        CommonEnding(this, button);
-        Fail(this, NonSpecificText);
-    } else if (AbortFlag == 1) {
-        CommonEnding(this, button);
-    } else if (CurrentVF.SelModel == 0) {
-        CommonEnding(this, button);
-        Fail(this,
+    RunEstimation(this, QELEstAbortSimple);
+    if (AbortFlag != -2) {
+        EndRun(this, button,
             QStringLiteral("Math error during variance function estimation.  This almost certainly "
                            "indicates one or more highly extreme data values.  If a check of the data does "
                            "not confirm this then contact the program author."));
-    } else if (CurrentVF.SelModel == -1) {
-        CommonEnding(this, button);
-        Fail(this, SummaryErrorText);
-    } else {
-        AdoptEstimate(this, button);
         return;
     }
+    CommonEnding(this, button);
+    Fail(this,
+        QStringLiteral("The specified simple function was successfully estimated, yielding positive "
+                       "predicted variances at all data points, but the function has a turning point "
+                       "at U = 0 (i.e. between data points) and predicted variances are zero or "
+                       "negative in the vicinity of the turning point."));
     NoModalDialog = true;
 }
 
@@ -600,13 +598,7 @@ int RunEstimateAllDialog(TQELMain* m, const TQELDataGrid& g)
 void TQELMain::SSEstAllVFSBClick()
 {
     const char* button = "SSEstAllVFSB";
-    NoModalDialog = false;
-    QApplication::processEvents();
-    if (!OpenGrid()) {
-        NoModalDialog = true;
-        return;
-    }
-    if (!DataTypeAssigned(this, button))
+    if (!EstimationCanStart(this, button))
         return;
     if (CurrentVF.Subdivision) {
         Inform(this, SubdividedText);
@@ -614,22 +606,10 @@ void TQELMain::SSEstAllVFSBClick()
         return;
     }
 
-    setEnabled(false);
-    SetDown(this, button, true);
-    QELData->CleanUpEdit();
-    FocusPosOff();
-    TQELDataGrid* g = OpenGrid();
     CommandBar bar(this);
-    if (g->NValidSets < 0) {
-        bar.Show(QStringLiteral("Organising data"), 200);
-        CalculateQSum(g);
-    }
-    if (g->GridType != gtData && g->GridType != gtSD) {
-        bar.Finish();
-        CommonEnding(this, button);
-        NoModalDialog = true;
+    TQELDataGrid* g = PressAndOrganise(this, button, bar);
+    if (!EstimableGridType(this, *g, bar, button))
         return;
-    }
     if (g->NValidSets < 2) {
         bar.Finish();
         CommonEnding(this, button);
@@ -642,9 +622,7 @@ void TQELMain::SSEstAllVFSBClick()
 
     const TVarFunParams saved = CurrentVF;
     InitVarFunParams(CurrentVF);
-    EstimationSets.SumR = 0;
-    IterCount = 0;
-    AbortFlag = 0;
+    ResetCounters();
     if (qel::IsHorizontalVarianceLine()) {
         CurrentVF = saved;
         DefaultCursor();
@@ -656,9 +634,7 @@ void TQELMain::SSEstAllVFSBClick()
 
     qel::StartAutoFitStatus(g->NValidSets, EstimationSets.UMin);
     QDir::setCurrent(ProgramFolder);
-    EstimationSets.SumR = 0;
-    IterCount = 0;
-    AbortFlag = 0;
+    ResetCounters();
     int n = 0;
     try {
         n = RunEstimateAllDialog(this, *g);
@@ -680,14 +656,10 @@ void TQELMain::SSEstAllVFSBClick()
     for (int k = 1; k <= 8; ++k)
         AutoFitStatus.FitSummary[k].clear();
     DefaultCursor();
-    CommonEnding(this, button);
     if (n >= 1 && n <= 8) {
-        g->SetVFEstimated(true);
-        g->EstDate = DateTimeSerial(adoptedStart);
-        g->SetPropsModified(true);
-        qel::EnableEstimateCommands(*this);
-        ZeroMeanBlankWarning = MeansReachZero ? 1 : 0;
-        ShowOrPrintSummary(this);
+        AdoptEstimate(this, button, adoptedStart);
+        return;
     }
+    CommonEnding(this, button);
     NoModalDialog = true;
 }

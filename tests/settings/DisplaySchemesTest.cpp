@@ -1,6 +1,7 @@
 #include "settings/DisplaySchemes.h"
 
 #include "common/TestSupport.h"
+#include "settings/SchemeFieldCases.h"
 #include "settings/SettingsFiles.h"
 #include "settings/gui/SchemeFontTest.h"
 
@@ -116,13 +117,7 @@ TEST_F(DisplaySchemesTest, SavingOneSchemeLeavesTheOthers)
 
 TEST_F(DisplaySchemesTest, GridSchemeValidation)
 {
-    struct Row {
-        const char* name;
-        int field;
-        const char* text;
-        int status;
-    };
-    const Row rows[] = {
+    const qeltest::SchemeFieldCase rows[] = {
         { "grid font with proportional digits", 0, "Times", 4 },
         { "header font may be any", 1, "Times", 0 },
         { "grid size 48", 2, "48", 0 },
@@ -134,16 +129,13 @@ TEST_F(DisplaySchemesTest, GridSchemeValidation)
         { "colour in another case", 6, "clwhite", 4 },
         { "style x", 16, "x", 4 },
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        QStringList fields = GridDefaultTexts;
-        fields[row.field] = row.text;
-        store("GridDesignDefaults", "DesignState", fields);
-        qel::GridDesignScheme s;
-        int status = -1;
-        EXPECT_EQ(qel::ReadScheme(folder.path(), s, status), row.status == 0);
-        EXPECT_EQ(status, row.status);
-    }
+    qeltest::CheckSchemeFieldCases(
+        GridDefaultTexts, rows,
+        [this](const QStringList& fields) { store("GridDesignDefaults", "DesignState", fields); },
+        [this](int& status) {
+            qel::GridDesignScheme s;
+            return qel::ReadScheme(folder.path(), s, status);
+        });
 }
 
 TEST_F(DisplaySchemesTest, ReaderStoresFieldsBeforeAFailureAndStopsAtABadNumber)
@@ -163,13 +155,7 @@ TEST_F(DisplaySchemesTest, ReaderStoresFieldsBeforeAFailureAndStopsAtABadNumber)
 
 TEST_F(DisplaySchemesTest, SummarySchemeBoundsAndCounts)
 {
-    struct Row {
-        const char* name;
-        int field;
-        const char* text;
-        int status;
-    };
-    const Row rows[] = {
+    const qeltest::SchemeFieldCase rows[] = {
         { "text size 17", 6, "17", 4 },
         { "text size 16", 6, "16", 0 },
         { "text size 8", 6, "8", 0 },
@@ -178,16 +164,13 @@ TEST_F(DisplaySchemesTest, SummarySchemeBoundsAndCounts)
         { "heading font any", 0, "Symbol", 0 },
         { "flag 2", 12, "2", 4 },
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        QStringList fields = SummaryDefaultTexts;
-        fields[row.field] = row.text;
-        store("DSumDesignDefaults", "DSumDesign", fields);
-        qel::SummaryDesignScheme s;
-        int status = -1;
-        EXPECT_EQ(qel::ReadScheme(folder.path(), qel::SummaryScheme::Detailed, s, status), row.status == 0);
-        EXPECT_EQ(status, row.status);
-    }
+    qeltest::CheckSchemeFieldCases(
+        SummaryDefaultTexts, rows,
+        [this](const QStringList& fields) { store("DSumDesignDefaults", "DSumDesign", fields); },
+        [this](int& status) {
+            qel::SummaryDesignScheme s;
+            return qel::ReadScheme(folder.path(), qel::SummaryScheme::Detailed, s, status);
+        });
 
     store("QSumDesignDefaults", "QSumDesign", { "Courier New", "12", "clWindowText", "r", "clWindow", "1" });
     qel::QSumDesignScheme q;
@@ -257,29 +240,21 @@ TEST_F(DisplaySchemesTest, ProtocolDisplayScheme)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(r, d);
 
-    struct Row {
-        const char* name;
-        int field;
-        const char* text;
-        bool accepted;
+    const qeltest::SchemeFieldCase rows[] = {
+        { "font of two characters", 0, "Ab", 2 },
+        { "font of three", 0, "Abc", 0 },
+        { "size 17", 3, "17", 2 },
+        { "size text", 4, "x", 2 },
+        { "colour", 2, "clNowhere", 2 },
+        { "flag", 7, "2", 2 },
     };
-    const Row rows[] = {
-        { "font of two characters", 0, "Ab", false },
-        { "font of three", 0, "Abc", true },
-        { "size 17", 3, "17", false },
-        { "size text", 4, "x", false },
-        { "colour", 2, "clNowhere", false },
-        { "flag", 7, "2", false },
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        QStringList changed
-            = QStringList({ "Courier New", "clWindow", "clWindowText", "10", "10", "r", "1", "1" });
-        changed[row.field] = row.text;
-        store("PDispDesignDefaults", "PDispDesign", changed);
-        EXPECT_EQ(ReadPDispDesignDefaults(folder.path(), r, status), row.accepted);
-        EXPECT_EQ(status, row.accepted ? 0 : 2);
-    }
+    qeltest::CheckSchemeFieldCases(
+        { "Courier New", "clWindow", "clWindowText", "10", "10", "r", "1", "1" }, rows,
+        [this](const QStringList& fields) { store("PDispDesignDefaults", "PDispDesign", fields); },
+        [this](int& readStatus) {
+            TProtDisplayParams p;
+            return ReadPDispDesignDefaults(folder.path(), p, readStatus);
+        });
 
     // Stops at the first invalid field: nothing after it is taken.
     store("PDispDesignDefaults", "PDispDesign",

@@ -1,6 +1,7 @@
 #include "settings/ProgramDefaults.h"
 
 #include "common/TestSupport.h"
+#include "settings/SchemeFieldCases.h"
 #include "platform/ProgramFolder.h"
 #include "settings/SettingsFiles.h"
 
@@ -615,13 +616,7 @@ TEST_F(ProgramDefaultsTest, NotesFontValidation)
 {
     NotesScheme d;
     d.defaults();
-    struct Row {
-        const char* name;
-        int field;
-        const char* text;
-        int status;
-    };
-    const Row rows[] = {
+    const qeltest::SchemeFieldCase rows[] = {
         { "size 17", 2, "17", 4 },
         { "size 7", 5, "7", 4 },
         { "size 16", 4, "16", 0 },
@@ -633,16 +628,12 @@ TEST_F(ProgramDefaultsTest, NotesFontValidation)
         { "flag", 12, "yes", 4 },
         { "any heading font", 0, "Wingdings", 0 },
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        QStringList t = d.texts();
-        t[row.field] = row.text;
-        ASSERT_TRUE(d.write(folder.path(), t));
-        NotesScheme r;
-        int status = -1;
-        EXPECT_EQ(r.read(folder.path(), status), row.status == 0);
-        EXPECT_EQ(status, row.status);
-    }
+    qeltest::CheckSchemeFieldCases(
+        d.texts(), rows, [&](const QStringList& t) { ASSERT_TRUE(d.write(folder.path(), t)); },
+        [&](int& status) {
+            NotesScheme r;
+            return r.read(folder.path(), status);
+        });
     store("NotesFont", d.texts().mid(0, 12).join(Sep));
     NotesScheme r;
     int status = -1;
