@@ -19,6 +19,7 @@
 #include "settings/ProtocolText.h"
 #include "shell/WhenModal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -566,6 +567,12 @@ TEST_F(ProtocolsPageTest, EstimationAndOutputSectionRules)
     EXPECT_EQ(w->LRRed3List->currentText(), QStringLiteral("10"));
     EXPECT_TRUE(w->Est4CB->isChecked());
     EXPECT_TRUE(w->Power1RB->isChecked());
+    // Leaving the output section with nothing ticked ticks the save box.
+    w->QELFileCheckBox->setChecked(false);
+    QApplication::setActiveWindow(w.get());
+    w->QELFileCheckBox->setFocus();
+    w->XLabelEdit->setFocus();
+    EXPECT_TRUE(w->QELFileCheckBox->isChecked());
     // An emptied location gets the default folder back when it is left.
     w->QELLocationEdit->clear();
     w->LocationEditExit(w->QELLocationEdit);

@@ -665,7 +665,11 @@ void TQELDataBatch::CreateProtocolsPage()
             }));
     }
     connect(OutputBrowseButton, &QPushButton::clicked, this, &TQELDataBatch::OutputBrowseButtonClick);
-    OutputGB->installEventFilter(new ControlHook(this, [this] { OutputGBExit(); }));
+    // Leaving the output section applies its defaults.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* before, QWidget* now) {
+        if (ProtEditing && before && OutputGB->isAncestorOf(before) && !(now && OutputGB->isAncestorOf(now)))
+            OutputGBExit();
+    });
     for (QRadioButton* b : { XAxisCalcRB, XAxisLinearRB, XAxisLogRB })
         connect(b, &QRadioButton::clicked, this, [this] { XAxisCalcRBClick(); });
     connect(CVUserXCheckBox, &QCheckBox::clicked, this, [this] { CVUserXCheckBoxClick(); });
