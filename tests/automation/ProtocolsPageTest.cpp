@@ -418,6 +418,23 @@ TEST_F(ProtocolsPageTest, CancelOfCreateBringsBackTheShownProtocol)
     EXPECT_FALSE(w->InputGB->isEnabled());
 }
 
+TEST_F(ProtocolsPageTest, CreateFromCurrentCopiesTheShownProtocol)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("Glucose"), QStringLiteral("P1"));
+    w->LogVarCheckBox->setChecked(true);
+    w->ProtOKButton->click();
+    w->CurrentRadioButton->setChecked(true);
+    w->NewProtButton->click();
+    w->ProtNameEdit->setText(QStringLiteral("P2"));
+    w->ProtOKButton->click();
+    EXPECT_EQ(StoredNames(), QStringList({ QStringLiteral("P1"), QStringLiteral("P2") }));
+    TAutoDataProtocol a = Stored(QStringLiteral("P1"));
+    TAutoDataProtocol b = Stored(QStringLiteral("P2"));
+    EXPECT_TRUE(b.LogVar);
+    EXPECT_EQ(DataProtocolToStr(a), DataProtocolToStr(b));
+}
+
 TEST_F(ProtocolsPageTest, SuppressBoxWithNoKeepsTheProtocolAndLaterDeletesDoNotAsk)
 {
     auto w = Open();
