@@ -418,6 +418,18 @@ TEST_F(ProtocolsPageTest, CancelOfCreateBringsBackTheShownProtocol)
     EXPECT_FALSE(w->InputGB->isEnabled());
 }
 
+TEST_F(ProtocolsPageTest, PageChangesAreRefusedWhileEditing)
+{
+    auto w = Open();
+    EXPECT_TRUE(w->AutoDataPageControlChanging());
+    const int beeps = recorder.beeps;
+    w->NewProtButton->click();
+    EXPECT_FALSE(w->AutoDataPageControlChanging());
+    EXPECT_EQ(recorder.beeps, beeps + 1);
+    w->ProtCancelButton->click();
+    EXPECT_TRUE(w->AutoDataPageControlChanging());
+}
+
 TEST_F(ProtocolsPageTest, CreateFromCurrentCopiesTheShownProtocol)
 {
     auto w = Open();
