@@ -19,6 +19,7 @@
 #include "settings/ProtocolText.h"
 #include "shell/WhenModal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -417,6 +418,35 @@ TEST_F(ProtocolsPageTest, CancelOfCreateBringsBackTheShownProtocol)
     EXPECT_FALSE(w->InputGB->isEnabled());
 }
 
+TEST_F(ProtocolsPageTest, PageChangesAreRefusedWhileEditing)
+{
+    auto w = Open();
+    EXPECT_TRUE(w->AutoDataPageControlChanging());
+    const int beeps = recorder.beeps;
+    w->NewProtButton->click();
+    EXPECT_FALSE(w->AutoDataPageControlChanging());
+    EXPECT_EQ(recorder.beeps, beeps + 1);
+    w->ProtCancelButton->click();
+    EXPECT_TRUE(w->AutoDataPageControlChanging());
+}
+
+TEST_F(ProtocolsPageTest, CreateFromCurrentCopiesTheShownProtocol)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("Glucose"), QStringLiteral("P1"));
+    w->LogVarCheckBox->setChecked(true);
+    w->ProtOKButton->click();
+    w->CurrentRadioButton->setChecked(true);
+    w->NewProtButton->click();
+    w->ProtNameEdit->setText(QStringLiteral("P2"));
+    w->ProtOKButton->click();
+    EXPECT_EQ(StoredNames(), QStringList({ QStringLiteral("P1"), QStringLiteral("P2") }));
+    TAutoDataProtocol a = Stored(QStringLiteral("P1"));
+    TAutoDataProtocol b = Stored(QStringLiteral("P2"));
+    EXPECT_TRUE(b.LogVar);
+    EXPECT_EQ(DataProtocolToStr(a), DataProtocolToStr(b));
+}
+
 TEST_F(ProtocolsPageTest, SuppressBoxWithNoKeepsTheProtocolAndLaterDeletesDoNotAsk)
 {
     auto w = Open();
@@ -566,6 +596,12 @@ TEST_F(ProtocolsPageTest, EstimationAndOutputSectionRules)
     EXPECT_EQ(w->LRRed3List->currentText(), QStringLiteral("10"));
     EXPECT_TRUE(w->Est4CB->isChecked());
     EXPECT_TRUE(w->Power1RB->isChecked());
+    // Leaving the output section with nothing ticked ticks the save box.
+    w->QELFileCheckBox->setChecked(false);
+    QApplication::setActiveWindow(w.get());
+    w->QELFileCheckBox->setFocus();
+    w->XLabelEdit->setFocus();
+    EXPECT_TRUE(w->QELFileCheckBox->isChecked());
     // An emptied location gets the default folder back when it is left.
     w->QELLocationEdit->clear();
     w->LocationEditExit(w->QELLocationEdit);

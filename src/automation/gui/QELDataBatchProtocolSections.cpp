@@ -665,7 +665,18 @@ void TQELDataBatch::CreateProtocolsPage()
             }));
     }
     connect(OutputBrowseButton, &QPushButton::clicked, this, &TQELDataBatch::OutputBrowseButtonClick);
-    OutputGB->installEventFilter(new ControlHook(this, [this] { OutputGBExit(); }));
+    // Leaving the output section applies its defaults.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* before, QWidget* now) {
+        if (ProtEditing && before && OutputGB->isAncestorOf(before) && !(now && OutputGB->isAncestorOf(now)))
+            OutputGBExit();
+        // Leaving "&Browse..." for anything but a location edit stops it serving one.
+        const bool toLocation = now == QELLocationEdit || now == ExportLocationEdit || now == BMPLocationEdit
+            || now == EMFLocationEdit;
+        if (before == OutputBrowseButton && !toLocation) {
+            OutputBrowseButtonTag = 0;
+            OutputBrowseButton->setEnabled(false);
+        }
+    });
     for (QRadioButton* b : { XAxisCalcRB, XAxisLinearRB, XAxisLogRB })
         connect(b, &QRadioButton::clicked, this, [this] { XAxisCalcRBClick(); });
     connect(CVUserXCheckBox, &QCheckBox::clicked, this, [this] { CVUserXCheckBoxClick(); });

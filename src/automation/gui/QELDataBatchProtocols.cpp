@@ -815,6 +815,8 @@ void TQELDataBatch::ProtOKButtonClick()
         ShowError(text);
         if (scrollTo >= 0)
             ProtocolsScrollBox->verticalScrollBar()->setValue(scrollTo);
+        else
+            ProtocolsScrollBox->ensureWidgetVisible(focus);
         focus->setFocus();
     };
     if (DataTypeComboBox->currentText().isEmpty()) {
