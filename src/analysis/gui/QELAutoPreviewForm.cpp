@@ -658,13 +658,13 @@ void TQELAutoPreview::CarryOutGesture(const qel::PreviewGestureReply& reply)
 bool TQELAutoPreview::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == AutoImage) {
-        const auto* m = static_cast<QMouseEvent*>(Event);
+        const auto at = [Event] { return static_cast<QMouseEvent*>(Event)->position().toPoint(); };
         switch (Event->type()) {
         case QEvent::MouseButtonPress:
-            AutoImageMouseDown(m->position().toPoint().x(), m->position().toPoint().y());
+            AutoImageMouseDown(at().x(), at().y());
             return true;
         case QEvent::MouseMove:
-            AutoImageMouseMove(m->position().toPoint().x(), m->position().toPoint().y());
+            AutoImageMouseMove(at().x(), at().y());
             return true;
         case QEvent::MouseButtonRelease:
             if (FTracking)
