@@ -116,7 +116,7 @@ void BM_AutoRunSixPlots(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_AutoRunSaveExport)->Arg(1000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_AutoRunSaveExport)->Arg(200)->Arg(1000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_AutoRunSixPlots)->Arg(50)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv)

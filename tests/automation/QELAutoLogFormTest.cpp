@@ -4,9 +4,12 @@
 #include "grid/gui/QELAutoGrids.h"
 #include "settings/DisplaySchemes.h"
 #include "settings/ProcGlobals.h"
+#include "numeric/ColorsAndFonts.h"
 #include "settings/gui/DesignerSupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QStyle>
@@ -186,6 +189,19 @@ TEST_F(AutoLogWindow, Screenshot)
     log.SetLines(Lines(80));
     log.show();
     EXPECT_TRUE(qeltest::SaveScreenshot(&log, QStringLiteral("AutoLog")));
+}
+
+TEST_F(AutoLogWindow, ASystemBackgroundFollowsAChangedColourScheme)
+{
+    const QPalette saved = QGuiApplication::palette();
+    ProtDisplayParams.BGColor = qel::clBtnFace;
+    TQELAutoLog log;
+    QPalette palette = saved;
+    palette.setColor(QPalette::Active, QPalette::Button, QColor(0x12, 0x34, 0x56));
+    QGuiApplication::setPalette(palette);
+    log.FormPaint();
+    EXPECT_EQ(log.QELAutoDetails()->Color(), QColor(0x12, 0x34, 0x56));
+    QGuiApplication::setPalette(saved);
 }
 
 TEST_F(AutoLogWindow, DestroyedInstanceClearsTheProgramWideVariable)
