@@ -19,17 +19,17 @@ double CalculatorStartMean(bool firstDrawn, double curveLow, double curveHigh, d
     return std::max(mean, 0.0001);
 }
 
-QString CalculatorCVText(double cv)
+QString CalculatorCVText(double cv, int width)
 {
-    return FormatToDecimalPosition(4, 2, cv);
+    return FormatToDecimalPosition(width, 2, cv);
 }
 
-QString CalculatorMeanText(double mean)
+QString CalculatorMeanText(double mean, int width)
 {
     if (mean >= 100)
         return QString::number(::Round(mean));
-    const int width = mean >= 1 ? 4 : mean >= 0.1 ? 5 : mean >= 0.01 ? 6 : 7;
-    return FormatToDecimalPosition(width, 2, mean);
+    const int extra = mean >= 1 ? 0 : mean >= 0.1 ? 1 : mean >= 0.01 ? 2 : 3;
+    return FormatToDecimalPosition(width + extra, 2, mean);
 }
 
 } // namespace qel

@@ -14,9 +14,10 @@ double CalculatorStartCV(const TCVParams& first, double yMax);
 // The test mean: the middle of function 1's curve when it is drawn, else of the X axis; at least
 // 0.0001.
 double CalculatorStartMean(bool firstDrawn, double curveLow, double curveHigh, double xMin, double xMax);
-// The texts the calculator's edits show for them.
-QString CalculatorCVText(double cv);
-QString CalculatorMeanText(double mean);
+// The texts the calculator's edits show for them: the CV in `width` positions; the mean as a whole
+// number from 100, else in `width` positions from 1 and one more for each decade below, to 0.01.
+QString CalculatorCVText(double cv, int width = 4);
+QString CalculatorMeanText(double mean, int width = 4);
 
 // What the calculator is opened with.
 struct CVCalculatorStart {

@@ -7,6 +7,7 @@
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "quickplot/gui/QuickPlotOutput.h"
 #include "quickplot/gui/QELOverrideQPTempForm.h"
 #include "quickplot/gui/QELQPGraphForm.h"
 #include "quickplot/gui/QELQPGroupForm.h"
@@ -481,4 +482,34 @@ TEST_F(QuickPlotWindowTest, TemplateOverrideUsesTheSharedColourButtonsAndLists)
     });
     qel::SetTemplateColorPicker(nullptr);
     EXPECT_EQ(asked, 1);
+}
+
+// A new screen size lays out the open graph dialog again and puts it over the options panel.
+TEST_F(QuickPlotWindowTest, AResizedWindowPlacesTheOpenDialogAgain)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        bool ran = false;
+        qeltest::WhenModal<TQELQPGraph>([&](TQELQPGraph* d) {
+            ran = true;
+            d->move(0, 0);
+            w->setFixedSize(300, 200); // any width the screen does not give
+            w->CheckFormSize();
+            const QRect s = w->screen()->geometry();
+            // Over the options panel, or at the right edge of a screen too narrow for both.
+            const int panel = w->OptionsPanel->width();
+            const int expected = s.width() < w->width() - panel + d->width() ? s.x() + s.width() - d->width()
+                                                                             : w->x() + w->width() - panel;
+            EXPECT_EQ(d->x(), expected);
+            EXPECT_EQ(d->y(), s.y() + (s.height() - d->height()) / 2);
+            EXPECT_LE(d->height(), s.height() * 7 / 8);
+            EXPECT_EQ(d->XPosEdit->MaxValue(), qel::QPGeometry().L.LabelXMax);
+            EXPECT_FALSE(d->ApplyButton->isEnabled()) << "the new limits are no change";
+            d->CancelButton->click();
+        });
+        w->GraphButton->click();
+        EXPECT_TRUE(ran);
+        w->CancelButton->click();
+    });
 }

@@ -140,6 +140,9 @@ bool DialogScroller::Inside(QObject* watched) const
 
 bool DialogScroller::eventFilter(QObject* watched, QEvent* event)
 {
+    // Only keys and the wheel: other events also come while the dialog is being taken down.
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::Wheel)
+        return false;
     if (!FBox || !Inside(watched))
         return false;
     QScrollBar* bar = FBox->verticalScrollBar();

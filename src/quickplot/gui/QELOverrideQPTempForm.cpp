@@ -476,10 +476,7 @@ void TQELQVFPlot::AdjustButtonClick()
     QELOverrideQPTemp = d;
     d->Fill();
     d->BGColorButton->setFocus();
-    int pos = d->width();
-    FormLeft(pos);
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    d->move(s.x() + pos, s.y() + (s.height() - d->height()) / 2);
+    PlaceBeside(d);
     d->Tag = 1;
     QApplication::processEvents();
     setEnabled(true);

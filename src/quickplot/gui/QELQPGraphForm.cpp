@@ -257,22 +257,7 @@ TQELQPGraph::TQELQPGraph(TQELQVFPlot* Owner, int Type)
     for (QPushButton* b : { ApplyButton, OKButton, CancelButton, HelpButton })
         b->setAutoDefault(false);
     OKButton->setDefault(true);
-    // Height: the content, or 7/8 of the screen with a scroll bar.
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    const int panel = 84;
-    const int limit = s.height() * 7 / 8;
-    const int contentH = content->height();
-    const bool scroll = contentH + panel > limit;
-    const int w = content->width() + (scroll ? GraphScrollBox->verticalScrollBar()->sizeHint().width() : 0);
-    const int h = scroll ? limit : contentH + panel;
-    setFixedSize(w, h);
-    GraphScrollBox->setGeometry(0, 0, w, h - panel);
-    const int b = 90;
-    const int left = (w - 3 * b) / 4;
-    OKButton->setGeometry(left, h - 40, b, 30);
-    CancelButton->setGeometry(b + 2 * left, h - 40, b, 30);
-    HelpButton->setGeometry(2 * b + 3 * left, h - 40, b, 30);
-    ApplyButton->setGeometry(b + 2 * left, h - 78, b, 30);
+    LayOut();
     if (!cv)
         for (QWidget* c : CVBox->findChildren<QWidget*>())
             c->setFocusPolicy(Qt::NoFocus);
@@ -307,6 +292,29 @@ TQELQPGraph::TQELQPGraph(TQELQVFPlot* Owner, int Type)
     Connect();
     new qel::DialogScroller(this, GraphScrollBox,
         { .Page = qel::ScrollKeyRule::PageStep::ToEnds, .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
+}
+
+void TQELQPGraph::LayOut()
+{
+    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    const int panel = 84;
+    const qel::ScrollingDialogSize size
+        = qel::ScrollingDialogRule({ .ContentHeight = GraphScrollBox->widget()->height(),
+            .LowerHeight = panel,
+            .ScreenHeight = s.height(),
+            .ContentWidth = GraphScrollBox->widget()->width(),
+            .ScrollBarWidth = GraphScrollBox->verticalScrollBar()->sizeHint().width() });
+    GraphScrollBox->verticalScrollBar()->setValue(0);
+    GraphScrollBox->setVerticalScrollBarPolicy(size.Scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int w = size.ClientWidth, h = size.Height;
+    setFixedSize(w, h);
+    GraphScrollBox->setGeometry(0, 0, w, h - panel);
+    const int b = 90;
+    const int left = (w - 3 * b) / 4;
+    OKButton->setGeometry(left, h - 40, b, 30);
+    CancelButton->setGeometry(b + 2 * left, h - 40, b, 30);
+    HelpButton->setGeometry(2 * b + 3 * left, h - 40, b, 30);
+    ApplyButton->setGeometry(b + 2 * left, h - 78, b, 30);
 }
 
 TQELQPGraph::~TQELQPGraph() = default;
@@ -423,7 +431,6 @@ void TQELQPGraph::Fill()
 {
     qel::TQPSettings& S = QPWork;
     const qel::QuickPlotPaintState& p = qel::QPPaint();
-    const qel::QuickPlotLayout& L = qel::QPGeometry().L;
     const TypeRefs r = RefsOf(S, T);
     TitleCheckBox->setEnabled(!S.QPTitle.isEmpty());
     TitleCheckBox->setChecked(r.PlotTitle);
@@ -490,6 +497,12 @@ void TQELQPGraph::Fill()
             ReplSpinEdit->setEnabled(false);
         }
     }
+    PositionLimits();
+}
+
+void TQELQPGraph::PositionLimits()
+{
+    const qel::QuickPlotLayout& L = qel::QPGeometry().L;
     XPosEdit->SetMinValue(L.LabelXMin);
     XPosEdit->SetMaxValue(L.LabelXMax);
     YPosEdit->SetMinValue(L.LabelYMin);
@@ -720,10 +733,7 @@ void TQELQVFPlot::GraphDialog(int Focus)
     const int type = std::clamp(qel::QPGeometry().BaseType, 1, 3);
     d = new TQELQPGraph(this, type);
     QELQPGraph = d;
-    int pos = d->width();
-    FormLeft(pos);
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    d->move(s.x() + pos, s.y() + (s.height() - d->height()) / 2);
+    PlaceBeside(d);
     d->Fill();
     QWidget* focus[11]
         = { d->TitleCheckBox->isEnabled() ? static_cast<QWidget*>(d->TitleCheckBox) : d->LabelEdit,

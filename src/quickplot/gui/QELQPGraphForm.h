@@ -31,6 +31,10 @@ public:
     void UpdateSettings();
     void ApplyButtonClick();
     void Fill();
+    // The height of the content or, when it does not fit, 7/8 of the screen with a scroll bar.
+    void LayOut();
+    // The label position edits take the limits and place of the plot as drawn.
+    void PositionLimits();
     void DisableUnavailableElements();
     void ApplyUpdate();
 

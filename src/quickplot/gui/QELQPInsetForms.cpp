@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 
 TQELQPInsetDefine* QELQPInsetDefine = nullptr;
 TQELQPInset* QELQPInset = nullptr;
@@ -243,6 +244,51 @@ void TQELQVFPlot::DefineButtonClick()
 
 // --- Inset Settings ---
 
+void TQELQPInset::PositionLimits()
+{
+    const qel::QuickPlotInsetPlace& place = qel::QPInset().Place;
+    const qel::QuickPlotPaintState& p = qel::QPPaint();
+    InsetXNumEdit->SetMinValue(place.XLo);
+    InsetXNumEdit->SetMaxValue(place.XHi);
+    InsetXNumEdit->SetValue(place.XPos);
+    InsetYNumEdit->SetMinValue(place.YLo);
+    InsetYNumEdit->SetMaxValue(place.YHi);
+    InsetYNumEdit->SetValue(place.YPos);
+    if (LabelGroupBox->isEnabled()) {
+        XPosEdit->SetMinValue(p.BaseLabelXMin);
+        XPosEdit->SetMaxValue(p.BaseLabelXMax);
+        XPosEdit->SetValue(p.BaseLabelX);
+        YPosEdit->SetMinValue(p.BaseLabelYMin);
+        YPosEdit->SetMaxValue(p.BaseLabelYMax);
+        YPosEdit->SetValue(p.BaseLabelY);
+    } else {
+        XPosEdit->SetValue(0);
+        YPosEdit->SetValue(0);
+    }
+}
+
+void TQELQPInset::LayOut()
+{
+    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    const int panel = 84;
+    QWidget* content = InsetScrollBox->widget();
+    const qel::ScrollingDialogSize size = qel::ScrollingDialogRule({ .ContentHeight = content->height(),
+        .LowerHeight = panel,
+        .ScreenHeight = s.height(),
+        .ContentWidth = content->width(),
+        .ScrollBarWidth = InsetScrollBox->verticalScrollBar()->sizeHint().width() });
+    InsetScrollBox->verticalScrollBar()->setValue(0);
+    InsetScrollBox->setVerticalScrollBarPolicy(size.Scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int h = size.Height;
+    setFixedSize(size.ClientWidth, h);
+    InsetScrollBox->setGeometry(0, 0, width(), h - panel);
+    const int bw = 80, left = (width() - 2 * bw) / 3;
+    ApplyButton->setGeometry(left, h - 78, bw, 30);
+    OKButton->setGeometry(2 * left + bw, h - 78, bw, 30);
+    CancelButton->setGeometry(left, h - 40, bw, 30);
+    HelpButton->setGeometry(2 * left + bw, h - 40, bw, 30);
+}
+
 TQELQPInset::TQELQPInset(TQELQVFPlot* Owner)
     : QDialog(Owner)
     , FWindow(Owner)
@@ -295,20 +341,11 @@ TQELQPInset::TQELQPInset(TQELQVFPlot* Owner)
     InsetScrollBox->setWidget(content);
     InsetScrollBox->setFrameShape(QFrame::NoFrame);
     InsetScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    const int panel = 84;
-    const int h = std::min(s.height() * 7 / 8, content->height() + panel);
-    setFixedSize(content->width() + (h < content->height() + panel ? 18 : 0), h);
-    InsetScrollBox->setGeometry(0, 0, width(), h - panel);
     ApplyButton = new QPushButton(QStringLiteral("&Apply"), this);
     OKButton = new QPushButton(QStringLiteral("&OK"), this);
     CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
     HelpButton = new QPushButton(QStringLiteral("&Help"), this);
-    const int bw = 80, left = (width() - 2 * bw) / 3;
-    ApplyButton->setGeometry(left, h - 78, bw, 30);
-    OKButton->setGeometry(2 * left + bw, h - 78, bw, 30);
-    CancelButton->setGeometry(left, h - 40, bw, 30);
-    HelpButton->setGeometry(2 * left + bw, h - 40, bw, 30);
+    LayOut();
     for (QPushButton* b : { ApplyButton, OKButton, CancelButton, HelpButton })
         b->setAutoDefault(false);
     qel::SetHelpContext(InsetSizeSpinEdit, 574);
@@ -481,15 +518,7 @@ void TQELQVFPlot::DesignButtonClick()
     const int base = std::clamp(S.QPInset / 10, 1, 3), inset = std::clamp(S.QPInset % 10, 1, 3);
     const bool baseLabel = LabelFlagOf(base);
     d->LabelGroupBox->setEnabled(baseLabel);
-    const qel::QuickPlotInsetPlace& place = qel::QPInset().Place;
-    const qel::QuickPlotPaintState& p = qel::QPPaint();
     d->InsetSizeSpinEdit->SetValue(S.QPInsetSize);
-    d->InsetXNumEdit->SetMinValue(place.XLo);
-    d->InsetXNumEdit->SetMaxValue(place.XHi);
-    d->InsetXNumEdit->SetValue(place.XPos);
-    d->InsetYNumEdit->SetMinValue(place.YLo);
-    d->InsetYNumEdit->SetMaxValue(place.YHi);
-    d->InsetYNumEdit->SetValue(place.YPos);
     const struct {
         TQELSpinEdit* e;
         QLabel* l;
@@ -504,26 +533,13 @@ void TQELQVFPlot::DesignButtonClick()
         f.e->setEnabled(on);
         f.l->setEnabled(on);
     }
-    if (baseLabel) {
-        d->XPosEdit->SetMinValue(p.BaseLabelXMin);
-        d->XPosEdit->SetMaxValue(p.BaseLabelXMax);
-        d->XPosEdit->SetValue(p.BaseLabelX);
-        d->YPosEdit->SetMinValue(p.BaseLabelYMin);
-        d->YPosEdit->SetMaxValue(p.BaseLabelYMax);
-        d->YPosEdit->SetValue(p.BaseLabelY);
-    } else {
-        d->XPosEdit->SetValue(0);
-        d->YPosEdit->SetValue(0);
-    }
+    d->PositionLimits();
     d->InsetSizeSpinEdit->setFocus();
     d->ApplyButton->setEnabled(false);
     d->Tag = 1;
     DialogNumbers.Tag = &d->Tag;
     DialogNumbers.Edits = { d->InsetXNumEdit, d->InsetYNumEdit, d->XPosEdit, d->YPosEdit };
-    int pos = d->width();
-    FormLeft(pos);
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    d->move(s.x() + pos, s.y() + (s.height() - d->height()) / 2);
+    PlaceBeside(d);
     QApplication::processEvents();
     setEnabled(true);
     const int r = d->exec();

@@ -47,6 +47,10 @@ public:
     void UpdateSettings();
     void ApplyButtonClick();
     void ExitAll();
+    // The height of the content or, when it does not fit, 7/8 of the screen with a scroll bar.
+    void LayOut();
+    // The inset and label position edits take the limits and places of the plot as drawn.
+    void PositionLimits();
 
     QScrollArea* InsetScrollBox = nullptr;
     QGroupBox* DetailsGroupBox = nullptr;

@@ -14,6 +14,10 @@
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 #include "quickplot/QuickPlotTemplate.h"
+#include "quickplot/gui/QELOverrideQPTempForm.h"
+#include "quickplot/gui/QELQPGraphForm.h"
+#include "quickplot/gui/QELQPGroupForm.h"
+#include "quickplot/gui/QELQPInsetForms.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -399,7 +403,7 @@ void TQELQVFPlot::CheckFormSize()
         }
     }
     if (resized)
-        FormCentre();
+        PlaceOpenDialog();
 }
 
 void TQELQVFPlot::resizeEvent(QResizeEvent* event)
@@ -434,6 +438,57 @@ void TQELQVFPlot::FormLeft(int& DialogPos)
         DialogPos = width() + left - PanelWidth;
     }
     move(s.x() + left, s.y() + (SH - height()) / 2);
+}
+
+void TQELQVFPlot::PlaceBeside(QWidget* Dialog)
+{
+    int pos = Dialog->width();
+    FormLeft(pos);
+    const QRect s = ScreenRect(this);
+    Dialog->move(s.x() + pos, s.y() + (s.height() - Dialog->height()) / 2);
+}
+
+void TQELQVFPlot::PlaceOpenDialog()
+{
+    const QRect s = ScreenRect(this);
+    const auto centred = [&s](QWidget* w) {
+        w->move(s.x() + (s.width() - w->width()) / 2, s.y() + (s.height() - w->height()) / 2);
+    };
+    // The edits' change handlers wait while their limits move.
+    const auto quiet = [](int& tag, const std::function<void()>& set) {
+        const int kept = tag;
+        tag = 0;
+        set();
+        tag = kept;
+    };
+    if (QELOverrideQPTemp) {
+        PlaceBeside(QELOverrideQPTemp);
+    } else if (QELQPGroup) {
+        centred(QELQPGroup);
+    } else if (QELQPGraph) {
+        QELQPGraph->LayOut();
+        quiet(QELQPGraph->Tag, [] { QELQPGraph->PositionLimits(); });
+        PlaceBeside(QELQPGraph);
+    } else if (QELQPInsetDefine) {
+        FormCentre();
+        QELQPInsetDefine->move(
+            x() + OptionsPanel->x() + 10, s.y() + (s.height() - QELQPInsetDefine->height()) / 2);
+    } else if (QELQPInset) {
+        QELQPInset->LayOut();
+        quiet(QELQPInset->Tag, [] { QELQPInset->PositionLimits(); });
+        PlaceBeside(QELQPInset);
+    } else {
+        FormCentre();
+        if (QELGraphOutput) {
+            centred(QELGraphOutput);
+        } else if (!DialogNumbers.Panels.isEmpty()) {
+            // The calculator sits in the window's top right corner.
+            QWidget* calculator = DialogNumbers.Panels.first()->window();
+            const int b = (frameGeometry().height() - height()) / 3;
+            calculator->move(
+                x() + frameGeometry().width() - calculator->frameGeometry().width() - b, y() + b);
+        }
+    }
 }
 
 void TQELQVFPlot::FormUp(int& DialogPos)

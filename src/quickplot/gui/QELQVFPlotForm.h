@@ -84,6 +84,10 @@ public:
     void CheckFormSize();
     void FormCentre();
     void FormLeft(int& DialogPos);
+    // FormLeft for a dialog: the window beside it, the dialog over the options panel, centred in height.
+    void PlaceBeside(QWidget* Dialog);
+    // After a resize: the first open dialog laid out and placed again, else the window centred.
+    void PlaceOpenDialog();
     void FormUp(int& DialogPos);
     void ResetLabels();
     // Rewrites the open dialog's numbers from OldSep to NewSep (the main window's decimal change);

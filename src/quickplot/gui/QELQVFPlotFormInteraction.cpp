@@ -5,7 +5,7 @@
 #include "quickplot/gui/QELQPGroupForm.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 
-#include "numeric/NumberFormat.h"
+#include "graph/CVCalculatorStart.h"
 #include "numeric/StrokeRecogniser.h"
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
@@ -304,15 +304,12 @@ double QuickPlotCalculatorStartCV(double AxisTop, double GlobMinCV, double GlobM
 
 QString QuickPlotCalculatorCVText(double CV)
 {
-    return FormatToDecimalPosition(3, 2, CV);
+    return qel::CalculatorCVText(CV, 3);
 }
 
 QString QuickPlotCalculatorMeanText(double Mean)
 {
-    if (Mean >= 100)
-        return QString::number(::Round(Mean));
-    const int position = Mean >= 1 ? 3 : Mean >= 0.1 ? 4 : Mean >= 0.01 ? 5 : 6;
-    return FormatToDecimalPosition(position, 2, Mean);
+    return qel::CalculatorMeanText(Mean, 3);
 }
 
 void TQELQVFPlot::GroupButtonClick()

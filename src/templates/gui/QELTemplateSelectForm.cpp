@@ -163,6 +163,12 @@ TQELTemplateSelect::TQELTemplateSelect(QWidget* owner, const QStringList& names,
     UpdateDescription(AvailListBox);
 }
 
+TQELTemplateSelect::~TQELTemplateSelect()
+{
+    // The focus leaves the lists while they are destroyed: no handler may run then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 bool TQELTemplateSelect::Beep(const std::function<bool()>& flag) const
 {
     return flag && flag();

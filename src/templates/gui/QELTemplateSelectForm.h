@@ -21,6 +21,7 @@ class TQELTemplateSelect : public QDialog {
 public:
     TQELTemplateSelect(QWidget* owner, const QStringList& names, const QStringList& texts,
         const qel::TemplatesWindowSetup& setup);
+    ~TQELTemplateSelect() override;
 
     TQELDragListBox* AvailListBox = nullptr;
     TQELDragListBox* SelListBox = nullptr;
