@@ -517,3 +517,31 @@ TEST(DataBatchButtons, LowerPanelLayout)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DataBatchFocus, PagesCanBeVisitedWhileTheGuardsRefuseTheFocus)
+{
+    qeltest::ScratchFolder folder;
+    qel::SetProgramFolder(folder.path());
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped { messages };
+    TQELDataBatch window;
+    window.FillPointerPage();
+    window.Tag = 1;
+    window.show();
+    QApplication::processEvents();
+    for (int page : { 2, 0, 1, 2 }) {
+        SCOPED_TRACE(page);
+        window.AutoDataPageControl->setCurrentIndex(page);
+        QApplication::processEvents();
+        EXPECT_EQ(window.AutoDataPageControl->currentIndex(), page);
+        // A display-only pointer edit refuses the focus and sends it back.
+        window.NewPButton->setFocus();
+        window.PLocationEdit->setFocus();
+        QApplication::processEvents();
+    }
+    window.hide();
+}
+
+} // namespace

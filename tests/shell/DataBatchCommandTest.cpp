@@ -1,6 +1,7 @@
 #include "MainWindowTest.h"
 #include "WhenModal.h"
 #include "automation/AutomationState.h"
+#include "automation/gui/QELAutoProgressForm.h"
 #include "automation/gui/QELDataBatchForm.h"
 #include "graph/GraphDocuments.h"
 #include "graph/GraphState.h"
@@ -17,6 +18,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -196,6 +200,54 @@ TEST_F(DataBatchCommandTest, GraphModeRecoversTheTemplate)
         main->GraphBatchSBClick();
         EXPECT_EQ(WorkingTemplate.Description, row.description);
     }
+}
+
+TEST_F(DataBatchCommandTest, StartHandsThePointerAndItsDateRangeToTheRun)
+{
+    const QString in = folder.file(QStringLiteral("in"));
+    ASSERT_TRUE(QDir().mkpath(in));
+    TAutoDataPointer p;
+    SetDataPointerDefaults(ProgramFolder, p);
+    p.TargetDir = in;
+    p.FExt = QStringLiteral("txt");
+    ASSERT_TRUE(AddDataPointerName(ProgramFolder, QStringLiteral("Nightly")));
+    ASSERT_TRUE(WriteDataPointer(ProgramFolder, QStringLiteral("Nightly"), p));
+    AutoDataHistory.WriteHist = true;
+    TQELAutoProgress::ScreenSizeOverride = QSize(1024, 768);
+    OpenMainWindow();
+    LoadDataPointers(ProgramFolder, DataPointerNames, DataPointerTexts);
+    const QDate from(2025, 6, 20);
+    const QDate to(2025, 6, 2);
+    WhenShown([&](TQELDataBatch& w) {
+        w.FileModCB->setChecked(true);
+        w.FileModCBClick();
+        w.RangeRB->setChecked(true);
+        w.DaysRBClick();
+        w.SetFromDatePanel(QLatin1Char(' ') + qel::ShortDateText(from));
+        w.SetToDatePanel(QLatin1Char(' ') + qel::ShortDateText(to));
+        auto* closer = new QTimer;
+        closer->setInterval(10);
+        QObject::connect(closer, &QTimer::timeout, [closer] {
+            if (QELAutoProgress && QELAutoProgress->RunCompleted()) {
+                closer->stop();
+                closer->deleteLater();
+                QELAutoProgress->CloseButton()->click();
+            }
+        });
+        closer->start();
+        w.StartButtonClick();
+    });
+    main->SSBatchSBClick();
+    EXPECT_TRUE(CurrentDataPointer.LimitByDates);
+    EXPECT_EQ(CurrentDataPointer.Date1.date(), from);
+    EXPECT_EQ(CurrentDataPointer.Date2.date(), to);
+    QFile f(ProgramFolder + QStringLiteral("QELAuto.Log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the run wrote its log";
+    const QString log = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral(" Pointer:  Nightly\r\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral(" Limit to files modified between ")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral(" No .txt files found with a last modified date within the specified period.")));
 }
 
 } // namespace

@@ -151,13 +151,16 @@ TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
     MaxLimit = 11;
     qel::InstallContextHelp(this, 3180);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (!now || !old || now->window() != this)
+        if (FGuardingFocus || !now || !old || now->window() != this || old->window() != this)
             return;
+        // The focus sent back by a guard is not guarded again.
+        FGuardingFocus = true;
         const bool canExit = CurrentPage() == 2 ? ProtocolsCanExit(old, now) : PointerCanExit(old, now);
-        if (!canExit)
+        if (!canExit && focusWidget() != old)
             old->setFocus();
+        FGuardingFocus = false;
     });
-    resize(780, 560);
+    resize(960, 620);
     FormCentre();
 }
 

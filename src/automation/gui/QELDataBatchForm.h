@@ -467,6 +467,7 @@ private:
     int CurrentPage() const;
     int FLastPage = 0;
     int FButtonsIndex = 1;
+    bool FGuardingFocus = false;
 };
 
 // The deletion queries' suppress state lasts until the program ends.

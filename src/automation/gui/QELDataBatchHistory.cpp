@@ -162,12 +162,15 @@ void TQELDataBatch::ViewLogButtonClick()
             ShowError(message);
         return;
     }
+    // The start-up's hidden log window comes back once this one is closed.
+    TQELAutoLog* const hidden = QELAutoLog;
     auto* log = new TQELAutoLog(this);
     QELAutoLog = log;
     log->SetLines(lines);
     busy.Release();
     log->exec();
     delete log;
+    QELAutoLog = hidden;
 }
 
 void TQELDataBatch::TrimLogButtonClick()
