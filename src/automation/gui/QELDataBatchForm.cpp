@@ -164,7 +164,12 @@ TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
     FormCentre();
 }
 
-TQELDataBatch::~TQELDataBatch() = default;
+TQELDataBatch::~TQELDataBatch()
+{
+    // The dialog's own destructor hides it and so moves the focus: the focus handlers must not
+    // run on a window that is half destroyed.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void TQELDataBatch::CreateFrame()
 {
