@@ -390,6 +390,10 @@ public:
     void DisableSpinEdits();
     void MakeADP();
     bool ADPChanged();
+    // Create, Modify and Rename: the protocol list and the other operations are locked while
+    // the pressed one edits.
+    void LockProtocolList(QWidget* pressed);
+    void EnableProtocolSections();
     void NewProtButtonClick();
     void ModifyProtButtonClick();
     void RenameProtButtonClick();

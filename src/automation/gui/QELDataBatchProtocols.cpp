@@ -628,6 +628,22 @@ bool TQELDataBatch::ADPChanged()
         || c.YMinorTicks != t.YMinorTicks || c.YNumDigits != t.YNumDigits || c.YDecPlaces != t.YDecPlaces;
 }
 
+void TQELDataBatch::LockProtocolList(QWidget* pressed)
+{
+    for (QWidget* w : std::initializer_list<QWidget*> { ProtocolsLabel, ProtocolsComboBox, StartFromLabel,
+             DefaultRadioButton, CurrentRadioButton, NewProtButton, ModifyProtButton, RenameProtButton,
+             DeleteProtButton, ViewTextButton })
+        if (w != pressed)
+            w->setEnabled(false);
+}
+
+void TQELDataBatch::EnableProtocolSections()
+{
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             InputGB, EstimationGB, OutputGB, GraphsGB, CVPlotGB, SDPlotGB, VarPlotGB })
+        w->setEnabled(true);
+}
+
 void TQELDataBatch::NewProtButtonClick()
 {
     ProtocolsComboBoxTag = 1;
@@ -636,13 +652,8 @@ void TQELDataBatch::NewProtButtonClick()
         return;
     setUpdatesEnabled(false);
     SetButtons(5);
-    for (QWidget* w : std::initializer_list<QWidget*> { ProtocolsLabel, ProtocolsComboBox, StartFromLabel,
-             DefaultRadioButton, CurrentRadioButton, ModifyProtButton, RenameProtButton, DeleteProtButton,
-             ViewTextButton })
-        w->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*> {
-             InputGB, EstimationGB, OutputGB, GraphsGB, CVPlotGB, SDPlotGB, VarPlotGB })
-        w->setEnabled(true);
+    LockProtocolList(NewProtButton);
+    EnableProtocolSections();
     TmpIndex = ProtocolsComboBox->currentIndex();
     TmpADP = CurrentDataProtocol;
     if (TmpIndex >= 0 && DefaultRadioButton->isChecked()) {
@@ -674,13 +685,8 @@ void TQELDataBatch::ModifyProtButtonClick()
         return;
     setUpdatesEnabled(false);
     SetButtons(6);
-    for (QWidget* w : std::initializer_list<QWidget*> { ProtocolsLabel, ProtocolsComboBox, StartFromLabel,
-             DefaultRadioButton, CurrentRadioButton, NewProtButton, RenameProtButton, DeleteProtButton,
-             ViewTextButton })
-        w->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*> {
-             InputGB, EstimationGB, OutputGB, GraphsGB, CVPlotGB, SDPlotGB, VarPlotGB })
-        w->setEnabled(true);
+    LockProtocolList(ModifyProtButton);
+    EnableProtocolSections();
     TmpIndex = ProtocolsComboBox->currentIndex();
     TmpADP = CurrentDataProtocol;
     ProtNameLabel->setEnabled(false);
@@ -704,10 +710,7 @@ void TQELDataBatch::RenameProtButtonClick()
     if (ProtEditing)
         return;
     SetButtons(7);
-    for (QWidget* w : std::initializer_list<QWidget*> { ProtocolsLabel, ProtocolsComboBox, StartFromLabel,
-             DefaultRadioButton, CurrentRadioButton, NewProtButton, ModifyProtButton, DeleteProtButton,
-             ViewTextButton })
-        w->setEnabled(false);
+    LockProtocolList(RenameProtButton);
     ProtNameLabel->setEnabled(true);
     ProtNameEdit->setText(CurrentProtocolName);
     ProtNameEdit->show();
