@@ -38,6 +38,22 @@ QString Fixed(double x, int decimals)
     return qel::FormatFixed(x, decimals);
 }
 
+// Names the sets as the set-name editor does: from the last set down, keeping the widest name as
+// MaxSetName, which sizes the index column of the transposed view.
+void NameSets(TQELDataGrid& g, const QString& prefix, int count)
+{
+    int widest = -1;
+    for (int s = count; s >= 1; --s) {
+        const QString name = prefix + QString::number(s);
+        g.SetCells(s, 0, name);
+        const int w = g.TextWidth(name, g.CellIndexStyle());
+        if (w > widest) {
+            widest = w;
+            g.MaxSetName = name;
+        }
+    }
+}
+
 QString WriteDataFile(const QString& folder, std::mt19937& rng)
 {
     TQELData w(QStringLiteral("NewData"));
@@ -46,9 +62,9 @@ QString WriteDataFile(const QString& folder, std::mt19937& rng)
     g.SetColCount(int(levels.size()) + 1);
     g.SetRowCount(6);
     std::normal_distribution<double> z(0, 1);
+    NameSets(g, QStringLiteral("Pool "), int(levels.size()));
     for (int s = 1; s <= int(levels.size()); ++s) {
         const double u = levels[s - 1];
-        g.SetCells(s, 0, QStringLiteral("Pool ") + QString::number(s));
         for (int r = 1; r <= 5; ++r)
             g.SetCells(s, r, Fixed(std::max(0.001, u + AssaySD(u, 0.004, 0.045) * z(rng)), 3));
     }
@@ -71,11 +87,11 @@ QString WriteSDFile(const QString& folder, std::mt19937& rng)
     const std::vector<double> levels = LogLevels(2, 2000, 15);
     g.SetColCount(int(levels.size()) + 1);
     std::chi_squared_distribution<double> chi(9);
+    NameSets(g, QStringLiteral("Level "), int(levels.size()));
     for (int s = 1; s <= int(levels.size()); ++s) {
         const double u = levels[s - 1];
         const int n = 10;
         const double sd = AssaySD(u, 0.35, 0.055) * std::sqrt(chi(rng) / (n - 1));
-        g.SetCells(s, 0, QStringLiteral("Level ") + QString::number(s));
         g.SetCells(s, 1, QString::number(n));
         g.SetCells(s, 2, Fixed(u, 2));
         g.SetCells(s, 3, Fixed(sd, 3));
@@ -139,7 +155,15 @@ TEST(ExampleFiles, WrittenByTheProgramAndOpenAgain)
         w.FreeQELDataGrid();
         ASSERT_TRUE(w.DataOpen(path));
         EXPECT_FALSE(w.QELDataGrid()->DataType.isEmpty());
-        EXPECT_GE(w.QELDataGrid()->NValidSets, 12);
+        const TQELDataGrid& g = *w.QELDataGrid();
+        EXPECT_GE(g.NValidSets, 12);
+        if (g.GridType == gtData || g.GridType == gtSD) {
+            // The stored widest name is as wide as the widest name of row 0.
+            int widest = 0;
+            for (int c = 1; c < g.ColCount(); ++c)
+                widest = std::max(widest, g.TextWidth(g.Cells(c, 0), g.CellIndexStyle()));
+            EXPECT_EQ(g.TextWidth(g.MaxSetName, g.CellIndexStyle()), widest) << g.MaxSetName.toStdString();
+        }
     }
     EXPECT_TRUE(messages.requests.isEmpty());
 }
