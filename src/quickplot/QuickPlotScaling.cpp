@@ -34,6 +34,12 @@ QString DecadeText(int e)
     return GraphTickText(Pow10(e), w, d);
 }
 
+// A profile's own setting: of the variance (type 1), SD (2) or CV (3) profile.
+template <typename T> const T& ByProfile(int type, const T& var, const T& sd, const T& cv)
+{
+    return type == 1 ? var : type == 2 ? sd : cv;
+}
+
 // The values at an axis's ends: its decades on a logarithmic axis, its ticks on from `start` on a
 // linear one.
 void SetAxisEnds(const AxisDescription& a, bool log, double start, double& lo, double& hi)
@@ -122,52 +128,52 @@ QuickPlotSource QuickPlotSourceFromProgram()
 
 bool QuickPlotGeometry::TitleShown() const
 {
-    const bool on = BaseType == 1 ? S.QPVarPlotTitle : BaseType == 2 ? S.QPSDPlotTitle : S.QPCVPlotTitle;
+    const bool on = ByProfile(BaseType, S.QPVarPlotTitle, S.QPSDPlotTitle, S.QPCVPlotTitle);
     return on && !S.QPTitle.isEmpty();
 }
 bool QuickPlotGeometry::BandFlag() const
 {
-    return BaseType == 1 ? S.QPVarCI : BaseType == 2 ? S.QPSDCI : S.QPCVCI;
+    return ByProfile(BaseType, S.QPVarCI, S.QPSDCI, S.QPCVCI);
 }
 bool QuickPlotGeometry::DataFlag() const
 {
-    return BaseType == 1 ? S.QPVarData : BaseType == 2 ? S.QPSDData : S.QPCVData;
+    return ByProfile(BaseType, S.QPVarData, S.QPSDData, S.QPCVData);
 }
 bool QuickPlotGeometry::MinorXFlag() const
 {
-    return BaseType == 1 ? S.QPVarMinorX : BaseType == 2 ? S.QPSDMinorX : S.QPCVMinorX;
+    return ByProfile(BaseType, S.QPVarMinorX, S.QPSDMinorX, S.QPCVMinorX);
 }
 bool QuickPlotGeometry::MinorYFlag() const
 {
-    return BaseType == 1 ? S.QPVarMinorY : BaseType == 2 ? S.QPSDMinorY : S.QPCVMinorY;
+    return ByProfile(BaseType, S.QPVarMinorY, S.QPSDMinorY, S.QPCVMinorY);
 }
 bool QuickPlotGeometry::LabelFlag() const
 {
-    return BaseType == 1 ? S.QPVarPlotLabel : BaseType == 2 ? S.QPSDPlotLabel : S.QPCVPlotLabel;
+    return ByProfile(BaseType, S.QPVarPlotLabel, S.QPSDPlotLabel, S.QPCVPlotLabel);
 }
 int QuickPlotGeometry::DataSize() const
 {
-    return BaseType == 1 ? S.QPVarDataSize : BaseType == 2 ? S.QPSDDataSize : S.QPCVDataSize;
+    return ByProfile(BaseType, S.QPVarDataSize, S.QPSDDataSize, S.QPCVDataSize);
 }
 int QuickPlotGeometry::CIStyle() const
 {
-    return BaseType == 1 ? S.QPVarCIStyle : BaseType == 2 ? S.QPSDCIStyle : S.QPCVCIStyle;
+    return ByProfile(BaseType, S.QPVarCIStyle, S.QPSDCIStyle, S.QPCVCIStyle);
 }
 QString QuickPlotGeometry::RawLabel() const
 {
-    return BaseType == 1 ? S.QPVarLabel : BaseType == 2 ? S.QPSDLabel : S.QPCVLabel;
+    return ByProfile(BaseType, S.QPVarLabel, S.QPSDLabel, S.QPCVLabel);
 }
 double QuickPlotGeometry::StoredLabelX() const
 {
-    return BaseType == 1 ? S.QPVarLabelX : BaseType == 2 ? S.QPSDLabelX : S.QPCVLabelX;
+    return ByProfile(BaseType, S.QPVarLabelX, S.QPSDLabelX, S.QPCVLabelX);
 }
 double QuickPlotGeometry::StoredLabelY() const
 {
-    return BaseType == 1 ? S.QPVarLabelY : BaseType == 2 ? S.QPSDLabelY : S.QPCVLabelY;
+    return ByProfile(BaseType, S.QPVarLabelY, S.QPSDLabelY, S.QPCVLabelY);
 }
 QString QuickPlotGeometry::YTitle() const
 {
-    return BaseType == 1 ? T.VarYLabel : BaseType == 2 ? T.SDYLabel : T.CVYLabel;
+    return ByProfile(BaseType, T.VarYLabel, T.SDYLabel, T.CVYLabel);
 }
 
 // --- axes ---
