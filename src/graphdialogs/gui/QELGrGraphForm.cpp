@@ -8,6 +8,7 @@
 #include "graphdialogs/AxisRangeChoices.h"
 #include "graphdialogs/GroupOptions.h"
 #include "grid/gui/QELNumEdit.h"
+#include "graphdialogs/gui/OnlyValueEdits.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/NumberFormat.h"
@@ -412,9 +413,7 @@ void TQELGrGraph::BuildControls()
     for (qel::RealEntryEdit* e :
         std::initializer_list<qel::RealEntryEdit*> { IDXPosEdit, IDYPosEdit, XPosEdit, YPosEdit })
         connect(e, &QLineEdit::textChanged, this, [this, e] {
-            if (e->MinValue() == e->MaxValue()
-                && e->text() != FitNumberToWidth(e->MaxLength(), e->MinValue()))
-                e->SetValue(e->MinValue());
+            qel::SetBackToOnlyValue(e);
             if (FTag == 1 && e->hasFocus())
                 UpdateApply();
         });
@@ -870,11 +869,8 @@ void TQELGrGraph::IDNoSpinEditChange()
     SetSpinTag(IDNoSpinEdit, IDNoSpinEdit->Value());
     if (FTag == 0)
         return;
-    if (IDNoSpinEdit->MinValue() == IDNoSpinEdit->MaxValue()
-        && IDNoSpinEdit->text() != QString::number(IDNoSpinEdit->MinValue())) {
-        IDNoSpinEdit->SetValue(IDNoSpinEdit->MinValue());
+    if (qel::SetBackToOnlyValue(IDNoSpinEdit))
         return;
-    }
     if (IgnoreIDNoChange) {
         IgnoreIDNoChange = false;
         return;
@@ -972,11 +968,8 @@ void TQELGrGraph::SizeNoSpinEditChange()
     SetSpinTag(SizeNoSpinEdit, SizeNoSpinEdit->Value());
     if (FTag != 1)
         return;
-    if (SizeNoSpinEdit->MinValue() == SizeNoSpinEdit->MaxValue()
-        && SizeNoSpinEdit->text() != QString::number(SizeNoSpinEdit->MinValue())) {
-        SizeNoSpinEdit->SetValue(SizeNoSpinEdit->MinValue());
+    if (qel::SetBackToOnlyValue(SizeNoSpinEdit))
         return;
-    }
     const int n = SizeNoSpinEdit->Value();
     if (n < 1 || n > qel::MaxGraphFunctions)
         return;
@@ -1003,11 +996,8 @@ void TQELGrGraph::ReplNoSpinEditChange()
     SetSpinTag(ReplNoSpinEdit, ReplNoSpinEdit->Value());
     if (FTag != 1)
         return;
-    if (ReplNoSpinEdit->MinValue() == ReplNoSpinEdit->MaxValue()
-        && ReplNoSpinEdit->text() != QString::number(ReplNoSpinEdit->MinValue())) {
-        ReplNoSpinEdit->SetValue(ReplNoSpinEdit->MinValue());
+    if (qel::SetBackToOnlyValue(ReplNoSpinEdit))
         return;
-    }
     const int n = ReplNoSpinEdit->Value();
     if (n < 1 || n > qel::MaxGraphFunctions)
         return;
