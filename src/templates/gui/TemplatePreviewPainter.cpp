@@ -183,6 +183,15 @@ void FillPreviewBackground(QPainter& c, const PreviewArgs& a)
         c.fillRect(QRect(a.XOffset, a.YOffset, a.GWid, a.GHgt), bg);
 }
 
+PreviewFonts StartPreview(QPainter& c, const PreviewArgs& a, int kind)
+{
+    SetPreviewAxes(kind);
+    FillPreviewBackground(c, a);
+    PreviewFonts f(c.device(), a.PPI, a.PScale);
+    PlacePreviewPlot(f, a, kind);
+    return f;
+}
+
 void DrawPreviewTitle(QPainter& c, const PreviewFonts& f, const PreviewArgs& a, const QString& title)
 {
     c.setFont(f.Title);

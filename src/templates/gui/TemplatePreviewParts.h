@@ -50,6 +50,9 @@ int PreviewLeftMargin(const PreviewFonts& f, const QString& yTitle, const QStrin
 int PreviewExtraHeight(const PreviewFonts& f, int PPI);
 
 void FillPreviewBackground(QPainter& c, const PreviewArgs& a);
+// The start of a drawing of a kind: its axes set, the background filled and the plot placed;
+// returns the drawing's fonts.
+PreviewFonts StartPreview(QPainter& c, const PreviewArgs& a, int kind);
 void DrawPreviewTitle(QPainter& c, const PreviewFonts& f, const PreviewArgs& a, const QString& title);
 void DrawRotatedYTitle(QPainter& c, const PreviewFonts& f, const PreviewArgs& a, const QString& text);
 void DrawXTitle(QPainter& c, const PreviewFonts& f, const PreviewArgs& a, int top, const QString& text);

@@ -477,10 +477,7 @@ void DrawGT(QPainter& DrawCanvas, const PreviewArgs& a)
     const TGraphTemplate& t = WorkingTemplate;
     PreviewSeparator separator;
     c.save();
-    SetPreviewAxes(kind);
-    FillPreviewBackground(c, a);
-    const PreviewFonts f(c.device(), a.PPI, a.PScale);
-    PlacePreviewPlot(f, a, kind);
+    const PreviewFonts f = StartPreview(c, a, kind);
     const TGTLayout& g = GTLayout;
     const int W = LineWidth(t.LineWid, a.PPI);
     DrawPreviewTitle(c, f, a, GTTitle);
