@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "../tests/common/AutoFitFixtures.h"
 #include "analysis/gui/QELAutoPreviewForm.h"
 #include "estimation/EstimationData.h"
 #include "settings/ProcGlobals.h"
@@ -19,27 +20,8 @@ namespace {
 void BM_AutoPreviewDisplayVF(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    TEstimationSets& s = EstimationSets;
-    s.Resize(n);
-    s.NSets = n;
-    for (int i = 1; i <= n; ++i) {
-        const double u = std::pow(1000.0, (i - 1) / double(std::max(1, n - 1)));
-        s.SetMeans[i] = u;
-        s.SetVars[i] = (0.5 + 0.01 * u * u) * (1 + 0.3 * std::sin(i * 0.7));
-        s.SetDF[i] = 2;
-    }
-    s.UpdateRange();
-    TVarFunParams& r = qel::AutoFitResult(3);
-    r = TVarFunParams {};
-    r.SelModel = 3;
-    r.VFPara[3][1] = 0.5;
-    r.VFPara[3][2] = 0.01;
-    r.VFPara[3][3] = 2;
-    r.CIAvail[4] = true;
-    r.Covar[10] = 0.01;
-    r.Covar[13] = 1e-6;
-    r.Covar[15] = 4e-4;
-    AutoFitStatus.FitState[3] = 2;
+    qeltest::FillLogSpacedSets(n, [](int i) { return 1 + 0.3 * std::sin(i * 0.7); });
+    qeltest::FillModel3FitWithBand();
 
     TQELAutoPreview w;
     w.AutoImage->setFixedSize(1280, 800);
