@@ -284,12 +284,7 @@ private:
             nonNumeric = !ReadValues();
             if (!nonNumeric && Kind() == QLatin1String("D")) {
                 if (blanks) {
-                    s.NValid = 0;
-                    blankStatus = BlankCheckRaw(s);
-                    if (blankStatus != 0)
-                        InitLoBLoD(BlankSpecimensWork);
-                    else
-                        BlankSpecimensWork.BlankAdjustment = s.BAdjust >= 0 ? s.BAdjust : 0;
+                    blankStatus = CheckRawBlanks(s);
                 } else {
                     checkResult = AcceptRaw(s, LowMeanAllowed);
                 }
@@ -297,11 +292,7 @@ private:
                 // The kept sets were compacted into 1..NValid as they were read.
                 s.NSet = s.NValid;
                 if (blanks) {
-                    blankStatus = BlankCheckSD(s);
-                    if (blankStatus == 0)
-                        BlankSpecimensWork.BlankAdjustment = ApplySDBlankShift(s);
-                    else
-                        InitLoBLoD(BlankSpecimensWork);
+                    blankStatus = CheckSDBlanks(s);
                 } else {
                     const int r = AcceptSD(s, LowMeanAllowed);
                     if (r > 0)
