@@ -123,6 +123,17 @@ void SetSpinTag(TQELSpinEdit* spin, int tag)
     spin->setProperty("Tag", tag);
 }
 
+// The function a size or replication number edit chose, once its tag follows its value; 0 unless
+// the dialog is open (tag 1), when the text was set back to its only value, or out of range.
+int ChosenFunction(TQELSpinEdit* spin, int dialogTag)
+{
+    SetSpinTag(spin, spin->Value());
+    if (dialogTag != 1 || qel::SetBackToOnlyValue(spin))
+        return 0;
+    const int n = spin->Value();
+    return n >= 1 && n <= qel::MaxGraphFunctions ? n : 0;
+}
+
 TQELSpinEdit* IntSpin(QWidget* parent, const char* name, int low, int high, int length)
 {
     auto* s = new TQELSpinEdit(parent);
@@ -965,13 +976,8 @@ void TQELGrGraph::DataCheckBoxClick()
 
 void TQELGrGraph::SizeNoSpinEditChange()
 {
-    SetSpinTag(SizeNoSpinEdit, SizeNoSpinEdit->Value());
-    if (FTag != 1)
-        return;
-    if (qel::SetBackToOnlyValue(SizeNoSpinEdit))
-        return;
-    const int n = SizeNoSpinEdit->Value();
-    if (n < 1 || n > qel::MaxGraphFunctions)
+    const int n = ChosenFunction(SizeNoSpinEdit, FTag);
+    if (n == 0)
         return;
     HighLightVF(2);
     if (BaseHasData[n]) {
@@ -993,13 +999,8 @@ void TQELGrGraph::SizeNoSpinEditChange()
 
 void TQELGrGraph::ReplNoSpinEditChange()
 {
-    SetSpinTag(ReplNoSpinEdit, ReplNoSpinEdit->Value());
-    if (FTag != 1)
-        return;
-    if (qel::SetBackToOnlyValue(ReplNoSpinEdit))
-        return;
-    const int n = ReplNoSpinEdit->Value();
-    if (n < 1 || n > qel::MaxGraphFunctions)
+    const int n = ChosenFunction(ReplNoSpinEdit, FTag);
+    if (n == 0)
         return;
     HighLightVF(3);
     const bool drawn = BaseDrawn[n];
