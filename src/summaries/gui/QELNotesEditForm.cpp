@@ -830,10 +830,7 @@ void TQELNotesEdit::PPButtonClick()
     }
     FPanel->setEnabled(true);
     QApplication::restoreOverrideCursor();
-    if (ready == qel::PrinterReadiness::Missing)
-        qel::ReportMissingPrinter(this);
-    else if (ready == qel::PrinterReadiness::AccessError)
-        qel::ReportPrinterAccessError(this);
+    qel::ReportPrinterReadiness(this, ready);
     FPPButton->setFocus();
 }
 
