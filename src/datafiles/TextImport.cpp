@@ -3,6 +3,7 @@
 #include "datafiles/FileState.h"
 #include "datafiles/ImportChecks.h"
 #include "datafiles/ImportMessages.h"
+#include "datafiles/ImportReports.h"
 #include "grid/QELDataGrids.h"
 #include "settings/ProcGlobals.h"
 
@@ -326,21 +327,7 @@ private:
 
         if (!store(h, s, static_cast<int>(qint64(s.NSet) * s.NRep)))
             return false;
-        h.FinaliseProgressBar(!IsNew() ? 74 : (namesRequested ? 34 : 24), 100);
-        ImportWarningInput w;
-        w.IStatus = s.IStatus;
-        w.NZero = s.NZero;
-        w.NOver = s.NOver;
-        w.NRej = s.NRej;
-        w.GotNames = s.GotNames;
-        w.DataStore = s.Options.DataStore;
-        w.FType = FType;
-        w.DFType = Kind();
-        w.FBMessage = s.FBMessage;
-        w.LoBMetric = BlankSpecimens.LoBMetric;
-        const ImportBox box = ImportWarningBox(w);
-        if (box.Kind != ImportBoxKind::None)
-            h.ShowImportBox(box.Kind, box.Text, h.BeepOnWarning());
+        FinishImport(h, s, !IsNew() ? 74 : (namesRequested ? 34 : 24), FType);
         return true;
     }
 
