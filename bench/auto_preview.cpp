@@ -1,3 +1,5 @@
+#include "BenchSupport.h"
+#include "../tests/common/AutoFitFixtures.h"
 #include "analysis/gui/QELAutoPreviewForm.h"
 #include "estimation/EstimationData.h"
 #include "settings/ProcGlobals.h"
@@ -18,27 +20,8 @@ namespace {
 void BM_AutoPreviewDisplayVF(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    TEstimationSets& s = EstimationSets;
-    s.Resize(n);
-    s.NSets = n;
-    for (int i = 1; i <= n; ++i) {
-        const double u = std::pow(1000.0, (i - 1) / double(std::max(1, n - 1)));
-        s.SetMeans[i] = u;
-        s.SetVars[i] = (0.5 + 0.01 * u * u) * (1 + 0.3 * std::sin(i * 0.7));
-        s.SetDF[i] = 2;
-    }
-    s.UpdateRange();
-    TVarFunParams& r = qel::AutoFitResult(3);
-    r = TVarFunParams {};
-    r.SelModel = 3;
-    r.VFPara[3][1] = 0.5;
-    r.VFPara[3][2] = 0.01;
-    r.VFPara[3][3] = 2;
-    r.CIAvail[4] = true;
-    r.Covar[10] = 0.01;
-    r.Covar[13] = 1e-6;
-    r.Covar[15] = 4e-4;
-    AutoFitStatus.FitState[3] = 2;
+    qeltest::FillLogSpacedSets(n, [](int i) { return 1 + 0.3 * std::sin(i * 0.7); });
+    qeltest::FillModel3FitWithBand();
 
     TQELAutoPreview w;
     w.AutoImage->setFixedSize(1280, 800);
@@ -64,17 +47,10 @@ BENCHMARK(BM_AutoPreviewDisplayVF)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(20)
-    ->ComputeStatistics(
-        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("min", qelbench::Minimum)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qelbench::RunQtBenchmarks<QApplication>(argc, argv);
 }

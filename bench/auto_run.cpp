@@ -3,6 +3,7 @@
 // same with the six plot files (CV, SD and variance as bitmaps and metafiles).
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "automation/gui/QELAutoProgressForm.h"
 #include "settings/DisplaySchemes.h"
 #include "settings/ProcGlobals.h"
@@ -121,11 +122,5 @@ BENCHMARK(BM_AutoRunSixPlots)->Arg(50)->Unit(benchmark::kSecond)->UseRealTime()-
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qelbench::RunQtBenchmarks<QApplication>(argc, argv);
 }

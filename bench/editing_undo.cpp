@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "editing/EditingHost.h"
 #include "editing/UndoEngine.h"
 #include "editing/UndoSnapshots.h"
@@ -111,10 +112,5 @@ BENCHMARK(BM_UndoTransposition)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qelbench::RunQtBenchmarks<QGuiApplication>(argc, argv, true);
 }

@@ -1,5 +1,6 @@
 // Opening an unlocked graph of 12 data files with 100000 sets in all (5 replicates each): the
 // check of every file, the full read of their cells and the graph parameters.
+#include "BenchSupport.h"
 #include "estimation/EstimationData.h"
 #include "estimation/QELEstSummary.h"
 #include "graph/GraphDocuments.h"
@@ -128,11 +129,5 @@ BENCHMARK(BM_GetGraphUnlocked)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qelbench::RunQtBenchmarks<QApplication>(argc, argv);
 }

@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELDataGridView.h"
 
@@ -92,11 +93,5 @@ BENCHMARK_CAPTURE(BM_FullRepaint, Data_sets_down, gtData, true)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qelbench::RunQtBenchmarks<QApplication>(argc, argv);
 }

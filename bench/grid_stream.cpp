@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "grid/DataGridStream.h"
 #include "grid/GridFontMetrics.h"
 #include "grid/QELDataGrids.h"
@@ -98,11 +99,5 @@ BENCHMARK(BM_FullDocumentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qelbench::RunQtBenchmarks<QGuiApplication>(argc, argv);
 }

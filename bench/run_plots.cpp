@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "automation/gui/RunOutputs.h"
 #include "quickplot/QuickPlotSettings.h"
 #include "settings/GraphTemplateText.h"
@@ -75,17 +76,10 @@ BENCHMARK(BM_RunFileOutputsSixPlots)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(10)
-    ->ComputeStatistics(
-        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("min", qelbench::Minimum)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qelbench::RunQtBenchmarks<QApplication>(argc, argv);
 }

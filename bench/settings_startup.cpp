@@ -1,5 +1,6 @@
 // Start-up reading of the user settings: an empty "QEL.USR" (as a first start leaves it) against
 // a 10 MB one. Every iteration stamps the file anew, so each read is a first read of the file.
+#include "BenchSupport.h"
 #include "platform/ProgramFolder.h"
 #include "settings/SettingsFiles.h"
 #include "shell/MainGlobals.h"
@@ -61,10 +62,5 @@ BENCHMARK(StartupReads)->Arg(0)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qelbench::RunQtBenchmarks<QApplication>(argc, argv, true);
 }

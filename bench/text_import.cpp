@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "datafiles/ImportHost.h"
 #include "datafiles/TextImport.h"
 #include "grid/QELDataGrids.h"
@@ -73,10 +74,5 @@ BENCHMARK(BM_ImportCasesAndValues)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qelbench::RunQtBenchmarks<QGuiApplication>(argc, argv, true);
 }

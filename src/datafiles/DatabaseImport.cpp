@@ -685,22 +685,13 @@ bool ImportDB(ImportHost& h, const ImportOptions& options, const ImportConnectio
     const bool blanks = s.NumBlanks > 0;
     if (kind == QLatin1String("D")) {
         if (blanks) {
-            s.NValid = 0;
-            blankStatus = BlankCheckRaw(s);
-            if (blankStatus != 0)
-                InitLoBLoD(BlankSpecimensWork);
-            else
-                BlankSpecimensWork.BlankAdjustment = s.BAdjust >= 0 ? s.BAdjust : 0;
+            blankStatus = CheckRawBlanks(s);
         } else {
             checkResult = AcceptRaw(s, LowMeanAllowed);
         }
     } else if (kind == QLatin1String("S")) {
         if (blanks) {
-            blankStatus = BlankCheckSD(s);
-            if (blankStatus == 0)
-                BlankSpecimensWork.BlankAdjustment = ApplySDBlankShift(s);
-            else
-                InitLoBLoD(BlankSpecimensWork);
+            blankStatus = CheckSDBlanks(s);
         } else {
             const int r = AcceptSD(s, LowMeanAllowed);
             if (r > 0)

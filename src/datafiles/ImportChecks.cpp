@@ -444,6 +444,27 @@ double ApplySDBlankShift(ImportSession& s)
     return s.BAdjust;
 }
 
+int CheckRawBlanks(ImportSession& s)
+{
+    s.NValid = 0;
+    const int status = BlankCheckRaw(s);
+    if (status != 0)
+        InitLoBLoD(BlankSpecimensWork);
+    else
+        BlankSpecimensWork.BlankAdjustment = s.BAdjust >= 0 ? s.BAdjust : 0;
+    return status;
+}
+
+int CheckSDBlanks(ImportSession& s)
+{
+    const int status = BlankCheckSD(s);
+    if (status == 0)
+        BlankSpecimensWork.BlankAdjustment = ApplySDBlankShift(s);
+    else
+        InitLoBLoD(BlankSpecimensWork);
+    return status;
+}
+
 QString CheckRegressionPairs(ImportSession& s, bool database, bool& LowMeanAllowed)
 {
     const auto present = [](double v) { return v < ImportPairMissingFloor; };
@@ -491,8 +512,8 @@ QString CheckRegressionPairs(ImportSession& s, bool database, bool& LowMeanAllow
     return QString();
 }
 
-int FinishImportChecks(ImportSession& s, const QString& kind, bool database, bool& LowMeanAllowed,
-                       QString& refusal)
+int FinishImportChecks(
+    ImportSession& s, const QString& kind, bool database, bool& LowMeanAllowed, QString& refusal)
 {
     if (kind == QLatin1String("S") && !s.LimitSets(ImportMaxSDCells))
         return ImportStatusNoRoom;

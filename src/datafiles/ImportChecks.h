@@ -48,6 +48,11 @@ int BlankCheckSD(ImportSession& s);
 // largest value) when BAdjust > 0. Returns the blank adjustment to store (BAdjust or 0).
 double ApplySDBlankShift(ImportSession& s);
 
+// The blank checks of an import of replicate and of SD data: the check's result, the blank
+// adjustment kept in the blank specimens' work record when accepted, that record cleared when not.
+int CheckRawBlanks(ImportSession& s);
+int CheckSDBlanks(ImportSession& s);
+
 // The regression sign checks of imported pairs: "" when accepted (NZero and LowMeanAllowed set,
 // X or Y below the negative limit made missing), otherwise the error text.
 QString CheckRegressionPairs(ImportSession& s, bool database, bool& LowMeanAllowed);
@@ -56,8 +61,8 @@ QString CheckRegressionPairs(ImportSession& s, bool database, bool& LowMeanAllow
 // regression data, the regression sign checks, the names cut for a replacing store, and the
 // blank specimens' work record taken over when it holds a result. Returns 0 when the data may
 // be stored, ImportStatusNoRoom, or -1 with the refusal text in refusal.
-int FinishImportChecks(ImportSession& s, const QString& kind, bool database, bool& LowMeanAllowed,
-                       QString& refusal);
+int FinishImportChecks(
+    ImportSession& s, const QString& kind, bool database, bool& LowMeanAllowed, QString& refusal);
 
 // Which store routine takes accepted data.
 enum class ImportStore { New, Append, Replace, Incoming };

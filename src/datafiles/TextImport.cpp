@@ -3,6 +3,7 @@
 #include "datafiles/FileState.h"
 #include "datafiles/ImportChecks.h"
 #include "datafiles/ImportMessages.h"
+#include "datafiles/ImportReports.h"
 #include "grid/QELDataGrids.h"
 #include "settings/ProcGlobals.h"
 
@@ -284,12 +285,7 @@ private:
             nonNumeric = !ReadValues();
             if (!nonNumeric && Kind() == QLatin1String("D")) {
                 if (blanks) {
-                    s.NValid = 0;
-                    blankStatus = BlankCheckRaw(s);
-                    if (blankStatus != 0)
-                        InitLoBLoD(BlankSpecimensWork);
-                    else
-                        BlankSpecimensWork.BlankAdjustment = s.BAdjust >= 0 ? s.BAdjust : 0;
+                    blankStatus = CheckRawBlanks(s);
                 } else {
                     checkResult = AcceptRaw(s, LowMeanAllowed);
                 }
@@ -297,11 +293,7 @@ private:
                 // The kept sets were compacted into 1..NValid as they were read.
                 s.NSet = s.NValid;
                 if (blanks) {
-                    blankStatus = BlankCheckSD(s);
-                    if (blankStatus == 0)
-                        BlankSpecimensWork.BlankAdjustment = ApplySDBlankShift(s);
-                    else
-                        InitLoBLoD(BlankSpecimensWork);
+                    blankStatus = CheckSDBlanks(s);
                 } else {
                     const int r = AcceptSD(s, LowMeanAllowed);
                     if (r > 0)
@@ -335,21 +327,7 @@ private:
 
         if (!store(h, s, static_cast<int>(qint64(s.NSet) * s.NRep)))
             return false;
-        h.FinaliseProgressBar(!IsNew() ? 74 : (namesRequested ? 34 : 24), 100);
-        ImportWarningInput w;
-        w.IStatus = s.IStatus;
-        w.NZero = s.NZero;
-        w.NOver = s.NOver;
-        w.NRej = s.NRej;
-        w.GotNames = s.GotNames;
-        w.DataStore = s.Options.DataStore;
-        w.FType = FType;
-        w.DFType = Kind();
-        w.FBMessage = s.FBMessage;
-        w.LoBMetric = BlankSpecimens.LoBMetric;
-        const ImportBox box = ImportWarningBox(w);
-        if (box.Kind != ImportBoxKind::None)
-            h.ShowImportBox(box.Kind, box.Text, h.BeepOnWarning());
+        FinishImport(h, s, !IsNew() ? 74 : (namesRequested ? 34 : 24), FType);
         return true;
     }
 

@@ -197,6 +197,18 @@ QString MeanKey(double mean)
     return ZeroPadNumberText(FormatFloat(QStringLiteral("0.0000000000"), mean), 10, 20);
 }
 
+// A set scan's counts, positions and extremes in the callers' results.
+void TakeScanCounts(const SetScan& scan, int& Count, int& LastPosition, int& MinPosition, int& MaxPosition,
+    double& Smallest, double& Largest)
+{
+    Count = scan.Count;
+    LastPosition = scan.LastPosition;
+    MinPosition = scan.MinPosition;
+    MaxPosition = scan.MaxPosition;
+    Smallest = scan.Smallest;
+    Largest = scan.Largest;
+}
+
 } // namespace
 
 void GetSetStatistics(const TQELDataGrid& Grid, int SetNo, std::span<int> Replicates,
@@ -206,12 +218,7 @@ void GetSetStatistics(const TQELDataGrid& Grid, int SetNo, std::span<int> Replic
     QString& ListingLine)
 {
     const SetScan scan = ScanSet(Grid, SetNo, Replicates, true, Values, false);
-    Count = scan.Count;
-    LastPosition = scan.LastPosition;
-    MinPosition = scan.MinPosition;
-    MaxPosition = scan.MaxPosition;
-    Smallest = scan.Smallest;
-    Largest = scan.Largest;
+    TakeScanCounts(scan, Count, LastPosition, MinPosition, MaxPosition, Smallest, Largest);
     if (scan.Count == 0)
         Status = qel::SetNoValue;
     else if (scan.Count == 1)
@@ -247,12 +254,7 @@ void GetSetListingTexts(const TQELDataGrid& Grid, int SetNo, std::span<int> Repl
     QString& SDText, QString& /*CVText*/, QString& ListingLine)
 {
     const SetScan scan = ScanSet(Grid, SetNo, Replicates, true, Values, false);
-    Count = scan.Count;
-    LastPosition = scan.LastPosition;
-    MinPosition = scan.MinPosition;
-    MaxPosition = scan.MaxPosition;
-    Smallest = scan.Smallest;
-    Largest = scan.Largest;
+    TakeScanCounts(scan, Count, LastPosition, MinPosition, MaxPosition, Smallest, Largest);
     if (scan.Count == 0)
         return;
     BuildListingTexts(Grid, SetNo, Replicates, Values, scan, true, Width, Decimals, SetText, NText, MeanText,

@@ -34,6 +34,74 @@ QString DecadeText(int e)
     return GraphTickText(Pow10(e), w, d);
 }
 
+// A profile's own setting: of the variance (type 1), SD (2) or CV (3) profile.
+template <typename T> const T& ByProfile(int type, const T& var, const T& sd, const T& cv)
+{
+    return type == 1 ? var : type == 2 ? sd : cv;
+}
+
+// The values at an axis's ends: its decades on a logarithmic axis, its ticks on from `start` on a
+// linear one.
+void SetAxisEnds(const AxisDescription& a, bool log, double start, double& lo, double& hi)
+{
+    if (log) {
+        lo = Pow10(a.MinScale);
+        hi = Pow10(a.MinScale + a.NumTicks);
+    } else {
+        lo = start;
+        hi = start + a.NumTicks * a.TickIncr * Pow10(a.TickScale);
+    }
+}
+
+// An axis's gap, its length and the plot's extent along it in `room` canvas units; no gap where
+// the axis starts at its origin.
+void FitAxis(int room, int ticks, bool atOrigin, int& gap, int& length, int& extent)
+{
+    if (atOrigin) {
+        gap = 0;
+        extent = (room / ticks) * ticks;
+        length = extent;
+    } else {
+        gap = room / 20;
+        length = ((room - gap) / ticks) * ticks;
+        extent = gap + length;
+    }
+}
+
+// Where a logarithmic axis's gap starts, in values.
+double LogAxisEdge(double lo, double hi, int gap, int length)
+{
+    return lo * std::pow(10.0, std::log10(hi / lo) * (-static_cast<double>(gap) / std::max(1, length)));
+}
+
+// One laid-out axis: the value at the axis's start, canvas units per value (per decade when
+// logarithmic) and the gap before the axis.
+struct AxisMap {
+    bool Log;
+    double Min, Scale;
+    int Gap;
+    // The value at an offset from the plot's origin.
+    double ValueAt(double d) const
+    {
+        return Log ? Min * std::pow(10.0, (d - Gap) / Scale) : (d - Gap) / Scale + Min;
+    }
+    // A value's offset in whole canvas units (a linear axis adds its gap after rounding).
+    double RoundedOffset(double v) const
+    {
+        return Log ? Round(std::log10(v / Min) * Scale + Gap) : Round((v - Min) * Scale) + Gap;
+    }
+};
+
+AxisMap XMap(const QuickPlotLayout& L)
+{
+    return { L.XLog, L.XMin, L.XScale, L.XGap };
+}
+
+AxisMap YMap(const QuickPlotLayout& L)
+{
+    return { L.YLog, L.YMin, L.YScale, L.YGap };
+}
+
 } // namespace
 
 QuickPlotSource QuickPlotSourceFromProgram()
@@ -60,52 +128,52 @@ QuickPlotSource QuickPlotSourceFromProgram()
 
 bool QuickPlotGeometry::TitleShown() const
 {
-    const bool on = BaseType == 1 ? S.QPVarPlotTitle : BaseType == 2 ? S.QPSDPlotTitle : S.QPCVPlotTitle;
+    const bool on = ByProfile(BaseType, S.QPVarPlotTitle, S.QPSDPlotTitle, S.QPCVPlotTitle);
     return on && !S.QPTitle.isEmpty();
 }
 bool QuickPlotGeometry::BandFlag() const
 {
-    return BaseType == 1 ? S.QPVarCI : BaseType == 2 ? S.QPSDCI : S.QPCVCI;
+    return ByProfile(BaseType, S.QPVarCI, S.QPSDCI, S.QPCVCI);
 }
 bool QuickPlotGeometry::DataFlag() const
 {
-    return BaseType == 1 ? S.QPVarData : BaseType == 2 ? S.QPSDData : S.QPCVData;
+    return ByProfile(BaseType, S.QPVarData, S.QPSDData, S.QPCVData);
 }
 bool QuickPlotGeometry::MinorXFlag() const
 {
-    return BaseType == 1 ? S.QPVarMinorX : BaseType == 2 ? S.QPSDMinorX : S.QPCVMinorX;
+    return ByProfile(BaseType, S.QPVarMinorX, S.QPSDMinorX, S.QPCVMinorX);
 }
 bool QuickPlotGeometry::MinorYFlag() const
 {
-    return BaseType == 1 ? S.QPVarMinorY : BaseType == 2 ? S.QPSDMinorY : S.QPCVMinorY;
+    return ByProfile(BaseType, S.QPVarMinorY, S.QPSDMinorY, S.QPCVMinorY);
 }
 bool QuickPlotGeometry::LabelFlag() const
 {
-    return BaseType == 1 ? S.QPVarPlotLabel : BaseType == 2 ? S.QPSDPlotLabel : S.QPCVPlotLabel;
+    return ByProfile(BaseType, S.QPVarPlotLabel, S.QPSDPlotLabel, S.QPCVPlotLabel);
 }
 int QuickPlotGeometry::DataSize() const
 {
-    return BaseType == 1 ? S.QPVarDataSize : BaseType == 2 ? S.QPSDDataSize : S.QPCVDataSize;
+    return ByProfile(BaseType, S.QPVarDataSize, S.QPSDDataSize, S.QPCVDataSize);
 }
 int QuickPlotGeometry::CIStyle() const
 {
-    return BaseType == 1 ? S.QPVarCIStyle : BaseType == 2 ? S.QPSDCIStyle : S.QPCVCIStyle;
+    return ByProfile(BaseType, S.QPVarCIStyle, S.QPSDCIStyle, S.QPCVCIStyle);
 }
 QString QuickPlotGeometry::RawLabel() const
 {
-    return BaseType == 1 ? S.QPVarLabel : BaseType == 2 ? S.QPSDLabel : S.QPCVLabel;
+    return ByProfile(BaseType, S.QPVarLabel, S.QPSDLabel, S.QPCVLabel);
 }
 double QuickPlotGeometry::StoredLabelX() const
 {
-    return BaseType == 1 ? S.QPVarLabelX : BaseType == 2 ? S.QPSDLabelX : S.QPCVLabelX;
+    return ByProfile(BaseType, S.QPVarLabelX, S.QPSDLabelX, S.QPCVLabelX);
 }
 double QuickPlotGeometry::StoredLabelY() const
 {
-    return BaseType == 1 ? S.QPVarLabelY : BaseType == 2 ? S.QPSDLabelY : S.QPCVLabelY;
+    return ByProfile(BaseType, S.QPVarLabelY, S.QPSDLabelY, S.QPCVLabelY);
 }
 QString QuickPlotGeometry::YTitle() const
 {
-    return BaseType == 1 ? T.VarYLabel : BaseType == 2 ? T.SDYLabel : T.CVYLabel;
+    return ByProfile(BaseType, T.VarYLabel, T.SDYLabel, T.CVYLabel);
 }
 
 // --- axes ---
@@ -115,40 +183,25 @@ void QuickPlotGeometry::ScaleXAxis()
     AxisDescription& a = L.XAxis;
     a = {};
     L.XLog = !S.QPLinear;
-    L.XExpForm = false;
     if (UserXAxis) {
         a = *UserXAxis;
-        a.NumTicks = std::max(1, a.NumTicks);
-        if (L.XLog) {
-            L.XMin = Pow10(a.MinScale);
-            L.XMax = Pow10(a.MinScale + a.NumTicks);
-            const int e0 = a.MinScale, n = a.NumTicks;
-            L.XExpForm = n > 6 || (n > 5 && (e0 < -5 || e0 + n > 5));
-        } else {
-            L.XMin = a.MinValue * Pow10(a.MinScale);
-            L.XMax = L.XMin + a.NumTicks * a.TickIncr * Pow10(a.TickScale);
-        }
-        return;
-    }
-    if (S.QPLinear) {
+    } else if (S.QPLinear) {
         const double lo = S.QPZeroOrigin || D.UMin < 0 ? -1 : D.UMin;
         ScaleLinearAxis(a.MinValue, a.MinScale, a.NumTicks, lo, D.UMax, a.TickIncr, a.TickScale, a.MinorTicks,
             a.NumDigits, a.DecPlaces);
-        a.NumTicks = std::max(1, a.NumTicks);
-        L.XMin = a.MinValue * Pow10(a.MinScale);
-        L.XMax = L.XMin + a.NumTicks * a.TickIncr * Pow10(a.TickScale);
-        return;
+    } else {
+        ScaleLogAxis(a.MinValue, a.MinScale, a.NumTicks, D.ValueLimit, D.UMax, a.TickIncr, a.TickScale,
+            a.MinorTicks, a.NumDigits, a.DecPlaces);
     }
-    ScaleLogAxis(a.MinValue, a.MinScale, a.NumTicks, D.ValueLimit, D.UMax, a.TickIncr, a.TickScale,
-        a.MinorTicks, a.NumDigits, a.DecPlaces);
     a.NumTicks = std::max(1, a.NumTicks);
-    L.XMin = Pow10(a.MinScale);
-    L.XMax = Pow10(a.MinScale + a.NumTicks);
-    DecadeLabelFormat(a.MinScale + a.NumTicks, a.NumDigits, a.DecPlaces);
-    if (BaseType == 3)
-        TrimCVDecades();
+    SetAxisEnds(a, L.XLog, a.MinValue * Pow10(a.MinScale), L.XMin, L.XMax);
+    if (L.XLog && !UserXAxis) {
+        DecadeLabelFormat(a.MinScale + a.NumTicks, a.NumDigits, a.DecPlaces);
+        if (BaseType == 3)
+            TrimCVDecades();
+    }
     const int e0 = a.MinScale, n = a.NumTicks;
-    L.XExpForm = n > 6 || (n > 5 && (e0 < -5 || e0 + n > 5));
+    L.XExpForm = L.XLog && (n > 6 || (n > 5 && (e0 < -5 || e0 + n > 5)));
 }
 
 void QuickPlotGeometry::TrimCVDecades()
@@ -190,7 +243,6 @@ void QuickPlotGeometry::ScaleYAxis()
     AxisDescription& a = L.YAxis;
     a = {};
     L.YLog = BaseType != 3 && !S.QPVarLinear;
-    L.YExpForm = false;
     if (BaseType == 3 && UserCVYAxis) {
         a = *UserCVYAxis;
     } else if (BaseType == 3) {
@@ -207,14 +259,8 @@ void QuickPlotGeometry::ScaleYAxis()
                 a.TickScale, a.MinorTicks, a.NumDigits, a.DecPlaces);
     }
     a.NumTicks = std::max(1, a.NumTicks);
-    if (L.YLog) {
-        L.YMin = Pow10(a.MinScale);
-        L.YMax = Pow10(a.MinScale + a.NumTicks);
-        L.YExpForm = a.MinScale < -4 || a.MinScale + a.NumTicks > 4;
-    } else {
-        L.YMin = 0;
-        L.YMax = a.NumTicks * a.TickIncr * Pow10(a.TickScale);
-    }
+    SetAxisEnds(a, L.YLog, 0, L.YMin, L.YMax);
+    L.YExpForm = L.YLog && (a.MinScale < -4 || a.MinScale + a.NumTicks > 4);
 }
 
 QString QuickPlotGeometry::YLabelText(int i) const
@@ -270,27 +316,10 @@ int QuickPlotGeometry::Margins(const GraphTextMeasure& M, int PPI)
 
 void QuickPlotGeometry::LayoutWidth(int W)
 {
-    const int nx = std::max(1, L.XAxis.NumTicks);
-    if (L.XAxis.MinValue < 1 && !L.XLog && (D.UMin >= 0 || BaseType == 3)) {
-        L.XGap = 0;
-        L.PlotWid = (W / nx) * nx;
-        L.XAxisLen = L.PlotWid;
-    } else {
-        L.XGap = W / 20;
-        L.XAxisLen = ((W - L.XGap) / nx) * nx;
-        L.PlotWid = L.XGap + L.XAxisLen;
-    }
-    const int ny = std::max(1, L.YAxis.NumTicks);
-    const int H = T.Aspect * L.PlotWid / 100;
-    if (L.YAxis.MinValue < 1 && !L.YLog) {
-        L.YGap = 0;
-        L.PlotHgt = (H / ny) * ny;
-        L.YAxisLen = L.PlotHgt;
-    } else {
-        L.YGap = H / 20;
-        L.YAxisLen = ((H - L.YGap) / ny) * ny;
-        L.PlotHgt = L.YGap + L.YAxisLen;
-    }
+    FitAxis(W, std::max(1, L.XAxis.NumTicks),
+        L.XAxis.MinValue < 1 && !L.XLog && (D.UMin >= 0 || BaseType == 3), L.XGap, L.XAxisLen, L.PlotWid);
+    FitAxis(T.Aspect * L.PlotWid / 100, std::max(1, L.YAxis.NumTicks), L.YAxis.MinValue < 1 && !L.YLog,
+        L.YGap, L.YAxisLen, L.PlotHgt);
 }
 
 int QuickPlotGeometry::TopBandHeight(const GraphTextMeasure& M) const
@@ -344,18 +373,8 @@ void QuickPlotGeometry::SetAxisScales()
         L.YScale = L.YAxisLen / std::log10(L.YMax / L.YMin);
     else
         L.YScale = L.YMax > 0 ? L.PlotHgt / L.YMax : 1;
-    if (L.XLog)
-        L.XEdge = L.XMin
-            * std::pow(
-                10.0, std::log10(L.XMax / L.XMin) * (-static_cast<double>(L.XGap) / std::max(1, L.XAxisLen)));
-    else
-        L.XEdge = std::max(0.0, L.XMin - L.XGap / L.XScale);
-    if (L.YLog)
-        L.YBottom = L.YMin
-            * std::pow(
-                10.0, std::log10(L.YMax / L.YMin) * (-static_cast<double>(L.YGap) / std::max(1, L.YAxisLen)));
-    else
-        L.YBottom = L.YMin;
+    L.XEdge = L.XLog ? LogAxisEdge(L.XMin, L.XMax, L.XGap, L.XAxisLen) : std::max(0.0, XMap(L).ValueAt(0));
+    L.YBottom = L.YLog ? LogAxisEdge(L.YMin, L.YMax, L.YGap, L.YAxisLen) : L.YMin;
 }
 
 // --- mapping ---
@@ -369,9 +388,7 @@ double QuickPlotGeometry::XOffsetOf(double u) const
 
 double QuickPlotGeometry::XValueAt(double d) const
 {
-    if (L.XLog)
-        return L.XMin * std::pow(10.0, (d - L.XGap) / L.XScale);
-    return (d - L.XGap) / L.XScale + L.XMin;
+    return XMap(L).ValueAt(d);
 }
 
 double QuickPlotGeometry::YOffsetOf(double q) const
@@ -406,9 +423,7 @@ bool QuickPlotGeometry::DataValue(double u, double v, double& q) const
 
 double QuickPlotGeometry::LeftEdgeValue() const
 {
-    if (L.XLog)
-        return L.XEdge;
-    return L.XMin - L.XGap / L.XScale;
+    return L.XLog ? L.XEdge : XValueAt(0);
 }
 
 // --- curve ---
@@ -478,7 +493,7 @@ void QuickPlotGeometry::GetVFParams(int Mode)
     L.NCurvePts = 301;
     const bool cvFromPositive = D.MeansReachZero && BaseType == 3;
     if (!L.XLog) {
-        const double left = L.XMin - L.XGap / L.XScale;
+        const double left = XValueAt(0);
         if (D.UMin >= L.XMax || D.UMax <= left) {
             L.NCurvePts = 0;
         } else if (cvFromPositive) {
@@ -502,7 +517,7 @@ void QuickPlotGeometry::GetVFParams(int Mode)
         L.CurveXHi = L.XMax <= D.UMax ? L.XMax : D.UMax;
         double n = 0;
         if (!L.XLog)
-            n = Round((L.CurveXHi - L.CurveXLo) * 300 / (L.XMax - (L.XMin - L.XGap / L.XScale))) + 1;
+            n = Round((L.CurveXHi - L.CurveXLo) * 300 / (L.XMax - XValueAt(0))) + 1;
         else
             n = Round(std::log10(L.CurveXHi / L.CurveXLo) * 300 * L.XScale / std::max(1, L.PlotWid)) + 1;
         L.NCurvePts = static_cast<int>(std::min(301.0, n));
@@ -563,19 +578,16 @@ QuickPlotLabelPlace QuickPlotGeometry::PlaceGraphLabel(int W, int H)
         p.LY = std::max(0, std::min(L.PlotHgt - p.H, y));
         return p;
     }
-    L.LabelXMin = L.XLog ? L.XMin * std::pow(10.0, -L.XGap / L.XScale) : L.XMin - L.XGap / L.XScale;
+    L.LabelXMin = XValueAt(0);
     L.LabelXMax = std::max(L.LabelXMin, XValueAt(L.PlotWid - p.W));
     L.LabelXMin = RoundToChars(8, L.LabelXMin);
     L.LabelXMax = RoundToChars(8, L.LabelXMax);
     L.LabelX = RoundToChars(8, std::clamp(StoredLabelX(), L.LabelXMin, std::max(L.LabelXMin, L.LabelXMax)));
     const double lx = XOffsetOf(L.LabelX);
     p.LX = std::isfinite(lx) && lx > 0 ? static_cast<int>(Round(std::min(lx, OffsetLimit))) : 0;
-    const auto yAt = [&](double off) {
-        return L.YLog ? L.YMin * std::pow(10.0, (off - L.YGap) / L.YScale)
-                      : L.YMin + (off - L.YGap) / L.YScale;
-    };
-    L.LabelYMin = RoundToChars(16, std::max(0.0, yAt(0)));
-    L.LabelYMax = RoundToChars(16, std::max(0.0, yAt(L.PlotHgt - p.H)));
+    const AxisMap y = YMap(L);
+    L.LabelYMin = RoundToChars(16, std::max(0.0, y.ValueAt(0)));
+    L.LabelYMax = RoundToChars(16, std::max(0.0, y.ValueAt(L.PlotHgt - p.H)));
     L.LabelY = RoundToChars(16, std::clamp(StoredLabelY(), L.LabelYMin, std::max(L.LabelYMin, L.LabelYMax)));
     const double ly = YOffsetOf(L.LabelY);
     p.LY = std::isfinite(ly) ? static_cast<int>(Round(ly)) : 0;
@@ -615,26 +627,16 @@ QuickPlotInsetPlace GetInsetParams(
     const QuickPlotGeometry& Base, const TQPSettings& S, int InsetWid, int InsetHgt)
 {
     const QuickPlotLayout& L = Base.L;
+    const AxisMap xMap = XMap(L), yMap = YMap(L);
     QuickPlotInsetPlace p;
-    const double room = L.PlotWid - InsetWid - L.XGap;
-    if (!L.XLog) {
-        p.XLo = L.XMin - L.XGap / L.XScale;
-        p.XHi = L.XMin + room / L.XScale;
-    } else {
-        p.XLo = L.XMin * std::pow(10.0, -L.XGap / L.XScale);
-        p.XHi = L.XMin * std::pow(10.0, room / L.XScale);
-    }
+    p.XLo = xMap.ValueAt(0);
+    p.XHi = xMap.ValueAt(L.PlotWid - InsetWid);
     // An inset wider than the plot area starts at its left edge, on either kind of axis.
     if (p.XHi < p.XLo)
         p.XHi = p.XLo;
-    const double top = 1.25 * L.PlotHgt - InsetHgt - L.YGap;
-    if (L.YLog) {
-        p.YLo = L.YMin * std::pow(10.0, -L.YGap / L.YScale);
-        p.YHi = L.YMin * std::pow(10.0, top / L.YScale);
-    } else {
-        p.YLo = 0;
-        p.YHi = top / L.YScale;
-    }
+    const double top = 1.25 * L.PlotHgt - InsetHgt;
+    p.YLo = L.YLog ? yMap.ValueAt(0) : 0;
+    p.YHi = L.YLog ? yMap.ValueAt(top) : (top - L.YGap) / L.YScale; // a linear Y axis starts at 0
     p.YLo = std::max(0.0, p.YLo);
     p.YHi = std::max(0.0, p.YHi);
     p.XLo = RoundToChars(8, p.XLo);
@@ -645,7 +647,7 @@ QuickPlotInsetPlace GetInsetParams(
     if (InsetPositionAutomatic(x)) {
         const double d = L.PlotWid / 20;
         if (Base.BaseType != 3)
-            x = L.XLog ? L.XMin * std::pow(10.0, (d - L.XGap) / L.XScale) : L.XMin - (L.XGap - d) / L.XScale;
+            x = xMap.ValueAt(d);
         else
             x = p.XHi;
         if (!std::isfinite(x))
@@ -657,19 +659,14 @@ QuickPlotInsetPlace GetInsetParams(
     if (x > p.XHi)
         x = p.XHi;
     p.XPos = RoundToChars(8, x);
-    double dx = L.XLog ? std::log10(p.XPos / L.XMin) * L.XScale + L.XGap : (p.XPos - L.XMin) * L.XScale;
-    dx = L.XLog ? Round(dx) : Round(dx) + L.XGap;
+    const double dx = xMap.RoundedOffset(p.XPos);
     p.DX = std::isfinite(dx) ? std::max(0, static_cast<int>(std::clamp(dx, 0.0, 1e7))) : 0;
     double y = S.QPInsetY;
     if (InsetPositionAutomatic(y))
         y = p.YHi;
     y = std::clamp(y, p.YLo, std::max(p.YLo, p.YHi));
     p.YPos = RoundToChars(16, y);
-    double dy = 0;
-    if (L.YLog)
-        dy = Round(std::log10(p.YPos / L.YMin) * L.YScale + L.YGap);
-    else
-        dy = Round((p.YPos - L.YMin) * L.YScale) + L.YGap;
+    const double dy = yMap.RoundedOffset(p.YPos);
     p.DY = std::isfinite(dy) ? static_cast<int>(std::clamp(dy, -1e7, 1e7)) : 0;
     return p;
 }

@@ -24,6 +24,7 @@
 #include "shell/MainGlobals.h"
 #include "shell/QELMainFormCommandFrame.h"
 #include "shell/QuickPlotCommand.h"
+#include "shell/SummaryHooks.h"
 #include "shell/ShellState.h"
 
 #include <QAction>
@@ -495,30 +496,6 @@ void TQELMain::SSQVFPlotsSBClick()
     ending();
 }
 
-namespace {
-
-// The estimation summary's layout, in which the homogeneity result is shown.
-qel::SummaryDesignScheme EstimationSummaryLayout()
-{
-    qel::SummaryDesignScheme d;
-    d.HeadFont = ESumHeadFont;
-    d.TextFont = ESumTextFont;
-    d.BGColor = ESumBGColor;
-    d.HeadColor = ESumHeadColor;
-    d.TextColor = ESumTextColor;
-    d.HeadSize = ESumHeadSize;
-    d.TextSize = ESumTextSize;
-    d.PHeadSize = ESumPHeadSize;
-    d.PTextSize = ESumPTextSize;
-    d.HeadStyle = ESumHeadStyle;
-    d.TextStyle = ESumTextStyle;
-    d.BlackText = ESumBlackText;
-    d.PageBreaks = ESumPageBreaks;
-    return d;
-}
-
-} // namespace
-
 void TQELMain::SSHomogeneitySBClick()
 {
     BeginCommand(this, "SSHomogeneitySB");
@@ -558,7 +535,7 @@ void TQELMain::SSHomogeneitySBClick()
         return;
     }
     HomogeneityLines = qel::MakeHomogeneityLines(k, chi2, p);
-    TQELHomogeneity window(this, EstimationSummaryLayout());
+    TQELHomogeneity window(this, qel::CurrentESumLayout());
     bar.Finish();
     QApplication::processEvents();
     setEnabled(true);

@@ -12,6 +12,7 @@
 #include "settings/ProgramDefaults.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
+#include "shell/SummaryHooks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,28 +51,6 @@ void ExportEnding(TQELMain* m)
 
 } // namespace
 
-namespace qel {
-
-// The estimation summary design in force.
-SummaryDesignScheme CurrentESumTextDesign()
-{
-    SummaryDesignScheme d;
-    d.HeadFont = ESumHeadFont;
-    d.TextFont = ESumTextFont;
-    d.BGColor = ESumBGColor;
-    d.HeadColor = ESumHeadColor;
-    d.TextColor = ESumTextColor;
-    d.HeadSize = ESumHeadSize;
-    d.TextSize = ESumTextSize;
-    d.PHeadSize = ESumPHeadSize;
-    d.PTextSize = ESumPTextSize;
-    d.HeadStyle = ESumHeadStyle;
-    d.TextStyle = ESumTextStyle;
-    return d;
-}
-
-} // namespace qel
-
 void TQELMain::SSExportSBClick()
 {
     TQELDataGrid* g = ExportGrid();
@@ -102,7 +81,7 @@ void TQELMain::SSExportSBClick()
     // The export reads a decoded copy: the stored estimate stays as it is.
     const TVarFunParams decoded = qel::DecodedExportEstimate(CurrentVF, EstimationSets);
     try {
-        TQELExportParams d(this, decoded, g->DataType, EstimationSets, qel::CurrentESumTextDesign());
+        TQELExportParams d(this, decoded, g->DataType, EstimationSets, qel::CurrentESumLayout());
         if (VFExportParams.Clipboard)
             d.CBRadioButton()->setChecked(true);
         else if (VFExportParams.TextFile)

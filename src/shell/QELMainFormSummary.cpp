@@ -58,6 +58,25 @@ ESumDesign CurrentESumDesign()
         ESumShowNumerical, ESumToPrinter, ESumBlackText, ESumPageBreaks };
 }
 
+SummaryDesignScheme CurrentESumLayout()
+{
+    SummaryDesignScheme d;
+    d.HeadFont = ESumHeadFont;
+    d.TextFont = ESumTextFont;
+    d.BGColor = ESumBGColor;
+    d.HeadColor = ESumHeadColor;
+    d.TextColor = ESumTextColor;
+    d.HeadSize = ESumHeadSize;
+    d.TextSize = ESumTextSize;
+    d.PHeadSize = ESumPHeadSize;
+    d.PTextSize = ESumPTextSize;
+    d.HeadStyle = ESumHeadStyle;
+    d.TextStyle = ESumTextStyle;
+    d.BlackText = ESumBlackText;
+    d.PageBreaks = ESumPageBreaks;
+    return d;
+}
+
 void StoreESumDesign(const ESumDesign& d)
 {
     ESumHeadFont = d.HeadFont;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/DisplaySchemes.h"
 #include "summaries/ESumPrintLayout.h"
 
 #include <QChar>
@@ -11,6 +12,9 @@ namespace qel {
 // The estimation summary design of the main window's settings, and back.
 ESumDesign CurrentESumDesign();
 void StoreESumDesign(const ESumDesign& design);
+// The same design as the layout of the windows that show the estimation summary's text (the
+// homogeneity window, the text export's parameters).
+SummaryDesignScheme CurrentESumLayout();
 
 // The printing service's beeps, captions and the summary window's progress bar from the main window.
 void InstallPrintingHooks(TQELMain* main);

@@ -11,6 +11,7 @@
 #include "summaries/PrintJobs.h"
 #include "summaries/gui/QELPrinting.h"
 
+#include "common/AutoFitFixtures.h"
 #include "common/TestSupport.h"
 
 #include <QApplication>
@@ -41,27 +42,8 @@ protected:
     {
         savedFolder = ProgramFolder;
         qel::SetProgramFolder(scratch.path());
-        TEstimationSets& s = EstimationSets;
-        s.Resize(40);
-        s.NSets = 40;
-        for (int i = 1; i <= 40; ++i) {
-            const double u = std::pow(1000.0, (i - 1) / 39.0);
-            s.SetMeans[i] = u;
-            s.SetVars[i] = (0.5 + 0.01 * u * u) * (i % 2 ? 0.8 : 1.2);
-            s.SetDF[i] = 2;
-        }
-        s.UpdateRange();
-        TVarFunParams& r = qel::AutoFitResult(3);
-        r = TVarFunParams {};
-        r.SelModel = 3;
-        r.VFPara[3][1] = 0.5;
-        r.VFPara[3][2] = 0.01;
-        r.VFPara[3][3] = 2;
-        r.CIAvail[4] = true;
-        r.Covar[10] = 0.01;
-        r.Covar[13] = 1e-6;
-        r.Covar[15] = 4e-4;
-        AutoFitStatus.FitState[3] = 2;
+        qeltest::FillLogSpacedSets(40, [](int i) { return i % 2 ? 0.8 : 1.2; });
+        qeltest::FillModel3FitWithBand();
         qel::SetGraphOutputHost(&host);
         preview.emplace();
         preview->resize(900, 560);

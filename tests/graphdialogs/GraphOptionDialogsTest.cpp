@@ -14,6 +14,7 @@
 #include "settings/ProcGlobals.h"
 #include "shell/WhenModal.h"
 
+#include "GraphWindowFake.h"
 #include "common/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -33,22 +34,10 @@
 
 namespace {
 
-class FakeMain : public GraphMainWindow {
+// The main window fake that also counts the position read-outs and records the calculators opened.
+class FakeMain : public qeltest::FakeGraphMain {
 public:
     int focusPosOn = 0;
-    QStringList notAvailable;
-    void SetMainEnabled(bool) override { }
-    void UpdateDataTypeBitmap(const QString&) override { }
-    void ZoomMain() override { }
-    int HiddenGraphToolBarHeight() const override { return 0; }
-    bool DecimalSeparatorPending() const override { return false; }
-    void CloseGraphDocument() override { }
-    bool GraphDocumentOpen() const override { return true; }
-    void CheckSystemSettings() override { }
-    void TemplatesLoaded(const QStringList&, const QStringList&) override { }
-    void OpenGraphOutput(int, int, bool) override { }
-    void NotAvailableYet(const QString& command) override { notAvailable << command; }
-    void ShowHelpContext(int) override { }
     void FocusPosOn() override { ++focusPosOn; }
     void OpenCVCalculator(const qel::CVCalculatorStart& start, int) override { calculators << start; }
     QList<qel::CVCalculatorStart> calculators;

@@ -1,5 +1,6 @@
 #include "grid/gui/QELDataGridView.h"
 
+#include "EntryBeepCounter.h"
 #include "GridTestSupport.h"
 #include "grid/EntryRules.h"
 #include "grid/UndoRecords.h"
@@ -21,19 +22,7 @@
 
 namespace {
 
-class BeepCounter {
-public:
-    BeepCounter()
-        : m_previous(qel::SetEntryBeepHook([this] { ++m_count; }))
-    {
-    }
-    ~BeepCounter() { qel::SetEntryBeepHook(m_previous); }
-    int Count() const { return m_count; }
-
-private:
-    int m_count = 0;
-    qel::EntryBeepHook m_previous;
-};
+using gridtest::BeepCounter;
 
 // Counts nesting of the paint notices: a notice inside a notice would be a paint from a handler.
 class PaintHost : public qel::RecordingGridHost {

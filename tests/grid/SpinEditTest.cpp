@@ -1,3 +1,4 @@
+#include "EntryBeepCounter.h"
 #include "grid/gui/QELNumEdit.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
@@ -17,20 +18,7 @@
 
 namespace {
 
-// Counts the entry fields' beeps for the lifetime of the object.
-class BeepCounter {
-public:
-    BeepCounter()
-        : m_previous(qel::SetEntryBeepHook([this] { ++m_count; }))
-    {
-    }
-    ~BeepCounter() { qel::SetEntryBeepHook(m_previous); }
-    int count() const { return m_count; }
-
-private:
-    int m_count = 0;
-    qel::EntryBeepHook m_previous;
-};
+using gridtest::BeepCounter;
 
 void LeaveField(QWidget* widget)
 {
@@ -65,11 +53,11 @@ TEST(SpinEditTest, ArrowKeysStepAndBeepAtTheLimit)
     edit.setText("10");
     QTest::keyClick(&edit, Qt::Key_Up);
     EXPECT_EQ(edit.text(), "10");
-    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(beeps.Count(), 1);
     QTest::keyClick(&edit, Qt::Key_Down);
     EXPECT_EQ(edit.text(), "9");
     EXPECT_EQ(edit.cursorPosition(), 1);
-    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(beeps.Count(), 1);
 }
 
 TEST(SpinEditTest, ValueOutsideTheLimitsIsClampedWithoutAStep)
@@ -95,7 +83,7 @@ TEST(SpinEditTest, MinusSignAndDigitsInFrontOfIt)
     edit.setText("");
     QTest::keyClick(&edit, Qt::Key_Minus);
     EXPECT_EQ(edit.text(), "");
-    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(beeps.Count(), 1);
 
     edit.SetMinValue(-1);
     edit.SetMaxValue(100);
@@ -106,12 +94,12 @@ TEST(SpinEditTest, MinusSignAndDigitsInFrontOfIt)
     QTest::keyClick(&edit, Qt::Key_Minus); // a second minus at the start
     QTest::keyClick(&edit, Qt::Key_3); // a digit in front of the minus
     EXPECT_EQ(edit.text(), "-5");
-    EXPECT_EQ(beeps.count(), 4);
+    EXPECT_EQ(beeps.Count(), 4);
 
     edit.selectAll();
     QTest::keyClick(&edit, Qt::Key_3);
     EXPECT_EQ(edit.text(), "3");
-    EXPECT_EQ(beeps.count(), 4);
+    EXPECT_EQ(beeps.Count(), 4);
 }
 
 TEST(SpinEditTest, RejectedCharactersBeep)
@@ -132,7 +120,7 @@ TEST(SpinEditTest, RejectedCharactersBeep)
         edit.setText("12");
         QTest::keyClick(&edit, key, modifiers);
         EXPECT_EQ(edit.text(), "12");
-        EXPECT_EQ(beeps.count(), 1);
+        EXPECT_EQ(beeps.Count(), 1);
     }
 }
 
@@ -170,11 +158,11 @@ TEST(SpinEditTest, EqualLimitsMeanNoLimits)
     EXPECT_EQ(edit.text(), "12345");
     edit.StepUp(); // only rewritten
     EXPECT_EQ(edit.text(), "12345");
-    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(beeps.Count(), 0);
     edit.SetValue(3);
     edit.StepUp();
     EXPECT_EQ(edit.text(), "3");
-    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(beeps.Count(), 1);
 }
 
 TEST(SpinEditTest, ReadOnlyFieldStillSteps)
@@ -189,10 +177,10 @@ TEST(SpinEditTest, ReadOnlyFieldStillSteps)
         ClickButton(edit.Button()->UpButton());
         ASSERT_EQ(edit.text(), QString::number(expected));
     }
-    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(beeps.Count(), 0);
     ClickButton(edit.Button()->UpButton());
     EXPECT_EQ(edit.text(), "16");
-    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(beeps.Count(), 1);
     QTest::keyClick(&edit, Qt::Key_5);
     EXPECT_EQ(edit.text(), "16");
 }
@@ -207,7 +195,7 @@ TEST(SpinEditTest, EditorDisabledDropsTypedCharactersSilently)
     QTest::keyClick(&edit, Qt::Key_2);
     QTest::keyClick(&edit, Qt::Key_Backspace);
     EXPECT_EQ(edit.text(), "4");
-    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(beeps.Count(), 0);
     QTest::keyClick(&edit, Qt::Key_Up);
     EXPECT_EQ(edit.text(), "4"); // no limits: 4 lies outside [0, 0] and is only rewritten
 }
@@ -410,7 +398,7 @@ TEST(RealSpinEditTest, StepsTheLastTypedDecimal)
         edit.setText(c.text);
         QTest::keyClick(&edit, c.direction > 0 ? Qt::Key_Up : Qt::Key_Down);
         EXPECT_EQ(edit.text(), c.expected);
-        EXPECT_EQ(beeps.count(), c.beeps);
+        EXPECT_EQ(beeps.Count(), c.beeps);
         EXPECT_EQ(edit.cursorPosition(), edit.text().size());
     }
 }
@@ -427,10 +415,10 @@ TEST(RealSpinEditTest, StepsDownATenthAtATimeToZero)
         ClickButton(edit.Button()->DownButton());
         ASSERT_EQ(edit.text(), expected);
     }
-    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(beeps.Count(), 0);
     ClickButton(edit.Button()->DownButton());
     EXPECT_EQ(edit.text(), "0.0");
-    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(beeps.Count(), 1);
 }
 
 TEST(RealSpinEditTest, StepsWithACommaSeparator)
@@ -530,16 +518,16 @@ TEST(RealSpinEditTest, SeparatorMinusAndDigitFiltering)
     QTest::keyClicks(&edit, "1.5");
     QTest::keyClick(&edit, Qt::Key_Period); // a second separator
     EXPECT_EQ(edit.text(), "1.5");
-    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(beeps.Count(), 1);
     edit.setSelection(1, 2); // ".5" selected: the separator may be typed again
     QTest::keyClick(&edit, Qt::Key_Period);
     EXPECT_EQ(edit.text(), "1.");
-    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(beeps.Count(), 1);
 
     edit.setText("");
     QTest::keyClick(&edit, Qt::Key_Minus); // MinValue 0
     EXPECT_EQ(edit.text(), "");
-    EXPECT_EQ(beeps.count(), 2);
+    EXPECT_EQ(beeps.Count(), 2);
 
     edit.SetMinValue(-1);
     edit.SetMaxValue(1);
@@ -549,12 +537,12 @@ TEST(RealSpinEditTest, SeparatorMinusAndDigitFiltering)
     QTest::keyClick(&edit, Qt::Key_Period); // in front of the minus
     QTest::keyClick(&edit, Qt::Key_2);
     EXPECT_EQ(edit.text(), "-.5");
-    EXPECT_EQ(beeps.count(), 4);
+    EXPECT_EQ(beeps.Count(), 4);
 
     for (Qt::Key key : { Qt::Key_Plus, Qt::Key_E, Qt::Key_Space, Qt::Key_Comma })
         QTest::keyClick(&edit, key);
     EXPECT_EQ(edit.text(), "-.5");
-    EXPECT_EQ(beeps.count(), 8);
+    EXPECT_EQ(beeps.Count(), 8);
 }
 
 TEST(RealSpinEditTest, KeypadDecimalKeyTypesTheSeparatorInUse)
@@ -576,7 +564,7 @@ TEST(RealSpinEditTest, KeypadDecimalKeyTypesTheSeparatorInUse)
             QTest::keyClick(edit, Qt::Key_5);
             EXPECT_EQ(edit->text(), QString("1") + separator + "5");
         }
-        EXPECT_EQ(beeps.count(), 0);
+        EXPECT_EQ(beeps.Count(), 0);
     }
 }
 
@@ -595,7 +583,7 @@ TEST(RealSpinEditTest, EditorEnabledOnlyBindsTheSpinEdit)
     QTest::keyClicks(&num, "12");
     EXPECT_EQ(spin.text(), "");
     EXPECT_EQ(num.text(), "12");
-    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(beeps.Count(), 0);
 }
 
 TEST(RealSpinEditTest, NumEditLeavesArrowKeysToTheEdit)

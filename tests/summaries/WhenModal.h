@@ -1,21 +1,6 @@
 #pragma once
 
-#include <QApplication>
-#include <QTimer>
+#include "shell/WhenModal.h"
 
-#include <functional>
-
-// Runs action on the modal widget of type W once it is shown.
-template <typename W> void WhenModal(std::function<void(W*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        }
-    });
-    timer->start();
-}
+// The summaries' tests call it unqualified.
+using qeltest::WhenModal;

@@ -9,6 +9,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 
@@ -460,9 +461,7 @@ void TQELViewParams::UpdateDecimal()
 void TQELViewParams::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home
-        || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left
-        || key == Qt::Key_Right;
+    const bool nav = qel::IsNavigationKey(key);
     if (!nav) {
         QDialog::keyPressEvent(event);
         return;

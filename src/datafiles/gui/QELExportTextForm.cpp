@@ -2,6 +2,7 @@
 
 #include "datafiles/DataExport.h"
 #include "datafiles/DataFiles.h"
+#include "datafiles/gui/SeparatorChoice.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageService.h"
 
@@ -180,15 +181,8 @@ void TQELExportText::BuildControls()
 
 QString TQELExportText::Separator() const
 {
-    if (CommaRadioButton->isChecked())
-        return QStringLiteral(",");
-    if (TabRadioButton->isChecked())
-        return QStringLiteral("\t");
-    if (SpaceRadioButton->isChecked())
-        return QStringLiteral(" ");
-    if (SemiRadioButton->isChecked())
-        return QStringLiteral(";");
-    return SeparatorEdit->text();
+    return qel::ChosenSeparator(
+        CommaRadioButton, TabRadioButton, SpaceRadioButton, SemiRadioButton, SeparatorEdit);
 }
 
 QString TQELExportText::Delimiter() const

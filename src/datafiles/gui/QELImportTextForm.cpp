@@ -3,6 +3,7 @@
 #include "datafiles/TextImport.h"
 #include "datafiles/gui/DataWindowHost.h"
 #include "datafiles/gui/QELDataViewerForm.h"
+#include "datafiles/gui/SeparatorChoice.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
@@ -262,15 +263,8 @@ void TQELImportText::ViewClick()
 
 QString TQELImportText::Separator() const
 {
-    if (CommaRadioButton->isChecked())
-        return QStringLiteral(",");
-    if (TabRadioButton->isChecked())
-        return QStringLiteral("\t");
-    if (SpaceRadioButton->isChecked())
-        return QStringLiteral(" ");
-    if (SemiRadioButton->isChecked())
-        return QStringLiteral(";");
-    return SeparatorEdit->text();
+    return qel::ChosenSeparator(
+        CommaRadioButton, TabRadioButton, SpaceRadioButton, SemiRadioButton, SeparatorEdit);
 }
 
 qel::ImportOptions TQELImportText::TextOptions() const

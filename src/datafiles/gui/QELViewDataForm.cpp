@@ -8,6 +8,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
 
@@ -368,9 +369,7 @@ void TQELViewData::ListEnter()
 void TQELViewData::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home
-        || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left
-        || key == Qt::Key_Right;
+    const bool nav = qel::IsNavigationKey(key);
     if (!nav) {
         QDialog::keyPressEvent(event);
         return;

@@ -120,6 +120,41 @@ struct DriverFrame {
     }
     DriverFrame(const DriverFrame&) = delete;
     DriverFrame& operator=(const DriverFrame&) = delete;
+    // Makes the dialog, registers it as the open one, fills and places it and focuses a start code.
+    void Make(const qel::GraphOptionDialogMaker& maker, int start)
+    {
+        Dialog = maker(Window);
+        Open = Dialog.get();
+        Dialog->Load();
+        Dialog->PlaceDialog();
+        Dialog->FocusStart(start);
+        QApplication::processEvents();
+    }
+    bool Exec() { return Dialog->Dialog()->exec() == QDialog::Accepted; }
+};
+
+// An inset dialog's run: over the graph window disabled while it is made, and disabled again after
+// the dialog closed until the frame goes.
+struct InsetDriverFrame : DriverFrame {
+    using DriverFrame::DriverFrame;
+    ~InsetDriverFrame() { Window->setEnabled(true); }
+    // `prepare` runs before the zoom; returns whether the dialog was accepted.
+    template <typename Prepare>
+    bool Run(QPushButton* button, const qel::GraphOptionDialogMaker& maker, Prepare prepare)
+    {
+        {
+            qel::BusyCursor busy;
+            button->setFocus();
+            Window->setEnabled(false);
+            prepare();
+            Window->ZoomGraph();
+            Make(maker, 0);
+            Window->setEnabled(true);
+        }
+        const bool ok = Exec();
+        Window->setEnabled(false);
+        return ok;
+    }
 };
 
 void MarkGraphModified()
@@ -186,15 +221,10 @@ void TQELGraph::GroupDialog()
         FMain->SetMainEnabled(false);
         snapshot = TakeGroupSnapshot();
         ZoomGraph();
-        frame.Dialog = OptionDialogMakers().Group(this);
-        qel::OpenGroup = frame.Dialog.get();
-        frame.Dialog->Load();
-        frame.Dialog->PlaceDialog();
-        frame.Dialog->FocusStart(GroupDialogStart);
-        QApplication::processEvents();
+        frame.Make(OptionDialogMakers().Group, GroupDialogStart);
         FMain->SetMainEnabled(true);
     }
-    const bool ok = frame.Dialog->Dialog()->exec() == QDialog::Accepted;
+    const bool ok = frame.Exec();
     FMain->SetMainEnabled(false);
     QApplication::processEvents();
     if (ok) {
@@ -256,15 +286,10 @@ void TQELGraph::GraphDialog()
         }
         NewTableX = TablePosX;
         NewTableY = TablePosY;
-        frame.Dialog = OptionDialogMakers().Graph(this);
-        qel::OpenGraph = frame.Dialog.get();
-        frame.Dialog->Load();
-        frame.Dialog->PlaceDialog();
-        frame.Dialog->FocusStart(GraphDialogStart);
-        QApplication::processEvents();
+        frame.Make(OptionDialogMakers().Graph, GraphDialogStart);
         FMain->SetMainEnabled(true);
     }
-    const bool ok = frame.Dialog->Dialog()->exec() == QDialog::Accepted;
+    const bool ok = frame.Exec();
     FMain->SetMainEnabled(false);
     QApplication::processEvents();
     if (ok) {
@@ -297,28 +322,10 @@ void TQELGraph::DefineButtonClick()
         FMain->NotAvailableYet(QStringLiteral("DefineButtonClick"));
         return;
     }
-    DriverFrame frame(FMain, this, qel::OpenDefine);
+    InsetDriverFrame frame(FMain, this, qel::OpenDefine);
     const int savedInset = QPInset;
     const double savedX = QPInsetX, savedY = QPInsetY;
-    {
-        qel::BusyCursor busy;
-        DefineButton->setFocus();
-        setEnabled(false);
-        ZoomGraph();
-        frame.Dialog = InsetMakers().Define(this);
-        qel::OpenDefine = frame.Dialog.get();
-        frame.Dialog->Load();
-        frame.Dialog->PlaceDialog();
-        frame.Dialog->FocusStart(0);
-        QApplication::processEvents();
-        setEnabled(true);
-    }
-    struct Enable {
-        QWidget* w;
-        ~Enable() { w->setEnabled(true); }
-    } enable { this };
-    const bool ok = frame.Dialog->Dialog()->exec() == QDialog::Accepted;
-    setEnabled(false);
+    const bool ok = frame.Run(DefineButton, InsetMakers().Define, [] {});
     const auto differs = [&] { return QPInset != savedInset || QPInsetX != savedX || QPInsetY != savedY; };
     if (ok) {
         if (frame.Dialog->GraphChanged()) {
@@ -403,31 +410,14 @@ void TQELGraph::DesignButtonClick()
         FMain->NotAvailableYet(QStringLiteral("DesignButtonClick"));
         return;
     }
-    DriverFrame frame(FMain, this, qel::OpenInset);
+    InsetDriverFrame frame(FMain, this, qel::OpenInset);
     InsetSnapshot snapshot;
-    {
-        qel::BusyCursor busy;
-        DesignButton->setFocus();
-        setEnabled(false);
+    const bool ok = frame.Run(DesignButton, InsetMakers().Settings, [&] {
         QPInsetTickSize = std::max(QPInsetTickSize, int(WorkingTemplate.TickSize));
         QPInsetAxisSize = std::max(QPInsetAxisSize, int(WorkingTemplate.AxisSize));
         QPInsetLabelSize = std::max(QPInsetLabelSize, int(WorkingTemplate.LabelSize));
         snapshot = TakeInsetSnapshot();
-        ZoomGraph();
-        frame.Dialog = InsetMakers().Settings(this);
-        qel::OpenInset = frame.Dialog.get();
-        frame.Dialog->Load();
-        frame.Dialog->PlaceDialog();
-        frame.Dialog->FocusStart(0);
-        QApplication::processEvents();
-        setEnabled(true);
-    }
-    struct Enable {
-        QWidget* w;
-        ~Enable() { w->setEnabled(true); }
-    } enable { this };
-    const bool ok = frame.Dialog->Dialog()->exec() == QDialog::Accepted;
-    setEnabled(false);
+    });
     const bool labels = frame.Dialog->LabelGroupEnabled();
     const bool table = frame.Dialog->TableGroupEnabled();
     if (ok) {

@@ -9,8 +9,10 @@
 #include "platform/gui/MessageService.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -49,6 +51,25 @@ void MakeDetailRows(QWidget* parent, const char* const (&captions)[5], QLabel** 
         CaptionLabel(parent, QString::fromLatin1(captions[i]), 12, 10 + 20 * i, captionWidth);
         *values[i] = ValueLabel(parent, valueX, 10 + 20 * i, valueWidth);
     }
+}
+
+QRadioButton* RadioButton(QWidget* parent, const QString& text, int x, int y, int w, int help)
+{
+    auto* r = new QRadioButton(text, parent);
+    r->setGeometry(x, y, w, 20);
+    if (help)
+        SetHelpContext(r, help);
+    return r;
+}
+
+QPushButton* PushButton(QWidget* parent, const QString& text, int x, int y, int w, int help)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setGeometry(x, y, w, 27);
+    b->setAutoDefault(false);
+    if (help)
+        SetHelpContext(b, help);
+    return b;
 }
 
 TQELListBox* NewFileList(QWidget* owner, const QRect& geometry, bool& pressed)
@@ -173,3 +194,127 @@ bool ListKeyPress(TQELListBox& list, const QKeyEvent& event, int count, const st
 }
 
 } // namespace qel::browser
+
+namespace qel {
+
+BrowserWindow::BrowserWindow(QWidget* owner)
+    : QDialog(owner)
+{
+    FScreenWidth = screen() ? screen()->geometry().width() : 0;
+}
+
+QString BrowserWindow::ChosenPath() const
+{
+    return FList->CurrentText().trimmed();
+}
+
+void BrowserWindow::LBExtents()
+{
+    const QFontMetrics fm(FList->font());
+    FWidest = 0;
+    for (int k : FShown)
+        FWidest = std::max(FWidest, fm.horizontalAdvance(FPaths[k]));
+}
+
+TQELListBox* BrowserWindow::NewBrowserList(const QRect& geometry)
+{
+    FList = browser::NewFileList(this, geometry, FListPressed);
+    connect(FList, &TQELListBox::rowClicked, this, [this] {
+        if (FList->hasFocus())
+            KeepSelectionOnFile();
+    });
+    connect(FList, &TQELListBox::currentRowChanged, this, [this](int) {
+        if (FList->hasFocus())
+            KeepSelectionOnFile();
+    });
+    FList->FOnScroll = [this](TQELListBox*, int, int) {
+        if (FList->hasFocus())
+            KeepSelectionOnFile();
+    };
+    return FList;
+}
+
+void BrowserWindow::ShowEntries()
+{
+    LBExtents();
+    UpdateControls();
+    MakeFileList();
+    UpdateFileDetails();
+}
+
+void BrowserWindow::FinishCreation(QWidget* refresh, QPushButton* apply, int helpTopic)
+{
+    FListPressed = false;
+    browser::FinishCreation(this, FList, FShownCount, refresh, apply, helpTopic);
+}
+
+void BrowserWindow::ShowAllEntries(int count)
+{
+    FShown.resize(static_cast<std::size_t>(count));
+    for (int k = 1; k <= count; ++k)
+        FShown[static_cast<std::size_t>(k - 1)] = k;
+    FShownCount = count;
+}
+
+bool BrowserWindow::ClearList()
+{
+    FList->clear();
+    FSortIndex.clear();
+    if (FShownCount == 0) {
+        FList->SetHorizontalExtent(0);
+        FList->setEnabled(false);
+        return false;
+    }
+    FList->setEnabled(true);
+    return true;
+}
+
+void BrowserWindow::ListSorted(int criterion, const std::function<double(int entry)>& key)
+{
+    FSortIndex = browser::SortShownEntries(FShown, criterion, FSortOrder, key);
+    AddRows();
+}
+
+void BrowserWindow::AddRows()
+{
+    browser::FillPathList(*FList, FPaths, FSortIndex, FWidest);
+}
+
+int BrowserWindow::EntryOfRow(int row) const
+{
+    if (row < 1 || row > static_cast<int>(FSortIndex.size()))
+        return 0;
+    return FSortIndex[static_cast<std::size_t>(row - 1)];
+}
+
+void BrowserWindow::KeepSelectionOnFile()
+{
+    browser::KeepSelectionOnEntries(*FList, FShownCount);
+    UpdateFileDetails();
+}
+
+void BrowserWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!browser::ListKeyPress(*FList, *event, FShownCount, [this] { UpdateFileDetails(); })) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+bool BrowserWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FList && event->type() == QEvent::FocusIn && !FListPressed && FShownCount > 0)
+        KeepSelectionOnFile();
+    if (watched == FList && event->type() == QEvent::FocusOut)
+        FListPressed = false;
+    return QDialog::eventFilter(watched, event);
+}
+
+void BrowserWindow::paintEvent(QPaintEvent* event)
+{
+    browser::RecentreOnScreenChange(this, FScreenWidth);
+    QDialog::paintEvent(event);
+}
+
+} // namespace qel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@ class QKeyEvent;
 class QRect;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 class TQELListBox;
 
@@ -25,6 +27,10 @@ QLabel* ValueLabel(QWidget* parent, int x, int y, int w);
 // The five detail rows from y 10, 20 pixels apart: the captions at x 12, the values at valueX.
 void MakeDetailRows(QWidget* parent, const char* const (&captions)[5], QLabel** const (&values)[5],
     int captionWidth, int valueX, int valueWidth);
+
+// The browsers' radio and push buttons (27 pixels high), with their help context where one is given.
+QRadioButton* RadioButton(QWidget* parent, const QString& text, int x, int y, int w, int help = 0);
+QPushButton* PushButton(QWidget* parent, const QString& text, int x, int y, int w, int help = 0);
 
 // A browser's file list in Arial 10 bold; a mouse press on it sets pressed, the owner filters its
 // events.
@@ -68,3 +74,62 @@ void FillPathList(TQELListBox& list, const QStringList& paths, const std::vector
 bool ListKeyPress(TQELListBox& list, const QKeyEvent& event, int count, const std::function<void()>& moved);
 
 } // namespace qel::browser
+
+namespace qel {
+
+// What the data and the graph browser share: their file list, which keeps its selection on the
+// entries, follows the browsers' keys and is filled with the shown entries' paths in their sorted
+// order; and the re-centring after the screen changed.
+class BrowserWindow : public QDialog {
+public:
+    // The trimmed text of the focused row: the chosen file's full path.
+    QString ChosenPath() const;
+    int ShownCount() const { return FShownCount; }
+    // The widest path shown.
+    void LBExtents();
+    // The selected entry's details.
+    virtual void UpdateFileDetails() = 0;
+
+protected:
+    explicit BrowserWindow(QWidget* owner);
+
+    virtual void ExtractFileDetails() = 0;
+    virtual void UpdateControls() = 0;
+    virtual void MakeFileList() = 0;
+    // The list at geometry; a click, a new row or a scroll while it has the focus keeps its
+    // selection on the entries.
+    TQELListBox* NewBrowserList(const QRect& geometry);
+    // Extents, controls, list and details after the shown entries changed.
+    void ShowEntries();
+    // The end of the creation: the list focused when it shows entries, else refresh; apply
+    // disabled; the context help of the topic.
+    void FinishCreation(QWidget* refresh, QPushButton* apply, int helpTopic);
+    // The first entries 1 to count shown, in their order.
+    void ShowAllEntries(int count);
+    // Clears the list; false, the list disabled, when no entry is shown.
+    bool ClearList();
+    // Lists the shown entries sorted by criterion (1 as read, else by key) in FSortOrder.
+    void ListSorted(int criterion, const std::function<double(int entry)>& key);
+    // Fills the list from FSortIndex.
+    void AddRows();
+    // The entry of a list row; 0 for a blank row.
+    int EntryOfRow(int row) const;
+    void KeepSelectionOnFile();
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    TQELListBox* FList = nullptr;
+    int FShownCount = 0;
+    int FSortOrder = 1;
+    int FWidest = 0;
+    int FScreenWidth = 0;
+    bool FListPressed = false;
+    // Per entry k at index k (index 0 a blank): paths and times; the shown entries, the list order.
+    QStringList FPaths;
+    std::vector<double> FCreated, FModified;
+    std::vector<int> FShown, FSortIndex;
+};
+
+} // namespace qel

@@ -74,27 +74,17 @@ QLabel* Caption(QWidget* parent, const QString& text, int x, int y)
 
 using qel::browser::ValueLabel;
 
-QRadioButton* Radio(QWidget* parent, const QString& text, int x, int y, int w, int help)
-{
-    auto* r = new QRadioButton(text, parent);
-    r->setGeometry(x, y, w, 20);
-    qel::SetHelpContext(r, help);
-    return r;
-}
+using qel::browser::RadioButton;
 
 QPushButton* Button(QWidget* parent, const QString& text, int x, int y, int help)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setGeometry(x, y, 90, 27);
-    b->setAutoDefault(false);
-    qel::SetHelpContext(b, help);
-    return b;
+    return qel::browser::PushButton(parent, text, x, y, 90, help);
 }
 
 } // namespace
 
 TQELDataBrowse::TQELDataBrowse(QWidget* owner, int Tag, const QString& OpenDataType)
-    : QDialog(owner)
+    : BrowserWindow(owner)
     , FTag(Tag)
     , FOpenDataType(OpenDataType)
 {
@@ -112,15 +102,9 @@ TQELDataBrowse::TQELDataBrowse(QWidget* owner, int Tag, const QString& OpenDataT
     if (FTag == 1)
         FDF->setText(QStringLiteral("No. Se&ts or X, Y pairs"));
 
-    FScreenWidth = screen() ? screen()->geometry().width() : 0;
     FFileCount = FShownCount = static_cast<int>(::DataFileDetails.size());
-    FSortKind = 1;
-    FSortOrder = 1;
     ExtractFileDetails();
-    UpdateControls();
-    LBExtents();
-    MakeFileList();
-    UpdateFileDetails();
+    ShowEntries();
     if (FTag >= 3) {
         FDTCheck->setChecked(true);
         FDTCheck->setEnabled(false);
@@ -131,8 +115,7 @@ TQELDataBrowse::TQELDataBrowse(QWidget* owner, int Tag, const QString& OpenDataT
         FLimitType = true;
         FTypeInForce = FOpenDataType;
     }
-    FMouseDown = false;
-    qel::browser::FinishCreation(this, FList, FShownCount, FRefresh, FApply, 1400);
+    FinishCreation(FRefresh, FApply, 1400);
 }
 
 TQELDataBrowse::~TQELDataBrowse()
@@ -154,19 +137,7 @@ void TQELDataBrowse::BuildForm()
     FDFLabel = Caption(this, QStringLiteral("Valid df:"), 390, 110);
     FDFValue = ValueLabel(this, 470, 110, 90);
 
-    FList = qel::browser::NewFileList(this, QRect(10, 138, 560, 190), FMouseDown);
-    connect(FList, &TQELListBox::rowClicked, this, [this] {
-        if (FList->hasFocus())
-            KeepSelectionOnFile();
-    });
-    connect(FList, &TQELListBox::currentRowChanged, this, [this](int) {
-        if (FList->hasFocus())
-            KeepSelectionOnFile();
-    });
-    FList->FOnScroll = [this](TQELListBox*, int, int) {
-        if (FList->hasFocus())
-            KeepSelectionOnFile();
-    };
+    NewBrowserList(QRect(10, 138, 560, 190));
 
     FNotes = Button(this, QStringLiteral("&View Notes"), 370, 334, 1412);
     FOpen = Button(this, QStringLiteral("&Open File"), 470, 334, 1414);
@@ -184,22 +155,22 @@ void TQELDataBrowse::BuildForm()
 
     auto* sortBox = new QGroupBox(QStringLiteral(" Sort Criterion "), FLowerPanel);
     sortBox->setGeometry(10, 32, 200, 114);
-    FAlpha = Radio(sortBox, QStringLiteral("Alpha&betically"), 10, 20, 180, 1426);
-    FCD = Radio(sortBox, QStringLiteral("&Creation Date"), 10, 42, 180, 1428);
-    FLMD = Radio(sortBox, QStringLiteral("&Last Modified Date"), 10, 64, 180, 1430);
-    FDF = Radio(sortBox, QStringLiteral("No. Se&ts"), 10, 86, 180, 1432);
+    FAlpha = RadioButton(sortBox, QStringLiteral("Alpha&betically"), 10, 20, 180, 1426);
+    FCD = RadioButton(sortBox, QStringLiteral("&Creation Date"), 10, 42, 180, 1428);
+    FLMD = RadioButton(sortBox, QStringLiteral("&Last Modified Date"), 10, 64, 180, 1430);
+    FDF = RadioButton(sortBox, QStringLiteral("No. Se&ts"), 10, 86, 180, 1432);
     FAlpha->setChecked(true);
     auto* orderBox = new QGroupBox(QStringLiteral(" Sort Order "), FLowerPanel);
     orderBox->setGeometry(220, 32, 130, 70);
-    FAsc = Radio(orderBox, QStringLiteral("Ascendin&g"), 10, 20, 110, 1434);
-    FDes = Radio(orderBox, QStringLiteral("Desce&nding"), 10, 42, 110, 1436);
+    FAsc = RadioButton(orderBox, QStringLiteral("Ascendin&g"), 10, 20, 110, 1434);
+    FDes = RadioButton(orderBox, QStringLiteral("Desce&nding"), 10, 42, 110, 1436);
     FAsc->setChecked(true);
     auto* showBox = new QGroupBox(QStringLiteral(" Show "), FLowerPanel);
     showBox->setGeometry(360, 32, 210, 114);
-    FAll = Radio(showBox, QStringLiteral("All &Files"), 10, 20, 190, 1420);
-    FData = Radio(showBox, QStringLiteral("&Data Files only"), 10, 42, 190, 1422);
-    FSD = Radio(showBox, QStringLiteral("&SD Files only"), 10, 64, 190, 1424);
-    FReg = Radio(showBox, QStringLiteral("Regress&ion only"), 10, 86, 190, 1425);
+    FAll = RadioButton(showBox, QStringLiteral("All &Files"), 10, 20, 190, 1420);
+    FData = RadioButton(showBox, QStringLiteral("&Data Files only"), 10, 42, 190, 1422);
+    FSD = RadioButton(showBox, QStringLiteral("&SD Files only"), 10, 64, 190, 1424);
+    FReg = RadioButton(showBox, QStringLiteral("Regress&ion only"), 10, 86, 190, 1425);
     FAll->setChecked(true);
     FReg->setEnabled(false);
     FDTCheck = new QCheckBox(QStringLiteral("Li&mit by Data Type"), FLowerPanel);
@@ -277,10 +248,7 @@ void TQELDataBrowse::ExtractFileDetails()
         FDTCombo->addItems(dataTypes);
         FDTCombo->setCurrentIndex(-1);
     }
-    FShown.resize(static_cast<std::size_t>(FFileCount));
-    for (int k = 1; k <= FFileCount; ++k)
-        FShown[static_cast<std::size_t>(k - 1)] = k;
-    FShownCount = FFileCount;
+    ShowAllEntries(FFileCount);
     FLimitType = FLimitKind = false;
     FTypeInForce.clear();
     FKindInForce.clear();
@@ -303,14 +271,6 @@ void TQELDataBrowse::LimitFileDetails()
         FShown.push_back(k);
     }
     FShownCount = static_cast<int>(FShown.size());
-}
-
-void TQELDataBrowse::LBExtents()
-{
-    const QFontMetrics fm(FList->font());
-    FWidestItem = 0;
-    for (int f : FShown)
-        FWidestItem = std::max(FWidestItem, fm.horizontalAdvance(FPaths[f]));
 }
 
 int TQELDataBrowse::CheckedSortKind() const
@@ -337,27 +297,15 @@ QString TQELDataBrowse::CheckedKind() const
 void TQELDataBrowse::MakeFileList()
 {
     qel::CurrentDataWindowHost().CheckProgressBar(4);
-    FList->clear();
-    FSortIndex.clear();
-    if (FShownCount == 0) {
-        FList->SetHorizontalExtent(0);
-        FList->setEnabled(false);
+    if (!ClearList())
         return;
-    }
-    FList->setEnabled(true);
     FSortKind = CheckedSortKind();
     FSortOrder = CheckedSortOrder();
-    FSortIndex = qel::browser::SortShownEntries(FShown, FSortKind, FSortOrder, [this](int f) {
+    ListSorted(FSortKind, [this](int f) {
         return FSortKind == 2 ? FCreated[static_cast<std::size_t>(f)]
             : FSortKind == 3  ? FModified[static_cast<std::size_t>(f)]
                               : FSetsText[f].trimmed().toDouble();
     });
-    AddListItems();
-}
-
-void TQELDataBrowse::AddListItems()
-{
-    qel::browser::FillPathList(*FList, FPaths, FSortIndex, FWidestItem);
 }
 
 void TQELDataBrowse::UpdateList()
@@ -379,7 +327,7 @@ void TQELDataBrowse::UpdateList()
     if (reverse) {
         FSortOrder = order;
         std::reverse(FSortIndex.begin(), FSortIndex.end());
-        AddListItems();
+        AddRows();
     } else {
         MakeFileList();
     }
@@ -444,26 +392,14 @@ void TQELDataBrowse::UpdateControls()
     FFoundPanel->setText(QStringLiteral(" ") + QString::number(FShownCount));
 }
 
-int TQELDataBrowse::FileOfItem(int item) const
-{
-    if (item < 1 || item > static_cast<int>(FSortIndex.size()))
-        return 0;
-    return FSortIndex[static_cast<std::size_t>(item - 1)];
-}
-
 int TQELDataBrowse::SelectedFile() const
 {
-    return FShownCount > 0 ? FileOfItem(FList->ItemIndex()) : 0;
+    return FShownCount > 0 ? EntryOfRow(FList->ItemIndex()) : 0;
 }
 
 std::vector<int> TQELDataBrowse::ListedFiles() const
 {
     return FSortIndex;
-}
-
-QString TQELDataBrowse::ChosenPath() const
-{
-    return FList->CurrentText().trimmed();
 }
 
 void TQELDataBrowse::UpdateFileDetails()
@@ -491,12 +427,6 @@ void TQELDataBrowse::UpdateFileDetails()
     FHeaderValue->setText(FHeaders[f]);
 }
 
-void TQELDataBrowse::KeepSelectionOnFile()
-{
-    qel::browser::KeepSelectionOnEntries(*FList, FShownCount);
-    UpdateFileDetails();
-}
-
 void TQELDataBrowse::ApplyButtonClick()
 {
     FLowerPanel->setEnabled(false);
@@ -510,10 +440,7 @@ void TQELDataBrowse::ApplyButtonClick()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         setEnabled(false);
         LimitFileDetails();
-        LBExtents();
-        UpdateControls();
-        MakeFileList();
-        UpdateFileDetails();
+        ShowEntries();
         FLimitType = limitType;
         FTypeInForce = type;
         FLimitKind = limitKind;
@@ -550,10 +477,7 @@ void TQELDataBrowse::RefreshButtonClick()
         FDTCheck->setChecked(false);
     else
         FLimitType = true, FTypeInForce = FOpenDataType;
-    UpdateControls();
-    LBExtents();
-    MakeFileList();
-    UpdateFileDetails();
+    ShowEntries();
     host.FinaliseProgressBar(24, 10);
     setEnabled(true);
     FApply->setEnabled(false);
@@ -645,30 +569,6 @@ void TQELDataBrowse::done(int result)
         return;
     FResultTag = result == QDialog::Accepted && FShownCount > 0 ? FList->ItemIndex() : -1;
     QDialog::done(result);
-}
-
-void TQELDataBrowse::keyPressEvent(QKeyEvent* event)
-{
-    if (!qel::browser::ListKeyPress(*FList, *event, FShownCount, [this] { UpdateFileDetails(); })) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-}
-
-bool TQELDataBrowse::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == FList && event->type() == QEvent::FocusIn && !FMouseDown && FShownCount > 0)
-        KeepSelectionOnFile();
-    if (watched == FList && event->type() == QEvent::FocusOut)
-        FMouseDown = false;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TQELDataBrowse::paintEvent(QPaintEvent* event)
-{
-    qel::browser::RecentreOnScreenChange(this, FScreenWidth);
-    QDialog::paintEvent(event);
 }
 
 QEL_STATE_RESET(ResetDataBrowseSettings, TQELDataBrowse::RefreshDetails, TQELDataBrowse::ClockHours,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphdialogs/gui/BrowserWindow.h"
 #include "settings/ProgramDefaults.h"
 
 #include <QDialog>
@@ -27,7 +28,7 @@ class TQELListBox;
 // the Tag (it sets the caption, open-button caption and help contexts of its Tag), exec(), read
 // ResultTag() (the chosen item, or -1) and ChosenPath(), delete it. For Tags 2 to 6 the choice is
 // checked and handed over (graphdialogs/BrowserHandOver.h) before the browser closes.
-class TQELDataBrowse : public QDialog {
+class TQELDataBrowse : public qel::BrowserWindow {
     Q_OBJECT
 public:
     // OpenDataType: the open document's data type (Tags 3 to 6).
@@ -44,16 +45,15 @@ public:
     int Tag() const { return FTag; }
     // After closing: the chosen item index (1 or more), or -1.
     int ResultTag() const { return FResultTag; }
-    QString ChosenPath() const;
 
     // Steps of the browser, public for its tests.
-    void ExtractFileDetails();
+    void ExtractFileDetails() override;
     void LimitFileDetails();
-    void MakeFileList();
+    void MakeFileList() override;
     void UpdateList();
     bool SortCritChange() const;
-    void UpdateControls();
-    void UpdateFileDetails();
+    void UpdateControls() override;
+    void UpdateFileDetails() override;
     void ApplyButtonClick();
     void RefreshButtonClick();
     void NotesButtonClick();
@@ -63,7 +63,6 @@ public:
     bool FormCloseQuery();
 
     int FileCount() const { return FFileCount; }
-    int ShownCount() const { return FShownCount; }
     // The file numbers shown, in list order (1-based file numbers).
     std::vector<int> ListedFiles() const;
     // The file number of the selected item; 0 when none.
@@ -98,42 +97,24 @@ public:
 
     void done(int result) override;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void BuildForm();
-    void LBExtents();
-    void AddListItems();
-    void KeepSelectionOnFile();
     int CheckedSortKind() const;
     int CheckedSortOrder() const;
     QString CheckedKind() const;
-    int FileOfItem(int item) const;
 
     int FTag = 1;
     QString FOpenDataType;
     int FResultTag = -1;
     int FFileCount = 0;
-    int FShownCount = 0;
     int FSortKind = 1;
-    int FSortOrder = 1;
-    int FWidestItem = 0;
-    int FScreenWidth = 0;
-    bool FMouseDown = false;
     bool FLimitType = false, FLimitKind = false;
     QString FTypeInForce, FKindInForce;
     QString FLastListAction;
-    // Per file k at index k (index 0 a blank): paths, full and fitted data types, fitted headers,
-    // kinds, counts; creation and modification dates; the shown files and the sorted order.
-    QStringList FPaths, FTypes, FFullTypes, FHeaders, FKinds, FSetsText, FObsText, FDFText;
-    std::vector<double> FCreated, FModified;
-    std::vector<int> FShown;
-    std::vector<int> FSortIndex;
+    // Per file k at index k (index 0 a blank): full and fitted data types, fitted headers, kinds,
+    // counts.
+    QStringList FTypes, FFullTypes, FHeaders, FKinds, FSetsText, FObsText, FDFText;
 
-    TQELListBox* FList = nullptr;
     QLabel *FDTValue = nullptr, *FHeaderValue = nullptr, *FFileTypeValue = nullptr, *FCreatedValue = nullptr,
            *FLastModValue = nullptr, *FSetsValue = nullptr, *FObsValue = nullptr, *FDFValue = nullptr;
     QLabel *FSetsLabel = nullptr, *FObsLabel = nullptr, *FDFLabel = nullptr, *FFoundPanel = nullptr;

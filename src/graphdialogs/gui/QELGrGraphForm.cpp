@@ -8,6 +8,7 @@
 #include "graphdialogs/AxisRangeChoices.h"
 #include "graphdialogs/GroupOptions.h"
 #include "grid/gui/QELNumEdit.h"
+#include "graphdialogs/gui/OnlyValueEdits.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/NumberFormat.h"
@@ -120,6 +121,17 @@ int SpinTag(const TQELSpinEdit* spin)
 void SetSpinTag(TQELSpinEdit* spin, int tag)
 {
     spin->setProperty("Tag", tag);
+}
+
+// The function a size or replication number edit chose, once its tag follows its value; 0 unless
+// the dialog is open (tag 1), when the text was set back to its only value, or out of range.
+int ChosenFunction(TQELSpinEdit* spin, int dialogTag)
+{
+    SetSpinTag(spin, spin->Value());
+    if (dialogTag != 1 || qel::SetBackToOnlyValue(spin))
+        return 0;
+    const int n = spin->Value();
+    return n >= 1 && n <= qel::MaxGraphFunctions ? n : 0;
 }
 
 TQELSpinEdit* IntSpin(QWidget* parent, const char* name, int low, int high, int length)
@@ -412,9 +424,7 @@ void TQELGrGraph::BuildControls()
     for (qel::RealEntryEdit* e :
         std::initializer_list<qel::RealEntryEdit*> { IDXPosEdit, IDYPosEdit, XPosEdit, YPosEdit })
         connect(e, &QLineEdit::textChanged, this, [this, e] {
-            if (e->MinValue() == e->MaxValue()
-                && e->text() != FitNumberToWidth(e->MaxLength(), e->MinValue()))
-                e->SetValue(e->MinValue());
+            qel::SetBackToOnlyValue(e);
             if (FTag == 1 && e->hasFocus())
                 UpdateApply();
         });
@@ -870,11 +880,8 @@ void TQELGrGraph::IDNoSpinEditChange()
     SetSpinTag(IDNoSpinEdit, IDNoSpinEdit->Value());
     if (FTag == 0)
         return;
-    if (IDNoSpinEdit->MinValue() == IDNoSpinEdit->MaxValue()
-        && IDNoSpinEdit->text() != QString::number(IDNoSpinEdit->MinValue())) {
-        IDNoSpinEdit->SetValue(IDNoSpinEdit->MinValue());
+    if (qel::SetBackToOnlyValue(IDNoSpinEdit))
         return;
-    }
     if (IgnoreIDNoChange) {
         IgnoreIDNoChange = false;
         return;
@@ -969,16 +976,8 @@ void TQELGrGraph::DataCheckBoxClick()
 
 void TQELGrGraph::SizeNoSpinEditChange()
 {
-    SetSpinTag(SizeNoSpinEdit, SizeNoSpinEdit->Value());
-    if (FTag != 1)
-        return;
-    if (SizeNoSpinEdit->MinValue() == SizeNoSpinEdit->MaxValue()
-        && SizeNoSpinEdit->text() != QString::number(SizeNoSpinEdit->MinValue())) {
-        SizeNoSpinEdit->SetValue(SizeNoSpinEdit->MinValue());
-        return;
-    }
-    const int n = SizeNoSpinEdit->Value();
-    if (n < 1 || n > qel::MaxGraphFunctions)
+    const int n = ChosenFunction(SizeNoSpinEdit, FTag);
+    if (n == 0)
         return;
     HighLightVF(2);
     if (BaseHasData[n]) {
@@ -1000,16 +999,8 @@ void TQELGrGraph::SizeNoSpinEditChange()
 
 void TQELGrGraph::ReplNoSpinEditChange()
 {
-    SetSpinTag(ReplNoSpinEdit, ReplNoSpinEdit->Value());
-    if (FTag != 1)
-        return;
-    if (ReplNoSpinEdit->MinValue() == ReplNoSpinEdit->MaxValue()
-        && ReplNoSpinEdit->text() != QString::number(ReplNoSpinEdit->MinValue())) {
-        ReplNoSpinEdit->SetValue(ReplNoSpinEdit->MinValue());
-        return;
-    }
-    const int n = ReplNoSpinEdit->Value();
-    if (n < 1 || n > qel::MaxGraphFunctions)
+    const int n = ChosenFunction(ReplNoSpinEdit, FTag);
+    if (n == 0)
         return;
     HighLightVF(3);
     const bool drawn = BaseDrawn[n];

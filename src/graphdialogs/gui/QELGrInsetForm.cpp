@@ -9,6 +9,7 @@
 #include "graphdialogs/GraphOptions.h"
 #include "graphdialogs/gui/QELGrGraphForm.h"
 #include "graphdialogs/gui/QELGrInsetDefineForm.h"
+#include "graphdialogs/gui/OnlyValueEdits.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/NumberFormat.h"
@@ -246,9 +247,7 @@ TQELGrInset::TQELGrInset(TQELGraph* Owner)
         });
     for (TQELRealSpinEdit* e : { IDXPosEdit, IDYPosEdit, XPosEdit, YPosEdit })
         connect(e, &QLineEdit::textChanged, this, [this, e] {
-            if (e->MinValue() == e->MaxValue()
-                && e->text() != FitNumberToWidth(e->MaxLength(), e->MinValue()))
-                e->SetValue(e->MinValue());
+            qel::SetBackToOnlyValue(e);
             if (Tag != 0 && e->hasFocus())
                 RefreshApply();
         });
@@ -455,9 +454,7 @@ void TQELGrInset::IDNoSpinEditChange()
 {
     if (Tag == 0 && !FLabelGroup)
         return;
-    if (IDNoSpinEdit->MinValue() == IDNoSpinEdit->MaxValue()
-        && IDNoSpinEdit->text() != QString::number(IDNoSpinEdit->MinValue()))
-        IDNoSpinEdit->SetValue(IDNoSpinEdit->MinValue());
+    qel::SetBackToOnlyValue(IDNoSpinEdit);
     const int k = SelectedFunction();
     if (k == 0)
         return;

@@ -60,20 +60,11 @@ QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w = 110)
 using qel::browser::ErrorBox;
 using qel::browser::ValueLabel;
 
-QRadioButton* Radio(QWidget* parent, const QString& text, int x, int y, int w)
-{
-    auto* r = new QRadioButton(text, parent);
-    r->setGeometry(x, y, w, 20);
-    return r;
-}
+using qel::browser::RadioButton;
 
 QPushButton* Button(QWidget* parent, const QString& text, int x, int y, int help)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setGeometry(x, y, 100, 27);
-    b->setAutoDefault(false);
-    qel::SetHelpContext(b, help);
-    return b;
+    return qel::browser::PushButton(parent, text, x, y, 100, help);
 }
 
 // Reads the graph as far as its notes; true when the reader got there.
@@ -96,22 +87,15 @@ bool ReadGraphToNotes(const QString& path)
 } // namespace
 
 TQELGraphBrowse::TQELGraphBrowse(QWidget* owner)
-    : QDialog(owner)
+    : BrowserWindow(owner)
 {
     setObjectName(QStringLiteral("QELGraphBrowse"));
     setWindowTitle(QStringLiteral(" Variance Function graph browser"));
     BuildForm();
-    FScreenWidth = screen() ? screen()->geometry().width() : 0;
     FGraphCount = FShownCount = static_cast<int>(GraphFileDetails.size());
-    FSortCriterion = 1;
-    FSortOrder = 1;
     ExtractFileDetails();
-    UpdateControls();
-    LBExtents();
-    MakeFileList();
-    UpdateFileDetails();
-    FListClicked = false;
-    qel::browser::FinishCreation(this, FileListBox, FShownCount, RefreshButton, ApplyButton, 1500);
+    ShowEntries();
+    FinishCreation(RefreshButton, ApplyButton, 1500);
 }
 
 TQELGraphBrowse::~TQELGraphBrowse()
@@ -128,20 +112,8 @@ void TQELGraphBrowse::BuildForm()
     qel::browser::MakeDetailRows(this, captions, values, 110, 112, 600);
     Caption(this, QStringLiteral("Variance Functions:"), 12, 110, 130);
     VFValue = ValueLabel(this, 142, 110, 100);
-    FileListBox = qel::browser::NewFileList(this, QRect(10, 136, 704, 190), FListClicked);
+    FileListBox = NewBrowserList(QRect(10, 136, 704, 190));
     qel::SetHelpContext(FileListBox, 1510);
-    connect(FileListBox, &TQELListBox::rowClicked, this, [this] {
-        if (FileListBox->hasFocus())
-            KeepSelectionOnGraph();
-    });
-    connect(FileListBox, &TQELListBox::currentRowChanged, this, [this](int) {
-        if (FileListBox->hasFocus())
-            KeepSelectionOnGraph();
-    });
-    FileListBox->FOnScroll = [this](TQELListBox*, int, int) {
-        if (FileListBox->hasFocus())
-            KeepSelectionOnGraph();
-    };
     DetailsButton = Button(this, QStringLiteral("&Details ..."), 394, 334, 1506);
     NotesButton = Button(this, QStringLiteral("&View Notes"), 504, 334, 1508);
     OpenButton = Button(this, QStringLiteral("Borro&w Graph"), 614, 334, 1516);
@@ -159,20 +131,20 @@ void TQELGraphBrowse::BuildForm()
     FoundPanel->setFrameShadow(QFrame::Sunken);
     auto* crit = new QGroupBox(QStringLiteral(" Sort Criterion "), LowerPanel);
     crit->setGeometry(10, 32, 180, 92);
-    AlphaRadioButton = Radio(crit, QStringLiteral("Alpha&betically"), 10, 20, 160);
-    CDRadioButton = Radio(crit, QStringLiteral("&Creation Date"), 10, 42, 160);
-    LMDRadioButton = Radio(crit, QStringLiteral("&Last Modified Date"), 10, 64, 160);
+    AlphaRadioButton = RadioButton(crit, QStringLiteral("Alpha&betically"), 10, 20, 160);
+    CDRadioButton = RadioButton(crit, QStringLiteral("&Creation Date"), 10, 42, 160);
+    LMDRadioButton = RadioButton(crit, QStringLiteral("&Last Modified Date"), 10, 64, 160);
     AlphaRadioButton->setChecked(true);
     auto* order = new QGroupBox(QStringLiteral(" Sort Order "), LowerPanel);
     order->setGeometry(200, 32, 130, 70);
-    AscRadioButton = Radio(order, QStringLiteral("Ascendin&g"), 10, 20, 110);
-    DesRadioButton = Radio(order, QStringLiteral("Desce&nding"), 10, 42, 110);
+    AscRadioButton = RadioButton(order, QStringLiteral("Ascendin&g"), 10, 20, 110);
+    DesRadioButton = RadioButton(order, QStringLiteral("Desce&nding"), 10, 42, 110);
     AscRadioButton->setChecked(true);
     auto* show = new QGroupBox(QStringLiteral(" Show "), LowerPanel);
     show->setGeometry(340, 32, 150, 92);
-    AllRadioButton = Radio(show, QStringLiteral("All Graph&s"), 10, 20, 130);
-    UnlockedRadioButton = Radio(show, QStringLiteral("&Unlocked only"), 10, 42, 130);
-    LockedRadioButton = Radio(show, QStringLiteral("Loc&ked only"), 10, 64, 130);
+    AllRadioButton = RadioButton(show, QStringLiteral("All Graph&s"), 10, 20, 130);
+    UnlockedRadioButton = RadioButton(show, QStringLiteral("&Unlocked only"), 10, 42, 130);
+    LockedRadioButton = RadioButton(show, QStringLiteral("Loc&ked only"), 10, 64, 130);
     AllRadioButton->setChecked(true);
     DTCheckBox = new QCheckBox(QStringLiteral("Limit by Data &Type"), LowerPanel);
     DTCheckBox->setGeometry(500, 36, 210, 20);
@@ -246,10 +218,7 @@ void TQELGraphBrowse::ExtractFileDetails()
     DTComboBox->clear();
     DTComboBox->addItems(known);
     DTComboBox->setCurrentIndex(-1);
-    FShown.resize(static_cast<std::size_t>(FGraphCount));
-    for (int k = 1; k <= FGraphCount; ++k)
-        FShown[static_cast<std::size_t>(k - 1)] = k;
-    FShownCount = FGraphCount;
+    ShowAllEntries(FGraphCount);
     FTypeOn = FLockOn = false;
     FType.clear();
     FLock.clear();
@@ -267,14 +236,6 @@ void TQELGraphBrowse::LimitFileDetails()
         FShown.push_back(k);
     }
     FShownCount = static_cast<int>(FShown.size());
-}
-
-void TQELGraphBrowse::LBExtents()
-{
-    const QFontMetrics fm(FileListBox->font());
-    FWidestPath = 0;
-    for (int k : FShown)
-        FWidestPath = std::max(FWidestPath, fm.horizontalAdvance(FPaths[k]));
 }
 
 int TQELGraphBrowse::CheckedCriterion() const
@@ -297,26 +258,14 @@ QString TQELGraphBrowse::CheckedLockText() const
 void TQELGraphBrowse::MakeFileList()
 {
     qel::CurrentDataWindowHost().UpdateProgressBar();
-    FileListBox->clear();
-    FSortIndex.clear();
-    if (FShownCount == 0) {
-        FileListBox->SetHorizontalExtent(0);
-        FileListBox->setEnabled(false);
+    if (!ClearList())
         return;
-    }
     FSortCriterion = CheckedCriterion();
     FSortOrder = AscRadioButton->isChecked() ? 1 : 2;
-    FileListBox->setEnabled(true);
-    FSortIndex = qel::browser::SortShownEntries(FShown, FSortCriterion, FSortOrder, [this](int f) {
+    ListSorted(FSortCriterion, [this](int f) {
         const auto k = static_cast<std::size_t>(f);
         return FSortCriterion == 2 ? FCreated[k] : FModified[k];
     });
-    AddRows(FSortIndex);
-}
-
-void TQELGraphBrowse::AddRows(const std::vector<int>& order)
-{
-    qel::browser::FillPathList(*FileListBox, FPaths, order, FWidestPath);
 }
 
 void TQELGraphBrowse::UpdateList()
@@ -332,7 +281,7 @@ void TQELGraphBrowse::UpdateList()
     if (reverse) {
         FSortOrder = order;
         std::reverse(FSortIndex.begin(), FSortIndex.end());
-        AddRows(FSortIndex);
+        AddRows();
     } else {
         MakeFileList();
     }
@@ -388,21 +337,9 @@ void TQELGraphBrowse::UpdateControls()
     FoundPanel->setText(QStringLiteral(" ") + QString::number(FShownCount));
 }
 
-int TQELGraphBrowse::EntryOfRow(int row) const
-{
-    if (row < 1 || row > static_cast<int>(FSortIndex.size()))
-        return 0;
-    return FSortIndex[static_cast<std::size_t>(row - 1)];
-}
-
 std::vector<int> TQELGraphBrowse::ListedEntries() const
 {
     return FSortIndex;
-}
-
-QString TQELGraphBrowse::ChosenPath() const
-{
-    return FileListBox->CurrentText().trimmed();
 }
 
 void TQELGraphBrowse::UpdateFileDetails()
@@ -425,12 +362,6 @@ void TQELGraphBrowse::UpdateFileDetails()
     HeaderValue->setText(FDescriptions[k]);
 }
 
-void TQELGraphBrowse::KeepSelectionOnGraph()
-{
-    qel::browser::KeepSelectionOnEntries(*FileListBox, FShownCount);
-    UpdateFileDetails();
-}
-
 void TQELGraphBrowse::ApplyButtonClick()
 {
     LowerPanel->setEnabled(false);
@@ -445,10 +376,7 @@ void TQELGraphBrowse::ApplyButtonClick()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         setEnabled(false);
         LimitFileDetails();
-        LBExtents();
-        UpdateControls();
-        MakeFileList();
-        UpdateFileDetails();
+        ShowEntries();
         FTypeOn = FWantTypeOn;
         FType = FWantType;
         FLockOn = FWantLockOn;
@@ -480,10 +408,7 @@ void TQELGraphBrowse::RefreshButtonClick()
     FWantType.clear();
     FWantLock.clear();
     ExtractFileDetails();
-    UpdateControls();
-    LBExtents();
-    MakeFileList();
-    UpdateFileDetails();
+    ShowEntries();
     qel::CurrentDataWindowHost().FinaliseProgressBar(24, 10);
     setEnabled(true);
     ApplyButton->setEnabled(false);
@@ -599,10 +524,7 @@ void TQELGraphBrowse::DetailsButtonClick()
     FGraphCount = FShownCount = static_cast<int>(GraphFileDetails.size());
     ExtractFileDetails();
     LimitFileDetails();
-    LBExtents();
-    UpdateControls();
-    MakeFileList();
-    UpdateFileDetails();
+    ShowEntries();
     FLockOn = !rememberedLock.isEmpty();
     FLock = rememberedLock;
     if (FShownCount == 0 && typeChecked) {
@@ -614,7 +536,7 @@ void TQELGraphBrowse::DetailsButtonClick()
     } else {
         if (FShownCount > 0) {
             FileListBox->SetItemIndex(row);
-            KeepSelectionOnGraph();
+            KeepSelectionOnFile();
         }
         if (typeChecked) {
             DTComboBox->setCurrentIndex(rememberedTypeIndex);
@@ -658,15 +580,6 @@ void TQELGraphBrowse::done(int result)
     QDialog::done(result);
 }
 
-void TQELGraphBrowse::keyPressEvent(QKeyEvent* event)
-{
-    if (!qel::browser::ListKeyPress(*FileListBox, *event, FShownCount, [this] { UpdateFileDetails(); })) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-}
-
 void TQELGraphBrowse::wheelEvent(QWheelEvent* event)
 {
     if (!DTComboBox->hasFocus()) {
@@ -674,19 +587,4 @@ void TQELGraphBrowse::wheelEvent(QWheelEvent* event)
         FileListBox->SetTopIndex(event->angleDelta().y() < 0 ? top + 3 : std::max(0, top - 3));
     }
     event->accept();
-}
-
-bool TQELGraphBrowse::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == FileListBox && event->type() == QEvent::FocusIn && !FListClicked && FShownCount > 0)
-        KeepSelectionOnGraph();
-    if (watched == FileListBox && event->type() == QEvent::FocusOut)
-        FListClicked = false;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TQELGraphBrowse::paintEvent(QPaintEvent* event)
-{
-    qel::browser::RecentreOnScreenChange(this, FScreenWidth);
-    QDialog::paintEvent(event);
 }

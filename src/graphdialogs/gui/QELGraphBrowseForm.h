@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphdialogs/gui/BrowserWindow.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -19,23 +21,20 @@ class TQELListBox;
 // and the report of their function files. Protocol: fill GraphFileDetails
 // (GetGraphFileDetails(2)), create the browser, set OpenButton's caption and help context,
 // exec(); a Tag() above 0 afterwards means ChosenPath() was chosen; delete it.
-class TQELGraphBrowse : public QDialog {
+class TQELGraphBrowse : public qel::BrowserWindow {
     Q_OBJECT
 public:
     explicit TQELGraphBrowse(QWidget* owner);
     ~TQELGraphBrowse() override;
 
     int Tag() const { return FTag; }
-    // The trimmed text of the focused row: the chosen graph's full path.
-    QString ChosenPath() const;
 
     // Steps of the browser, public for its tests.
-    void ExtractFileDetails();
+    void ExtractFileDetails() override;
     void LimitFileDetails();
-    void LBExtents();
-    void UpdateControls();
-    void UpdateFileDetails();
-    void MakeFileList();
+    void UpdateControls() override;
+    void UpdateFileDetails() override;
+    void MakeFileList() override;
     void UpdateList();
     // Non-zero when the controls differ from the sort and filter in force.
     int SortCritChange() const;
@@ -48,7 +47,6 @@ public:
     bool FormCloseQuery();
 
     int GraphCount() const { return FGraphCount; }
-    int ShownCount() const { return FShownCount; }
     // The entry numbers shown, in list order.
     std::vector<int> ListedEntries() const;
     // "Sorting graphs", "Reversing graphs" or "Updating display": the last rebuild.
@@ -70,37 +68,24 @@ public:
     void done(int result) override;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildForm();
-    void AddRows(const std::vector<int>& order);
-    int EntryOfRow(int row) const;
-    void KeepSelectionOnGraph();
     int CheckedCriterion() const;
     QString CheckedLockText() const;
     bool ReadNotes(const QString& path);
 
     int FTag = -1;
     int FGraphCount = 0;
-    int FShownCount = 0;
     int FSortCriterion = 1;
-    int FSortOrder = 1;
-    int FWidestPath = 0;
-    int FScreenWidth = 0;
-    bool FListClicked = false;
     // Filter in force and the one wanted by the last Apply.
     bool FTypeOn = false, FLockOn = false, FWantTypeOn = false, FWantLockOn = false;
     QString FType, FLock, FWantType, FWantLock;
     QString FLastListAction;
-    // Per entry k at index k (0 a blank): paths, full and fitted data types, fitted descriptions,
-    // lock texts, function counts, times; the shown entries and the date order.
-    QStringList FPaths, FFullTypes, FTypes, FDescriptions, FLocks, FCounts;
-    std::vector<double> FCreated, FModified;
-    std::vector<int> FShown, FSortIndex;
+    // Per entry k at index k (0 a blank): full and fitted data types, fitted descriptions, lock
+    // texts, function counts.
+    QStringList FFullTypes, FTypes, FDescriptions, FLocks, FCounts;
 };
 
 extern TQELGraphBrowse* QELGraphBrowse;

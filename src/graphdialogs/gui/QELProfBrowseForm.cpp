@@ -75,18 +75,10 @@ QLabel* Panel(QWidget* parent, int x, int y, int w)
 
 QPushButton* Button(QWidget* parent, const QString& text, int x, int y, int w = 90)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setGeometry(x, y, w, 27);
-    b->setAutoDefault(false);
-    return b;
+    return qel::browser::PushButton(parent, text, x, y, w);
 }
 
-QRadioButton* Radio(QWidget* parent, const QString& text, int x, int y, int w)
-{
-    auto* r = new QRadioButton(text, parent);
-    r->setGeometry(x, y, w, 20);
-    return r;
-}
+using qel::browser::RadioButton;
 
 // Keeps the available records in the order of their paths, letter case ignored, once each.
 void SortAvailable(QStringList& list)
@@ -237,16 +229,16 @@ void TQELProfBrowse::BuildForm()
 
     auto* crit = new QGroupBox(QStringLiteral(" Sort Available Files "), this);
     crit->setGeometry(10, 322, 420, 76);
-    AlphaRadioButton = Radio(crit, QStringLiteral("Alpha&betically"), 10, 20, 190);
-    CDRadioButton = Radio(crit, QStringLiteral("By Creation Da&te"), 10, 44, 190);
-    LMDRadioButton = Radio(crit, QStringLiteral("By Last Mod&ified Date"), 210, 20, 200);
-    DFRadioButton = Radio(crit, QStringLiteral("By N&umber of Sets"), 210, 44, 200);
+    AlphaRadioButton = RadioButton(crit, QStringLiteral("Alpha&betically"), 10, 20, 190);
+    CDRadioButton = RadioButton(crit, QStringLiteral("By Creation Da&te"), 10, 44, 190);
+    LMDRadioButton = RadioButton(crit, QStringLiteral("By Last Mod&ified Date"), 210, 20, 200);
+    DFRadioButton = RadioButton(crit, QStringLiteral("By N&umber of Sets"), 210, 44, 200);
     AlphaRadioButton->setChecked(true);
     auto* order = new QGroupBox(QStringLiteral(" Sort Order "), this);
     order->setObjectName(QStringLiteral("SortGroupBox"));
     order->setGeometry(440, 322, 150, 76);
-    AscRadioButton = Radio(order, QStringLiteral("Ascendin&g"), 10, 20, 130);
-    DesRadioButton = Radio(order, QStringLiteral("Desce&nding"), 10, 44, 130);
+    AscRadioButton = RadioButton(order, QStringLiteral("Ascendin&g"), 10, 20, 130);
+    DesRadioButton = RadioButton(order, QStringLiteral("Desce&nding"), 10, 44, 130);
     AscRadioButton->setChecked(true);
     ApplyButton = Button(this, QStringLiteral("&Apply"), 600, 360);
     connect(ApplyButton, &QPushButton::clicked, this, &TQELProfBrowse::ApplyButtonClick);

@@ -3,6 +3,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 
 #include <QHash>
 #include <QKeyEvent>
@@ -333,9 +334,7 @@ bool TQELFullColorDialog::eventFilter(QObject* watched, QEvent* event)
 void TQELFullColorDialog::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home
-        || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left
-        || key == Qt::Key_Right;
+    const bool nav = qel::IsNavigationKey(key);
     const int last = FList->count() - 1;
     const int vis = VisibleCount();
     if (nav && (event->modifiers() & Qt::AltModifier)) {

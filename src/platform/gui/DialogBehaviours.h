@@ -20,6 +20,13 @@ class QWidget;
 
 namespace qel {
 
+// The keys the lists and tables move with: the four arrows, Page Up and Down, Home and End.
+inline bool IsNavigationKey(int key)
+{
+    return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End
+        || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+}
+
 // How Alt with a navigation key moves a dialog's scroll box.
 struct ScrollKeyRule {
     enum class PageStep {

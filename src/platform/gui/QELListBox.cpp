@@ -1,5 +1,7 @@
 #include "platform/gui/QELListBox.h"
 
+#include "platform/gui/DialogBehaviours.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -209,9 +211,7 @@ void TQELListBox::VerticalScrolled(int action)
 BrowserKey BrowserListKey(TQELListBox& list, const QKeyEvent& event, int count)
 {
     const int key = event.key();
-    const bool nav = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home
-        || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left
-        || key == Qt::Key_Right;
+    const bool nav = qel::IsNavigationKey(key);
     const int lines = list.VisibleRows();
     if (nav && (event.modifiers() & Qt::AltModifier)) {
         const int top = list.TopIndex();

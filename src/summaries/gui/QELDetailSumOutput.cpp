@@ -246,10 +246,7 @@ void TQELDetailSum::PPButtonClick()
     }
     EnableWindow(true);
     QApplication::restoreOverrideCursor();
-    if (ready == qel::PrinterReadiness::Missing)
-        qel::ReportMissingPrinter(this);
-    else if (ready == qel::PrinterReadiness::AccessError)
-        qel::ReportPrinterAccessError(this);
+    qel::ReportPrinterReadiness(this, ready);
     FPPButton->setFocus();
 }
 

@@ -540,10 +540,7 @@ void TQELEstSum::PPButtonClick()
     }
     FControlPanel->setEnabled(true);
     QApplication::restoreOverrideCursor();
-    if (ready == qel::PrinterReadiness::Missing)
-        qel::ReportMissingPrinter(this);
-    else if (ready == qel::PrinterReadiness::AccessError)
-        qel::ReportPrinterAccessError(this);
+    qel::ReportPrinterReadiness(this, ready);
     FPPButton->setFocus();
 }
 

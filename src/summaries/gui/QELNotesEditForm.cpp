@@ -47,6 +47,26 @@ QFont SchemeFont(const QString& family, int size, const TFontStyles& style)
     return qel::DeviceFont({ family, size, style }, nullptr);
 }
 
+// The printed notes' fonts on the device and their colours (black when the scheme prints black).
+struct NotesPageStyle {
+    QFont Text, Head;
+    QColor TextColor, HeadColor;
+};
+
+NotesPageStyle PrintedNotesStyle(const qel::NotesFontScheme& scheme, QPaintDevice* device)
+{
+    const auto colour
+        = [&](TColor c) { return scheme.NotesBlackText ? QColor(Qt::black) : qel::ToQColor(c); };
+    return { qel::DeviceFont({ scheme.NotesTextFont, scheme.NotesPTextSize, scheme.NotesTextStyle }, device),
+        qel::DeviceFont({ scheme.NotesHeadFont, scheme.NotesPHeadSize, scheme.NotesHeadStyle }, device),
+        colour(scheme.NotesTextColor), colour(scheme.NotesHeadColor) };
+}
+
+QString NotesJobTitle(QChar mode)
+{
+    return mode == QLatin1Char('G') ? QStringLiteral("QEL Graph Notes") : QStringLiteral("QEL File Notes");
+}
+
 QString GridKindName(const TQELDataGrid* grid)
 {
     if (grid && grid->GridType == gtSD)
@@ -734,17 +754,9 @@ bool TQELNotesEdit::GetPrinterExtents()
 void TQELNotesEdit::PrintNotesPages()
 {
     const NotesPrintLayout& L = *FPrint;
-    const QString title
-        = FMode == QLatin1Char('G') ? QStringLiteral("QEL Graph Notes") : QStringLiteral("QEL File Notes");
+    const QString title = NotesJobTitle(FMode);
     qel::RunPrintJob(title, L.Plan.TotalPages(), [&](QPainter& painter, int page) {
-        const QFont text = qel::DeviceFont(
-            { FScheme.NotesTextFont, FScheme.NotesPTextSize, FScheme.NotesTextStyle }, painter.device());
-        const QFont head = qel::DeviceFont(
-            { FScheme.NotesHeadFont, FScheme.NotesPHeadSize, FScheme.NotesHeadStyle }, painter.device());
-        const QColor textColor
-            = FScheme.NotesBlackText ? QColor(Qt::black) : qel::ToQColor(FScheme.NotesTextColor);
-        const QColor headColor
-            = FScheme.NotesBlackText ? QColor(Qt::black) : qel::ToQColor(FScheme.NotesHeadColor);
+        const auto [text, head, textColor, headColor] = PrintedNotesStyle(FScheme, painter.device());
         qel::DrawTextPageDecorations(
             painter, L.Geometry, L.PageHeader, text, textColor, page, L.Plan.TotalPages(), true);
         int y = L.Geometry.HeaderBand;
@@ -767,17 +779,9 @@ void TQELNotesEdit::PrintNotesContinuous()
     const std::vector<qel::ContinuousPlace> places
         = qel::ContinuousPlaces(heights, L.Geometry.HeaderBand, L.Geometry.FullHeight());
     const int pages = places.empty() ? 1 : places.back().Page;
-    const QString title
-        = FMode == QLatin1Char('G') ? QStringLiteral("QEL Graph Notes") : QStringLiteral("QEL File Notes");
+    const QString title = NotesJobTitle(FMode);
     qel::RunPrintJob(title, pages, [&](QPainter& painter, int page) {
-        const QFont text = qel::DeviceFont(
-            { FScheme.NotesTextFont, FScheme.NotesPTextSize, FScheme.NotesTextStyle }, painter.device());
-        const QFont head = qel::DeviceFont(
-            { FScheme.NotesHeadFont, FScheme.NotesPHeadSize, FScheme.NotesHeadStyle }, painter.device());
-        const QColor textColor
-            = FScheme.NotesBlackText ? QColor(Qt::black) : qel::ToQColor(FScheme.NotesTextColor);
-        const QColor headColor
-            = FScheme.NotesBlackText ? QColor(Qt::black) : qel::ToQColor(FScheme.NotesHeadColor);
+        const auto [text, head, textColor, headColor] = PrintedNotesStyle(FScheme, painter.device());
         qel::DrawTextPageDecorations(
             painter, L.Geometry, page == 1 ? L.PageHeader : QString(), text, textColor, page, pages, false);
         for (std::size_t k = 0; k < places.size(); ++k) {
@@ -826,10 +830,7 @@ void TQELNotesEdit::PPButtonClick()
     }
     FPanel->setEnabled(true);
     QApplication::restoreOverrideCursor();
-    if (ready == qel::PrinterReadiness::Missing)
-        qel::ReportMissingPrinter(this);
-    else if (ready == qel::PrinterReadiness::AccessError)
-        qel::ReportPrinterAccessError(this);
+    qel::ReportPrinterReadiness(this, ready);
     FPPButton->setFocus();
 }
 

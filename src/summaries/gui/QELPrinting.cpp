@@ -226,9 +226,9 @@ PrinterReadiness CheckPrinterReadiness()
     return PrinterReadiness::Ready;
 }
 
-bool PrinterReady(QWidget* parent)
+bool ReportPrinterReadiness(QWidget* parent, PrinterReadiness ready)
 {
-    switch (CheckPrinterReadiness()) {
+    switch (ready) {
     case PrinterReadiness::Ready:
         return true;
     case PrinterReadiness::Missing:
@@ -239,6 +239,11 @@ bool PrinterReady(QWidget* parent)
         return false;
     }
     return false;
+}
+
+bool PrinterReady(QWidget* parent)
+{
+    return ReportPrinterReadiness(parent, CheckPrinterReadiness());
 }
 
 void PrinterSetupStep(QWidget* window, QWidget* focusBack)

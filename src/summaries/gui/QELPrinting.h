@@ -76,6 +76,8 @@ enum class PrinterReadiness { Ready, Missing, AccessError };
 // PrinterOK); after -1 the job's page is set to A4 and a document is started and aborted at once.
 // PDF output is always ready.
 PrinterReadiness CheckPrinterReadiness();
+// The report of a readiness that is not Ready; true when ready.
+bool ReportPrinterReadiness(QWidget* parent, PrinterReadiness ready);
 // The readiness check with its report; true when the command may go on.
 bool PrinterReady(QWidget* parent);
 // Starts a document on PrinterRef and aborts it; false when that failed.

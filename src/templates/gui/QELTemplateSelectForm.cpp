@@ -3,6 +3,7 @@
 #include "datafiles/DataFiles.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/QELDragListBox.h"
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateStorage.h"
@@ -257,9 +258,7 @@ bool TQELTemplateSelect::ListKey(QKeyEvent* key)
     const Qt::KeyboardModifiers m = key->modifiers();
     const bool alt = m & Qt::AltModifier, ctrl = m & Qt::ControlModifier;
     const int k = key->key();
-    const bool walking = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown
-        || k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_Left || k == Qt::Key_Right;
-    if (!walking)
+    if (!qel::IsNavigationKey(k))
         return false;
     const auto pageRows = [](const QListWidget* l) {
         const int h = l->sizeHintForRow(0);

@@ -442,18 +442,8 @@ void TQELTemplates::RunEditDialog(bool create)
                                    : qel::StoreModifiedTemplate(ProgramFolder, name, text);
         if (!stored)
             ShowError(qel::TemplateDiskErrorText);
-        Reload();
-        const int found = qel::TemplateComboIndex(Names(), name);
-        if (found > 0) {
-            TempIndex = found;
-            CurrentTemplateName = Names()[found - 1];
-            ParseGraphTemplate(Texts()[found - 1], WorkingTemplate);
-        } else {
-            CurrentTemplateName = TempComboBox->itemText(TempIndex);
-            UpdateDescription();
-            DisplayCurrentKind();
-            ShowError(create ? qel::NewTemplateStoreErrorText : qel::ModifiedTemplateStoreErrorText);
-        }
+        SelectReloadedTemplate(
+            name, create ? qel::NewTemplateStoreErrorText : qel::ModifiedTemplateStoreErrorText);
         SetCommandButtons();
     } else {
         const bool changed = TemplateGraphChanged(2);
@@ -467,6 +457,22 @@ void TQELTemplates::RunEditDialog(bool create)
     delete dialog;
     EndCommand();
     UpdateDescription();
+}
+
+void TQELTemplates::SelectReloadedTemplate(const QString& name, const QString& missingText)
+{
+    Reload();
+    const int found = qel::TemplateComboIndex(Names(), name);
+    if (found > 0) {
+        TempIndex = found;
+        CurrentTemplateName = Names()[found - 1];
+        ParseGraphTemplate(Texts()[found - 1], WorkingTemplate);
+    } else {
+        CurrentTemplateName = TempComboBox->itemText(TempIndex);
+        UpdateDescription();
+        DisplayCurrentKind();
+        ShowError(missingText);
+    }
 }
 
 void TQELTemplates::CreateTempButtonClick()
@@ -496,18 +502,7 @@ void TQELTemplates::RenameTempButtonClick()
     const QString text = qel::MakeTempStr();
     if (!qel::RenameGraphTemplate(ProgramFolder, oldName, newName, text))
         ShowError(qel::TemplateDiskErrorText);
-    Reload();
-    const int found = qel::TemplateComboIndex(Names(), newName);
-    if (found > 0) {
-        TempIndex = found;
-        CurrentTemplateName = Names()[found - 1];
-        ParseGraphTemplate(Texts()[found - 1], WorkingTemplate);
-    } else {
-        CurrentTemplateName = TempComboBox->itemText(TempIndex);
-        UpdateDescription();
-        DisplayCurrentKind();
-        ShowError(qel::RenamedTemplateStoreErrorText);
-    }
+    SelectReloadedTemplate(newName, qel::RenamedTemplateStoreErrorText);
     SetCommandButtons();
     EndCommand();
 }

@@ -88,6 +88,9 @@ protected:
 private:
     void FillComboBox();
     void Reload();
+    // Reloads the list and selects the template of that name; when it is missing the combo box's
+    // template comes back and the error text is shown.
+    void SelectReloadedTemplate(const QString& name, const QString& missingText);
     void SetCommandButtons();
     void ShowError(const QString& text);
     bool Ask(const QString& text);

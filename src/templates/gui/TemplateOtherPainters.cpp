@@ -151,10 +151,7 @@ void DrawHist(QPainter& DrawCanvas, const PreviewArgs& a)
     ArtHistCV = FormatFloat(QStringLiteral("0.00"), 3.93) + QLatin1Char('%');
     GTLabelX = 76.0;
     GTLabelY = 14.0;
-    SetPreviewAxes(4);
-    FillPreviewBackground(c, a);
-    const PreviewFonts f(c.device(), a.PPI, a.PScale);
-    PlacePreviewPlot(f, a, 4);
+    const PreviewFonts f = StartPreview(c, a, 4);
     const TGTLayout& g = GTLayout;
     DrawPreviewTitle(c, f, a, GTTitle);
 
@@ -237,10 +234,7 @@ void DrawBiol(QPainter& DrawCanvas, const PreviewArgs& a)
     const TGraphTemplate& t = WorkingTemplate;
     PreviewSeparator separator;
     c.save();
-    SetPreviewAxes(5);
-    FillPreviewBackground(c, a);
-    const PreviewFonts f(c.device(), a.PPI, a.PScale);
-    PlacePreviewPlot(f, a, 5);
+    const PreviewFonts f = StartPreview(c, a, 5);
     const TGTLayout& g = GTLayout;
     DrawPreviewTitle(c, f, a, GTTitle);
 
@@ -384,10 +378,7 @@ void DrawTempReg(QPainter& DrawCanvas, const PreviewArgs& a)
     const TGraphTemplate& t = WorkingTemplate;
     PreviewSeparator separator;
     c.save();
-    SetPreviewAxes(6);
-    FillPreviewBackground(c, a);
-    const PreviewFonts f(c.device(), a.PPI, a.PScale);
-    PlacePreviewPlot(f, a, 6);
+    const PreviewFonts f = StartPreview(c, a, 6);
     TGTLayout& g = GTLayout;
     g.XScale = g.PlotWidth / g.XMax;
     g.YScale = g.PlotHeight / g.YMax;
@@ -525,10 +516,7 @@ void DrawTempBA(QPainter& DrawCanvas, const PreviewArgs& a)
     const QString upper = LabelWithDecimalSign(t.BAUpperLabel, sign);
     const QString lower = LabelWithDecimalSign(t.BALowerLabel, sign);
     c.save();
-    SetPreviewAxes(7);
-    FillPreviewBackground(c, a);
-    const PreviewFonts f(c.device(), a.PPI, a.PScale);
-    PlacePreviewPlot(f, a, 7);
+    const PreviewFonts f = StartPreview(c, a, 7);
     TGTLayout& g = GTLayout;
     DrawPreviewTitle(c, f, a, MakeTitle(t.BATitle, BAPairCount));
     const int W = LineWidth(t.LineWid, a.PPI);

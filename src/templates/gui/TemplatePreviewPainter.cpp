@@ -117,6 +117,22 @@ int PreviewExtraHeight(const PreviewFonts& f, int PPI)
         + 13 * f.Height(f.Axis) / 10;
 }
 
+int PreviewRightReserve(const PreviewFonts& f, int kind)
+{
+    const TGTLayout& g = GTLayout;
+    const TGraphTemplate& t = WorkingTemplate;
+    int R = f.Width(f.Tick, AxisLabel(g.XMax, g.XLabelWidth, g.XDecimals)) / 2;
+    if (kind == 7) {
+        const QChar sign = PreviewDrawingSeparator(t.DecSep, DecimalSeparator());
+        for (const QString& s : { QStringLiteral(" ") + t.BAMeanLabel,
+                 QStringLiteral(" ") + LabelWithDecimalSign(t.BAUpperLabel, sign),
+                 QStringLiteral(" ") + LabelWithDecimalSign(t.BALowerLabel, sign), QStringLiteral(" 7.065"),
+                 QStringLiteral(" 0.3272"), QStringLiteral(" -6.411") })
+            R = std::max(R, f.Width(f.Label, s));
+    }
+    return R;
+}
+
 int GetGraphHeight(QPainter& DrawCanvas, int PPI, int PScale, int GWid)
 {
     const int kind = GTKind;
@@ -128,15 +144,7 @@ int GetGraphHeight(QPainter& DrawCanvas, int PPI, int PScale, int GWid)
     const QString yBottom = AxisLabel(g.YMin, g.YLabelWidth, g.YDecimals);
     const QString widest = f.Width(f.Tick, yTop) >= f.Width(f.Tick, yBottom) ? yTop : yBottom;
     const int L = PreviewLeftMargin(f, YTitleForHeight(kind), widest, PPI);
-    int R = f.Width(f.Tick, AxisLabel(g.XMax, g.XLabelWidth, g.XDecimals)) / 2;
-    if (kind == 7) {
-        const QChar sign = PreviewDrawingSeparator(t.DecSep, DecimalSeparator());
-        for (const QString& s : { QStringLiteral(" ") + t.BAMeanLabel,
-                 QStringLiteral(" ") + LabelWithDecimalSign(t.BAUpperLabel, sign),
-                 QStringLiteral(" ") + LabelWithDecimalSign(t.BALowerLabel, sign), QStringLiteral(" 7.065"),
-                 QStringLiteral(" 0.3272"), QStringLiteral(" -6.411") })
-            R = std::max(R, f.Width(f.Label, s));
-    }
+    const int R = PreviewRightReserve(f, kind);
     const int plotHeight = LayoutPreviewPlot(kind, GWid, L, R, t.Aspect, t.RegAspect);
     return plotHeight + PreviewExtraHeight(f, PPI);
 }
@@ -181,6 +189,15 @@ void FillPreviewBackground(QPainter& c, const PreviewArgs& a)
         c.fillRect(QRect(0, 0, a.Wid, a.Hgt), bg);
     else if (!a.PrintBlack)
         c.fillRect(QRect(a.XOffset, a.YOffset, a.GWid, a.GHgt), bg);
+}
+
+PreviewFonts StartPreview(QPainter& c, const PreviewArgs& a, int kind)
+{
+    SetPreviewAxes(kind);
+    FillPreviewBackground(c, a);
+    PreviewFonts f(c.device(), a.PPI, a.PScale);
+    PlacePreviewPlot(f, a, kind);
+    return f;
 }
 
 void DrawPreviewTitle(QPainter& c, const PreviewFonts& f, const PreviewArgs& a, const QString& title)

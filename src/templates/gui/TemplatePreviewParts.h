@@ -48,8 +48,14 @@ QColor ShownColour(TColor c);
 
 int PreviewLeftMargin(const PreviewFonts& f, const QString& yTitle, const QString& widestTick, int PPI);
 int PreviewExtraHeight(const PreviewFonts& f, int PPI);
+// Room right of the plot: half the last X label; on the Bland-Altman preview (kind 7) also its
+// line labels and their sample values.
+int PreviewRightReserve(const PreviewFonts& f, int kind);
 
 void FillPreviewBackground(QPainter& c, const PreviewArgs& a);
+// The start of a drawing of a kind: its axes set, the background filled and the plot placed;
+// returns the drawing's fonts.
+PreviewFonts StartPreview(QPainter& c, const PreviewArgs& a, int kind);
 void DrawPreviewTitle(QPainter& c, const PreviewFonts& f, const PreviewArgs& a, const QString& title);
 void DrawRotatedYTitle(QPainter& c, const PreviewFonts& f, const PreviewArgs& a, const QString& text);
 void DrawXTitle(QPainter& c, const PreviewFonts& f, const PreviewArgs& a, int top, const QString& text);

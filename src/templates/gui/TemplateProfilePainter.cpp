@@ -29,15 +29,7 @@ void PlacePreviewPlot(const PreviewFonts& f, const PreviewArgs& a, int kind)
             widest = bottom;
     }
     const int L = PreviewLeftMargin(f, QString(), widest, a.PPI);
-    int R = f.Width(f.Tick, AxisLabel(g.XMax, g.XLabelWidth, g.XDecimals)) / 2;
-    if (kind == 7) {
-        const QChar sign = PreviewDrawingSeparator(t.DecSep, DecimalSeparator());
-        for (const QString& s : { QStringLiteral(" ") + t.BAMeanLabel,
-                 QStringLiteral(" ") + LabelWithDecimalSign(t.BAUpperLabel, sign),
-                 QStringLiteral(" ") + LabelWithDecimalSign(t.BALowerLabel, sign), QStringLiteral(" 7.065"),
-                 QStringLiteral(" 0.3272"), QStringLiteral(" -6.411") })
-            R = std::max(R, f.Width(f.Label, s));
-    }
+    const int R = PreviewRightReserve(f, kind);
     g.PlotHeight = LayoutPreviewPlot(kind, a.GWid, L, R, t.Aspect, t.RegAspect);
     g.PlotLeft = a.XOffset + L;
     g.PlotBottom = a.YOffset + g.PlotHeight + 5 * f.Height(f.Title) / 2;
@@ -477,10 +469,7 @@ void DrawGT(QPainter& DrawCanvas, const PreviewArgs& a)
     const TGraphTemplate& t = WorkingTemplate;
     PreviewSeparator separator;
     c.save();
-    SetPreviewAxes(kind);
-    FillPreviewBackground(c, a);
-    const PreviewFonts f(c.device(), a.PPI, a.PScale);
-    PlacePreviewPlot(f, a, kind);
+    const PreviewFonts f = StartPreview(c, a, kind);
     const TGTLayout& g = GTLayout;
     const int W = LineWidth(t.LineWid, a.PPI);
     DrawPreviewTitle(c, f, a, GTTitle);
