@@ -1,11 +1,12 @@
 // The flexible engine's likelihood and derivative passes, eight sets at a time. Built once per
 // instruction set (AVX-512, AVX2, baseline) and picked at load time; no step is fused, so every
-// build gives the same bits.
+// build gives the same bits. Builds without 512-bit vectors compare in halves (see vec::Compare).
 #pragma GCC optimize("fp-contract=off")
 
 #include "estimation/EstimationPasses.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "estimation/EstimationKernels.h"
 #include "estimation/EstimationVectorMath.h"
@@ -16,13 +17,17 @@
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
 #define QEL_PASS_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#define QEL_PASS_WIDE() __builtin_cpu_supports("avx512f")
 #else
 #define QEL_PASS_CLONES
+#define QEL_PASS_WIDE() false
 #endif
 
 namespace qel::pass {
 namespace {
 
+using vec::Eq;
+using vec::Gt;
 using vec::I8;
 using vec::Select;
 using vec::Splat;
@@ -35,7 +40,7 @@ struct Block {
 };
 
 // Sets K..K+Count-1 (Count <= Width); lanes past Count repeat set K and are not live.
-inline __attribute__((always_inline)) Block LoadBlock(const SetArrays& a, int k, int count)
+template <bool H> inline __attribute__((always_inline)) Block LoadBlock(const SetArrays& a, int k, int count)
 {
     Block b;
     if (count == Width) {
@@ -65,7 +70,7 @@ inline __attribute__((always_inline)) Block LoadBlock(const SetArrays& a, int k,
     b.lnS2 = vec::Load(t[4]);
     b.pw = vec::Load(t[5]);
     const I8 lane = { 0, 1, 2, 3, 4, 5, 6, 7 };
-    b.live = lane < count;
+    b.live = vec::LtI<H>(lane, vec::SplatI(count));
     return b;
 }
 
@@ -82,71 +87,75 @@ struct Exponent {
 };
 
 // U**J by the power rule: repeated squaring for a whole J, 0 at U = 0, else exp(J ln U).
-inline __attribute__((always_inline)) V8 FormUPow(const Block& b, const Exponent& e)
+template <bool H> inline __attribute__((always_inline)) V8 FormUPow(const Block& b, const Exponent& e)
 {
     if (e.integral)
-        return vec::IntPow(b.u, e.n);
-    return Select(b.u == 0.0, Splat(0.0), vec::Exp(e.J * b.lnU));
+        return vec::IntPow<H>(b.u, e.n);
+    return Select(Eq<H>(b.u, Splat(0.0)), Splat(0.0), vec::Exp<H>(e.J * b.lnU));
 }
 
 // U**J given with the sets, or formed here.
+template <bool H>
 inline __attribute__((always_inline)) V8 UPow(const SetArrays& a, const Block& b, const Exponent& e)
 {
-    return a.UPowJ ? b.pw : FormUPow(b, e);
+    return a.UPowJ ? b.pw : FormUPow<H>(b, e);
 }
 
-} // namespace
-
-QEL_PASS_CLONES void UPowChunk(const SetArrays& a, double J, int begin, int end, double* out)
+template <bool H>
+inline __attribute__((always_inline)) void UPowBody(
+    const SetArrays& a, double J, int begin, int end, double* out)
 {
     SetArrays own = a;
     own.UPowJ = nullptr;
     const Exponent e(J);
     int k = begin;
     for (; k + Width <= end; k += Width)
-        vec::Store(out + k, FormUPow(LoadBlock(own, k, Width), e));
+        vec::Store(out + k, FormUPow<H>(LoadBlock<H>(own, k, Width), e));
     if (k < end) {
         double t[Width];
-        vec::Store(t, FormUPow(LoadBlock(own, k, end - k), e));
+        vec::Store(t, FormUPow<H>(LoadBlock<H>(own, k, end - k), e));
         for (int i = 0; k + i < end; ++i)
             out[k + i] = t[i];
     }
 }
 
-QEL_PASS_CLONES double LogLRChunk(const SetArrays& a, const ModelSpec& m, int begin, int end, double ceiling)
+template <bool H>
+inline __attribute__((always_inline)) double LogLRBody(
+    const SetArrays& a, const ModelSpec& m, int begin, int end, double ceiling)
 {
     const double b1 = m.P[1], b2 = m.P[2], p3 = m.P[3], p4 = m.P[4];
     const Exponent e(m.Model == 4 ? p4 : p3);
     V8 acc = Splat(0.0);
+    // Formed once: std::log may set errno, so it is not moved out of the loop by itself.
+    const double scale = m.Form == 0 ? 1.0 : b1;
+    const double lnScale = m.Model != 2 || m.Form == 0 ? 0.0 : std::log(b1); // NaN for B1 <= 0
+    const double a0 = m.Form == 0 ? b1 : b2;
+    const double a1 = m.Form == 0 ? b2 : double(m.Form);
     auto term = [&](const Block& b) __attribute__((always_inline))->V8
     {
         if (m.Model == 2) {
-            const double scale = m.Form == 0 ? 1.0 : b1;
-            const double lnScale = m.Form == 0 ? 0.0 : std::log(b1); // NaN for B1 <= 0
-            const double a0 = m.Form == 0 ? b1 : b2;
-            const double a1 = m.Form == 0 ? b2 : double(m.Form);
             const V8 base = a0 + a1 * b.u;
             V8 v, lnV;
             if (e.integral) {
-                v = scale * vec::IntPow(base, e.n);
-                lnV = vec::Log(v);
+                v = scale * vec::IntPow<H>(base, e.n);
+                lnV = vec::Log<H>(v);
             } else {
-                const V8 lb = vec::Log(base);
-                v = Select(base == 0.0, Splat(0.0), scale * vec::Exp(e.J * lb));
+                const V8 lb = vec::Log<H>(base);
+                v = Select(Eq<H>(base, Splat(0.0)), Splat(0.0), scale * vec::Exp<H>(e.J * lb));
                 lnV = e.J * lb + lnScale;
             }
             return b.df * (lnV - b.lnS2 + b.s2 / v - 1.0);
         }
         const double lin = m.Model == 4 ? b2 : 0.0;
         const double mul = m.Model == 4 ? p3 : b2;
-        const V8 v = b1 + lin * b.u + mul * UPow(a, b, e);
-        return b.df * (vec::Log(v) - b.lnS2 + b.s2 / v - 1.0);
+        const V8 v = b1 + lin * b.u + mul * UPow<H>(a, b, e);
+        return b.df * (vec::Log<H>(v) - b.lnS2 + b.s2 / v - 1.0);
     };
     // The running sum is looked at every StopCheck sets; the sum itself does not change.
     constexpr int StopCheck = 8 * Width;
     int k = begin;
     for (int next = begin + StopCheck; k + Width <= end; k += Width) {
-        acc += term(LoadBlock(a, k, Width));
+        acc += term(LoadBlock<H>(a, k, Width));
         if (k + Width >= next) {
             next += StopCheck;
             const double running = vec::Sum(acc);
@@ -155,13 +164,14 @@ QEL_PASS_CLONES double LogLRChunk(const SetArrays& a, const ModelSpec& m, int be
         }
     }
     if (k < end) {
-        const Block b = LoadBlock(a, k, end - k);
+        const Block b = LoadBlock<H>(a, k, end - k);
         acc += Select(b.live, term(b), Splat(0.0));
     }
     return vec::Sum(acc);
 }
 
-QEL_PASS_CLONES void DerivativeChunk(
+template <bool H>
+inline __attribute__((always_inline)) void DerivativeBody(
     const SetArrays& a, const ModelSpec& m, int begin, int end, DerivativeSums& out)
 {
     const int N = m.ParamCount;
@@ -192,17 +202,17 @@ QEL_PASS_CLONES void DerivativeChunk(
             const V8 base = m.Form == 0 ? B1 + B2 * b.u : double(m.Form) * b.u + B2;
             V8 lb = Splat(0.0), bJ, bJ1;
             if (!e.integral || !e1.integral || withExp)
-                lb = vec::Log(base);
-            const I8 positive = base > 0.0;
-            const V8 zeroOrNaN = Select(base == 0.0, Splat(0.0), Splat(nan));
+                lb = vec::Log<H>(base);
+            const I8 positive = Gt<H>(base, Splat(0.0));
+            const V8 zeroOrNaN = Select(Eq<H>(base, Splat(0.0)), Splat(0.0), Splat(nan));
             if (e.integral)
-                bJ = vec::IntPow(base, e.n);
+                bJ = vec::IntPow<H>(base, e.n);
             else
-                bJ = Select(positive, vec::Exp(e.J * lb), zeroOrNaN);
+                bJ = Select(positive, vec::Exp<H>(e.J * lb), zeroOrNaN);
             if (e1.integral)
-                bJ1 = vec::IntPow(base, e.integral ? e.n - 1 : e1.n);
+                bJ1 = vec::IntPow<H>(base, e.integral ? e.n - 1 : e1.n);
             else
-                bJ1 = Select(positive, vec::Exp(e1.J * lb), zeroOrNaN);
+                bJ1 = Select(positive, vec::Exp<H>(e1.J * lb), zeroOrNaN);
             if (m.Form == 0) {
                 V = bJ;
                 F[0] = e.J * bJ1;
@@ -219,31 +229,31 @@ QEL_PASS_CLONES void DerivativeChunk(
             break;
         }
         case 3: {
-            const V8 p = UPow(a, b, e);
+            const V8 p = UPow<H>(a, b, e);
             V = B1 + B2 * p;
             F[0] = Splat(1.0);
             F[1] = p;
             if (withExp) {
-                fail |= ~(b.u > 0.0);
+                fail |= ~Gt<H>(b.u, Splat(0.0));
                 F[2] = B2 * p * b.lnU;
             }
             break;
         }
         default: {
-            const V8 p = UPow(a, b, e);
+            const V8 p = UPow<H>(a, b, e);
             V = B1 + B2 * b.u + P3 * p;
             F[0] = Splat(1.0);
             F[1] = b.u;
             F[2] = p;
             if (N >= 4) {
-                fail |= ~(b.u > 0.0);
+                fail |= ~Gt<H>(b.u, Splat(0.0));
                 F[3] = P3 * p * b.lnU;
             }
             break;
         }
         }
         const V8 v2 = V * V;
-        fail |= ~(vec::IsFinite(v2) & (v2 != 0.0));
+        fail |= ~(vec::IsFinite<H>(v2) & vec::Ne<H>(v2, Splat(0.0)));
         // A failed set makes the whole pass fail, so what it adds does not matter; lanes that
         // are not live add nothing.
         fail &= b.live;
@@ -260,9 +270,9 @@ QEL_PASS_CLONES void DerivativeChunk(
     };
     int k = begin;
     for (; k + Width <= end; k += Width)
-        block(LoadBlock(a, k, Width));
+        block(LoadBlock<H>(a, k, Width));
     if (k < end)
-        block(LoadBlock(a, k, end - k));
+        block(LoadBlock<H>(a, k, end - k));
 
     for (int i = 0; i < 4; ++i) {
         out.G[i] = i < N ? vec::Sum(g[i]) : 0.0;
@@ -272,22 +282,63 @@ QEL_PASS_CLONES void DerivativeChunk(
     out.Bad = vec::Any(bad);
 }
 
+} // namespace
+
+// The AVX-512 build compares whole vectors; the others compare in halves.
+QEL_PASS_CLONES void UPowChunk(const SetArrays& a, double J, int begin, int end, double* out)
+{
+    if (QEL_PASS_WIDE())
+        UPowBody<false>(a, J, begin, end, out);
+    else
+        UPowBody<true>(a, J, begin, end, out);
+}
+
+QEL_PASS_CLONES double LogLRChunk(const SetArrays& a, const ModelSpec& m, int begin, int end, double ceiling)
+{
+    return QEL_PASS_WIDE() ? LogLRBody<false>(a, m, begin, end, ceiling)
+                           : LogLRBody<true>(a, m, begin, end, ceiling);
+}
+
+QEL_PASS_CLONES void DerivativeChunk(
+    const SetArrays& a, const ModelSpec& m, int begin, int end, DerivativeSums& out)
+{
+    if (QEL_PASS_WIDE())
+        DerivativeBody<false>(a, m, begin, end, out);
+    else
+        DerivativeBody<true>(a, m, begin, end, out);
+}
+
+QEL_PASS_CLONES double LogLRChunkInHalves(
+    const SetArrays& a, const ModelSpec& m, int begin, int end, double ceiling)
+{
+    return LogLRBody<true>(a, m, begin, end, ceiling);
+}
+
+QEL_PASS_CLONES void DerivativeChunkInHalves(
+    const SetArrays& a, const ModelSpec& m, int begin, int end, DerivativeSums& out)
+{
+    DerivativeBody<true>(a, m, begin, end, out);
+}
+
 } // namespace qel::pass
 
 namespace qel::vec {
 
 namespace {
 
-// Count values from In through Kernel to Out, a vector at a time.
+// Count values from In through Kernel<Halves>(x) to Out, a vector at a time; Halves as the build
+// needs it (see above).
 template <typename Kernel>
 inline __attribute__((always_inline)) void MapArray(const double* in, double* out, int count, Kernel kernel)
 {
+    const bool wide = QEL_PASS_WIDE();
     double t[Width];
     for (int k = 0; k < count; k += Width) {
         const int n = count - k < Width ? count - k : Width;
         for (int i = 0; i < Width; ++i)
             t[i] = in[k + (i < n ? i : 0)];
-        Store(t, kernel(Load(t)));
+        const V8 x = Load(t);
+        Store(t, wide ? kernel(std::false_type {}, x) : kernel(std::true_type {}, x));
         for (int i = 0; i < n; ++i)
             out[k + i] = t[i];
     }
@@ -298,19 +349,23 @@ inline __attribute__((always_inline)) void MapArray(const double* in, double* ou
 QEL_PASS_CLONES void LogArray(const double* in, double* out, int count)
 {
     MapArray(
-        in, out, count, [](V8 x) __attribute__((always_inline)) { return Log(x); });
+        in, out, count,
+        [](auto halves, V8 x) __attribute__((always_inline)) { return Log<decltype(halves)::value>(x); });
 }
 
 QEL_PASS_CLONES void ExpArray(const double* in, double* out, int count)
 {
     MapArray(
-        in, out, count, [](V8 x) __attribute__((always_inline)) { return Exp(x); });
+        in, out, count,
+        [](auto halves, V8 x) __attribute__((always_inline)) { return Exp<decltype(halves)::value>(x); });
 }
 
 QEL_PASS_CLONES void IntPowArray(const double* in, double* out, int count, long long n)
 {
     MapArray(
-        in, out, count, [n](V8 x) __attribute__((always_inline)) { return IntPow(x, n); });
+        in, out, count, [n](auto halves, V8 x) __attribute__((always_inline)) {
+            return IntPow<decltype(halves)::value>(x, n);
+        });
 }
 
 } // namespace qel::vec

@@ -22,6 +22,7 @@ typedef double V8 __attribute__((vector_size(64)));
 typedef long long I8 __attribute__((vector_size(64)));
 
 #define QEL_VEC_INLINE inline __attribute__((always_inline))
+#define QEL_VEC_LAMBDA __attribute__((always_inline))
 
 QEL_VEC_INLINE V8 Splat(double x)
 {
@@ -54,9 +55,73 @@ QEL_VEC_INLINE V8 Select(I8 Mask, V8 A, V8 B)
 {
     return Bits((Bits(A) & Mask) | (Bits(B) & ~Mask));
 }
-QEL_VEC_INLINE I8 IsFinite(V8 x)
+// Lane masks of comparisons. Where the target has no 512-bit vectors, GCC compares 512-bit
+// vectors lane by lane in scalar code; Halves compares them as two halves of four lanes instead.
+// Both give the same masks.
+typedef double V4 __attribute__((vector_size(32)));
+typedef long long I4 __attribute__((vector_size(32)));
+template <typename T> struct HalfOf;
+template <> struct HalfOf<V8> {
+    typedef V4 Type;
+};
+template <> struct HalfOf<I8> {
+    typedef I4 Type;
+};
+template <bool Halves, typename T, typename Op> QEL_VEC_INLINE I8 Compare(T a, T b, Op op)
 {
-    return (x - x) == Splat(0.0);
+    I8 r;
+    if constexpr (!Halves) {
+        const auto m = op(a, b);
+        std::memcpy(&r, &m, sizeof r);
+    } else {
+        typedef typename HalfOf<T>::Type H;
+        H al, ah, bl, bh;
+        std::memcpy(&al, &a, sizeof al);
+        std::memcpy(&ah, reinterpret_cast<const char*>(&a) + sizeof al, sizeof ah);
+        std::memcpy(&bl, &b, sizeof bl);
+        std::memcpy(&bh, reinterpret_cast<const char*>(&b) + sizeof bl, sizeof bh);
+        const auto l = op(al, bl);
+        const auto h = op(ah, bh);
+        std::memcpy(&r, &l, sizeof l);
+        std::memcpy(reinterpret_cast<char*>(&r) + sizeof l, &h, sizeof h);
+    }
+    return r;
+}
+template <bool H> QEL_VEC_INLINE I8 Lt(V8 a, V8 b)
+{
+    return Compare<H>(a, b, [](auto x, auto y) QEL_VEC_LAMBDA { return x < y; });
+}
+template <bool H> QEL_VEC_INLINE I8 Le(V8 a, V8 b)
+{
+    return Compare<H>(a, b, [](auto x, auto y) QEL_VEC_LAMBDA { return x <= y; });
+}
+template <bool H> QEL_VEC_INLINE I8 Gt(V8 a, V8 b)
+{
+    return Compare<H>(a, b, [](auto x, auto y) QEL_VEC_LAMBDA { return x > y; });
+}
+template <bool H> QEL_VEC_INLINE I8 Eq(V8 a, V8 b)
+{
+    return Compare<H>(a, b, [](auto x, auto y) QEL_VEC_LAMBDA { return x == y; });
+}
+template <bool H> QEL_VEC_INLINE I8 Ne(V8 a, V8 b)
+{
+    return Compare<H>(a, b, [](auto x, auto y) QEL_VEC_LAMBDA { return x != y; });
+}
+template <bool H> QEL_VEC_INLINE I8 LtI(I8 a, I8 b)
+{
+    return Compare<H>(a, b, [](auto x, auto y) QEL_VEC_LAMBDA { return x < y; });
+}
+template <bool H> QEL_VEC_INLINE I8 IsFinite(V8 x)
+{
+    return Eq<H>(x - x, Splat(0.0));
+}
+// Arithmetic shift right by one (AVX2 has no 64-bit arithmetic shift).
+template <bool H> QEL_VEC_INLINE I8 HalveDown(I8 i)
+{
+    if constexpr (!H)
+        return i >> 1;
+    typedef unsigned long long U8 __attribute__((vector_size(64)));
+    return (I8)((U8)i >> 1) | (i & SplatI(std::numeric_limits<long long>::min()));
 }
 // Lanes summed in a fixed order.
 QEL_VEC_INLINE double Sum(V8 v)
@@ -78,7 +143,7 @@ QEL_VEC_INLINE V8 ToDouble(I8 i)
     return Bits(i + Bits(Splat(shift))) - shift;
 }
 
-QEL_VEC_INLINE V8 Log(V8 x)
+template <bool H> QEL_VEC_INLINE V8 Log(V8 x)
 {
     const double ln2Hi = 6.93147180369123816490e-01, ln2Lo = 1.90821492927058770002e-10;
     const double Lg1 = 6.666666666666735130e-01, Lg2 = 3.999999999940941908e-01,
@@ -86,12 +151,13 @@ QEL_VEC_INLINE V8 Log(V8 x)
                  Lg5 = 1.818357216161805012e-01, Lg6 = 1.531383769920937332e-01,
                  Lg7 = 1.479819860511658591e-01;
     const double inf = std::numeric_limits<double>::infinity();
-    const I8 subnormal = x < std::numeric_limits<double>::min();
+    const I8 subnormal = Lt<H>(x, Splat(std::numeric_limits<double>::min()));
     const V8 xs = Select(subnormal, x * 18014398509481984.0, x); // 2**54
     const I8 bits = Bits(xs);
-    I8 e = ((bits >> 52) & 0x7ff) - 1023 - (subnormal & 54);
+    typedef unsigned long long U8 __attribute__((vector_size(64)));
+    I8 e = ((I8)((U8)bits >> 52) & 0x7ff) - 1023 - (subnormal & 54);
     V8 m = Bits((bits & 0x000fffffffffffffLL) | 0x3ff0000000000000LL);
-    const I8 big = m > 1.4142135623730951;
+    const I8 big = Gt<H>(m, Splat(1.4142135623730951));
     m = Select(big, m * 0.5, m);
     e -= big; // true lanes are -1
     const V8 f = m - 1.0;
@@ -104,19 +170,19 @@ QEL_VEC_INLINE V8 Log(V8 x)
     const V8 R = t2 + t1;
     const V8 hfsq = 0.5 * f * f;
     V8 r = dk * ln2Hi - ((hfsq - (s * (hfsq + R) + dk * ln2Lo)) - f);
-    r = Select(x == 0.0, Splat(-inf), r);
-    r = Select(x == inf, Splat(inf), r);
-    r = Select(x < 0.0, Splat(std::numeric_limits<double>::quiet_NaN()), r);
-    return Select(x != x, x, r);
+    r = Select(Eq<H>(x, Splat(0.0)), Splat(-inf), r);
+    r = Select(Eq<H>(x, Splat(inf)), Splat(inf), r);
+    r = Select(Lt<H>(x, Splat(0.0)), Splat(std::numeric_limits<double>::quiet_NaN()), r);
+    return Select(Ne<H>(x, x), x, r);
 }
 
-QEL_VEC_INLINE V8 Exp(V8 x)
+template <bool H> QEL_VEC_INLINE V8 Exp(V8 x)
 {
     const double log2e = 1.44269504088896338700e+00;
     const double ln2Hi = 6.93147180369123816490e-01, ln2Lo = 1.90821492927058770002e-10;
     const double shift = 6755399441055744.0; // 1.5 * 2**52
-    x = Select(x > 800.0, Splat(800.0), x);
-    x = Select(x < -800.0, Splat(-800.0), x);
+    x = Select(Gt<H>(x, Splat(800.0)), Splat(800.0), x);
+    x = Select(Lt<H>(x, Splat(-800.0)), Splat(-800.0), x);
     const V8 t = x * log2e + shift;
     const V8 n = t - shift;
     const I8 ni = Bits(t) - Bits(Splat(shift));
@@ -127,7 +193,7 @@ QEL_VEC_INLINE V8 Exp(V8 x)
     for (double k : c)
         p = p * r + k;
     // 2**n in two factors, so that results down to the subnormal range round once.
-    const I8 n1 = ni >> 1;
+    const I8 n1 = HalveDown<H>(ni);
     const I8 n2 = ni - n1;
     const V8 s1 = Bits((n1 + 1023) << 52);
     const V8 s2 = Bits((n2 + 1023) << 52);
@@ -136,18 +202,19 @@ QEL_VEC_INLINE V8 Exp(V8 x)
 
 // B**N by repeated squaring, lane by lane as the scalar rule does it: an overflow on the way gives
 // NaN, a zero base with a negative exponent gives infinity.
-QEL_VEC_INLINE V8 IntPow(V8 b, long long n)
+template <bool H> QEL_VEC_INLINE V8 IntPow(V8 b, long long n)
 {
     if (n == 0)
         return Splat(1.0);
     V8 r = kernel::SquareAndMultiply(b, n, Splat(1.0));
-    r = Select(IsFinite(r), r, Splat(std::numeric_limits<double>::quiet_NaN()));
+    r = Select(IsFinite<H>(r), r, Splat(std::numeric_limits<double>::quiet_NaN()));
     if (n < 0)
-        r = Select(r == 0.0, Splat(std::numeric_limits<double>::infinity()), 1.0 / r);
+        r = Select(Eq<H>(r, Splat(0.0)), Splat(std::numeric_limits<double>::infinity()), 1.0 / r);
     return r;
 }
 
 #undef QEL_VEC_INLINE
+#undef QEL_VEC_LAMBDA
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
