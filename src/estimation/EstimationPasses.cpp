@@ -170,11 +170,11 @@ inline __attribute__((always_inline)) double LogLRBody(
     return vec::Sum(acc);
 }
 
-template <bool H>
-inline __attribute__((always_inline)) void DerivativeBody(
+// N (the parameters the derivatives cover) is fixed here, so that the sums stay in registers.
+template <bool H, int N>
+inline __attribute__((always_inline)) void DerivativeLoop(
     const SetArrays& a, const ModelSpec& m, int begin, int end, DerivativeSums& out)
 {
-    const int N = m.ParamCount;
     const double B1 = m.P[1], B2 = m.P[2], P3 = m.P[3], P4 = m.P[4];
     const bool withExp = N >= 3;
     const Exponent e(m.Model == 4 ? P4 : P3);
@@ -280,6 +280,26 @@ inline __attribute__((always_inline)) void DerivativeBody(
             out.M[i][j] = i < N && j >= i && j < N ? vec::Sum(mm[i][j]) : 0.0;
     }
     out.Bad = vec::Any(bad);
+}
+
+template <bool H>
+inline __attribute__((always_inline)) void DerivativeBody(
+    const SetArrays& a, const ModelSpec& m, int begin, int end, DerivativeSums& out)
+{
+    switch (m.ParamCount) {
+    case 1:
+        DerivativeLoop<H, 1>(a, m, begin, end, out);
+        break;
+    case 2:
+        DerivativeLoop<H, 2>(a, m, begin, end, out);
+        break;
+    case 3:
+        DerivativeLoop<H, 3>(a, m, begin, end, out);
+        break;
+    default:
+        DerivativeLoop<H, 4>(a, m, begin, end, out);
+        break;
+    }
 }
 
 } // namespace

@@ -58,34 +58,17 @@ QEL_VEC_INLINE V8 Select(I8 Mask, V8 A, V8 B)
 // Lane masks of comparisons. Where the target has no 512-bit vectors, GCC compares 512-bit
 // vectors lane by lane in scalar code; Halves compares them as two halves of four lanes instead.
 // Both give the same masks.
-typedef double V4 __attribute__((vector_size(32)));
-typedef long long I4 __attribute__((vector_size(32)));
-template <typename T> struct HalfOf;
-template <> struct HalfOf<V8> {
-    typedef V4 Type;
-};
-template <> struct HalfOf<I8> {
-    typedef I4 Type;
-};
 template <bool Halves, typename T, typename Op> QEL_VEC_INLINE I8 Compare(T a, T b, Op op)
 {
-    I8 r;
     if constexpr (!Halves) {
-        const auto m = op(a, b);
-        std::memcpy(&r, &m, sizeof r);
+        return (I8)op(a, b);
     } else {
-        typedef typename HalfOf<T>::Type H;
-        H al, ah, bl, bh;
-        std::memcpy(&al, &a, sizeof al);
-        std::memcpy(&ah, reinterpret_cast<const char*>(&a) + sizeof al, sizeof ah);
-        std::memcpy(&bl, &b, sizeof bl);
-        std::memcpy(&bh, reinterpret_cast<const char*>(&b) + sizeof bl, sizeof bh);
-        const auto l = op(al, bl);
-        const auto h = op(ah, bh);
-        std::memcpy(&r, &l, sizeof l);
-        std::memcpy(reinterpret_cast<char*>(&r) + sizeof l, &h, sizeof h);
+        const auto l
+            = op(__builtin_shufflevector(a, a, 0, 1, 2, 3), __builtin_shufflevector(b, b, 0, 1, 2, 3));
+        const auto h
+            = op(__builtin_shufflevector(a, a, 4, 5, 6, 7), __builtin_shufflevector(b, b, 4, 5, 6, 7));
+        return (I8)__builtin_shufflevector(l, h, 0, 1, 2, 3, 4, 5, 6, 7);
     }
-    return r;
 }
 template <bool H> QEL_VEC_INLINE I8 Lt(V8 a, V8 b)
 {
