@@ -413,9 +413,9 @@ TEST(VectorMath, PowersGivenBeforehandGiveTheSameBits)
     }
 }
 
-// Machines without 512-bit vectors run the passes with their comparisons made in halves: they
-// give the very bits of the passes here, also where a set fails or a special value is met.
-TEST(VectorMath, PassesComparingInHalvesGiveTheSameBits)
+// Machines without 512-bit vectors run the passes on vectors of four lanes: they give the very
+// bits of the passes here, also where a set fails or a special value is met.
+TEST(VectorMath, PassesOnFourLaneVectorsGiveTheSameBits)
 {
     auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     PassData d(1003);
