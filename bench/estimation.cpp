@@ -68,7 +68,8 @@ void BM_PassSplit(benchmark::State& state)
     }
     const qel::pass::SetArrays arrays { U.data(), S2.data(), DF.data(), LnU.data(), LnS2.data() };
     const qel::pass::ModelSpec spec { 4, 0, { 0, 0.16, -0.08, 0.01, 2.2 }, 4 };
-    const int chunks = (n + qel::EstimationChunkSize - 1) / qel::EstimationChunkSize;
+    const int chunks = qel::EstimationChunkCount(n);
+    const int size = qel::EstimationChunkSize(n);
     std::vector<double> partial(static_cast<std::size_t>(chunks));
     std::vector<qel::pass::DerivativeSums> sums(static_cast<std::size_t>(chunks));
     const std::function<void(int, int, int)> body = state.range(2) == 0
@@ -82,7 +83,7 @@ void BM_PassSplit(benchmark::State& state)
             qel::ForEachEstimationChunkSplit(n, body);
         else
             for (int c = 0; c < chunks; ++c)
-                body(c, c * qel::EstimationChunkSize, std::min(n, (c + 1) * qel::EstimationChunkSize));
+                body(c, c * size, std::min(n, (c + 1) * size));
         benchmark::DoNotOptimize(partial.data());
         benchmark::DoNotOptimize(sums.data());
     }

@@ -171,26 +171,48 @@ void RunChunks(int Count, const std::function<void(int, int, int)>& Body, bool S
 {
     if (Count <= 0)
         return;
-    const int chunks = (Count + EstimationChunkSize - 1) / EstimationChunkSize;
+    const int size = EstimationChunkSize(Count);
+    const int chunks = EstimationChunkCount(Count);
     if (!Split) {
         for (int c = 0; c < chunks; ++c) {
-            const int begin = c * EstimationChunkSize;
-            Body(c, begin, std::min(Count, begin + EstimationChunkSize));
+            const int begin = c * size;
+            Body(c, begin, std::min(Count, begin + size));
         }
         return;
     }
     const std::function<void(int)> one = [&](int c) {
-        const int begin = c * EstimationChunkSize;
-        Body(c, begin, std::min(Count, begin + EstimationChunkSize));
+        const int begin = c * size;
+        Body(c, begin, std::min(Count, begin + size));
     };
     ChunkPool::Instance().Run(chunks, one);
 }
 
 } // namespace
 
+int EstimationChunkSize(int Count)
+{
+    if (Count < EstimationParallelPassMin)
+        return EstimationChunkMax;
+    const int sixteenth = ((Count + 15) / 16 + 7) / 8 * 8; // whole blocks of eight sets
+    return std::clamp(sixteenth, 512, 1024);
+}
+
+int EstimationChunkCount(int Count)
+{
+    if (Count <= 0)
+        return 0;
+    const int size = EstimationChunkSize(Count);
+    return (Count + size - 1) / size;
+}
+
+bool EstimationChunksSplit(int Count)
+{
+    return !InsideTask && Count >= EstimationParallelPassMin && EstimationThreadCount() > 1;
+}
+
 void ForEachEstimationChunk(int Count, const std::function<void(int, int, int)>& Body)
 {
-    RunChunks(Count, Body, !InsideTask && Count >= EstimationParallelPassMin);
+    RunChunks(Count, Body, EstimationChunksSplit(Count));
 }
 
 void ForEachEstimationChunkSplit(int Count, const std::function<void(int, int, int)>& Body)

@@ -1,6 +1,7 @@
 // The flexible engine's likelihood and derivative passes, eight sets at a time. Built once per
 // instruction set (AVX-512, AVX2, baseline) and picked at load time; no step is fused, so every
-// build gives the same bits.
+// build gives the same bits. Builds without 512-bit vectors hold the eight lanes of a block as two
+// vectors of four: each lane still adds up the same sets in the same order.
 #pragma GCC optimize("fp-contract=off")
 
 #include "estimation/EstimationPasses.h"
@@ -16,57 +17,90 @@
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
 #define QEL_PASS_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#define QEL_PASS_WIDE() __builtin_cpu_supports("avx512f")
 #else
 #define QEL_PASS_CLONES
+#define QEL_PASS_WIDE() false
 #endif
+
+#define QEL_PASS_INLINE inline __attribute__((always_inline))
+#define QEL_PASS_LAMBDA __attribute__((always_inline))
 
 namespace qel::pass {
 namespace {
 
-using vec::I8;
+using vec::IntOf;
 using vec::Select;
 using vec::Splat;
+using vec::V4;
 using vec::V8;
 using vec::Width;
 
-struct Block {
-    V8 u, s2, df, lnU, lnS2, pw;
-    I8 live;
+// Vectors of type V per block of Width sets.
+template <typename V> constexpr int Parts = Width / vec::Lanes<V>::Count;
+
+template <typename V> struct Block {
+    V u, s2, df, lnU, lnS2, pw;
+    IntOf<V> live;
 };
 
-// Sets K..K+Count-1 (Count <= Width); lanes past Count repeat set K and are not live.
-inline __attribute__((always_inline)) Block LoadBlock(const SetArrays& a, int k, int count)
+// The lanes of V from set K on, Count of them live (Count <= the lane count); lanes that are not
+// live read set First (the block's first set), so that nothing past the sets is read.
+template <typename V> QEL_PASS_INLINE Block<V> LoadBlock(const SetArrays& a, int first, int k, int count)
 {
-    Block b;
-    if (count == Width) {
-        b.u = vec::Load(a.U + k);
-        b.s2 = vec::Load(a.S2 + k);
-        b.df = vec::Load(a.DF + k);
-        b.lnU = vec::Load(a.LnU + k);
-        b.lnS2 = vec::Load(a.LnS2 + k);
-        b.pw = a.UPowJ ? vec::Load(a.UPowJ + k) : Splat(0.0);
-        b.live = vec::SplatI(-1);
+    constexpr int L = vec::Lanes<V>::Count;
+    typedef IntOf<V> I;
+    Block<V> b;
+    if (count == L) {
+        b.u = vec::Load<V>(a.U + k);
+        b.s2 = vec::Load<V>(a.S2 + k);
+        b.df = vec::Load<V>(a.DF + k);
+        b.lnU = vec::Load<V>(a.LnU + k);
+        b.lnS2 = vec::Load<V>(a.LnS2 + k);
+        b.pw = a.UPowJ ? vec::Load<V>(a.UPowJ + k) : Splat<V>(0.0);
+        b.live = vec::SplatI<I>(-1);
         return b;
     }
-    double t[6][Width];
-    for (int i = 0; i < Width; ++i) {
-        const int at = k + (i < count ? i : 0);
+    double t[6][L];
+    I lane;
+    for (int i = 0; i < L; ++i) {
+        const int at = i < count ? k + i : first;
         t[0][i] = a.U[at];
         t[1][i] = a.S2[at];
         t[2][i] = a.DF[at];
         t[3][i] = a.LnU[at];
         t[4][i] = a.LnS2[at];
         t[5][i] = a.UPowJ ? a.UPowJ[at] : 0.0;
+        lane[i] = i;
     }
-    b.u = vec::Load(t[0]);
-    b.s2 = vec::Load(t[1]);
-    b.df = vec::Load(t[2]);
-    b.lnU = vec::Load(t[3]);
-    b.lnS2 = vec::Load(t[4]);
-    b.pw = vec::Load(t[5]);
-    const I8 lane = { 0, 1, 2, 3, 4, 5, 6, 7 };
-    b.live = lane < count;
+    b.u = vec::Load<V>(t[0]);
+    b.s2 = vec::Load<V>(t[1]);
+    b.df = vec::Load<V>(t[2]);
+    b.lnU = vec::Load<V>(t[3]);
+    b.lnS2 = vec::Load<V>(t[4]);
+    b.pw = vec::Load<V>(t[5]);
+    b.live = (I)(lane < vec::SplatI<I>(count));
     return b;
+}
+
+// Calls Body(Part, Block) for the vectors of the block of sets K..K+Count-1 (Count <= Width).
+template <typename V, typename Body>
+QEL_PASS_INLINE void ForBlockParts(const SetArrays& a, int k, int count, Body body)
+{
+    constexpr int L = vec::Lanes<V>::Count;
+    for (int h = 0; h < Parts<V>; ++h) {
+        const int c = count - h * L;
+        body(h, LoadBlock<V>(a, k, k + h * L, c < 0 ? 0 : (c > L ? L : c)));
+    }
+}
+
+// The eight lanes of a block summed in the fixed order.
+template <typename V> QEL_PASS_INLINE double SumParts(const V* parts)
+{
+    if constexpr (Parts<V> == 1)
+        return vec::Sum(parts[0]);
+    else
+        return vec::Sum(parts[0], parts[1]);
 }
 
 struct Exponent {
@@ -82,194 +116,260 @@ struct Exponent {
 };
 
 // U**J by the power rule: repeated squaring for a whole J, 0 at U = 0, else exp(J ln U).
-inline __attribute__((always_inline)) V8 FormUPow(const Block& b, const Exponent& e)
+template <typename V> QEL_PASS_INLINE V FormUPow(const Block<V>& b, const Exponent& e)
 {
     if (e.integral)
         return vec::IntPow(b.u, e.n);
-    return Select(b.u == 0.0, Splat(0.0), vec::Exp(e.J * b.lnU));
+    return Select<V>((IntOf<V>)(b.u == 0.0), Splat<V>(0.0), vec::Exp(e.J * b.lnU));
 }
 
 // U**J given with the sets, or formed here.
-inline __attribute__((always_inline)) V8 UPow(const SetArrays& a, const Block& b, const Exponent& e)
+template <typename V> QEL_PASS_INLINE V UPow(const SetArrays& a, const Block<V>& b, const Exponent& e)
 {
     return a.UPowJ ? b.pw : FormUPow(b, e);
 }
 
-} // namespace
-
-QEL_PASS_CLONES void UPowChunk(const SetArrays& a, double J, int begin, int end, double* out)
+template <typename V>
+QEL_PASS_INLINE void UPowBody(const SetArrays& a, double J, int begin, int end, double* out)
 {
+    constexpr int L = vec::Lanes<V>::Count;
     SetArrays own = a;
     own.UPowJ = nullptr;
     const Exponent e(J);
     int k = begin;
     for (; k + Width <= end; k += Width)
-        vec::Store(out + k, FormUPow(LoadBlock(own, k, Width), e));
+        ForBlockParts<V>(own, k, Width,
+            [&](int h, const Block<V>& b) QEL_PASS_LAMBDA { vec::Store(out + k + h * L, FormUPow(b, e)); });
     if (k < end) {
         double t[Width];
-        vec::Store(t, FormUPow(LoadBlock(own, k, end - k), e));
+        ForBlockParts<V>(own, k, end - k,
+            [&](int h, const Block<V>& b) QEL_PASS_LAMBDA { vec::Store(t + h * L, FormUPow(b, e)); });
         for (int i = 0; k + i < end; ++i)
             out[k + i] = t[i];
     }
 }
 
-QEL_PASS_CLONES double LogLRChunk(const SetArrays& a, const ModelSpec& m, int begin, int end, double ceiling)
+template <typename V>
+QEL_PASS_INLINE double LogLRBody(const SetArrays& a, const ModelSpec& m, int begin, int end, double ceiling)
 {
     const double b1 = m.P[1], b2 = m.P[2], p3 = m.P[3], p4 = m.P[4];
     const Exponent e(m.Model == 4 ? p4 : p3);
-    V8 acc = Splat(0.0);
-    auto term = [&](const Block& b) __attribute__((always_inline))->V8
-    {
+    V acc[Parts<V>];
+    for (V& x : acc)
+        x = Splat<V>(0.0);
+    // Formed once: std::log may set errno, so it is not moved out of the loop by itself.
+    const double scale = m.Form == 0 ? 1.0 : b1;
+    const double lnScale = m.Model != 2 || m.Form == 0 ? 0.0 : std::log(b1); // NaN for B1 <= 0
+    const double a0 = m.Form == 0 ? b1 : b2;
+    const double a1 = m.Form == 0 ? b2 : double(m.Form);
+    auto term = [&](const Block<V>& b) QEL_PASS_LAMBDA -> V {
         if (m.Model == 2) {
-            const double scale = m.Form == 0 ? 1.0 : b1;
-            const double lnScale = m.Form == 0 ? 0.0 : std::log(b1); // NaN for B1 <= 0
-            const double a0 = m.Form == 0 ? b1 : b2;
-            const double a1 = m.Form == 0 ? b2 : double(m.Form);
-            const V8 base = a0 + a1 * b.u;
-            V8 v, lnV;
+            const V base = a0 + a1 * b.u;
+            V v, lnV;
             if (e.integral) {
                 v = scale * vec::IntPow(base, e.n);
                 lnV = vec::Log(v);
             } else {
-                const V8 lb = vec::Log(base);
-                v = Select(base == 0.0, Splat(0.0), scale * vec::Exp(e.J * lb));
+                const V lb = vec::Log(base);
+                v = Select<V>((IntOf<V>)(base == 0.0), Splat<V>(0.0), scale * vec::Exp(e.J * lb));
                 lnV = e.J * lb + lnScale;
             }
             return b.df * (lnV - b.lnS2 + b.s2 / v - 1.0);
         }
         const double lin = m.Model == 4 ? b2 : 0.0;
         const double mul = m.Model == 4 ? p3 : b2;
-        const V8 v = b1 + lin * b.u + mul * UPow(a, b, e);
+        const V v = b1 + lin * b.u + mul * UPow(a, b, e);
         return b.df * (vec::Log(v) - b.lnS2 + b.s2 / v - 1.0);
     };
     // The running sum is looked at every StopCheck sets; the sum itself does not change.
     constexpr int StopCheck = 8 * Width;
     int k = begin;
     for (int next = begin + StopCheck; k + Width <= end; k += Width) {
-        acc += term(LoadBlock(a, k, Width));
+        ForBlockParts<V>(a, k, Width, [&](int h, const Block<V>& b) QEL_PASS_LAMBDA { acc[h] += term(b); });
         if (k + Width >= next) {
             next += StopCheck;
-            const double running = vec::Sum(acc);
+            const double running = SumParts(acc);
             if (running > ceiling)
                 return running;
         }
     }
-    if (k < end) {
-        const Block b = LoadBlock(a, k, end - k);
-        acc += Select(b.live, term(b), Splat(0.0));
-    }
-    return vec::Sum(acc);
+    if (k < end)
+        ForBlockParts<V>(a, k, end - k, [&](int h, const Block<V>& b) QEL_PASS_LAMBDA {
+            acc[h] += Select<V>(b.live, term(b), Splat<V>(0.0));
+        });
+    return SumParts(acc);
 }
 
-QEL_PASS_CLONES void DerivativeChunk(
+// N (the parameters the derivatives cover) is fixed here, so that the sums stay in registers.
+template <typename V, int N>
+QEL_PASS_INLINE void DerivativeLoop(
     const SetArrays& a, const ModelSpec& m, int begin, int end, DerivativeSums& out)
 {
-    const int N = m.ParamCount;
+    typedef IntOf<V> I;
+    constexpr int P = Parts<V>;
     const double B1 = m.P[1], B2 = m.P[2], P3 = m.P[3], P4 = m.P[4];
     const bool withExp = N >= 3;
     const Exponent e(m.Model == 4 ? P4 : P3);
     const Exponent e1(e.J - 1);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    V8 g[4], mm[4][4];
-    for (int i = 0; i < 4; ++i) {
-        g[i] = Splat(0.0);
-        for (int j = 0; j < 4; ++j)
-            mm[i][j] = Splat(0.0);
-    }
-    I8 bad = vec::SplatI(0);
+    V g[4][P], mm[4][4][P];
+    for (int h = 0; h < P; ++h)
+        for (int i = 0; i < 4; ++i) {
+            g[i][h] = Splat<V>(0.0);
+            for (int j = 0; j < 4; ++j)
+                mm[i][j][h] = Splat<V>(0.0);
+        }
+    I bad = vec::SplatI<I>(0);
 
-    auto block = [&](const Block& b) __attribute__((always_inline))
-    {
-        V8 V, F[4] = { Splat(0.0), Splat(0.0), Splat(0.0), Splat(0.0) };
-        I8 fail = vec::SplatI(0);
+    auto block = [&](int h, const Block<V>& b) QEL_PASS_LAMBDA {
+        V Var, F[4] = { Splat<V>(0.0), Splat<V>(0.0), Splat<V>(0.0), Splat<V>(0.0) };
+        I fail = vec::SplatI<I>(0);
         switch (m.Model) {
         case 1:
-            V = B1 + B2 * b.u;
-            F[0] = Splat(1.0);
+            Var = B1 + B2 * b.u;
+            F[0] = Splat<V>(1.0);
             F[1] = b.u;
             break;
         case 2: {
-            const V8 base = m.Form == 0 ? B1 + B2 * b.u : double(m.Form) * b.u + B2;
-            V8 lb = Splat(0.0), bJ, bJ1;
+            const V base = m.Form == 0 ? B1 + B2 * b.u : double(m.Form) * b.u + B2;
+            V lb = Splat<V>(0.0), bJ, bJ1;
             if (!e.integral || !e1.integral || withExp)
                 lb = vec::Log(base);
-            const I8 positive = base > 0.0;
-            const V8 zeroOrNaN = Select(base == 0.0, Splat(0.0), Splat(nan));
+            const I positive = (I)(base > 0.0);
+            const V zeroOrNaN = Select<V>((I)(base == 0.0), Splat<V>(0.0), Splat<V>(nan));
             if (e.integral)
                 bJ = vec::IntPow(base, e.n);
             else
-                bJ = Select(positive, vec::Exp(e.J * lb), zeroOrNaN);
+                bJ = Select<V>(positive, vec::Exp(e.J * lb), zeroOrNaN);
             if (e1.integral)
                 bJ1 = vec::IntPow(base, e.integral ? e.n - 1 : e1.n);
             else
-                bJ1 = Select(positive, vec::Exp(e1.J * lb), zeroOrNaN);
+                bJ1 = Select<V>(positive, vec::Exp(e1.J * lb), zeroOrNaN);
             if (m.Form == 0) {
-                V = bJ;
+                Var = bJ;
                 F[0] = e.J * bJ1;
                 F[1] = b.u * F[0];
             } else {
-                V = B1 * bJ;
+                Var = B1 * bJ;
                 F[0] = bJ;
                 F[1] = e.J * B1 * bJ1;
             }
             if (withExp) {
                 fail |= ~positive;
-                F[2] = lb * V;
+                F[2] = lb * Var;
             }
             break;
         }
         case 3: {
-            const V8 p = UPow(a, b, e);
-            V = B1 + B2 * p;
-            F[0] = Splat(1.0);
+            const V p = UPow(a, b, e);
+            Var = B1 + B2 * p;
+            F[0] = Splat<V>(1.0);
             F[1] = p;
             if (withExp) {
-                fail |= ~(b.u > 0.0);
+                fail |= ~(I)(b.u > 0.0);
                 F[2] = B2 * p * b.lnU;
             }
             break;
         }
         default: {
-            const V8 p = UPow(a, b, e);
-            V = B1 + B2 * b.u + P3 * p;
-            F[0] = Splat(1.0);
+            const V p = UPow(a, b, e);
+            Var = B1 + B2 * b.u + P3 * p;
+            F[0] = Splat<V>(1.0);
             F[1] = b.u;
             F[2] = p;
             if (N >= 4) {
-                fail |= ~(b.u > 0.0);
+                fail |= ~(I)(b.u > 0.0);
                 F[3] = P3 * p * b.lnU;
             }
             break;
         }
         }
-        const V8 v2 = V * V;
-        fail |= ~(vec::IsFinite(v2) & (v2 != 0.0));
+        const V v2 = Var * Var;
+        fail |= ~(vec::IsFinite(v2) & (I)(v2 != 0.0));
         // A failed set makes the whole pass fail, so what it adds does not matter; lanes that
         // are not live add nothing.
         fail &= b.live;
         bad |= fail;
-        const V8 w = Select(b.live, b.df / v2, Splat(0.0));
-        const V8 r = w * (V - b.s2);
+        const V w = Select<V>(b.live, b.df / v2, Splat<V>(0.0));
+        const V r = w * (Var - b.s2);
         for (int i = 0; i < N; ++i) {
-            const V8 fi = Select(b.live, F[i], Splat(0.0));
-            g[i] += r * fi;
-            const V8 wi = w * fi;
+            const V fi = Select<V>(b.live, F[i], Splat<V>(0.0));
+            g[i][h] += r * fi;
+            const V wi = w * fi;
             for (int j = i; j < N; ++j)
-                mm[i][j] += wi * Select(b.live, F[j], Splat(0.0));
+                mm[i][j][h] += wi * Select<V>(b.live, F[j], Splat<V>(0.0));
         }
     };
     int k = begin;
     for (; k + Width <= end; k += Width)
-        block(LoadBlock(a, k, Width));
+        ForBlockParts<V>(a, k, Width, block);
     if (k < end)
-        block(LoadBlock(a, k, end - k));
+        ForBlockParts<V>(a, k, end - k, block);
 
     for (int i = 0; i < 4; ++i) {
-        out.G[i] = i < N ? vec::Sum(g[i]) : 0.0;
+        out.G[i] = i < N ? SumParts(g[i]) : 0.0;
         for (int j = 0; j < 4; ++j)
-            out.M[i][j] = i < N && j >= i && j < N ? vec::Sum(mm[i][j]) : 0.0;
+            out.M[i][j] = i < N && j >= i && j < N ? SumParts(mm[i][j]) : 0.0;
     }
     out.Bad = vec::Any(bad);
+}
+
+template <typename V>
+QEL_PASS_INLINE void DerivativeBody(
+    const SetArrays& a, const ModelSpec& m, int begin, int end, DerivativeSums& out)
+{
+    switch (m.ParamCount) {
+    case 1:
+        DerivativeLoop<V, 1>(a, m, begin, end, out);
+        break;
+    case 2:
+        DerivativeLoop<V, 2>(a, m, begin, end, out);
+        break;
+    case 3:
+        DerivativeLoop<V, 3>(a, m, begin, end, out);
+        break;
+    default:
+        DerivativeLoop<V, 4>(a, m, begin, end, out);
+        break;
+    }
+}
+
+} // namespace
+
+// The AVX-512 build works on vectors of eight lanes; the others on halves of four.
+QEL_PASS_CLONES void UPowChunk(const SetArrays& a, double J, int begin, int end, double* out)
+{
+    if (QEL_PASS_WIDE())
+        UPowBody<V8>(a, J, begin, end, out);
+    else
+        UPowBody<V4>(a, J, begin, end, out);
+}
+
+QEL_PASS_CLONES double LogLRChunk(const SetArrays& a, const ModelSpec& m, int begin, int end, double ceiling)
+{
+    return QEL_PASS_WIDE() ? LogLRBody<V8>(a, m, begin, end, ceiling)
+                           : LogLRBody<V4>(a, m, begin, end, ceiling);
+}
+
+QEL_PASS_CLONES void DerivativeChunk(
+    const SetArrays& a, const ModelSpec& m, int begin, int end, DerivativeSums& out)
+{
+    if (QEL_PASS_WIDE())
+        DerivativeBody<V8>(a, m, begin, end, out);
+    else
+        DerivativeBody<V4>(a, m, begin, end, out);
+}
+
+QEL_PASS_CLONES double LogLRChunkInHalves(
+    const SetArrays& a, const ModelSpec& m, int begin, int end, double ceiling)
+{
+    return LogLRBody<V4>(a, m, begin, end, ceiling);
+}
+
+QEL_PASS_CLONES void DerivativeChunkInHalves(
+    const SetArrays& a, const ModelSpec& m, int begin, int end, DerivativeSums& out)
+{
+    DerivativeBody<V4>(a, m, begin, end, out);
 }
 
 } // namespace qel::pass
@@ -278,39 +378,48 @@ namespace qel::vec {
 
 namespace {
 
-// Count values from In through Kernel to Out, a vector at a time.
-template <typename Kernel>
-inline __attribute__((always_inline)) void MapArray(const double* in, double* out, int count, Kernel kernel)
+// Count values from In through Kernel(x) to Out, a block of eight at a time, on the vectors the
+// build works on (see above).
+template <typename V, typename Kernel>
+QEL_PASS_INLINE void MapArrayOf(const double* in, double* out, int count, Kernel kernel)
 {
+    constexpr int L = Lanes<V>::Count;
     double t[Width];
     for (int k = 0; k < count; k += Width) {
         const int n = count - k < Width ? count - k : Width;
         for (int i = 0; i < Width; ++i)
             t[i] = in[k + (i < n ? i : 0)];
-        Store(t, kernel(Load(t)));
+        for (int h = 0; h < Width / L; ++h)
+            Store(t + h * L, kernel(Load<V>(t + h * L)));
         for (int i = 0; i < n; ++i)
             out[k + i] = t[i];
     }
+}
+
+template <typename Kernel>
+QEL_PASS_INLINE void MapArray(const double* in, double* out, int count, Kernel kernel)
+{
+    if (QEL_PASS_WIDE())
+        MapArrayOf<V8>(in, out, count, kernel);
+    else
+        MapArrayOf<V4>(in, out, count, kernel);
 }
 
 } // namespace
 
 QEL_PASS_CLONES void LogArray(const double* in, double* out, int count)
 {
-    MapArray(
-        in, out, count, [](V8 x) __attribute__((always_inline)) { return Log(x); });
+    MapArray(in, out, count, [](auto x) QEL_PASS_LAMBDA { return Log(x); });
 }
 
 QEL_PASS_CLONES void ExpArray(const double* in, double* out, int count)
 {
-    MapArray(
-        in, out, count, [](V8 x) __attribute__((always_inline)) { return Exp(x); });
+    MapArray(in, out, count, [](auto x) QEL_PASS_LAMBDA { return Exp(x); });
 }
 
 QEL_PASS_CLONES void IntPowArray(const double* in, double* out, int count, long long n)
 {
-    MapArray(
-        in, out, count, [n](V8 x) __attribute__((always_inline)) { return IntPow(x, n); });
+    MapArray(in, out, count, [n](auto x) QEL_PASS_LAMBDA { return IntPow(x, n); });
 }
 
 } // namespace qel::vec

@@ -42,4 +42,11 @@ struct DerivativeSums {
 };
 void DerivativeChunk(const SetArrays& Sets, const ModelSpec& Spec, int Begin, int End, DerivativeSums& Out);
 
+// The same two passes on vectors of four lanes, as machines without 512-bit vectors run them (for
+// checking that they give the same bits).
+double LogLRChunkInHalves(
+    const SetArrays& Sets, const ModelSpec& Spec, int Begin, int End, double Ceiling = __builtin_inf());
+void DerivativeChunkInHalves(
+    const SetArrays& Sets, const ModelSpec& Spec, int Begin, int End, DerivativeSums& Out);
+
 } // namespace qel::pass

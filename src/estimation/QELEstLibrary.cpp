@@ -173,11 +173,11 @@ double FlexibleEngine::LogLRPass(int Model, const double* P, int Form, double Ce
     const double* LnS2 = Terms.LnS2.data();
     const double* DF = Terms.DF.data();
     const double* LnU = Terms.LnU.data();
-    const int chunks = (n + EstimationChunkSize - 1) / EstimationChunkSize;
-    double partialStack[64];
+    const int chunks = EstimationChunkCount(n);
+    double partialStack[128];
     std::vector<double> partialHeap;
     double* partial = partialStack;
-    if (chunks > 64) {
+    if (chunks > 128) {
         partialHeap.assign(std::size_t(chunks), 0.0);
         partial = partialHeap.data();
     }
@@ -188,14 +188,32 @@ double FlexibleEngine::LogLRPass(int Model, const double* P, int Form, double Ce
     const double stop = std::isfinite(Ceiling) && Terms.SumSlack >= 0
         ? Ceiling + 1e-8 * std::fabs(Ceiling) + Terms.SumSlack
         : kernel::Inf;
-    ForEachEstimationChunk(
-        n, [&](int c, int begin, int end) { partial[c] = pass::LogLRChunk(arrays, spec, begin, end, stop); });
-    double sum = 0;
     bool stopped = false;
-    for (int c = 0; c < chunks; ++c) {
-        sum += partial[c];
-        stopped = stopped || partial[c] > stop;
+    if (EstimationChunksSplit(n)) {
+        ForEachEstimationChunk(n, [&](int c, int begin, int end) {
+            partial[c] = pass::LogLRChunk(arrays, spec, begin, end, stop);
+        });
+        for (int c = 0; c < chunks; ++c)
+            stopped = stopped || partial[c] > stop;
+    } else {
+        // In chunk order on this thread a chunk may stop on the sum of the chunks before it as
+        // well; the sets after a stop add nothing.
+        const int size = EstimationChunkSize(n);
+        double before = 0;
+        for (int c = 0; c < chunks; ++c) {
+            partial[c] = 0;
+            if (stopped)
+                continue;
+            const int begin = c * size;
+            const double ceiling = stop - before;
+            partial[c] = pass::LogLRChunk(arrays, spec, begin, std::min(n, begin + size), ceiling);
+            stopped = partial[c] > ceiling;
+            before += partial[c];
+        }
     }
+    double sum = 0;
+    for (int c = 0; c < chunks; ++c)
+        sum += partial[c];
     Counters.StoppedPasses += stopped;
     if (!std::isfinite(sum))
         throw EMathError("Log[LR] could not be evaluated");
@@ -245,12 +263,12 @@ void FlexibleEngine::DerivativePass()
     const double* S2 = Terms.S2.data();
     const double* DF = Terms.DF.data();
     const double* LnU = Terms.LnU.data();
-    const int chunks = std::max(1, (n + EstimationChunkSize - 1) / EstimationChunkSize);
+    const int chunks = std::max(1, EstimationChunkCount(n));
     using Acc = pass::DerivativeSums;
-    Acc accStack[64];
+    Acc accStack[128];
     std::vector<Acc> accHeap;
     Acc* acc = accStack;
-    if (chunks > 64) {
+    if (chunks > 128) {
         accHeap.assign(std::size_t(chunks), Acc {});
         acc = accHeap.data();
     }

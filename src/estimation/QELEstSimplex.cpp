@@ -47,7 +47,7 @@ double FlexibleEngine::FourObjective(const double* P)
         bool fault = false;
         double sum = 0;
     };
-    const int chunks = (n + EstimationChunkSize - 1) / EstimationChunkSize;
+    const int chunks = EstimationChunkCount(n);
     std::vector<Part> parts(static_cast<std::size_t>(chunks));
     const double* S2 = AllTerms.S2.data();
     const double* DF = AllTerms.DF.data();

@@ -2,6 +2,7 @@
 // error against the long-double library functions, the special values, the power rule's
 // failures, and the passes against the likelihood and derivatives written out in long double.
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -408,6 +409,59 @@ TEST(VectorMath, PowersGivenBeforehandGiveTheSameBits)
             EXPECT_EQ(a.G[i], b.G[i]);
             for (int j = i; j < m.ParamCount; ++j)
                 EXPECT_EQ(a.M[i][j], b.M[i][j]);
+        }
+    }
+}
+
+// Machines without 512-bit vectors run the passes on vectors of four lanes: they give the very
+// bits of the passes here, also where a set fails or a special value is met.
+TEST(VectorMath, PassesOnFourLaneVectorsGiveTheSameBits)
+{
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    PassData d(1003);
+    // Special sets: a zero mean, a tiny mean, a subnormal variance, a zero variance.
+    d.U[5] = 0;
+    d.LnU[5] = -Inf;
+    d.U[6] = 1e-300;
+    d.LnU[6] = std::log(1e-300);
+    d.S2[7] = 1e-310;
+    d.LnS2[7] = std::log(1e-310);
+    const struct {
+        const char* name;
+        qel::pass::ModelSpec spec;
+    } rows[] = {
+        { "line", { 1, 0, { 0, 0.5, 0.05, 0, 0 }, 2 } },
+        { "standard, whole exponent", { 2, 0, { 0, 0.5, 0.05, 2, 0 }, 3 } },
+        { "standard, fractional exponent", { 2, 0, { 0, 0.5, 0.05, 1.7, 0 }, 3 } },
+        { "standard, power form", { 2, 1, { 0, 0.0025, 10, 2.1, 0 }, 3 } },
+        { "standard, negative base", { 2, 0, { 0, -2, 1, 1.5, 0 }, 3 } },
+        { "alternative", { 3, 0, { 0, 0.3, 0.002, 1.9, 0 }, 3 } },
+        { "alternative, negative exponent", { 3, 0, { 0, 0.3, 2, -0.5, 0 }, 3 } },
+        { "alternative, negative variance", { 3, 0, { 0, -1, 0.001, 0.5, 0 }, 3 } },
+        { "four-parameter", { 4, 0, { 0, 0.3, 0.05, 0.0025, 2.2 }, 4 } },
+        { "four-parameter, whole negative exponent", { 4, 0, { 0, 0.3, 0.05, 0.0025, -3 }, 4 } },
+        { "four-parameter, overflowing power", { 4, 0, { 0, 0.3, 0.05, 0.0025, 400 }, 4 } },
+    };
+    const int n = int(d.U.size());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int begin : { 0, 8 }) { // with and without the special sets
+            if (row.spec.Model > 1) {
+                EXPECT_TRUE(same(qel::pass::LogLRChunk(d.Arrays(), row.spec, begin, n),
+                    qel::pass::LogLRChunkInHalves(d.Arrays(), row.spec, begin, n)));
+                const double ceiling = 0.25 * qel::pass::LogLRChunk(d.Arrays(), row.spec, 8, n);
+                EXPECT_TRUE(same(qel::pass::LogLRChunk(d.Arrays(), row.spec, begin, n, ceiling),
+                    qel::pass::LogLRChunkInHalves(d.Arrays(), row.spec, begin, n, ceiling)));
+            }
+            qel::pass::DerivativeSums a {}, b {};
+            qel::pass::DerivativeChunk(d.Arrays(), row.spec, begin, n, a);
+            qel::pass::DerivativeChunkInHalves(d.Arrays(), row.spec, begin, n, b);
+            EXPECT_EQ(a.Bad, b.Bad);
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_TRUE(same(a.G[i], b.G[i])) << i;
+                for (int j = 0; j < 4; ++j)
+                    EXPECT_TRUE(same(a.M[i][j], b.M[i][j])) << i << j;
+            }
         }
     }
 }
