@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTest>
 #include <QToolButton>
 
 #include <memory>
@@ -349,6 +350,27 @@ TEST_F(DataBatchPointers, PageChangesRefusedWhileEditing)
     window->PointerCancelButtonClick();
     window->AutoDataPageControl->setCurrentIndex(1);
     EXPECT_EQ(window->AutoDataPageControl->currentIndex(), 1);
+}
+
+TEST_F(DataBatchPointers, ClickingADisplayOnlyEditGivesTheFocusBackWithOneBeep)
+{
+    Open({ { QStringLiteral("Alpha"), existing } });
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->FileModCB->setChecked(true);
+    window->FileModCBClick();
+    // The spin edit's exit rule asks the guard too; the answer is shared.
+    window->DaysSpinEdit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), window->DaysSpinEdit);
+    const int beeps = messages.beeps;
+    QTest::mouseClick(window->PLocationEdit, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), window->DaysSpinEdit);
+    EXPECT_EQ(messages.beeps, beeps + 1);
+    // A control that may take the focus gets it.
+    QTest::mouseClick(window->FileModCB, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), window->FileModCB);
+    EXPECT_EQ(messages.beeps, beeps + 1);
 }
 
 TEST_F(DataBatchPointers, InvalidCharactersAreRemoved)

@@ -151,13 +151,17 @@ TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
     MaxLimit = 11;
     qel::InstallContextHelp(this, 3180);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (FGuardingFocus || !now || !old || now->window() != this || old->window() != this)
+        const bool guarded = !FGuardingFocus && now && old && now->window() == this
+            && old->window() == this
+            // A control that was hidden (a page change) hands the focus on without a choice.
+            && old->isVisible();
+        const bool canExit = !guarded || FocusGuard(old);
+        FGuardAsked = false;
+        if (canExit)
             return;
         // The focus sent back by a guard is not guarded again.
         FGuardingFocus = true;
-        const bool canExit = CurrentPage() == 2 ? ProtocolsCanExit(old, now) : PointerCanExit(old, now);
-        if (!canExit && focusWidget() != old)
-            old->setFocus();
+        FocusInView(old);
         FGuardingFocus = false;
     });
     resize(960, 620);
@@ -185,6 +189,8 @@ void TQELDataBatch::CreateFrame()
     protLayout->setContentsMargins(0, 0, 0, 0);
     ProtocolsScrollBox = new QScrollArea(ProtocolsTabSheet);
     ProtocolsScrollBox->setWidgetResizable(true);
+    // Only the controls it holds take the focus.
+    ProtocolsScrollBox->setFocusPolicy(Qt::NoFocus);
     ProtocolsScrollContents = new QWidget;
     ProtocolsScrollBox->setWidget(ProtocolsScrollContents);
     protLayout->addWidget(ProtocolsScrollBox);
@@ -353,8 +359,10 @@ void TQELDataBatch::CreatePointerPage()
         { static_cast<QWidget*>(PExtensionEdit), static_cast<QWidget*>(PNameEdit),
             static_cast<QWidget*>(DaysSpinEdit), static_cast<QWidget*>(FromBB), static_cast<QWidget*>(ToBB) })
         w->installEventFilter(this);
-    connect(
-        DaysSpinEdit, &QLineEdit::editingFinished, this, [this] { RetainRunsSpinEditExit(DaysSpinEdit); });
+    connect(DaysSpinEdit, &QLineEdit::editingFinished, this, [this] {
+        if (FocusGuard(DaysSpinEdit))
+            RetainRunsSpinEditExit(DaysSpinEdit);
+    });
     for (QLineEdit* e : { PLocationEdit, PExtensionEdit, PNameEdit })
         SetTabStop(e, false);
 }
@@ -647,10 +655,31 @@ void TQELDataBatch::ShowInfo(const QString& Text)
     qel::ShowMessage(qel::MessageIcon::Information, Text, QMessageBox::Ok, this, FSetup.BeepOnInformation);
 }
 
+void TQELDataBatch::FocusInView(QWidget* Control)
+{
+    Control->setFocus();
+    if (ProtocolsScrollContents->isAncestorOf(Control))
+        ProtocolsScrollBox->ensureWidgetVisible(Control);
+}
+
 void TQELDataBatch::FocusEnd(QLineEdit* Edit)
 {
-    Edit->setFocus();
+    FocusInView(Edit);
     Edit->setCursorPosition(Edit->text().size());
+}
+
+bool TQELDataBatch::FocusGuard(QWidget* Sender)
+{
+    QWidget* next = QApplication::focusWidget();
+    if (FGuardingFocus || !Sender || !next || next == Sender || next->window() != this)
+        return true;
+    if (FGuardAsked && FGuardSender == Sender && FGuardNext == next)
+        return FGuardAnswer;
+    FGuardSender = Sender;
+    FGuardNext = next;
+    FGuardAnswer = CurrentPage() == 2 ? ProtocolsCanExit(Sender, next) : PointerCanExit(Sender, next);
+    FGuardAsked = true;
+    return FGuardAnswer;
 }
 
 bool TQELDataBatch::DeletionQuery(const QString& Text, int HelpTopic, int DlgTag, bool& Suppress)

@@ -169,8 +169,14 @@ public:
     bool FormKeyDown(QKeyEvent* Event);
     bool FormMouseWheel(int Delta);
 
-    // Pointer page.
+    // Pointer page. The focus guards beep and answer false when the focus must not move from
+    // Sender to Next; the window then gives the focus back to Sender.
     bool PointerCanExit(QWidget* Sender, QWidget* Next);
+    // The guard of the page shown for the focus leaving Sender now; asked once per focus move, so
+    // an exit rule that asks it and the window's own check share one answer (and one beep).
+    bool FocusGuard(QWidget* Sender);
+    // Focuses the control and scrolls the protocols page so that it is in view.
+    void FocusInView(QWidget* Control);
     void UpdatePointerControls();
     void DisableDateControls();
     void UpdateDateControls();
@@ -472,6 +478,11 @@ private:
     int FLastPage = 0;
     int FButtonsIndex = 1;
     bool FGuardingFocus = false;
+    // The answer of the focus guard for the move in progress.
+    QWidget* FGuardSender = nullptr;
+    QWidget* FGuardNext = nullptr;
+    bool FGuardAnswer = true;
+    bool FGuardAsked = false;
 };
 
 // The deletion queries' suppress state lasts until the program ends.

@@ -658,7 +658,12 @@ void TQELDataBatch::CreateProtocolsPage()
         QLineEdit* e = edit;
         const int n = number;
         e->installEventFilter(new ControlHook(
-            this, [this, e] { QTimer::singleShot(0, this, [this, e] { LocationEditExit(e); }); }, {},
+            this,
+            [this, e] {
+                if (FocusGuard(e))
+                    QTimer::singleShot(0, this, [this, e] { LocationEditExit(e); });
+            },
+            {},
             [this, n] {
                 OutputBrowseButtonTag = n;
                 OutputBrowseButton->setEnabled(true);
@@ -672,7 +677,7 @@ void TQELDataBatch::CreateProtocolsPage()
         // Leaving "&Browse..." for anything but a location edit stops it serving one.
         const bool toLocation = now == QELLocationEdit || now == ExportLocationEdit || now == BMPLocationEdit
             || now == EMFLocationEdit;
-        if (before == OutputBrowseButton && !toLocation) {
+        if (before == OutputBrowseButton && !toLocation && FocusGuard(before)) {
             OutputBrowseButtonTag = 0;
             OutputBrowseButton->setEnabled(false);
         }
@@ -691,7 +696,10 @@ void TQELDataBatch::CreateProtocolsPage()
     for (qel::RealEntryEdit* e : std::initializer_list<qel::RealEntryEdit*> { XmaxEdit, XminEdit,
              CVLabelXSpinEdit, CVLabelYSpinEdit, SDLabelXSpinEdit, SDLabelYSpinEdit, VarLabelXSpinEdit,
              VarLabelYSpinEdit, RefLineEdit, RefMark1Edit, RefMark2Edit, Range1Edit, Range2Edit })
-        e->installEventFilter(new ControlHook(this, [this, e] { NumberEditExit(e); }));
+        e->installEventFilter(new ControlHook(this, [this, e] {
+            if (FocusGuard(e))
+                NumberEditExit(e);
+        }));
     // Entering the page with no stored protocol makes "Cr&eate" the active control.
     connect(AutoDataPageControl, &QTabWidget::currentChanged, this, [this] {
         if (AutoDataPageControl->currentWidget() == ProtocolsTabSheet && ProtocolsComboBox->count() == 0
@@ -705,7 +713,7 @@ void TQELDataBatch::CreateProtocolsPage()
     DataTypeComboBox->installEventFilter(
         new ControlHook(this, {}, {}, [this] { ProtocolsScrollBox->verticalScrollBar()->setValue(0); }));
     DataTypeComboBox->installEventFilter(new ControlHook(this, [this] {
-        if (ProtEditing && MarkupHasText(DataTypeComboBox->currentText())
+        if (FocusGuard(DataTypeComboBox) && ProtEditing && MarkupHasText(DataTypeComboBox->currentText())
             && !MarkupHasText(XLabelEdit->text()))
             XLabelEdit->setText(DataTypeComboBox->currentText().trimmed());
     }));
@@ -1168,14 +1176,14 @@ bool TQELDataBatch::ProtocolsCanExit(QWidget* Sender, QWidget* Next)
     if (ProtEditing || !Next)
         return true;
     const auto directlyIn = [Next](const QWidget* w) { return Next->parentWidget() == w || Next == w; };
+    // The page control's own child is its tab bar.
     if (directlyIn(ProtLeftPanel) || directlyIn(NewProtGroupBox) || directlyIn(ButtonPanel)
-        || Next == AutoDataPageControl)
+        || directlyIn(AutoDataPageControl))
         return true;
     if (ProtocolsComboBoxTag == 3
         && (Next == ProtNameEdit || Next == ProtOKButton || Next == ProtCancelButton))
         return true;
-    if (Sender)
-        Sender->setFocus();
+    Q_UNUSED(Sender);
     KeyError();
     return false;
 }

@@ -818,9 +818,7 @@ void TQELDataBatch::ProtOKButtonClick()
         ShowError(text);
         if (scrollTo >= 0)
             ProtocolsScrollBox->verticalScrollBar()->setValue(scrollTo);
-        else
-            ProtocolsScrollBox->ensureWidgetVisible(focus);
-        focus->setFocus();
+        FocusInView(focus);
     };
     if (DataTypeComboBox->currentText().isEmpty()) {
         refuse(DataTypeComboBox->count() == 0 ? QStringLiteral("Please enter a Data Type.")
@@ -857,7 +855,7 @@ void TQELDataBatch::ProtOKButtonClick()
         if (!message.isEmpty()) {
             CurrentDataProtocol = kept;
             ShowError(message);
-            DataTypeComboBox->setFocus();
+            FocusInView(DataTypeComboBox);
             return;
         }
         CurrentDataProtocol = kept;
@@ -875,7 +873,9 @@ void TQELDataBatch::ProtOKButtonClick()
                 "this protocol?"),
             QMessageBox::Yes | QMessageBox::No, this, FSetup.BeepOnInformation);
         if (answer != QMessageBox::Yes) {
-            ProtocolsScrollBox->ensureWidgetVisible(edit);
+            // The box and its location, down to a third of the edit's height below it.
+            ProtocolsScrollBox->ensureWidgetVisible(box, 50, 0);
+            ProtocolsScrollBox->ensureWidgetVisible(edit, 50, edit->height() / 3);
             FocusEnd(edit);
             return;
         }
