@@ -857,3 +857,95 @@ TEST_F(ProtocolsPageTest, FocusGuardGivesTheFocusBackOnceAndSkipsTheExitRule)
     EXPECT_TRUE(w->QELLocationEdit->text().isEmpty());
     EXPECT_TRUE(InView(*w, w->QELLocationEdit));
 }
+
+TEST_F(ProtocolsPageTest, AClickInTheWindowClosesAPopupAndOnlyItsOwnButtonSwallowsTheClick)
+{
+    int helped = 0;
+    setup.ShowHelp = [&helped](int) { ++helped; };
+    auto w = OpenShown();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->NewProtButton->click();
+    const auto centre = [](QWidget* c) { return c->rect().center(); };
+    struct Row {
+        const char* name;
+        std::function<void(TQELDataBatch&)> act;
+    } rows[] = {
+        { "its own button", [](TQELDataBatch& b) { QTest::mouseClick(b.SymbolsButton, Qt::LeftButton); } },
+        { "a radio button of the input section",
+            [](TQELDataBatch& b) { QTest::mouseClick(b.RawRadioButton, Qt::LeftButton); } },
+        { "a press on a radio button released outside it",
+            [&centre](TQELDataBatch& b) {
+                QTest::mousePress(b.SDRadioButton, Qt::LeftButton, {}, centre(b.SDRadioButton));
+                QTest::mouseRelease(b.SDRadioButton, Qt::LeftButton, {}, QPoint(-4, -4));
+            } },
+        { "the data type box",
+            [](TQELDataBatch& b) { QTest::mouseClick(b.DataTypeComboBox, Qt::LeftButton); } },
+        { "the Help button", [](TQELDataBatch& b) { QTest::mouseClick(b.HelpButton, Qt::LeftButton); } },
+        { "Esc in the chart", [](TQELDataBatch& b) { QTest::keyClick(b.SymbolsChart, Qt::Key_Escape); } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        w->ProtocolsScrollBox->verticalScrollBar()->setValue(0);
+        w->SymbolsButton->click();
+        ASSERT_TRUE(w->SymbolsChart->isVisible());
+        ASSERT_EQ(w->SymbolsButton->text(), QStringLiteral("Close"));
+        r.act(*w);
+        EXPECT_FALSE(w->SymbolsChart->isVisible());
+        EXPECT_EQ(w->SymbolsButton->text(), QStringLiteral("Symbols"));
+        EXPECT_EQ(w->SymbolsChart->Tag, 0);
+        // The next click on the button opens the chart again.
+        w->ProtocolsScrollBox->verticalScrollBar()->setValue(0);
+        QTest::mouseClick(w->SymbolsButton, Qt::LeftButton);
+        EXPECT_TRUE(w->SymbolsChart->isVisible());
+        QTest::mouseClick(w->SymbolsButton, Qt::LeftButton);
+        EXPECT_FALSE(w->SymbolsChart->isVisible());
+    }
+    // A press on the preview's button while the chart is open opens the preview in its place.
+    w->SymbolsButton->click();
+    QTest::mouseClick(w->PreviewButton, Qt::LeftButton);
+    EXPECT_FALSE(w->SymbolsChart->isVisible());
+    EXPECT_TRUE(w->LabelPreview->isVisible());
+    EXPECT_EQ(w->PreviewButton->text(), QStringLiteral("Close"));
+    EXPECT_EQ(w->SymbolsButton->text(), QStringLiteral("Symbols"));
+    EXPECT_EQ(helped, 1);
+}
+
+TEST_F(ProtocolsPageTest, PopupsOpenWhereTheirSectionPlacesThem)
+{
+    auto w = OpenShown();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->NewProtButton->click();
+    QScrollBar* bar = w->ProtocolsScrollBox->verticalScrollBar();
+    const QRect screen = w->screen()->geometry();
+    const auto global = [](QWidget* c) { return QRect(c->mapToGlobal(QPoint(0, 0)), c->size()); };
+    QWidget* dataGroup = w->InputGB->findChild<QGroupBox*>(QStringLiteral("DataGroupBox"));
+    ASSERT_TRUE(dataGroup);
+
+    // Input section: the page at the top; the chart centred on the screen at the input data
+    // group's height, the preview at the data type box's left edge.
+    bar->setValue(bar->maximum());
+    w->SymbolsButton->click();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(w->SymbolsChart->pos(),
+        QPoint(screen.left() + (screen.width() - w->SymbolsChart->width()) / 2, global(dataGroup).top()));
+    w->SymbolsButton->click();
+    w->PreviewButton->click();
+    EXPECT_EQ(w->LabelPreview->pos(), QPoint(global(w->DataTypeComboBox).left(), global(dataGroup).top()));
+    w->PreviewButton->click();
+
+    // Graph section: scrolled by the section heights; both below the X-axis label edit.
+    bar->setValue(0);
+    const int scroll = w->InputGB->height() + w->EstimationGB->height()
+        + 2 * (w->GraphsGB->y() - w->OutputGB->y()) - w->OutputGB->height() + 2;
+    w->Symbols2Button->click();
+    EXPECT_EQ(bar->value(), std::min(scroll, bar->maximum()));
+    const QRect label = global(w->XLabelEdit);
+    EXPECT_EQ(w->SymbolsChart->pos(),
+        QPoint(screen.left() + (screen.width() - w->SymbolsChart->width()) / 2, label.bottom() + 1));
+    w->Symbols2Button->click();
+    w->Preview2Button->click();
+    EXPECT_EQ(w->LabelPreview->pos(), QPoint(label.left(), label.bottom() + 1));
+    if (!qeltest::ScreenshotFolder().isEmpty())
+        qeltest::SaveScreenshot(w.get(), QStringLiteral("ProtocolsPagePreview"));
+    w->Preview2Button->click();
+}

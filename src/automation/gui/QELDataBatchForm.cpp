@@ -173,6 +173,7 @@ TQELDataBatch::~TQELDataBatch()
     // The dialog's own destructor hides it and so moves the focus: the focus handlers must not
     // run on a window that is half destroyed.
     disconnect(qApp, nullptr, this, nullptr);
+    delete FPopupWatch;
 }
 
 void TQELDataBatch::CreateFrame()
@@ -484,7 +485,7 @@ void TQELDataBatch::FormActivate()
         if (!pr.united(br).contains(QCursor::pos()))
             Calendar->Tag = 0;
     }
-    ProtocolsPopupsActivate();
+    ProtocolsPopupsActivate(QCursor::pos());
 }
 
 bool TQELDataBatch::FormKeyDown(QKeyEvent* Event)

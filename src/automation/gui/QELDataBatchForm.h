@@ -225,9 +225,24 @@ public:
     bool ProtocolsCanExit(QWidget* Sender, QWidget* Next);
     // A new decimal separator rewrites the page's number texts.
     void UpdateDecimal();
-    // Steps 3 and 4 of the activation: the symbol chart and label preview; true ends the
-    // activation handler.
-    bool ProtocolsPopupsActivate();
+    // Steps 3 and 4 of the activation (also run by a mouse press in the window while a pop-up
+    // is open, and when a pop-up closed from the keyboard hides): the symbol chart and label
+    // preview; true ends the activation handler. CursorPos is in screen coordinates.
+    bool ProtocolsPopupsActivate(const QPoint& CursorPos);
+    // The controls whose click resets the pop-up tags themselves: a press on one leaves a tag
+    // of 1 standing for its click handler.
+    bool MouseOnPopupControl(const QPoint& CursorPos) const;
+    // The pop-up tag reset that begins most click handlers of the page.
+    void PopupTagReset();
+    void ProtocolsComboBoxClick();
+    // A mouse release on a button, check box, radio button or edit of the page outside the
+    // control: no click follows, so the reset is done here. Pos is in the control's coordinates.
+    void DefaultRadioButtonMouseUp(QWidget* Sender, const QPoint& Pos);
+    // Where the pop-ups of the input (true) or graph section open, in screen coordinates.
+    QPoint SymbolsChartPlace(bool Input) const;
+    QPoint LabelPreviewPlace(bool Input) const;
+    // The scroll position that brings the graph section into view for its pop-ups.
+    int GraphSectionScroll() const;
     // The system settings changed: UpdateSummary of the open protocol display, designer and
     // preview windows; their FormPaint after a resize of the main window.
     void UpdateDisplayWindows();
@@ -478,6 +493,8 @@ private:
     int FLastPage = 0;
     int FButtonsIndex = 1;
     bool FGuardingFocus = false;
+    // Watches the mouse in the window and the pop-ups' closing for the pop-up tags.
+    QObject* FPopupWatch = nullptr;
     // The answer of the focus guard for the move in progress.
     QWidget* FGuardSender = nullptr;
     QWidget* FGuardNext = nullptr;
