@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -1194,7 +1195,23 @@ void TQELDataBatch::FromBBClick(QToolButton* Sender)
     if (!DatePanelDate(panel, date))
         date = QDate::currentDate();
     OldDate = date;
-    Calendar->OpenFor(Sender == FromBB ? 1 : 2, OldDate, panel);
+    Calendar->adjustSize();
+    Calendar->move(CalendarPlace(panel));
+    Calendar->OpenFor(Sender == FromBB ? 1 : 2, OldDate, nullptr);
+}
+
+QPoint TQELDataBatch::CalendarPlace(const QWidget* Panel) const
+{
+    const QScreen* s = Panel->screen() ? Panel->screen() : QGuiApplication::primaryScreen();
+    const QRect screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    const QPoint panel = Panel->mapToGlobal(QPoint(0, 0)) - screen.topLeft();
+    const int w = Calendar->width();
+    const int h = Calendar->height();
+    const int left = std::clamp(panel.x() + (Panel->width() - w) / 2, 1, std::max(1, screen.width() - w - 1));
+    int top = panel.y() + Panel->height() * 6 / 5;
+    if (screen.height() - h * 4 / 3 < panel.y())
+        top = panel.y() - Panel->height() / 5 - h;
+    return screen.topLeft() + QPoint(left, top);
 }
 
 void TQELDataBatch::RetainRunsSpinEditExit(TQELSpinEdit* Sender)

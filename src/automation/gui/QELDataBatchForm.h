@@ -196,6 +196,9 @@ public:
     void FileModCBClick();
     void DaysRBClick();
     void FromBBClick(QToolButton* Sender);
+    // Where the calendar opens for a date panel, in screen coordinates: centred under it, or
+    // above it when it would come too near the bottom of the screen.
+    QPoint CalendarPlace(const QWidget* Panel) const;
     void RetainRunsSpinEditExit(TQELSpinEdit* Sender);
     void StartButtonClick();
     // The opener's steps 3 and 4: the history page from AutoDataHistory, the pointer list.
