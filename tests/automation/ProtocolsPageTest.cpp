@@ -949,3 +949,34 @@ TEST_F(ProtocolsPageTest, PopupsOpenWhereTheirSectionPlacesThem)
         qeltest::SaveScreenshot(w.get(), QStringLiteral("ProtocolsPagePreview"));
     w->Preview2Button->click();
 }
+
+TEST_F(ProtocolsPageTest, TheSectionsScrollOnlyVertically)
+{
+    auto w = Open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_FALSE(w->ProtocolsScrollBox->horizontalScrollBar()->isVisible());
+    // At the window's smallest size the sections still fit beside the vertical scroll bar.
+    struct Row {
+        const char* name;
+        std::function<void(TQELDataBatch&)> state;
+    } rows[] = {
+        { "browsing", [](TQELDataBatch&) {} },
+        { "creating with a logarithmic user range",
+            [](TQELDataBatch& b) {
+                b.NewProtButton->click();
+                b.XAxisLogRB->click();
+                b.CVUserXCheckBox->click();
+            } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.state(*w);
+        w->resize(w->minimumSizeHint());
+        QApplication::processEvents();
+        EXPECT_GE(w->ProtocolsScrollBox->viewport()->width(),
+            w->ProtocolsScrollContents->minimumSizeHint().width());
+        EXPECT_FALSE(w->ProtocolsScrollBox->horizontalScrollBar()->isVisible());
+        EXPECT_LE(w->width(), 1024);
+    }
+}

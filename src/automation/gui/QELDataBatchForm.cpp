@@ -548,6 +548,7 @@ bool TQELDataBatch::FormMouseWheel(int Delta)
 void TQELDataBatch::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
+    FitProtocolsWidth();
     SetButtons(FButtonsIndex);
 }
 

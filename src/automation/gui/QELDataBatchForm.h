@@ -218,6 +218,9 @@ public:
     // ---- Protocols page (bodies in QELDataBatchProtocols.cpp) -----------------------------
     // Builds the page's sections inside ProtocolsScrollContents (creation).
     void CreateProtocolsPage();
+    // Keeps the protocols page's scroll box as wide as its sections (a style or font change
+    // alters their width).
+    void FitProtocolsWidth();
     // The opener's step 5: default protocol, list, first protocol, controls, display.
     void FillProtocolsPage();
     void ConstructProtocolsList();

@@ -793,7 +793,16 @@ void TQELDataBatch::CreateProtocolsPage()
             && !MarkupHasText(XLabelEdit->text()))
             XLabelEdit->setText(DataTypeComboBox->currentText().trimmed());
     }));
+    FitProtocolsWidth();
     UpdateProtocolsControls();
+}
+
+void TQELDataBatch::FitProtocolsWidth()
+{
+    // The sections scroll only vertically: the box is never narrower than they are.
+    ProtocolsScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ProtocolsScrollBox->setMinimumWidth(ProtocolsScrollContents->minimumSizeHint().width()
+        + ProtocolsScrollBox->verticalScrollBar()->sizeHint().width() + 2 * ProtocolsScrollBox->frameWidth());
 }
 
 void TQELDataBatch::ProtNameEditChange()
