@@ -915,9 +915,10 @@ void TQELDataBatch::ProtOKButtonClick()
     // The program's data types learn the stored one.
     const auto learnDataType = [this] {
         const QString type = CurrentDataProtocol.DataType;
-        if (!type.isEmpty() && !FSetup.DataTypeNames.contains(type)) {
+        // The program's list is sorted and unique ignoring letter case.
+        if (!type.isEmpty() && !FSetup.DataTypeNames.contains(type, Qt::CaseInsensitive)) {
             FSetup.DataTypeNames.append(type);
-            FSetup.DataTypeNames.sort();
+            FSetup.DataTypeNames.sort(Qt::CaseInsensitive);
         }
     };
     if (kind == 1) {
