@@ -781,6 +781,11 @@ TEST_F(ProtocolsPageTest, RefusalsScrollTheFocusedControlIntoView)
         EXPECT_EQ(w->focusWidget(), control);
         EXPECT_NE(bar->value(), start);
         EXPECT_TRUE(InView(*w, control));
+        if (control == w->ExportLocationEdit) {
+            EXPECT_TRUE(InView(*w, w->ExportCheckBox));
+            EXPECT_EQ(w->OutputBrowseButtonTag, 2);
+            EXPECT_TRUE(w->OutputBrowseButton->isEnabled());
+        }
         w->ProtCancelButton->click();
     }
 }

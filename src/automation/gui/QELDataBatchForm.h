@@ -439,6 +439,8 @@ public:
     void ConstVarRBClick();
     void ExponentNumEditExit();
     void OutputCheckBoxClick(QCheckBox* Box);
+    // Entering a location edit: "&Browse..." serves it.
+    void LocationEditEnter(QLineEdit* Edit);
     void LocationEditExit(QLineEdit* Edit);
     void OutputBrowseButtonClick();
     void OutputGBExit();

@@ -728,22 +728,14 @@ void TQELDataBatch::CreateProtocolsPage()
     ExponentNumEdit->installEventFilter(new ControlHook(this, [this] { ExponentNumEditExit(); }));
     for (QCheckBox* b : { QELFileCheckBox, ExportCheckBox, BMPCheckBox, EMFCheckBox, PrintCheckBox })
         connect(b, &QCheckBox::toggled, this, [this, b] { OutputCheckBoxClick(b); });
-    const std::pair<QLineEdit*, int> locations[] = { { QELLocationEdit, 1 }, { ExportLocationEdit, 2 },
-        { BMPLocationEdit, 3 }, { EMFLocationEdit, 4 } };
-    for (const auto& [edit, number] : locations) {
-        QLineEdit* e = edit;
-        const int n = number;
+    for (QLineEdit* e : { QELLocationEdit, ExportLocationEdit, BMPLocationEdit, EMFLocationEdit }) {
         e->installEventFilter(new ControlHook(
             this,
             [this, e] {
                 if (FocusGuard(e))
                     QTimer::singleShot(0, this, [this, e] { LocationEditExit(e); });
             },
-            {},
-            [this, n] {
-                OutputBrowseButtonTag = n;
-                OutputBrowseButton->setEnabled(true);
-            }));
+            {}, [this, e] { LocationEditEnter(e); }));
     }
     connect(OutputBrowseButton, &QPushButton::clicked, this, &TQELDataBatch::OutputBrowseButtonClick);
     // Leaving the output section applies its defaults.
@@ -963,6 +955,15 @@ void TQELDataBatch::OutputCheckBoxClick(QCheckBox* Box)
         if (Box == QELFileCheckBox)
             QELLocationEdit->end(false);
     }
+}
+
+void TQELDataBatch::LocationEditEnter(QLineEdit* Edit)
+{
+    const QLineEdit* edits[] = { QELLocationEdit, ExportLocationEdit, BMPLocationEdit, EMFLocationEdit };
+    for (int i = 0; i < 4; ++i)
+        if (edits[i] == Edit)
+            OutputBrowseButtonTag = i + 1;
+    OutputBrowseButton->setEnabled(true);
 }
 
 void TQELDataBatch::LocationEditExit(QLineEdit* Edit)

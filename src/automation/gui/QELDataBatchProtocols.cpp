@@ -874,9 +874,11 @@ void TQELDataBatch::ProtOKButtonClick()
             QMessageBox::Yes | QMessageBox::No, this, FSetup.BeepOnInformation);
         if (answer != QMessageBox::Yes) {
             // The box and its location, down to a third of the edit's height below it.
-            ProtocolsScrollBox->ensureWidgetVisible(box, 50, 0);
+            ProtocolsScrollBox->ensureWidgetVisible(box, 50, box->height() / 3);
             ProtocolsScrollBox->ensureWidgetVisible(edit, 50, edit->height() / 3);
             FocusEnd(edit);
+            // The window was not active while the question was shown: the edit was not entered.
+            LocationEditEnter(edit);
             return;
         }
         break;
