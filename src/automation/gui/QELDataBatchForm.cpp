@@ -172,9 +172,12 @@ TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
 TQELDataBatch::~TQELDataBatch()
 {
     // The dialog's own destructor hides it and so moves the focus: the focus handlers must not
-    // run on a window that is half destroyed.
+    // run on a window that is half destroyed, so the window is hidden while it is still whole.
     disconnect(qApp, nullptr, this, nullptr);
     delete FPopupWatch;
+    FPopupWatch = nullptr;
+    FGuardingFocus = true;
+    hide();
 }
 
 void TQELDataBatch::CreateFrame()
