@@ -1,6 +1,7 @@
 // The automated-processing command of the main window and the graph template put back after it.
 #include "automation/AutomationState.h"
 #include "automation/gui/QELDataBatchForm.h"
+#include "automation/gui/QELProtDisplayForm.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "graph/GraphDocuments.h"
 #include "graph/GraphState.h"
@@ -28,6 +29,25 @@ using namespace qel::command;
 namespace {
 
 qel::DataBatchHook g_showHook;
+
+// The segments display shows its progress on the main window's bar while the automation window
+// is open; the hooks go with it.
+class ProtDisplayProgress {
+public:
+    explicit ProtDisplayProgress(TQELMain* main)
+    {
+        TQELProtDisplay::Progress.setup = [main](const QString& caption, int upper, int step) {
+            main->SetupProgressBar(caption, upper, step);
+        };
+        TQELProtDisplay::Progress.update = [main] { main->UpdateProgressBar(); };
+        TQELProtDisplay::Progress.finalise = [main](int maxCount, int delay) {
+            main->FinaliseProgressBar(maxCount, static_cast<unsigned short>(delay));
+        };
+    }
+    ~ProtDisplayProgress() { TQELProtDisplay::Progress = {}; }
+    ProtDisplayProgress(const ProtDisplayProgress&) = delete;
+    ProtDisplayProgress& operator=(const ProtDisplayProgress&) = delete;
+};
 
 bool HistoryNeedsStoring(const TAutoDataHistory& copy)
 {
@@ -82,6 +102,7 @@ void TQELMain::RunDataBatch(bool graphMode)
     setEnabled(false);
     SetDown(this, button, true);
     const TAutoDataHistory copy = AutoDataHistory;
+    const ProtDisplayProgress progress(this);
     bool started = false;
     try {
         TDataBatchSetup setup;
@@ -129,6 +150,9 @@ void TQELMain::RunDataBatch(bool graphMode)
         DataProtocolNames = window->DataProtocolNames;
         DataProtocolTexts = window->DataProtocolTexts;
         PendingPointer = window->PendingPointer;
+        // The data types of the protocols it stored.
+        for (const QString& dataType : std::as_const(window->FSetup.DataTypeNames))
+            AddSortedUnique(DataTypeList, dataType);
         if (window->RetainCheckBox->isChecked() && HistoryNeedsStoring(copy)) {
             AutoDataHistory.Version = GraphVersion;
             if (!WriteDataHistory(ProgramFolder, AutoDataHistory)) {

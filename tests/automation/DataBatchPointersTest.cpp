@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTest>
 #include <QToolButton>
 
 #include <memory>
@@ -349,6 +350,68 @@ TEST_F(DataBatchPointers, PageChangesRefusedWhileEditing)
     window->PointerCancelButtonClick();
     window->AutoDataPageControl->setCurrentIndex(1);
     EXPECT_EQ(window->AutoDataPageControl->currentIndex(), 1);
+}
+
+TEST_F(DataBatchPointers, ClickingADisplayOnlyEditGivesTheFocusBackWithOneBeep)
+{
+    Open({ { QStringLiteral("Alpha"), existing } });
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->FileModCB->setChecked(true);
+    window->FileModCBClick();
+    // The spin edit's exit rule asks the guard too; the answer is shared.
+    window->DaysSpinEdit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), window->DaysSpinEdit);
+    const int beeps = messages.beeps;
+    QTest::mouseClick(window->PLocationEdit, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), window->DaysSpinEdit);
+    EXPECT_EQ(messages.beeps, beeps + 1);
+    // A control that may take the focus gets it.
+    QTest::mouseClick(window->FileModCB, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), window->FileModCB);
+    EXPECT_EQ(messages.beeps, beeps + 1);
+}
+
+TEST_F(DataBatchPointers, CalendarOpensCentredUnderItsPanelOrAboveNearTheBottom)
+{
+    Open({ { QStringLiteral("Alpha"), existing } });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->FileModCB->setChecked(true);
+    window->RangeRB->setChecked(true);
+    window->FileModCBClick();
+    const QRect screen = window->screen()->geometry();
+    struct Row {
+        const char* name;
+        QPoint windowAt;
+        bool above;
+        bool atLeftEdge;
+    } rows[] = {
+        { "high on the screen", QPoint(20, 0), false, false },
+        { "low on the screen", QPoint(20, screen.height() - 300), true, false },
+        { "past the left edge", QPoint(-600, 0), false, true },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        window->move(r.windowAt);
+        QApplication::processEvents();
+        window->Calendar->Tag = 0;
+        window->FromBB->click();
+        ASSERT_TRUE(window->Calendar->isVisible());
+        const QRect panel(window->FromDatePanel->mapToGlobal(QPoint(0, 0)), window->FromDatePanel->size());
+        const QRect cal = window->Calendar->geometry();
+        const int centred = panel.left() + (panel.width() - cal.width()) / 2;
+        EXPECT_EQ(cal.left(), r.atLeftEdge ? screen.left() + 1 : centred);
+        if (r.above) {
+            EXPECT_EQ(cal.top(), panel.top() - panel.height() / 5 - cal.height());
+            EXPECT_LT(cal.bottom(), panel.top());
+        } else {
+            EXPECT_EQ(cal.top(), panel.top() + panel.height() * 6 / 5);
+            EXPECT_GT(cal.top(), panel.bottom());
+        }
+        window->Calendar->hide();
+    }
 }
 
 TEST_F(DataBatchPointers, InvalidCharactersAreRemoved)

@@ -62,6 +62,16 @@ protected:
         return w;
     }
 
+    // The same, shown at the size of a 1024 x 768 screen and active.
+    std::unique_ptr<TQELDataBatch> OpenShown()
+    {
+        auto w = Open();
+        w->resize(1024, 740);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        return w;
+    }
+
     // Creates a protocol from the default with the data type and name.
     static void Create(TQELDataBatch& w, const QString& dataType, const QString& name)
     {
@@ -707,3 +717,271 @@ TEST_F(ProtocolsPageTest, DisplayedSegmentsCarryTheStoredProtocol)
 }
 
 } // namespace
+
+namespace {
+
+// The control's rectangle lies inside the scroll box's viewport.
+bool InView(const TQELDataBatch& w, const QWidget* control)
+{
+    const QWidget* viewport = w.ProtocolsScrollBox->viewport();
+    const QRect r(control->mapTo(viewport, QPoint(0, 0)), control->size());
+    return viewport->rect().contains(r);
+}
+
+} // namespace
+
+TEST_F(ProtocolsPageTest, RefusalsScrollTheFocusedControlIntoView)
+{
+    auto w = OpenShown();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QScrollBar* bar = w->ProtocolsScrollBox->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    struct Row {
+        const char* name;
+        std::function<void(TQELDataBatch&)> edit;
+        bool fromTop;
+        std::function<QWidget*(TQELDataBatch&)> focused;
+    } rows[] = {
+        { "no name", [](TQELDataBatch& b) { b.ProtNameEdit->clear(); }, true,
+            [](TQELDataBatch& b) -> QWidget* { return b.ProtNameEdit; } },
+        { "name in use", [](TQELDataBatch& b) { b.ProtNameEdit->setText(QStringLiteral("p1")); }, true,
+            [](TQELDataBatch& b) -> QWidget* { return b.ProtNameEdit; } },
+        { "no data type", [](TQELDataBatch& b) { b.DataTypeComboBox->setEditText(QString()); }, false,
+            [](TQELDataBatch& b) -> QWidget* { return b.DataTypeComboBox; } },
+        { "empty separator",
+            [](TQELDataBatch& b) {
+                b.RawRadioButton->setChecked(true);
+                b.SOtherRadioButton->setChecked(true);
+            },
+            false, [](TQELDataBatch& b) -> QWidget* { return b.SeparatorEdit; } },
+        { "missing output folder answered No",
+            [this](TQELDataBatch& b) {
+                b.ExportCheckBox->setChecked(true);
+                b.ExportLocationEdit->setText(folder.file(QStringLiteral("nowhere")));
+                recorder.answer = QMessageBox::No;
+            },
+            false, [](TQELDataBatch& b) -> QWidget* { return b.ExportLocationEdit; } },
+    };
+    Create(*w, QStringLiteral("TSH"), QStringLiteral("P1"));
+    w->ProtOKButton->click();
+    ASSERT_EQ(StoredNames(), QStringList { QStringLiteral("P1") });
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        recorder.requests.clear();
+        recorder.answer = QMessageBox::Yes;
+        Create(*w, QStringLiteral("TSH"), QStringLiteral("P2"));
+        r.edit(*w);
+        QWidget* control = r.focused(*w);
+        const int start = r.fromTop ? 0 : bar->maximum();
+        bar->setValue(start);
+        ASSERT_FALSE(InView(*w, control));
+        w->ProtOKButton->click();
+        ASSERT_EQ(recorder.requests.size(), 1);
+        EXPECT_EQ(w->ProtocolsComboBoxTag, 1);
+        EXPECT_EQ(w->focusWidget(), control);
+        EXPECT_NE(bar->value(), start);
+        EXPECT_TRUE(InView(*w, control));
+        if (control == w->ExportLocationEdit) {
+            EXPECT_TRUE(InView(*w, w->ExportCheckBox));
+            EXPECT_EQ(w->OutputBrowseButtonTag, 2);
+            EXPECT_TRUE(w->OutputBrowseButton->isEnabled());
+        }
+        w->ProtCancelButton->click();
+    }
+}
+
+TEST_F(ProtocolsPageTest, FocusGuardKeepsTheFocusInTheListWhileBrowsing)
+{
+    auto w = Open();
+    Create(*w, QStringLiteral("TSH"), QStringLiteral("P1"));
+    w->ProtOKButton->click();
+    QWidget* tabBar = w->AutoDataPageControl->tabBar();
+    struct Row {
+        const char* name;
+        int operation; // 0 browsing, 1 creating, 3 renaming
+        QWidget* next;
+        bool allowed;
+    } rows[] = {
+        { "browsing: list", 0, w->ProtocolsComboBox, true },
+        { "browsing: Create in the New Protocol group", 0, w->NewProtButton, true },
+        { "browsing: Help of the lower panel", 0, w->HelpButton, true },
+        { "browsing: the page control's tabs", 0, tabBar, true },
+        { "browsing: a section's control", 0, w->XLabelEdit, false },
+        { "browsing: the name edit", 0, w->ProtNameEdit, false },
+        { "renaming: the name edit", 3, w->ProtNameEdit, true },
+        { "renaming: OK", 3, w->ProtOKButton, true },
+        { "renaming: a section's control", 3, w->XLabelEdit, false },
+        { "creating: a section's control", 1, w->XLabelEdit, true },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.operation == 1)
+            w->NewProtButton->click();
+        else if (r.operation == 3)
+            w->RenameProtButton->click();
+        const int beeps = recorder.beeps;
+        EXPECT_EQ(w->ProtocolsCanExit(w->ModifyProtButton, r.next), r.allowed);
+        EXPECT_EQ(recorder.beeps - beeps, r.allowed ? 0 : 1);
+        if (r.operation != 0)
+            w->ProtCancelButton->click();
+    }
+}
+
+TEST_F(ProtocolsPageTest, FocusGuardGivesTheFocusBackOnceAndSkipsTheExitRule)
+{
+    auto w = OpenShown();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    // A section control left reachable while browsing: the guard sends the focus back.
+    w->GraphsGB->setEnabled(true);
+    w->XLabelEdit->setText(QString());
+    w->DataTypeComboBox->setEditText(QStringLiteral("TSH"));
+    w->ModifyProtButton->setEnabled(true);
+    w->ModifyProtButton->setFocus();
+    const int beeps = recorder.beeps;
+    w->XLabelEdit->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), w->ModifyProtButton);
+    EXPECT_EQ(recorder.beeps - beeps, 1);
+
+    // Leaving a location edit for a refused control runs no exit rule: it stays empty.
+    w->GraphsGB->setEnabled(false);
+    w->OutputGB->setEnabled(true);
+    w->InputGB->setEnabled(true);
+    w->QELLocationEdit->setEnabled(true);
+    w->ProtEditing = true;
+    w->QELLocationEdit->setFocus();
+    w->QELLocationEdit->clear();
+    w->ProtEditing = false;
+    w->ProtocolsScrollBox->verticalScrollBar()->setValue(
+        w->ProtocolsScrollBox->verticalScrollBar()->maximum());
+    ASSERT_FALSE(InView(*w, w->QELLocationEdit));
+    const int before = recorder.beeps;
+    w->DataTypeComboBox->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->QELLocationEdit);
+    EXPECT_EQ(recorder.beeps - before, 1);
+    EXPECT_TRUE(w->QELLocationEdit->text().isEmpty());
+    EXPECT_TRUE(InView(*w, w->QELLocationEdit));
+}
+
+TEST_F(ProtocolsPageTest, AClickInTheWindowClosesAPopupAndOnlyItsOwnButtonSwallowsTheClick)
+{
+    int helped = 0;
+    setup.ShowHelp = [&helped](int) { ++helped; };
+    auto w = OpenShown();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->NewProtButton->click();
+    const auto centre = [](QWidget* c) { return c->rect().center(); };
+    struct Row {
+        const char* name;
+        std::function<void(TQELDataBatch&)> act;
+    } rows[] = {
+        { "its own button", [](TQELDataBatch& b) { QTest::mouseClick(b.SymbolsButton, Qt::LeftButton); } },
+        { "a radio button of the input section",
+            [](TQELDataBatch& b) { QTest::mouseClick(b.RawRadioButton, Qt::LeftButton); } },
+        { "a press on a radio button released outside it",
+            [&centre](TQELDataBatch& b) {
+                QTest::mousePress(b.SDRadioButton, Qt::LeftButton, {}, centre(b.SDRadioButton));
+                QTest::mouseRelease(b.SDRadioButton, Qt::LeftButton, {}, QPoint(-4, -4));
+            } },
+        { "the data type box",
+            [](TQELDataBatch& b) { QTest::mouseClick(b.DataTypeComboBox, Qt::LeftButton); } },
+        { "the Help button", [](TQELDataBatch& b) { QTest::mouseClick(b.HelpButton, Qt::LeftButton); } },
+        { "Esc in the chart", [](TQELDataBatch& b) { QTest::keyClick(b.SymbolsChart, Qt::Key_Escape); } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        w->ProtocolsScrollBox->verticalScrollBar()->setValue(0);
+        w->SymbolsButton->click();
+        ASSERT_TRUE(w->SymbolsChart->isVisible());
+        ASSERT_EQ(w->SymbolsButton->text(), QStringLiteral("Close"));
+        r.act(*w);
+        EXPECT_FALSE(w->SymbolsChart->isVisible());
+        EXPECT_EQ(w->SymbolsButton->text(), QStringLiteral("Symbols"));
+        EXPECT_EQ(w->SymbolsChart->Tag, 0);
+        // The next click on the button opens the chart again.
+        w->ProtocolsScrollBox->verticalScrollBar()->setValue(0);
+        QTest::mouseClick(w->SymbolsButton, Qt::LeftButton);
+        EXPECT_TRUE(w->SymbolsChart->isVisible());
+        QTest::mouseClick(w->SymbolsButton, Qt::LeftButton);
+        EXPECT_FALSE(w->SymbolsChart->isVisible());
+    }
+    // A press on the preview's button while the chart is open opens the preview in its place.
+    w->SymbolsButton->click();
+    QTest::mouseClick(w->PreviewButton, Qt::LeftButton);
+    EXPECT_FALSE(w->SymbolsChart->isVisible());
+    EXPECT_TRUE(w->LabelPreview->isVisible());
+    EXPECT_EQ(w->PreviewButton->text(), QStringLiteral("Close"));
+    EXPECT_EQ(w->SymbolsButton->text(), QStringLiteral("Symbols"));
+    EXPECT_EQ(helped, 1);
+}
+
+TEST_F(ProtocolsPageTest, PopupsOpenWhereTheirSectionPlacesThem)
+{
+    auto w = OpenShown();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->NewProtButton->click();
+    QScrollBar* bar = w->ProtocolsScrollBox->verticalScrollBar();
+    const QRect screen = w->screen()->geometry();
+    const auto global = [](QWidget* c) { return QRect(c->mapToGlobal(QPoint(0, 0)), c->size()); };
+    QWidget* dataGroup = w->InputGB->findChild<QGroupBox*>(QStringLiteral("DataGroupBox"));
+    ASSERT_TRUE(dataGroup);
+
+    // Input section: the page at the top; the chart centred on the screen at the input data
+    // group's height, the preview at the data type box's left edge.
+    bar->setValue(bar->maximum());
+    w->SymbolsButton->click();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(w->SymbolsChart->pos(),
+        QPoint(screen.left() + (screen.width() - w->SymbolsChart->width()) / 2, global(dataGroup).top()));
+    w->SymbolsButton->click();
+    w->PreviewButton->click();
+    EXPECT_EQ(w->LabelPreview->pos(), QPoint(global(w->DataTypeComboBox).left(), global(dataGroup).top()));
+    w->PreviewButton->click();
+
+    // Graph section: scrolled by the section heights; both below the X-axis label edit.
+    bar->setValue(0);
+    const int scroll = w->InputGB->height() + w->EstimationGB->height()
+        + 2 * (w->GraphsGB->y() - w->OutputGB->y()) - w->OutputGB->height() + 2;
+    w->Symbols2Button->click();
+    EXPECT_EQ(bar->value(), std::min(scroll, bar->maximum()));
+    const QRect label = global(w->XLabelEdit);
+    EXPECT_EQ(w->SymbolsChart->pos(),
+        QPoint(screen.left() + (screen.width() - w->SymbolsChart->width()) / 2, label.bottom() + 1));
+    w->Symbols2Button->click();
+    w->Preview2Button->click();
+    EXPECT_EQ(w->LabelPreview->pos(), QPoint(label.left(), label.bottom() + 1));
+    if (!qeltest::ScreenshotFolder().isEmpty())
+        qeltest::SaveScreenshot(w.get(), QStringLiteral("ProtocolsPagePreview"));
+    w->Preview2Button->click();
+}
+
+TEST_F(ProtocolsPageTest, TheSectionsScrollOnlyVertically)
+{
+    auto w = Open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_FALSE(w->ProtocolsScrollBox->horizontalScrollBar()->isVisible());
+    // At the window's smallest size the sections still fit beside the vertical scroll bar.
+    struct Row {
+        const char* name;
+        std::function<void(TQELDataBatch&)> state;
+    } rows[] = {
+        { "browsing", [](TQELDataBatch&) {} },
+        { "creating with a logarithmic user range",
+            [](TQELDataBatch& b) {
+                b.NewProtButton->click();
+                b.XAxisLogRB->click();
+                b.CVUserXCheckBox->click();
+            } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.state(*w);
+        w->resize(w->minimumSizeHint());
+        QApplication::processEvents();
+        EXPECT_GE(w->ProtocolsScrollBox->viewport()->width(),
+            w->ProtocolsScrollContents->minimumSizeHint().width());
+        EXPECT_FALSE(w->ProtocolsScrollBox->horizontalScrollBar()->isVisible());
+        EXPECT_LE(w->width(), 1024);
+    }
+}

@@ -3,6 +3,7 @@
 #include "automation/AutomationState.h"
 #include "automation/gui/QELAutoProgressForm.h"
 #include "automation/gui/QELDataBatchForm.h"
+#include "automation/gui/QELProtDisplayForm.h"
 #include "graph/GraphDocuments.h"
 #include "graph/GraphState.h"
 #include "grid/gui/QELSpinEdit.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -251,3 +253,67 @@ TEST_F(DataBatchCommandTest, StartHandsThePointerAndItsDateRangeToTheRun)
 }
 
 } // namespace
+
+namespace {
+
+// Creates and stores a protocol of the data type from the program default.
+void StoreProtocol(TQELDataBatch& w, const QString& dataType, const QString& name)
+{
+    w.AutoDataPageControl->setCurrentWidget(w.ProtocolsTabSheet);
+    w.DefaultRadioButton->setChecked(true);
+    w.NewProtButton->click();
+    w.DataTypeComboBox->setEditText(dataType);
+    w.ProtNameEdit->setText(name);
+    w.ProtOKButton->click();
+}
+
+} // namespace
+
+TEST_F(DataBatchCommandTest, SegmentsDisplayShowsItsProgressOnTheMainWindowsBar)
+{
+    OpenMainWindow();
+    main->show();
+    auto* bar = main->findChild<QProgressBar*>();
+    ASSERT_TRUE(bar);
+    bool installed = false;
+    int range = -1;
+    bool shownDuring = false;
+    bool hiddenAfter = false;
+    WhenShown([&](TQELDataBatch&) {
+        installed = TQELProtDisplay::Progress.setup && TQELProtDisplay::Progress.update
+            && TQELProtDisplay::Progress.finalise;
+        if (!installed)
+            return;
+        TQELProtDisplay::Progress.setup(QStringLiteral("Constructing text display"), 100, 4);
+        range = bar->maximum();
+        shownDuring = bar->isVisible();
+        TQELProtDisplay::Progress.finalise(24, 0);
+        hiddenAfter = !bar->isVisible();
+    });
+    main->SSBatchSBClick();
+    EXPECT_TRUE(installed);
+    EXPECT_EQ(range, 100);
+    EXPECT_TRUE(shownDuring);
+    EXPECT_TRUE(hiddenAfter);
+    // The hooks go with the window.
+    EXPECT_FALSE(TQELProtDisplay::Progress.setup);
+    EXPECT_FALSE(TQELProtDisplay::Progress.finalise);
+}
+
+TEST_F(DataBatchCommandTest, StoredProtocolsBringTheirDataTypesToTheProgramsList)
+{
+    OpenMainWindow();
+    ASSERT_TRUE(QDir(ProgramFolder).mkpath(QStringLiteral("Data")));
+    DataTypeList = { QStringLiteral("Glucose"), QStringLiteral("TSH") };
+    WhenShown([](TQELDataBatch& w) {
+        StoreProtocol(w, QStringLiteral("Ferritin"), QStringLiteral("P1"));
+        // Known apart from letter case: not added again.
+        StoreProtocol(w, QStringLiteral("tsh"), QStringLiteral("P2"));
+    });
+    main->SSBatchSBClick();
+    for (const auto& r : messages.requests)
+        ADD_FAILURE() << r.text.toStdString();
+    EXPECT_EQ(DataProtocolNames, QStringList({ QStringLiteral("P1"), QStringLiteral("P2") }));
+    EXPECT_EQ(DataTypeList,
+        QStringList({ QStringLiteral("Ferritin"), QStringLiteral("Glucose"), QStringLiteral("TSH") }));
+}

@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -151,13 +152,17 @@ TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
     MaxLimit = 11;
     qel::InstallContextHelp(this, 3180);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (FGuardingFocus || !now || !old || now->window() != this || old->window() != this)
+        const bool guarded = !FGuardingFocus && now && old && now->window() == this
+            && old->window() == this
+            // A control that was hidden (a page change) hands the focus on without a choice.
+            && old->isVisible();
+        const bool canExit = !guarded || FocusGuard(old);
+        FGuardAsked = false;
+        if (canExit)
             return;
         // The focus sent back by a guard is not guarded again.
         FGuardingFocus = true;
-        const bool canExit = CurrentPage() == 2 ? ProtocolsCanExit(old, now) : PointerCanExit(old, now);
-        if (!canExit && focusWidget() != old)
-            old->setFocus();
+        FocusInView(old);
         FGuardingFocus = false;
     });
     resize(960, 620);
@@ -167,8 +172,12 @@ TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
 TQELDataBatch::~TQELDataBatch()
 {
     // The dialog's own destructor hides it and so moves the focus: the focus handlers must not
-    // run on a window that is half destroyed.
+    // run on a window that is half destroyed, so the window is hidden while it is still whole.
     disconnect(qApp, nullptr, this, nullptr);
+    delete FPopupWatch;
+    FPopupWatch = nullptr;
+    FGuardingFocus = true;
+    hide();
 }
 
 void TQELDataBatch::CreateFrame()
@@ -185,6 +194,8 @@ void TQELDataBatch::CreateFrame()
     protLayout->setContentsMargins(0, 0, 0, 0);
     ProtocolsScrollBox = new QScrollArea(ProtocolsTabSheet);
     ProtocolsScrollBox->setWidgetResizable(true);
+    // Only the controls it holds take the focus.
+    ProtocolsScrollBox->setFocusPolicy(Qt::NoFocus);
     ProtocolsScrollContents = new QWidget;
     ProtocolsScrollBox->setWidget(ProtocolsScrollContents);
     protLayout->addWidget(ProtocolsScrollBox);
@@ -353,8 +364,10 @@ void TQELDataBatch::CreatePointerPage()
         { static_cast<QWidget*>(PExtensionEdit), static_cast<QWidget*>(PNameEdit),
             static_cast<QWidget*>(DaysSpinEdit), static_cast<QWidget*>(FromBB), static_cast<QWidget*>(ToBB) })
         w->installEventFilter(this);
-    connect(
-        DaysSpinEdit, &QLineEdit::editingFinished, this, [this] { RetainRunsSpinEditExit(DaysSpinEdit); });
+    connect(DaysSpinEdit, &QLineEdit::editingFinished, this, [this] {
+        if (FocusGuard(DaysSpinEdit))
+            RetainRunsSpinEditExit(DaysSpinEdit);
+    });
     for (QLineEdit* e : { PLocationEdit, PExtensionEdit, PNameEdit })
         SetTabStop(e, false);
 }
@@ -476,7 +489,7 @@ void TQELDataBatch::FormActivate()
         if (!pr.united(br).contains(QCursor::pos()))
             Calendar->Tag = 0;
     }
-    ProtocolsPopupsActivate();
+    ProtocolsPopupsActivate(QCursor::pos());
 }
 
 bool TQELDataBatch::FormKeyDown(QKeyEvent* Event)
@@ -538,6 +551,7 @@ bool TQELDataBatch::FormMouseWheel(int Delta)
 void TQELDataBatch::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
+    FitProtocolsWidth();
     SetButtons(FButtonsIndex);
 }
 
@@ -647,10 +661,31 @@ void TQELDataBatch::ShowInfo(const QString& Text)
     qel::ShowMessage(qel::MessageIcon::Information, Text, QMessageBox::Ok, this, FSetup.BeepOnInformation);
 }
 
+void TQELDataBatch::FocusInView(QWidget* Control)
+{
+    Control->setFocus();
+    if (ProtocolsScrollContents->isAncestorOf(Control))
+        ProtocolsScrollBox->ensureWidgetVisible(Control);
+}
+
 void TQELDataBatch::FocusEnd(QLineEdit* Edit)
 {
-    Edit->setFocus();
+    FocusInView(Edit);
     Edit->setCursorPosition(Edit->text().size());
+}
+
+bool TQELDataBatch::FocusGuard(QWidget* Sender)
+{
+    QWidget* next = QApplication::focusWidget();
+    if (FGuardingFocus || !Sender || !next || next == Sender || next->window() != this)
+        return true;
+    if (FGuardAsked && FGuardSender == Sender && FGuardNext == next)
+        return FGuardAnswer;
+    FGuardSender = Sender;
+    FGuardNext = next;
+    FGuardAnswer = CurrentPage() == 2 ? ProtocolsCanExit(Sender, next) : PointerCanExit(Sender, next);
+    FGuardAsked = true;
+    return FGuardAnswer;
 }
 
 bool TQELDataBatch::DeletionQuery(const QString& Text, int HelpTopic, int DlgTag, bool& Suppress)
@@ -1164,7 +1199,23 @@ void TQELDataBatch::FromBBClick(QToolButton* Sender)
     if (!DatePanelDate(panel, date))
         date = QDate::currentDate();
     OldDate = date;
-    Calendar->OpenFor(Sender == FromBB ? 1 : 2, OldDate, panel);
+    Calendar->adjustSize();
+    Calendar->move(CalendarPlace(panel));
+    Calendar->OpenFor(Sender == FromBB ? 1 : 2, OldDate, nullptr);
+}
+
+QPoint TQELDataBatch::CalendarPlace(const QWidget* Panel) const
+{
+    const QScreen* s = Panel->screen() ? Panel->screen() : QGuiApplication::primaryScreen();
+    const QRect screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    const QPoint panel = Panel->mapToGlobal(QPoint(0, 0)) - screen.topLeft();
+    const int w = Calendar->width();
+    const int h = Calendar->height();
+    const int left = std::clamp(panel.x() + (Panel->width() - w) / 2, 1, std::max(1, screen.width() - w - 1));
+    int top = panel.y() + Panel->height() * 6 / 5;
+    if (screen.height() - h * 4 / 3 < panel.y())
+        top = panel.y() - Panel->height() / 5 - h;
+    return screen.topLeft() + QPoint(left, top);
 }
 
 void TQELDataBatch::RetainRunsSpinEditExit(TQELSpinEdit* Sender)

@@ -169,8 +169,14 @@ public:
     bool FormKeyDown(QKeyEvent* Event);
     bool FormMouseWheel(int Delta);
 
-    // Pointer page.
+    // Pointer page. The focus guards beep and answer false when the focus must not move from
+    // Sender to Next; the window then gives the focus back to Sender.
     bool PointerCanExit(QWidget* Sender, QWidget* Next);
+    // The guard of the page shown for the focus leaving Sender now; asked once per focus move, so
+    // an exit rule that asks it and the window's own check share one answer (and one beep).
+    bool FocusGuard(QWidget* Sender);
+    // Focuses the control and scrolls the protocols page so that it is in view.
+    void FocusInView(QWidget* Control);
     void UpdatePointerControls();
     void DisableDateControls();
     void UpdateDateControls();
@@ -190,6 +196,9 @@ public:
     void FileModCBClick();
     void DaysRBClick();
     void FromBBClick(QToolButton* Sender);
+    // Where the calendar opens for a date panel, in screen coordinates: centred under it, or
+    // above it when it would come too near the bottom of the screen.
+    QPoint CalendarPlace(const QWidget* Panel) const;
     void RetainRunsSpinEditExit(TQELSpinEdit* Sender);
     void StartButtonClick();
     // The opener's steps 3 and 4: the history page from AutoDataHistory, the pointer list.
@@ -209,6 +218,9 @@ public:
     // ---- Protocols page (bodies in QELDataBatchProtocols.cpp) -----------------------------
     // Builds the page's sections inside ProtocolsScrollContents (creation).
     void CreateProtocolsPage();
+    // Keeps the protocols page's scroll box as wide as its sections (a style or font change
+    // alters their width).
+    void FitProtocolsWidth();
     // The opener's step 5: default protocol, list, first protocol, controls, display.
     void FillProtocolsPage();
     void ConstructProtocolsList();
@@ -219,9 +231,24 @@ public:
     bool ProtocolsCanExit(QWidget* Sender, QWidget* Next);
     // A new decimal separator rewrites the page's number texts.
     void UpdateDecimal();
-    // Steps 3 and 4 of the activation: the symbol chart and label preview; true ends the
-    // activation handler.
-    bool ProtocolsPopupsActivate();
+    // Steps 3 and 4 of the activation (also run by a mouse press in the window while a pop-up
+    // is open, and when a pop-up closed from the keyboard hides): the symbol chart and label
+    // preview; true ends the activation handler. CursorPos is in screen coordinates.
+    bool ProtocolsPopupsActivate(const QPoint& CursorPos);
+    // The controls whose click resets the pop-up tags themselves: a press on one leaves a tag
+    // of 1 standing for its click handler.
+    bool MouseOnPopupControl(const QPoint& CursorPos) const;
+    // The pop-up tag reset that begins most click handlers of the page.
+    void PopupTagReset();
+    void ProtocolsComboBoxClick();
+    // A mouse release on a button, check box, radio button or edit of the page outside the
+    // control: no click follows, so the reset is done here. Pos is in the control's coordinates.
+    void DefaultRadioButtonMouseUp(QWidget* Sender, const QPoint& Pos);
+    // Where the pop-ups of the input (true) or graph section open, in screen coordinates.
+    QPoint SymbolsChartPlace(bool Input) const;
+    QPoint LabelPreviewPlace(bool Input) const;
+    // The scroll position that brings the graph section into view for its pop-ups.
+    int GraphSectionScroll() const;
     // The system settings changed: UpdateSummary of the open protocol display, designer and
     // preview windows; their FormPaint after a resize of the main window.
     void UpdateDisplayWindows();
@@ -412,6 +439,8 @@ public:
     void ConstVarRBClick();
     void ExponentNumEditExit();
     void OutputCheckBoxClick(QCheckBox* Box);
+    // Entering a location edit: "&Browse..." serves it.
+    void LocationEditEnter(QLineEdit* Edit);
     void LocationEditExit(QLineEdit* Edit);
     void OutputBrowseButtonClick();
     void OutputGBExit();
@@ -472,6 +501,13 @@ private:
     int FLastPage = 0;
     int FButtonsIndex = 1;
     bool FGuardingFocus = false;
+    // Watches the mouse in the window and the pop-ups' closing for the pop-up tags.
+    QObject* FPopupWatch = nullptr;
+    // The answer of the focus guard for the move in progress.
+    QWidget* FGuardSender = nullptr;
+    QWidget* FGuardNext = nullptr;
+    bool FGuardAnswer = true;
+    bool FGuardAsked = false;
 };
 
 // The deletion queries' suppress state lasts until the program ends.

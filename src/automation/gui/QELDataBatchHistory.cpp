@@ -91,7 +91,10 @@ void TQELDataBatch::CreateHistoryPage()
         s->SetValue(1);
         s->setMaximumWidth(70);
         s->installEventFilter(this);
-        connect(s, &QLineEdit::editingFinished, this, [this, s] { RetainRunsSpinEditExit(s); });
+        connect(s, &QLineEdit::editingFinished, this, [this, s] {
+            if (FocusGuard(s))
+                RetainRunsSpinEditExit(s);
+        });
     }
     RetainRunsLabel = new QLabel(QStringLiteral("processing runs"));
     RetainDaysLabel = new QLabel(QStringLiteral("days"));

@@ -24,6 +24,11 @@
 #include "settings/ProtocolText.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMouseEvent>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,6 +82,55 @@ private:
     std::function<void()> FExit;
     std::function<bool(QKeyEvent*)> FKey;
     std::function<void()> FEnter;
+};
+
+// The mouse in the automation window while a pop-up is open, mouse releases on the protocols
+// page, and a pop-up closed from the keyboard.
+class PopupWatch : public QObject {
+public:
+    explicit PopupWatch(TQELDataBatch* w)
+        : QObject(nullptr)
+        , FWindow(w)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        TQELDataBatch& w = *FWindow;
+        if (event->type() == QEvent::Hide && (watched == w.SymbolsChart || watched == w.LabelPreview)) {
+            if (w.SymbolsChart->Tag == 2 || w.LabelPreview->Tag == 2)
+                w.ProtocolsPopupsActivate(QCursor::pos());
+            return false;
+        }
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        if (!press && event->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != &w)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (press) {
+            if (w.SymbolsChart->isVisible() || w.LabelPreview->isVisible())
+                w.ProtocolsPopupsActivate(mouse->globalPosition().toPoint());
+            return false;
+        }
+        if (!w.ProtocolsTabSheet->isAncestorOf(widget)
+            || !(qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget)))
+            return false;
+        // An edit of the input, graph or CV plot section resets on its click as well.
+        const bool clickResets = qobject_cast<QLineEdit*>(widget)
+            && (w.InputGB->isAncestorOf(widget) || w.GraphsGB->isAncestorOf(widget)
+                || w.CVPlotGB->isAncestorOf(widget));
+        if (clickResets)
+            w.PopupTagReset();
+        else
+            w.DefaultRadioButtonMouseUp(widget, mouse->position().toPoint());
+        return false;
+    }
+
+private:
+    TQELDataBatch* FWindow;
 };
 
 template <typename T> T* Named(T* w, const char* name)
@@ -579,7 +633,29 @@ void TQELDataBatch::CreateProtocolsPage()
     ProtNameEdit->hide();
     MakeLogList();
 
-    // Rules.
+    // Rules. Most click handlers begin with the pop-up tag reset.
+    connect(ProtocolsComboBox, &QComboBox::activated, this, [this] { ProtocolsComboBoxClick(); });
+    {
+        QList<QAbstractButton*> resetting { CurrentRadioButton, DefaultRadioButton, NewProtButton,
+            ModifyProtButton, RenameProtButton, DeleteProtButton, ViewTextButton };
+        QList<QComboBox*> lists;
+        for (QGroupBox* g : { InputGB, GraphsGB, CVPlotGB }) {
+            resetting += g->findChildren<QAbstractButton*>();
+            lists += g->findChildren<QComboBox*>();
+        }
+        for (QAbstractButton* b : std::as_const(resetting)) {
+            const bool own = b == SymbolsButton || b == PreviewButton || b == Symbols2Button
+                || b == Preview2Button || b == RefLineCheckBox || b == RefMarksCheckBox || b == RangeCheckBox;
+            if (!own)
+                connect(b, &QAbstractButton::clicked, this, [this] { PopupTagReset(); });
+        }
+        for (QComboBox* c : std::as_const(lists))
+            connect(c, &QComboBox::activated, this, [this] { PopupTagReset(); });
+    }
+    FPopupWatch = new PopupWatch(this);
+    qApp->installEventFilter(FPopupWatch);
+    SymbolsChart->installEventFilter(FPopupWatch);
+    LabelPreview->installEventFilter(FPopupWatch);
     connect(ProtocolsComboBox, &QComboBox::currentIndexChanged, this, [this] { ProtocolsComboBoxChange(); });
     connect(NewProtButton, &QPushButton::clicked, this, &TQELDataBatch::NewProtButtonClick);
     connect(ModifyProtButton, &QPushButton::clicked, this, &TQELDataBatch::ModifyProtButtonClick);
@@ -652,17 +728,14 @@ void TQELDataBatch::CreateProtocolsPage()
     ExponentNumEdit->installEventFilter(new ControlHook(this, [this] { ExponentNumEditExit(); }));
     for (QCheckBox* b : { QELFileCheckBox, ExportCheckBox, BMPCheckBox, EMFCheckBox, PrintCheckBox })
         connect(b, &QCheckBox::toggled, this, [this, b] { OutputCheckBoxClick(b); });
-    const std::pair<QLineEdit*, int> locations[] = { { QELLocationEdit, 1 }, { ExportLocationEdit, 2 },
-        { BMPLocationEdit, 3 }, { EMFLocationEdit, 4 } };
-    for (const auto& [edit, number] : locations) {
-        QLineEdit* e = edit;
-        const int n = number;
+    for (QLineEdit* e : { QELLocationEdit, ExportLocationEdit, BMPLocationEdit, EMFLocationEdit }) {
         e->installEventFilter(new ControlHook(
-            this, [this, e] { QTimer::singleShot(0, this, [this, e] { LocationEditExit(e); }); }, {},
-            [this, n] {
-                OutputBrowseButtonTag = n;
-                OutputBrowseButton->setEnabled(true);
-            }));
+            this,
+            [this, e] {
+                if (FocusGuard(e))
+                    QTimer::singleShot(0, this, [this, e] { LocationEditExit(e); });
+            },
+            {}, [this, e] { LocationEditEnter(e); }));
     }
     connect(OutputBrowseButton, &QPushButton::clicked, this, &TQELDataBatch::OutputBrowseButtonClick);
     // Leaving the output section applies its defaults.
@@ -672,7 +745,7 @@ void TQELDataBatch::CreateProtocolsPage()
         // Leaving "&Browse..." for anything but a location edit stops it serving one.
         const bool toLocation = now == QELLocationEdit || now == ExportLocationEdit || now == BMPLocationEdit
             || now == EMFLocationEdit;
-        if (before == OutputBrowseButton && !toLocation) {
+        if (before == OutputBrowseButton && !toLocation && FocusGuard(before)) {
             OutputBrowseButtonTag = 0;
             OutputBrowseButton->setEnabled(false);
         }
@@ -691,7 +764,10 @@ void TQELDataBatch::CreateProtocolsPage()
     for (qel::RealEntryEdit* e : std::initializer_list<qel::RealEntryEdit*> { XmaxEdit, XminEdit,
              CVLabelXSpinEdit, CVLabelYSpinEdit, SDLabelXSpinEdit, SDLabelYSpinEdit, VarLabelXSpinEdit,
              VarLabelYSpinEdit, RefLineEdit, RefMark1Edit, RefMark2Edit, Range1Edit, Range2Edit })
-        e->installEventFilter(new ControlHook(this, [this, e] { NumberEditExit(e); }));
+        e->installEventFilter(new ControlHook(this, [this, e] {
+            if (FocusGuard(e))
+                NumberEditExit(e);
+        }));
     // Entering the page with no stored protocol makes "Cr&eate" the active control.
     connect(AutoDataPageControl, &QTabWidget::currentChanged, this, [this] {
         if (AutoDataPageControl->currentWidget() == ProtocolsTabSheet && ProtocolsComboBox->count() == 0
@@ -705,11 +781,20 @@ void TQELDataBatch::CreateProtocolsPage()
     DataTypeComboBox->installEventFilter(
         new ControlHook(this, {}, {}, [this] { ProtocolsScrollBox->verticalScrollBar()->setValue(0); }));
     DataTypeComboBox->installEventFilter(new ControlHook(this, [this] {
-        if (ProtEditing && MarkupHasText(DataTypeComboBox->currentText())
+        if (FocusGuard(DataTypeComboBox) && ProtEditing && MarkupHasText(DataTypeComboBox->currentText())
             && !MarkupHasText(XLabelEdit->text()))
             XLabelEdit->setText(DataTypeComboBox->currentText().trimmed());
     }));
+    FitProtocolsWidth();
     UpdateProtocolsControls();
+}
+
+void TQELDataBatch::FitProtocolsWidth()
+{
+    // The sections scroll only vertically: the box is never narrower than they are.
+    ProtocolsScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ProtocolsScrollBox->setMinimumWidth(ProtocolsScrollContents->minimumSizeHint().width()
+        + ProtocolsScrollBox->verticalScrollBar()->sizeHint().width() + 2 * ProtocolsScrollBox->frameWidth());
 }
 
 void TQELDataBatch::ProtNameEditChange()
@@ -870,6 +955,15 @@ void TQELDataBatch::OutputCheckBoxClick(QCheckBox* Box)
         if (Box == QELFileCheckBox)
             QELLocationEdit->end(false);
     }
+}
+
+void TQELDataBatch::LocationEditEnter(QLineEdit* Edit)
+{
+    const QLineEdit* edits[] = { QELLocationEdit, ExportLocationEdit, BMPLocationEdit, EMFLocationEdit };
+    for (int i = 0; i < 4; ++i)
+        if (edits[i] == Edit)
+            OutputBrowseButtonTag = i + 1;
+    OutputBrowseButton->setEnabled(true);
 }
 
 void TQELDataBatch::LocationEditExit(QLineEdit* Edit)
@@ -1168,14 +1262,14 @@ bool TQELDataBatch::ProtocolsCanExit(QWidget* Sender, QWidget* Next)
     if (ProtEditing || !Next)
         return true;
     const auto directlyIn = [Next](const QWidget* w) { return Next->parentWidget() == w || Next == w; };
+    // The page control's own child is its tab bar.
     if (directlyIn(ProtLeftPanel) || directlyIn(NewProtGroupBox) || directlyIn(ButtonPanel)
-        || Next == AutoDataPageControl)
+        || directlyIn(AutoDataPageControl))
         return true;
     if (ProtocolsComboBoxTag == 3
         && (Next == ProtNameEdit || Next == ProtOKButton || Next == ProtCancelButton))
         return true;
-    if (Sender)
-        Sender->setFocus();
+    Q_UNUSED(Sender);
     KeyError();
     return false;
 }
@@ -1191,44 +1285,109 @@ void RestoreCaptions(TQELDataBatch& w, bool symbols)
 
 } // namespace
 
+namespace {
+
+// The owner of the pop-up a button opened.
+bool OpensSymbols(const TQELDataBatch& w, const QPushButton* b)
+{
+    return b == w.SymbolsButton || b == w.Symbols2Button;
+}
+
+QRect ScreenArea(const QWidget* w)
+{
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect GlobalRect(const QWidget* w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+void TQELDataBatch::PopupTagReset()
+{
+    if (SymbolsChart->Tag == 1)
+        SymbolsChart->Tag = 0;
+    else if (LabelPreview->Tag == 1)
+        LabelPreview->Tag = 0;
+}
+
+void TQELDataBatch::ProtocolsComboBoxClick()
+{
+    PopupTagReset();
+}
+
+void TQELDataBatch::DefaultRadioButtonMouseUp(QWidget* Sender, const QPoint& Pos)
+{
+    if (!Sender->rect().contains(Pos))
+        PopupTagReset();
+}
+
+int TQELDataBatch::GraphSectionScroll() const
+{
+    return InputGB->height() + EstimationGB->height() + 2 * (GraphsGB->y() - OutputGB->y())
+        - OutputGB->height() + 2;
+}
+
+QPoint TQELDataBatch::SymbolsChartPlace(bool Input) const
+{
+    const QRect screen = ScreenArea(this);
+    const int left = screen.left() + (screen.width() - SymbolsChart->width()) / 2;
+    const QWidget* dataGroup = InputGB->findChild<QGroupBox*>(QStringLiteral("DataGroupBox"));
+    const int top = Input ? GlobalRect(dataGroup).top() : GlobalRect(XLabelEdit).bottom() + 1;
+    return QPoint(left, top);
+}
+
+QPoint TQELDataBatch::LabelPreviewPlace(bool Input) const
+{
+    if (!Input)
+        return QPoint(GlobalRect(XLabelEdit).left(), GlobalRect(XLabelEdit).bottom() + 1);
+    const QWidget* dataGroup = InputGB->findChild<QGroupBox*>(QStringLiteral("DataGroupBox"));
+    return QPoint(GlobalRect(DataTypeComboBox).left(), GlobalRect(dataGroup).top());
+}
+
 void TQELDataBatch::SymbolsButtonClick(QPushButton* Sender)
 {
-    if (SymbolsChart->isVisible()) {
+    // A tag of 1 standing: this click closed the chart (a press in the window hid it).
+    if (SymbolsChart->Tag == 1) {
         SymbolsChart->Dismiss();
         RestoreCaptions(*this, true);
         return;
     }
-    if (LabelPreview->isVisible()) {
-        LabelPreview->hide();
+    if (LabelPreview->Tag == 1 || LabelPreview->isVisible()) {
         LabelPreview->Tag = 0;
+        LabelPreview->hide();
         RestoreCaptions(*this, false);
+        QApplication::processEvents();
     }
     const bool input = Sender == SymbolsButton;
-    QWidget* under = input ? static_cast<QWidget*>(DataTypeComboBox) : XLabelEdit;
-    ProtocolsScrollBox->ensureWidgetVisible(input ? static_cast<QWidget*>(InputGB) : GraphsGB, 0, 0);
-    const QPoint below = under->mapTo(this, QPoint(0, under->height() + 4));
-    SymbolsChart->move((width() - SymbolsChart->width()) / 2, below.y());
+    FormCentre();
+    ProtocolsScrollBox->verticalScrollBar()->setValue(input ? 0 : GraphSectionScroll());
+    SymbolsChart->move(SymbolsChartPlace(input));
     SymbolsChart->show();
     SymbolsChart->raise();
-    SymbolsChart->Tag = 1;
+    SymbolsChart->activateWindow();
     Sender->setText(QStringLiteral("Close"));
 }
 
 void TQELDataBatch::PreviewButtonClick(QPushButton* Sender)
 {
-    if (LabelPreview->isVisible()) {
-        LabelPreview->hide();
+    if (LabelPreview->Tag == 1) {
         LabelPreview->Tag = 0;
+        LabelPreview->hide();
         RestoreCaptions(*this, false);
         return;
     }
-    if (SymbolsChart->isVisible()) {
+    if (SymbolsChart->Tag == 1 || SymbolsChart->isVisible()) {
         SymbolsChart->Dismiss();
         RestoreCaptions(*this, true);
+        QApplication::processEvents();
     }
     const bool input = Sender == PreviewButton;
-    QWidget* under = input ? static_cast<QWidget*>(DataTypeComboBox) : XLabelEdit;
-    ProtocolsScrollBox->ensureWidgetVisible(input ? static_cast<QWidget*>(InputGB) : GraphsGB, 0, 0);
+    FormCentre();
+    ProtocolsScrollBox->verticalScrollBar()->setValue(input ? 0 : GraphSectionScroll());
     const QString text = ValidateLabelMarkup(input ? DataTypeComboBox->currentText() : XLabelEdit->text());
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(20);
@@ -1236,21 +1395,70 @@ void TQELDataBatch::PreviewButtonClick(QPushButton* Sender)
     int h = 0;
     // Dark on light yellow.
     const QImage picture = MeasureMarkupLabel(font, Qt::black, QColor(0xFF, 0xFF, 0x80), text, w, h);
-    LabelPreview->ShowPreview(picture, under);
-    LabelPreview->Tag = 1;
+    LabelPreview->move(LabelPreviewPlace(input));
+    LabelPreview->ShowPreview(picture, nullptr);
+    LabelPreview->activateWindow();
     Sender->setText(QStringLiteral("Close"));
 }
 
-bool TQELDataBatch::ProtocolsPopupsActivate()
+bool TQELDataBatch::MouseOnPopupControl(const QPoint& CursorPos) const
 {
-    if (SymbolsChart && SymbolsChart->isVisible() && !SymbolsChart->isActiveWindow()
-        && SymbolsChart->Tag != 1) {
-        SymbolsChart->Dismiss();
-        RestoreCaptions(*this, true);
+    enum When { Always, NotChecked, Enabled, EnabledNotChecked };
+    const std::pair<QWidget*, When> controls[] = { { SymbolsButton, Always }, { PreviewButton, Always },
+        { Symbols2Button, Always }, { Preview2Button, Always }, { DefaultRadioButton, NotChecked },
+        { CurrentRadioButton, EnabledNotChecked }, { NewProtButton, Enabled }, { ModifyProtButton, Enabled },
+        { RenameProtButton, Enabled }, { DeleteProtButton, Enabled }, { ViewTextButton, Enabled },
+        { ListRadioButton, NotChecked }, { RawRadioButton, NotChecked }, { SDRadioButton, NotChecked },
+        { N1RadioButton, EnabledNotChecked }, { Mean1RadioButton, EnabledNotChecked },
+        { SD1RadioButton, EnabledNotChecked }, { N2RadioButton, EnabledNotChecked },
+        { Mean2RadioButton, EnabledNotChecked }, { SD2RadioButton, EnabledNotChecked },
+        { DownRadioButton, EnabledNotChecked }, { AcrossRadioButton, EnabledNotChecked },
+        { CommaRadioButton, EnabledNotChecked }, { TabRadioButton, EnabledNotChecked },
+        { SpaceRadioButton, EnabledNotChecked }, { SOtherRadioButton, EnabledNotChecked },
+        { QuotRadioButton, EnabledNotChecked }, { ApostRadioButton, EnabledNotChecked },
+        { DOtherRadioButton, EnabledNotChecked }, { NoneRadioButton, EnabledNotChecked },
+        { NamesCheckBox, Enabled }, { SeparatorEdit, Enabled }, { DelimiterEdit, Enabled },
+        { XAxisCalcRB, NotChecked }, { XAxisLinearRB, NotChecked }, { XAxisLogRB, NotChecked },
+        { PlotTitleCheckBox, Always }, { PlotLabelCheckBox, Always }, { XTickCheckBox, Always },
+        { YTickCheckBox, Always }, { LogVarCheckBox, Always }, { CVLabelXSpinEdit, Enabled },
+        { CVLabelYSpinEdit, Enabled }, { CVPlotDataCheckBox, Always }, { CVDataSizeSpinEdit, Enabled },
+        { CVConfCheckBox, Always }, { CVUserXCheckBox, Enabled }, { XmaxEdit, Enabled },
+        { XminEdit, Enabled } };
+    for (const auto& [control, when] : controls) {
+        if (!control->isVisible() || !GlobalRect(control).contains(CursorPos))
+            continue;
+        const auto* button = qobject_cast<const QAbstractButton*>(control);
+        const bool checked = button && button->isChecked();
+        const bool enabled = control->isEnabled();
+        if (when == Always || (when == NotChecked && !checked) || (when == Enabled && enabled)
+            || (when == EnabledNotChecked && enabled && !checked))
+            return true;
     }
-    if (LabelPreview && LabelPreview->Tag == 2) {
+    return false;
+}
+
+bool TQELDataBatch::ProtocolsPopupsActivate(const QPoint& CursorPos)
+{
+    // 3. The button whose pop-up was open gets its caption back.
+    for (QPushButton* b : { SymbolsButton, PreviewButton, Symbols2Button, Preview2Button }) {
+        if (b->text() != QLatin1String("Close"))
+            continue;
+        const bool symbols = OpensSymbols(*this, b);
+        RestoreCaptions(*this, symbols);
+        int& tag = symbols ? SymbolsChart->Tag : LabelPreview->Tag;
+        if (tag == 2) {
+            tag = 0;
+            return true;
+        }
+        (symbols ? static_cast<QWidget*>(SymbolsChart) : LabelPreview)->hide();
+        break;
+    }
+    // 4. A tag of 1 is left only for a control whose click handler resets it.
+    if (SymbolsChart->Tag != 1 && LabelPreview->Tag != 1)
+        return false;
+    if (!MouseOnPopupControl(CursorPos)) {
+        SymbolsChart->Tag = 0;
         LabelPreview->Tag = 0;
-        RestoreCaptions(*this, false);
     }
     return false;
 }

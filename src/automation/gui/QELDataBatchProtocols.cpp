@@ -818,9 +818,7 @@ void TQELDataBatch::ProtOKButtonClick()
         ShowError(text);
         if (scrollTo >= 0)
             ProtocolsScrollBox->verticalScrollBar()->setValue(scrollTo);
-        else
-            ProtocolsScrollBox->ensureWidgetVisible(focus);
-        focus->setFocus();
+        FocusInView(focus);
     };
     if (DataTypeComboBox->currentText().isEmpty()) {
         refuse(DataTypeComboBox->count() == 0 ? QStringLiteral("Please enter a Data Type.")
@@ -857,7 +855,7 @@ void TQELDataBatch::ProtOKButtonClick()
         if (!message.isEmpty()) {
             CurrentDataProtocol = kept;
             ShowError(message);
-            DataTypeComboBox->setFocus();
+            FocusInView(DataTypeComboBox);
             return;
         }
         CurrentDataProtocol = kept;
@@ -875,8 +873,12 @@ void TQELDataBatch::ProtOKButtonClick()
                 "this protocol?"),
             QMessageBox::Yes | QMessageBox::No, this, FSetup.BeepOnInformation);
         if (answer != QMessageBox::Yes) {
-            ProtocolsScrollBox->ensureWidgetVisible(edit);
+            // The box and its location, down to a third of the edit's height below it.
+            ProtocolsScrollBox->ensureWidgetVisible(box, 50, box->height() / 3);
+            ProtocolsScrollBox->ensureWidgetVisible(edit, 50, edit->height() / 3);
             FocusEnd(edit);
+            // The window was not active while the question was shown: the edit was not entered.
+            LocationEditEnter(edit);
             return;
         }
         break;
@@ -915,9 +917,10 @@ void TQELDataBatch::ProtOKButtonClick()
     // The program's data types learn the stored one.
     const auto learnDataType = [this] {
         const QString type = CurrentDataProtocol.DataType;
-        if (!type.isEmpty() && !FSetup.DataTypeNames.contains(type)) {
+        // The program's list is sorted and unique ignoring letter case.
+        if (!type.isEmpty() && !FSetup.DataTypeNames.contains(type, Qt::CaseInsensitive)) {
             FSetup.DataTypeNames.append(type);
-            FSetup.DataTypeNames.sort();
+            FSetup.DataTypeNames.sort(Qt::CaseInsensitive);
         }
     };
     if (kind == 1) {

@@ -78,7 +78,7 @@ void SetEditBackground(QTextEdit* edit, const QColor& color)
 } // namespace
 
 QEL_STATE_RESET(ResetProtDisplayState, ProtSummaryLines, PPLineWid, PPLineHgt, PPHeadHgt, PPPhysWid,
-    PPPhysHgt, PPOffsetX, PPOffsetY)
+    PPPhysHgt, PPOffsetX, PPOffsetY, TQELProtDisplay::Progress)
 
 namespace qel {
 
