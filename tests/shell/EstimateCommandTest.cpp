@@ -1,6 +1,7 @@
 #include "MainWindowTest.h"
 #include "analysis/AutoEstimation.h"
 #include "analysis/QELExtraction.h"
+#include "analysis/gui/QELAutoPreviewForm.h"
 #include "analysis/gui/QELAutoVFForm.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
@@ -13,6 +14,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "shell/QELMainFormEstimate.h"
 #include "shell/ShellState.h"
@@ -654,6 +656,33 @@ TEST_F(EstimateCommandTest, EstimateAllAdoptsModel1sStraightLineAsModel2)
     EXPECT_EQ(g.VFEstDetails, summary);
     EXPECT_FALSE(summary.isEmpty());
     EXPECT_TRUE(g.VFEstimated());
+}
+
+TEST_F(EstimateCommandTest, EstimateAllPreviewTakesTheDataStyleAndStepsTheBar)
+{
+    NewDocument(ProfileSets());
+    DataStyle = 5;
+    main->show(); // the progress bar shows in a shown window only
+    bool hooked = false;
+    int style = 0, position = -1;
+    WhenModal<TQELAutoVF>([&](TQELAutoVF* d) {
+        d->CommenceButtonClick();
+        hooked = static_cast<bool>(TQELAutoPreview::Progress.update);
+        main->SetupProgressBar(QStringLiteral("Viewing"), 100, 4);
+        WhenModal<TQELAutoPreview>([&](TQELAutoPreview* p) {
+            style = p->PrevDataStyle;
+            position = main->ProgressState().Position;
+            p->CloseButton->click();
+        });
+        d->ViewButton->click();
+        main->FinaliseProgressBar(0, 0);
+        d->CancelButton->click();
+    });
+    main->SSEstAllVFSBClick();
+    EXPECT_TRUE(hooked);
+    EXPECT_EQ(style, 5);
+    EXPECT_EQ(position, 4); // one step of 4
+    EXPECT_FALSE(TQELAutoPreview::Progress.update);
 }
 
 TEST_F(EstimateCommandTest, EstimateAllIsACommandOfItsOwn)

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 TQELAutoPreview* QELAutoPreview = nullptr;
+TQELAutoPreview::ProgressHooks TQELAutoPreview::Progress;
 
 namespace {
 
@@ -235,6 +236,8 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
     QELAutoPreview = this;
     CheckFormSize();
     FormCentre();
+    if (Progress.update)
+        Progress.update();
 }
 
 TQELAutoPreview::~TQELAutoPreview()
@@ -692,4 +695,4 @@ void TQELAutoPreview::resizeEvent(QResizeEvent* Event)
         DisplayVF();
 }
 
-QEL_STATE_RESET(ResetAutoPreviewState, QELAutoPreview, OutputOpener)
+QEL_STATE_RESET(ResetAutoPreviewState, QELAutoPreview, OutputOpener, TQELAutoPreview::Progress)

@@ -32,6 +32,12 @@ public:
     // 0 while set up, afterwards the graph type; the change handlers wait for it.
     int Tag = 0;
 
+    // The main window's progress bar, as the shell provides it; creation advances it one step.
+    struct ProgressHooks {
+        std::function<void()> update;
+    };
+    static ProgressHooks Progress;
+
     QLabel* AutoImage = nullptr;
     QLabel* LLRValueLabel = nullptr;
     std::array<QRadioButton*, 9> VF {}; // [1..8]

@@ -6,10 +6,12 @@
 #include <QDialog>
 
 class QCheckBox;
+class QGroupBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class TQELQVFPlot;
 class TQELSpinEdit;
 
@@ -31,6 +33,17 @@ public:
     void ApplyButtonClick();
     void ApplyUpdate();
     void UpdateColourControls();
+    // The scroll box over the lower panel, fitted to the screen: it scrolls when the content does
+    // not fit in 7/8 of the screen; the lower panel's buttons spread over its width.
+    void LayOut();
+    void LayOut(int ScreenHeight);
+    int ContentHeight() const;
+
+    QScrollArea* TempScrollBox = nullptr;
+    QWidget* LowerPanel = nullptr;
+    QGroupBox* ColorsGroupBox = nullptr;
+    QGroupBox* VFGroupBox = nullptr;
+    QGroupBox* GTypeGroupBox = nullptr;
 
     QCheckBox* MonoCheckBox = nullptr;
     QPushButton* BGColorButton = nullptr;
