@@ -7,6 +7,8 @@
 #include "platform/FormatSettings.h"
 #include "settings/GraphTemplateText.h"
 #include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -331,6 +334,65 @@ TEST(AutoPreviewForm, DataSizeKeysAndGesturesThroughTheWindow)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(w.DSizeSpinEdit, &escape);
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST(AutoPreviewForm, OptionControlsMoveByHalfTheChangeOfHeight)
+{
+    TQELAutoPreview w;
+    w.show();
+    QApplication::processEvents();
+    QWidget* const controls[7] = { w.VFGroupBox, w.GraphTypeGroupBox, w.GraphOptionsGroupBox, w.TempLabel,
+        w.TempBox, w.OutputButton, w.CloseButton };
+    const auto tops = [&] {
+        std::array<int, 7> t {};
+        for (int i = 0; i < 7; ++i)
+            t[static_cast<std::size_t>(i)] = controls[i]->mapTo(&w, QPoint(0, 0)).y();
+        return t;
+    };
+    // The design stacks the groups from the top and puts the template list beside its label.
+    const std::array<int, 7> design = w.DesignTops;
+    EXPECT_EQ(design[0], 8);
+    EXPECT_LT(design[0], design[1]);
+    EXPECT_LT(design[1], design[2]);
+    EXPECT_LT(design[2], design[3]);
+    EXPECT_EQ(design[3], design[4]);
+    EXPECT_LT(design[4], design[5]);
+    EXPECT_GT(w.DesignHgt, design[6]);
+    const int H = w.DesignHgt;
+    struct Row {
+        const char* name;
+        int height;
+        int shift;
+    };
+    const Row rows[] = {
+        { "as designed", H, 0 },
+        { "101 higher", H + 101, 50 },
+        { "7 higher", H + 7, 3 },
+        { "3 lower, truncated toward zero", H - 3, -1 },
+        { "far lower, the top group stays in the window", H - 100, -8 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        w.resize(w.width(), r.height);
+        QApplication::processEvents();
+        ASSERT_EQ(w.height(), r.height);
+        const std::array<int, 7> now = tops();
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(now[static_cast<std::size_t>(i)], design[static_cast<std::size_t>(i)] + r.shift) << i;
+        EXPECT_EQ(w.HelpButton->y(), w.CloseButton->y());
+        EXPECT_EQ(w.OptionsPanel->geometry().right(), w.width() - 1);
+        EXPECT_EQ(w.AutoImage->width(), w.OptionsPanel->x());
+    }
+    // A change of screen size gives the window its size again, and the controls their places.
+    w.resize(w.width() - 40, H + 40);
+    w.CheckFormSize();
+    const QSize s = w.screen()->size();
+    ASSERT_EQ(w.height(), s.height() * 410 / 480);
+    const std::array<int, 7> now = tops();
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(now[static_cast<std::size_t>(i)],
+            design[static_cast<std::size_t>(i)] + std::max((w.height() - H) / 2, -8))
+            << i;
 }
 
 TEST(AutoPreviewForm, SizeFollowsTheScreen)
