@@ -1,5 +1,7 @@
 #include "analysis/gui/QELAutoPreviewForm.h"
 
+#include "analysis/AutoEstimation.h"
+
 #include "common/Screenshot.h"
 #include "estimation/EstimationData.h"
 #include "settings/ProcGlobals.h"
@@ -64,6 +66,8 @@ void FillResults()
     r4.VFPara[1][1] = 300;
     AutoFitStatus.FitState[3] = 2;
     AutoFitStatus.FitState[4] = 2;
+    AutoFitStatus.DialogFlags1[3] = true;
+    AutoFitStatus.DialogFlags1[4] = true;
 }
 
 // Pixels in the default template's first function colour (blue): data and band.
@@ -132,6 +136,46 @@ int RedPixels(const QImage& im)
             n += c.red() > 150 && c.green() < 100 && c.blue() < 100;
         }
     return n;
+}
+
+// Model 1 that ended in the straight line stands as model 2: the caption, the slot, the CI flag.
+TEST(AutoPreviewForm, StraightLineOfModel1IsShownAsModel2)
+{
+    FillSets();
+    FillResults();
+    AutoFitResult1 = TVarFunParams {};
+    AutoFitResult1.SelModel = 1;
+    AutoFitResult1.VFPara[1][1] = 0.5;
+    AutoFitResult1.VFPara[1][2] = 10;
+    AutoFitResult1.VFPara[2][4] = -1; // the form indicator of the falling power form
+    AutoFitResult1.CIAvail[1] = true;
+    AutoFitResult1.Covar[1] = 0.01;
+    AutoFitResult1.Covar[3] = 0.0001;
+    AutoFitStatus.DialogFlags1[1] = AutoFitStatus.DialogFlags1[2] = true;
+    AutoFitStatus.FitState[2] = -2; // no longer listed by its own fit
+    AutoFitStatus.FitLogLR[2] = 2.5;
+    AutoFitStatus.FitLogLR[3] = 7.25;
+    TQELAutoPreview w;
+    w.show();
+    QApplication::processEvents();
+    w.Open(2, QStringLiteral("TSH"), qel::AutoStatText(2.5));
+    EXPECT_EQ(w.VF[1]->text(), QStringLiteral(" 1.  V = B1*(B2 - U)**J"));
+    EXPECT_EQ(w.VF[2]->text(), QStringLiteral(" 2.  V = B1 + B2*U"));
+    EXPECT_TRUE(w.VF[2]->isEnabled());
+    EXPECT_TRUE(w.VF[2]->isChecked());
+    EXPECT_FALSE(w.VF[5]->isEnabled()); // never estimated
+    EXPECT_EQ(CurrentVF.SelModel, 1);
+    EXPECT_DOUBLE_EQ(CurrentVF.VFPara[1][2], 10);
+    EXPECT_TRUE(w.CICheckBox->isEnabled());
+    EXPECT_TRUE(w.PrevShowCI);
+    EXPECT_GT(CurvePixels(w), 0);
+    // Another model shows its own slot and statistic.
+    w.VF[3]->setChecked(true);
+    EXPECT_EQ(CurrentVF.SelModel, 3);
+    EXPECT_EQ(w.LLRValueLabel->text(), qel::AutoStatText(7.25) + QStringLiteral("  "));
+    w.VF[2]->setChecked(true);
+    EXPECT_EQ(CurrentVF.SelModel, 1);
+    EXPECT_EQ(w.LLRValueLabel->text(), qel::AutoStatText(2.5) + QStringLiteral("  "));
 }
 
 TEST(AutoPreviewForm, UnchangedChoicesDoNotRedraw)

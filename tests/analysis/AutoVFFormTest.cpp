@@ -352,6 +352,7 @@ TEST_F(AutoVFForm, ThePreviewDrawsTheDataInTheProgramsStyle)
     r4.SelModel = 6;
     r4.VFPara[1][1] = 300;
     AutoFitStatus.FitState[4] = 2;
+    AutoFitStatus.DialogFlags1[4] = true;
     AutoFitStatus.FitLogLR[4] = 1.5;
     dialog->SelectComboBox->addItem(QStringLiteral("4.  V = B1"));
     dialog->DataStyle = 2; // open squares; the default 1 draws filled ones

@@ -1,5 +1,7 @@
 #include "analysis/gui/QELAutoPreviewForm.h"
 
+#include "analysis/AutoEstimation.h"
+
 #include "estimation/EstimationData.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/CVProfiles.h"
@@ -40,13 +42,24 @@ const char* const ModelCaptions[9] = { "", " 1.  V = (B1 + B2*U)**J", " 2.  V = 
     " 3.  V = B1 + B2*U + B3*(U**J)", " 4.  V = B1", " 5.  V = B1*(U**2)", " 6.  V = B1 + B2*(U**2)",
     " 7.  V = (B1 + B2*U)**K", " 8.  V = B1 + B2*(U**K)" };
 
+// Model 1 ended in the straight line, which then stands as model 2.
+bool StraightLineModel2(int n)
+{
+    return n == 2 && AutoFitResult1.SelModel == 1;
+}
+
+const TVarFunParams& ModelSlot(int n)
+{
+    return StraightLineModel2(n) ? AutoFitResult1 : qel::AutoFitResult(n);
+}
+
 // The confidence-interval flag of model n's result slot.
 bool ModelHasCI(int n)
 {
+    if (StraightLineModel2(n))
+        return AutoFitResult1.CIAvail[1];
     const TVarFunParams& r = qel::AutoFitResult(n);
-    if (n >= 1 && n <= 3)
-        return r.CIAvail[n + 1] || (n == 2 && r.SelModel == 1 && r.CIAvail[1]);
-    return r.CIAvail[1];
+    return n >= 1 && n <= 3 ? r.CIAvail[n + 1] : r.CIAvail[1];
 }
 
 QColor ToColour(TColor c)
@@ -253,13 +266,15 @@ void TQELAutoPreview::Open(int Model, const QString& XTitle, const QString& LLRT
     m_xTitle = XTitle;
     const TEstimationSets& s = EstimationSets;
     for (int n = 1; n <= 8; ++n)
-        VF[n]->setEnabled(AutoFitStatus.FitState[n] == 2 || (n == 1 && AutoFitStatus.FitState[1] != 0));
-    if (AutoFitResult1.SelModel == 1)
-        VF[2]->setText(QStringLiteral(" 2.  V = B1 + B2*U"));
+        VF[n]->setEnabled(AutoFitStatus.DialogFlags1[n]);
+    VF[1]->setText(QLatin1Char(' ') + qel::AutoRow1Caption(AutoFitResult1.VFPara[2][4]));
+    VF[2]->setText(AutoFitResult1.SelModel == 1 ? QStringLiteral(" 2.  V = B1 + B2*U")
+                                                : QString::fromLatin1(ModelCaptions[2]));
     PrevModel = std::clamp(Model, 1, 8);
     VF[PrevModel]->setChecked(true);
+    VF[PrevModel]->setFocus();
     LLRValueLabel->setText(LLRText + QStringLiteral("  "));
-    CurrentVF = qel::AutoFitResult(PrevModel);
+    CurrentVF = ModelSlot(PrevModel);
     CICheckBox->setEnabled(ModelHasCI(PrevModel));
     ChooseRanges();
     PrevLinearMean = s.UMinPositive > 0 && s.UMax / s.UMinPositive <= 100;
@@ -280,9 +295,10 @@ void TQELAutoPreview::UpdateVP()
     for (int n = 1; n <= 8; ++n)
         if (VF[n]->isChecked())
             PrevModel = n;
-    CurrentVF = qel::AutoFitResult(PrevModel);
+    CurrentVF = ModelSlot(PrevModel);
     CICheckBox->setEnabled(ModelHasCI(PrevModel));
     PrevShowCI = CICheckBox->isEnabled() && CICheckBox->isChecked();
+    LLRValueLabel->setText(qel::AutoStatText(AutoFitStatus.FitLogLR[PrevModel]) + QStringLiteral("  "));
 }
 
 void TQELAutoPreview::VF1Click()
