@@ -586,7 +586,6 @@ int RunEstimateAllDialog(TQELMain* m, const TQELDataGrid& g)
     dialog.BeepOnInformation = BeepOnInformation;
     dialog.DataStyle = DataStyle;
     dialog.ApplyAvailability();
-    QObject::connect(m, &TQELMain::decimalSeparatorChanged, &dialog, [&dialog] { dialog.CheckFormSize(); });
     for (int n = 1; n <= 8; ++n)
         if (AutoFitStatus.FitState[n] == -1)
             AutoFitStatus.FitState[n] = 0;

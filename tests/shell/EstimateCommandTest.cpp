@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -665,6 +666,7 @@ TEST_F(EstimateCommandTest, EstimateAllPreviewTakesTheDataStyleAndStepsTheBar)
     main->show(); // the progress bar shows in a shown window only
     bool hooked = false;
     int style = 0, position = -1;
+    QString caption, expected;
     WhenModal<TQELAutoVF>([&](TQELAutoVF* d) {
         d->CommenceButtonClick();
         hooked = static_cast<bool>(TQELAutoPreview::Progress.update);
@@ -672,6 +674,16 @@ TEST_F(EstimateCommandTest, EstimateAllPreviewTakesTheDataStyleAndStepsTheBar)
         WhenModal<TQELAutoPreview>([&](TQELAutoPreview* p) {
             style = p->PrevDataStyle;
             position = main->ProgressState().Position;
+            // The system settings check reaches the dialog and, through it, the preview.
+            const QChar other
+                = qel::DecimalSeparator() == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+            p->LLRValueLabel->setText(QStringLiteral("1") + qel::DecimalSeparator() + QStringLiteral("5  "));
+            {
+                const qel::ScopedDecimalSeparator changed(other);
+                main->CheckSystemSettings();
+                caption = p->LLRValueLabel->text();
+                expected = QStringLiteral("1") + other + QStringLiteral("5  ");
+            }
             p->CloseButton->click();
         });
         d->ViewButton->click();
@@ -682,6 +694,7 @@ TEST_F(EstimateCommandTest, EstimateAllPreviewTakesTheDataStyleAndStepsTheBar)
     EXPECT_TRUE(hooked);
     EXPECT_EQ(style, 5);
     EXPECT_EQ(position, 4); // one step of 4
+    EXPECT_EQ(caption, expected);
     EXPECT_FALSE(TQELAutoPreview::Progress.update);
 }
 
