@@ -67,7 +67,7 @@ void TQELMain::FormCreate(const QString& programFile, const QString& dataHome)
 {
     // 1. Associations, the tool buttons that need an estimate, no dialog open.
     UpdateAssociations(programFile, dataHome);
-    for (const char* name : { "SSEstAllVFSB", "SSEstFreeVFSB", "SSQVFPlotsSB" })
+    for (const char* name : {"SSEstAllVFSB", "SSEstFreeVFSB", "SSQVFPlotsSB"})
         SpeedButton(name)->setEnabled(false);
     NoModalDialog = true;
 
@@ -265,7 +265,7 @@ void TQELMain::InitializeData()
         if (!QFileInfo::exists(first)) {
             LastStartAction = QStringLiteral("FileError");
             ShowInformation(QStringLiteral("Could not find the most recently open graph;\r\r") + first,
-                BeepOnInformation);
+                            BeepOnInformation);
             return;
         }
         LastStartAction = QStringLiteral("OpenGraph");
@@ -294,9 +294,8 @@ void TQELMain::InitializeData()
     else if (LastStartAction == QLatin1String("OpenData"))
         emit documentRequested(DataReopenList.first());
     else if (LastStartAction == QLatin1String("FileError"))
-        ShowInformation(
-            QStringLiteral("Could not find the most recently open file;\n\n") + DataReopenList.first(),
-            BeepOnInformation);
+        ShowInformation(QStringLiteral("Could not find the most recently open file;\n\n") + DataReopenList.first(),
+                        BeepOnInformation);
 }
 
 void TQELMain::OpenSelectedFile(const QString& fpName)
