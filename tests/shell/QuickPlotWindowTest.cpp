@@ -132,6 +132,36 @@ TEST_F(QuickPlotWindowTest, OkAfterAChangeMarksThePropertiesAndKeepsTheSettings)
     EXPECT_EQ(QPCVMax, 40);
 }
 
+// Settings changed with OK travel with the file: saved, closed and reopened, they are there.
+TEST_F(QuickPlotWindowTest, SavedSettingsComeBackWithTheFile)
+{
+    const QString example = qeltest::ExampleFilePath(QStringLiteral("TSH_Precision.KXD"));
+    const QString copy = folder.file(QStringLiteral("TSH_Copy.KXD"));
+    if (!QFileInfo::exists(example) || !QFile::copy(example, copy))
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be copied";
+    main->OpenSelectedFile(copy);
+    ASSERT_NE(QELData, nullptr);
+    main->SSEstFreeVFSBClick();
+    ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
+    RunQuickPlot([](TQELQVFPlot* w) {
+        w->CVRadioButton->setChecked(true);
+        w->CVmaxComboBox->setCurrentIndex(qel::CVMaxIndex(40));
+        w->OKButton->click();
+    });
+    ASSERT_TRUE(QELData->QELDataGrid()->PropsModified());
+    main->SSDataSaveSBClick();
+    ASSERT_FALSE(QELData->QELDataGrid()->PropsModified()) << "the file was written";
+    ASSERT_TRUE(main->CloseDataWindow());
+    QPCVMax = 20;
+    QPUserPrefs = false;
+    main->GetData(QStringLiteral("Reopen") + copy);
+    ASSERT_NE(QELData, nullptr);
+    EXPECT_EQ(QELData->QELDataGrid()->QPCVMax, 40);
+    EXPECT_TRUE(QELData->QELDataGrid()->QPUserPrefs);
+    EXPECT_EQ(QPCVMax, 40);
+    EXPECT_TRUE(QPUserPrefs);
+}
+
 TEST_F(QuickPlotWindowTest, GroupOptionsApplyThenCancelRestoreTheModel)
 {
     if (!OpenAndEstimate())
