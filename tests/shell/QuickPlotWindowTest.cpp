@@ -21,6 +21,9 @@
 #include "shell/QELCalculatorForm.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -275,6 +278,40 @@ TEST_F(QuickPlotWindowTest, InsetPlotAndPicturesOfBothKinds)
     if (!qeltest::ScreenshotFolder().isEmpty())
         picture.save(
             QDir(qeltest::ScreenshotFolder()).filePath(QStringLiteral("quickplot_inset_export.png")));
+}
+
+// Both kinds of plot go to the clipboard as a bitmap and as a metafile with its picture.
+TEST_F(QuickPlotWindowTest, BothPlotsGoToTheClipboard)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    struct Row {
+        const char* name;
+        bool inset;
+    };
+    const Row rows[] = { { "one panel", false }, { "inset plot", true } };
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.name);
+            if (r.inset)
+                w->InsetRadioButton->setChecked(true);
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            clipboard->clear();
+            (r.inset ? qel::CustomInsetBitmap : qel::QuickPlotCustomBitmap)(640, 480, 5, 4, false, QString());
+            EXPECT_EQ(clipboard->image().size(), QSize(640, 480));
+            clipboard->clear();
+            (r.inset ? qel::CustomInsetEMF : qel::QuickPlotCustomEMF)(640, 480, 5, 4, false, QString());
+            const QMimeData* data = clipboard->mimeData();
+            ASSERT_NE(data, nullptr);
+            // An enhanced metafile starts with record type 1 (EMR_HEADER).
+            const QByteArray emf = data->data(QStringLiteral("image/x-emf"));
+            ASSERT_GE(emf.size(), 4);
+            EXPECT_EQ(static_cast<unsigned char>(emf[0]), 1);
+            EXPECT_EQ(
+                QImage::fromData(data->data(QStringLiteral("image/png")), "PNG").size(), QSize(640, 480));
+        }
+        w->CancelButton->click();
+    });
 }
 
 TEST_F(QuickPlotWindowTest, InsetDialogs)
