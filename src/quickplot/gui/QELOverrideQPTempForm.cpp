@@ -92,7 +92,7 @@ TQELOverrideQPTemp::TQELOverrideQPTemp(TQELQVFPlot* Owner)
     qel::MakeColourComboBox(GColorsComboBox,
         { [] { return WorkingTemplate; },
             [this](int item) { return FColors[static_cast<std::size_t>(std::clamp(item, 0, 11))]; },
-            [this] { return MonoCheckBox->isChecked(); } });
+            [this] { return MonoCheckBox->isChecked(); }, false });
     Place(new QLabel(QStringLiteral("Apply Color To:"), vf), 92, 20, 110, 20);
     DataCheckBox = Place(new QCheckBox(QStringLiteral("Data"), vf), 92, 42, 70, 20);
     VFCheckBox = Place(new QCheckBox(QStringLiteral("Variance Function"), vf), 166, 42, 150, 20);
