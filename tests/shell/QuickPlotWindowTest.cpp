@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -442,6 +443,18 @@ TEST_F(QuickPlotWindowTest, TemplateOverrideApplyThenCancel)
             EXPECT_TRUE(d->ApplyButton->isEnabled());
             Shot(d, "quickplot_override");
             d->ApplyButton->click();
+            // Monochrome leaves only the background and graph colours to choose.
+            const bool mono = WorkingTemplate.Mono;
+            d->MonoCheckBox->click();
+            for (QWidget* c : std::initializer_list<QWidget*> { d->TitleColorButton, d->LabelColorButton,
+                     d->GColorsGroupBox, d->GColorsComboBox, d->ApplyColorsLabel, d->DataCheckBox,
+                     d->VFCheckBox, d->CICheckBox, d->OnTopCheckBox })
+                EXPECT_EQ(c->isEnabled(), mono) << c->metaObject()->className();
+            EXPECT_TRUE(d->BGColorButton->isEnabled());
+            EXPECT_TRUE(d->GraphColorButton->isEnabled());
+            EXPECT_NE(WorkingTemplate.Mono, mono);
+            d->MonoCheckBox->click();
+            EXPECT_EQ(WorkingTemplate.Mono, mono);
             EXPECT_NE(WorkingTemplate.Aspect, aspect);
             d->CancelButton->click();
         });

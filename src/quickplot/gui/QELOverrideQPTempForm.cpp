@@ -85,15 +85,16 @@ TQELOverrideQPTemp::TQELOverrideQPTemp(TQELQVFPlot* Owner)
     GraphColorButton = Place(new QPushButton(QStringLiteral("Graph"), colours), 116, 50, 80, 26);
     TitleColorButton = Place(new QPushButton(QStringLiteral("Title"), colours), 12, 82, 100, 26);
     LabelColorButton = Place(new QPushButton(QStringLiteral("Label"), colours), 116, 82, 80, 26);
-    QGroupBox* vf
+    GColorsGroupBox
         = Place(new QGroupBox(QStringLiteral(" &Variance Function Color "), colours), 210, 14, 320, 112);
+    QGroupBox* vf = GColorsGroupBox;
     GColorsComboBox = Place(new QComboBox(vf), 10, 24, 70, 26);
     GColorsComboBox->setMaxVisibleItems(12);
     qel::MakeColourComboBox(GColorsComboBox,
         { [] { return WorkingTemplate; },
             [this](int item) { return FColors[static_cast<std::size_t>(std::clamp(item, 0, 11))]; },
             [this] { return MonoCheckBox->isChecked(); }, false });
-    Place(new QLabel(QStringLiteral("Apply Color To:"), vf), 92, 20, 110, 20);
+    ApplyColorsLabel = Place(new QLabel(QStringLiteral("Apply Color To:"), vf), 92, 20, 110, 20);
     DataCheckBox = Place(new QCheckBox(QStringLiteral("Data"), vf), 92, 42, 70, 20);
     VFCheckBox = Place(new QCheckBox(QStringLiteral("Variance Function"), vf), 166, 42, 150, 20);
     CICheckBox = Place(new QCheckBox(QStringLiteral("Confidence Intervals"), vf), 92, 66, 170, 20);
@@ -311,9 +312,8 @@ void TQELOverrideQPTemp::Fill()
 void TQELOverrideQPTemp::UpdateColourControls()
 {
     const bool on = !MonoCheckBox->isChecked();
-    for (QWidget* w : { static_cast<QWidget*>(TitleColorButton), static_cast<QWidget*>(LabelColorButton),
-             static_cast<QWidget*>(GColorsComboBox), static_cast<QWidget*>(DataCheckBox),
-             static_cast<QWidget*>(VFCheckBox), static_cast<QWidget*>(CICheckBox) })
+    for (QWidget* w : std::initializer_list<QWidget*> { TitleColorButton, LabelColorButton, GColorsGroupBox,
+             GColorsComboBox, ApplyColorsLabel, DataCheckBox, VFCheckBox, CICheckBox })
         w->setEnabled(on);
     const int n = DataCheckBox->isChecked() + VFCheckBox->isChecked() + CICheckBox->isChecked();
     OnTopCheckBox->setEnabled(on && n > 0 && n < 3);

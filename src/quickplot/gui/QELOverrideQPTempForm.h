@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -50,7 +51,9 @@ public:
     QPushButton* GraphColorButton = nullptr;
     QPushButton* TitleColorButton = nullptr;
     QPushButton* LabelColorButton = nullptr;
+    QGroupBox* GColorsGroupBox = nullptr;
     QComboBox* GColorsComboBox = nullptr;
+    QLabel* ApplyColorsLabel = nullptr;
     QCheckBox* DataCheckBox = nullptr;
     QCheckBox* VFCheckBox = nullptr;
     QCheckBox* CICheckBox = nullptr;
