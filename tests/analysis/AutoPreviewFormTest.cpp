@@ -178,6 +178,25 @@ TEST(AutoPreviewForm, StraightLineOfModel1IsShownAsModel2)
     EXPECT_EQ(w.LLRValueLabel->text(), qel::AutoStatText(2.5) + QStringLiteral("  "));
 }
 
+TEST(AutoPreviewForm, AnOptionKeepsTheFocusThroughItsRedraw)
+{
+    FillSets();
+    FillResults();
+    TQELAutoPreview w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    w.Open(3, QStringLiteral("TSH"), QStringLiteral("1.0"));
+    for (QCheckBox* c : { w.MinorTicksCheckBox, w.LogSDCheckBox, w.CICheckBox }) {
+        SCOPED_TRACE(c->text().toStdString());
+        c->setFocus();
+        const qint64 before = w.AutoImage->pixmap().cacheKey();
+        c->click();
+        EXPECT_NE(w.AutoImage->pixmap().cacheKey(), before);
+        EXPECT_EQ(QApplication::focusWidget(), c);
+    }
+}
+
 TEST(AutoPreviewForm, UnchangedChoicesDoNotRedraw)
 {
     FillSets();

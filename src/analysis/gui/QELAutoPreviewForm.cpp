@@ -199,7 +199,12 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
     optLayout->addWidget(DSizeSpinEdit, 3, 1, Qt::AlignLeft);
     for (QCheckBox* c :
         { LogMeanCheckBox, LogSDCheckBox, ZeroOriginCheckBox, MinorTicksCheckBox, CICheckBox })
-        connect(c, &QCheckBox::toggled, this, [this] { OptionsChanged(); });
+        connect(c, &QCheckBox::toggled, this, [this, c] {
+            OptionsChanged();
+            // The redraw disables the window, which takes the focus from the box.
+            if (Tag > 0 && c->isEnabled() && isActiveWindow())
+                c->setFocus();
+        });
     connect(DSizeSpinEdit, &QLineEdit::textChanged, this, [this] { DSizeSpinEditChange(); });
 
     TempLabel = new QLabel(QStringLiteral("Te&mplates:"), OptionsPanel);
