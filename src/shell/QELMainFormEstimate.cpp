@@ -4,6 +4,7 @@
 
 #include "analysis/AutoEstimation.h"
 #include "analysis/QELExtraction.h"
+#include "analysis/gui/QELAutoPreviewForm.h"
 #include "analysis/gui/QELAutoVFForm.h"
 #include "analysis/QELSubdivision.h"
 #include "datafiles/DataControlStates.h"
@@ -22,6 +23,7 @@
 #include "settings/ProgramDefaults.h"
 #include "settings/gui/SettingsWriteReport.h"
 #include "shell/QELMainForm.h"
+#include "shell/MainGlobals.h"
 #include "shell/QELMainFormCommandFrame.h"
 #include "shell/ShellState.h"
 
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <cmath>
@@ -572,6 +575,8 @@ void EndAfterMessage(TQELMain* m, const char* button)
 int RunEstimateAllDialog(TQELMain* m, const TQELDataGrid& g)
 {
     qel::InstallAutoPreviewOutput();
+    TQELAutoPreview::Progress.update = [m] { m->UpdateProgressBar(); };
+    const auto unhook = qScopeGuard([] { TQELAutoPreview::Progress = {}; });
     TQELAutoVF dialog(&g, m);
     QELAutoVF = &dialog;
     dialog.UMin = EstimationSets.UMin;
@@ -579,8 +584,8 @@ int RunEstimateAllDialog(TQELMain* m, const TQELDataGrid& g)
     dialog.UMinPositive = EstimationSets.UMinPositive;
     dialog.MeansReachZero = MeansReachZero;
     dialog.BeepOnInformation = BeepOnInformation;
+    dialog.DataStyle = DataStyle;
     dialog.ApplyAvailability();
-    QObject::connect(m, &TQELMain::decimalSeparatorChanged, &dialog, [&dialog] { dialog.CheckFormSize(); });
     for (int n = 1; n <= 8; ++n)
         if (AutoFitStatus.FitState[n] == -1)
             AutoFitStatus.FitState[n] = 0;

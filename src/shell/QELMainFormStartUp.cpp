@@ -26,6 +26,7 @@
 #include "estimation/QELEstSummary.h"
 #include "graph/gui/QELGraphForm.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
+#include "analysis/gui/QELAutoVFForm.h"
 #include "estimation/gui/EstimationEntries.h"
 #include "shell/SummaryHooks.h"
 #include "summaries/gui/QELDetailSumForm.h"
@@ -190,6 +191,8 @@ void TQELMain::CheckSystemSettings()
     qel::CheckGraphTemplatesFormSize();
     if (QELQVFPlot)
         QELQVFPlot->CheckFormSize();
+    if (QELAutoVF)
+        QELAutoVF->CheckFormSize();
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
         if (QELDataBatch)

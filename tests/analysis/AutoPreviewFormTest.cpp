@@ -1,5 +1,7 @@
 #include "analysis/gui/QELAutoPreviewForm.h"
 
+#include "analysis/AutoEstimation.h"
+
 #include "common/Screenshot.h"
 #include "estimation/EstimationData.h"
 #include "settings/ProcGlobals.h"
@@ -7,6 +9,8 @@
 #include "platform/FormatSettings.h"
 #include "settings/GraphTemplateText.h"
 #include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -20,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -61,6 +66,8 @@ void FillResults()
     r4.VFPara[1][1] = 300;
     AutoFitStatus.FitState[3] = 2;
     AutoFitStatus.FitState[4] = 2;
+    AutoFitStatus.DialogFlags1[3] = true;
+    AutoFitStatus.DialogFlags1[4] = true;
 }
 
 // Pixels in the default template's first function colour (blue): data and band.
@@ -129,6 +136,65 @@ int RedPixels(const QImage& im)
             n += c.red() > 150 && c.green() < 100 && c.blue() < 100;
         }
     return n;
+}
+
+// Model 1 that ended in the straight line stands as model 2: the caption, the slot, the CI flag.
+TEST(AutoPreviewForm, StraightLineOfModel1IsShownAsModel2)
+{
+    FillSets();
+    FillResults();
+    AutoFitResult1 = TVarFunParams {};
+    AutoFitResult1.SelModel = 1;
+    AutoFitResult1.VFPara[1][1] = 0.5;
+    AutoFitResult1.VFPara[1][2] = 10;
+    AutoFitResult1.VFPara[2][4] = -1; // the form indicator of the falling power form
+    AutoFitResult1.CIAvail[1] = true;
+    AutoFitResult1.Covar[1] = 0.01;
+    AutoFitResult1.Covar[3] = 0.0001;
+    AutoFitStatus.DialogFlags1[1] = AutoFitStatus.DialogFlags1[2] = true;
+    AutoFitStatus.FitState[2] = -2; // no longer listed by its own fit
+    AutoFitStatus.FitLogLR[2] = 2.5;
+    AutoFitStatus.FitLogLR[3] = 7.25;
+    TQELAutoPreview w;
+    w.show();
+    QApplication::processEvents();
+    w.Open(2, QStringLiteral("TSH"), qel::AutoStatText(2.5));
+    EXPECT_EQ(w.VF[1]->text(), QStringLiteral(" 1.  V = B1*(B2 - U)**J"));
+    EXPECT_EQ(w.VF[2]->text(), QStringLiteral(" 2.  V = B1 + B2*U"));
+    EXPECT_TRUE(w.VF[2]->isEnabled());
+    EXPECT_TRUE(w.VF[2]->isChecked());
+    EXPECT_FALSE(w.VF[5]->isEnabled()); // never estimated
+    EXPECT_EQ(CurrentVF.SelModel, 1);
+    EXPECT_DOUBLE_EQ(CurrentVF.VFPara[1][2], 10);
+    EXPECT_TRUE(w.CICheckBox->isEnabled());
+    EXPECT_TRUE(w.PrevShowCI);
+    EXPECT_GT(CurvePixels(w), 0);
+    // Another model shows its own slot and statistic.
+    w.VF[3]->setChecked(true);
+    EXPECT_EQ(CurrentVF.SelModel, 3);
+    EXPECT_EQ(w.LLRValueLabel->text(), qel::AutoStatText(7.25) + QStringLiteral("  "));
+    w.VF[2]->setChecked(true);
+    EXPECT_EQ(CurrentVF.SelModel, 1);
+    EXPECT_EQ(w.LLRValueLabel->text(), qel::AutoStatText(2.5) + QStringLiteral("  "));
+}
+
+TEST(AutoPreviewForm, AnOptionKeepsTheFocusThroughItsRedraw)
+{
+    FillSets();
+    FillResults();
+    TQELAutoPreview w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    w.Open(3, QStringLiteral("TSH"), QStringLiteral("1.0"));
+    for (QCheckBox* c : { w.MinorTicksCheckBox, w.LogSDCheckBox, w.CICheckBox }) {
+        SCOPED_TRACE(c->text().toStdString());
+        c->setFocus();
+        const qint64 before = w.AutoImage->pixmap().cacheKey();
+        c->click();
+        EXPECT_NE(w.AutoImage->pixmap().cacheKey(), before);
+        EXPECT_EQ(QApplication::focusWidget(), c);
+    }
 }
 
 TEST(AutoPreviewForm, UnchangedChoicesDoNotRedraw)
@@ -331,6 +397,65 @@ TEST(AutoPreviewForm, DataSizeKeysAndGesturesThroughTheWindow)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(w.DSizeSpinEdit, &escape);
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST(AutoPreviewForm, OptionControlsMoveByHalfTheChangeOfHeight)
+{
+    TQELAutoPreview w;
+    w.show();
+    QApplication::processEvents();
+    QWidget* const controls[7] = { w.VFGroupBox, w.GraphTypeGroupBox, w.GraphOptionsGroupBox, w.TempLabel,
+        w.TempBox, w.OutputButton, w.CloseButton };
+    const auto tops = [&] {
+        std::array<int, 7> t {};
+        for (int i = 0; i < 7; ++i)
+            t[static_cast<std::size_t>(i)] = controls[i]->mapTo(&w, QPoint(0, 0)).y();
+        return t;
+    };
+    // The design stacks the groups from the top and puts the template list beside its label.
+    const std::array<int, 7> design = w.DesignTops;
+    EXPECT_EQ(design[0], 8);
+    EXPECT_LT(design[0], design[1]);
+    EXPECT_LT(design[1], design[2]);
+    EXPECT_LT(design[2], design[3]);
+    EXPECT_EQ(design[3], design[4]);
+    EXPECT_LT(design[4], design[5]);
+    EXPECT_GT(w.DesignHgt, design[6]);
+    const int H = w.DesignHgt;
+    struct Row {
+        const char* name;
+        int height;
+        int shift;
+    };
+    const Row rows[] = {
+        { "as designed", H, 0 },
+        { "101 higher", H + 101, 50 },
+        { "7 higher", H + 7, 3 },
+        { "3 lower, truncated toward zero", H - 3, -1 },
+        { "far lower, the top group stays in the window", H - 100, -8 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        w.resize(w.width(), r.height);
+        QApplication::processEvents();
+        ASSERT_EQ(w.height(), r.height);
+        const std::array<int, 7> now = tops();
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(now[static_cast<std::size_t>(i)], design[static_cast<std::size_t>(i)] + r.shift) << i;
+        EXPECT_EQ(w.HelpButton->y(), w.CloseButton->y());
+        EXPECT_EQ(w.OptionsPanel->geometry().right(), w.width() - 1);
+        EXPECT_EQ(w.AutoImage->width(), w.OptionsPanel->x());
+    }
+    // A change of screen size gives the window its size again, and the controls their places.
+    w.resize(w.width() - 40, H + 40);
+    w.CheckFormSize();
+    const QSize s = w.screen()->size();
+    ASSERT_EQ(w.height(), s.height() * 410 / 480);
+    const std::array<int, 7> now = tops();
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(now[static_cast<std::size_t>(i)],
+            design[static_cast<std::size_t>(i)] + std::max((w.height() - H) / 2, -8))
+            << i;
 }
 
 TEST(AutoPreviewForm, SizeFollowsTheScreen)

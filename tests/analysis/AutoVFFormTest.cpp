@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -18,6 +19,7 @@
 #include "analysis/AutoEstimation.h"
 #include "analysis/gui/QELAutoDiagnosticsForm.h"
 #include "analysis/gui/QELAutoEstAbortForm.h"
+#include "analysis/gui/QELAutoPreviewForm.h"
 #include "analysis/gui/QELAutoVFForm.h"
 #include "estimation/EstimationData.h"
 #include "estimation/EstimationTestData.h"
@@ -336,6 +338,59 @@ TEST_F(AutoVFForm, FactorCFollowsTheDecimalNotation)
         AutoFitStatus.FitState[n] = -1;
     dialog->CommenceButtonClick();
     EXPECT_EQ(usedC, 80);
+}
+
+// The View button opens the preview in the data style the opener gave the dialog, and the
+// preview's creation steps the main window's progress bar once.
+TEST_F(AutoVFForm, ThePreviewDrawsTheDataInTheProgramsStyle)
+{
+    // Eight sets half a decade apart, so that their symbols stand apart on the log mean axis.
+    Prepare(esttest::ExactSets(
+        Spread(1, 3000, 8, true), [](double U) { return 0.5 + 0.01 * U * U; }, 3));
+    TVarFunParams& r4 = qel::AutoFitResult(4);
+    r4 = TVarFunParams {};
+    r4.SelModel = 6;
+    r4.VFPara[1][1] = 300;
+    AutoFitStatus.FitState[4] = 2;
+    AutoFitStatus.DialogFlags1[4] = true;
+    AutoFitStatus.FitLogLR[4] = 1.5;
+    dialog->SelectComboBox->addItem(QStringLiteral("4.  V = B1"));
+    dialog->DataStyle = 2; // open squares; the default 1 draws filled ones
+    int steps = 0;
+    TQELAutoPreview::Progress.update = [&steps] { ++steps; };
+
+    int openStyle = -1, shown = 0, filled = 0;
+    WhenShown([] { return QELAutoPreview; },
+        [&] {
+            TQELAutoPreview& p = *QELAutoPreview;
+            openStyle = p.PrevDataStyle;
+            // Without the curve and band only the data are drawn in the function colour.
+            p.PrevTemplate.VFWid = 0;
+            const QColor colour(
+                p.PrevCurveColor & 0xFF, (p.PrevCurveColor >> 8) & 0xFF, (p.PrevCurveColor >> 16) & 0xFF);
+            const auto count = [&p, colour] {
+                p.DisplayVF();
+                const QImage im = p.AutoImage->pixmap().toImage();
+                int n = 0;
+                for (int y = 0; y < im.height(); ++y)
+                    for (int x = 0; x < im.width(); ++x)
+                        n += im.pixelColor(x, y) == colour;
+                return n;
+            };
+            shown = count();
+            p.PrevDataStyle = 1;
+            filled = count();
+            p.CloseButton->click();
+        });
+    dialog->ViewButtonClick();
+    EXPECT_EQ(openStyle, 2);
+    EXPECT_EQ(steps, 1);
+    // Eight filled squares of side a cover 8 a^2 pixels, their outlines 8 x 4 (a - 1).
+    const int a = static_cast<int>(std::lround(std::sqrt(filled / 8.0)));
+    ASSERT_GT(a, 2);
+    EXPECT_EQ(filled, 8 * a * a);
+    EXPECT_EQ(shown, 8 * 4 * (a - 1));
+    EXPECT_EQ(QELAutoPreview, nullptr);
 }
 
 } // namespace

@@ -158,6 +158,8 @@ TEST(GraphPictureFit, CalculatedHeightNarrowingAndCentring)
         { "calculated height, margin 6", 1650, 1650, 6, true, { 1650, 1237, 1452, 1089, 207, 99, 74 } },
         { "too low: narrowed", 1920, 1000, 6, false, { 1920, 1000, 1174, 880, 168, 373, 60 } },
         { "fits as it is", 1000, 1000, 0, false, { 1000, 1000, 1000, 750, 143, 0, 125 } },
+        // The slide default: 1689 wide at 1689 / 7 = 241.3, 1266 high within 1440 x 88 % = 1267.
+        { "slide default", 1920, 1440, 6, false, { 1920, 1440, 1689, 1266, 241, 115, 87 } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

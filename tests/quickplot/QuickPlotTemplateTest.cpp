@@ -84,3 +84,56 @@ TEST(QuickPlotTemplateChange, MonochromeHidesColourUseAndOtherFunctionColours)
 }
 
 } // namespace
+
+#include "templates/gui/TemplateEditButtons.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+// The override's function-colour items are a centred square of the colour on the background, with
+// no number: half-side min(8 x 70 div 20, 8 x 18 div 20) = 7, so 14 x 14 pixels.
+TEST(QuickPlotColourItems, ASquareWithoutTheNumber)
+{
+    TGraphTemplate t;
+    SetDefaultGraphTemplate(t);
+    t.BGColor = 0xFFFFFF;
+    t.IDColor = 0x000000;
+    const TColor item = 0x0000FF; // red (TColor is BGR)
+    struct Row {
+        const char* name;
+        bool numbered;
+        int squarePixels;
+        bool text;
+    };
+    const Row rows[] = { { "override: square only", false, 14 * 14, false },
+        { "template editor: number and square", true, -1, true } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        qel::ColourItems items { [&t] { return t; }, [item](int) { return item; }, [] { return false; },
+            r.numbered };
+        QImage im(70, 18, QImage::Format_RGB32);
+        im.fill(Qt::gray);
+        QPainter p(&im);
+        qel::DrawColourItem(p, QRect(0, 0, 70, 18), 0, QFont(), items, Qt::gray);
+        p.end();
+        int red = 0, dark = 0;
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 70; ++x) {
+                const QColor c = im.pixelColor(x, y);
+                red += c == QColor(255, 0, 0);
+                dark += c.red() < 128 && c.green() < 128 && c.blue() < 128;
+            }
+        if (r.squarePixels >= 0) {
+            EXPECT_EQ(red, r.squarePixels);
+            EXPECT_EQ(im.pixelColor(35, 9), QColor(255, 0, 0));
+            EXPECT_EQ(im.pixelColor(28, 2), QColor(255, 0, 0));
+            EXPECT_EQ(im.pixelColor(27, 9), QColor(Qt::white));
+            EXPECT_EQ(im.pixelColor(42, 9), QColor(Qt::white));
+        }
+        EXPECT_EQ(dark > 0, r.text);
+    }
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "MainWindowTest.h"
 #include "analysis/AutoEstimation.h"
 #include "analysis/QELExtraction.h"
+#include "analysis/gui/QELAutoPreviewForm.h"
 #include "analysis/gui/QELAutoVFForm.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
@@ -13,6 +14,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "shell/QELMainFormEstimate.h"
 #include "shell/ShellState.h"
@@ -24,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -654,6 +657,45 @@ TEST_F(EstimateCommandTest, EstimateAllAdoptsModel1sStraightLineAsModel2)
     EXPECT_EQ(g.VFEstDetails, summary);
     EXPECT_FALSE(summary.isEmpty());
     EXPECT_TRUE(g.VFEstimated());
+}
+
+TEST_F(EstimateCommandTest, EstimateAllPreviewTakesTheDataStyleAndStepsTheBar)
+{
+    NewDocument(ProfileSets());
+    DataStyle = 5;
+    main->show(); // the progress bar shows in a shown window only
+    bool hooked = false;
+    int style = 0, position = -1;
+    QString caption, expected;
+    WhenModal<TQELAutoVF>([&](TQELAutoVF* d) {
+        d->CommenceButtonClick();
+        hooked = static_cast<bool>(TQELAutoPreview::Progress.update);
+        main->SetupProgressBar(QStringLiteral("Viewing"), 100, 4);
+        WhenModal<TQELAutoPreview>([&](TQELAutoPreview* p) {
+            style = p->PrevDataStyle;
+            position = main->ProgressState().Position;
+            // The system settings check reaches the dialog and, through it, the preview.
+            const QChar other
+                = qel::DecimalSeparator() == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+            p->LLRValueLabel->setText(QStringLiteral("1") + qel::DecimalSeparator() + QStringLiteral("5  "));
+            {
+                const qel::ScopedDecimalSeparator changed(other);
+                main->CheckSystemSettings();
+                caption = p->LLRValueLabel->text();
+                expected = QStringLiteral("1") + other + QStringLiteral("5  ");
+            }
+            p->CloseButton->click();
+        });
+        d->ViewButton->click();
+        main->FinaliseProgressBar(0, 0);
+        d->CancelButton->click();
+    });
+    main->SSEstAllVFSBClick();
+    EXPECT_TRUE(hooked);
+    EXPECT_EQ(style, 5);
+    EXPECT_EQ(position, 4); // one step of 4
+    EXPECT_EQ(caption, expected);
+    EXPECT_FALSE(TQELAutoPreview::Progress.update);
 }
 
 TEST_F(EstimateCommandTest, EstimateAllIsACommandOfItsOwn)

@@ -21,6 +21,9 @@
 #include "shell/QELCalculatorForm.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -29,10 +32,16 @@
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -125,6 +134,36 @@ TEST_F(QuickPlotWindowTest, OkAfterAChangeMarksThePropertiesAndKeepsTheSettings)
     EXPECT_TRUE(g->PropsModified());
     EXPECT_TRUE(QPUserPrefs);
     EXPECT_EQ(QPCVMax, 40);
+}
+
+// Settings changed with OK travel with the file: saved, closed and reopened, they are there.
+TEST_F(QuickPlotWindowTest, SavedSettingsComeBackWithTheFile)
+{
+    const QString example = qeltest::ExampleFilePath(QStringLiteral("TSH_Precision.KXD"));
+    const QString copy = folder.file(QStringLiteral("TSH_Copy.KXD"));
+    if (!QFileInfo::exists(example) || !QFile::copy(example, copy))
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be copied";
+    main->OpenSelectedFile(copy);
+    ASSERT_NE(QELData, nullptr);
+    main->SSEstFreeVFSBClick();
+    ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
+    RunQuickPlot([](TQELQVFPlot* w) {
+        w->CVRadioButton->setChecked(true);
+        w->CVmaxComboBox->setCurrentIndex(qel::CVMaxIndex(40));
+        w->OKButton->click();
+    });
+    ASSERT_TRUE(QELData->QELDataGrid()->PropsModified());
+    main->SSDataSaveSBClick();
+    ASSERT_FALSE(QELData->QELDataGrid()->PropsModified()) << "the file was written";
+    ASSERT_TRUE(main->CloseDataWindow());
+    QPCVMax = 20;
+    QPUserPrefs = false;
+    main->GetData(QStringLiteral("Reopen") + copy);
+    ASSERT_NE(QELData, nullptr);
+    EXPECT_EQ(QELData->QELDataGrid()->QPCVMax, 40);
+    EXPECT_TRUE(QELData->QELDataGrid()->QPUserPrefs);
+    EXPECT_EQ(QPCVMax, 40);
+    EXPECT_TRUE(QPUserPrefs);
 }
 
 TEST_F(QuickPlotWindowTest, GroupOptionsApplyThenCancelRestoreTheModel)
@@ -240,6 +279,40 @@ TEST_F(QuickPlotWindowTest, InsetPlotAndPicturesOfBothKinds)
     if (!qeltest::ScreenshotFolder().isEmpty())
         picture.save(
             QDir(qeltest::ScreenshotFolder()).filePath(QStringLiteral("quickplot_inset_export.png")));
+}
+
+// Both kinds of plot go to the clipboard as a bitmap and as a metafile with its picture.
+TEST_F(QuickPlotWindowTest, BothPlotsGoToTheClipboard)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    struct Row {
+        const char* name;
+        bool inset;
+    };
+    const Row rows[] = { { "one panel", false }, { "inset plot", true } };
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.name);
+            if (r.inset)
+                w->InsetRadioButton->setChecked(true);
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            clipboard->clear();
+            (r.inset ? qel::CustomInsetBitmap : qel::QuickPlotCustomBitmap)(640, 480, 5, 4, false, QString());
+            EXPECT_EQ(clipboard->image().size(), QSize(640, 480));
+            clipboard->clear();
+            (r.inset ? qel::CustomInsetEMF : qel::QuickPlotCustomEMF)(640, 480, 5, 4, false, QString());
+            const QMimeData* data = clipboard->mimeData();
+            ASSERT_NE(data, nullptr);
+            // An enhanced metafile starts with record type 1 (EMR_HEADER).
+            const QByteArray emf = data->data(QStringLiteral("image/x-emf"));
+            ASSERT_GE(emf.size(), 4);
+            EXPECT_EQ(static_cast<unsigned char>(emf[0]), 1);
+            EXPECT_EQ(
+                QImage::fromData(data->data(QStringLiteral("image/png")), "PNG").size(), QSize(640, 480));
+        }
+        w->CancelButton->click();
+    });
 }
 
 TEST_F(QuickPlotWindowTest, InsetDialogs)
@@ -370,6 +443,18 @@ TEST_F(QuickPlotWindowTest, TemplateOverrideApplyThenCancel)
             EXPECT_TRUE(d->ApplyButton->isEnabled());
             Shot(d, "quickplot_override");
             d->ApplyButton->click();
+            // Monochrome leaves only the background and graph colours to choose.
+            const bool mono = WorkingTemplate.Mono;
+            d->MonoCheckBox->click();
+            for (QWidget* c : std::initializer_list<QWidget*> { d->TitleColorButton, d->LabelColorButton,
+                     d->GColorsGroupBox, d->GColorsComboBox, d->ApplyColorsLabel, d->DataCheckBox,
+                     d->VFCheckBox, d->CICheckBox, d->OnTopCheckBox })
+                EXPECT_EQ(c->isEnabled(), mono) << c->metaObject()->className();
+            EXPECT_TRUE(d->BGColorButton->isEnabled());
+            EXPECT_TRUE(d->GraphColorButton->isEnabled());
+            EXPECT_NE(WorkingTemplate.Mono, mono);
+            d->MonoCheckBox->click();
+            EXPECT_EQ(WorkingTemplate.Mono, mono);
             EXPECT_NE(WorkingTemplate.Aspect, aspect);
             d->CancelButton->click();
         });
@@ -509,6 +594,81 @@ TEST_F(QuickPlotWindowTest, AResizedWindowPlacesTheOpenDialogAgain)
             d->CancelButton->click();
         });
         w->GraphButton->click();
+        EXPECT_TRUE(ran);
+        w->CancelButton->click();
+    });
+}
+
+// The override dialog fits a tall screen without a scroll bar and scrolls on a low one, from the
+// keyboard with Alt and by the wheel; its lower panel spreads the buttons over its width.
+TEST_F(QuickPlotWindowTest, TemplateOverrideScrollsOnALowScreen)
+{
+    if (!OpenAndEstimate())
+        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        w->OverrideCheckBox->click();
+        bool ran = false;
+        qeltest::WhenModal<TQELOverrideQPTemp>([&](TQELOverrideQPTemp* d) {
+            ran = true;
+            // Content: the colours group's top 8, the plots group from 354, 52 high, and 8 below.
+            const int C = 8 + 354 + 52;
+            // Lower panel: the graph-type group 46 high and twice the Apply button's 28.
+            const int L = 46 + 2 * 28;
+            const int caption = d->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+            const int border = d->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+            QScrollBar* bar = d->TempScrollBox->verticalScrollBar();
+
+            d->LayOut(1024);
+            EXPECT_EQ(d->TempScrollBox->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            EXPECT_EQ(d->height(), C + L + 5 * border);
+            EXPECT_EQ(d->width(), 3 * 10 + 540);
+            EXPECT_EQ(d->LowerPanel->height(), L);
+            // g = (570 - 84 - 346) div 3 = 46, b = (570 - 3 x 100) div 4 = 67.
+            EXPECT_EQ(d->ApplyButton->pos(), QPoint(46, 9 + (46 - 28) / 2));
+            EXPECT_EQ(d->GTypeGroupBox->pos(), QPoint(2 * 46 + 84, 9));
+            EXPECT_EQ(d->OKButton->pos(), QPoint(67, 2 * 28 / 3 + 46));
+            EXPECT_EQ(d->CancelButton->pos(), QPoint(2 * 67 + 100, 64));
+            EXPECT_EQ(d->HelpButton->pos(), QPoint(3 * 67 + 200, 64));
+            Shot(d, "quickplot_override_fits");
+
+            // 7/8 of 480 is 420, less than the content and the panel need.
+            d->LayOut(480);
+            QApplication::processEvents();
+            EXPECT_EQ(d->TempScrollBox->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            EXPECT_EQ(d->height(), 420 - caption);
+            EXPECT_EQ(d->width(), 570 + d->TempScrollBox->verticalScrollBar()->sizeHint().width());
+            ASSERT_GT(bar->maximum(), 0);
+            EXPECT_EQ(bar->maximum() + bar->pageStep(), C);
+            Shot(d, "quickplot_override_scrolls");
+
+            QTest::keyClick(d->AspectSpinEdit, Qt::Key_End, Qt::AltModifier);
+            EXPECT_EQ(bar->value(), bar->maximum());
+            QTest::keyClick(d->AspectSpinEdit, Qt::Key_Home, Qt::AltModifier);
+            EXPECT_EQ(bar->value(), 0);
+            QTest::keyClick(d->YVarEdit, Qt::Key_Down, Qt::AltModifier);
+            EXPECT_EQ(bar->value(), C / 50);
+            QTest::keyClick(d->YVarEdit, Qt::Key_Up, Qt::AltModifier);
+            EXPECT_EQ(bar->value(), 0);
+            QTest::keyClick(d->OKButton, Qt::Key_PageDown, Qt::AltModifier);
+            EXPECT_EQ(bar->value(), std::min(bar->maximum(), d->TempScrollBox->viewport()->height() - 10));
+            QTest::keyClick(d->OKButton, Qt::Key_PageUp, Qt::AltModifier);
+            EXPECT_EQ(bar->value(), 0);
+
+            // The wheel over a list scrolls the dialog and leaves the list's item alone.
+            const int style = d->RefStyleComboBox->currentIndex();
+            const auto wheel = [](QWidget* target, int dy) {
+                QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(target, &e);
+            };
+            wheel(d->RefStyleComboBox, -120);
+            EXPECT_EQ(bar->value(), C / 20);
+            EXPECT_EQ(d->RefStyleComboBox->currentIndex(), style);
+            wheel(d->MonoCheckBox, 120);
+            EXPECT_EQ(bar->value(), 0);
+            d->CancelButton->click();
+        });
+        w->AdjustButton->click();
         EXPECT_TRUE(ran);
         w->CancelButton->click();
     });

@@ -1,5 +1,7 @@
 #include "analysis/gui/QELAutoPreviewForm.h"
 
+#include "analysis/AutoEstimation.h"
+
 #include "estimation/EstimationData.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/CVProfiles.h"
@@ -30,6 +32,7 @@
 #include <QVBoxLayout>
 
 TQELAutoPreview* QELAutoPreview = nullptr;
+TQELAutoPreview::ProgressHooks TQELAutoPreview::Progress;
 
 namespace {
 
@@ -39,13 +42,24 @@ const char* const ModelCaptions[9] = { "", " 1.  V = (B1 + B2*U)**J", " 2.  V = 
     " 3.  V = B1 + B2*U + B3*(U**J)", " 4.  V = B1", " 5.  V = B1*(U**2)", " 6.  V = B1 + B2*(U**2)",
     " 7.  V = (B1 + B2*U)**K", " 8.  V = B1 + B2*(U**K)" };
 
+// Model 1 ended in the straight line, which then stands as model 2.
+bool StraightLineModel2(int n)
+{
+    return n == 2 && AutoFitResult1.SelModel == 1;
+}
+
+const TVarFunParams& ModelSlot(int n)
+{
+    return StraightLineModel2(n) ? AutoFitResult1 : qel::AutoFitResult(n);
+}
+
 // The confidence-interval flag of model n's result slot.
 bool ModelHasCI(int n)
 {
+    if (StraightLineModel2(n))
+        return AutoFitResult1.CIAvail[1];
     const TVarFunParams& r = qel::AutoFitResult(n);
-    if (n >= 1 && n <= 3)
-        return r.CIAvail[n + 1] || (n == 2 && r.SelModel == 1 && r.CIAvail[1]);
-    return r.CIAvail[1];
+    return n >= 1 && n <= 3 ? r.CIAvail[n + 1] : r.CIAvail[1];
 }
 
 QColor ToColour(TColor c)
@@ -94,31 +108,32 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
     : QDialog(Parent)
 {
     setWindowTitle(QStringLiteral("View variance functions"));
-    auto* main = new QHBoxLayout(this);
     AutoImage = new QLabel(this);
     AutoImage->setMinimumSize(200, 150);
     AutoImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     AutoImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     AutoImage->installEventFilter(this);
-    main->addWidget(AutoImage, 1);
-    auto* panel = new QVBoxLayout;
-    main->addLayout(panel);
-    panel->addStretch(1);
+    OptionsPanel = new QWidget(this);
+    const auto compact = [](QLayout* l) {
+        l->setSpacing(2);
+        l->setContentsMargins(8, 4, 8, 6);
+    };
 
-    auto* vfBox = new QGroupBox(QStringLiteral(" Variance &Function "), this);
-    auto* vfLayout = new QVBoxLayout(vfBox);
+    VFGroupBox = new QGroupBox(QStringLiteral(" Variance &Function "), OptionsPanel);
+    auto* vfLayout = new QVBoxLayout(VFGroupBox);
+    compact(vfLayout);
     auto* llr = new QHBoxLayout;
-    llr->addWidget(new QLabel(QStringLiteral("LLR:"), vfBox));
-    LLRValueLabel = new QLabel(vfBox);
+    llr->addWidget(new QLabel(QStringLiteral("LLR:"), VFGroupBox));
+    LLRValueLabel = new QLabel(VFGroupBox);
     llr->addWidget(LLRValueLabel, 1);
     vfLayout->addLayout(llr);
     auto* models = new QButtonGroup(this);
     for (int n = 1; n <= 8; ++n) {
         auto* row = new QHBoxLayout;
-        VF[n] = new QRadioButton(QString::fromLatin1(ModelCaptions[n]), vfBox);
+        VF[n] = new QRadioButton(QString::fromLatin1(ModelCaptions[n]), VFGroupBox);
         VF[n]->setEnabled(false);
         models->addButton(VF[n]);
-        Res[n] = new QFrame(vfBox);
+        Res[n] = new QFrame(VFGroupBox);
         Res[n]->setFixedSize(14, 14);
         Res[n]->setFrameShape(QFrame::Box);
         row->addWidget(VF[n], 1);
@@ -129,16 +144,16 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
                 VF1Click();
         });
     }
-    panel->addWidget(vfBox);
 
-    auto* typeBox = new QGroupBox(QStringLiteral(" Graph Type "), this);
-    auto* typeLayout = new QHBoxLayout(typeBox);
-    VarRadioButton = new QRadioButton(QStringLiteral("&Variance"), typeBox);
-    SDRadioButton = new QRadioButton(QStringLiteral("&SD"), typeBox);
-    CVRadioButton = new QRadioButton(QStringLiteral("CV (&%)"), typeBox);
+    GraphTypeGroupBox = new QGroupBox(QStringLiteral(" Graph Type "), OptionsPanel);
+    auto* typeLayout = new QHBoxLayout(GraphTypeGroupBox);
+    compact(typeLayout);
+    VarRadioButton = new QRadioButton(QStringLiteral("&Variance"), GraphTypeGroupBox);
+    SDRadioButton = new QRadioButton(QStringLiteral("&SD"), GraphTypeGroupBox);
+    CVRadioButton = new QRadioButton(QStringLiteral("CV (&%)"), GraphTypeGroupBox);
     VarRadioButton->setChecked(true);
-    CVmaxLabel = new QLabel(QStringLiteral("CV ma&x:"), typeBox);
-    CVmaxComboBox = new QComboBox(typeBox);
+    CVmaxLabel = new QLabel(QStringLiteral("CV ma&x:"), GraphTypeGroupBox);
+    CVmaxComboBox = new QComboBox(GraphTypeGroupBox);
     for (int v : qel::PreviewCVMaxValues)
         CVmaxComboBox->addItem(QString::number(v));
     CVmaxLabel->setBuddy(CVmaxComboBox);
@@ -153,10 +168,11 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
                 VarRadioButtonClick();
         });
     connect(CVmaxComboBox, &QComboBox::currentIndexChanged, this, [this] { CVmaxComboBoxChange(); });
-    panel->addWidget(typeBox);
 
-    auto* optBox = new QGroupBox(QStringLiteral(" Design Options "), this);
-    auto* optLayout = new QGridLayout(optBox);
+    GraphOptionsGroupBox = new QGroupBox(QStringLiteral(" Design Options "), OptionsPanel);
+    auto* optLayout = new QGridLayout(GraphOptionsGroupBox);
+    compact(optLayout);
+    QGroupBox* optBox = GraphOptionsGroupBox;
     LogMeanCheckBox = new QCheckBox(QStringLiteral("&Log Mean"), optBox);
     LogSDCheckBox = new QCheckBox(QStringLiteral("Log S&D, Variance"), optBox);
     ZeroOriginCheckBox = new QCheckBox(QStringLiteral("&Zero Origin"), optBox);
@@ -183,26 +199,21 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
     optLayout->addWidget(DSizeSpinEdit, 3, 1, Qt::AlignLeft);
     for (QCheckBox* c :
         { LogMeanCheckBox, LogSDCheckBox, ZeroOriginCheckBox, MinorTicksCheckBox, CICheckBox })
-        connect(c, &QCheckBox::toggled, this, [this] { OptionsChanged(); });
+        connect(c, &QCheckBox::toggled, this, [this, c] {
+            OptionsChanged();
+            // The redraw disables the window, which takes the focus from the box.
+            if (Tag > 0 && c->isEnabled() && isActiveWindow())
+                c->setFocus();
+        });
     connect(DSizeSpinEdit, &QLineEdit::textChanged, this, [this] { DSizeSpinEditChange(); });
-    panel->addWidget(optBox);
 
-    auto* tempRow = new QHBoxLayout;
-    auto* tempLabel = new QLabel(QStringLiteral("Te&mplates:"), this);
-    TempBox = new QComboBox(this);
-    tempLabel->setBuddy(TempBox);
-    tempRow->addWidget(tempLabel);
-    tempRow->addWidget(TempBox, 1);
-    panel->addLayout(tempRow);
-    auto* buttons = new QHBoxLayout;
-    OutputButton = new QPushButton(QStringLiteral("O&utput Options"), this);
-    CloseButton = new QPushButton(QStringLiteral("Close"), this);
-    HelpButton = new QPushButton(QStringLiteral("&Help"), this);
-    buttons->addWidget(OutputButton);
-    buttons->addWidget(CloseButton);
-    buttons->addWidget(HelpButton);
-    panel->addLayout(buttons);
-    panel->addStretch(1);
+    TempLabel = new QLabel(QStringLiteral("Te&mplates:"), OptionsPanel);
+    TempBox = new QComboBox(OptionsPanel);
+    TempLabel->setBuddy(TempBox);
+    OutputButton = new QPushButton(QStringLiteral("O&utput Options"), OptionsPanel);
+    CloseButton = new QPushButton(QStringLiteral("Close"), OptionsPanel);
+    HelpButton = new QPushButton(QStringLiteral("&Help"), OptionsPanel);
+    DesignOptionsPanel();
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(5170, this); });
     qel::InstallContextHelp(this, 5170);
     OutputButton->setEnabled(static_cast<bool>(qel::AutoPreviewOutput()));
@@ -231,10 +242,11 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
     }
     PrevCIStyle = 1;
     PrevGraphType = 1;
-    DesignHgt = sizeHint().height();
     QELAutoPreview = this;
     CheckFormSize();
     FormCentre();
+    if (Progress.update)
+        Progress.update();
 }
 
 TQELAutoPreview::~TQELAutoPreview()
@@ -259,13 +271,15 @@ void TQELAutoPreview::Open(int Model, const QString& XTitle, const QString& LLRT
     m_xTitle = XTitle;
     const TEstimationSets& s = EstimationSets;
     for (int n = 1; n <= 8; ++n)
-        VF[n]->setEnabled(AutoFitStatus.FitState[n] == 2 || (n == 1 && AutoFitStatus.FitState[1] != 0));
-    if (AutoFitResult1.SelModel == 1)
-        VF[2]->setText(QStringLiteral(" 2.  V = B1 + B2*U"));
+        VF[n]->setEnabled(AutoFitStatus.DialogFlags1[n]);
+    VF[1]->setText(QLatin1Char(' ') + qel::AutoRow1Caption(AutoFitResult1.VFPara[2][4]));
+    VF[2]->setText(AutoFitResult1.SelModel == 1 ? QStringLiteral(" 2.  V = B1 + B2*U")
+                                                : QString::fromLatin1(ModelCaptions[2]));
     PrevModel = std::clamp(Model, 1, 8);
     VF[PrevModel]->setChecked(true);
+    VF[PrevModel]->setFocus();
     LLRValueLabel->setText(LLRText + QStringLiteral("  "));
-    CurrentVF = qel::AutoFitResult(PrevModel);
+    CurrentVF = ModelSlot(PrevModel);
     CICheckBox->setEnabled(ModelHasCI(PrevModel));
     ChooseRanges();
     PrevLinearMean = s.UMinPositive > 0 && s.UMax / s.UMinPositive <= 100;
@@ -286,9 +300,10 @@ void TQELAutoPreview::UpdateVP()
     for (int n = 1; n <= 8; ++n)
         if (VF[n]->isChecked())
             PrevModel = n;
-    CurrentVF = qel::AutoFitResult(PrevModel);
+    CurrentVF = ModelSlot(PrevModel);
     CICheckBox->setEnabled(ModelHasCI(PrevModel));
     PrevShowCI = CICheckBox->isEnabled() && CICheckBox->isChecked();
+    LLRValueLabel->setText(qel::AutoStatText(AutoFitStatus.FitLogLR[PrevModel]) + QStringLiteral("  "));
 }
 
 void TQELAutoPreview::VF1Click()
@@ -418,6 +433,7 @@ void TQELAutoPreview::CheckFormSize()
         resize(W, H);
         Tag = keep;
         FormCentre();
+        PlaceOptions();
     }
     const QChar previous = m_decimal;
     m_decimal = qel::DecimalSeparator();
@@ -688,8 +704,56 @@ bool TQELAutoPreview::eventFilter(QObject* Watched, QEvent* Event)
 void TQELAutoPreview::resizeEvent(QResizeEvent* Event)
 {
     QDialog::resizeEvent(Event);
+    PlaceOptions();
     if (Tag > 0)
         DisplayVF();
 }
 
-QEL_STATE_RESET(ResetAutoPreviewState, QELAutoPreview, OutputOpener)
+void TQELAutoPreview::DesignOptionsPanel()
+{
+    const int m = 8, gap = 6;
+    QGroupBox* groups[3] = { VFGroupBox, GraphTypeGroupBox, GraphOptionsGroupBox };
+    const int bh = std::max(
+        { OutputButton->sizeHint().height(), TempBox->sizeHint().height(), TempLabel->sizeHint().height() });
+    int inner = OutputButton->sizeHint().width() + CloseButton->sizeHint().width()
+        + HelpButton->sizeHint().width() + 2 * gap;
+    for (QGroupBox* g : groups)
+        inner = std::max(inner, g->sizeHint().width());
+    int y = m;
+    for (QGroupBox* g : groups) {
+        g->setGeometry(m, y, inner, g->sizeHint().height());
+        y += g->height() + gap;
+    }
+    const int lw = TempLabel->sizeHint().width();
+    TempLabel->setGeometry(m, y, lw, bh);
+    TempBox->setGeometry(m + lw + gap, y, inner - lw - gap, bh);
+    y += bh + gap;
+    const int ow = OutputButton->sizeHint().width();
+    const int cw = (inner - ow - 2 * gap) / 2;
+    OutputButton->setGeometry(m, y, ow, bh);
+    CloseButton->setGeometry(m + ow + gap, y, cw, bh);
+    HelpButton->setGeometry(m + ow + cw + 2 * gap, y, inner - ow - cw - 2 * gap, bh);
+    PanelWidth = inner + 2 * m;
+    DesignHgt = y + bh + m;
+    const QWidget* tops[7] = { VFGroupBox, GraphTypeGroupBox, GraphOptionsGroupBox, TempLabel, TempBox,
+        OutputButton, CloseButton };
+    for (int i = 0; i < 7; ++i)
+        DesignTops[static_cast<std::size_t>(i)] = tops[i]->y();
+    setMinimumSize(PanelWidth + AutoImage->minimumWidth(), AutoImage->minimumHeight());
+    resize(PanelWidth + 480, DesignHgt);
+}
+
+void TQELAutoPreview::PlaceOptions()
+{
+    OptionsPanel->setGeometry(width() - PanelWidth, 0, PanelWidth, height());
+    AutoImage->setGeometry(0, 0, width() - PanelWidth, height());
+    // Half the change of height, truncated toward zero; never above the panel's top.
+    const int d = std::max((height() - DesignHgt) / 2, -DesignTops[0]);
+    QWidget* controls[7] = { VFGroupBox, GraphTypeGroupBox, GraphOptionsGroupBox, TempLabel, TempBox,
+        OutputButton, CloseButton };
+    for (int i = 0; i < 7; ++i)
+        controls[i]->move(controls[i]->x(), DesignTops[static_cast<std::size_t>(i)] + d);
+    HelpButton->move(HelpButton->x(), CloseButton->y());
+}
+
+QEL_STATE_RESET(ResetAutoPreviewState, QELAutoPreview, OutputOpener, TQELAutoPreview::Progress)

@@ -32,7 +32,18 @@ public:
     // 0 while set up, afterwards the graph type; the change handlers wait for it.
     int Tag = 0;
 
+    // The main window's progress bar, as the shell provides it; creation advances it one step.
+    struct ProgressHooks {
+        std::function<void()> update;
+    };
+    static ProgressHooks Progress;
+
     QLabel* AutoImage = nullptr;
+    QWidget* OptionsPanel = nullptr;
+    QGroupBox* VFGroupBox = nullptr;
+    QGroupBox* GraphTypeGroupBox = nullptr;
+    QGroupBox* GraphOptionsGroupBox = nullptr;
+    QLabel* TempLabel = nullptr;
     QLabel* LLRValueLabel = nullptr;
     std::array<QRadioButton*, 9> VF {}; // [1..8]
     std::array<QFrame*, 9> Res {}; // [1..8]
@@ -67,6 +78,12 @@ public:
     void UpDateLLRDec(QChar Previous);
     void CheckFormSize();
     void FormCentre();
+    // The form's height at creation and the tops then of the options panel's controls (the three
+    // groups, TempLabel, TempBox, OutputButton, CloseButton); the controls keep them moved by half
+    // the change of height.
+    int DesignHgt = 0;
+    std::array<int, 7> DesignTops {};
+    int PanelWidth = 0;
     void DisplayVF();
 
     // Gestures over the image (image pixels); the name is the recognised shape's, empty for none.
@@ -118,10 +135,11 @@ protected:
 
 private:
     void ChooseRanges();
+    void DesignOptionsPanel();
+    void PlaceOptions();
     void Redraw(QWidget* control);
     void CarryOutGesture(const qel::PreviewGestureReply& reply);
     QString m_xTitle;
-    int DesignHgt = 0;
     QSize m_screen;
     QChar m_decimal;
     bool m_onScreen = true;

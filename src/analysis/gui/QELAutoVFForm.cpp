@@ -699,6 +699,9 @@ void TQELAutoVF::ViewButtonClick()
             preview.Res[m]->setPalette(ResPanel[m]->palette());
             preview.Res[m]->setAutoFillBackground(ResPanel[m]->autoFillBackground());
         }
+    preview.PrevDataStyle = DataStyle;
+    // Shown before it is set up, so that the image has its size: modal from the start.
+    preview.setModal(true);
     preview.show();
     preview.Open(n, m_grid ? m_grid->DataType : QString(), qel::AutoStatText(AutoFitStatus.FitLogLR[n]));
     preview.exec();

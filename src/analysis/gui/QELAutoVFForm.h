@@ -48,6 +48,8 @@ public:
     double UMinPositive = 0;
     bool MeansReachZero = false;
     bool BeepOnInformation = false;
+    // The program's default data style, for the preview's symbols.
+    int DataStyle = 1;
     qel::AutoDiagnosticsLook DiagnosticsLook = qel::DefaultAutoDiagnosticsLook();
 
     QLabel* HeaderLabel = nullptr;

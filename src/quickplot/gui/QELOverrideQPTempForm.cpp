@@ -24,6 +24,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <cmath>
 
 TQELOverrideQPTemp* QELOverrideQPTemp = nullptr;
 
@@ -72,78 +77,82 @@ TQELOverrideQPTemp::TQELOverrideQPTemp(TQELQVFPlot* Owner)
     , FWindow(Owner)
 {
     setWindowTitle(QStringLiteral(" Override a Template"));
-    setFixedSize(560, 470);
-    QGroupBox* colours = Place(new QGroupBox(QStringLiteral(" Graph &Colors "), this), 10, 8, 540, 120);
+    QWidget* content = new QWidget;
+    ColorsGroupBox = Place(new QGroupBox(QStringLiteral(" Graph &Colors "), content), 10, 8, 540, 134);
+    QGroupBox* colours = ColorsGroupBox;
     MonoCheckBox = Place(new QCheckBox(QStringLiteral("Monochrome"), colours), 12, 22, 120, 22);
     BGColorButton = Place(new QPushButton(QStringLiteral("Background"), colours), 12, 50, 100, 26);
     GraphColorButton = Place(new QPushButton(QStringLiteral("Graph"), colours), 116, 50, 80, 26);
     TitleColorButton = Place(new QPushButton(QStringLiteral("Title"), colours), 12, 82, 100, 26);
     LabelColorButton = Place(new QPushButton(QStringLiteral("Label"), colours), 116, 82, 80, 26);
-    QGroupBox* vf
-        = Place(new QGroupBox(QStringLiteral(" &Variance Function Color "), colours), 210, 14, 320, 98);
+    GColorsGroupBox
+        = Place(new QGroupBox(QStringLiteral(" &Variance Function Color "), colours), 210, 14, 320, 112);
+    QGroupBox* vf = GColorsGroupBox;
     GColorsComboBox = Place(new QComboBox(vf), 10, 24, 70, 26);
     GColorsComboBox->setMaxVisibleItems(12);
     qel::MakeColourComboBox(GColorsComboBox,
         { [] { return WorkingTemplate; },
             [this](int item) { return FColors[static_cast<std::size_t>(std::clamp(item, 0, 11))]; },
-            [this] { return MonoCheckBox->isChecked(); } });
-    Place(new QLabel(QStringLiteral("Apply Color To:"), vf), 92, 20, 110, 20);
+            [this] { return MonoCheckBox->isChecked(); }, false });
+    ApplyColorsLabel = Place(new QLabel(QStringLiteral("Apply Color To:"), vf), 92, 20, 110, 20);
     DataCheckBox = Place(new QCheckBox(QStringLiteral("Data"), vf), 92, 42, 70, 20);
     VFCheckBox = Place(new QCheckBox(QStringLiteral("Variance Function"), vf), 166, 42, 150, 20);
     CICheckBox = Place(new QCheckBox(QStringLiteral("Confidence Intervals"), vf), 92, 66, 170, 20);
-    OnTopCheckBox = Place(new QCheckBox(QStringLiteral("Plot Data on Top"), vf), 10, 66, 80, 20);
-    OnTopCheckBox->setGeometry(10, 70, 80, 20);
-    OnTopCheckBox->setText(QStringLiteral("On Top"));
+    OnTopCheckBox = Place(new QCheckBox(QStringLiteral("Plot Data on Top"), vf), 92, 88, 200, 20);
 
-    QGroupBox* fonts = Place(new QGroupBox(QStringLiteral(" Graph &Fonts "), this), 10, 134, 540, 60);
+    QGroupBox* fonts = Place(new QGroupBox(QStringLiteral(" Graph &Fonts "), content), 10, 148, 540, 60);
     TickFontButton = Place(new QPushButton(QStringLiteral("Tick Labels"), fonts), 12, 22, 120, 26);
     AxisFontButton = Place(new QPushButton(QStringLiteral("Axis Labels"), fonts), 140, 22, 120, 26);
     TitleFontButton = Place(new QPushButton(QStringLiteral("Title"), fonts), 268, 22, 120, 26);
     LabelFontButton = Place(new QPushButton(QStringLiteral("Label"), fonts), 396, 22, 120, 26);
 
-    QLabel* widths = Place(new QLabel(QStringLiteral("Graph Line &Widths:"), this), 14, 206, 130, 20);
-    Place(new QLabel(QStringLiteral("Axes:"), this), 150, 206, 40, 20);
-    AxesWidthSpinEdit = Spin(this, 1, 10, 190, 204);
-    Place(new QLabel(QStringLiteral("Function Line Width:"), this), 260, 206, 140, 20);
-    VFWidthSpinEdit = Spin(this, 0, 10, 404, 204);
+    QLabel* widths = Place(new QLabel(QStringLiteral("Graph Line &Widths:"), content), 14, 220, 130, 20);
+    Place(new QLabel(QStringLiteral("Axes:"), content), 150, 220, 40, 20);
+    AxesWidthSpinEdit = Spin(content, 1, 10, 190, 218);
+    Place(new QLabel(QStringLiteral("Function Line Width:"), content), 260, 220, 140, 20);
+    VFWidthSpinEdit = Spin(content, 0, 10, 404, 218);
     widths->setBuddy(AxesWidthSpinEdit);
-    QGroupBox* decimal = Place(new QGroupBox(QStringLiteral(" &Decimal "), this), 10, 236, 260, 50);
+    QGroupBox* decimal = Place(new QGroupBox(QStringLiteral(" &Decimal "), content), 10, 250, 260, 50);
     SysRadioButton = Place(new QRadioButton(QStringLiteral("System"), decimal), 10, 22, 76, 20);
     PeriodRadioButton = Place(new QRadioButton(QStringLiteral("Period"), decimal), 90, 22, 76, 20);
     CommaRadioButton = Place(new QRadioButton(QStringLiteral("Comma"), decimal), 170, 22, 80, 20);
-    QLabel* ratio = Place(new QLabel(QStringLiteral("&Y/X Ratio (%):"), this), 284, 250, 110, 20);
-    AspectSpinEdit = Spin(this, 50, 100, 404, 248);
+    QLabel* ratio = Place(new QLabel(QStringLiteral("&Y/X Ratio (%):"), content), 284, 264, 110, 20);
+    AspectSpinEdit = Spin(content, 50, 100, 404, 262);
     ratio->setBuddy(AspectSpinEdit);
-    QLabel* refStyle = Place(new QLabel(QStringLiteral("&Reference Line Style:"), this), 14, 298, 150, 20);
-    RefStyleComboBox = Place(new QComboBox(this), 170, 294, 100, 26);
+    QLabel* refStyle = Place(new QLabel(QStringLiteral("&Reference Line Style:"), content), 14, 312, 150, 20);
+    RefStyleComboBox = Place(new QComboBox(content), 170, 308, 100, 26);
     refStyle->setBuddy(RefStyleComboBox);
     qel::FillRefStyleComboBox(RefStyleComboBox, 3, [] { return WorkingTemplate; });
     QGroupBox* lengths
-        = Place(new QGroupBox(QStringLiteral(" Tick Mark &Lengths "), this), 284, 284, 266, 50);
+        = Place(new QGroupBox(QStringLiteral(" Tick Mark &Lengths "), content), 284, 298, 266, 50);
     Place(new QLabel(QStringLiteral("Major:"), lengths), 10, 22, 50, 20);
     MajorSpinEdit = Spin(lengths, 1, 10, 60, 20);
     Place(new QLabel(QStringLiteral("Minor:"), lengths), 130, 22, 50, 20);
     MinorSpinEdit = Spin(lengths, 1, 10, 180, 20);
-    QGroupBox* plots
-        = Place(new QGroupBox(QStringLiteral(" Variance Function &Plots "), this), 10, 340, 540, 52);
-    Place(new QLabel(QStringLiteral("Y-Axis Labels:"), plots), 10, 22, 96, 20);
-    YVarEdit = Place(new QLineEdit(plots), 110, 20, 136, 24);
-    YSDEdit = Place(new QLineEdit(plots), 252, 20, 136, 24);
-    YCVEdit = Place(new QLineEdit(plots), 394, 20, 136, 24);
+    VFGroupBox
+        = Place(new QGroupBox(QStringLiteral(" Variance Function &Plots "), content), 10, 354, 540, 52);
+    Place(new QLabel(QStringLiteral("Y-Axis Labels:"), VFGroupBox), 10, 22, 96, 20);
+    YVarEdit = Place(new QLineEdit(VFGroupBox), 110, 20, 136, 24);
+    YSDEdit = Place(new QLineEdit(VFGroupBox), 252, 20, 136, 24);
+    YCVEdit = Place(new QLineEdit(VFGroupBox), 394, 20, 136, 24);
     for (QLineEdit* e : { YVarEdit, YSDEdit, YCVEdit })
         e->setMaxLength(30);
+    content->setFixedSize(2 * ColorsGroupBox->x() + ColorsGroupBox->width(), ContentHeight());
 
-    QGroupBox* type = Place(new QGroupBox(QStringLiteral(" &Graph Type "), this), 104, 398, 346, 30);
-    type->setGeometry(104, 398, 346, 30);
-    VarRadioButton = Place(new QRadioButton(QStringLiteral("Variance"), this), 112, 402, 80, 20);
-    SDRadioButton = Place(new QRadioButton(QStringLiteral("SD"), this), 196, 402, 50, 20);
-    CVRadioButton = Place(new QRadioButton(QStringLiteral("CV (%)"), this), 250, 402, 80, 20);
-    InsetRadioButton = Place(new QRadioButton(QStringLiteral("Inset Plot"), this), 334, 402, 100, 20);
-    type->hide();
-    ApplyButton = Place(new QPushButton(QStringLiteral("&Apply"), this), 10, 398, 84, 28);
-    OKButton = Place(new QPushButton(QStringLiteral("&OK"), this), 60, 434, 100, 28);
-    CancelButton = Place(new QPushButton(QStringLiteral("Cancel"), this), 230, 434, 100, 28);
-    HelpButton = Place(new QPushButton(QStringLiteral("&Help"), this), 400, 434, 100, 28);
+    TempScrollBox = new QScrollArea(this);
+    TempScrollBox->setWidget(content);
+    TempScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TempScrollBox->setFrameShape(QFrame::NoFrame);
+    LowerPanel = new QWidget(this);
+    GTypeGroupBox = Place(new QGroupBox(QStringLiteral(" &Graph Type "), LowerPanel), 0, 0, 346, 46);
+    VarRadioButton = Place(new QRadioButton(QStringLiteral("Variance"), GTypeGroupBox), 8, 20, 80, 20);
+    SDRadioButton = Place(new QRadioButton(QStringLiteral("SD"), GTypeGroupBox), 92, 20, 50, 20);
+    CVRadioButton = Place(new QRadioButton(QStringLiteral("CV (%)"), GTypeGroupBox), 146, 20, 80, 20);
+    InsetRadioButton = Place(new QRadioButton(QStringLiteral("Inset Plot"), GTypeGroupBox), 230, 20, 100, 20);
+    ApplyButton = Place(new QPushButton(QStringLiteral("&Apply"), LowerPanel), 0, 0, 84, 28);
+    OKButton = Place(new QPushButton(QStringLiteral("&OK"), LowerPanel), 0, 0, 100, 28);
+    CancelButton = Place(new QPushButton(QStringLiteral("Cancel"), LowerPanel), 0, 0, 100, 28);
+    HelpButton = Place(new QPushButton(QStringLiteral("&Help"), LowerPanel), 0, 0, 100, 28);
     for (QPushButton* b : { ApplyButton, OKButton, CancelButton, HelpButton })
         b->setAutoDefault(false);
     qel::InstallContextHelp(this, 4282);
@@ -201,6 +210,52 @@ TQELOverrideQPTemp::TQELOverrideQPTemp(TQELQVFPlot* Owner)
     new qel::NumberEditKeys(CancelButton,
         { AxesWidthSpinEdit, VFWidthSpinEdit, MajorSpinEdit, MinorSpinEdit, AspectSpinEdit,
             RefStyleComboBox });
+    new qel::DialogScroller(this, TempScrollBox);
+    LayOut();
+}
+
+int TQELOverrideQPTemp::ContentHeight() const
+{
+    // The content with a bottom margin equal to its top margin.
+    return VFGroupBox->y() + VFGroupBox->height() + ColorsGroupBox->y();
+}
+
+void TQELOverrideQPTemp::LayOut()
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    LayOut(s ? s->geometry().height() : 768);
+}
+
+void TQELOverrideQPTemp::LayOut(int ScreenHeight)
+{
+    const int ah = ApplyButton->height(), gh = GTypeGroupBox->height();
+    const int lower = gh + 2 * ah;
+    const QStyle* st = style();
+    const qel::ScrollingDialogSize size = qel::ScrollingDialogRule({ .ContentHeight = ContentHeight(),
+        .LowerHeight = lower,
+        .CaptionHeight = st->pixelMetric(QStyle::PM_TitleBarHeight),
+        .BorderHeight = st->pixelMetric(QStyle::PM_DefaultFrameWidth),
+        .ScreenHeight = ScreenHeight,
+        .ContentWidth = ColorsGroupBox->width(),
+        .ContentLeft = ColorsGroupBox->x(),
+        .ScrollBarWidth = TempScrollBox->verticalScrollBar()->sizeHint().width() });
+    TempScrollBox->verticalScrollBar()->setValue(0);
+    TempScrollBox->setVerticalScrollBarPolicy(size.Scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // The window frame is the platform's: the client area is the height less the caption.
+    const int w = size.ClientWidth;
+    const int h = std::max(lower + 1, size.Height - st->pixelMetric(QStyle::PM_TitleBarHeight));
+    setFixedSize(w, h);
+    TempScrollBox->setGeometry(0, 0, w, h - lower);
+    LowerPanel->setGeometry(0, h - lower, w, lower);
+    const int gTop = static_cast<int>(std::lround(ah / 3.0));
+    const int okTop = 2 * ah / 3 + gh;
+    const int g = (w - ApplyButton->width() - GTypeGroupBox->width()) / 3;
+    ApplyButton->move(g, gTop + (gh - ah) / 2);
+    GTypeGroupBox->move(2 * g + ApplyButton->width(), gTop);
+    const int bw = OKButton->width(), b = (w - 3 * bw) / 4;
+    OKButton->move(b, okTop);
+    CancelButton->move(2 * b + bw, okTop);
+    HelpButton->move(3 * b + 2 * bw, okTop);
 }
 
 void TQELOverrideQPTemp::Fill()
@@ -257,9 +312,8 @@ void TQELOverrideQPTemp::Fill()
 void TQELOverrideQPTemp::UpdateColourControls()
 {
     const bool on = !MonoCheckBox->isChecked();
-    for (QWidget* w : { static_cast<QWidget*>(TitleColorButton), static_cast<QWidget*>(LabelColorButton),
-             static_cast<QWidget*>(GColorsComboBox), static_cast<QWidget*>(DataCheckBox),
-             static_cast<QWidget*>(VFCheckBox), static_cast<QWidget*>(CICheckBox) })
+    for (QWidget* w : std::initializer_list<QWidget*> { TitleColorButton, LabelColorButton, GColorsGroupBox,
+             GColorsComboBox, ApplyColorsLabel, DataCheckBox, VFCheckBox, CICheckBox })
         w->setEnabled(on);
     const int n = DataCheckBox->isChecked() + VFCheckBox->isChecked() + CICheckBox->isChecked();
     OnTopCheckBox->setEnabled(on && n > 0 && n < 3);

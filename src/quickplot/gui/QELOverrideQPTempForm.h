@@ -6,10 +6,13 @@
 #include <QDialog>
 
 class QCheckBox;
+class QGroupBox;
+class QLabel;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class TQELQVFPlot;
 class TQELSpinEdit;
 
@@ -31,13 +34,26 @@ public:
     void ApplyButtonClick();
     void ApplyUpdate();
     void UpdateColourControls();
+    // The scroll box over the lower panel, fitted to the screen: it scrolls when the content does
+    // not fit in 7/8 of the screen; the lower panel's buttons spread over its width.
+    void LayOut();
+    void LayOut(int ScreenHeight);
+    int ContentHeight() const;
+
+    QScrollArea* TempScrollBox = nullptr;
+    QWidget* LowerPanel = nullptr;
+    QGroupBox* ColorsGroupBox = nullptr;
+    QGroupBox* VFGroupBox = nullptr;
+    QGroupBox* GTypeGroupBox = nullptr;
 
     QCheckBox* MonoCheckBox = nullptr;
     QPushButton* BGColorButton = nullptr;
     QPushButton* GraphColorButton = nullptr;
     QPushButton* TitleColorButton = nullptr;
     QPushButton* LabelColorButton = nullptr;
+    QGroupBox* GColorsGroupBox = nullptr;
     QComboBox* GColorsComboBox = nullptr;
+    QLabel* ApplyColorsLabel = nullptr;
     QCheckBox* DataCheckBox = nullptr;
     QCheckBox* VFCheckBox = nullptr;
     QCheckBox* CICheckBox = nullptr;

@@ -462,6 +462,7 @@ void TQELQVFPlot::PlaceOpenDialog()
         tag = kept;
     };
     if (QELOverrideQPTemp) {
+        QELOverrideQPTemp->LayOut();
         PlaceBeside(QELOverrideQPTemp);
     } else if (QELQPGroup) {
         centred(QELQPGroup);

@@ -277,6 +277,14 @@ void DrawColourItem(QPainter& painter, const QRect& rect, int item, const QFont&
     }
     const TGraphTemplate t = items.Template();
     painter.fillRect(rect, ToQColor(t.BGColor));
+    if (!items.Numbered) {
+        const int half = std::min(8 * rect.width() / 20, 8 * rect.height() / 20);
+        const QPoint centre(rect.left() + rect.width() / 2, rect.top() + rect.height() / 2);
+        painter.fillRect(
+            QRect(centre.x() - half, centre.y() - half, 2 * half, 2 * half), ToQColor(items.ColourOf(item)));
+        painter.restore();
+        return;
+    }
     painter.setFont(font);
     painter.setPen(ToQColor(t.IDColor));
     const QFontMetrics m(font);

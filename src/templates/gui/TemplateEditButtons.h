@@ -53,6 +53,8 @@ struct ColourItems {
     std::function<TGraphTemplate()> Template;
     std::function<TColor(int item)> ColourOf;
     std::function<bool()> Blank;
+    // Without the number: only the square, centred, half-side min(8 w div 20, 8 h div 20).
+    bool Numbered = true;
 };
 void DrawColourItem(QPainter& painter, const QRect& rect, int item, const QFont& font,
     const ColourItems& items, const QColor& blankBackground);
