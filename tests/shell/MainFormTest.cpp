@@ -431,6 +431,10 @@ TEST(FocusCellText, ReadOutPerGridKind)
     data.SetCells(2, 3, "12.5");
     EXPECT_EQ(FocusCellText(data, 2, 3), "Focus Cell:  Level 2,  Repl 3  [12.5000000]");
     EXPECT_EQ(FocusCellText(data, 2, 4), "Focus Cell:  Level 2,  Repl 4  [ ]");
+    // A typed 99.1 reads back as 99.1, not as the nearest double's 99.0999999999999.
+    data.MaxCharacter = 16;
+    data.SetCells(2, 1, "99.1");
+    EXPECT_EQ(FocusCellText(data, 2, 1), "Focus Cell:  Level 2,  Repl 1  [99.1000000000000]");
 
     TQELDataGrid reg;
     reg.GridType = gtReg;
