@@ -82,6 +82,38 @@ void ScientificParts(double x, int digits, std::string& mantissaDigits, int& exp
             mantissaDigits += big[i];
 }
 
+// Fixed text of a double with at most 15 significant digits, the decimals beyond them written as
+// zeros: 99.1 with 14 decimals is "99.10000000000000", not the binary value's "99.09999999999999".
+std::string FixedAsciiFifteen(double x, int decimals)
+{
+    constexpr int Significant = 15;
+    if (x == 0 || !std::isfinite(x))
+        return FixedAscii(x, decimals);
+    std::string digits;
+    int exponent = 0;
+    ScientificParts(x, Significant, digits, exponent);
+    if (exponent + 1 + decimals <= Significant)
+        return FixedAscii(x, decimals);
+    std::string text = x < 0 ? "-" : "";
+    std::string fraction;
+    if (exponent >= 0) {
+        const auto whole = static_cast<std::size_t>(exponent + 1);
+        text += digits.substr(0, std::min(whole, digits.size()));
+        if (whole > digits.size())
+            text.append(whole - digits.size(), '0');
+        else
+            fraction = digits.substr(whole);
+    } else {
+        text += '0';
+        fraction.assign(static_cast<std::size_t>(-exponent - 1), '0');
+        fraction += digits;
+    }
+    fraction.resize(static_cast<std::size_t>(decimals), '0');
+    if (decimals > 0)
+        text += '.' + fraction;
+    return text;
+}
+
 QString WithSeparator(const std::string& ascii)
 {
     QString text = QString::fromLatin1(ascii.data(), static_cast<qsizetype>(ascii.size()));
@@ -351,7 +383,9 @@ QString FormatFloat(const QString& pattern, double x)
                 ++optional;
         }
     }
-    QString text = qel::FormatFixed(x, zeros + optional);
+    const int decimals = std::clamp(zeros + optional, 0, MaxDecimals);
+    QString text = std::isfinite(x) && std::fabs(x) < 1e18 ? WithSeparator(FixedAsciiFifteen(x, decimals))
+                                                           : qel::FormatFixed(x, decimals);
     if (optional > 0 && !text.contains(QLatin1Char('E'))) {
         const QChar separator = qel::DecimalSeparator();
         for (int k = 0; k < optional && text.endsWith(QLatin1Char('0')); ++k)

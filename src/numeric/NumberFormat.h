@@ -74,7 +74,8 @@ double StrToFloat(const QString& text);
 int StrToInt(const QString& text);
 
 // FormatFloat with a pattern of "0" digits: "0" gives Fixed(x, 0), "0.00" Fixed(x, 2); each "#"
-// after the point is an optional decimal that is dropped when zero.
+// after the point is an optional decimal that is dropped when zero. At most 15 significant digits
+// are written; further decimals are zeros.
 QString FormatFloat(const QString& pattern, double x);
 
 // Decimal text of n right-aligned with spaces in `width` characters; `width` "*" when longer.

@@ -95,6 +95,13 @@ QString TQELMain::ProgramTitle()
     return QStringLiteral(" Qelmarin Dispersion Suite 20.0");
 }
 
+void TQELMain::ShowChildCaption(const QString& caption)
+{
+    setWindowTitle(caption.isEmpty()
+            ? ProgramTitle()
+            : ProgramTitle() + QStringLiteral(" - [") + caption + QStringLiteral("]"));
+}
+
 void TQELMain::ApplyStartDefaults()
 {
     for (const char* name : {"SSEstAllVFSB", "SSEstFreeVFSB", "SSQVFPlotsSB"})

@@ -41,6 +41,8 @@ public:
     ~TQELMain() override;
 
     static QString ProgramTitle();
+    // The main caption with the hosted document window's caption in brackets, or bare without one.
+    void ShowChildCaption(const QString& caption);
 
     // Start-up: what the main window owns and reads (settings, schemes, automation records),
     // then the mode for the start argument.

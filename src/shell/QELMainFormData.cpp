@@ -163,12 +163,7 @@ public:
         if (!dataType.isEmpty())
             AddSortedUnique(DataTypeList, dataType);
     }
-    void DataCaptionChanged(const QString& caption) override
-    {
-        m->setWindowTitle(caption.isEmpty()
-                ? TQELMain::ProgramTitle()
-                : TQELMain::ProgramTitle() + QStringLiteral(" - [") + caption + QStringLiteral("]"));
-    }
+    void DataCaptionChanged(const QString& caption) override { m->ShowChildCaption(caption); }
     void SetNoModalDialog(bool on) override { NoModalDialog = on; }
     void SaveCommand() override { m->SSDataSaveSBClick(); }
     void FreeUndoSlot(int index) override { FreeMS(index); }

@@ -366,6 +366,7 @@ void TQELMain::CreateGraphWindow()
     qel::InstallInsetDialogs();
     qel::InstallTemplateOverride();
     connect(this, &TQELMain::decimalSeparatorChanged, window, &TQELGraph::UpdateDecimal);
+    connect(window, &QWidget::windowTitleChanged, this, &TQELMain::ShowChildCaption);
     DataClientArea()->layout()->addWidget(window);
     qel::RegisterProfileGraphOutput(qel::ProfileDrawing());
     qel::RegisterInsetGraphOutput(qel::InsetDrawing());

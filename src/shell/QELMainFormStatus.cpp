@@ -101,7 +101,8 @@ void TQELMain::UpdateStatusBar()
     const int height = 3 * QFontMetrics(font).height() / 2;
     bar->setFixedHeight(height);
     FStatusBitmap = QImage(std::max(1, w1), std::max(1, height), QImage::Format_RGB32);
-    FStatusBitmap.fill(palette().color(QPalette::Button));
+    // The system colours, not the disabled ones: commands draw the label while the window is disabled.
+    FStatusBitmap.fill(palette().color(QPalette::Active, QPalette::Button));
 }
 
 void TQELMain::SetStatusText(const QString& text)
@@ -123,7 +124,7 @@ void TQELMain::UpdateDataTypeBitmap(const QString& spString)
         QFont f = statusBar()->font();
         f.setBold(true);
         p.setFont(f);
-        p.setPen(palette().color(QPalette::ButtonText));
+        p.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
         p.drawText(FStatusBitmap.rect().adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, spString);
     }
     FStatusPanel1->setPixmap(QPixmap::fromImage(FStatusBitmap));

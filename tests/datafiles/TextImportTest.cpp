@@ -80,6 +80,17 @@ TEST_F(TextImport, NamesAndDownColumns)
     EXPECT_TRUE(Cell(2, 3).isEmpty());
 }
 
+// Imported decimals keep the value the file wrote: 99.1 is stored as 99.1, and its export as 99.1.
+TEST_F(TextImport, DecimalsReadBackAsWritten)
+{
+    ASSERT_TRUE(Import(Options("D", true), { "99.1,0.3", "1.1,2.675" }));
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("99.1000000000000"));
+    EXPECT_EQ(Cell(2, 1), QStringLiteral("0.30000000000000"));
+    EXPECT_EQ(Cell(1, 2), QStringLiteral("1.10000000000000"));
+    EXPECT_EQ(Cell(2, 2), QStringLiteral("2.67500000000000"));
+    EXPECT_EQ(qel::ImportCellText(-123.456, 16), QStringLiteral("-123.45600000000"));
+}
+
 TEST_F(TextImport, CapacityAcrossRows)
 {
     QStringList lines;

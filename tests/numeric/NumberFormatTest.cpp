@@ -193,6 +193,33 @@ TEST_P(NumberFormatTest, FormatFloatPatternsAndPaddedFixed)
     EXPECT_EQ(qel::FormatGeneral(12345678901.0, 10), Local("1.23456789E10"));
 }
 
+// A double carries 15 significant decimal digits; a pattern asking for more pads with zeros, so a
+// typed 99.1 is shown as 99.1 and not as the nearest binary value's 99.0999999999999943...
+TEST_P(NumberFormatTest, FormatFloatWritesFifteenSignificantDigits)
+{
+    const struct {
+        const char* pattern;
+        double x;
+        const char* expected;
+    } cases[] = {
+        { "0.00000000000000", 99.1, "99.10000000000000" },
+        { "0.00000000000000", -99.1, "-99.10000000000000" },
+        { "0.00000000000000", 0.1, "0.10000000000000" },
+        { "0.00000000000000", 1234.567, "1234.56700000000000" },
+        { "0.00000000000000", 0.000123456789012345678, "0.00012345678901" },
+        { "0.00000000000000", 123456789.123456789, "123456789.12345700000000" },
+        { "0.00000000000000", 2.0 / 3.0, "0.66666666666667" },
+        { "0.00000000000000", 9.99999999999999999, "10.00000000000000" },
+        { "0", 123456789012345678.0, "123456789012346000" },
+        { "0.000000000000", 46000.123456789012, "46000.123456789000" },
+        { "0.0#############", 99.1, "99.1" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " " + c.expected);
+        EXPECT_EQ(FormatFloat(QString::fromLatin1(c.pattern), c.x), Local(c.expected));
+    }
+}
+
 TEST_P(NumberFormatTest, StrToFloatReadsOnlyTheSeparatorInUse)
 {
     const QChar other = GetParam() == '.' ? QLatin1Char(',') : QLatin1Char('.');

@@ -178,6 +178,9 @@ TEST_F(GraphDocumentsTest, TheRoadEstimateSaveNewGraphSaveCloseReopen)
     EXPECT_FALSE(GraphModifiedFlag);
     EXPECT_EQ(GraphFileName, folder.file("run1.KXG"));
     EXPECT_EQ(QELGraph->windowTitle(), QStringLiteral("run1.KXG"));
+    // The graph window sits inside the main window, so the main caption names the graph.
+    const QString titled = TQELMain::ProgramTitle() + QStringLiteral(" - [run1.KXG]");
+    EXPECT_EQ(main->windowTitle(), titled);
     ASSERT_FALSE(QELGraph->GraphImage->Picture.isNull());
     QApplication::processEvents();
     Shot(main.get(), "road_new_graph");
@@ -191,6 +194,7 @@ TEST_F(GraphDocumentsTest, TheRoadEstimateSaveNewGraphSaveCloseReopen)
 
     main->GraphCloseSBClick();
     EXPECT_FALSE(GraphDocOpen);
+    EXPECT_EQ(main->windowTitle(), TQELMain::ProgramTitle());
     EXPECT_TRUE(messages.requests.isEmpty()) << messages.Texts().join("\n").toStdString();
 
     ASSERT_NE(ReopenItem(0), nullptr);
@@ -199,6 +203,7 @@ TEST_F(GraphDocumentsTest, TheRoadEstimateSaveNewGraphSaveCloseReopen)
     ASSERT_TRUE(GraphDocOpen);
     EXPECT_TRUE(GraphDrawable);
     EXPECT_FALSE(GraphUnsaved);
+    EXPECT_EQ(main->windowTitle(), titled);
     QApplication::processEvents();
     EXPECT_TRUE(QELGraph->GraphImage->Picture == drawn) << "the reopened graph draws the same picture";
     Shot(main.get(), "road_reopened_graph");

@@ -431,6 +431,10 @@ TEST(FocusCellText, ReadOutPerGridKind)
     data.SetCells(2, 3, "12.5");
     EXPECT_EQ(FocusCellText(data, 2, 3), "Focus Cell:  Level 2,  Repl 3  [12.5000000]");
     EXPECT_EQ(FocusCellText(data, 2, 4), "Focus Cell:  Level 2,  Repl 4  [ ]");
+    // A typed 99.1 reads back as 99.1, not as the nearest double's 99.0999999999999.
+    data.MaxCharacter = 16;
+    data.SetCells(2, 1, "99.1");
+    EXPECT_EQ(FocusCellText(data, 2, 1), "Focus Cell:  Level 2,  Repl 1  [99.1000000000000]");
 
     TQELDataGrid reg;
     reg.GridType = gtReg;
@@ -455,6 +459,35 @@ TEST_F(MainFormTest, FirstSizeFitsTheScreen)
     const QSize area = form.screen()->availableGeometry().size();
     EXPECT_LE(form.width(), std::min(1280, area.width()));
     EXPECT_LE(form.height(), std::min(800, area.height()));
+}
+
+// The data type in the status bar is drawn in the button-text colour also when the window is
+// disabled at that moment (commands draw it while they keep the window disabled).
+TEST_F(MainFormTest, DataTypeLabelKeepsItsColourWhileTheWindowIsDisabled)
+{
+    TQELMain form;
+    form.resize(1024, 768);
+    form.show();
+    QApplication::processEvents();
+    auto* cover = form.findChild<QLabel*>(QStringLiteral("CoverImage"));
+    ASSERT_NE(cover, nullptr);
+    const QColor text = form.palette().color(QPalette::Active, QPalette::ButtonText);
+    const QColor face = form.palette().color(QPalette::Active, QPalette::Button);
+    ASSERT_NE(text, form.palette().color(QPalette::Disabled, QPalette::ButtonText));
+    for (const bool enabled : { true, false }) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        form.setEnabled(enabled);
+        form.UpdateDataTypeBitmap(QStringLiteral("TSH mU/L"));
+        const QImage image = cover->pixmap().toImage();
+        ASSERT_FALSE(image.isNull());
+        bool textColour = false;
+        for (int y = 0; y < image.height() && !textColour; ++y)
+            for (int x = 0; x < image.width() && !textColour; ++x)
+                textColour = QColor(image.pixel(x, y)) == text;
+        EXPECT_TRUE(textColour);
+        EXPECT_EQ(QColor(image.pixel(image.width() - 1, 0)), face);
+    }
+    form.setEnabled(true);
 }
 
 // At 1024x768 every speed button of the shown panel lies wholly inside the window and its panel,

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -211,6 +212,31 @@ TEST_F(NotesEditTest, GraphModeHeaderAndCaption)
         NotesEditCaption(QLatin1Char('G'), nullptr), QStringLiteral(" Notes for Unlocked graph Profile.KXG"));
     grid.GridType = gtSD;
     EXPECT_EQ(NotesEditCaption(QLatin1Char('D'), &grid), QStringLiteral(" Notes for SD file A.KXD"));
+}
+
+// On a 1024 x 768 screen the editor keeps its narrower width and every panel button stays inside it.
+TEST_F(NotesEditTest, EveryButtonFitsTheWindowOnSmallAndLargeScreens)
+{
+    for (const QSize screen : { QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080) }) {
+        SCOPED_TRACE(screen.width());
+        TQELNotesEdit::ScreenSizeOverride = screen;
+        auto e = Open();
+        EXPECT_LE(e->width(), screen.width() * 570 / 640);
+        EXPECT_EQ(e->height(), screen.height() * 410 / 480);
+        for (const char* text : { "C&ut", "&Copy", "P&aste", "&View Clipboard Text", "Printer &Setup",
+                 "Print Previe&w", "&Print", "&Designer", "&OK", "Cancel", "&Help" }) {
+            SCOPED_TRACE(text);
+            QPushButton* b = nullptr;
+            for (QPushButton* c : e->findChildren<QPushButton*>())
+                if (c->text() == QLatin1String(text))
+                    b = c;
+            ASSERT_NE(b, nullptr);
+            const QRect r(b->mapTo(e.get(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(e->rect().contains(r))
+                << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        }
+    }
+    TQELNotesEdit::ScreenSizeOverride = QSize();
 }
 
 TEST_F(NotesEditTest, TheLimitNeverCutsStoredNotes)

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -240,7 +241,7 @@ void TQELNotesEdit::BuildControls()
     qel::SetHelpContext(FEditor, 702);
     layout->addWidget(FEditor, 1);
     FPanel = new QWidget(this);
-    auto* panel = new QHBoxLayout(FPanel);
+    auto* panel = new QGridLayout(FPanel);
     layout->addWidget(FPanel);
     const auto button
         = [this](const QString& text, QWidget* parent, int help, void (TQELNotesEdit::*handler)()) {
@@ -260,7 +261,7 @@ void TQELNotesEdit::BuildControls()
         = button(QStringLiteral("&View Clipboard Text"), FCBGroupBox, 707, &TQELNotesEdit::ViewButtonClick);
     for (QPushButton* b : { FCutButton, FCopyButton, FPasteButton, FViewButton })
         cb->addWidget(b);
-    panel->addWidget(FCBGroupBox);
+    panel->addWidget(FCBGroupBox, 0, 0);
     FPrnGroupBox = new QGroupBox(QStringLiteral(" Printer "), FPanel);
     auto* prn = new QHBoxLayout(FPrnGroupBox);
     FPSetupButton
@@ -269,17 +270,21 @@ void TQELNotesEdit::BuildControls()
     FPrintButton = button(QStringLiteral("&Print"), FPrnGroupBox, 710, &TQELNotesEdit::PrintButtonClick);
     for (QPushButton* b : { FPSetupButton, FPPButton, FPrintButton })
         prn->addWidget(b);
-    panel->addWidget(FPrnGroupBox);
-    FDesignButton = button(QStringLiteral("&Designer"), FPanel, 712, &TQELNotesEdit::DesignButtonClick);
-    FOKButton = button(QStringLiteral("&OK"), FPanel, 3012, nullptr);
-    FCancelButton = button(QStringLiteral("Cancel"), FPanel, 3014, nullptr);
-    FHelpButton = button(QStringLiteral("&Help"), FPanel, 714, nullptr);
+    panel->addWidget(FPrnGroupBox, 0, 1);
+    FButtonsBox = new QWidget(FPanel);
+    auto* buttons = new QHBoxLayout(FButtonsBox);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    FDesignButton = button(QStringLiteral("&Designer"), FButtonsBox, 712, &TQELNotesEdit::DesignButtonClick);
+    FOKButton = button(QStringLiteral("&OK"), FButtonsBox, 3012, nullptr);
+    FCancelButton = button(QStringLiteral("Cancel"), FButtonsBox, 3014, nullptr);
+    FHelpButton = button(QStringLiteral("&Help"), FButtonsBox, 714, nullptr);
     connect(FOKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(FCancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(700, this); });
     for (QPushButton* b : { FDesignButton, FOKButton, FCancelButton, FHelpButton })
-        panel->addWidget(b);
-    panel->addStretch();
+        buttons->addWidget(b);
+    panel->addWidget(FButtonsBox, 0, 2);
+    panel->setColumnStretch(3, 1);
     FCutButton->setEnabled(false);
     FPPButton->setEnabled(FScheme.NotesPageBreaks);
     connect(FEditor, &QTextEdit::selectionChanged, this, [this] {
@@ -450,10 +455,26 @@ void TQELNotesEdit::CheckFormSize()
         const QFontMetrics m(
             SchemeFont(FScheme.NotesTextFont, FScheme.NotesTextSize, FScheme.NotesTextStyle));
         const int w = std::min(m.horizontalAdvance(FWidthSample), screen.width() * 570 / 640);
+        ArrangePanel(w);
         resize(w, height);
         move((screen.width() - w) / 2, (screen.height() - height) / 2);
     }
     FNotesLastWidth = width();
+}
+
+void TQELNotesEdit::ArrangePanel(int width)
+{
+    auto* panel = static_cast<QGridLayout*>(FPanel->layout());
+    const QMargins margins = panel->contentsMargins();
+    const int oneRow = margins.left() + margins.right() + 2 * panel->horizontalSpacing()
+        + FCBGroupBox->sizeHint().width() + FPrnGroupBox->sizeHint().width()
+        + FButtonsBox->sizeHint().width();
+    panel->removeWidget(FButtonsBox);
+    if (oneRow <= width)
+        panel->addWidget(FButtonsBox, 0, 2);
+    else
+        panel->addWidget(FButtonsBox, 1, 0, 1, 3, Qt::AlignRight);
+    panel->activate();
 }
 
 void TQELNotesEdit::FormPaint()

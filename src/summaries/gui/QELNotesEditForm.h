@@ -96,6 +96,8 @@ protected:
 private:
     friend class NotesTextEdit;
     void BuildControls();
+    // The lower panel in one row when it fits the width, else with the buttons on a second row.
+    void ArrangePanel(int width);
     void LoadNotes(const QStringList& notes);
     void BuildHeader();
     QTextCharFormat NotesCharFormat() const;
@@ -118,6 +120,7 @@ private:
     QWidget* FPanel = nullptr;
     QGroupBox* FCBGroupBox = nullptr;
     QGroupBox* FPrnGroupBox = nullptr;
+    QWidget* FButtonsBox = nullptr;
     QPushButton* FCutButton = nullptr;
     QPushButton* FCopyButton = nullptr;
     QPushButton* FPasteButton = nullptr;
