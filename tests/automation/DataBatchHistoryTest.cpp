@@ -139,9 +139,10 @@ TEST_F(DataBatchHistory, TrimButton)
             EXPECT_EQ(messages.requests[0].text, row.message);
         }
         EXPECT_EQ(QFile::exists(log()), row.fileLeft);
-        if (row.fileLeft)
+        if (row.fileLeft) {
             EXPECT_EQ(
                 contents(), (row.expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        }
     }
     QFile::remove(log());
     messages.requests.clear();

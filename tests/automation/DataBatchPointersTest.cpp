@@ -197,8 +197,9 @@ TEST_F(DataBatchPointers, ValidationRefusals)
             window->PNameEdit->setText(row.pointerName);
         window->PointerOKButtonClick();
         ASSERT_EQ(messages.requests.size(), 1);
-        if (!row.message.isEmpty())
+        if (!row.message.isEmpty()) {
             EXPECT_EQ(messages.requests[0].text, row.message);
+        }
         EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Error);
         EXPECT_EQ(window->PointerComboBoxTag, row.kind) << "the edit goes on";
         QWidget* focus = QString(row.focus) == "location" ? static_cast<QWidget*>(window->PLocationEdit)
@@ -286,8 +287,9 @@ TEST_F(DataBatchPointers, ModifyAndRename)
         EXPECT_EQ(StoredNames(), row.namesAfter);
         EXPECT_EQ(window->PointerComboBoxTag, 0);
         EXPECT_EQ(window->PendingPointer, row.namesAfter.first());
-        if (row.kind == 2 && row.writes)
+        if (row.kind == 2 && row.writes) {
             EXPECT_EQ(Stored(QStringLiteral("Alpha")).TargetDir, other);
+        }
         if (!row.writes) {
             QFile f(folder.file(QStringLiteral("AUTOMATE.USR")));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
