@@ -9,6 +9,7 @@
 #include "platform/FormatSettings.h"
 #include "settings/GraphTemplateText.h"
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -446,9 +447,16 @@ TEST(AutoPreviewForm, OptionControlsMoveByHalfTheChangeOfHeight)
         EXPECT_EQ(w.OptionsPanel->geometry().right(), w.width() - 1);
         EXPECT_EQ(w.AutoImage->width(), w.OptionsPanel->x());
     }
-    // A change of screen size gives the window its size again, and the controls their places.
+    // A change of screen size gives the window its size again, and the controls their places; an
+    // open dialog of the window (the output dialog) is centred too.
+    QDialog output(&w);
+    output.resize(300, 200);
+    output.show();
+    output.move(0, 0);
     w.resize(w.width() - 40, H + 40);
     w.CheckFormSize();
+    const QSize sc = w.screen()->size();
+    EXPECT_EQ(output.pos(), QPoint((sc.width() - 300) / 2, (sc.height() - 200) / 2));
     const QSize s = w.screen()->size();
     ASSERT_EQ(w.height(), s.height() * 410 / 480);
     const std::array<int, 7> now = tops();

@@ -445,8 +445,14 @@ void TQELAutoPreview::CheckFormSize()
     }
     if (Tag > 0 && (sized || decimal))
         DisplayVF();
-    if (sized)
+    if (sized) {
         FormCentre();
+        // The output dialog, owned by this window, is centred on the screen as well.
+        const QRect r = s->geometry();
+        for (QDialog* d : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+            if (d->isVisible())
+                d->move(r.x() + (r.width() - d->width()) / 2, r.y() + (r.height() - d->height()) / 2);
+    }
 }
 
 void TQELAutoPreview::OutputButtonClick()
