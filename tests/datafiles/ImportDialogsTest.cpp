@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 #include "datafiles/DataFiles.h"
+#include "datafiles/gui/DataWindowHost.h"
 #include "datafiles/gui/QELDataViewerForm.h"
 #include "datafiles/gui/QELImportTextForm.h"
 #include "datafiles/gui/QELPasteCBForm.h"
@@ -8,6 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageService.h"
+#include "settings/DisplaySchemes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -220,11 +222,27 @@ TEST_F(ImportDialogs, FileViewer)
         EXPECT_FALSE(v.RefreshButton->isEnabled());
         return 0;
     });
+    // The spreadsheet design of a user who likes large grid text.
+    struct DesignHost : qel::DataWindowHost {
+        qel::GridDesignScheme design;
+        const qel::GridDesignScheme* GridDesign() override { return &design; }
+    } host;
+    host.design.GridFontName = QStringLiteral("Arial");
+    host.design.GridFontSize = 16;
+    host.design.GridTextFontStyle = TFontStyles { fsBold };
+    qel::SetDataWindowHost(&host);
     TQELImportText d(Open(nullptr));
     d.FileEdit->setText(path);
+    const QFont dialogFont = d.font();
+    const QSize dialogSize = d.sizeHint();
     d.ViewButton->click();
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(d.isEnabled());
+    // The viewer's font is the spreadsheet's; the dialog behind it keeps its own font and size.
+    EXPECT_FALSE(d.testAttribute(Qt::WA_SetFont));
+    EXPECT_EQ(d.font(), dialogFont);
+    EXPECT_EQ(d.sizeHint(), dialogSize);
+    qel::SetDataWindowHost(nullptr);
 }
 
 TEST_F(ImportDialogs, ClipboardViewerFollowsTheClipboard)

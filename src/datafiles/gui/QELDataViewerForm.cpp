@@ -272,7 +272,7 @@ std::function<int(TQELDataViewer&)>& ShowHook()
 }
 
 // Opening steps 2 to 4: caption, the edit's colours and font from the spreadsheet design.
-void PrepareViewer(TQELDataViewer& v, QWidget* dialog, const QString& caption, bool wrap)
+void PrepareViewer(TQELDataViewer& v, const QString& caption, bool wrap)
 {
     v.setWindowTitle(caption);
     v.DataRichEdit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
@@ -298,8 +298,7 @@ void PrepareViewer(TQELDataViewer& v, QWidget* dialog, const QString& caption, b
     p.setColor(QPalette::Base, background);
     p.setColor(QPalette::Text, textColor);
     v.DataRichEdit->setPalette(p);
-    if (dialog)
-        dialog->setFont(font);
+    // The opening dialog only measures with this font; its own controls keep their font.
     ViewerLineHeight = QFontMetrics(font).height();
     ViewerColour = background;
     ViewerColourRGB = background.rgba();
@@ -360,7 +359,7 @@ bool ViewTextFile(QWidget* dialog, const QString& fileName)
         dialog->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TQELDataViewer v(dialog);
-    PrepareViewer(v, dialog, caption, false);
+    PrepareViewer(v, caption, false);
     QStringList lines;
     const TextLoad load = LoadTextFile(fileName, lines);
     if (load == TextLoad::Failed) {
@@ -383,7 +382,7 @@ void ViewText(QWidget* dialog, const QString& caption, const QString& text, cons
         dialog->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TQELDataViewer v(dialog);
-    PrepareViewer(v, dialog, caption, false);
+    PrepareViewer(v, caption, false);
     const bool loaded = v.LoadText(text);
     v.Tag = 3;
     ShowLoaded(v, dialog, loaded, noLineText);
@@ -400,7 +399,7 @@ void ViewClipboard(QWidget* dialog, int tag)
         dialog->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TQELDataViewer v(dialog);
-    PrepareViewer(v, dialog, QStringLiteral(" Clipboard viewer"), tag == 2);
+    PrepareViewer(v, QStringLiteral(" Clipboard viewer"), tag == 2);
     const bool loaded = v.LoadText(text);
     v.Tag = tag;
     ShowLoaded(v, dialog, loaded, ClipboardViewNoLineText);
