@@ -17,10 +17,13 @@ class ProgramStateReset : public ::testing::EmptyTestEventListener {
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// Memory the Qt test library hands out for its failure texts and never takes back.
+// Memory the Qt test library hands out for its failure texts and never takes back, and the font
+// patterns fontconfig keeps in its own caches for the life of the process (which ones depend on the
+// order in which tests first ask for a font).
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:QTest::toPrettyUnicode\n";
+    return "leak:QTest::toPrettyUnicode\n"
+           "leak:libfontconfig.so\n";
 }
 #endif
 
