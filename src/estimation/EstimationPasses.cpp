@@ -351,25 +351,18 @@ QEL_PASS_CLONES double LogLRChunk(const SetArrays& a, const ModelSpec& m, int be
                            : LogLRBody<V4>(a, m, begin, end, ceiling);
 }
 
+// The derivative pass runs on four-lane vectors in every build: with its many sums GCC makes
+// slower code of it on eight lanes (measured on AVX-512: 15 to 60 % longer).
 QEL_PASS_CLONES void DerivativeChunk(
     const SetArrays& a, const ModelSpec& m, int begin, int end, DerivativeSums& out)
 {
-    if (QEL_PASS_WIDE())
-        DerivativeBody<V8>(a, m, begin, end, out);
-    else
-        DerivativeBody<V4>(a, m, begin, end, out);
+    DerivativeBody<V4>(a, m, begin, end, out);
 }
 
 QEL_PASS_CLONES double LogLRChunkInHalves(
     const SetArrays& a, const ModelSpec& m, int begin, int end, double ceiling)
 {
     return LogLRBody<V4>(a, m, begin, end, ceiling);
-}
-
-QEL_PASS_CLONES void DerivativeChunkInHalves(
-    const SetArrays& a, const ModelSpec& m, int begin, int end, DerivativeSums& out)
-{
-    DerivativeBody<V4>(a, m, begin, end, out);
 }
 
 } // namespace qel::pass

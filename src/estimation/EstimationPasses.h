@@ -42,11 +42,9 @@ struct DerivativeSums {
 };
 void DerivativeChunk(const SetArrays& Sets, const ModelSpec& Spec, int Begin, int End, DerivativeSums& Out);
 
-// The same two passes on vectors of four lanes, as machines without 512-bit vectors run them (for
-// checking that they give the same bits).
+// The likelihood pass on vectors of four lanes, as machines without 512-bit vectors run it (for
+// checking that it gives the same bits; the derivative pass runs on four lanes everywhere).
 double LogLRChunkInHalves(
     const SetArrays& Sets, const ModelSpec& Spec, int Begin, int End, double Ceiling = __builtin_inf());
-void DerivativeChunkInHalves(
-    const SetArrays& Sets, const ModelSpec& Spec, int Begin, int End, DerivativeSums& Out);
 
 } // namespace qel::pass

@@ -413,13 +413,13 @@ TEST(VectorMath, PowersGivenBeforehandGiveTheSameBits)
     }
 }
 
-// Machines without 512-bit vectors run the passes on vectors of four lanes: they give the very
-// bits of the passes here, also where a set fails or a special value is met.
-TEST(VectorMath, PassesOnFourLaneVectorsGiveTheSameBits)
+// Machines without 512-bit vectors run the likelihood pass on vectors of four lanes: it gives the
+// very bits of the pass here, also where a set fails or a special value is met.
+TEST(VectorMath, LikelihoodPassOnFourLaneVectorsGivesTheSameBits)
 {
     auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     PassData d(1003);
-    // Special sets: a zero mean, a tiny mean, a subnormal variance, a zero variance.
+    // Special sets: a zero mean, a tiny mean, a subnormal variance.
     d.U[5] = 0;
     d.LnU[5] = -Inf;
     d.U[6] = 1e-300;
@@ -430,7 +430,6 @@ TEST(VectorMath, PassesOnFourLaneVectorsGiveTheSameBits)
         const char* name;
         qel::pass::ModelSpec spec;
     } rows[] = {
-        { "line", { 1, 0, { 0, 0.5, 0.05, 0, 0 }, 2 } },
         { "standard, whole exponent", { 2, 0, { 0, 0.5, 0.05, 2, 0 }, 3 } },
         { "standard, fractional exponent", { 2, 0, { 0, 0.5, 0.05, 1.7, 0 }, 3 } },
         { "standard, power form", { 2, 1, { 0, 0.0025, 10, 2.1, 0 }, 3 } },
@@ -446,22 +445,11 @@ TEST(VectorMath, PassesOnFourLaneVectorsGiveTheSameBits)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         for (int begin : { 0, 8 }) { // with and without the special sets
-            if (row.spec.Model > 1) {
-                EXPECT_TRUE(same(qel::pass::LogLRChunk(d.Arrays(), row.spec, begin, n),
-                    qel::pass::LogLRChunkInHalves(d.Arrays(), row.spec, begin, n)));
-                const double ceiling = 0.25 * qel::pass::LogLRChunk(d.Arrays(), row.spec, 8, n);
-                EXPECT_TRUE(same(qel::pass::LogLRChunk(d.Arrays(), row.spec, begin, n, ceiling),
-                    qel::pass::LogLRChunkInHalves(d.Arrays(), row.spec, begin, n, ceiling)));
-            }
-            qel::pass::DerivativeSums a {}, b {};
-            qel::pass::DerivativeChunk(d.Arrays(), row.spec, begin, n, a);
-            qel::pass::DerivativeChunkInHalves(d.Arrays(), row.spec, begin, n, b);
-            EXPECT_EQ(a.Bad, b.Bad);
-            for (int i = 0; i < 4; ++i) {
-                EXPECT_TRUE(same(a.G[i], b.G[i])) << i;
-                for (int j = 0; j < 4; ++j)
-                    EXPECT_TRUE(same(a.M[i][j], b.M[i][j])) << i << j;
-            }
+            EXPECT_TRUE(same(qel::pass::LogLRChunk(d.Arrays(), row.spec, begin, n),
+                qel::pass::LogLRChunkInHalves(d.Arrays(), row.spec, begin, n)));
+            const double ceiling = 0.25 * qel::pass::LogLRChunk(d.Arrays(), row.spec, 8, n);
+            EXPECT_TRUE(same(qel::pass::LogLRChunk(d.Arrays(), row.spec, begin, n, ceiling),
+                qel::pass::LogLRChunkInHalves(d.Arrays(), row.spec, begin, n, ceiling)));
         }
     }
 }
