@@ -142,6 +142,8 @@ void TQELDataGrid::SetFontResize(int value)
 
 void TQELDataGrid::SetFont(const QFont& font)
 {
+    FOldFont = FFont;
+    FOldFontMeasured = true;
     FFont = font;
     OldCharWidth = CharWidth;
     CharWidth
@@ -231,8 +233,10 @@ int TQELDataGrid::CharsToPixels(int chars) const
 
 int TQELDataGrid::PixelsToChars(int pixels, bool round) const
 {
+    const int room = pixels - 2 * HorizOffset;
     const int charWidth = std::max(CharWidth, 1);
-    const int chars = (pixels - 2 * HorizOffset + (round ? charWidth / 2 : 0)) / charWidth;
+    const int chars = room > 0 ? CharsInFont(FFont, room, charWidth, round)
+                               : (room + (round ? charWidth / 2 : 0)) / charWidth;
     return std::clamp(chars, MinGridColWidth, std::max(MinGridColWidth, MaxGridColWidth));
 }
 
@@ -338,11 +342,10 @@ void TQELDataGrid::FontChange()
     SetDefaultRowHeight(height);
     SetRowHeights(0, height);
 
-    const int oldCharWidth = std::max(OldCharWidth, 1);
     int lastChars = -1;
     int lastPixels = 0;
     for (int c = 1; c < FColCount; ++c) {
-        const int chars = (ColWidths(c) - 2 * HorizOffset) / oldCharWidth;
+        const int chars = CharsBeforeFontChange(ColWidths(c) - 2 * HorizOffset);
         if (chars != lastChars) {
             lastChars = chars;
             lastPixels = TextWidth(Ones(chars), FTextFontStyle) + 2 * HorizOffset;
@@ -353,6 +356,35 @@ void TQELDataGrid::FontChange()
     if ((GridType == gtSD || GridType == gtData) && !FTransposed)
         SetRowHeights(0, 2 * FDefaultRowHeight);
     NotifyLayout();
+}
+
+// A font's digits advance by fractions of a pixel, so n characters "1" are not n x CharWidth
+// pixels wide; counts are taken from the font itself, as the widths were made from it.
+int TQELDataGrid::CharsInFont(const QFont& font, int room, int charWidth, bool round) const
+{
+    int chars = std::max(room, 0) / std::max(charWidth, 1);
+    const QFont styled = qel::FontWithStyles(font, FTextFontStyle);
+    const auto width = [&](int n) { return Metrics->TextWidth(styled, Ones(n)); };
+    while (chars > 0 && width(chars) > room)
+        --chars;
+    while (width(chars + 1) <= room)
+        ++chars;
+    if (round && 2 * (room - width(chars)) >= width(chars + 1) - width(chars))
+        ++chars;
+    return chars;
+}
+
+int TQELDataGrid::CharsBeforeFontChange(int room) const
+{
+    const int oldCharWidth = std::max(OldCharWidth, 1);
+    if (!FOldFontMeasured || room <= 0)
+        return std::max(room, 0) / oldCharWidth;
+    const QFont old = qel::FontWithStyles(FOldFont, FTextFontStyle);
+    const int measured
+        = Metrics->TextWidth(old, QStringLiteral("111")) - Metrics->TextWidth(old, QStringLiteral("11"));
+    if (measured != OldCharWidth)
+        return room / oldCharWidth;
+    return CharsInFont(FOldFont, room, oldCharWidth, false);
 }
 
 // ---------------------------------------------------------------------------------------------

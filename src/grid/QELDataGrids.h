@@ -298,6 +298,11 @@ private:
     void NotifyLayout() const;
     void FreshLayout();
     void FontChange();
+    // Characters "1" that fit a room of pixels in the font (the nearer count when rounding).
+    int CharsInFont(const QFont& font, int room, int charWidth, bool round) const;
+    // Characters of a column of the given room (pixels less the margins) in the font before the
+    // last SetFont, or room div OldCharWidth when that font did not give OldCharWidth.
+    int CharsBeforeFontChange(int room) const;
     void SizeIndexColumn();
     void ResizeGrid(int colCount, int rowCount);
     void ClampPositions();
@@ -311,6 +316,8 @@ private:
     int FNewGrid = 0;
     int FFontResize = 0;
     QFont FFont;
+    QFont FOldFont; // the font before the last SetFont, which measured OldCharWidth
+    bool FOldFontMeasured = false;
     int FDefaultGridColWidth = 8;
     bool FEnterMoveDown = true, FEnterMoveRight = false;
     TFontStyles FCellIndexStyle = fsBold;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using qel::RecordingGridHost;
 using Message = RecordingGridHost::Message;
 
@@ -303,6 +305,44 @@ TEST(QELDataGrid, FontChangeKeepsWidthsInCharacters)
     EXPECT_EQ(g.RowHeights(0), 48);
     EXPECT_EQ(g.ColWidths(0), 6 * 10 + 8);
     EXPECT_FALSE(g.GridFontChanged());
+}
+
+// Real fonts advance by fractions of a pixel: "1" x n is not n times the whole-pixel CharWidth.
+class FractionalMetrics final : public qel::GridFontMetrics {
+public:
+    int TextWidth(const QFont& font, const QString& text) const override
+    {
+        return static_cast<int>(std::lround(text.size() * 0.76 * font.pointSize()));
+    }
+    int TextHeight(const QFont& font, const QString&) const override { return 2 * font.pointSize(); }
+};
+
+// Zooming out to the smallest font and back keeps every column's width in characters, so the
+// columns come back to the widths they had.
+TEST(QELDataGrid, ZoomingOutAndBackKeepsColumnWidthsInCharacters)
+{
+    static const FractionalMetrics metrics;
+    TQELDataGrid g;
+    g.Metrics = &metrics;
+    QFont font = g.Font();
+    font.setPointSize(12);
+    g.SetFont(font);
+    g.SetNewGrid(0);
+    g.SetColWidths(2, metrics.TextWidth(font, QStringLiteral("111111111111")) + 2 * g.HorizOffset);
+    const int eight = g.ColWidths(1), twelve = g.ColWidths(2);
+    EXPECT_EQ(eight, 73 + 4); // 8 x 9.12 pixels
+    EXPECT_EQ(g.PixelsToChars(twelve, false), 12);
+    EXPECT_EQ(g.PixelsToChars(twelve, true), 12);
+    for (const int step : { -2, -2, 2, 2, 2, 2, 2, -2, -2, -2 }) {
+        g.SetFontResize(step);
+        SCOPED_TRACE(g.Font().pointSize());
+        QFont now = g.Font();
+        EXPECT_EQ(g.ColWidths(1), metrics.TextWidth(now, QStringLiteral("11111111")) + 2 * g.HorizOffset);
+        EXPECT_EQ(g.ColWidths(2), metrics.TextWidth(now, QStringLiteral("111111111111")) + 2 * g.HorizOffset);
+    }
+    EXPECT_EQ(g.Font().pointSize(), 12);
+    EXPECT_EQ(g.ColWidths(1), eight);
+    EXPECT_EQ(g.ColWidths(2), twelve);
 }
 
 TEST(QELDataGrid, CellsAreSparseAndPlainStores)
