@@ -44,7 +44,7 @@ TEST(LabelMarkupDraw, PiecesUseTheirFontsAndPlacements)
     const QFont font = LabelFont();
     const qel::MarkupFonts fonts = qel::MakeMarkupFonts(font, &device);
     EXPECT_EQ(fonts.small.pointSize(), 9);
-    EXPECT_EQ(fonts.symbol.family(), QStringLiteral("Symbol"));
+    EXPECT_EQ(fonts.symbol.family(), font.family());
     EXPECT_EQ(fonts.smallSymbol.pointSize(), 9);
 
     const qel::MarkupLayout layout = qel::LayoutMarkupLabel(fonts, QStringLiteral("CV@U2 @Gm@S@Gs"), &device);
@@ -118,6 +118,21 @@ TEST(LabelMarkupDraw, MeasuredBitmap)
     const auto ink = InkColumns(image);
     EXPECT_GE(ink.first, 5);
     EXPECT_LE(ink.second, width - 5);
+}
+
+TEST(LabelMarkupDraw, GreekLettersAreDrawn)
+{
+    // "m" coded as a Greek letter is drawn as mu, as wide as the same letter typed as Unicode.
+    const QFont font = LabelFont();
+    int width = -1;
+    int height = -1;
+    const QImage coded = MeasureMarkupLabel(font, Qt::black, Qt::white, QStringLiteral("@Gm"), width, height);
+    const QImage typed
+        = MeasureMarkupLabel(font, Qt::black, Qt::white, QString(QChar(0x03BC)), width, height);
+    const auto codedInk = InkColumns(coded);
+    const auto typedInk = InkColumns(typed);
+    ASSERT_GE(codedInk.first, 0) << "the coded letter left no ink";
+    EXPECT_EQ(codedInk.second - codedInk.first, typedInk.second - typedInk.first);
 }
 
 TEST(LabelMarkupDraw, CentredInTheBoxAndClippedAtItsEdges)

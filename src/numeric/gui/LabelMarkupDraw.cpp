@@ -32,11 +32,12 @@ QFont SmallCopy(const QFont& font)
     return small;
 }
 
+// The coded letters are already turned into their Unicode Greek letters, so they are drawn in the
+// label's own font. A font installed as "Symbol" here carries the old symbol encoding, has no
+// Unicode Greek letters, and would draw them blank.
 QFont SymbolCopy(const QFont& font)
 {
-    QFont symbol = font;
-    symbol.setFamily(QStringLiteral("Symbol"));
-    return symbol;
+    return font;
 }
 
 QFont Reduced(const QFont& font, const QPaintDevice* device)
