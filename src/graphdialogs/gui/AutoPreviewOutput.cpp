@@ -2,6 +2,7 @@
 
 #include "analysis/gui/QELAutoPreviewForm.h"
 #include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/BlackPrinting.h"
 #include "graphdialogs/gui/ProfileGraphOutput.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/gui/QELSpinEdit.h"
@@ -15,8 +16,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
-
-#include <array>
 
 namespace qel {
 
@@ -54,42 +53,6 @@ public:
 private:
     TQELAutoPreview& m_preview;
     PreviewDrawnFrame m_saved;
-};
-
-// Black printing: white background, black drawing colours and curve colour for one job.
-class PreviewBlackPrinting {
-public:
-    PreviewBlackPrinting(TQELAutoPreview& preview, bool on)
-        : m_preview(preview)
-        , m_on(on)
-    {
-        if (!on)
-            return;
-        TGraphTemplate& t = preview.PrevTemplate;
-        m_saved = { t.BGColor, t.GraphColor, t.TitleColor, t.LabelColor, t.IDColor, preview.PrevCurveColor };
-        t.BGColor = clWhite;
-        t.GraphColor = t.TitleColor = t.LabelColor = t.IDColor = clBlack;
-        preview.PrevCurveColor = clBlack;
-    }
-    ~PreviewBlackPrinting()
-    {
-        if (!m_on)
-            return;
-        TGraphTemplate& t = m_preview.PrevTemplate;
-        t.BGColor = m_saved[0];
-        t.GraphColor = m_saved[1];
-        t.TitleColor = m_saved[2];
-        t.LabelColor = m_saved[3];
-        t.IDColor = m_saved[4];
-        m_preview.PrevCurveColor = m_saved[5];
-    }
-    PreviewBlackPrinting(const PreviewBlackPrinting&) = delete;
-    PreviewBlackPrinting& operator=(const PreviewBlackPrinting&) = delete;
-
-private:
-    TQELAutoPreview& m_preview;
-    bool m_on;
-    std::array<TColor, 6> m_saved {};
 };
 
 } // namespace
@@ -138,7 +101,7 @@ void PrintPrevPlot(TQELAutoPreview& preview, int ShadingOffset)
         ~Back() { d.RestoreLayout(); }
     } back { drawing };
     preview.SetPassFlags(false, true, black);
-    const PreviewBlackPrinting blackAndWhite(preview, black);
+    const qel::ScopedBlackPrinting blackAndWhite(preview.PrevTemplate, preview.PrevCurveColor, black);
 
     QPrinter& printer = PrinterRef();
     const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();

@@ -2,6 +2,7 @@
 
 #include "estimation/QELEstSummary.h"
 #include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/BlackPrinting.h"
 #include "graphdialogs/gui/GraphOutputHost.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/QELDataGrids.h"
@@ -51,40 +52,6 @@ public:
 private:
     QuickPlotLayout m_layout;
     bool m_printing, m_onScreen;
-};
-
-// Black printing: white background, black drawing colours and function colour for one job.
-class BlackPrinting {
-public:
-    explicit BlackPrinting(bool on)
-        : m_on(on)
-    {
-        if (!on)
-            return;
-        TGraphTemplate& t = WorkingTemplate;
-        m_saved = { t.BGColor, t.GraphColor, t.IDColor, t.LabelColor, t.TitleColor, Paint.VFColor };
-        t.BGColor = clWhite;
-        t.GraphColor = t.IDColor = t.LabelColor = t.TitleColor = clBlack;
-        Paint.VFColor = clBlack;
-    }
-    ~BlackPrinting()
-    {
-        if (!m_on)
-            return;
-        TGraphTemplate& t = WorkingTemplate;
-        t.BGColor = m_saved[0];
-        t.GraphColor = m_saved[1];
-        t.IDColor = m_saved[2];
-        t.LabelColor = m_saved[3];
-        t.TitleColor = m_saved[4];
-        Paint.VFColor = m_saved[5];
-    }
-    BlackPrinting(const BlackPrinting&) = delete;
-    BlackPrinting& operator=(const BlackPrinting&) = delete;
-
-private:
-    bool m_on;
-    std::array<TColor, 6> m_saved {};
 };
 
 TQELDataGrid* PlotGrid = nullptr;
@@ -466,7 +433,7 @@ void PrintPage(int ShadingOffset, bool WithInset)
     Source.VF = CurrentVF;
     Geometry.OnScreen = false;
     Geometry.Printing = true;
-    const BlackPrinting blackAndWhite(black);
+    const qel::ScopedBlackPrinting blackAndWhite(WorkingTemplate, Paint.VFColor, black);
     Paint.PrintBlack = black;
 
     QPrinter& printer = PrinterRef();
