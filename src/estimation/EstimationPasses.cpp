@@ -200,8 +200,9 @@ QEL_PASS_INLINE double LogLRBody(const SetArrays& a, const ModelSpec& m, int beg
     return SumParts(acc);
 }
 
-// N (the parameters the derivatives cover) is fixed here, so that the sums stay in registers.
-template <typename V, int N>
+// N (the parameters the derivatives cover) is fixed here, so that the sums stay in registers;
+// Observed gives the observed information as the matrix.
+template <typename V, int N, bool Observed = false>
 QEL_PASS_INLINE void DerivativeLoop(
     const SetArrays& a, const ModelSpec& m, int begin, int end, DerivativeSums& out)
 {
@@ -292,10 +293,14 @@ QEL_PASS_INLINE void DerivativeLoop(
         bad |= fail;
         const V w = Select<V>(b.live, b.df / v2, Splat<V>(0.0));
         const V r = w * (Var - b.s2);
+        // The weight of the matrix: df/V**2, or df*(2*S2 - V)/V**3 for the observed information.
+        V wm = w;
+        if constexpr (Observed)
+            wm = (w / Var) * (2.0 * b.s2 - Var);
         for (int i = 0; i < N; ++i) {
             const V fi = Select<V>(b.live, F[i], Splat<V>(0.0));
             g[i][h] += r * fi;
-            const V wi = w * fi;
+            const V wi = wm * fi;
             for (int j = i; j < N; ++j)
                 mm[i][j][h] += wi * Select<V>(b.live, F[j], Splat<V>(0.0));
         }
@@ -323,10 +328,16 @@ QEL_PASS_INLINE void DerivativeBody(
         DerivativeLoop<V, 1>(a, m, begin, end, out);
         break;
     case 2:
-        DerivativeLoop<V, 2>(a, m, begin, end, out);
+        if (m.Observed && m.Model == 3)
+            DerivativeLoop<V, 2, true>(a, m, begin, end, out);
+        else
+            DerivativeLoop<V, 2>(a, m, begin, end, out);
         break;
     case 3:
-        DerivativeLoop<V, 3>(a, m, begin, end, out);
+        if (m.Observed && m.Model == 4)
+            DerivativeLoop<V, 3, true>(a, m, begin, end, out);
+        else
+            DerivativeLoop<V, 3>(a, m, begin, end, out);
         break;
     default:
         DerivativeLoop<V, 4>(a, m, begin, end, out);

@@ -22,6 +22,9 @@ struct ModelSpec {
     int Form;
     double P[5];
     int ParamCount;
+    // The observed information as the matrix (see DerivativeSums); only where V is linear in
+    // the parameters the derivatives cover: model 3 with two, model 4 with three.
+    bool Observed = false;
 };
 
 // U**J by the power rule for sets [Begin, End) into Out[Begin..End-1], as the passes form it.
@@ -33,8 +36,10 @@ void UPowChunk(const SetArrays& Sets, double J, int Begin, int End, double* Out)
 double LogLRChunk(
     const SetArrays& Sets, const ModelSpec& Spec, int Begin, int End, double Ceiling = __builtin_inf());
 
-// Gradient G[0..N-1] and upper triangle M[i][j] (j >= i) of the normal matrix; Bad is set when
-// a set's variance or its derivatives cannot be formed.
+// Gradient G[0..N-1] and upper triangle M[i][j] (j >= i) of the normal matrix: the expected
+// information, sum of df*F*F'/V**2, or with Spec.Observed the observed one (the Hessian of the
+// Log[LR] sum over 2), sum of df*(2*S2 - V)*F*F'/V**3. Bad is set when a set's variance or its
+// derivatives cannot be formed.
 struct DerivativeSums {
     double G[4];
     double M[4][4];

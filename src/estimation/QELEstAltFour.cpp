@@ -207,6 +207,7 @@ void FlexibleEngine::RunFitsInParallel(int Count, const std::function<void(Flexi
         Counters.LikelihoodPasses += c.LikelihoodPasses;
         Counters.DerivativePasses += c.DerivativePasses;
         Counters.StoppedPasses += c.StoppedPasses;
+        Counters.ObservedSteps += c.ObservedSteps;
     }
 }
 

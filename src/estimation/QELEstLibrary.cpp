@@ -251,9 +251,55 @@ bool FlexibleEngine::ParamsConverged(double Tol) const
     return true;
 }
 
+namespace {
+
+// Cholesky test of the leading N x N block of the fit system's (symmetric) matrix.
+bool PositiveDefinite(const FitWorkRecord& W, int N)
+{
+    double L[5][5] = {};
+    for (int j = 1; j <= N; ++j) {
+        double d = W.Matrix[j][j];
+        for (int k = 1; k < j; ++k)
+            d -= L[j][k] * L[j][k];
+        if (!(d > 0) || !std::isfinite(d))
+            return false;
+        L[j][j] = std::sqrt(d);
+        for (int i = j + 1; i <= N; ++i) {
+            double s = W.Matrix[i][j];
+            for (int k = 1; k < j; ++k)
+                s -= L[i][k] * L[j][k];
+            L[i][j] = s / L[j][j];
+            if (!std::isfinite(L[i][j]))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// The observed information where it is positive definite: its step is Newton's own, which
+// converges fast also where the function fits the data badly. Elsewhere, and when its pass
+// fails, the expected information (Fisher scoring), as in every other fit.
+void FlexibleEngine::DerivativePass(bool Observed)
+{
+    if (Observed) {
+        try {
+            SumDerivatives(true);
+            if (PositiveDefinite(FitWork, FitWork.ParamCount)) {
+                ++Counters.ObservedSteps;
+                return;
+            }
+        } catch (const EMathError&) {
+            // the expected information below decides whether the point fails
+        }
+    }
+    SumDerivatives(false);
+}
+
 // Gradient and normal matrix of Log[LR] for the working model (FitModel 1 to 4) over the sets
 // with df > 0; an arithmetic failure raises EMathError.
-void FlexibleEngine::DerivativePass()
+void FlexibleEngine::SumDerivatives(bool Observed)
 {
     ++Counters.DerivativePasses;
     const int N = FitWork.ParamCount;
@@ -274,7 +320,7 @@ void FlexibleEngine::DerivativePass()
     }
     const pass::SetArrays arrays { U, S2, DF, LnU, Terms.LnS2.data(), CachedUPow(FitModel, WorkPar) };
     const pass::ModelSpec spec { FitModel, PowerForm, { 0, WorkPar[1], WorkPar[2], WorkPar[3], WorkPar[4] },
-        N };
+        N, Observed };
     if (n > 0)
         ForEachEstimationChunk(
             n, [&](int c, int begin, int end) { pass::DerivativeChunk(arrays, spec, begin, end, acc[c]); });

@@ -74,6 +74,7 @@ struct EngineCounters {
     long long DerivativePasses = 0;
     long long StoppedPasses = 0; // likelihood passes with a chunk stopped above the ceiling
     long long SimplexEvaluations = 0;
+    long long ObservedSteps = 0; // derivative passes whose step used the observed information
 };
 
 // Iteration cap of the four-parameter stage for a number of sets.
@@ -250,7 +251,12 @@ public:
 
 private:
     void AddIteration();
-    void DerivativePass();
+    // Gradient and matrix of the fit system at WorkPar. Observed (only where V is linear in the
+    // fitted parameters): the matrix is the observed information when that is positive
+    // definite, else, as always otherwise, the expected information.
+    void DerivativePass(bool Observed = false);
+    // One derivative pass with the matrix chosen (Observed only where DerivativePass allows it).
+    void SumDerivatives(bool Observed);
     double LogLRPass(int Model, const double* P, int Form, double Ceiling = __builtin_inf());
     void NewtonCore(int Kind);
     bool FeasibleFor(int Kind) const;

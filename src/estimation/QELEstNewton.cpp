@@ -1,5 +1,6 @@
 // Flexible estimation: the Fisher-scoring fit shared by the standard (kind 2), alternative
-// (kind 3) and four-parameter (kind 4) functions, with its feasibility and overflow tests.
+// (kind 3) and four-parameter (kind 4) functions, with its feasibility and overflow tests; where
+// the function is linear in its fitted parameters it takes Newton's own steps where it can.
 #include <algorithm>
 #include <cmath>
 
@@ -117,7 +118,9 @@ void FlexibleEngine::NewtonCore(int Kind)
         if (Cancelled())
             return;
         try {
-            DerivativePass();
+            // With J fixed, V is linear in the fitted parameters: Newton's own step is taken
+            // where it can be.
+            DerivativePass((Kind == 4 && N == 3) || (Kind == 3 && N == 2));
         } catch (const EMathError&) {
             WorkLogLR = -1;
             return;

@@ -153,7 +153,8 @@ TEST(FloorMends, InfeasibleStartFailsWithoutPasses)
     e.FitFourAtExponent(2);
     EXPECT_GT(e.WorkLogLR, -0.5);
     EXPECT_GT(e.FitIterations, 0);
-    EXPECT_EQ(e.Counters.DerivativePasses, e.FitIterations);
+    // One derivative pass per iteration, and a second where the observed information was not used.
+    EXPECT_EQ(e.Counters.DerivativePasses, 2 * e.FitIterations - e.Counters.ObservedSteps);
     EXPECT_TRUE(MeetsFloor(e.WorkPar[1], e.WorkPar[2], e.WorkPar[3], 2, s.UMin, s.UMax, X));
 }
 
