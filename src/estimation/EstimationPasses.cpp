@@ -210,6 +210,8 @@ QEL_PASS_INLINE void DerivativeLoop(
     constexpr int P = Parts<V>;
     const double B1 = m.P[1], B2 = m.P[2], P3 = m.P[3], P4 = m.P[4];
     const bool withExp = N >= 3;
+    // J is the last of the fitted parameters (models 3 and 4 with all theirs).
+    const bool jFitted = (m.Model == 3 && N == 3) || (m.Model == 4 && N == 4);
     const Exponent e(m.Model == 4 ? P4 : P3);
     const Exponent e1(e.J - 1);
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -224,6 +226,9 @@ QEL_PASS_INLINE void DerivativeLoop(
 
     auto block = [&](int h, const Block<V>& b) QEL_PASS_LAMBDA {
         V Var, F[4] = { Splat<V>(0.0), Splat<V>(0.0), Splat<V>(0.0), Splat<V>(0.0) };
+        // U**J ln U: with J among the parameters, V's one second derivative that is not 0 is
+        // the one in J and its multiplier (B2 of model 3, B3 of model 4): U**J ln U again.
+        V pl = Splat<V>(0.0);
         I fail = vec::SplatI<I>(0);
         switch (m.Model) {
         case 1:
@@ -269,6 +274,8 @@ QEL_PASS_INLINE void DerivativeLoop(
             if (withExp) {
                 fail |= ~(I)(b.u > 0.0);
                 F[2] = B2 * p * b.lnU;
+                if constexpr (Observed)
+                    pl = p * b.lnU;
             }
             break;
         }
@@ -281,6 +288,8 @@ QEL_PASS_INLINE void DerivativeLoop(
             if (N >= 4) {
                 fail |= ~(I)(b.u > 0.0);
                 F[3] = P3 * p * b.lnU;
+                if constexpr (Observed)
+                    pl = p * b.lnU;
             }
             break;
         }
@@ -303,6 +312,15 @@ QEL_PASS_INLINE void DerivativeLoop(
             const V wi = wm * fi;
             for (int j = i; j < N; ++j)
                 mm[i][j][h] += wi * Select<V>(b.live, F[j], Splat<V>(0.0));
+        }
+        // The observed information over J as well: the terms of V's second derivatives, with
+        // J the last parameter and its multiplier the one before.
+        if constexpr (Observed && N >= 3) {
+            if (jFitted) {
+                const V lnU = Select<V>(b.live, b.lnU, Splat<V>(0.0));
+                mm[N - 2][N - 1][h] += r * Select<V>(b.live, pl, Splat<V>(0.0));
+                mm[N - 1][N - 1][h] += r * (Select<V>(b.live, F[N - 1], Splat<V>(0.0)) * lnU);
+            }
         }
     };
     int k = begin;
@@ -334,13 +352,16 @@ QEL_PASS_INLINE void DerivativeBody(
             DerivativeLoop<V, 2>(a, m, begin, end, out);
         break;
     case 3:
-        if (m.Observed && m.Model == 4)
+        if (m.Observed && (m.Model == 3 || m.Model == 4))
             DerivativeLoop<V, 3, true>(a, m, begin, end, out);
         else
             DerivativeLoop<V, 3>(a, m, begin, end, out);
         break;
     default:
-        DerivativeLoop<V, 4>(a, m, begin, end, out);
+        if (m.Observed && m.Model == 4)
+            DerivativeLoop<V, 4, true>(a, m, begin, end, out);
+        else
+            DerivativeLoop<V, 4>(a, m, begin, end, out);
         break;
     }
 }

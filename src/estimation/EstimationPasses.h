@@ -22,8 +22,7 @@ struct ModelSpec {
     int Form;
     double P[5];
     int ParamCount;
-    // The observed information as the matrix (see DerivativeSums); only where V is linear in
-    // the parameters the derivatives cover: model 3 with two, model 4 with three.
+    // The observed information as the matrix (see DerivativeSums); models 3 and 4 only.
     bool Observed = false;
 };
 
@@ -38,7 +37,8 @@ double LogLRChunk(
 
 // Gradient G[0..N-1] and upper triangle M[i][j] (j >= i) of the normal matrix: the expected
 // information, sum of df*F*F'/V**2, or with Spec.Observed the observed one (the Hessian of the
-// Log[LR] sum over 2), sum of df*(2*S2 - V)*F*F'/V**3. Bad is set when a set's variance or its
+// Log[LR] sum over 2), sum of df*(2*S2 - V)*F*F'/V**3 + df*(V - S2)/V**2 * (V's second
+// derivatives), the last term 0 while J is fixed. Bad is set when a set's variance or its
 // derivatives cannot be formed.
 struct DerivativeSums {
     double G[4];

@@ -865,17 +865,48 @@ void FlexibleEngine::PolishFourParamFit(double C, double Hi)
         auto onFloor
             = [&](double U) { return std::fabs(Checked(B1 + B2 * U + B3 * Power(U, J)) - X) / X < 0.01; };
         double Ut = 0;
-        const bool atTurningPoint
-            = FourTurningPoint(WorkPar, Ut) && Ut > 1.001 * Sets.UMin && Ut < Hi && onFloor(Ut);
+        const bool inside = FourTurningPoint(WorkPar, Ut) && Ut > Sets.UMin && Ut < Sets.UMax;
+        const bool permitted = inside && Ut > 1.001 * Sets.UMin && Ut < Hi;
+        const bool atTurningPoint = permitted && onFloor(Ut);
+        // Newton's steps, cut back to the floor, can also leave the solution a little above it
+        // at the turning point while the optimum lies on it: within a tenth of the floor the
+        // polish along that face is tried as well (and kept only when it is lower).
+        const bool turning
+            = atTurningPoint || (inside && Checked(B1 + B2 * Ut + B3 * Power(Ut, J)) < 1.1 * X);
         // The floor can also hold the solution at an end of the range, where a Newton step that
         // points outward leaves the start where it is.
-        if (!atTurningPoint && !onFloor(Sets.UMin) && !onFloor(Sets.UMax))
+        if (!turning && !onFloor(Sets.UMin) && !onFloor(Sets.UMax))
             return;
         double p1 = B1, p2 = B2, p3 = B3, p4 = J;
         int evaluations = 0;
-        double objective = 0;
-        if (atTurningPoint) {
-            NelderMeadFour(p1, p2, p3, p4, evaluations, objective);
+        double objective = FourLogLR;
+        if (turning) {
+            // A simplex over all four parameters stalls against the floor, so the polish first
+            // moves along the face where the floor holds the turning point, then over all four
+            // from the better point: the optimum may also lie just off the face.
+            double p[5] = { 0, B1, B2, B3, J };
+            double face = 0;
+            NelderMeadAtTurningPoint(p, evaluations, face);
+            if (face < objective) {
+                p1 = p[1];
+                p2 = p[2];
+                p3 = p[3];
+                p4 = p[4];
+                objective = face;
+            }
+            double q1 = p1, q2 = p2, q3 = p3, q4 = p4, all = 0;
+            int more = 0;
+            if (!Cancelled()) {
+                NelderMeadFour(q1, q2, q3, q4, more, all);
+                evaluations += more;
+                if (all < objective) {
+                    p1 = q1;
+                    p2 = q2;
+                    p3 = q3;
+                    p4 = q4;
+                    objective = all;
+                }
+            }
         } else {
             // On the floor at an end the simplex moves along that face: a simplex over all four
             // parameters stalls against the floor there.
@@ -896,7 +927,7 @@ void FlexibleEngine::PolishFourParamFit(double C, double Hi)
         const double savedLogLR = WorkLogLR;
         WorkLogLR = objective;
         // The note explains a turning point held at the floor; a polish at an end has none.
-        if (atTurningPoint) {
+        if (turning && permitted) {
             try {
                 BuildFourNote(evaluations);
             } catch (...) {

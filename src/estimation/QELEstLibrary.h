@@ -170,6 +170,9 @@ public:
     // The simplex polish on the face where the variance at UEnd is the floor: B1 follows from
     // B2, B3 and J. P[1..4] is the start and receives the point found.
     void NelderMeadOnFloor(double UEnd, double* P, int& Evaluations, double& Objective);
+    // The same on the face where the floor holds a turning point inside the range: the simplex
+    // moves the turning point, B3 and J, and B2 and B1 follow.
+    void NelderMeadAtTurningPoint(double* P, int& Evaluations, double& Objective);
     double FourObjective(const double* P);
     void ComputeFourParamCovariance();
 
@@ -251,9 +254,9 @@ public:
 
 private:
     void AddIteration();
-    // Gradient and matrix of the fit system at WorkPar. Observed (only where V is linear in the
-    // fitted parameters): the matrix is the observed information when that is positive
-    // definite, else, as always otherwise, the expected information.
+    // Gradient and matrix of the fit system at WorkPar. Observed (FitModel 3 and 4 only): the
+    // matrix is the observed information when that is positive definite, else, as always
+    // otherwise, the expected information.
     void DerivativePass(bool Observed = false);
     // One derivative pass with the matrix chosen (Observed only where DerivativePass allows it).
     void SumDerivatives(bool Observed);

@@ -1,6 +1,6 @@
 // Flexible estimation: the Fisher-scoring fit shared by the standard (kind 2), alternative
-// (kind 3) and four-parameter (kind 4) functions, with its feasibility and overflow tests; where
-// the function is linear in its fitted parameters it takes Newton's own steps where it can.
+// (kind 3) and four-parameter (kind 4) functions, with its feasibility and overflow tests. The
+// last two take Newton's own steps where the observed information is positive definite.
 #include <algorithm>
 #include <cmath>
 
@@ -118,9 +118,9 @@ void FlexibleEngine::NewtonCore(int Kind)
         if (Cancelled())
             return;
         try {
-            // With J fixed, V is linear in the fitted parameters: Newton's own step is taken
-            // where it can be.
-            DerivativePass((Kind == 4 && N == 3) || (Kind == 3 && N == 2));
+            // Newton's own step where it can be taken: in the fits of the alternative and the
+            // four-parameter functions.
+            DerivativePass(Kind == 3 || Kind == 4);
         } catch (const EMathError&) {
             WorkLogLR = -1;
             return;

@@ -275,6 +275,57 @@ void FlexibleEngine::NelderMeadOnFloor(double UEnd, double* P, int& Evaluations,
     full(q, P);
 }
 
+void FlexibleEngine::NelderMeadAtTurningPoint(double* P, int& Evaluations, double& Objective)
+{
+    const double X = Options.MinVarMult / 100.0 * VMinBelowLimit;
+    // (Ut, B3, J) to (B1, B2, B3, J): B2 = -B3*J*Ut**(J-1) puts the turning point at Ut, and B1
+    // makes V there the floor, at the turning point the objective itself computes, raised past
+    // any rounding below it and then by a few units more for set means beside it. False when the
+    // point leaves the face (Ut outside the range, no turning point).
+    auto full = [&](const double* q, double* out) {
+        const double Ut = q[1], B3 = q[2], J = q[3];
+        if (!(Ut > Sets.UMin && Ut < Sets.UMax) || B3 == 0 || J == 0 || J == 1)
+            return false;
+        const double B2 = Checked(-B3 * J * Power(Ut, J - 1));
+        const double T = Power(CheckedDiv(-B2, B3 * J), CheckedDiv(1, J - 1));
+        const double a = B2 * T, b = B3 * Power(T, J);
+        const double unit = std::ldexp(std::max({ std::fabs(X), std::fabs(a), std::fabs(b) }), -52);
+        double B1 = Checked(X - (a + b));
+        for (int k = 0; k < 8 && B1 + a + b < X; ++k)
+            B1 += unit;
+        out[0] = 0;
+        out[1] = B1 + 4 * unit;
+        out[2] = B2;
+        out[3] = B3;
+        out[4] = J;
+        return true;
+    };
+    double Ut = 0;
+    {
+        const double B2 = P[2], B3 = P[3], J = P[4];
+        Ut = Power(CheckedDiv(-B2, B3 * J), CheckedDiv(1, J - 1));
+    }
+    // Vertices 2..4 move (Ut, B3, J) by (-,-,-), (+,-,-) and (0,0,+).
+    static const int signs[5][4]
+        = { {}, { 0, 0, 0, 0 }, { 0, -1, -1, -1 }, { 0, 1, -1, -1 }, { 0, 0, 0, 1 } };
+    double q[4] = { 0, Ut, P[3], P[4] };
+    RunSimplex(
+        3, q,
+        [&](const double* r) {
+            // A point whose function cannot be formed lies off the face, as one outside it.
+            try {
+                double p[5];
+                return full(r, p) ? FourObjective(p) : 1e10;
+            } catch (const EMathError&) {
+                return 1e10;
+            }
+        },
+        [](const double* c, int i, int j) { return signs[i][j] * SimplexStep(c, j, j == 3); },
+        [&] { return Cancelled(); }, Evaluations, Objective);
+    if (!full(q, P))
+        Objective = 1e10;
+}
+
 void FlexibleEngine::BuildFourNote(int Evaluations)
 {
     const double C = Options.MinVarMult / 100.0;

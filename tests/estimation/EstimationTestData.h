@@ -122,9 +122,10 @@ inline double SlotVariance(const TVarFunParams& vf, int slot, double U)
 }
 
 // Downhill simplex with restarts on an objective that is +inf outside the feasible region;
-// returns the lowest value found. Written independently of the engine's polish.
+// returns the lowest value found, and its point in At when given. Written independently of the
+// engine's polish.
 inline double Minimise(const std::function<double(const std::vector<double>&)>& f, std::vector<double> x0,
-    int restarts = 6, int maxEval = 20000)
+    int restarts = 6, int maxEval = 20000, std::vector<double>* At = nullptr)
 {
     const std::size_t n = x0.size();
     double best = f(x0);
@@ -200,6 +201,8 @@ inline double Minimise(const std::function<double(const std::vector<double>&)>& 
                 bestX = pts[i];
             }
     }
+    if (At)
+        *At = bestX;
     return best;
 }
 

@@ -53,8 +53,11 @@ bool MeetsFloor(
 }
 
 // Least Log[LR] of B1 + B2*U + B3*U**J under the floor, found here: a barrier simplex over all
-// four parameters, and a simplex on each end face (the floor active at UMin or UMax), where B1
-// is eliminated through V(U_end) = X. Returns the lowest of the three.
+// four parameters; a simplex on each end face (the floor active at UMin or UMax), where B1 is
+// eliminated through V(U_end) = X; and, when the start has a turning point inside the range, a
+// simplex on the face where the floor holds it (over Ut, B3 and J, with B2 = -B3*J*Ut**(J-1)
+// and B1 from V(Ut) = X) and the barrier simplex again from the best point of that face.
+// Returns the lowest value found.
 double FlooredOptimum(const TEstimationSets& s, double X, const std::vector<double>& start)
 {
     const double UMin = s.UMin, UMax = s.UMax;
@@ -72,6 +75,28 @@ double FlooredOptimum(const TEstimationSets& s, double X, const std::vector<doub
                     return value(X - x[0] * Ue - x[1] * std::pow(Ue, x[2]), x[0], x[1], x[2]);
                 },
                 { start[1], start[2], start[3] }, 10, 40000));
+    }
+    const double T = start[2] != 0 && start[3] != 0 ? -start[1] / (start[2] * start[3]) : -1;
+    if (T > 0 && start[3] != 1) {
+        const double Ut = std::pow(T, 1 / (start[3] - 1));
+        if (Ut > UMin && Ut < UMax) {
+            auto onFace = [&](const std::vector<double>& q) {
+                const double b2 = -q[1] * q[2] * std::pow(q[0], q[2] - 1);
+                return std::vector<double> { X - b2 * q[0] - q[1] * std::pow(q[0], q[2]), b2, q[1], q[2] };
+            };
+            std::vector<double> at;
+            best = std::min(best,
+                esttest::Minimise(
+                    [&](const std::vector<double>& q) {
+                        const std::vector<double> x = onFace(q);
+                        return value(x[0], x[1], x[2], x[3]);
+                    },
+                    { Ut, start[2], start[3] }, 10, 40000, &at));
+            best = std::min(best,
+                esttest::Minimise(
+                    [&](const std::vector<double>& x) { return value(x[0], x[1], x[2], x[3]); }, onFace(at), 10,
+                    40000));
+        }
     }
     return best;
 }
@@ -221,8 +246,8 @@ TEST(FloorMends, PolishOnTheFloorAtUMinReachesTheFlooredOptimum)
     }
 }
 
-// With the floor free or binding at UMin: the stored four-parameter row is not above the least
-// Log[LR] under the same floor that the minimiser here finds from it.
+// With the floor free or binding at UMin or at a turning point: the stored four-parameter row is
+// not above the least Log[LR] under the same floor that the minimiser here finds from it.
 TEST(FloorMends, StoredFourParameterRowIsTheFlooredOptimum)
 {
     struct Case {
@@ -230,6 +255,10 @@ TEST(FloorMends, StoredFourParameterRowIsTheFlooredOptimum)
         TEstimationSets sets;
     };
     auto steep = [](double U) { return std::pow(0.5 + 0.05 * U, 2); };
+    auto dip = [](double U) { return 8.02 - 4 * U + 0.5 * U * U; };
+    std::vector<double> dipMeans = Spread(1, 3.5, 60);
+    for (double x : Spread(4.5, 100, 100))
+        dipMeans.push_back(x);
     const Case cases[] = {
         { "steep monotone, 3 replicates", MakeSets(Spread(1, 1000, 300, true), steep, 3, 3) },
         { "steep monotone, 2 replicates", MakeSets(Spread(1, 1000, 300, true), steep, 2, 4) },
@@ -244,6 +273,12 @@ TEST(FloorMends, StoredFourParameterRowIsTheFlooredOptimum)
         { "steep through 0, 2 replicates",
             MakeSets(
                 Spread(1, 100, 200), [](double U) { return std::pow(0.05 * U, 2); }, 2, 1) },
+        // A sharp dip whose least variance the floor holds at the turning point: Newton's steps
+        // end a little above the floor there (no polish), a simplex over all four parameters
+        // stalls against it, or the optimum lies just off the face.
+        { "sharp dip, 3 replicates", MakeSets(dipMeans, dip, 3, 1) },
+        { "sharp dip, 12 replicates", MakeSets(dipMeans, dip, 12, 7) },
+        { "sharp dip, optimum off the floor", MakeSets(dipMeans, dip, 3, 8) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

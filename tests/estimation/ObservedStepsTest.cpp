@@ -1,6 +1,6 @@
-// The fixed-exponent fits, where the variance is linear in the fitted parameters: the derivative
-// pass gives the observed information, and the fits reach the optimum that plain iteratively
-// reweighted least squares finds after many rounds.
+// Newton's steps in the fits of the alternative and four-parameter functions: the derivative pass
+// gives the observed information, and the fixed-exponent fits reach the optimum that plain
+// iteratively reweighted least squares finds after many rounds.
 #include <atomic>
 #include <cmath>
 #include <vector>
@@ -17,12 +17,30 @@ using esttest::ReferenceShape;
 
 namespace {
 
-// The columns of F at U for model 4 (1, U, U**J) or model 3 (1, U**J).
+// The columns of F at U for model 4 (1, U, U**J) or model 3 (1, U**J), with J fixed.
 std::vector<double> Columns(int Model, double U, double J)
 {
     if (Model == 4)
         return { 1, U, std::pow(U, J) };
     return { 1, std::pow(U, J) };
+}
+
+// The derivatives of V with respect to the Count parameters of P (J the last when it is fitted):
+// first ones in D1, second ones in D2.
+void Derivatives(int Model, int Count, const double* P, double U, std::vector<double>& D1,
+    std::vector<std::vector<double>>& D2)
+{
+    const double J = Model == 4 ? P[4] : P[3];
+    const double B = Model == 4 ? P[3] : P[2]; // U**J's multiplier
+    const double p = std::pow(U, J), l = std::log(U);
+    D1 = Columns(Model, U, J);
+    D2.assign(std::size_t(Count), std::vector<double>(std::size_t(Count), 0.0));
+    if (Count == int(D1.size()))
+        return; // J fixed: V is linear in the parameters
+    D1.push_back(B * p * l);
+    const std::size_t j = std::size_t(Count - 1), b = j - 1;
+    D2[b][j] = D2[j][b] = p * l;
+    D2[j][j] = B * p * l * l;
 }
 
 // Solves A x = b (n <= 3) by Gaussian elimination with partial pivoting.
@@ -89,8 +107,9 @@ std::vector<double> ReweightedLeastSquares(const TEstimationSets& s, int Model, 
 
 } // namespace
 
-// The observed information df*(2*S2 - V)*F*F'/V**3 summed over the sets, against the formula
-// written out here; the gradient is the same, bit for bit, as with the expected information.
+// The observed information, df*(2*S2 - V)*F*F'/V**3 + df*(V - S2)/V**2 * (V's second derivatives)
+// summed over the sets, against the formula written out here; the gradient is the same, bit for
+// bit, as with the expected information.
 TEST(ObservedSteps, DerivativePassGivesTheObservedInformation)
 {
     const TEstimationSets s = ReferenceShape(203, true); // 203: a block of three sets at the end
@@ -110,7 +129,9 @@ TEST(ObservedSteps, DerivativePassGivesTheObservedInformation)
     };
     const Case cases[] = {
         { "four parameters, J fixed", 4, 3, { 0, 0.16, -0.08, 0.01, 2.2 } },
+        { "four parameters", 4, 4, { 0, 0.16, -0.08, 0.01, 2.2 } },
         { "alternative, J fixed", 3, 2, { 0, 0.05, 0.004, 1.8, 0 } },
+        { "alternative", 3, 3, { 0, 0.05, 0.004, 1.8, 0 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,19 +145,23 @@ TEST(ObservedSteps, DerivativePassGivesTheObservedInformation)
         qel::pass::DerivativeChunk(arrays, expected, 0, n, e);
         qel::pass::DerivativeChunk(arrays, observed, 0, n, o);
         ASSERT_FALSE(o.Bad);
-        double H[3][3] = {};
+        double H[4][4] = {};
+        std::vector<double> F;
+        std::vector<std::vector<double>> D2;
         for (int i = 0; i < n; ++i) {
-            const std::vector<double> F = Columns(c.model, U[std::size_t(i)], J);
-            const double V = c.model == 4 ? c.P[1] + c.P[2] * F[1] + c.P[3] * F[2] : c.P[1] + c.P[2] * F[1];
-            const double w = DF[std::size_t(i)] * (2 * S2[std::size_t(i)] - V) / (V * V * V);
-            for (int r = 0; r < c.count; ++r)
+            const double u = U[std::size_t(i)], s2 = S2[std::size_t(i)], df = DF[std::size_t(i)];
+            const double p = std::pow(u, J);
+            const double V = c.model == 4 ? c.P[1] + c.P[2] * u + c.P[3] * p : c.P[1] + c.P[2] * p;
+            Derivatives(c.model, c.count, c.P, u, F, D2);
+            const double w = df * (2 * s2 - V) / (V * V * V), r = df * (V - s2) / (V * V);
+            for (int a = 0; a < c.count; ++a)
                 for (int k = 0; k < c.count; ++k)
-                    H[r][k] += w * F[std::size_t(r)] * F[std::size_t(k)];
+                    H[a][k] += w * F[std::size_t(a)] * F[std::size_t(k)] + r * D2[std::size_t(a)][std::size_t(k)];
         }
         for (int r = 0; r < c.count; ++r) {
             EXPECT_EQ(o.G[r], e.G[r]);
             for (int k = r; k < c.count; ++k)
-                EXPECT_NEAR(o.M[r][k], H[r][k], 1e-11 * std::fabs(H[r][k])) << r << "," << k;
+                EXPECT_NEAR(o.M[r][k], H[r][k], 1e-10 * std::fabs(H[r][k])) << r << "," << k;
         }
     }
 }
