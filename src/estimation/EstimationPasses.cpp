@@ -7,6 +7,7 @@
 #include "estimation/EstimationPasses.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "estimation/EstimationKernels.h"
 #include "estimation/EstimationVectorMath.h"
@@ -201,8 +202,9 @@ QEL_PASS_INLINE double LogLRBody(const SetArrays& a, const ModelSpec& m, int beg
 }
 
 // N (the parameters the derivatives cover) is fixed here, so that the sums stay in registers;
-// Observed gives the observed information as the matrix.
-template <typename V, int N, bool Observed = false>
+// Observed gives the observed information as the matrix; Model, when not 0, fixes the model
+// (the four-parameter fits, which run most often) so that only its own case is built.
+template <typename V, int N, bool Observed = false, int Model = 0>
 QEL_PASS_INLINE void DerivativeLoop(
     const SetArrays& a, const ModelSpec& m, int begin, int end, DerivativeSums& out)
 {
@@ -211,8 +213,9 @@ QEL_PASS_INLINE void DerivativeLoop(
     const double B1 = m.P[1], B2 = m.P[2], P3 = m.P[3], P4 = m.P[4];
     const bool withExp = N >= 3;
     // J is the last of the fitted parameters (models 3 and 4 with all theirs).
-    const bool jFitted = (m.Model == 3 && N == 3) || (m.Model == 4 && N == 4);
-    const Exponent e(m.Model == 4 ? P4 : P3);
+    const int model = Model != 0 ? Model : m.Model;
+    const bool jFitted = (model == 3 && N == 3) || (model == 4 && N == 4);
+    const Exponent e(model == 4 ? P4 : P3);
     const Exponent e1(e.J - 1);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     V g[4][P], mm[4][4][P];
@@ -224,13 +227,20 @@ QEL_PASS_INLINE void DerivativeLoop(
         }
     I bad = vec::SplatI<I>(0);
 
-    auto block = [&](int h, const Block<V>& b) QEL_PASS_LAMBDA {
+    // Full: every lane of the block is live, so no lane has to be masked out.
+    auto block = [&]<bool Full>(std::bool_constant<Full>, int h, const Block<V>& b) QEL_PASS_LAMBDA {
+        auto keep = [&](V x) QEL_PASS_LAMBDA {
+            if constexpr (Full)
+                return x;
+            else
+                return Select<V>(b.live, x, Splat<V>(0.0));
+        };
         V Var, F[4] = { Splat<V>(0.0), Splat<V>(0.0), Splat<V>(0.0), Splat<V>(0.0) };
         // U**J ln U: with J among the parameters, V's one second derivative that is not 0 is
         // the one in J and its multiplier (B2 of model 3, B3 of model 4): U**J ln U again.
         V pl = Splat<V>(0.0);
         I fail = vec::SplatI<I>(0);
-        switch (m.Model) {
+        switch (model) {
         case 1:
             Var = B1 + B2 * b.u;
             F[0] = Splat<V>(1.0);
@@ -300,34 +310,37 @@ QEL_PASS_INLINE void DerivativeLoop(
         // are not live add nothing.
         fail &= b.live;
         bad |= fail;
-        const V w = Select<V>(b.live, b.df / v2, Splat<V>(0.0));
+        const V w = keep(b.df / v2);
         const V r = w * (Var - b.s2);
         // The weight of the matrix: df/V**2, or df*(2*S2 - V)/V**3 for the observed information.
         V wm = w;
         if constexpr (Observed)
             wm = (w / Var) * (2.0 * b.s2 - Var);
+        V f[4];
+        for (int i = 0; i < N; ++i)
+            f[i] = keep(F[i]);
         for (int i = 0; i < N; ++i) {
-            const V fi = Select<V>(b.live, F[i], Splat<V>(0.0));
-            g[i][h] += r * fi;
-            const V wi = wm * fi;
+            g[i][h] += r * f[i];
+            const V wi = wm * f[i];
             for (int j = i; j < N; ++j)
-                mm[i][j][h] += wi * Select<V>(b.live, F[j], Splat<V>(0.0));
+                mm[i][j][h] += wi * f[j];
         }
         // The observed information over J as well: the terms of V's second derivatives, with
         // J the last parameter and its multiplier the one before.
         if constexpr (Observed && N >= 3) {
             if (jFitted) {
-                const V lnU = Select<V>(b.live, b.lnU, Splat<V>(0.0));
-                mm[N - 2][N - 1][h] += r * Select<V>(b.live, pl, Splat<V>(0.0));
-                mm[N - 1][N - 1][h] += r * (Select<V>(b.live, F[N - 1], Splat<V>(0.0)) * lnU);
+                mm[N - 2][N - 1][h] += r * keep(pl);
+                mm[N - 1][N - 1][h] += r * (f[N - 1] * keep(b.lnU));
             }
         }
     };
     int k = begin;
     for (; k + Width <= end; k += Width)
-        ForBlockParts<V>(a, k, Width, block);
+        ForBlockParts<V>(a, k, Width,
+            [&](int h, const Block<V>& b) QEL_PASS_LAMBDA { block(std::true_type {}, h, b); });
     if (k < end)
-        ForBlockParts<V>(a, k, end - k, block);
+        ForBlockParts<V>(a, k, end - k,
+            [&](int h, const Block<V>& b) QEL_PASS_LAMBDA { block(std::false_type {}, h, b); });
 
     for (int i = 0; i < 4; ++i) {
         out.G[i] = i < N ? SumParts(g[i]) : 0.0;
@@ -352,14 +365,18 @@ QEL_PASS_INLINE void DerivativeBody(
             DerivativeLoop<V, 2>(a, m, begin, end, out);
         break;
     case 3:
-        if (m.Observed && (m.Model == 3 || m.Model == 4))
+        if (m.Model == 4 && m.Observed)
+            DerivativeLoop<V, 3, true, 4>(a, m, begin, end, out);
+        else if (m.Model == 4)
+            DerivativeLoop<V, 3, false, 4>(a, m, begin, end, out);
+        else if (m.Observed && m.Model == 3)
             DerivativeLoop<V, 3, true>(a, m, begin, end, out);
         else
             DerivativeLoop<V, 3>(a, m, begin, end, out);
         break;
     default:
         if (m.Observed && m.Model == 4)
-            DerivativeLoop<V, 4, true>(a, m, begin, end, out);
+            DerivativeLoop<V, 4, true, 4>(a, m, begin, end, out);
         else
             DerivativeLoop<V, 4>(a, m, begin, end, out);
         break;
