@@ -199,6 +199,9 @@ void FlexibleEngine::RunFitsInParallel(int Count, const std::function<void(Flexi
         std::memcpy(w.StdRows, StdRows, sizeof StdRows);
         w.FitWork.ParamCount = FitWork.ParamCount;
         w.SharedTerms = &PassTerms();
+        std::copy(StartValues, StartValues + 2, w.StartValues);
+        w.StartValueCount = StartValueCount;
+        w.NextStartValue = NextStartValue;
         for (int k = next.fetch_add(1); k < Count && !Cancelled(); k = next.fetch_add(1))
             Fit(w, k);
         counters[std::size_t(t)] = w.Counters;
@@ -242,6 +245,7 @@ void FlexibleEngine::CandidateGridSearch(bool Four)
             SearchCandidates[++SearchCandidateCount] = i;
     };
     GridFitsReady = false;
+    PrimeStartValues(Four);
     if (FitsSideBySide(Four ? 89 : 22)) {
         std::vector<int> points;
         for (int i = 1; i <= negStart; ++i)

@@ -73,8 +73,67 @@ void FlexibleEngine::BuildSetTerms()
         for (int k = 0; k < t->Count; ++k)
             slack += t->DF[std::size_t(k)] * (1 + std::fabs(t->LnS2[std::size_t(k)]));
         t->SumSlack = std::isfinite(slack) ? 1e-12 * slack : -1;
+        double lo = kernel::Inf, hi = -kernel::Inf;
+        for (int k = 0; k < t->Count; ++k) {
+            lo = std::min(lo, t->U[std::size_t(k)]);
+            hi = std::max(hi, t->U[std::size_t(k)]);
+        }
+        t->LnUMin = lo > 0 && t->Count > 0 ? std::log(lo) : kernel::NaN;
+        t->LnUMax = lo > 0 && t->Count > 0 ? std::log(hi) : kernel::NaN;
     }
     UPowCacheValid = LastPassJValid = false;
+    StartValueCount = 0;
+}
+
+// The grid's fits start at every exponent from the same line or constant, U**J's multiplier 0:
+// while U**J stays finite over the sets (it is then at most e**600), that term adds exactly 0
+// and the start's Log[LR] is the same at every J.
+void FlexibleEngine::ComputeStartLogLR(int Kind)
+{
+    const bool four = Kind == 4;
+    const double multiplier = four ? WorkPar[3] : WorkPar[2];
+    const double J = four ? WorkPar[4] : WorkPar[3];
+    const double B2 = four ? WorkPar[2] : 0;
+    const SetTerms& t = PassTerms();
+    const bool repeats = (Kind == 3 || Kind == 4) && FitModel == Kind && multiplier == 0
+        && std::max(J * t.LnUMin, J * t.LnUMax) < 600;
+    if (!repeats) {
+        ComputeWorkLogLR();
+        return;
+    }
+    for (int k = 0; k < StartValueCount; ++k) {
+        const StartValue& v = StartValues[k];
+        if (v.Model == Kind && v.B1 == WorkPar[1] && v.B2 == B2) {
+            WorkLogLR = v.LogLR;
+            return;
+        }
+    }
+    ComputeWorkLogLR();
+    StartValues[NextStartValue] = { Kind, WorkPar[1], B2, WorkLogLR };
+    NextStartValue = (NextStartValue + 1) % 2;
+    StartValueCount = std::max(StartValueCount, NextStartValue == 0 ? 2 : NextStartValue);
+}
+
+void FlexibleEngine::PrimeStartValues(bool Four)
+{
+    StartValueCount = NextStartValue = 0;
+    double saved[5];
+    std::copy(WorkPar, WorkPar + 5, saved);
+    auto prime = [&](double B1, double B2) {
+        std::fill(WorkPar, WorkPar + 5, 0.0);
+        WorkPar[1] = B1;
+        WorkPar[2] = Four ? B2 : 0;
+        WorkPar[Four ? 4 : 3] = 1;
+        try {
+            ComputeStartLogLR(Four ? 4 : 3);
+        } catch (const EMathError&) {
+            // not kept: each fit from this start evaluates it, and fails, on its own
+        }
+    };
+    if (Four)
+        prime(StdRows[5][2], StdRows[5][3]);
+    prime(PooledVariance, 0);
+    std::copy(saved, saved + 5, WorkPar);
 }
 
 const double* FlexibleEngine::CachedUPow(int Model, const double* P)

@@ -66,6 +66,8 @@ struct SetTerms {
     // Bound on the round-off that can make the computed terms of a Log[LR] sum over these sets
     // fall below 0; negative when some ln S2 is not finite (then no pass may stop early).
     double SumSlack = -1;
+    // ln of the least and the largest U (NaN when some U is not above 0).
+    double LnUMin = 0, LnUMax = 0;
 };
 
 // Counters of the work a run did (for the benchmark and the tests).
@@ -261,6 +263,19 @@ private:
     // One derivative pass with the matrix chosen (Observed only where DerivativePass allows it).
     void SumDerivatives(bool Observed);
     double LogLRPass(int Model, const double* P, int Form, double Ceiling = __builtin_inf());
+    // WorkLogLR at the start of a fit of Kind (ComputeWorkLogLR, or a value kept from before).
+    void ComputeStartLogLR(int Kind);
+    // Log[LR] of the last starts of the alternative and four-parameter fits whose term in U**J
+    // was 0; cleared with the per-set terms.
+    struct StartValue {
+        int Model = 0;
+        double B1 = 0, B2 = 0, LogLR = 0;
+    };
+    StartValue StartValues[2];
+    int StartValueCount = 0, NextStartValue = 0;
+    // Evaluates the grid's starts of the four-parameter (Four) or alternative stage once, before
+    // its fits, so that every fit finds them on whichever engine it runs.
+    void PrimeStartValues(bool Four);
     void NewtonCore(int Kind);
     bool FeasibleFor(int Kind) const;
     bool GuardOk(int Kind) const;

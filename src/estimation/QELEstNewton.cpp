@@ -102,7 +102,7 @@ void FlexibleEngine::NewtonCore(int Kind)
         WorkLogLR = -1;
         return;
     }
-    ComputeWorkLogLR();
+    ComputeStartLogLR(Kind);
     if (Cancelled())
         return;
     if (traced)
