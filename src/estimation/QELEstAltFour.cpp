@@ -199,9 +199,7 @@ void FlexibleEngine::RunFitsInParallel(int Count, const std::function<void(Flexi
         std::memcpy(w.StdRows, StdRows, sizeof StdRows);
         w.FitWork.ParamCount = FitWork.ParamCount;
         w.SharedTerms = &PassTerms();
-        std::copy(StartValues, StartValues + 2, w.StartValues);
-        w.StartValueCount = StartValueCount;
-        w.NextStartValue = NextStartValue;
+        w.StartValues = StartValues;
         for (int k = next.fetch_add(1); k < Count && !Cancelled(); k = next.fetch_add(1))
             Fit(w, k);
         counters[std::size_t(t)] = w.Counters;

@@ -82,53 +82,56 @@ void FlexibleEngine::BuildSetTerms()
         t->LnUMax = lo > 0 && t->Count > 0 ? std::log(hi) : kernel::NaN;
     }
     UPowCacheValid = LastPassJValid = false;
-    StartValueCount = 0;
+    StartValues = {};
 }
 
 // The grid's fits start at every exponent from the same line or constant, U**J's multiplier 0:
 // while U**J stays finite over the sets (it is then at most e**600), that term adds exactly 0
 // and the start's Log[LR] is the same at every J.
-void FlexibleEngine::ComputeStartLogLR(int Kind)
+bool FlexibleEngine::StartRepeats(int Kind) const
 {
     const bool four = Kind == 4;
     const double multiplier = four ? WorkPar[3] : WorkPar[2];
     const double J = four ? WorkPar[4] : WorkPar[3];
-    const double B2 = four ? WorkPar[2] : 0;
     const SetTerms& t = PassTerms();
-    const bool repeats = (Kind == 3 || Kind == 4) && FitModel == Kind && multiplier == 0
+    return (Kind == 3 || Kind == 4) && FitModel == Kind && multiplier == 0
         && std::max(J * t.LnUMin, J * t.LnUMax) < 600;
-    if (!repeats) {
-        ComputeWorkLogLR();
-        return;
-    }
-    for (int k = 0; k < StartValueCount; ++k) {
-        const StartValue& v = StartValues[k];
-        if (v.Model == Kind && v.B1 == WorkPar[1] && v.B2 == B2) {
-            WorkLogLR = v.LogLR;
-            return;
+}
+
+void FlexibleEngine::ComputeStartLogLR(int Kind)
+{
+    if (StartRepeats(Kind)) {
+        const double B2 = Kind == 4 ? WorkPar[2] : 0;
+        for (int k = 0; k < StartValues.Count; ++k) {
+            const StartValue& v = StartValues.Values[k];
+            if (v.Model == Kind && v.B1 == WorkPar[1] && v.B2 == B2) {
+                WorkLogLR = v.LogLR;
+                return;
+            }
         }
     }
     ComputeWorkLogLR();
-    StartValues[NextStartValue] = { Kind, WorkPar[1], B2, WorkLogLR };
-    NextStartValue = (NextStartValue + 1) % 2;
-    StartValueCount = std::max(StartValueCount, NextStartValue == 0 ? 2 : NextStartValue);
 }
 
 void FlexibleEngine::PrimeStartValues(bool Four)
 {
-    StartValueCount = NextStartValue = 0;
+    StartValues = {};
+    const int kind = Four ? 4 : 3;
     double saved[5];
     std::copy(WorkPar, WorkPar + 5, saved);
     auto prime = [&](double B1, double B2) {
         std::fill(WorkPar, WorkPar + 5, 0.0);
         WorkPar[1] = B1;
         WorkPar[2] = Four ? B2 : 0;
-        WorkPar[Four ? 4 : 3] = 1;
+        WorkPar[kind] = 1; // J
+        if (!StartRepeats(kind))
+            return;
         try {
-            ComputeStartLogLR(Four ? 4 : 3);
+            ComputeWorkLogLR();
         } catch (const EMathError&) {
-            // not kept: each fit from this start evaluates it, and fails, on its own
+            return; // not kept: each fit from this start evaluates it, and fails, on its own
         }
+        StartValues.Values[StartValues.Count++] = { kind, WorkPar[1], WorkPar[2], WorkLogLR };
     };
     if (Four)
         prime(StdRows[5][2], StdRows[5][3]);

@@ -263,16 +263,22 @@ private:
     // One derivative pass with the matrix chosen (Observed only where DerivativePass allows it).
     void SumDerivatives(bool Observed);
     double LogLRPass(int Model, const double* P, int Form, double Ceiling = __builtin_inf());
-    // WorkLogLR at the start of a fit of Kind (ComputeWorkLogLR, or a value kept from before).
+    // WorkLogLR at the start of a fit of Kind: the value PrimeStartValues kept for it, or
+    // ComputeWorkLogLR.
     void ComputeStartLogLR(int Kind);
-    // Log[LR] of the last starts of the alternative and four-parameter fits whose term in U**J
-    // was 0; cleared with the per-set terms.
+    // Whether the start in WorkPar of a fit of Kind has the same Log[LR] at every exponent.
+    bool StartRepeats(int Kind) const;
+    // Log[LR] of the grid's starts (the line and the pooled variance, U**J's multiplier 0) of the
+    // current alternative or four-parameter stage; cleared with the per-set terms.
     struct StartValue {
         int Model = 0;
         double B1 = 0, B2 = 0, LogLR = 0;
     };
-    StartValue StartValues[2];
-    int StartValueCount = 0, NextStartValue = 0;
+    struct StartValueTable {
+        StartValue Values[2];
+        int Count = 0;
+    };
+    StartValueTable StartValues;
     // Evaluates the grid's starts of the four-parameter (Four) or alternative stage once, before
     // its fits, so that every fit finds them on whichever engine it runs.
     void PrimeStartValues(bool Four);
