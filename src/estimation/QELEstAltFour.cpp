@@ -864,8 +864,8 @@ void FlexibleEngine::PolishFourParamFit(double C, double Hi)
     try {
         const double B1 = WorkPar[1], B2 = WorkPar[2], B3 = WorkPar[3], J = WorkPar[4];
         const double X = C * VMinBelowLimit;
-        auto onFloor
-            = [&](double U) { return std::fabs(Checked(B1 + B2 * U + B3 * Power(U, J)) - X) / X < 0.01; };
+        auto V = [&](double U) { return Checked(B1 + B2 * U + B3 * Power(U, J)); };
+        auto onFloor = [&](double U) { return std::fabs(V(U) - X) / X < 0.01; };
         double Ut = 0;
         const bool inside = FourTurningPoint(WorkPar, Ut) && Ut > Sets.UMin && Ut < Sets.UMax;
         const bool permitted = inside && Ut > 1.001 * Sets.UMin && Ut < Hi;
@@ -873,59 +873,48 @@ void FlexibleEngine::PolishFourParamFit(double C, double Hi)
         // Newton's steps, cut back to the floor, can also leave the solution a little above it
         // at the turning point while the optimum lies on it: within a tenth of the floor the
         // polish along that face is tried as well (and kept only when it is lower).
-        const bool turning
-            = atTurningPoint || (inside && Checked(B1 + B2 * Ut + B3 * Power(Ut, J)) < 1.1 * X);
+        const bool turning = atTurningPoint || (inside && V(Ut) < 1.1 * X);
         // The floor can also hold the solution at an end of the range, where a Newton step that
         // points outward leaves the start where it is.
         if (!turning && !onFloor(Sets.UMin) && !onFloor(Sets.UMax))
             return;
-        double p1 = B1, p2 = B2, p3 = B3, p4 = J;
-        int evaluations = 0;
+        // The lowest point the simplexes find, while it is below the Newton-Raphson result.
+        double best[5] = { 0, B1, B2, B3, J };
         double objective = FourLogLR;
+        auto keep = [&](const double* p, double value) {
+            if (value < objective) {
+                std::copy(p + 1, p + 5, best + 1);
+                objective = value;
+            }
+        };
+        int evaluations = 0;
+        double value = 0;
         if (turning) {
             // A simplex over all four parameters stalls against the floor, so the polish first
             // moves along the face where the floor holds the turning point, then over all four
             // from the better point: the optimum may also lie just off the face.
             double p[5] = { 0, B1, B2, B3, J };
-            double face = 0;
-            NelderMeadAtTurningPoint(p, evaluations, face);
-            if (face < objective) {
-                p1 = p[1];
-                p2 = p[2];
-                p3 = p[3];
-                p4 = p[4];
-                objective = face;
-            }
-            double q1 = p1, q2 = p2, q3 = p3, q4 = p4, all = 0;
-            int more = 0;
+            NelderMeadAtTurningPoint(Ut, p, evaluations, value);
+            keep(p, value);
             if (!Cancelled()) {
-                NelderMeadFour(q1, q2, q3, q4, more, all);
+                double q[5];
+                std::copy(best, best + 5, q);
+                int more = 0;
+                NelderMeadFour(q[1], q[2], q[3], q[4], more, value);
                 evaluations += more;
-                if (all < objective) {
-                    p1 = q1;
-                    p2 = q2;
-                    p3 = q3;
-                    p4 = q4;
-                    objective = all;
-                }
+                keep(q, value);
             }
         } else {
             // On the floor at an end the simplex moves along that face: a simplex over all four
             // parameters stalls against the floor there.
             double p[5] = { 0, B1, B2, B3, J };
-            NelderMeadOnFloor(onFloor(Sets.UMin) ? Sets.UMin : Sets.UMax, p, evaluations, objective);
-            p1 = p[1];
-            p2 = p[2];
-            p3 = p[3];
-            p4 = p[4];
+            NelderMeadOnFloor(onFloor(Sets.UMin) ? Sets.UMin : Sets.UMax, p, evaluations, value);
+            keep(p, value);
         }
         if (Cancelled() || !(objective < FourLogLR))
             return;
         const double saved[5] = { 0, WorkPar[1], WorkPar[2], WorkPar[3], WorkPar[4] };
-        WorkPar[1] = p1;
-        WorkPar[2] = p2;
-        WorkPar[3] = p3;
-        WorkPar[4] = p4;
+        std::copy(best + 1, best + 5, WorkPar + 1);
         const double savedLogLR = WorkLogLR;
         WorkLogLR = objective;
         // The note explains a turning point held at the floor; a polish at an end has none.

@@ -173,8 +173,8 @@ public:
     // B2, B3 and J. P[1..4] is the start and receives the point found.
     void NelderMeadOnFloor(double UEnd, double* P, int& Evaluations, double& Objective);
     // The same on the face where the floor holds a turning point inside the range: the simplex
-    // moves the turning point, B3 and J, and B2 and B1 follow.
-    void NelderMeadAtTurningPoint(double* P, int& Evaluations, double& Objective);
+    // moves the turning point (StartUt, that of P, at the start), B3 and J; B2 and B1 follow.
+    void NelderMeadAtTurningPoint(double StartUt, double* P, int& Evaluations, double& Objective);
     double FourObjective(const double* P);
     void ComputeFourParamCovariance();
 

@@ -275,7 +275,7 @@ void FlexibleEngine::NelderMeadOnFloor(double UEnd, double* P, int& Evaluations,
     full(q, P);
 }
 
-void FlexibleEngine::NelderMeadAtTurningPoint(double* P, int& Evaluations, double& Objective)
+void FlexibleEngine::NelderMeadAtTurningPoint(double StartUt, double* P, int& Evaluations, double& Objective)
 {
     const double X = Options.MinVarMult / 100.0 * VMinBelowLimit;
     // (Ut, B3, J) to (B1, B2, B3, J): B2 = -B3*J*Ut**(J-1) puts the turning point at Ut, and B1
@@ -300,15 +300,10 @@ void FlexibleEngine::NelderMeadAtTurningPoint(double* P, int& Evaluations, doubl
         out[4] = J;
         return true;
     };
-    double Ut = 0;
-    {
-        const double B2 = P[2], B3 = P[3], J = P[4];
-        Ut = Power(CheckedDiv(-B2, B3 * J), CheckedDiv(1, J - 1));
-    }
     // Vertices 2..4 move (Ut, B3, J) by (-,-,-), (+,-,-) and (0,0,+).
     static const int signs[5][4]
         = { {}, { 0, 0, 0, 0 }, { 0, -1, -1, -1 }, { 0, 1, -1, -1 }, { 0, 0, 0, 1 } };
-    double q[4] = { 0, Ut, P[3], P[4] };
+    double q[4] = { 0, StartUt, P[3], P[4] };
     RunSimplex(
         3, q,
         [&](const double* r) {
