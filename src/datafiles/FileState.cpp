@@ -28,7 +28,7 @@ int QPDataStyle = 1;
 double VMin = 0;
 double VMax = 0;
 bool LowMeanAllowed = false;
-bool RegSettingsStored = false;
+bool RegResidMinorX = false, RegResidMinorY = false, RegQQMinorX = false, RegQQMinorY = false;
 bool MeansReachZero = false;
 int ZeroMeanBlankWarning = 0;
 int BlankReadError = 0;
@@ -118,6 +118,7 @@ void ResetReg()
     s.RegInt[6] = 2;
     s.RegInt[7] = 1;
     s.RegInt[8] = 1;
+    RegResidMinorX = RegResidMinorY = RegQQMinorX = RegQQMinorY = false;
     s.RegReal.fill(0);
     s.RegReal[5] = 1;
     s.RegListA.clear();
@@ -139,4 +140,5 @@ QEL_STATE_RESET(ResetFileState, QPLinear, QPUserPrefs, QPVarLinear, QPZeroOrigin
     QPDataStyle, VMin, VMax, LowMeanAllowed, MeansReachZero, ZeroMeanBlankWarning, BlankReadError,
     LoBManualText, LoBManualTextSaved, BlankDataModified, BlankDisplayModified, RegDetailSettings,
     BADisplaySettings, DataCloseAccepted, DocWindowClosing, DataFileDetails, OpenDataEmpty, MinGridSets,
-    MinGridRepls, QPCVLabel, QPSDLabel, QPTitle, QPVarLabel, RegSettingsStored)
+    MinGridRepls, QPCVLabel, QPSDLabel, QPTitle, QPVarLabel, RegResidMinorX,
+    RegResidMinorY, RegQQMinorX, RegQQMinorY)

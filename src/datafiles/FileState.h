@@ -50,7 +50,6 @@ extern double VMin;
 extern double VMax;
 
 extern bool LowMeanAllowed; // set means at or below zero are kept as they are
-extern bool RegSettingsStored; // the open regression file's settings were confirmed by the user
 extern bool MeansReachZero; // the smallest set mean is not above zero
 extern int ZeroMeanBlankWarning; // 1: the estimate's data have a set mean of zero or below
 extern int BlankReadError; // 1 parametric, 2 nonparametric, 3 both blank parts failed their checks
@@ -74,6 +73,8 @@ struct TRegDetailSettings {
     friend bool operator==(const TRegDetailSettings&, const TRegDetailSettings&) = default;
 };
 extern TRegDetailSettings RegDetailSettings;
+// Minor ticks of the residual plots and of the normal Q-Q plot (not stored in the file).
+extern bool RegResidMinorX, RegResidMinorY, RegQQMinorX, RegQQMinorY;
 
 // The Bland-Altman window's per-file display settings.
 struct TBADisplaySettings {

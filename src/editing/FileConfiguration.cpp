@@ -333,7 +333,7 @@ void MarkConfigured(TQELDataGrid& g, const ConfigRequest& r)
         const bool wx = !RegParams.WXFile.isEmpty();
         const bool wy = !RegParams.WYFile.isEmpty();
         if (g.GridType == gtReg && (wx || wy)) {
-            RegSettingsStored = false;
+            RegDetailSettings.RegFlag[1] = false;
             ResetRegAxes();
             InitRegressionParams(RegParams, wx && wy ? 0 : (wx ? 2 : 3));
             InitBlandAltman(BlandAltmanState);

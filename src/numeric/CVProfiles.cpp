@@ -7,69 +7,10 @@
 #include <cmath>
 #include <functional>
 
-namespace {
+namespace qel {
 
-using qel::ModelCoefficients;
-
-bool IsNone(double t)
-{
-    return t > 1e199;
-}
-
-// The variance function whose CV is examined: a record's selected model or a weighting model.
-struct CVModel {
-    const TVarFunParams* record = nullptr;
-    int model = 0;
-    ModelCoefficients c;
-    double n = 1;
-
-    double Variance(double U) const
-    {
-        if (record)
-            return EvalVarianceFunction(*record, false, U);
-        try {
-            return EvalVarianceModel(c.Delta, model, c.B1, c.B2, c.B3, c.J, U);
-        } catch (const EMathError&) {
-            return VarianceFloor;
-        }
-    }
-    // CV as a fraction; U = 0 fails.
-    double CV(double U) const
-    {
-        return qel::CheckedDiv(qel::CheckedSqrt(qel::CheckedDiv(Variance(U), n)), U);
-    }
-    double CVPercent(double U) const { return 100 * CV(U); }
-};
-
-CVModel FromRecord(const TVarFunParams& VF, double N)
-{
-    CVModel m;
-    m.record = &VF;
-    m.model = VF.SelModel;
-    m.n = N;
-    if (!qel::CoefficientsOfModel(VF, m.model, m.c))
-        m.model = 0;
-    return m;
-}
-
-CVModel FromWeighting(const TQELRegressionParams& R, int K)
-{
-    CVModel m;
-    if (K == 1) {
-        m.model = R.WXModel;
-        m.c = { R.WXPara, R.WXB1, R.WXB2, R.WXB3, R.WXJ };
-        m.n = R.WXRepAdj;
-    } else if (K == 2) {
-        m.model = R.WYModel;
-        m.c = { R.WYPara, R.WYB1, R.WYB2, R.WYB3, R.WYJ };
-        m.n = R.WYRepAdj;
-    }
-    return m;
-}
-
-// Brent's method (as zbrent) on [a, b]; tol1 = 2·3e-8·|b| + tol/2. Returns false when the steps
-// run out, with the current estimate in root.
-bool Brent(const std::function<double(double)>& f, double a, double b, double tol, int maxSteps, double& root)
+bool BrentZero(
+    const std::function<double(double)>& f, double a, double b, double tol, int maxSteps, double& root)
 {
     constexpr double eps = 3e-8;
     double c = b, d = 0, e = 0;
@@ -131,6 +72,68 @@ bool Brent(const std::function<double(double)>& f, double a, double b, double to
     return false;
 }
 
+} // namespace qel
+
+namespace {
+
+using qel::ModelCoefficients;
+
+bool IsNone(double t)
+{
+    return t > 1e199;
+}
+
+// The variance function whose CV is examined: a record's selected model or a weighting model.
+struct CVModel {
+    const TVarFunParams* record = nullptr;
+    int model = 0;
+    ModelCoefficients c;
+    double n = 1;
+
+    double Variance(double U) const
+    {
+        if (record)
+            return EvalVarianceFunction(*record, false, U);
+        try {
+            return EvalVarianceModel(c.Delta, model, c.B1, c.B2, c.B3, c.J, U);
+        } catch (const EMathError&) {
+            return VarianceFloor;
+        }
+    }
+    // CV as a fraction; U = 0 fails.
+    double CV(double U) const
+    {
+        return qel::CheckedDiv(qel::CheckedSqrt(qel::CheckedDiv(Variance(U), n)), U);
+    }
+    double CVPercent(double U) const { return 100 * CV(U); }
+};
+
+CVModel FromRecord(const TVarFunParams& VF, double N)
+{
+    CVModel m;
+    m.record = &VF;
+    m.model = VF.SelModel;
+    m.n = N;
+    if (!qel::CoefficientsOfModel(VF, m.model, m.c))
+        m.model = 0;
+    return m;
+}
+
+CVModel FromWeighting(const TQELRegressionParams& R, int K)
+{
+    CVModel m;
+    if (K == 1) {
+        m.model = R.WXModel;
+        m.c = { R.WXPara, R.WXB1, R.WXB2, R.WXB3, R.WXJ };
+        m.n = R.WXRepAdj;
+    } else if (K == 2) {
+        m.model = R.WYModel;
+        m.c = { R.WYPara, R.WYB1, R.WYB2, R.WYB3, R.WYJ };
+        m.n = R.WYRepAdj;
+    }
+    return m;
+}
+
 // Zero of the derivative of the model-4 CV on [a, b]; 1e200 when none is accepted.
 double Model4TurningPoint(const ModelCoefficients& c, double a, double b)
 {
@@ -140,7 +143,7 @@ double Model4TurningPoint(const ModelCoefficients& c, double a, double b)
         if ((ga > 0 && gb > 0) || (ga < 0 && gb < 0))
             return NoTurningPoint;
         double root = 0;
-        if (!Brent(g, a, b, 1e-7, 35, root))
+        if (!qel::BrentZero(g, a, b, 1e-7, 35, root))
             return NoTurningPoint;
         if (std::fabs(root - a) <= 1e-14 || std::fabs(root - b) <= 1e-14 || !(std::fabs(g(root)) <= 1e-6))
             return NoTurningPoint;
@@ -302,7 +305,7 @@ double CrossingInSegment(const TCVParams& P, int i, const CVModel& m, double tar
     if (std::fabs(target - P.UY[i]) < 1e-8)
         return P.UX[i];
     double root = 0;
-    Brent([&](double U) { return m.CVPercent(U) - target; }, P.LX[i], P.UX[i], 1e-6, 30, root);
+    qel::BrentZero([&](double U) { return m.CVPercent(U) - target; }, P.LX[i], P.UX[i], 1e-6, 30, root);
     return root;
 }
 

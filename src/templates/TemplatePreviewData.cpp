@@ -24,7 +24,9 @@ std::array<std::array<double, 4>, BVPointerCount> BVPointers {};
 std::array<double, RegPairCount> RegX {}, RegY {};
 std::array<double, 3> RegIntercepts {}, RegSlopes {};
 
+namespace TemplatePreview {
 std::array<double, BAPairCount> BAMeans {}, BADiffs {};
+} // namespace TemplatePreview
 
 bool GTLinear = false, GTLinearModel = false;
 QString GTTitle;
@@ -380,13 +382,13 @@ void SetArtificialGraphs()
     RegSlopes = { 0.976, 1.05152, 1.016 };
 
     for (std::size_t i = 0; i < BAPairs.size(); ++i) {
-        BAMeans[i] = BAPairs[i][0];
-        BADiffs[i] = BAPairs[i][1];
+        TemplatePreview::BAMeans[i] = BAPairs[i][0];
+        TemplatePreview::BADiffs[i] = BAPairs[i][1];
     }
     for (std::size_t i = 0; i < BAPairs.size(); ++i) {
-        const double a = BAMeans[i], b = BADiffs[i];
-        BAMeans[i] = (a + b) / 2;
-        BADiffs[i] = b - a;
+        const double a = TemplatePreview::BAMeans[i], b = TemplatePreview::BADiffs[i];
+        TemplatePreview::BAMeans[i] = (a + b) / 2;
+        TemplatePreview::BADiffs[i] = b - a;
     }
 }
 
@@ -418,9 +420,10 @@ void SetGraphParams()
 
 QEL_STATE_RESET(ResetTemplatePreviewData, ArtVFCount, ArtVF, ArtExtremes, ArtHistSetID, ArtHistN,
     ArtHistBounds, ArtHistCounts, ArtHistMin, ArtHistMax, ArtHistMean, ArtHistSD, ArtHistCV, BVMean,
-    BVPeakScale, BVPeak, BVCurves, BVRegionColors, BVPointers, RegX, RegY, RegIntercepts, RegSlopes, BAMeans,
-    BADiffs, GTLinear, GTLinearModel, GTTitle, GTVarCI, GTSDCI, GTCVCI, GTVarCIStyle, GTSDCIStyle,
-    GTCVCIStyle, GTRefLine, GTRefMarks, GTCVMax, GTRefMarkSize, GTAdjustRep, GTMeanArrowSize, GTPointerWidth,
-    GTRefLinePos, GTRef1, GTRef2, GTRange1, GTRange2, GTVarDataSize, GTSDDataSize, GTCVDataSize, GTDataStyle,
-    GTKind, GTDecChar, GTOnScreen, GTPrinting, GTBVBlackPrint, GTLayout, GTLabelX, GTLabelY, BiolShadeLayers,
-    BiolBlackShadeLayers, BiolSlotCount, BiolSwapSlots, BiolClasses, BiolBlackClasses)
+    BVPeakScale, BVPeak, BVCurves, BVRegionColors, BVPointers, RegX, RegY, RegIntercepts, RegSlopes,
+    TemplatePreview::BAMeans, TemplatePreview::BADiffs, GTLinear, GTLinearModel, GTTitle, GTVarCI, GTSDCI,
+    GTCVCI, GTVarCIStyle, GTSDCIStyle, GTCVCIStyle, GTRefLine, GTRefMarks, GTCVMax, GTRefMarkSize,
+    GTAdjustRep, GTMeanArrowSize, GTPointerWidth, GTRefLinePos, GTRef1, GTRef2, GTRange1, GTRange2,
+    GTVarDataSize, GTSDDataSize, GTCVDataSize, GTDataStyle, GTKind, GTDecChar, GTOnScreen, GTPrinting,
+    GTBVBlackPrint, GTLayout, GTLabelX, GTLabelY, BiolShadeLayers, BiolBlackShadeLayers, BiolSlotCount,
+    BiolSwapSlots, BiolClasses, BiolBlackClasses)

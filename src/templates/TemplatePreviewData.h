@@ -67,7 +67,10 @@ extern std::array<std::array<double, 4>, BVPointerCount> BVPointers; // X1, Y1, 
 extern std::array<double, RegPairCount> RegX, RegY;
 extern std::array<double, 3> RegIntercepts, RegSlopes;
 
+// The Bland-Altman preview's pairs (means, differences), apart from the analyses' work arrays.
+namespace TemplatePreview {
 extern std::array<double, BAPairCount> BAMeans, BADiffs;
+} // namespace TemplatePreview
 
 // Display settings of the profile previews.
 extern bool GTLinear, GTLinearModel;

@@ -58,15 +58,15 @@ TEST_F(TemplatePreviewDataTest, HistogramFrequenciesAddUpToTheShownCount)
 
 TEST_F(TemplatePreviewDataTest, BlandAltmanPairsConvertOncePerCreation)
 {
-    const auto means = BAMeans;
-    const auto diffs = BADiffs;
+    const auto means = TemplatePreview::BAMeans;
+    const auto diffs = TemplatePreview::BADiffs;
     // The first given pair (80.28, 77.44): mean 78.86, difference B - A = -2.84.
-    EXPECT_NEAR(BAMeans[0], (80.28 + 77.44) / 2, 1e-12);
-    EXPECT_NEAR(BADiffs[0], 77.44 - 80.28, 1e-12);
-    EXPECT_NEAR(BAMeans[54], (131.03 + 131.94) / 2, 1e-12);
+    EXPECT_NEAR(TemplatePreview::BAMeans[0], (80.28 + 77.44) / 2, 1e-12);
+    EXPECT_NEAR(TemplatePreview::BADiffs[0], 77.44 - 80.28, 1e-12);
+    EXPECT_NEAR(TemplatePreview::BAMeans[54], (131.03 + 131.94) / 2, 1e-12);
     SetArtificialGraphs();
-    EXPECT_EQ(BAMeans, means);
-    EXPECT_EQ(BADiffs, diffs);
+    EXPECT_EQ(TemplatePreview::BAMeans, means);
+    EXPECT_EQ(TemplatePreview::BADiffs, diffs);
     for (const auto& p : qel::BARawPairs()) {
         EXPECT_GE(p[0], 36.9);
         EXPECT_LE(p[0], 177.36);

@@ -585,8 +585,8 @@ void DrawTempBA(QPainter& DrawCanvas, const PreviewArgs& a)
         c.setBrush(colour);
         const int r = RoundI(std::max(a.PPI * 6 / 144, 1) * 1.13);
         for (int i = 0; i < BAPairCount; ++i) {
-            const int x = g.PlotLeft + RoundI(BAMeans[static_cast<std::size_t>(i)] * g.XScale);
-            const int y = YOf(BADiffs[static_cast<std::size_t>(i)]);
+            const int x = g.PlotLeft + RoundI(TemplatePreview::BAMeans[static_cast<std::size_t>(i)] * g.XScale);
+            const int y = YOf(TemplatePreview::BADiffs[static_cast<std::size_t>(i)]);
             c.drawEllipse(QRect(x - r, y - r, 2 * r, 2 * r));
         }
     };
