@@ -116,6 +116,9 @@ public:
     void GoMinMax(int Index);
     void EndTransposeCommand();
 
+    // The regression command (QELMainFormRegression.cpp).
+    void SSRegressionSBClick();
+
     // Data documents (QELMainFormData.cpp).
     void InstallDataCommands();
     void UpdateOnDataOpen();

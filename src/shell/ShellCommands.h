@@ -4,7 +4,7 @@
 // QEL_MAIN_STUB_COMMANDS are present in the menus and tool bars but their windows are not in the
 // program yet; they say so plainly when chosen.
 #define QEL_MAIN_STUB_COMMANDS(X)                                                                  \
-    X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick)                            \
+    X(SSLoBInputSBClick) X(SSBlandAltmanSBClick)                                                   \
     X(SSHistogramSBClick)                                                                          \
     X(HelpContentsClick) X(HelpKeywordClick) X(HelpSearchClick) X(HelpWhatsNewClick)
 
