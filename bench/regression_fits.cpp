@@ -32,8 +32,8 @@ void LoadComparison(int n)
     TQELRegressionParams& R = RegParams;
     for (int i = 1; i <= n; ++i) {
         const double t = 5 + 495.0 * (i - 0.5) / n;
-        const double x = t + std::sqrt(0.5 + 0.01 * t) * z(gen);
-        const double y = 1.05 * t + 2 + std::sqrt(1 + 0.02 * t) * z(gen);
+        const double x = t + std::sqrt(20 + 0.1 * t) * z(gen);
+        const double y = 1.05 * t + 2 + std::sqrt(40 + 0.2 * t) * z(gen);
         e.SetMeans[static_cast<std::size_t>(i)] = x;
         e.SetVars[static_cast<std::size_t>(i)] = y;
         e.UMin = std::min(e.UMin, x);
@@ -47,10 +47,10 @@ void LoadComparison(int n)
         R.SUV += x * y;
     }
     R.WXModel = R.WYModel = 1;
-    R.WXB1 = 0.5;
-    R.WXB2 = 0.01;
-    R.WYB1 = 1;
-    R.WYB2 = 0.02;
+    R.WXB1 = 20;
+    R.WXB2 = 0.1;
+    R.WYB1 = 40;
+    R.WYB2 = 0.2;
     R.WXJ = R.WYJ = 1;
     R.WXRepAdj = R.WYRepAdj = 1;
 }
@@ -67,7 +67,7 @@ void FiveMethodsWithRegions(benchmark::State& state)
         ResetReg();
         qel::RegCounters = {};
         state.ResumeTiming();
-        const qel::RegressionRunResult r = qel::RunRegressionFits({ .DataType = QStringLiteral("Assay") });
+        const qel::RegressionRunResult r = qel::RunRegressionFits({ QStringLiteral("Assay"), false, {} });
         benchmark::DoNotOptimize(r);
         passes = qel::RegCounters.PairPasses;
         regions = 0;
