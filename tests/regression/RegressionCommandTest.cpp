@@ -4,6 +4,8 @@
 #include "regression/RegressionFits.h"
 #include "regression/RegressionState.h"
 
+#include "numeric/CheckedMath.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -260,4 +262,34 @@ TEST(RegressionSettings, BeginningKeepsOrResetsTheDataSettings)
     qel::BeginRegressionRun();
     EXPECT_FALSE(qel::RegShowLine(3));
     EXPECT_TRUE(qel::RegShowLine(1));
+}
+
+TEST(RegressionCommandFlow, AFitThatRaisesMakesOnlyItsMethodsUnavailable)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 12; ++i) {
+        x.push_back(0.5 + 0.035 * i);
+        y.push_back(1.02 * x.back() + 0.01 + 0.004 * std::sin(2.1 * i));
+    }
+    LoadPairs(x, y);
+    // B1 + B2·X + B3·X^400 is usable over the data, but its valid range overflows beyond them.
+    TQELRegressionParams& R = RegParams;
+    R.WXModel = 4;
+    R.WXB1 = 0.0001;
+    R.WXB2 = 0.0001;
+    R.WXB3 = 1e-12;
+    R.WXJ = 400;
+    R.WXRepAdj = 1;
+    SetFunction(2, 6, 0.0001, 0);
+    const qel::RegressionRunResult r = RunFits();
+    ASSERT_EQ(r.Failure, qel::OLSFailure::None);
+    ASSERT_EQ(r.XCheck, 0);
+    EXPECT_FALSE(qel::RegSlopeAvailable(R.WXSlope));
+    EXPECT_FALSE(qel::RegSlopeAvailable(R.WXYSlope));
+    EXPECT_TRUE(qel::RegRegionMissing(4));
+    EXPECT_TRUE(qel::RegRegionMissing(5));
+    EXPECT_TRUE(qel::RegSlopeAvailable(R.WYSlope));
+    EXPECT_TRUE(qel::RegSlopeAvailable(R.Slopexy));
+    // Called on its own, the fit lets the failure through.
+    EXPECT_THROW(qel::WeightedXY(), EMathError);
 }
