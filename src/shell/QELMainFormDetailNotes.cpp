@@ -7,6 +7,7 @@
 #include "estimation/QELEstSummary.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELDataGridView.h"
+#include "histograms/HistogramUnit.h"
 #include "numeric/MessagesAndDates.h"
 #include "platform/ProgramFolder.h"
 #include "shell/MainGlobals.h"
@@ -26,6 +27,8 @@ using namespace qel::command;
 
 namespace qel {
 
+QString RunHistogramWindow(TQELMain* main, QWidget* owner, TQELDataGrid& grid, int set, HistOpener who);
+
 void InstallSummaryWindowHooks(TQELMain* main)
 {
     SummaryWindowHooks& h = SummaryHooks();
@@ -43,6 +46,9 @@ void InstallSummaryWindowHooks(TQELMain* main)
     h.ShowHints = [](QChar mode) { return mode == QLatin1Char('G') ? ShowGraphHints : ShowDataHints; };
     h.SortedListing = [main](QWidget* owner, TQELDataGrid& grid, int set) {
         return command::RunSetListing(main, owner, grid, set, true, [] {});
+    };
+    h.DistributionPlot = [main](QWidget* owner, TQELDataGrid& grid, int set) {
+        return RunHistogramWindow(main, owner, grid, set, HistOpener::DetailSummary);
     };
     h.FocusCell = [](TQELDataGrid& grid, int col, int row) {
         grid.FocusCell(col, row, true);

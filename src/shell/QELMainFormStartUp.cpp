@@ -25,6 +25,7 @@
 #include "platform/ProgramFolder.h"
 #include "estimation/QELEstSummary.h"
 #include "graph/gui/QELGraphForm.h"
+#include "histograms/gui/QELHistPlotForm.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "analysis/gui/QELAutoVFForm.h"
 #include "estimation/gui/EstimationEntries.h"
@@ -191,6 +192,8 @@ void TQELMain::CheckSystemSettings()
     qel::CheckGraphTemplatesFormSize();
     if (QELQVFPlot)
         QELQVFPlot->CheckFormSize();
+    if (QELHistPlot)
+        QELHistPlot->CheckFormSize();
     if (QELAutoVF)
         QELAutoVF->CheckFormSize();
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
@@ -226,6 +229,8 @@ void TQELMain::FormResize()
         QELQVFPlot->UpdateDecimal();
         QELQVFPlot->CheckFormSize();
     }
+    if (QELHistPlot)
+        QELHistPlot->CheckFormSize();
     if (QELDetailSum)
         QELDetailSum->FormPaint();
     if (QELNotesEdit)

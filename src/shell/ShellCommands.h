@@ -5,7 +5,6 @@
 // program yet; they say so plainly when chosen.
 #define QEL_MAIN_STUB_COMMANDS(X)                                                                  \
     X(SSLoBInputSBClick) X(SSBlandAltmanSBClick)                                                   \
-    X(SSHistogramSBClick)                                                                          \
     X(HelpContentsClick) X(HelpKeywordClick) X(HelpSearchClick) X(HelpWhatsNewClick)
 
 // Commands the main window carries out itself.
@@ -22,6 +21,7 @@
     X(SSEstSumSBClick) X(SSStabiliseSBClick) X(SSDataListSBClick) X(SSQVFPlotsSBClick)               \
     X(SSEstAllVFSBClick) X(SSExportSBClick) X(SSHomogeneitySBClick) X(QELDataTemplatesMenuClick)    \
     X(SSQuickSumSBClick) X(SSDetailSumSBClick) X(SSNotesSBClick)                                   \
+    X(SSHistogramSBClick)                                                                          \
     X(SSBatchSBClick) X(GraphBatchSBClick) X(QELDataAutomationMenuClick)
 
 // The graph document commands (QELMainFormGraphDocuments.cpp).

@@ -2,48 +2,55 @@
 
 #include "settings/GraphTemplateText.h"
 
-#include <array>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace qel {
 
-// Black printing for one job: white background and black drawing colours in the template and in
-// the one curve colour the plot draws with; everything is put back when the job ends, also on a
-// failure.
+// A colour field of the template.
+using TemplateColour = TColor TGraphTemplate::*;
+
+// Black printing for one job: white background and black drawing colours; everything is put
+// back when the job ends, also on a failure.
 class ScopedBlackPrinting {
 public:
+    // The background, GraphColor, TitleColor, LabelColor, IDColor and the one curve colour the
+    // plot draws with.
     ScopedBlackPrinting(TGraphTemplate& plotTemplate, TColor& curveColor, bool on)
-        : m_template(plotTemplate)
-        , m_curve(curveColor)
-        , m_on(on)
+        : ScopedBlackPrinting(plotTemplate,
+            { &TGraphTemplate::GraphColor, &TGraphTemplate::TitleColor, &TGraphTemplate::LabelColor,
+                &TGraphTemplate::IDColor },
+            on)
+    {
+        if (on) {
+            m_saved.emplace_back(&curveColor, curveColor);
+            curveColor = clBlack;
+        }
+    }
+    // The background and the listed template colours.
+    ScopedBlackPrinting(TGraphTemplate& plotTemplate, std::initializer_list<TemplateColour> black, bool on)
     {
         if (!on)
             return;
-        TGraphTemplate& t = m_template;
-        m_saved = { t.BGColor, t.GraphColor, t.TitleColor, t.LabelColor, t.IDColor, m_curve };
-        t.BGColor = clWhite;
-        t.GraphColor = t.TitleColor = t.LabelColor = t.IDColor = clBlack;
-        m_curve = clBlack;
+        m_saved.emplace_back(&plotTemplate.BGColor, plotTemplate.BGColor);
+        plotTemplate.BGColor = clWhite;
+        for (TemplateColour field : black) {
+            TColor& c = plotTemplate.*field;
+            m_saved.emplace_back(&c, c);
+            c = clBlack;
+        }
     }
     ~ScopedBlackPrinting()
     {
-        if (!m_on)
-            return;
-        TGraphTemplate& t = m_template;
-        t.BGColor = m_saved[0];
-        t.GraphColor = m_saved[1];
-        t.TitleColor = m_saved[2];
-        t.LabelColor = m_saved[3];
-        t.IDColor = m_saved[4];
-        m_curve = m_saved[5];
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
+            *it->first = it->second;
     }
     ScopedBlackPrinting(const ScopedBlackPrinting&) = delete;
     ScopedBlackPrinting& operator=(const ScopedBlackPrinting&) = delete;
 
 private:
-    TGraphTemplate& m_template;
-    TColor& m_curve;
-    bool m_on;
-    std::array<TColor, 6> m_saved {};
+    std::vector<std::pair<TColor*, TColor>> m_saved;
 };
 
 } // namespace qel

@@ -845,8 +845,24 @@ void TQELDetailSum::FormCentre()
 
 void TQELDetailSum::HistButtonClick()
 {
-    // The distribution plot window is not in the program yet.
-    qel::ShowMessage(qel::MessageIcon::Information,
-        QStringLiteral("This function is not available yet in this version of the program."), QMessageBox::Ok,
-        this, qel::BeepFor(qel::SummaryHooks().BeepOnInformation));
+    const int set = SelectedSetFor(FHistButton);
+    qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
+    if (set == 0 || !FGrid || !hooks.DistributionPlot)
+        return;
+    FControlPanel->setEnabled(false);
+    setEnabled(false);
+    struct Back {
+        TQELDetailSum* w;
+        ~Back()
+        {
+            w->setEnabled(true);
+            w->FControlPanel->setEnabled(true);
+        }
+    } back { this };
+    const QString refused = hooks.DistributionPlot(this, *FGrid, set);
+    setEnabled(true);
+    if (!refused.isEmpty()) {
+        qel::ShowMessage(qel::MessageIcon::Information, refused, QMessageBox::Ok, this,
+            qel::BeepFor(hooks.BeepOnInformation));
+    }
 }

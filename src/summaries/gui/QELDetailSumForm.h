@@ -137,6 +137,9 @@ private:
     // A selected set line that is not the top line is selected again; when it then is the top
     // line the list scrolls up by one.
     void KeepSelectedLineInView(TQELListBox* list, int index);
+    // The set of the selected line for a set action (0 for none); a line of an invalid set only
+    // disables the pressed button.
+    int SelectedSetFor(QPushButton* pressed);
     void FormCentre();
     void EnableWindow(bool on);
     int ValidSetCount() const;

@@ -264,19 +264,25 @@ void TQELDetailSum::KeepSelectedLineInView(TQELListBox* list, int index)
         list->SetTopIndex(index - 1);
 }
 
-void TQELDetailSum::DataButtonClick()
+int TQELDetailSum::SelectedSetFor(QPushButton* pressed)
 {
     TQELListBox* list = VisibleList();
     const int index = list->ItemIndex();
     if (index < FList.FirstSetLine() || index > FList.LastSetLine())
-        return;
+        return 0;
     KeepSelectedLineInView(list, index);
     const QString line = VisibleLines().value(index);
     if (line.endsWith(QLatin1Char('*'))) {
-        FDataButton->setEnabled(false);
-        return;
+        pressed->setEnabled(false);
+        return 0;
     }
-    const int set = GetSelSet(line);
+    return GetSelSet(line);
+}
+
+void TQELDetailSum::DataButtonClick()
+{
+    TQELListBox* list = VisibleList();
+    const int set = SelectedSetFor(FDataButton);
     qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
     if (set == 0 || !FGrid || !hooks.SortedListing)
         return;

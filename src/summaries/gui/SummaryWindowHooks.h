@@ -30,6 +30,8 @@ struct SummaryWindowHooks {
     // The sorted listing of a set; true when the user chose a value (the spreadsheet's focus has
     // then moved to it).
     std::function<bool(QWidget* owner, TQELDataGrid& grid, int set)> SortedListing;
+    // The distribution plots of a set; the message when the set cannot be shown, else empty.
+    std::function<QString(QWidget* owner, TQELDataGrid& grid, int set)> DistributionPlot;
 };
 
 SummaryWindowHooks& SummaryHooks();

@@ -1,0 +1,217 @@
+#include "histograms/gui/HistOutput.h"
+
+#include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/BlackPrinting.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "grid/QELDataGrids.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "histograms/gui/HistPainter.h"
+#include "numeric/NumberFormat.h"
+#include "numeric/gui/FontsGui.h"
+#include "settings/ProcGlobals.h"
+#include "summaries/PrintJobs.h"
+#include "summaries/gui/QELPrinting.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace qel {
+
+namespace {
+
+HistDrawing Drawing;
+
+// The unit state of the screen drawing, back after an output drawing whatever happens.
+class UnitKeeper {
+public:
+    UnitKeeper()
+        : m_saved(HistUnit())
+    {
+    }
+    ~UnitKeeper() { HistUnit() = m_saved; }
+    UnitKeeper(const UnitKeeper&) = delete;
+    UnitKeeper& operator=(const UnitKeeper&) = delete;
+
+private:
+    THistPlotUnit m_saved;
+};
+
+void SetModes(bool screen, bool scaled, bool mono)
+{
+    THistPlotUnit& U = HistUnit();
+    U.ScreenDrawing = screen;
+    U.ScaledOutput = scaled;
+    U.MonoShading = mono;
+}
+
+} // namespace
+
+QImage DisplayHistImage(QSize Size, int& PPIOut)
+{
+    SetModes(true, false, false);
+    const int W = std::max(1, Size.width()), H = std::max(1, Size.height());
+    QImage image(W, H, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter canvas(&image);
+    const HistScreenFit f
+        = FitHistToImage(W, H, [&](int PPI, int GWid) { return HistGraphHeightOn(canvas, PPI, 0, GWid); });
+    DrawHist(canvas, W, H, f.GWid, f.GHgt, f.PPI, 0, (W - f.GWid) / 2, (H - f.GHgt) / 2, 0);
+    PPIOut = f.PPI;
+    return image;
+}
+
+void DrawHistPointers(QPainter& DrawCanvas, std::array<QPolygon, 11>* Outlines)
+{
+    const THistPlotUnit& U = HistUnit();
+    if (Outlines)
+        for (QPolygon& o : *Outlines)
+            o.clear();
+    const int w = PointerWidth(U.PointerWeight, U.PointerPPI);
+    DrawCanvas.save();
+    DrawCanvas.setPen(Qt::NoPen);
+    DrawCanvas.setBrush(
+        ToQColor(WorkingTemplate.Mono ? WorkingTemplate.GraphColor : WorkingTemplate.PointerColor));
+    for (int i = 1; i <= std::min(U.NumPointers, HistMaxPointers); ++i) {
+        const HistPointer& ptr = U.Pointers[std::size_t(i)];
+        const std::vector<QPoint> poly = PointerPolygon(
+            HistDataToPixel(U.G, ptr.x1, ptr.y1), HistDataToPixel(U.G, ptr.x2, ptr.y2), w, U.ArrowPointers);
+        if (poly.empty())
+            continue;
+        const QPolygon q(QList<QPoint>(poly.begin(), poly.end()));
+        DrawCanvas.drawPolygon(q);
+        if (Outlines)
+            (*Outlines)[std::size_t(i)] = q;
+    }
+    DrawCanvas.restore();
+}
+
+void HistDrawing::SetPassFlags(bool DisplayPass, bool OutputFontScaling)
+{
+    SetModes(DisplayPass, OutputFontScaling, false);
+}
+
+int HistDrawing::GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid)
+{
+    return HistGraphHeightOn(canvas, PPI, PScale, GWid);
+}
+
+void HistDrawing::DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
+    int XOffset, int YOffset, int ShadingOffset)
+{
+    DrawHist(canvas, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
+    HistUnit().PointerPPI = PPI;
+    DrawHistPointers(canvas, nullptr);
+}
+
+void HistDrawing::SaveLayout()
+{
+    m_saved = HistUnit();
+}
+
+void HistDrawing::RestoreLayout()
+{
+    HistUnit() = m_saved;
+}
+
+QString HistDrawing::GraphFileName() const
+{
+    const TQELDataGrid* g = HistUnit().Grid;
+    return g ? g->FileName : QString();
+}
+
+void CustomBitmap(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
+{
+    qel::CustomBitmap(Drawing, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+}
+
+void CustomEMF(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
+{
+    qel::CustomEMF(Drawing, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+}
+
+QString HistPrintHeaderLine(const QString& FileName, int DesignCode, const QString& Stamp)
+{
+    const QString what = DesignCode == 100 ? QStringLiteral("; Histogram printed at ")
+        : DesignCode == 500                ? QStringLiteral("; Histograms printed at ")
+        : DesignCode >= 900                ? QStringLiteral("; Biological variation printed at ")
+                                           : QStringLiteral("; Error plot printed at ");
+    return QStringLiteral("File: ") + PrintHeaderFileName(QFileInfo(FileName).fileName()) + what + Stamp
+        + QLatin1Char('.');
+}
+
+QString HistPrintJobTitle(int DesignCode)
+{
+    if (IsHistogramCode(DesignCode))
+        return QStringLiteral("QEL Histogram Plot");
+    return DesignCode >= 900 ? QStringLiteral("QEL Biological Variation Plot")
+                             : QStringLiteral("QEL Error Distribution Plot");
+}
+
+void PrintHist(int ShadingOffset)
+{
+    const TQELGraphOutput* options = QELGraphOutput;
+    const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
+    const bool vertically = !options || options->PrVertCheckBox->isChecked();
+    const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
+    const bool black = options && options->PrnBWCheckBox->isChecked();
+    const bool standardize = options && options->StdCheckBox->isChecked();
+    const UnitKeeper keep;
+    SetModes(false, true, black && HistUnit().MonoPatternCount > 0);
+    const ScopedBlackPrinting blackAndWhite(WorkingTemplate,
+        { &TGraphTemplate::GraphColor, &TGraphTemplate::LabelColor, &TGraphTemplate::TitleColor,
+            &TGraphTemplate::HistDataColor, &TGraphTemplate::BVColor, &TGraphTemplate::Error1Color,
+            &TGraphTemplate::Error2Color, &TGraphTemplate::MeanArrowColor, &TGraphTemplate::PointerColor },
+        black);
+    SetHistPrintWithoutBackground(black);
+    struct Back {
+        ~Back() { SetHistPrintWithoutBackground(false); }
+    } back;
+    QPrinter& printer = PrinterRef();
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    const int W = paper.width() - 2 * page.left();
+    const int H = paper.height() - 2 * page.top();
+    const int LPX = printer.logicalDpiX();
+    const int LPY = std::max(1, printer.logicalDpiY());
+    const GraphPrintScale scale = PrintScaleFor(Size, LPX, LPY);
+    if (standardize)
+        ShadingOffset = StandardizedShading(ShadingOffset, LPX, LPY);
+    const int code = HistDesignCodeRef();
+    const QString fileName = Drawing.GraphFileName();
+    RunPrintJob(HistPrintJobTitle(code), 1, [&](QPainter& canvas, int) {
+        canvas.setViewport(0, 0, W, H);
+        canvas.setWindow(0, 0, W, H * LPX / LPY);
+        const int GHgt = HistGraphHeightOn(canvas, scale.PPI, scale.PScale, scale.GWid);
+        int Y = PrintIDBlock(canvas, 1, QDateTime::currentDateTime(),
+            [&](const QString& stamp) { return HistPrintHeaderLine(fileName, code, stamp); });
+        const int X = horizontally && scale.GWid < W ? (W - scale.GWid) / 2 : 0;
+        if (vertically && GHgt < H - Y)
+            Y += (H - Y - GHgt) / 2;
+        DrawHist(canvas, W, H, scale.GWid, GHgt, scale.PPI, scale.PScale, X, Y, ShadingOffset);
+        HistUnit().PointerPPI = scale.PPI;
+        DrawHistPointers(canvas, nullptr);
+    });
+}
+
+void RegisterHistOutput()
+{
+    GraphOutputRoutines routines;
+    routines.Print = [](int ShadingOffset) { PrintHist(ShadingOffset); };
+    routines.Bitmap
+        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
+              CustomBitmap(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+          };
+    routines.Metafile
+        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
+              CustomEMF(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+          };
+    routines.GraphFileName = [] { return Drawing.GraphFileName(); };
+    RegisterGraphOutput(10, std::move(routines));
+}
+
+} // namespace qel

@@ -1,0 +1,710 @@
+#include "histograms/gui/QELHistPlotForm.h"
+
+#include "datafiles/FileState.h"
+#include "graph/GraphDocuments.h"
+#include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "grid/QELDataGrids.h"
+#include "histograms/gui/HistOutput.h"
+#include "histograms/gui/HistPainter.h"
+#include "numeric/NumberFormat.h"
+#include "platform/FormatSettings.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ProgramState.h"
+#include "platform/gui/ContextHelp.h"
+#include "settings/GraphTemplateStorage.h"
+#include "settings/ProcGlobals.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <algorithm>
+
+TQELHistPlot* QELHistPlot = nullptr;
+int HistTemplateIndex = 0;
+
+namespace {
+
+constexpr int PanelWidth = 200;
+constexpr int DesignClientWidth = 640;
+constexpr int DesignClientHeight = 460;
+
+qel::HistPlotServices& Services()
+{
+    static qel::HistPlotServices s;
+    return s;
+}
+
+void ResetHistWindowState()
+{
+    QELHistPlot = nullptr;
+    HistTemplateIndex = 0;
+    Services() = {};
+}
+[[maybe_unused]] const bool WindowStateResetRegistered
+    = (qel::RegisterStateReset(&ResetHistWindowState), true);
+
+QRect ScreenRect(const QWidget* w)
+{
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+qel::HistPlotServices& qel::HistPlotHost()
+{
+    return Services();
+}
+
+TQELHistImage::TQELHistImage(QWidget* parent)
+    : QWidget(parent)
+{
+    setMouseTracking(true);
+}
+
+void TQELHistImage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    if (!Picture.isNull())
+        p.drawImage(0, 0, Picture);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(OutlineColour, 1, Qt::SolidLine));
+    for (const QRect& r : Outlines)
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setPen(QPen(OutlineColour, 1, Qt::DotLine));
+    for (const QRect& r : FocusRects)
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setPen(QPen(OutlineColour, 1, DottedLines ? Qt::DotLine : Qt::SolidLine));
+    for (const QLine& l : Lines)
+        p.drawLine(l);
+}
+
+void TQELHistImage::mousePressEvent(QMouseEvent* e)
+{
+    if (Pressed)
+        Pressed(e);
+}
+void TQELHistImage::mouseMoveEvent(QMouseEvent* e)
+{
+    if (Moved)
+        Moved(e);
+}
+void TQELHistImage::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (Released)
+        Released(e);
+}
+
+TQELHistHandle::TQELHistHandle(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(true);
+}
+void TQELHistHandle::mousePressEvent(QMouseEvent* e)
+{
+    if (Pressed)
+        Pressed(e);
+}
+void TQELHistHandle::mouseMoveEvent(QMouseEvent* e)
+{
+    if (Moved)
+        Moved(e);
+}
+void TQELHistHandle::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (Released)
+        Released(e);
+}
+
+TQELHistPlot::TQELHistPlot(QWidget* Owner, TQELDataGrid* Grid)
+    : QDialog(Owner)
+    , FGrid(Grid)
+{
+    QELHistPlot = this;
+    setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+    BuildControls();
+    ConnectControls();
+    FormCreate();
+}
+
+TQELHistPlot::~TQELHistPlot()
+{
+    qel::UnregisterGraphOutput(10);
+    qel::HistUnit().Grid = nullptr;
+    if (QELHistPlot == this)
+        QELHistPlot = nullptr;
+}
+
+void TQELHistPlot::BuildControls()
+{
+    resize(DesignClientWidth, DesignClientHeight);
+    HistImage = new TQELHistImage(this);
+    for (int n = 1; n <= qel::HistMaxLabels; ++n)
+        HEID[std::size_t(n)] = new TQELHistHandle(HistImage);
+    TableLabel = new TQELHistHandle(HistImage);
+    StartLabel = new TQELHistHandle(HistImage);
+    EndLabel = new TQELHistHandle(HistImage);
+    OptionsPanel = new QWidget(this);
+    OptionsPanel->setFixedWidth(PanelWidth);
+
+    TypeLabel = new QLabel(OptionsPanel);
+    TypeLabel->setGeometry(8, 6, 184, 36);
+    TypeLabel->setWordWrap(true);
+    TypeLabel->setAlignment(Qt::AlignCenter);
+    QFont bold = TypeLabel->font();
+    bold.setBold(true);
+    TypeLabel->setFont(bold);
+    const char* navTexts[4] = { "|<", "<", ">", ">|" };
+    const char* navHints[4] = { "First set", "Previous set", "Next set", "Last set" };
+    QToolButton** nav[4] = { &HistFirstSB, &HistPrevSB, &HistNextSB, &HistLastSB };
+    for (int i = 0; i < 4; ++i) {
+        *nav[i] = new QToolButton(OptionsPanel);
+        (*nav[i])->setText(QString::fromLatin1(navTexts[i]));
+        (*nav[i])->setToolTip(QString::fromLatin1(navHints[i]));
+        (*nav[i])->setGeometry(16 + i * 44, 46, 40, 24);
+        (*nav[i])->setEnabled(false);
+    }
+    DesignGroupBox = new QGroupBox(QStringLiteral(" Design Options "), OptionsPanel);
+    DesignGroupBox->setGeometry(8, 76, 184, 88);
+    ConfigButton = new QPushButton(QStringLiteral("Con&figure"), DesignGroupBox);
+    SessionButton = new QPushButton(QStringLiteral("&Session"), DesignGroupBox);
+    GroupButton = new QPushButton(QStringLiteral("&Group"), DesignGroupBox);
+    GraphButton = new QPushButton(QStringLiteral("G&raph"), DesignGroupBox);
+    ConfigButton->setGeometry(10, 22, 78, 26);
+    SessionButton->setGeometry(96, 22, 78, 26);
+    GroupButton->setGeometry(10, 54, 78, 26);
+    GraphButton->setGeometry(96, 54, 78, 26);
+    // The option dialogs come with the configuration and option dialogs of the window.
+    for (QPushButton* b : { ConfigButton, SessionButton, GroupButton, GraphButton })
+        b->setEnabled(false);
+
+    PointerGroupBox = new QGroupBox(QStringLiteral(" Pointers (max: 10) "), OptionsPanel);
+    PointerGroupBox->setGeometry(8, 170, 184, 112);
+    LPointerSpeedButton = new QToolButton(PointerGroupBox);
+    APointerSpeedButton = new QToolButton(PointerGroupBox);
+    for (QToolButton* b : { LPointerSpeedButton, APointerSpeedButton }) {
+        b->setCheckable(true);
+        b->setGeometry(10, 24, 40, 36);
+        b->setToolTip(QStringLiteral("Start defining a pointer"));
+    }
+    LPointerSpeedButton->setText(QStringLiteral("/"));
+    APointerSpeedButton->setText(QStringLiteral("\u2197"));
+    LineRadioButton = new QRadioButton(QStringLiteral("&Line"), PointerGroupBox);
+    ArrowRadioButton = new QRadioButton(QStringLiteral("Arro&w"), PointerGroupBox);
+    LineRadioButton->setGeometry(60, 20, 110, 20);
+    ArrowRadioButton->setGeometry(60, 42, 110, 20);
+    LineRadioButton->setChecked(true);
+    WeightLabel = new QLabel(QStringLiteral("W&eight:"), PointerGroupBox);
+    WeightLabel->setGeometry(10, 74, 52, 22);
+    WeightSpinEdit = new QSpinBox(PointerGroupBox);
+    WeightSpinEdit->setRange(1, 12);
+    WeightSpinEdit->setValue(6);
+    WeightSpinEdit->setGeometry(62, 72, 46, 26);
+    WeightLabel->setBuddy(WeightSpinEdit);
+    RemoveButton = new QPushButton(QStringLiteral("Re&move All"), PointerGroupBox);
+    RemoveButton->setGeometry(112, 72, 64, 26);
+
+    GraphStyleBox = new QGroupBox(QStringLiteral(" Graph Style "), OptionsPanel);
+    GraphStyleBox->setGeometry(8, 288, 184, 90);
+    TempLabel = new QLabel(QStringLiteral("Te&mplates:"), GraphStyleBox);
+    TempLabel->setGeometry(10, 18, 150, 18);
+    TempBox = new QComboBox(GraphStyleBox);
+    TempBox->setGeometry(10, 36, 164, 24);
+    TempLabel->setBuddy(TempBox);
+    OverrideCheckBox = new QCheckBox(QStringLiteral("Overr&ide"), GraphStyleBox);
+    OverrideCheckBox->setGeometry(10, 62, 80, 22);
+    AdjustButton = new QPushButton(QStringLiteral("Ad&just"), GraphStyleBox);
+    AdjustButton->setGeometry(100, 61, 74, 24);
+    for (QWidget* w : { static_cast<QWidget*>(TempBox), static_cast<QWidget*>(OverrideCheckBox),
+             static_cast<QWidget*>(AdjustButton) })
+        w->setEnabled(false);
+
+    OutputButton = new QPushButton(QStringLiteral("O&utput Options"), OptionsPanel);
+    OutputButton->setGeometry(8, 386, 184, 28);
+    OKButton = new QPushButton(QStringLiteral("&OK"), OptionsPanel);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), OptionsPanel);
+    HelpButton = new QPushButton(QStringLiteral("&Help"), OptionsPanel);
+    OKButton->setGeometry(8, 422, 58, 28);
+    CancelButton->setGeometry(71, 422, 58, 28);
+    HelpButton->setGeometry(134, 422, 58, 28);
+    OKButton->setAutoDefault(false);
+    qel::InstallContextHelp(this, 602);
+}
+
+void TQELHistPlot::ConnectControls()
+{
+    connect(HistFirstSB, &QToolButton::clicked, this, [this] { HistFirstSBClick(); });
+    connect(HistPrevSB, &QToolButton::clicked, this, [this] { HistPrevSBClick(); });
+    connect(HistNextSB, &QToolButton::clicked, this, [this] { HistNextSBClick(); });
+    connect(HistLastSB, &QToolButton::clicked, this, [this] { HistLastSBClick(); });
+    connect(LPointerSpeedButton, &QToolButton::clicked, this, [this] { LPointerSpeedButtonClick(); });
+    connect(APointerSpeedButton, &QToolButton::clicked, this, [this] { LPointerSpeedButtonClick(); });
+    connect(LineRadioButton, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            LineRadioButtonClick();
+    });
+    connect(ArrowRadioButton, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            LineRadioButtonClick();
+    });
+    connect(WeightSpinEdit, &QSpinBox::valueChanged, this, [this] { LineRadioButtonClick(); });
+    connect(RemoveButton, &QPushButton::clicked, this, [this] { RemoveButtonClick(); });
+    connect(OutputButton, &QPushButton::clicked, this, [this] { OutputButtonClick(); });
+    connect(OKButton, &QPushButton::clicked, this, [this] {
+        ResetPointerStatus();
+        accept();
+    });
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        ResetPointerStatus();
+        reject();
+    });
+    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(2100, this); });
+    HistImage->Pressed = [this](QMouseEvent* e) { HistImageMouseDown(e); };
+    HistImage->Moved = [this](QMouseEvent* e) { HistImageMouseMove(e); };
+    HistImage->Released = [this](QMouseEvent* e) { HistImageMouseUp(e); };
+    for (int n = 1; n <= qel::HistMaxLabels; ++n) {
+        TQELHistHandle* h = HEID[std::size_t(n)];
+        h->Pressed = [this, n](QMouseEvent* e) { HEID1MouseDown(e, n); };
+        h->Moved = [this, n](QMouseEvent* e) { HEID1MouseMove(e, n); };
+        h->Released = [this, n](QMouseEvent* e) { HEID1MouseUp(e, n); };
+    }
+    TableLabel->Pressed = [this](QMouseEvent* e) { TableLabelMouseDown(e); };
+    TableLabel->Moved = [this](QMouseEvent* e) { TableLabelMouseMove(e); };
+    TableLabel->Released = [this](QMouseEvent* e) { TableLabelMouseUp(e); };
+    StartLabel->Pressed = [this](QMouseEvent* e) { EndMouseDown(e, true); };
+    StartLabel->Moved = [this](QMouseEvent* e) { EndMouseMove(e, true); };
+    StartLabel->Released = [this](QMouseEvent* e) { EndMouseUp(e, true); };
+    EndLabel->Pressed = [this](QMouseEvent* e) { EndMouseDown(e, false); };
+    EndLabel->Moved = [this](QMouseEvent* e) { EndMouseMove(e, false); };
+    EndLabel->Released = [this](QMouseEvent* e) { EndMouseUp(e, false); };
+}
+
+void TQELHistPlot::FormCreate()
+{
+    qel::THistPlotUnit& U = qel::HistUnit();
+    U.Grid = FGrid;
+    DesignHgt = DesignClientHeight;
+    U.MaxRelFrequency = 0.9;
+    U.HistSelSetList.clear();
+    // The chosen set's line moves from the set list to the selected list.
+    const QString wanted = QString::number(HistCurrentSet[1]).rightJustified(6, QLatin1Char('0'));
+    for (qsizetype i = std::min<qsizetype>(HistCurrentSet[1], HistSetList.size()) - 1; i >= 0; --i)
+        if (HistSetList[i].mid(6, 6) == wanted) {
+            U.HistSelSetList.append(HistSetList[i]);
+            HistSetList.removeAt(i);
+            break;
+        }
+    HistCompFileName.clear();
+    LStartDrag = LDrag = false;
+    StartPointer = StartDrawingPointer = DrawingPointer = StartSelectPointer = PointerSelected = false;
+    PMove = P1StartMove = P1Move = P2StartMove = P2Move = false;
+    U.NumPointers = 0;
+    SelectedPointer = 0;
+    if (QPDataXLabel.isEmpty() && FGrid)
+        QPDataXLabel = FGrid->DataType;
+    SetGroupVars();
+    U.ShowRefMarks = U.GroupRef1 > 0 || U.GroupRef2 > 0;
+    U.XMinorTicks = U.YMinorTicks = true;
+    QStringList names, texts;
+    int stored = -1;
+    LoadGraphTemplates(ProgramFolder, names, texts, stored, WorkingTemplate);
+    HistTemplateIndex = stored + 1;
+    TempBox->clear();
+    TempBox->addItem(QStringLiteral("Program default"));
+    TempBox->addItems(names);
+    HistTemplateIndex = std::clamp(HistTemplateIndex, 0, TempBox->count() - 1);
+    TempBox->setCurrentIndex(HistTemplateIndex);
+    CurrentTemplateName = TempBox->currentText();
+    const QWidget* tops[7] = { DesignGroupBox, PointerGroupBox, GraphStyleBox, OutputButton, OKButton,
+        CancelButton, HelpButton };
+    for (int i = 0; i < 7; ++i)
+        DesignTops[i] = tops[i]->y();
+    TypeLabelTop = TypeLabel->y();
+    NavTop = HistFirstSB->y();
+    ConfigTop = ConfigButton->y();
+    GroupTop = GroupButton->y();
+    TypeStep = TypeLabel->height() / 5;
+    U.PlotDecSep = qel::PlotSeparatorOf(WorkingTemplate.DecSep, qel::DecimalSeparator());
+    ResetLabelPos();
+    U.CompTableText = QStringLiteral("Comparison file error");
+    U.MeanArrowSize = 20;
+    ResetMeanArrows();
+    U.UserY = {};
+    ResetLabels();
+    ConfigButton->setFocus();
+    CheckFormSize();
+    FormCentre();
+    qel::RegisterHistOutput();
+}
+
+void TQELHistPlot::SetGroupVars()
+{
+    qel::THistPlotUnit& U = qel::HistUnit();
+    U.GroupRef1 = QPRef1;
+    U.GroupRef2 = QPRef2;
+    U.GroupRefMarkSize = QPRefMarkSize;
+    U.GroupAdjustRep = QPAdjustRep;
+    U.GroupXLabel = QPDataXLabel;
+}
+
+void TQELHistPlot::CheckFormSize()
+{
+    const QRect screen = ScreenRect(this);
+    const qel::HistWindowGeometry g = qel::HistWindowSize(screen.width(), screen.height());
+    bool resized = false;
+    if (g.Width != width()) {
+        setFixedSize(g.Width, g.Height);
+        move(screen.x() + g.Left, screen.y() + g.Top);
+        PlaceChildren();
+        const int d = (g.Height - DesignHgt) / 2;
+        QWidget* controls[7] = { DesignGroupBox, PointerGroupBox, GraphStyleBox, OutputButton, OKButton,
+            CancelButton, HelpButton };
+        for (int i = 0; i < 7; ++i)
+            controls[i]->move(controls[i]->x(), DesignTops[i] + (d >= 1 ? d : 0));
+        resized = true;
+    }
+    const bool separatorChanged = WorkingTemplate.DecSep == QLatin1String("S")
+        && qel::DecimalSeparator() != qel::HistUnit().PlotDecSep;
+    if (Tag > 0 && (resized || separatorChanged))
+        DisplayHist();
+    if (resized)
+        FormCentre();
+}
+
+void TQELHistPlot::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    PlaceChildren();
+}
+
+void TQELHistPlot::PlaceChildren()
+{
+    OptionsPanel->setGeometry(width() - PanelWidth, 0, PanelWidth, height());
+    HistImage->setGeometry(0, 0, width() - PanelWidth, height());
+}
+
+void TQELHistPlot::FormDown(int& DialogTopPos, int DialogHgt)
+{
+    const QRect s = ScreenRect(this);
+    const int top = qel::HistFormDown(s.height(), frameGeometry().height(), DialogTopPos, DialogHgt);
+    move(s.x(), s.y() + top);
+}
+
+void TQELHistPlot::FormLeft(int& DialogPos)
+{
+    const QRect s = ScreenRect(this);
+    const int left = qel::HistFormLeft(s.width(), frameGeometry().width(), OptionsPanel->width(), DialogPos);
+    move(s.x() + left, s.y() + (s.height() - frameGeometry().height()) / 2);
+}
+
+void TQELHistPlot::FormCentre()
+{
+    const QRect s = ScreenRect(this);
+    move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
+}
+
+void TQELHistPlot::UpdateSBStatus()
+{
+    if (!(HistFirstSet < HistLastSet))
+        return;
+    const qel::THistPlotUnit& U = qel::HistUnit();
+    const int current = U.HistSelSetList.isEmpty() ? 0 : qel::SetLineNumber(U.HistSelSetList.front());
+    const bool first = current == HistFirstSet, last = current == HistLastSet;
+    HistFirstSB->setEnabled(!first);
+    HistPrevSB->setEnabled(!first);
+    HistNextSB->setEnabled(!last);
+    HistLastSB->setEnabled(!last);
+}
+
+void TQELHistPlot::DisableSB()
+{
+    for (QToolButton* b : { HistFirstSB, HistPrevSB, HistNextSB, HistLastSB })
+        b->setEnabled(false);
+}
+
+void TQELHistPlot::StepToLine(int Index)
+{
+    qel::THistPlotUnit& U = qel::HistUnit();
+    if (Index < 0 || Index >= HistSetList.size() || U.HistSelSetList.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    const QString next = HistSetList.takeAt(Index);
+    HistSetList.append(U.HistSelSetList.front());
+    HistSetList.sort();
+    U.HistSelSetList = QStringList { next };
+    HistCurrentSet[1] = qel::SetLineNumber(next);
+    UpdateSingleHist();
+}
+
+namespace {
+int CurrentOrdinal()
+{
+    const qel::THistPlotUnit& U = qel::HistUnit();
+    return U.HistSelSetList.isEmpty() ? 0 : U.HistSelSetList.front().left(6).toInt();
+}
+} // namespace
+
+void TQELHistPlot::HistFirstSBClick()
+{
+    StepToLine(0);
+}
+void TQELHistPlot::HistPrevSBClick()
+{
+    StepToLine(CurrentOrdinal() - 2);
+}
+void TQELHistPlot::HistNextSBClick()
+{
+    StepToLine(CurrentOrdinal() - 1);
+}
+void TQELHistPlot::HistLastSBClick()
+{
+    StepToLine(int(HistSetList.size()) - 1);
+}
+
+void TQELHistPlot::UpdateHistXAxis()
+{
+    const qel::THistPlotUnit& U = qel::HistUnit();
+    if (U.HistSelSetList.isEmpty())
+        return;
+    const QString& line = U.HistSelSetList.front();
+    HistXMin = qel::SetLineMin(line);
+    HistXMax = qel::SetLineMax(line);
+    HistXScale = qel::HistXAxisForMode(HistXRangeMode, HistXMin, HistXMax, HistAllMin, HistAllMax);
+}
+
+void TQELHistPlot::UpdateSingleHist()
+{
+    qel::THistPlotUnit& U = qel::HistUnit();
+    if (!U.HistSelSetList.isEmpty())
+        HistSetMeans[1] = qel::SetLineMean(U.HistSelSetList.front());
+    HistSelMeans[1] = HistSetMeans[1];
+    UpdateHistXAxis();
+    HistXAxisSet = true;
+    ResetPointerStatus();
+    U.UserY = {};
+    ResetLabelPos();
+    ResetTablePos();
+    U.NumPointers = 0;
+    U.MaxRelFrequency = 0.9;
+    ResetMeanArrows();
+    UpdateSBStatus();
+    qel::ChooseDefaultBins(U);
+    GuardedRedraw([this] { DisplayHist(); });
+}
+
+void TQELHistPlot::GuardedRedraw(const std::function<void()>& Step)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setEnabled(false);
+    QApplication::processEvents();
+    struct Back {
+        TQELHistPlot* w;
+        ~Back()
+        {
+            QApplication::restoreOverrideCursor();
+            QApplication::processEvents();
+            w->setEnabled(true);
+        }
+    } back { this };
+    Step();
+}
+
+void TQELHistPlot::ResetLabels()
+{
+    for (int n = 1; n <= qel::HistMaxLabels; ++n) {
+        HEID[std::size_t(n)]->setGeometry(0, 0, 1, 1);
+        HEID[std::size_t(n)]->hide();
+    }
+    TableLabel->setGeometry(0, 0, 1, 1);
+    TableLabel->hide();
+}
+
+void TQELHistPlot::ResetLabelPos()
+{
+    qel::ResetLabelPositions(qel::HistUnit().L);
+}
+
+void TQELHistPlot::ResetTablePos()
+{
+    qel::ResetTablePosition(qel::HistUnit().L);
+}
+
+void TQELHistPlot::ResetMeanArrows()
+{
+    qel::HistUnit().MeanArrows = {};
+}
+
+void TQELHistPlot::MakeLabelValues()
+{
+    qel::MakeLabelValues(
+        qel::HistUnit().D, qel::PlotSeparatorOf(WorkingTemplate.DecSep, qel::DecimalSeparator()));
+}
+
+void TQELHistPlot::UpdateDecimal()
+{
+    // The lists of the option dialogs follow with those dialogs.
+    qel::THistPlotUnit& U = qel::HistUnit();
+    const QChar old = qel::DecimalSeparator() == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    for (QString& item : U.AvailBinList) {
+        const qsizetype i = item.indexOf(old);
+        if (i >= 0)
+            item[i] = qel::DecimalSeparator();
+    }
+}
+
+void TQELHistPlot::UpdateHistPopup()
+{
+    // The pop-up menu comes with the graph option commands.
+}
+
+void TQELHistPlot::DisplayHist()
+{
+    qel::THistPlotUnit& U = qel::HistUnit();
+    const int code = qel::HistDesignCodeRef();
+    const int type = qel::HistPlotType(code);
+    TypeLabel->setText(qel::HistTypeCaption(type));
+    const bool plain = code == 100 || code == 500 || code == 900 || code == 1300;
+    TypeLabel->move(TypeLabel->x(), TypeLabelTop + (plain ? TypeStep : 0));
+    for (QToolButton* b : { HistFirstSB, HistPrevSB, HistNextSB, HistLastSB })
+        b->move(b->x(), NavTop - (plain ? TypeStep : 0));
+    if (code == 100)
+        UpdateSBStatus();
+    else
+        DisableSB();
+    qel::HistPlotHost().UpdateProgressBar();
+    LStartDrag = LDrag = false;
+    if (type >= 1 && type <= 16 && qel::HistOptionsRef().HistShowTitle[std::size_t(type)])
+        U.HistTitleText = qel::HistTitlesRef().value(
+            qel::HistTitleItem(type, 1 + qel::HistOptionsRef().HistTitleIndex[std::size_t(type)]));
+    ResetLabels();
+    const QImage image = qel::DisplayHistImage(HistImage->size(), PPIShown);
+    qel::HistPlotHost().UpdateProgressBar();
+    HistImage->Picture = image;
+    StoreImage = image;
+    UpdateHistPopup();
+    U.PointerPPI = PPIShown;
+    const std::size_t t = std::size_t(std::clamp(type, 0, 16));
+    const qel::HistTypeOptionArrays& o = qel::HistOptionsRef();
+    if (U.L.NumLabels < U.NumPointers || U.D.NumCurves == 1 || o.HistIDStyle[t] < 4 || !o.HistShowLabels[t])
+        U.NumPointers = 0;
+    DrawPointers();
+    UpdatePointerStatus();
+    PlaceLabelControls();
+    HistImage->update();
+    qel::HistPlotHost().UpdateProgressBar();
+}
+
+void TQELHistPlot::PlaceLabelControls()
+{
+    const qel::THistPlotUnit& U = qel::HistUnit();
+    const qel::HistGeometry& G = U.G;
+    const int type = qel::HistPlotType(qel::HistDesignCodeRef());
+    const qel::HistTypeOptionArrays& o = qel::HistOptionsRef();
+    const std::size_t t = std::size_t(std::clamp(type, 0, 16));
+    ImageScaleX = ImageScaleY = 1;
+    const qel::HistBox plot { G.PlotLeft, G.PlotBottom - G.YLength, G.PlotLeft + G.XLength, G.PlotBottom };
+    if (o.HistShowLabels[t]) {
+        PlotRectForLabels = plot;
+        for (int i = 1; i <= qel::HistMaxLabels; ++i) {
+            const std::size_t n = std::size_t(i);
+            if (!U.L.IDLabelShown[n])
+                continue;
+            const int left = G.PlotLeft + U.L.X[n], bottom = G.PlotBottom - U.L.Y[n];
+            HEID[n]->setGeometry(left, bottom - U.L.H[n], U.L.W[n] + U.L.Pad[n], U.L.H[n]);
+            HEID[n]->show();
+        }
+    }
+    if (o.HistShowTable[t] && U.L.TableRowCount > 0) {
+        PlotRectForTable = plot;
+        const int w = U.L.TableWidth + int(Round(double(U.L.TableWidth) / (U.L.TableMaxChars * 5)));
+        TableLabel->setGeometry(G.PlotLeft + U.L.TableLeftPx,
+            G.PlotBottom - U.L.TableBottomPx - U.L.TableHeight, w, U.L.TableHeight);
+        TableLabel->show();
+    }
+}
+
+void TQELHistPlot::OutputButtonClick()
+{
+    ResetPointerStatus();
+    setEnabled(false);
+    FormCentre();
+    TQELGraphOutput* dialog = nullptr;
+    struct Ending {
+        TQELHistPlot* w;
+        TQELGraphOutput*& d;
+        ~Ending()
+        {
+            w->setEnabled(false);
+            delete d;
+            QELGraphOutput = nullptr;
+            QApplication::processEvents();
+            w->setEnabled(true);
+        }
+    } ending { this, dialog };
+    dialog = new TQELGraphOutput(this);
+    QELGraphOutput = dialog;
+    const int code = qel::HistDesignCodeRef();
+    dialog->setWindowTitle(qel::IsHistogramCode(code) ? QStringLiteral(" Output histogram plot")
+            : code >= 900                             ? QStringLiteral(" Output biological variation plot")
+                                                      : QStringLiteral(" Output predicted error plot"));
+    dialog->SetTag(10);
+    const qel::THistPlotUnit& U = qel::HistUnit();
+    const int shading
+        = qel::HistOptionsRef().HistShading[std::size_t(std::clamp(qel::HistPlotType(code), 0, 16))];
+    const int least
+        = (code == 100 || code == 900) ? (shading == 3 ? 4 : 2) : std::min(24, 2 * U.PatternCount);
+    qel::SetWidgetTag(dialog->PrnShadingGroupBox, least);
+    qel::SetWidgetTag(dialog->ExpShadingGroupBox, least);
+    if (U.MonoPatternCount > 0)
+        qel::SetWidgetTag(dialog->PrnBWCheckBox, std::min(24, 2 * U.MonoPatternCount));
+    dialog->PrIDCheckBox->setEnabled(true);
+    dialog->SetPrnShading();
+    dialog->SetExpShading();
+    dialog->CheckPrnShading(8);
+    dialog->CheckExpShading(
+        dialog->BMPRadioButton->isChecked() && dialog->PPRadioButton->isChecked() ? 2 : 8);
+    if (shading == 0)
+        dialog->DisableShading();
+    QApplication::processEvents();
+    setEnabled(true);
+    dialog->exec();
+}
+
+void TQELHistPlot::done(int r)
+{
+    FormClose(r == QDialog::Accepted);
+    QDialog::done(r);
+}
+
+void TQELHistPlot::FormClose(bool ok)
+{
+    const qel::THistPlotUnit& U = qel::HistUnit();
+    if (!ok)
+        return;
+    const bool changed = U.GroupRef1 != QPRef1 || U.GroupRef2 != QPRef2 || U.GroupRefMarkSize != QPRefMarkSize
+        || U.GroupAdjustRep != QPAdjustRep || U.GroupXLabel != QPDataXLabel;
+    if (!changed)
+        return;
+    if (FGrid)
+        FGrid->SetPropsModified(true);
+    QPUserPrefs = true;
+    QPRef1 = U.GroupRef1;
+    QPRef2 = U.GroupRef2;
+    QPRefMarkSize = U.GroupRefMarkSize;
+    QPAdjustRep = U.GroupAdjustRep;
+    QPDataXLabel = U.GroupXLabel;
+}

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "histograms/HistogramUnit.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QLine>
+#include <QList>
+#include <QPolygon>
+#include <QRect>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QToolButton;
+class TQELDataGrid;
+
+// The histogram picture with an overlay for focus rectangles, handles and rubber lines (drawn
+// over the picture, never into it).
+class TQELHistImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQELHistImage(QWidget* parent);
+    QImage Picture;
+    QList<QRect> Outlines;
+    QList<QRect> FocusRects;
+    QList<QLine> Lines;
+    bool DottedLines = false;
+    QColor OutlineColour = Qt::black;
+    std::function<void(QMouseEvent*)> Pressed, Moved, Released;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A transparent control over a drawn label, the data table or a pointer's end.
+class TQELHistHandle : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQELHistHandle(QWidget* parent);
+    std::function<void(QMouseEvent*)> Pressed, Moved, Released;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+namespace qel {
+// What the window asks of the main window (tests leave the defaults).
+struct HistPlotServices {
+    std::function<void()> CheckSystemSettings = [] {};
+    std::function<void()> UpdateProgressBar = [] {};
+};
+HistPlotServices& HistPlotHost();
+} // namespace qel
+
+// The histogram, error and biological-variation plot window.
+class TQELHistPlot : public QDialog {
+    Q_OBJECT
+public:
+    TQELHistPlot(QWidget* Owner, TQELDataGrid* Grid);
+    ~TQELHistPlot() override;
+
+    int Tag = 0;
+
+    void CheckFormSize();
+    void FormDown(int& DialogTopPos, int DialogHgt);
+    void FormLeft(int& DialogPos);
+    void FormCentre();
+    void UpdateSBStatus();
+    void DisableSB();
+    void UpdateHistXAxis();
+    void UpdateSingleHist();
+    void ResetLabels();
+    void ResetLabelPos();
+    void ResetTablePos();
+    void ResetMeanArrows();
+    void SetGroupVars();
+    void MakeLabelValues();
+    void UpdateDecimal();
+    void UpdateHistPopup();
+
+    void DisplayHist();
+    void OutputButtonClick();
+
+    // Pointers and dragging.
+    void UpdatePointerStatus();
+    void DrawPointers();
+    void AddPointer();
+    void SelectPointer();
+    void UnselectPointer();
+    void ResetPointerStatus();
+    void LPointerSpeedButtonClick();
+    void LineRadioButtonClick();
+    void RemoveButtonClick();
+
+    // Navigation buttons.
+    void HistFirstSBClick();
+    void HistPrevSBClick();
+    void HistNextSBClick();
+    void HistLastSBClick();
+
+    TQELHistImage* HistImage = nullptr;
+    QImage StoreImage;
+    std::array<TQELHistHandle*, 16> HEID {}; // 1..15
+    TQELHistHandle* TableLabel = nullptr;
+    TQELHistHandle* StartLabel = nullptr;
+    TQELHistHandle* EndLabel = nullptr;
+    QWidget* OptionsPanel = nullptr;
+    QLabel* TypeLabel = nullptr;
+    QToolButton* HistFirstSB = nullptr;
+    QToolButton* HistPrevSB = nullptr;
+    QToolButton* HistNextSB = nullptr;
+    QToolButton* HistLastSB = nullptr;
+    QGroupBox* DesignGroupBox = nullptr;
+    QPushButton* ConfigButton = nullptr;
+    QPushButton* SessionButton = nullptr;
+    QPushButton* GroupButton = nullptr;
+    QPushButton* GraphButton = nullptr;
+    QGroupBox* PointerGroupBox = nullptr;
+    QToolButton* LPointerSpeedButton = nullptr;
+    QToolButton* APointerSpeedButton = nullptr;
+    QRadioButton* LineRadioButton = nullptr;
+    QRadioButton* ArrowRadioButton = nullptr;
+    QLabel* WeightLabel = nullptr;
+    QSpinBox* WeightSpinEdit = nullptr;
+    QPushButton* RemoveButton = nullptr;
+    QGroupBox* GraphStyleBox = nullptr;
+    QLabel* TempLabel = nullptr;
+    QComboBox* TempBox = nullptr;
+    QCheckBox* OverrideCheckBox = nullptr;
+    QPushButton* AdjustButton = nullptr;
+    QPushButton* OutputButton = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* HelpButton = nullptr;
+
+    // Window fields of the pointer and drag states.
+    int StartOffX = 0, StartOffY = 0, LOffX = 0, LOffY = 0;
+    int DesignHgt = 0;
+    QRect LRect, SRect, ERect;
+    bool LStartDrag = false, LDrag = false;
+    int MaxPointers = 0, HitPointer = 0, SelectedPointer = 0;
+    int MSX = 0, MSY = 0, MEX = 0, MEY = 0;
+    bool StartPointer = false, StartDrawingPointer = false, DrawingPointer = false,
+         StartSelectPointer = false, PointerSelected = false;
+    bool PMove = false, P1StartMove = false, P1Move = false, P2StartMove = false, P2Move = false;
+    std::array<QPolygon, 11> PointerRegions;
+    qel::HistBox PlotRectForLabels, PlotRectForTable;
+    double ImageScaleX = 1, ImageScaleY = 1;
+
+protected:
+    void done(int r) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildControls();
+    void ConnectControls();
+    void FormCreate();
+    void PlaceChildren();
+    void FormClose(bool ok);
+    void StepToLine(int Index);
+    void PlaceLabelControls();
+    void RestorePicture();
+    void GuardedRedraw(const std::function<void()>& Step);
+
+    void HistImageMouseDown(QMouseEvent* e);
+    void HistImageMouseMove(QMouseEvent* e);
+    void HistImageMouseUp(QMouseEvent* e);
+    void EndMouseDown(QMouseEvent* e, bool Start);
+    void EndMouseMove(QMouseEvent* e, bool Start);
+    void EndMouseUp(QMouseEvent* e, bool Start);
+    void HEID1MouseDown(QMouseEvent* e, int n);
+    void HEID1MouseMove(QMouseEvent* e, int n);
+    void HEID1MouseUp(QMouseEvent* e, int n);
+    void TableLabelMouseDown(QMouseEvent* e);
+    void TableLabelMouseMove(QMouseEvent* e);
+    void TableLabelMouseUp(QMouseEvent* e);
+    QPoint PixelOf(double x, double y) const;
+    QPointF DataOf(QPoint picture) const;
+    void Emphasise(int n);
+    // A label or table drag: the press, the moves inside Box, and the drop point in data units
+    // (none for a refused drop).
+    void BeginDrag(QWidget* Handle, QMouseEvent* e);
+    void MoveDrag(QWidget* Handle, QMouseEvent* e, const qel::HistBox& Box);
+    std::optional<QPointF> EndDrag(QWidget* Handle, QMouseEvent* e, const qel::HistBox& Box);
+
+    TQELDataGrid* FGrid = nullptr;
+    int DesignTops[7] {};
+    int TypeLabelTop = 0, NavTop = 0, ConfigTop = 0, GroupTop = 0, TypeStep = 0;
+    int PPIShown = 96;
+};
+
+extern TQELHistPlot* QELHistPlot;
+extern int HistTemplateIndex;

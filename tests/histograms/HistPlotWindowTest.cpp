@@ -1,0 +1,241 @@
+#include "common/Screenshot.h"
+#include "datafiles/FileState.h"
+#include "grid/GridTestSupport.h"
+#include "grid/QELDataGrids.h"
+#include "histograms/HistogramUnit.h"
+#include "histograms/gui/HistOutput.h"
+#include "histograms/gui/QELHistPlotForm.h"
+#include "settings/GraphTemplateText.h"
+#include "settings/ProcGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <numeric>
+
+namespace {
+
+// Sets of replicates as columns of a data grid (or N, mean, SD rows of an SD grid).
+void FillGrid(TQELDataGrid& g, TGridTypes type, const std::vector<std::vector<double>>& sets)
+{
+    gridtest::UseFixedMetrics(g);
+    g.GridType = type;
+    g.DataType = QStringLiteral("TSH");
+    std::size_t reps = 1;
+    for (const auto& s : sets)
+        reps = std::max(reps, s.size());
+    g.SetColCount(int(sets.size()) + 1);
+    g.SetRowCount(int(reps) + 1);
+    for (int s = 1; s <= int(sets.size()); ++s) {
+        g.SetCells(s, 0, QStringLiteral("S%1").arg(s));
+        for (int r = 1; r <= int(sets[s - 1].size()); ++r)
+            g.SetCells(s, r, QString::number(sets[s - 1][r - 1]));
+    }
+}
+
+std::vector<double> Spread(double mean, double sd, int n)
+{
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(mean + sd * (double(i % 11) - 5) / 3.2 + 0.01 * i);
+    return v;
+}
+
+TVarFunParams SomeVF(double b1)
+{
+    TVarFunParams vf;
+    InitVarFunParams(vf);
+    vf.DefModel = vf.SelModel = 2;
+    vf.VFPara[2][1] = b1;
+    vf.VFPara[2][2] = 0.03;
+    vf.VFPara[2][3] = 2;
+    return vf;
+}
+
+class HistWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int t = 1; t <= 16; ++t)
+            SetHistErrorDesignDefaults(t, qel::HistTitlesRef(), qel::HistOptionsRef());
+        SetDefaultGraphTemplate(WorkingTemplate);
+        FillGrid(
+            grid, gtData, { Spread(5, 1, 60), Spread(8, 1.5, 80), Spread(2, 0.4, 50), Spread(12, 2, 90) });
+        ASSERT_TRUE(dir.isValid());
+    }
+    TQELDataGrid grid;
+    QTemporaryDir dir;
+};
+
+TEST_F(HistWindow, OpensOnTheFocusedSetAndNavigates)
+{
+    ASSERT_EQ(qel::PrepareHistogramState(grid, 1, qel::HistOpener::MainCommand, dir.path()), QString());
+    EXPECT_EQ(qel::HistDesignCodeRef(), 100);
+    EXPECT_EQ(HistErrorSources, 10);
+    EXPECT_EQ(HistFirstSet, 1);
+    EXPECT_EQ(HistLastSet, 4);
+    TQELHistPlot w(nullptr, &grid);
+    w.Tag = 1;
+    w.DisplayHist();
+    EXPECT_EQ(w.TypeLabel->text(), QStringLiteral("Single Histogram"));
+    EXPECT_FALSE(w.HistFirstSB->isEnabled());
+    EXPECT_TRUE(w.HistNextSB->isEnabled());
+    const qel::THistPlotUnit& U = qel::HistUnit();
+    const auto& c = U.D.BinCounts[1];
+    EXPECT_EQ(std::accumulate(c.begin() + 1, c.end(), 0), 60);
+    EXPECT_EQ(int(c.size()), qel::HistBinsUsed() + 2);
+    w.HistNextSBClick();
+    EXPECT_EQ(HistCurrentSet[1], 2);
+    EXPECT_EQ(std::accumulate(U.D.BinCounts[1].begin() + 1, U.D.BinCounts[1].end(), 0), 80);
+    EXPECT_TRUE(w.HistPrevSB->isEnabled());
+    w.HistLastSBClick();
+    EXPECT_EQ(HistCurrentSet[1], 4);
+    EXPECT_FALSE(w.HistNextSB->isEnabled());
+    EXPECT_EQ(HistSetList.size(), 3);
+}
+
+TEST_F(HistWindow, OpenersRefuseWhatCannotBeShown)
+{
+    TQELDataGrid one;
+    FillGrid(one, gtData, { { 4 }, { 0, 0, 0 }, { 1, 2 } });
+    EXPECT_EQ(qel::PrepareHistogramState(one, 1, qel::HistOpener::MainCommand, dir.path()),
+        QStringLiteral("The focused Set is invalid (single observation)."));
+    EXPECT_EQ(qel::PrepareHistogramState(one, 2, qel::HistOpener::MainCommand, dir.path()),
+        QStringLiteral("The focused Set is invalid (contains only zero values)."));
+    TQELDataGrid sd;
+    FillGrid(sd, gtSD, { { 5, 0, 1 }, { 5, 10, 1 } });
+    sd.SetCells(1, 2, QString());
+    sd.SetCells(1, 2, QStringLiteral("0"));
+    for (const auto who : { qel::HistOpener::MainCommand, qel::HistOpener::DetailSummary })
+        EXPECT_EQ(qel::PrepareHistogramState(sd, 1, who, dir.path()),
+            QStringLiteral("An error distribution plot is not permitted when the mean is zero or negative."));
+    sd.SetCells(2, 3, QString());
+    EXPECT_EQ(qel::PrepareHistogramState(sd, 2, qel::HistOpener::DetailSummary, dir.path()),
+        QStringLiteral("The selected Set is invalid (one or more missing values)."));
+}
+
+TEST_F(HistWindow, SDFilesGiveTheUserOrPredictedErrorPlot)
+{
+    TQELDataGrid sd;
+    FillGrid(sd, gtSD, { { 5, 20, 2 }, { 5, 40, 3 } });
+    ASSERT_EQ(qel::PrepareHistogramState(sd, 1, qel::HistOpener::MainCommand, dir.path()), QString());
+    EXPECT_EQ(qel::HistDesignCodeRef(), 210);
+    EXPECT_DOUBLE_EQ(HistUserCV1, 10);
+    EXPECT_DOUBLE_EQ(ErrXMin, 20 - 3.5 * 2);
+    sd.SetVFEstimated(true);
+    CurrentVF = SomeVF(0.5);
+    ASSERT_EQ(qel::PrepareHistogramState(sd, 2, qel::HistOpener::DetailSummary, dir.path()), QString());
+    EXPECT_EQ(qel::HistDesignCodeRef(), 330);
+    EXPECT_EQ(qel::HistWindowCaption(), QStringLiteral(" Error and Biological Variation Plots"));
+}
+
+TEST_F(HistWindow, OutputsLeaveTheScreenStateAsItWas)
+{
+    ASSERT_EQ(qel::PrepareHistogramState(grid, 2, qel::HistOpener::MainCommand, dir.path()), QString());
+    TQELHistPlot w(nullptr, &grid);
+    w.Tag = 1;
+    w.DisplayHist();
+    qel::THistPlotUnit& U = qel::HistUnit();
+    const qel::HistGeometry G = U.G;
+    const qel::HistLabelState L = U.L;
+    const int ppi = U.PointerPPI;
+    const QString bmp = dir.filePath(QStringLiteral("h.bmp")), emf = dir.filePath(QStringLiteral("h.emf"));
+    qel::CustomBitmap(1920, 0, 6, 8, true, bmp);
+    EXPECT_EQ(U.G, G);
+    EXPECT_EQ(U.L, L);
+    EXPECT_EQ(U.PointerPPI, ppi);
+    qel::CustomEMF(1500, 1000, 5, 8, false, emf);
+    EXPECT_EQ(U.G, G);
+    EXPECT_EQ(U.L, L);
+    QFile b(bmp), e(emf);
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.read(2), QByteArray("BM"));
+    ASSERT_TRUE(e.open(QIODevice::ReadOnly));
+    EXPECT_GT(e.size(), 100);
+    const QImage picture(bmp);
+    EXPECT_EQ(picture.width(), 1920);
+}
+
+TEST_F(HistWindow, OKWritesTheGroupOptionsBackOnlyWhenOneChanged)
+{
+    QPRef1 = 4;
+    QPUserPrefs = false;
+    ASSERT_EQ(qel::PrepareHistogramState(grid, 1, qel::HistOpener::MainCommand, dir.path()), QString());
+    {
+        TQELHistPlot w(nullptr, &grid);
+        w.accept();
+    }
+    EXPECT_FALSE(grid.PropsModified());
+    EXPECT_FALSE(QPUserPrefs);
+    {
+        TQELHistPlot w(nullptr, &grid);
+        qel::HistUnit().GroupRef1 = 6;
+        w.reject();
+    }
+    EXPECT_FALSE(grid.PropsModified());
+    EXPECT_DOUBLE_EQ(QPRef1, 4);
+    {
+        TQELHistPlot w(nullptr, &grid);
+        qel::HistUnit().GroupRef1 = 6;
+        w.accept();
+    }
+    EXPECT_TRUE(grid.PropsModified());
+    EXPECT_TRUE(QPUserPrefs);
+    EXPECT_DOUBLE_EQ(QPRef1, 6);
+}
+
+struct TypeCase {
+    int code, sets, means;
+};
+
+TEST_F(HistWindow, EveryPlotTypeDraws)
+{
+    CurrentVF = SomeVF(0.3);
+    ComparisonVF = SomeVF(0.9);
+    grid.SetVFEstimated(true);
+    const TypeCase cases[16] = { { 100, 1, 1 }, { 210, 1, 1 }, { 330, 1, 1 }, { 413, 1, 1 }, { 500, 3, 3 },
+        { 612, 1, 3 }, { 734, 1, 3 }, { 813, 1, 3 }, { 900, 1, 1 }, { 1012, 1, 1 }, { 1134, 1, 1 },
+        { 1213, 1, 1 }, { 1300, 1, 3 }, { 1412, 1, 3 }, { 1534, 1, 3 }, { 1613, 1, 3 } };
+    const QString shots = qeltest::ScreenshotFolder();
+    for (const TypeCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_EQ(qel::PrepareHistogramState(grid, 1, qel::HistOpener::MainCommand, dir.path()), QString());
+        qel::HistDesignCodeRef() = c.code;
+        HistNumSets = c.sets;
+        HistNumMeans = c.means;
+        for (int s = 1; s <= 3; ++s) {
+            HistCurrentSet[std::size_t(s)] = s;
+            HistSetMeans[std::size_t(s)] = HistSelMeans[std::size_t(s)]
+                = std::array<double, 3> { 5, 8, 2 }[s - 1];
+        }
+        if (c.code != 100 && c.code != 500) {
+            HistXScale = qel::ScaleHistXAxis(0, 16, false);
+        }
+        TQELHistPlot w(nullptr, &grid);
+        w.setWindowTitle(qel::HistWindowCaption());
+        w.Tag = 1;
+        w.DisplayHist();
+        const qel::THistPlotUnit& U = qel::HistUnit();
+        EXPECT_EQ(w.TypeLabel->text(), qel::HistTypeCaption(c.code / 100));
+        EXPECT_GE(U.D.NumCurves, 1);
+        EXPECT_GT(U.G.XLength, 0);
+        EXPECT_FALSE(w.HistImage->Picture.isNull());
+        if (c.code == 500) {
+            EXPECT_GE(U.PatternCount, 2);
+        }
+        if (!shots.isEmpty()) {
+            w.show();
+            QApplication::processEvents();
+            EXPECT_TRUE(qeltest::SaveScreenshot(
+                &w, QStringLiteral("hist_type_%1").arg(c.code / 100, 2, 10, QLatin1Char('0'))));
+            w.hide();
+        }
+    }
+}
+
+} // namespace
