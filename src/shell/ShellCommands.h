@@ -4,7 +4,7 @@
 // QEL_MAIN_STUB_COMMANDS are present in the menus and tool bars but their windows are not in the
 // program yet; they say so plainly when chosen.
 #define QEL_MAIN_STUB_COMMANDS(X)                                                                  \
-    X(SSRegressionSBClick) X(SSLoBInputSBClick) X(SSBlandAltmanSBClick)                            \
+    X(SSRegressionSBClick) X(SSBlandAltmanSBClick)                                                 \
     X(SSHistogramSBClick)                                                                          \
     X(HelpContentsClick) X(HelpKeywordClick) X(HelpSearchClick) X(HelpWhatsNewClick)
 
@@ -22,7 +22,8 @@
     X(SSEstSumSBClick) X(SSStabiliseSBClick) X(SSDataListSBClick) X(SSQVFPlotsSBClick)               \
     X(SSEstAllVFSBClick) X(SSExportSBClick) X(SSHomogeneitySBClick) X(QELDataTemplatesMenuClick)    \
     X(SSQuickSumSBClick) X(SSDetailSumSBClick) X(SSNotesSBClick)                                   \
-    X(SSBatchSBClick) X(GraphBatchSBClick) X(QELDataAutomationMenuClick)
+    X(SSBatchSBClick) X(GraphBatchSBClick) X(QELDataAutomationMenuClick)                           \
+    X(SSLoBInputSBClick)
 
 // The graph document commands (QELMainFormGraphDocuments.cpp).
 #define QEL_MAIN_GRAPH_DOCUMENT_COMMANDS(X)                                                        \
