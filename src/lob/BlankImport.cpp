@@ -1,5 +1,6 @@
 #include "lob/BlankImport.h"
 
+#include "datafiles/ImportMessages.h"
 #include "numeric/IndexSort.h"
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
@@ -107,6 +108,17 @@ bool DownSDValue(QChar q, const QString& field, const BlankLimits& L, double& x)
         return true;
     x = q == QLatin1Char('1') ? double(Round(v)) : v;
     return true;
+}
+
+// Stores quantity q ('1' N, '2' Mean, '3' SD) of set k.
+void StoreQuantity(BlankWork& W, std::size_t k, QChar q, double x)
+{
+    if (q == QLatin1Char('1'))
+        W.N[k] = static_cast<int>(x);
+    else if (q == QLatin1Char('2'))
+        W.Mean[k] = x;
+    else
+        W.SD[k] = x;
 }
 
 // One quantity of a set read across rows: false drops the set.
@@ -602,13 +614,8 @@ ParseOutcome ParseBlankText(QStringList& Lines, const BlankTextOptions& O, const
                     double x = BlankMissing;
                     if (!line.IsEmpty() && !DownSDValue(q, line.NextField(O.Separator), L, x))
                         return Abort(nonNumeric);
-                    const auto si = static_cast<std::size_t>(i);
-                    if (q == QLatin1Char('1'))
-                        W.N[si] = IsMissing(x) ? 0 : static_cast<int>(x);
-                    else if (q == QLatin1Char('2'))
-                        W.Mean[si] = x;
-                    else
-                        W.SD[si] = x;
+                    StoreQuantity(
+                        W, static_cast<std::size_t>(i), q, q == QLatin1Char('1') && IsMissing(x) ? 0 : x);
                 }
             }
             for (int i = 0; i < F; ++i) {
@@ -631,14 +638,8 @@ ParseOutcome ParseBlankText(QStringList& Lines, const BlankTextOptions& O, const
                         return Abort(nonNumeric);
                     double stored = 0;
                     ok = f.Kind == FieldKind::Value && AcrossSDAccepts(q, f.Value, L, stored);
-                    if (!ok)
-                        break;
-                    if (q == QLatin1Char('1'))
-                        W.N[sk] = static_cast<int>(stored);
-                    else if (q == QLatin1Char('2'))
-                        W.Mean[sk] = stored;
-                    else
-                        W.SD[sk] = stored;
+                    if (ok)
+                        StoreQuantity(W, sk, q, stored);
                 }
                 accepted[sk] = ok;
             }
@@ -772,14 +773,8 @@ ParseOutcome ParseBlankTable(
                 const double x = value(v, null);
                 double stored = 0;
                 ok = !null && AcrossSDAccepts(q, x, L, stored);
-                if (!ok)
-                    break;
-                if (q == QLatin1Char('1'))
-                    W.N[sk] = static_cast<int>(stored);
-                else if (q == QLatin1Char('2'))
-                    W.Mean[sk] = stored;
-                else
-                    W.SD[sk] = stored;
+                if (ok)
+                    StoreQuantity(W, sk, q, stored);
             }
             accepted[sk] = ok;
         }
@@ -792,29 +787,10 @@ ParseOutcome ParseBlankTable(
 
 QString ImportBlanksAbortText(int IStatus, const QString& FType)
 {
-    switch (IStatus) {
-    case 1:
-        return QStringLiteral("Unable to read valid data from ") + FType + QLatin1Char('.');
-    case 3:
-        return QStringLiteral("A non-numeric value was encountered where data was expected in ") + FType
-            + QStringLiteral(
-                ".  View the file contents and ensure that data orientation, presence or absence of Set "
-                "Names, field separator and text delimiter characters are all correctly specified.");
-    case 5:
+    if (IStatus == 5)
         return QStringLiteral("Data were successfully imported from ") + FType
             + QStringLiteral(", but the data structure exceeds the limit of 500 replicates.");
-    case 6:
-        return FType + QStringLiteral(" does not contain data.");
-    case 10:
-        return QStringLiteral("The clipboard does not contain text.");
-    case 11:
-        return QStringLiteral(
-            "The clipboard contained a non-numeric character where numeric data was expected.  "
-            "View the clipboard contents and ensure that data orientation and the presence or "
-            "absence of Set Names are correctly specified.");
-    default:
-        return {};
-    }
+    return IStatus == 4 ? QString() : ImportAbortText(IStatus, FType);
 }
 
 QString ImportBlanksWarningText(int IStatus, bool GotNames, const QString& FType)

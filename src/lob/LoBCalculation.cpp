@@ -1,5 +1,6 @@
 #include "lob/LoBCalculation.h"
 
+#include "numeric/CVProfiles.h"
 #include "numeric/CheckedMath.h"
 #include "numeric/Distributions.h"
 #include "numeric/NumberFormat.h"
@@ -14,7 +15,6 @@ namespace qel::lob {
 namespace {
 
 constexpr double BrentTol = 1e-6;
-constexpr double BrentEps = 3e-8;
 constexpr int BrentIterations = 30;
 constexpr int BracketSteps = 9999;
 
@@ -24,61 +24,6 @@ double V(const TVarFunParams& VP, double U)
 }
 
 } // namespace
-
-double BrentRoot(const std::function<double(double)>& f, double a, double b, double fa, double fb)
-{
-    double c = b, fc = fb, d = 0, e = 0;
-    for (int iter = 1; iter <= BrentIterations; ++iter) {
-        if ((fb > 0 && fc > 0) || (fb < 0 && fc < 0)) {
-            c = a;
-            fc = fa;
-            d = e = b - a;
-        }
-        if (std::fabs(fc) < std::fabs(fb)) {
-            a = b;
-            b = c;
-            c = a;
-            fa = fb;
-            fb = fc;
-            fc = fa;
-        }
-        const double tol1 = 2 * BrentEps * std::fabs(b) + 0.5 * BrentTol;
-        const double xm = (c - b) / 2;
-        if (std::fabs(xm) <= tol1 || fb == 0)
-            return b;
-        if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-            const double s = fb / fa;
-            double p, q;
-            if (a == c) {
-                p = 2 * xm * s;
-                q = 1 - s;
-            } else {
-                q = fa / fc;
-                const double r = fb / fc;
-                p = s * (2 * xm * q * (q - r) - (b - a) * (r - 1));
-                q = (q - 1) * (r - 1) * (s - 1);
-            }
-            if (p > 0)
-                q = -q;
-            p = std::fabs(p);
-            if (2 * p < std::min(3 * xm * q - std::fabs(tol1 * q), std::fabs(e * q))) {
-                e = d;
-                d = p / q;
-            } else {
-                d = xm;
-                e = d;
-            }
-        } else {
-            d = xm;
-            e = d;
-        }
-        a = b;
-        fa = fb;
-        b += std::fabs(d) > tol1 ? d : (xm >= 0 ? tol1 : -tol1);
-        fb = qel::Checked(f(b));
-    }
-    return -1;
-}
 
 namespace {
 
@@ -172,6 +117,22 @@ double SDTerm(double z, double f, double g)
     return z * f / (2 * std::sqrt(g));
 }
 
+// The LoD interval from the LoB terms A and B and the SD term C at U.
+int LoDInterval(
+    const TVarFunParams& VP, double U, int N, double A, double B, double RhoAC, double RhoBC, TLoBResults& R)
+{
+    const double g = V(VP, U) / N, f = GetVFCI(VP, U) / N;
+    if (!(f > 0))
+        return LoDIntervalFailed;
+    const double C = SDTerm(R.LoBZ, f, g);
+    R.LoDCISDTerm = C;
+    const double h = std::sqrt(A * A + B * B + C * C + 2 * RhoAC * A * C + 2 * RhoBC * B * C);
+    R.LoDCI1 = R.LoDValue - h;
+    R.LoDCI2 = R.LoDValue + h;
+    R.LoBNumCI = 2;
+    return LoBOK;
+}
+
 bool VarianceNotPositiveAt(const TVarFunParams& VP, double U)
 {
     try {
@@ -242,7 +203,6 @@ double BrentLoD(const TVarFunParams& VP, double LoB, double Z, double Shift)
     };
     try {
         const double step = std::fabs(LoB) / 50;
-        const double fa = f(LoB);
         double b = LoB, fb = -1;
         int n = 1;
         for (; n <= BracketSteps; ++n) {
@@ -251,9 +211,10 @@ double BrentLoD(const TVarFunParams& VP, double LoB, double Z, double Shift)
             if (fb > 0)
                 break;
         }
-        if (n > BracketSteps)
+        double root = -1;
+        if (n > BracketSteps || !Brent(f, LoB, b, BrentTol, BrentIterations, root))
             return -1;
-        return BrentRoot(f, LoB, b, fa, fb);
+        return root;
     } catch (const EMathError&) {
         return -1;
     }
@@ -304,26 +265,16 @@ int CalcPredicted(
         return LoDNoConvergence;
     if (!CIAvail(VP))
         return NoVFIntervals;
-    double g = V(VP, U0) / N, f = GetVFCI(VP, U0) / N;
+    const double g = V(VP, U0) / N, f = GetVFCI(VP, U0) / N;
     if (!(f > 0))
         return BothIntervalsFailed;
     const double B = SDTerm(R.LoBZ, f, g);
     R.LoBCISDTerm = B;
-    double h = std::sqrt(A * A + B * B);
+    const double h = std::sqrt(A * A + B * B);
     R.LoBCI1 = R.LoBValue - h;
     R.LoBCI2 = R.LoBValue + h;
     R.LoBNumCI = 1;
-    g = V(VP, R.LoDValue + Shift) / N;
-    f = GetVFCI(VP, R.LoDValue + Shift) / N;
-    if (!(f > 0))
-        return LoDIntervalFailed;
-    const double C = SDTerm(R.LoBZ, f, g);
-    R.LoDCISDTerm = C;
-    h = std::sqrt(A * A + B * B + C * C + 2 * R.LoBRho1 * A * C + 2 * R.LoBRho2 * B * C);
-    R.LoDCI1 = R.LoDValue - h;
-    R.LoDCI2 = R.LoDValue + h;
-    R.LoBNumCI = 2;
-    return LoBOK;
+    return LoDInterval(VP, R.LoDValue + Shift, N, A, B, R.LoBRho1, R.LoBRho2, R);
 }
 
 int CalcParametric(const TVarFunParams& VP, int K, int TotalN, double Mean, double SD, int N, TLoBResults& R)
@@ -355,22 +306,13 @@ int CalcParametric(const TVarFunParams& VP, int K, int TotalN, double Mean, doub
     const double B = R.LoBZCorrected * t * SD / std::sqrt(2.0 * dfk);
     R.LoBCIMeanTerm = A;
     R.LoBCISDTerm = B;
-    double h = std::sqrt(A * A + B * B);
+    const double h = std::sqrt(A * A + B * B);
     R.LoBCI1 = R.LoBValue - h;
     R.LoBCI2 = R.LoBValue + h;
     R.LoBNumCI = 1;
     if (!CIAvail(VP))
         return NoVFIntervals;
-    const double g = V(VP, R.LoDValue) / N, f = GetVFCI(VP, R.LoDValue) / N;
-    if (!(f > 0))
-        return LoDIntervalFailed;
-    const double C = SDTerm(R.LoBZ, f, g);
-    R.LoDCISDTerm = C;
-    h = std::sqrt(A * A + B * B + C * C + 2 * R.LoBRho1 * A * C + 2 * R.LoBRho2 * B * C);
-    R.LoDCI1 = R.LoDValue - h;
-    R.LoDCI2 = R.LoDValue + h;
-    R.LoBNumCI = 2;
-    return LoBOK;
+    return LoDInterval(VP, R.LoDValue, N, A, B, R.LoBRho1, R.LoBRho2, R);
 }
 
 int CalcNonparametric(const TVarFunParams& VP, double LoB, double CI1, double CI2, int N, TLoBResults& R)
@@ -394,16 +336,7 @@ int CalcNonparametric(const TVarFunParams& VP, double LoB, double CI1, double CI
         return NoVFIntervals;
     const double B = (CI2 - CI1) / 2;
     R.LoBCISDTerm = B;
-    const double g = V(VP, R.LoDValue) / N, f = GetVFCI(VP, R.LoDValue) / N;
-    if (!(f > 0))
-        return LoDIntervalFailed;
-    const double C = SDTerm(R.LoBZ, f, g);
-    R.LoDCISDTerm = C;
-    const double h = std::sqrt(B * B + C * C + 2 * R.LoBRho1 * B * C);
-    R.LoDCI1 = R.LoDValue - h;
-    R.LoDCI2 = R.LoDValue + h;
-    R.LoBNumCI = 2;
-    return LoBOK;
+    return LoDInterval(VP, R.LoDValue, N, 0, B, 0, R.LoBRho1, R);
 }
 
 int CalcExtrapolation(const TVarFunParams& VP, int N, TLoBResults& R)
@@ -424,7 +357,7 @@ int CalcExtrapolation(const TVarFunParams& VP, int N, TLoBResults& R)
     if (!CIAvail(VP))
         return NoVFIntervals;
     R.LoBCIMeanTerm = 0;
-    double g = V0 / N, f = GetVFCI(VP, 0) / N;
+    const double g = V0 / N, f = GetVFCI(VP, 0) / N;
     if (!(f > 0))
         return BothIntervalsFailed;
     const double B = SDTerm(R.LoBZ, f, g);
@@ -432,17 +365,7 @@ int CalcExtrapolation(const TVarFunParams& VP, int N, TLoBResults& R)
     R.LoBCI1 = R.LoBValue - B;
     R.LoBCI2 = R.LoBValue + B;
     R.LoBNumCI = 1;
-    g = V(VP, R.LoDValue) / N;
-    f = GetVFCI(VP, R.LoDValue) / N;
-    if (!(f > 0))
-        return LoDIntervalFailed;
-    const double C = SDTerm(R.LoBZ, f, g);
-    R.LoDCISDTerm = C;
-    const double h = std::sqrt(B * B + C * C + 2 * R.LoBRho2 * B * C);
-    R.LoDCI1 = R.LoDValue - h;
-    R.LoDCI2 = R.LoDValue + h;
-    R.LoBNumCI = 2;
-    return LoBOK;
+    return LoDInterval(VP, R.LoDValue, N, 0, B, 0, R.LoBRho2, R);
 }
 
 bool LimitShowable(double x)

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 // The limit of blank (LoB) and limit of detection (LoD) by the four methods, the LoD root search,
@@ -51,10 +50,6 @@ enum LoBCode {
 // V(U) of the default model straight from its formula: a non-positive base of model 2 gives
 // 1e-14 in place of the power; no other floor. Arithmetic failures throw EMathError.
 double LoBVariance(const TVarFunParams& VP, double U);
-
-// Brent's root finder on [a, b] (TOL 1e-6, EPS 3e-8, at most 30 iterations); -1 without
-// convergence. Failures of f pass to the caller.
-double BrentRoot(const std::function<double(double)>& f, double a, double b, double fa, double fb);
 
 // The root U of (U - LoB) - z·sqrt(V(U + Shift)); -1 when no bracket is found within 9999 steps
 // of |LoB|/50, Brent's method does not settle in 30 iterations or the arithmetic fails.

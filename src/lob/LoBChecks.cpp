@@ -43,14 +43,38 @@ int SumDFWhile(const LoBData& D, const SortedSets& S, int& j, double Limit)
     return df;
 }
 
-QString ILText(const QString& With, const QString& Without, double IL, bool Both)
+// The message with the crossing IL ("lower than" lead) when it is shown, else the plain one.
+QString LowerThanText(const QString& Head, const QString& Lead, double IL)
 {
-    if (LimitShowable(IL) && (!Both || LimitShowable(150 * IL)))
-        return With;
-    return Without;
+    if (LimitShowable(IL))
+        return Head + Lead + MakeLimit(IL) + QStringLiteral(" in this case).");
+    return Head + QStringLiteral(".");
+}
+
+// The message with IL and 150·IL when both are shown, else the plain one.
+QString BetweenText(const QString& Head, double IL)
+{
+    if (LimitShowable(IL) && LimitShowable(150 * IL))
+        return Head + QStringLiteral(" (i.e. between mean values ") + MakeLimit(IL) + QStringLiteral(" and ")
+            + MakeLimit(150 * IL) + QStringLiteral(" in this case).");
+    return Head + QStringLiteral(".");
 }
 
 } // namespace
+
+LoBData LoBDataFromSets(const TEstimationSets& Sets)
+{
+    LoBData d;
+    d.NSets = Sets.NSets;
+    d.SetMeans = Sets.SetMeans;
+    d.SetDF = Sets.SetDF;
+    d.SetMeans.resize(static_cast<std::size_t>(Sets.NSets) + 1);
+    d.SetDF.resize(static_cast<std::size_t>(Sets.NSets) + 1);
+    d.UMin = Sets.UMin;
+    d.UMax = Sets.UMax;
+    d.UMinPositive = Sets.UMinPositive;
+    return d;
+}
 
 int LoBRequiredDF(int Model)
 {
@@ -149,7 +173,9 @@ double CalcLoBCVIntersections(
         return CP.UX[1];
     const auto f = [&](double U) { return qel::Checked(CV(VP, U, AdjRep, Shift) - TestCV); };
     try {
-        return BrentRoot(f, CP.LX[1], CP.UX[1], f(CP.LX[1]), f(CP.UX[1]));
+        double root = -1;
+        if (Brent(f, CP.LX[1], CP.UX[1], 1e-6, 30, root))
+            return root;
     } catch (const EMathError&) {
     }
     return -1;
@@ -219,9 +245,8 @@ PredCheck CheckPredData(
                 "contributing "
                 "at least 30 degrees-of-freedom, to be located at mean values lower than the mean value "
                 "corresponding to predicted CV = 20%");
-            r.Message = ILText(head + shiftNote + QStringLiteral(" (i.e. at mean values lower than ")
-                    + MakeLimit(IL) + QStringLiteral(" in this case)."),
-                head + shiftNote + QStringLiteral("."), IL, false);
+            r.Message
+                = LowerThanText(head + shiftNote, QStringLiteral(" (i.e. at mean values lower than "), IL);
             break;
         }
         case 12: {
@@ -232,9 +257,7 @@ PredCheck CheckPredData(
                                                 "corresponding to predicted CV = 20%, and CV is calculated "
                                                 "after adjusting, if necessary, for a data "
                                                 "shift factor");
-            r.Message = ILText(head + QStringLiteral(" (i.e. between mean values ") + MakeLimit(IL)
-                    + QStringLiteral(" and ") + MakeLimit(150 * IL) + QStringLiteral(" in this case)."),
-                head + QStringLiteral("."), IL, true);
+            r.Message = BetweenText(head, IL);
             break;
         }
         default:
@@ -395,9 +418,7 @@ RawCheck CheckRawData(
                                             "degrees-of-freedom, to be located at mean values lower than the "
                                             "mean value corresponding to predicted "
                                             "CV = 20%");
-        r.Message = ILText(
-            head + QStringLiteral(" (i.e. lower than ") + MakeLimit(IL) + QStringLiteral(" in this case)."),
-            head + QStringLiteral("."), IL, false);
+        r.Message = LowerThanText(head, QStringLiteral(" (i.e. lower than "), IL);
         break;
     }
     case 18: {
@@ -406,9 +427,7 @@ RawCheck CheckRawData(
             "least 30 "
             "degrees-of-freedom, to be located at mean values between U and 150*U where U is the mean value "
             "corresponding to predicted CV = 20%");
-        r.Message = ILText(head + QStringLiteral(" (i.e. between mean values ") + MakeLimit(IL)
-                + QStringLiteral(" and ") + MakeLimit(150 * IL) + QStringLiteral(" in this case)."),
-            head + QStringLiteral("."), IL, true);
+        r.Message = BetweenText(head, IL);
         break;
     }
     default:

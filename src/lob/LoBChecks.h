@@ -1,5 +1,6 @@
 #pragma once
 
+#include "estimation/EstimationData.h"
 #include "numeric/NumericRecords.h"
 #include "numeric/VarFunModels.h"
 
@@ -19,6 +20,9 @@ struct LoBData {
     std::vector<int> SetDF; // 1..NSets
     double UMin = 0, UMax = 0, UMinPositive = 0;
 };
+
+// The extracted data of the open file.
+LoBData LoBDataFromSets(const TEstimationSets& Sets);
 
 // ---- the LoB command's gates
 enum class LoBGate { Passed, Ratio, DegreesOfFreedom, CVShape };

@@ -67,70 +67,6 @@ CVModel FromWeighting(const TQELRegressionParams& R, int K)
     return m;
 }
 
-// Brent's method (as zbrent) on [a, b]; tol1 = 2·3e-8·|b| + tol/2. Returns false when the steps
-// run out, with the current estimate in root.
-bool Brent(const std::function<double(double)>& f, double a, double b, double tol, int maxSteps, double& root)
-{
-    constexpr double eps = 3e-8;
-    double c = b, d = 0, e = 0;
-    double fa = f(a), fb = f(b), fc = fb;
-    for (int step = 1; step <= maxSteps; ++step) {
-        if ((fb > 0 && fc > 0) || (fb < 0 && fc < 0)) {
-            c = a;
-            fc = fa;
-            e = d = b - a;
-        }
-        if (std::fabs(fc) < std::fabs(fb)) {
-            a = b;
-            b = c;
-            c = a;
-            fa = fb;
-            fb = fc;
-            fc = fa;
-        }
-        const double tol1 = 2 * eps * std::fabs(b) + 0.5 * tol;
-        const double xm = 0.5 * (c - b);
-        if (std::fabs(xm) <= tol1 || fb == 0) {
-            root = b;
-            return true;
-        }
-        if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-            const double s = fb / fa;
-            double p, q;
-            if (a == c) {
-                p = 2 * xm * s;
-                q = 1 - s;
-            } else {
-                const double qq = fa / fc;
-                const double r = fb / fc;
-                p = s * (2 * xm * qq * (qq - r) - (b - a) * (r - 1));
-                q = (qq - 1) * (r - 1) * (s - 1);
-            }
-            if (p > 0)
-                q = -q;
-            p = std::fabs(p);
-            const double min1 = 3 * xm * q - std::fabs(tol1 * q);
-            const double min2 = std::fabs(e * q);
-            if (2 * p < std::min(min1, min2)) {
-                e = d;
-                d = p / q;
-            } else {
-                d = xm;
-                e = d;
-            }
-        } else {
-            d = xm;
-            e = d;
-        }
-        a = b;
-        fa = fb;
-        b += std::fabs(d) > tol1 ? d : (xm >= 0 ? std::fabs(tol1) : -std::fabs(tol1));
-        fb = f(b);
-    }
-    root = b;
-    return false;
-}
-
 // Zero of the derivative of the model-4 CV on [a, b]; 1e200 when none is accepted.
 double Model4TurningPoint(const ModelCoefficients& c, double a, double b)
 {
@@ -384,6 +320,68 @@ void ModelVarianceRange(const CVModel& m, double low, double high, double& least
 }
 
 } // namespace
+
+bool Brent(const std::function<double(double)>& f, double a, double b, double tol, int maxSteps, double& root)
+{
+    constexpr double eps = 3e-8;
+    double c = b, d = 0, e = 0;
+    double fa = f(a), fb = f(b), fc = fb;
+    for (int step = 1; step <= maxSteps; ++step) {
+        if ((fb > 0 && fc > 0) || (fb < 0 && fc < 0)) {
+            c = a;
+            fc = fa;
+            e = d = b - a;
+        }
+        if (std::fabs(fc) < std::fabs(fb)) {
+            a = b;
+            b = c;
+            c = a;
+            fa = fb;
+            fb = fc;
+            fc = fa;
+        }
+        const double tol1 = 2 * eps * std::fabs(b) + 0.5 * tol;
+        const double xm = 0.5 * (c - b);
+        if (std::fabs(xm) <= tol1 || fb == 0) {
+            root = b;
+            return true;
+        }
+        if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
+            const double s = fb / fa;
+            double p, q;
+            if (a == c) {
+                p = 2 * xm * s;
+                q = 1 - s;
+            } else {
+                const double qq = fa / fc;
+                const double r = fb / fc;
+                p = s * (2 * xm * qq * (qq - r) - (b - a) * (r - 1));
+                q = (qq - 1) * (r - 1) * (s - 1);
+            }
+            if (p > 0)
+                q = -q;
+            p = std::fabs(p);
+            const double min1 = 3 * xm * q - std::fabs(tol1 * q);
+            const double min2 = std::fabs(e * q);
+            if (2 * p < std::min(min1, min2)) {
+                e = d;
+                d = p / q;
+            } else {
+                d = xm;
+                e = d;
+            }
+        } else {
+            d = xm;
+            e = d;
+        }
+        a = b;
+        fa = fb;
+        b += std::fabs(d) > tol1 ? d : (xm >= 0 ? std::fabs(tol1) : -std::fabs(tol1));
+        fb = f(b);
+    }
+    root = b;
+    return false;
+}
 
 void GetCVProfileSegments(const TVarFunParams& VF, double N, TCVParams& CVP, double Low, double High)
 {

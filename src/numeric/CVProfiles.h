@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // CV profiles of a variance function (the CV of a mean of N replicates, sqrt(V/N)/U, in per cent
 // where stated) and of the X (k = 1) or Y (k = 2) weighting model of a regression record.
 // Turning-point searches return 1e200 for none (values above 1e199 count as none). Arithmetic
@@ -12,6 +14,11 @@
 // a division by zero that reaches the caller as EMathError. No state; any thread.
 
 inline constexpr double NoTurningPoint = 1e200;
+
+// Brent's method (as zbrent) on [a, b]; tol1 = 2·3e-8·|b| + tol/2. False when maxSteps run out,
+// with the current estimate in root. Failures of f pass to the caller.
+bool Brent(
+    const std::function<double(double)>& f, double a, double b, double tol, int maxSteps, double& root);
 
 // The CV profile of the selected model over Low..High (Low > 0) in monotone segments.
 void GetCVProfileSegments(const TVarFunParams& VF, double N, TCVParams& CVP, double Low, double High);

@@ -82,15 +82,7 @@ void TQELMain::SSLoBInputSBClick()
         Fail(this, memory);
         return;
     }
-    qel::lob::LoBData d;
-    d.NSets = EstimationSets.NSets;
-    d.SetMeans = EstimationSets.SetMeans;
-    d.SetDF = EstimationSets.SetDF;
-    d.SetMeans.resize(static_cast<std::size_t>(d.NSets) + 1);
-    d.SetDF.resize(static_cast<std::size_t>(d.NSets) + 1);
-    d.UMin = EstimationSets.UMin;
-    d.UMax = EstimationSets.UMax;
-    d.UMinPositive = EstimationSets.UMinPositive;
+    const qel::lob::LoBData d = qel::lob::LoBDataFromSets(EstimationSets);
     const qel::lob::LoBGate gate
         = qel::lob::CheckLoBCommand(CurrentVF, d, qel::lob::LoBReplicateDivisor(QPAdjustRep), CVParams);
     if (gate != qel::lob::LoBGate::Passed) {

@@ -70,6 +70,18 @@ bool ReadBlankTable(const qel::ImportConnection& c, const QString& table, qel::l
     return true;
 }
 
+// The layout choices of the text and clipboard dialogs (the nonparametric kind is always "D").
+qel::lob::BlankTextOptions TextChoices(const qel::ImportOptions& io, bool parametric)
+{
+    qel::lob::BlankTextOptions o;
+    o.DFType = parametric && !io.ExcelFormat ? io.DFType : QStringLiteral("D");
+    o.SDOrder = io.SDOrder;
+    o.SetsDown = io.SetsDown;
+    o.ExcelFormat = io.ExcelFormat;
+    o.ReadNames = io.ReadNames;
+    return o;
+}
+
 bool Outcome(const qel::lob::ParseOutcome& o, const QString& ftype, const QString& ftypeStart,
     const qel::lob::BlankMessage& message)
 {
@@ -102,12 +114,7 @@ bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimi
         if (ImportOptionsDialog::Run(d) != QDialog::Accepted)
             return false;
         const ImportOptions io = d.TextOptions();
-        BlankTextOptions o;
-        o.DFType = p && !io.ExcelFormat ? io.DFType : QStringLiteral("D");
-        o.SDOrder = io.SDOrder;
-        o.SetsDown = io.SetsDown;
-        o.ExcelFormat = io.ExcelFormat;
-        o.ReadNames = io.ReadNames;
+        BlankTextOptions o = TextChoices(io, p);
         o.Separator = io.Separator;
         o.Delimiter = io.ReadNames ? io.Delimiter : QString();
         o.FileName = QFileInfo(io.OpenFileName).fileName();
@@ -122,13 +129,7 @@ bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimi
               : QStringLiteral(" Paste Blank specimen replicates from clipboard"));
         if (ImportOptionsDialog::Run(d) != QDialog::Accepted)
             return false;
-        const ImportOptions io = d.Options();
-        BlankTextOptions o;
-        o.DFType = p && !io.ExcelFormat ? io.DFType : QStringLiteral("D");
-        o.SDOrder = io.SDOrder;
-        o.SetsDown = io.SetsDown;
-        o.ExcelFormat = io.ExcelFormat;
-        o.ReadNames = io.ReadNames;
+        BlankTextOptions o = TextChoices(d.Options(), p);
         o.Separator = QStringLiteral("\t");
         o.Clipboard = true;
         FType = BlankTextSourceWords(o, false);

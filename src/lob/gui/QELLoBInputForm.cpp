@@ -70,21 +70,6 @@ QLineEdit* NumberEdit(int maxLength, bool digits, QWidget* parent)
     return e;
 }
 
-qel::lob::LoBData ExtractedData()
-{
-    const TEstimationSets& s = EstimationSets;
-    qel::lob::LoBData d;
-    d.NSets = s.NSets;
-    d.SetMeans = s.SetMeans;
-    d.SetDF = s.SetDF;
-    d.SetMeans.resize(static_cast<std::size_t>(s.NSets) + 1);
-    d.SetDF.resize(static_cast<std::size_t>(s.NSets) + 1);
-    d.UMin = s.UMin;
-    d.UMax = s.UMax;
-    d.UMinPositive = s.UMinPositive;
-    return d;
-}
-
 } // namespace
 
 void TQELLoBInput::SetMessageHook(MessageHook hook)
@@ -1014,12 +999,13 @@ void TQELLoBInput::CalcButtonClick()
                 "applications."));
         return;
     }
-    const LoBData D = ExtractedData();
+    const LoBData D = LoBDataFromSets(EstimationSets);
     const int n = LoBReplicateDivisor(QPAdjustRep);
     const bool pred = PredRadioButton->isChecked();
     const int method = pred ? 1 : para ? 2 : np ? 3 : 4;
     QString warning;
     std::vector<LoBSet> blanks;
+    int code = 0;
     if (pred) {
         const int sets = static_cast<int>(Round(EditValue(NBlankEdit)));
         const double shift = EditValue(ShiftEdit);
@@ -1079,36 +1065,23 @@ void TQELLoBInput::CalcButtonClick()
         }
         if (method == 4)
             warning = c.Message;
-        int code = 0;
         if (method == 2)
             code = CalcParametric(CurrentVF, in.K, in.TotalN, in.Mean, in.SD, n, Results);
         else if (method == 3)
             code = CalcNonparametric(CurrentVF, in.LoB, in.Lower, in.Upper, n, Results);
         else
             code = CalcExtrapolation(CurrentVF, n, Results);
-        finish();
-        if (code >= 1 && code <= 3) {
-            Message(3, LoBResultText(code, method, Results.LoBValue));
-            CloseButton->setFocus();
-            return;
-        }
-        if (!warning.isEmpty())
-            Message(2, warning);
-        if (code >= 4)
-            Message(1, LoBResultText(code, method, Results.LoBValue));
-        if (ShowPlot)
-            ShowPlot(*this);
-        else
-            UnavailableYet();
-        return;
     }
-    const int code = CalcPredicted(CurrentVF, blanks, Results.LoBShift, n, Results);
+    if (pred)
+        code = CalcPredicted(CurrentVF, blanks, Results.LoBShift, n, Results);
     finish();
     if (code >= 1 && code <= 3) {
         Message(3, LoBResultText(code, method, Results.LoBValue));
         CloseButton->setFocus();
         return;
     }
+    if (!warning.isEmpty())
+        Message(2, warning);
     if (code >= 4)
         Message(1, LoBResultText(code, method, Results.LoBValue));
     if (ShowPlot)
