@@ -37,12 +37,6 @@ using namespace qel::lob;
 
 namespace {
 
-TQELLoBInput::MessageHook& Hook()
-{
-    static TQELLoBInput::MessageHook h;
-    return h;
-}
-
 const QString ImportText = QStringLiteral("&Import Data");
 const QString ViewText = QStringLiteral("&View Data");
 const QString BaseCaption = QStringLiteral("Specify Limit of Blank (LoB) details");
@@ -72,15 +66,8 @@ QLineEdit* NumberEdit(int maxLength, bool digits, QWidget* parent)
 
 } // namespace
 
-void TQELLoBInput::SetMessageHook(MessageHook hook)
-{
-    Hook() = std::move(hook);
-}
-
 int TQELLoBInput::Message(int icon, const QString& text, bool question)
 {
-    if (Hook())
-        return Hook()(icon, text, question);
     const bool beep = icon == 3 ? S.BeepOnError : icon == 2 ? S.BeepOnWarning : S.BeepOnInformation;
     const qel::MessageIcon kind = question ? qel::MessageIcon::Confirmation
         : icon == 3                        ? qel::MessageIcon::Error
@@ -97,7 +84,8 @@ TQELLoBInput::TQELLoBInput(QWidget* owner, Services services)
     QELLoBInput = this;
     setObjectName(QStringLiteral("QELLoBInput"));
     setWindowTitle(BaseCaption);
-    Limits.ValueFloor = -0.025 * MaxObs;
+    // An SD file holds no replicates (MaxObs stays unset): its largest mean stands in.
+    Limits.ValueFloor = -0.025 * std::max(MaxObs, EstimationSets.UMax);
     Limits.MeanFloor = -0.025 * EstimationSets.UMax;
     Limits.UMin = EstimationSets.UMin;
     FSavedSelModel = CurrentVF.SelModel;

@@ -95,10 +95,6 @@ public:
     // Completes an import of the parsed work area (true when the data are shown).
     bool CompleteImport(qel::lob::BlankWork& W, int WarningStatus, const QString& FType);
 
-    // A message box of the window (tests replace it).
-    using MessageHook = std::function<int(int icon, const QString& text, bool question)>;
-    static void SetMessageHook(MessageHook hook);
-
 protected:
     void done(int r) override;
     void closeEvent(QCloseEvent* e) override;
