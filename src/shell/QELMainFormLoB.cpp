@@ -19,21 +19,6 @@ namespace {
 
 const char* const LoBButtons[] = { "SSLoBInputSB", "SSLoBInputBSB", "SSLoBInputBDSB" };
 
-// The blank display grids take the spreadsheet's design as the open grid shows it.
-void CopyGridDesign(const TQELDataGrid& from, TQELDataGrid& to)
-{
-    to.Color = from.Color;
-    to.FixedColor = from.FixedColor;
-    to.SetCellIndexColor(from.CellIndexColor());
-    to.SetTextFontColor(from.TextFontColor());
-    to.SetClippedFontColor(from.ClippedFontColor());
-    to.SetGridLineColor(from.GridLineColor());
-    to.SetFocusCellColor(from.FocusCellColor());
-    to.SetCellIndexStyle(from.CellIndexStyle());
-    to.SetTextFontStyle(from.TextFontStyle());
-    to.SetFont(from.Font());
-}
-
 // Shows the button of the blank state when one of the other two is the visible one.
 void UpdateLoBButtons(TQELMain* m)
 {
@@ -95,7 +80,6 @@ void TQELMain::SSLoBInputSBClick()
     s.ExtractData = [g] { return GetQELData(*g, qel::ExtractForPlot, qel::StatVariance); };
     s.ShowProgress = [this](const QString& label) { SetupProgressBar(label, 100, 4); };
     s.FinishProgress = [this] { FinaliseProgressBar(24, 100); };
-    s.ApplyGridDesign = [g](TQELDataGrid& to) { CopyGridDesign(*g, to); };
     s.BeepOnError = BeepOnError;
     s.BeepOnWarning = BeepOnWarning;
     s.BeepOnInformation = BeepOnInformation;

@@ -12,6 +12,7 @@
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,6 +79,7 @@ struct LoBCommandTest : qeltest::MainWindowTest<> {
     }
     static void Shot(QWidget* w, const char* name)
     {
+        QApplication::processEvents();
         if (!qeltest::ScreenshotFolder().isEmpty())
             qeltest::SaveScreenshot(w, QString::fromLatin1(name));
     }

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -94,6 +95,7 @@ TQELLoBInput::TQELLoBInput(QWidget* owner, Services services)
     BuildPanel();
     FillFromRecord();
     ChangeSize(0);
+    setMinimumHeight(640);
 }
 
 TQELLoBInput::~TQELLoBInput()
@@ -246,9 +248,13 @@ void TQELLoBInput::BuildPanel()
     tool(SSImportHist, QStringLiteral("H"), QString(), [this] { UnavailableYet(); });
     bar->addStretch();
     v->addLayout(bar);
-    GridView = new TQELDataGridView(nullptr, RightPanel);
+    GridHolder = new QWidget(RightPanel);
+    auto* holder = new QVBoxLayout(GridHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    GridView = new TQELDataGridView(nullptr, GridHolder);
     GridView->setObjectName(QStringLiteral("BlankGridView"));
-    v->addWidget(GridView, 1);
+    holder->addWidget(GridView);
+    v->addWidget(GridHolder, 1);
     auto* bottom = new QHBoxLayout;
     ExitButton = new QPushButton(QStringLiteral("&Accept Data"), RightPanel);
     ClearButton = new QPushButton(QStringLiteral("&Clear Data"), RightPanel);
@@ -458,16 +464,17 @@ void TQELLoBInput::ChangeSize(int Index)
     UpDateWidSB();
     UpDateDecSB();
     UpDateFSizeSB();
-    setFixedWidth(1104);
+    const QScreen* screen = this->screen();
+    setFixedWidth(screen ? std::min(1104, screen->availableGeometry().width()) : 1104);
 }
 
 void TQELLoBInput::ShowGrid(TQELDataGrid* grid)
 {
-    auto* old = GridView;
-    GridView = new TQELDataGridView(grid, RightPanel);
+    delete GridView;
+    GridView = new TQELDataGridView(grid, GridHolder);
     GridView->setObjectName(QStringLiteral("BlankGridView"));
-    static_cast<QVBoxLayout*>(RightPanel->layout())->replaceWidget(old, GridView);
-    delete old;
+    GridHolder->layout()->addWidget(GridView);
+    GridView->show();
     if (grid)
         GridView->setFocus();
 }
@@ -527,7 +534,6 @@ bool TQELLoBInput::MakeGridDisplay(int Index)
             g->SetDefaultGridColWidth(p ? W.PWid : W.NPWid);
             g->SetDecimalPlaces(dec);
         }
-        g->DrawFixed = 1;
         if (p ? W.PTrans : W.NPTrans)
             g = qel::BuildTransposedGrid(*g, nullptr);
         target = std::move(g);
@@ -776,7 +782,6 @@ void TQELLoBInput::SetDecimals(int delta)
     TQELDataGrid* g = ViewedGrid();
     if (!g)
         return;
-    g->DrawFixed = 1;
     g->SetDecimalPlaces(std::clamp(g->DecimalPlaces() + delta, 0, int(TQELDataGrid::MaxDecimalPlaces)));
     UpDateDecSB();
     (Parametric() ? BlankSpecimens.PDec : BlankSpecimens.NPDec) = g->DecimalPlaces();

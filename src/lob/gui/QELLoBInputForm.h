@@ -68,6 +68,7 @@ public:
 
     // The display grids (null until built).
     std::unique_ptr<TQELDataGrid> PBlankGrid, NPBlankGrid;
+    QWidget* GridHolder = nullptr;
     TQELDataGridView* GridView = nullptr;
 
     // The limits the blank data are held to.
