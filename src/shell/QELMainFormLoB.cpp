@@ -115,7 +115,10 @@ void TQELMain::SSLoBInputSBClick()
                     "estimation.  LoB will be estimated from predicted SD at zero (and assuming the low-end "
                     "data satisfy program requirements)."));
         ZeroMeanBlankWarning = 0;
+        const QMetaObject::Connection decimal = connect(this, &TQELMain::decimalSeparatorChanged, &window,
+            [&window](QChar oldSeparator, QChar) { window.UpdateDecimal(oldSeparator); });
         window.exec();
+        disconnect(decimal);
         setEnabled(false);
         update();
     }

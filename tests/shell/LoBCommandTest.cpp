@@ -5,6 +5,7 @@
 #include "common/Screenshot.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELExportTextForm.h"
 #include "datafiles/gui/QELImportTextForm.h"
 #include "grid/QELDataGrids.h"
 #include "lob/gui/QELLoBInputForm.h"
@@ -13,6 +14,9 @@
 #include "shell/MainGlobals.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,12 +103,19 @@ TEST_F(LoBCommandTest, FerritinComputesAndKeepsImportedBlanks)
     const QString blanks = QDir(folder.path()).filePath(QStringLiteral("blanks.txt"));
     ASSERT_TRUE(qel::WriteFileAtomically(blanks, values.join(QStringLiteral("\r\n")).toUtf8()));
     ImportOptionsDialog::SetRunner([&](QDialog& d) {
-        auto& t = dynamic_cast<TQELImportText&>(d);
-        t.FileEdit->setText(blanks);
-        Shot(&t, "lob_import_text_dialog");
-        t.done(QDialog::Accepted);
-        return t.result();
+        if (auto* t = dynamic_cast<TQELImportText*>(&d)) {
+            t->FileEdit->setText(blanks);
+            Shot(t, "lob_import_text_dialog");
+        } else
+            Shot(&d, "lob_paste_dialog");
+        d.done(QDialog::Accepted);
+        return d.result();
     });
+    // Two raw parametric sets of 20 values down columns on the clipboard.
+    QStringList pasted;
+    for (int i = 0; i < 20; ++i)
+        pasted << (i % 2 ? QStringLiteral("0.2\t-0.1") : QStringLiteral("-0.2\t0.1"));
+    QGuiApplication::clipboard()->setText(pasted.join(QStringLiteral("\r\n")));
     RunLoB([&](TQELLoBInput* w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Specify Limit of Blank (LoB) details"));
         Shot(w, "lob_input_window");
@@ -125,23 +136,58 @@ TEST_F(LoBCommandTest, FerritinComputesAndKeepsImportedBlanks)
         EXPECT_EQ(LastMessage(), NotYet) << LastMessage().toStdString();
         EXPECT_EQ(w->Results.LoBMethod, 2);
 
+        w->SpecimensEdit->setText(QStringLiteral("0"));
+        w->NEdit->setText(QStringLiteral("0"));
+        w->MeanEdit->setText(QStringLiteral("0"));
+        w->SDEdit->setText(QStringLiteral("0"));
+        w->ParaPasteRadioButton->setChecked(true);
+        w->ParaImportButton->click();
+        ASSERT_NE(w->PBlankGrid, nullptr) << LastMessage().toStdString();
+        Shot(w, "lob_input_panel_parametric");
+        w->ExitButton->click();
+        EXPECT_EQ(w->SpecimensEdit->text(), QStringLiteral("2"));
+        EXPECT_EQ(w->NEdit->text(), QStringLiteral("40"));
+        EXPECT_EQ(BlankSpecimens.LoBMetric, 2);
+
         w->NonparaRadioButton->click();
         w->NonparaTextRadioButton->setChecked(true);
         w->NonparaImportButton->click();
         ASSERT_NE(w->NPBlankGrid, nullptr) << LastMessage().toStdString();
         Shot(w, "lob_input_panel");
         EXPECT_NEAR(BlankSpecimens.BlankSummary[4], 2.225, 1e-12);
+        // The clipboard export, down columns without names: every line ends in CR LF.
+        qeltest::WhenModal<ExportDialogFrame>([&](ExportDialogFrame* d) {
+            Shot(d, "lob_export_clipboard_dialog");
+            d->done(QDialog::Accepted);
+        });
+        w->ExportButton->click();
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("-0.6\r\n-0.55\r\n")));
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("2.35\r\n")));
+        // The text export with set names, through the atomic writer.
+        const QString out = QDir(folder.path()).filePath(QStringLiteral("out_Blanks.TXT"));
+        qeltest::WhenModal<TQELExportText>([&](TQELExportText* d) {
+            d->FileEdit->setText(out);
+            d->NamesCheckBox->setChecked(true);
+            Shot(d, "lob_export_text_dialog");
+            d->done(QDialog::Accepted);
+        });
+        w->TextRadioButton->setChecked(true);
+        w->ExportButton->click();
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().startsWith("\"Set 1\"\r\n-0.6\r\n"));
         w->ExitButton->click();
         EXPECT_EQ(w->NonparaImportButton->text(), QStringLiteral("&View Data"));
         EXPECT_EQ(w->LoBEdit->text(), QStringLiteral("2.225"));
     });
-    EXPECT_EQ(BlankSpecimens.LoBMetric, 3);
+    EXPECT_EQ(BlankSpecimens.LoBMetric, 4);
     // LoB = x at rank 57.5 of the sorted values, between 2.20 and 2.25.
     EXPECT_NEAR(BlankSpecimens.BlankSummary[4], 2.225, 1e-12);
     main->SSDataSaveSBClick();
     main->SSDataCloseSBClick();
     main->OpenSelectedFile(file);
-    EXPECT_EQ(BlankSpecimens.LoBMetric, 3);
+    EXPECT_EQ(BlankSpecimens.LoBMetric, 4);
+    EXPECT_EQ(BlankSpecimens.NumPSets, 2);
     EXPECT_EQ(BlankSpecimens.NumNPRep, 60);
     EXPECT_NEAR(BlankSpecimens.BlankSummary[4], 2.225, 1e-12);
 }

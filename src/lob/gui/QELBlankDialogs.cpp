@@ -38,36 +38,15 @@ void AsBlankDialog(ImportOptionsDialog& d, bool parametric, const QString& capti
              static_cast<QWidget*>(d.BlankSpecSpinEdit), static_cast<QWidget*>(d.RegRadioButton) })
         if (w)
             w->hide();
-    if (!parametric && d.KindGroupBox)
-        d.KindGroupBox->hide();
+    if (!parametric) {
+        for (QWidget* w : { static_cast<QWidget*>(d.KindGroupBox), static_cast<QWidget*>(d.OrderLabel),
+                 static_cast<QWidget*>(d.FirstGroupBox), static_cast<QWidget*>(d.SecondGroupBox) })
+            if (w)
+                w->hide();
+    }
     if (d.ExcelCheckBox)
         d.ExcelCheckBox->setEnabled(true);
     d.adjustSize();
-}
-
-// The table as the blank reader takes it; false when it cannot be read.
-bool ReadBlankTable(const qel::ImportConnection& c, const QString& table, qel::lob::BlankDBTable& T)
-{
-    const QString quoted = c.QuotedTableName(table);
-    if (quoted.isEmpty())
-        return false;
-    QSqlQuery q(c.Database());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM ") + quoted))
-        return false;
-    const QSqlRecord r = q.record();
-    for (int f = 0; f < r.count(); ++f) {
-        T.FieldNames << r.fieldName(f);
-        T.Numeric.push_back(qel::SqlTypeIsNumeric(r.field(f).typeID()));
-        T.Nameable.push_back(qel::SqlTypeHoldsNames(r.field(f).typeID()));
-    }
-    while (q.next()) {
-        std::vector<QVariant> rec;
-        for (int f = 0; f < r.count(); ++f)
-            rec.push_back(q.isNull(f) ? QVariant() : q.value(f));
-        T.Records.push_back(std::move(rec));
-    }
-    return true;
 }
 
 // The layout choices of the text and clipboard dialogs (the nonparametric kind is always "D").
@@ -99,6 +78,30 @@ bool Outcome(const qel::lob::ParseOutcome& o, const QString& ftype, const QStrin
 } // namespace
 
 namespace qel::lob {
+
+bool ReadBlankTable(const ImportConnection& c, const QString& table, BlankDBTable& T)
+{
+    const QString quoted = c.QuotedTableName(table);
+    if (quoted.isEmpty())
+        return false;
+    QSqlQuery q(c.Database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM ") + quoted))
+        return false;
+    const QSqlRecord r = q.record();
+    for (int f = 0; f < r.count(); ++f) {
+        T.FieldNames << r.fieldName(f);
+        T.Numeric.push_back(SqlTypeIsNumeric(r.field(f).typeID()));
+        T.Nameable.push_back(SqlTypeHoldsNames(r.field(f).typeID()));
+    }
+    while (q.next()) {
+        std::vector<QVariant> rec;
+        for (int f = 0; f < r.count(); ++f)
+            rec.push_back(q.isNull(f) ? QVariant() : q.value(f));
+        T.Records.push_back(std::move(rec));
+    }
+    return true;
+}
 
 bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimits& Limits, BlankWork& W,
     QString& FType, const BlankMessage& Message)

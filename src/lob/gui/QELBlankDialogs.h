@@ -13,7 +13,15 @@ class TQELDataGrid;
 // The option dialogs of blank-specimen import and export, built on the data import and export
 // dialogs without their storage and blank-specimen groups, and the runs they start.
 
+namespace qel {
+class ImportConnection;
+}
+
 namespace qel::lob {
+
+// The table (names, kinds and values of its fields, Null as a null value) through the connection;
+// false when it cannot be read.
+bool ReadBlankTable(const ImportConnection& c, const QString& table, BlankDBTable& T);
 
 using BlankMessage = std::function<void(int icon, const QString& text)>;
 

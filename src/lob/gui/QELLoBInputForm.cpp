@@ -546,7 +546,11 @@ bool TQELLoBInput::MakeGridDisplay(int Index)
 
 void TQELLoBInput::ParaImportButtonClick()
 {
-    const bool p = sender() != NonparaImportButton;
+    ImportButtonClick(true);
+}
+
+void TQELLoBInput::ImportButtonClick(bool p)
+{
     const int metric = BlankSpecimens.LoBMetric;
     const bool held = p ? (metric == 2 || metric == 4) : (metric == 3 || metric == 4);
     if (!held) {
@@ -578,7 +582,7 @@ void TQELLoBInput::ParaImportButtonClick()
 
 void TQELLoBInput::NonparaImportButtonClick()
 {
-    ParaImportButtonClick();
+    ImportButtonClick(false);
 }
 
 void TQELLoBInput::StoreLayout()

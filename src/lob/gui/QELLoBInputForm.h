@@ -102,6 +102,7 @@ protected:
 
 private:
     bool Parametric() const;
+    void ImportButtonClick(bool Parametric);
     TQELDataGrid* ViewedGrid() const;
     void ShowGrid(TQELDataGrid* grid);
     bool FormCloseQuery();
