@@ -3,6 +3,7 @@
 #include "numeric/CVProfiles.h"
 #include "numeric/CheckedMath.h"
 #include "numeric/Distributions.h"
+#include "numeric/IndexSort.h"
 #include "numeric/NumberFormat.h"
 #include "settings/SettingsFiles.h"
 
@@ -531,6 +532,49 @@ bool GetBlanksData(const BlankTable& Table, std::vector<LoBSet>& Sets)
         const double var = q > 1 ? (d2 - d * d / q) / (q - 1) : 0;
         Sets.push_back({ mean, var, q });
     }
+    return true;
+}
+
+bool GetBlankHistData(
+    const QStringList& Cells, const QString& SetName, int D, bool Parametric, BlankHistData& H)
+{
+    H = BlankHistData {};
+    H.HistSetIDVal = Parametric ? SetName : QString();
+    double sum = 0;
+    for (const QString& c : Cells) {
+        if (c.isEmpty())
+            continue;
+        double v = 0;
+        if (!qel::TryStrToFloat(LocalizeDecimalSeparator(c), v))
+            return false;
+        H.Values.push_back(v);
+        H.Index.push_back(static_cast<int>(H.Values.size()));
+        sum += v;
+    }
+    H.HN = static_cast<int>(H.Values.size());
+    H.HistNVal = QString::number(H.HN);
+    if (H.HN == 0)
+        return true;
+    SortIndexByValue(0, H.HN - 1, H.Index, H.Values);
+    const auto text = [D](double x, int more) {
+        return D > 0 ? qel::FittedNumberText(x, D + more, 1, 12).text : QString::number(Round(x));
+    };
+    H.HistMinVal = text(H.Values.front(), 0);
+    H.HistMaxVal = text(H.Values.back(), 0);
+    if (!Parametric)
+        return true;
+    H.HMean = sum / H.HN;
+    double d = 0, d2 = 0;
+    for (double v : H.Values) {
+        d += v - H.HMean;
+        d2 += (v - H.HMean) * (v - H.HMean);
+    }
+    double S = d2 - d * d / H.HN;
+    if (S < 0)
+        S = 0;
+    H.HSD = H.HN > 1 ? std::sqrt(S / (H.HN - 1)) : 0;
+    H.HistMeanVal = text(H.HMean, 1);
+    H.HistSDVal = text(H.HSD, 2);
     return true;
 }
 

@@ -106,4 +106,18 @@ struct BlankTable {
 // cell does not convert (Sets then holds the sets read so far).
 bool GetBlanksData(const BlankTable& Table, std::vector<LoBSet>& Sets);
 
+// One blank set as the histogram and the listing receive it: its values sorted with their
+// replicate numbers (1-based positions among the non-empty cells) and the summary texts.
+struct BlankHistData {
+    int HN = 0;
+    double HMean = 0, HSD = 0;
+    std::vector<double> Values;
+    std::vector<int> Index;
+    QString HistSetIDVal, HistNVal, HistMinVal, HistMaxVal, HistMeanVal, HistSDVal;
+};
+// Cells are the set's cell texts; D the decimals shown. The mean and SD texts only for a
+// parametric set (one and two decimals more than the data). False when a cell does not convert.
+bool GetBlankHistData(
+    const QStringList& Cells, const QString& SetName, int D, bool Parametric, BlankHistData& H);
+
 } // namespace qel::lob

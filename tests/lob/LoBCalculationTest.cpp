@@ -291,3 +291,22 @@ TEST(LoBCalculation, MakeLimitWidths)
     EXPECT_TRUE(LimitShowable(1.000001e-8));
     EXPECT_FALSE(LimitShowable(99999.999999999));
 }
+
+TEST(LoBCalculation, BlankHistogramTexts)
+{
+    BlankHistData h;
+    ASSERT_TRUE(GetBlankHistData({ "1.23", "", "1.30", "1.26" }, QStringLiteral("B1"), 2, true, h));
+    EXPECT_EQ(h.HN, 3);
+    EXPECT_EQ(h.HistSetIDVal, QStringLiteral("B1"));
+    EXPECT_EQ(h.HistMinVal, QStringLiteral("1.23"));
+    EXPECT_EQ(h.HistMaxVal, QStringLiteral("1.30"));
+    EXPECT_EQ(h.HistMeanVal, QStringLiteral("1.263"));
+    // SD of 1.23, 1.26, 1.30: sqrt(0.00246667 / 2) = 0.03512.
+    EXPECT_EQ(h.HistSDVal, QStringLiteral("0.0351"));
+    EXPECT_EQ(h.Index, (std::vector<int> { 1, 3, 2 }));
+    ASSERT_TRUE(GetBlankHistData({ "4", "-2" }, QStringLiteral("B1"), 0, false, h));
+    EXPECT_EQ(h.HistMinVal, QStringLiteral("-2"));
+    EXPECT_TRUE(h.HistSetIDVal.isEmpty());
+    EXPECT_TRUE(h.HistMeanVal.isEmpty());
+    EXPECT_FALSE(GetBlankHistData({ "x" }, QString(), 2, true, h));
+}
