@@ -1,6 +1,7 @@
 // The main window's part of start-up: everything it owns and every settings group it reads,
 // the mode and first document, and the system-settings watch.
 #include "automation/gui/QELDataBatchForm.h"
+#include "lob/gui/QELLoBInputForm.h"
 #include "shell/QELMainForm.h"
 #include "templates/gui/TemplatesOpening.h"
 
@@ -193,6 +194,10 @@ void TQELMain::CheckSystemSettings()
         QELQVFPlot->CheckFormSize();
     if (QELAutoVF)
         QELAutoVF->CheckFormSize();
+    if (QELLoBInput) {
+        QELLoBInput->CheckGlyphs();
+        QELLoBInput->FormCentre();
+    }
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
         if (QELDataBatch)
@@ -228,6 +233,8 @@ void TQELMain::FormResize()
     }
     if (QELDetailSum)
         QELDetailSum->FormPaint();
+    if (QELLoBInput)
+        QELLoBInput->FormPaint();
     if (QELNotesEdit)
         QELNotesEdit->FormPaint();
     if (QELDataBatch)

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QToolButton>
 
 namespace {
 
@@ -201,6 +203,39 @@ TEST_F(LoBCommandTest, TSHHasTooFewDegreesOfFreedom)
     EXPECT_TRUE(LastMessage().contains(QStringLiteral("120 degrees-of-freedom")))
         << LastMessage().toStdString();
     EXPECT_EQ(QELLoBInput, nullptr);
+}
+
+TEST_F(LoBCommandTest, MainWindowRefitsTheOpenInputWindow)
+{
+    OpenAndEstimate("Ferritin_Precision.KXS", true);
+    RunLoB([&](TQELLoBInput* w) {
+        const QList<QToolButton*> tools = w->findChildren<QToolButton*>();
+        ASSERT_EQ(tools.size(), 11);
+        ASSERT_TRUE(w->LoBInputGlyphsStored);
+        for (const QToolButton* b : tools)
+            EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
+        const QRect area = w->screen()->geometry();
+        const QPoint centred(
+            area.left() + (area.width() - w->width()) / 2, area.top() + (area.height() - w->height()) / 2);
+
+        // Activation: a changed pixels per inch fits the glyphs again, and the window is centred.
+        w->SSImportTrans->setIcon(QIcon());
+        w->LoBInputPPI = 0;
+        w->move(area.topLeft());
+        main->CheckSystemSettings();
+        EXPECT_FALSE(w->SSImportTrans->icon().isNull());
+        EXPECT_EQ(w->LoBInputPPI, w->logicalDpiX());
+        EXPECT_EQ(w->pos(), centred);
+
+        // Resize: centred again only when the screen width changed.
+        w->move(area.topLeft());
+        main->FormResize();
+        EXPECT_EQ(w->pos(), area.topLeft());
+        w->LoBInputScreenWidth = 0;
+        main->FormResize();
+        EXPECT_EQ(w->pos(), centred);
+        EXPECT_EQ(w->LoBInputScreenWidth, area.width());
+    });
 }
 
 } // namespace

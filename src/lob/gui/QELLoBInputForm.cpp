@@ -12,6 +12,7 @@
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/SpeedButtonGlyphs.h"
 #include "settings/ProcGlobals.h"
 #include "settings/SettingsFiles.h"
 
@@ -37,6 +38,14 @@ TQELLoBInput* QELLoBInput = nullptr;
 using namespace qel::lob;
 
 namespace {
+
+constexpr unsigned int kPanelGlyphColour = 0xB7791F;
+
+int ScreenWidth(const QWidget* w)
+{
+    const QScreen* screen = w->screen();
+    return screen ? screen->geometry().width() : 0;
+}
 
 const QString ImportText = QStringLiteral("&Import Data");
 const QString ViewText = QStringLiteral("&View Data");
@@ -94,8 +103,14 @@ TQELLoBInput::TQELLoBInput(QWidget* owner, Services services)
     BuildControls();
     BuildPanel();
     FillFromRecord();
+    LoBInputGlyphScale = 0;
+    LoBInputPPI = 96;
+    LoBInputGlyphsStored = StoreDisplayGlyphs();
+    if (LoBInputGlyphsStored)
+        UpdateDisplayGlyphs();
     ChangeSize(0);
     setMinimumHeight(640);
+    LoBInputScreenWidth = ScreenWidth(this);
 }
 
 TQELLoBInput::~TQELLoBInput()
@@ -221,6 +236,7 @@ void TQELLoBInput::BuildPanel()
         b->setText(text);
         b->setToolTip(hint);
         b->setFixedSize(30, 30);
+        b->setProperty("qelGlyph", MakeDesignGlyph(text, kPanelGlyphColour));
         bar->addWidget(b);
         connect(b, &QToolButton::clicked, this, slot);
     };
@@ -408,6 +424,7 @@ void TQELLoBInput::ChangeSize(int Index)
         setWindowTitle(BaseCaption);
         PredRadioButtonClick();
         setFixedWidth(552);
+        FormCentre();
         return;
     }
     const bool para = Parametric();
@@ -466,6 +483,68 @@ void TQELLoBInput::ChangeSize(int Index)
     UpDateFSizeSB();
     const QScreen* screen = this->screen();
     setFixedWidth(screen ? std::min(1104, screen->availableGeometry().width()) : 1104);
+    FormCentre();
+}
+
+QList<QToolButton*> TQELLoBInput::PanelToolButtons() const
+{
+    return { SSImportIncWid, SSImportDecWid, SSImportIncDec, SSImportDecDec, SSImportIncSize, SSImportDecSize,
+        SSImportTrans, SSImportMin, SSImportMax, SSImportList, SSImportHist };
+}
+
+bool TQELLoBInput::StoreDisplayGlyphs()
+{
+    DisplayGlyphImages.clear();
+    for (const QToolButton* b : PanelToolButtons()) {
+        const QImage glyph = b->property("qelGlyph").value<QImage>();
+        if (glyph.isNull() || glyph.size() != QSize(48, 24))
+            return false;
+        DisplayGlyphImages.append(glyph);
+    }
+    return true;
+}
+
+void TQELLoBInput::UpdateDisplayGlyphs()
+{
+    const TGlyphScale scale = GlyphScaleFor(logicalDpiX());
+    LoBInputGlyphScale = scale.ScaleClass;
+    const QList<QToolButton*> buttons = PanelToolButtons();
+    for (int i = 0; i < buttons.size() && i < DisplayGlyphImages.size(); ++i) {
+        const QImage scaled = SetButtonGlyph(buttons.at(i), DisplayGlyphImages.at(i), scale);
+        buttons.at(i)->setFixedSize(scaled.width() / 2 + 6, scaled.height() + 6);
+    }
+}
+
+void TQELLoBInput::CheckGlyphs()
+{
+    const int ppi = logicalDpiX();
+    if (ppi != LoBInputPPI && LoBInputGlyphsStored)
+        UpdateDisplayGlyphs();
+    LoBInputPPI = ppi;
+}
+
+void TQELLoBInput::FormCentre()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+}
+
+void TQELLoBInput::FormPaint()
+{
+    const int now = ScreenWidth(this);
+    if (now != LoBInputScreenWidth) {
+        FormCentre();
+        LoBInputScreenWidth = now;
+    }
+}
+
+void TQELLoBInput::paintEvent(QPaintEvent* e)
+{
+    FormPaint();
+    QDialog::paintEvent(e);
 }
 
 void TQELLoBInput::ShowGrid(TQELDataGrid* grid)

@@ -4,6 +4,8 @@
 #include "lob/LoBCalculation.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QList>
 
 #include <functional>
 #include <memory>
@@ -90,14 +92,28 @@ public:
     void GetData(const QString& Source);
     void SpecimensEditChange();
     void UpdateDecimal(QChar previous);
+    // Screen plumbing: the tool-button glyphs follow the pixels per inch, the window stays centred.
+    bool StoreDisplayGlyphs();
+    void UpdateDisplayGlyphs();
+    void CheckGlyphs();
+    void FormCentre();
+    void FormPaint();
     void ExportButtonClick();
     // The blank data of the kind in view as names and cells.
     qel::lob::BlankSetData ViewedSetData() const;
     // Completes an import of the parsed work area (true when the data are shown).
     bool CompleteImport(qel::lob::BlankWork& W, int WarningStatus, const QString& FType);
 
+    // Stored design glyphs of the eleven panel tool buttons, and the screen they were fitted to.
+    QList<QImage> DisplayGlyphImages;
+    bool LoBInputGlyphsStored = false;
+    int LoBInputPPI = 96;
+    int LoBInputGlyphScale = 0;
+    int LoBInputScreenWidth = 0;
+
 protected:
     void done(int r) override;
+    void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -119,6 +135,7 @@ private:
     int Message(int icon, const QString& text, bool question = false);
     void BuildControls();
     void BuildPanel();
+    QList<QToolButton*> PanelToolButtons() const;
     void FillFromRecord();
 
     Services S;
