@@ -172,6 +172,8 @@ int ImportSession::CountFields(const QString& line) const
 
 namespace {
 
+} // namespace
+
 // Delimited text: a doubled delimiter inside stands for one, a single one is dropped, and text
 // without a closing delimiter runs to the end of the line.
 QString TakeDelimitedText(ImportLine& line, const QString& separator, const QString& delimiter)
@@ -191,8 +193,6 @@ QString TakeDelimitedText(ImportLine& line, const QString& separator, const QStr
     }
     return name.trimmed();
 }
-
-} // namespace
 
 QString ImportSession::TakeName(ImportLine& line) const
 {

@@ -88,6 +88,12 @@ bool AcrossSDValue(QChar quantity, double x, double& stored);
 // 1e-12).
 bool DownSDSetDropped(int n, double mean, double sd);
 
+class ImportLine;
+// A name field off the front of the line, trimmed: a delimited text (a doubled delimiter inside
+// stands for one, a single one is dropped, no closing delimiter runs to the end of the line) or the
+// plain field.
+QString TakeDelimitedText(ImportLine& line, const QString& separator, const QString& delimiter);
+
 // A text line that its fields are taken from, front first (the line is consumed as it is read).
 class ImportLine {
 public:

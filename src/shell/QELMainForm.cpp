@@ -26,7 +26,7 @@
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
 #include "shell/ShellState.h"
-#include "shell/SpeedButtonGlyphs.h"
+#include "platform/gui/SpeedButtonGlyphs.h"
 
 TQELMain::TQELMain(QWidget* parent)
     : QMainWindow(parent)
@@ -253,13 +253,7 @@ void TQELMain::UpdateSBGlyphs(int pixelsPerInch)
     const TGlyphScale scale = GlyphScaleFor(pixelsPerInch);
     GlyphScaleClass = scale.ScaleClass;
     for (int i = 0; i < FButtonOrder.size() && i < SBGlyphImages.size(); ++i) {
-        const QImage scaled = ScaleGlyph(SBGlyphImages.at(i), scale);
-        const int half = scaled.width() / 2;
-        QIcon icon;
-        icon.addPixmap(QPixmap::fromImage(scaled.copy(0, 0, half, scaled.height())), QIcon::Normal);
-        icon.addPixmap(QPixmap::fromImage(scaled.copy(half, 0, half, scaled.height())), QIcon::Disabled);
-        FButtonOrder.at(i)->setIcon(icon);
-        FButtonOrder.at(i)->setIconSize(QSize(half, scaled.height()));
+        const QImage scaled = SetButtonGlyph(FButtonOrder.at(i), SBGlyphImages.at(i), scale);
         FButtonOrder.at(i)->setProperty("qelScaledGlyph", scaled);
     }
 }

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "shell/SpeedButtonGlyphs.h"
+#include "platform/gui/SpeedButtonGlyphs.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The main window's part of start-up: everything it owns and every settings group it reads,
 // the mode and first document, and the system-settings watch.
 #include "automation/gui/QELDataBatchForm.h"
+#include "lob/gui/QELLoBInputForm.h"
 #include "shell/QELMainForm.h"
 #include "templates/gui/TemplatesOpening.h"
 
@@ -196,6 +197,10 @@ void TQELMain::CheckSystemSettings()
         QELHistPlot->CheckFormSize();
     if (QELAutoVF)
         QELAutoVF->CheckFormSize();
+    if (QELLoBInput) {
+        QELLoBInput->CheckGlyphs();
+        QELLoBInput->FormCentre();
+    }
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
         if (QELDataBatch)
@@ -233,6 +238,8 @@ void TQELMain::FormResize()
         QELHistPlot->CheckFormSize();
     if (QELDetailSum)
         QELDetailSum->FormPaint();
+    if (QELLoBInput)
+        QELLoBInput->FormPaint();
     if (QELNotesEdit)
         QELNotesEdit->FormPaint();
     if (QELDataBatch)

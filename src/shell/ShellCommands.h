@@ -4,7 +4,7 @@
 // QEL_MAIN_STUB_COMMANDS are present in the menus and tool bars but their windows are not in the
 // program yet; they say so plainly when chosen.
 #define QEL_MAIN_STUB_COMMANDS(X)                                                                  \
-    X(SSLoBInputSBClick) X(SSBlandAltmanSBClick)                                                   \
+    X(SSBlandAltmanSBClick)                                                                        \
     X(HelpContentsClick) X(HelpKeywordClick) X(HelpSearchClick) X(HelpWhatsNewClick)
 
 // Commands the main window carries out itself.
@@ -22,7 +22,8 @@
     X(SSEstAllVFSBClick) X(SSExportSBClick) X(SSHomogeneitySBClick) X(QELDataTemplatesMenuClick)    \
     X(SSQuickSumSBClick) X(SSDetailSumSBClick) X(SSNotesSBClick)                                   \
     X(SSHistogramSBClick)                                                                          \
-    X(SSBatchSBClick) X(GraphBatchSBClick) X(QELDataAutomationMenuClick)
+    X(SSBatchSBClick) X(GraphBatchSBClick) X(QELDataAutomationMenuClick)                           \
+    X(SSLoBInputSBClick)
 
 // The graph document commands (QELMainFormGraphDocuments.cpp).
 #define QEL_MAIN_GRAPH_DOCUMENT_COMMANDS(X)                                                        \

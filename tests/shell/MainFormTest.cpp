@@ -17,7 +17,7 @@
 #include "shell/ShellState.h"
 #include "shell/QELAboutBoxForm.h"
 #include "shell/QELSplashForm.h"
-#include "shell/SpeedButtonGlyphs.h"
+#include "platform/gui/SpeedButtonGlyphs.h"
 #include "platform/gui/MessageService.h"
 
 #include <QApplication>

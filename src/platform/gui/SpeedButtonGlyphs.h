@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QString>
 
-// Design-size glyphs of the main window's speed buttons: 48 x 24 pixels, the enabled picture
+class QToolButton;
+
+// Design-size glyphs of the speed and tool buttons: 48 x 24 pixels, the enabled picture
 // on the left half and the disabled picture on the right half.
 struct TGlyphScale {
     int ScaleClass;
@@ -19,3 +21,6 @@ QImage MakeDesignGlyph(const QString& symbol, unsigned int rgb);
 
 // Stretches a design glyph by the scale.
 QImage ScaleGlyph(const QImage& design, const TGlyphScale& scale);
+
+// Gives a button the scaled glyph as its enabled and disabled icon; returns the scaled glyph.
+QImage SetButtonGlyph(QToolButton* button, const QImage& design, const TGlyphScale& scale);

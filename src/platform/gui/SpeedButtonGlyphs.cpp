@@ -1,20 +1,23 @@
-#include "shell/SpeedButtonGlyphs.h"
+#include "platform/gui/SpeedButtonGlyphs.h"
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QToolButton>
 
 TGlyphScale GlyphScaleFor(int pixelsPerInch)
 {
     const int p = pixelsPerInch * 100 / 96;
     if (p <= 125)
-        return {0, 1, 1};
+        return { 0, 1, 1 };
     if (p <= 149)
-        return {1, 6, 5};
+        return { 1, 6, 5 };
     if (p <= 199)
-        return {2, 3, 2};
-    return {3, 2, 1};
+        return { 2, 3, 2 };
+    return { 3, 2, 1 };
 }
 
 namespace {
@@ -55,4 +58,16 @@ QImage ScaleGlyph(const QImage& design, const TGlyphScale& scale)
     const int w = 48 * scale.Numerator / scale.Denominator;
     const int h = 24 * scale.Numerator / scale.Denominator;
     return design.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage SetButtonGlyph(QToolButton* button, const QImage& design, const TGlyphScale& scale)
+{
+    const QImage scaled = ScaleGlyph(design, scale);
+    const int half = scaled.width() / 2;
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(scaled.copy(0, 0, half, scaled.height())), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(scaled.copy(half, 0, half, scaled.height())), QIcon::Disabled);
+    button->setIcon(icon);
+    button->setIconSize(QSize(half, scaled.height()));
+    return scaled;
 }

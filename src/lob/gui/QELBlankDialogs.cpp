@@ -1,0 +1,241 @@
+#include "lob/gui/QELBlankDialogs.h"
+
+#include "datafiles/DataExport.h"
+#include "datafiles/DatabaseImport.h"
+#include "datafiles/gui/DatabaseLoginDialog.h"
+#include "datafiles/gui/QELExportCBForm.h"
+#include "datafiles/gui/QELExportTextForm.h"
+#include "datafiles/gui/QELImportDatabaseForm.h"
+#include "datafiles/gui/QELImportTextForm.h"
+#include "datafiles/gui/QELPasteCBForm.h"
+#include "grid/QELDataGrids.h"
+#include "grid/SetSummaries.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "platform/AtomicFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// The data import dialogs less their storage, blank-specimen and regression choices; the
+// nonparametric ones also less the kind of data.
+void AsBlankDialog(ImportOptionsDialog& d, bool parametric, const QString& caption)
+{
+    d.setWindowTitle(caption);
+    for (QWidget* w : { static_cast<QWidget*>(d.StoreGroupBox), static_cast<QWidget*>(d.BlankSpecLabel),
+             static_cast<QWidget*>(d.BlankSpecSpinEdit), static_cast<QWidget*>(d.RegRadioButton) })
+        if (w)
+            w->hide();
+    if (!parametric) {
+        for (QWidget* w : { static_cast<QWidget*>(d.KindGroupBox), static_cast<QWidget*>(d.OrderLabel),
+                 static_cast<QWidget*>(d.FirstGroupBox), static_cast<QWidget*>(d.SecondGroupBox) })
+            if (w)
+                w->hide();
+    }
+    if (d.ExcelCheckBox)
+        d.ExcelCheckBox->setEnabled(true);
+    d.adjustSize();
+}
+
+// The layout choices of the text and clipboard dialogs (the nonparametric kind is always "D").
+qel::lob::BlankTextOptions TextChoices(const qel::ImportOptions& io, bool parametric)
+{
+    qel::lob::BlankTextOptions o;
+    o.DFType = parametric && !io.ExcelFormat ? io.DFType : QStringLiteral("D");
+    o.SDOrder = io.SDOrder;
+    o.SetsDown = io.SetsDown;
+    o.ExcelFormat = io.ExcelFormat;
+    o.ReadNames = io.ReadNames;
+    return o;
+}
+
+bool Outcome(const qel::lob::ParseOutcome& o, const QString& ftype, const QString& ftypeStart,
+    const qel::lob::BlankMessage& message)
+{
+    using qel::lob::ParseEnd;
+    if (o.End == ParseEnd::Read)
+        return true;
+    const QString text = o.End == ParseEnd::Message
+        ? o.Text
+        : qel::lob::ImportBlanksAbortText(o.AbortStatus, o.AbortStatus == 6 ? ftypeStart : ftype);
+    if (!text.isEmpty())
+        message(3, text);
+    return false;
+}
+
+} // namespace
+
+namespace qel::lob {
+
+bool ReadBlankTable(const ImportConnection& c, const QString& table, BlankDBTable& T)
+{
+    const QString quoted = c.QuotedTableName(table);
+    if (quoted.isEmpty())
+        return false;
+    QSqlQuery q(c.Database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM ") + quoted))
+        return false;
+    const QSqlRecord r = q.record();
+    for (int f = 0; f < r.count(); ++f) {
+        T.FieldNames << r.fieldName(f);
+        T.Numeric.push_back(SqlTypeIsNumeric(r.field(f).typeID()));
+        T.Nameable.push_back(SqlTypeHoldsNames(r.field(f).typeID()));
+    }
+    while (q.next()) {
+        std::vector<QVariant> rec;
+        for (int f = 0; f < r.count(); ++f)
+            rec.push_back(q.isNull(f) ? QVariant() : q.value(f));
+        T.Records.push_back(std::move(rec));
+    }
+    return true;
+}
+
+bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimits& Limits, BlankWork& W,
+    QString& FType, const BlankMessage& Message)
+{
+    const bool p = Source.startsWith(QLatin1Char('P'));
+    const ImportOptionsDialog::OpenDocument open;
+    if (Source.endsWith(QLatin1String("Text"))) {
+        TQELImportText d(open, owner);
+        d.setObjectName(p ? QStringLiteral("QELImportPBlankText") : QStringLiteral("QELImportNPBlankText"));
+        AsBlankDialog(d, p,
+            p ? QStringLiteral(" Import Blank specimen data from Text (Ascii) file")
+              : QStringLiteral(" Import Blank specimen replicates from Text (Ascii) file"));
+        if (ImportOptionsDialog::Run(d) != QDialog::Accepted)
+            return false;
+        const ImportOptions io = d.TextOptions();
+        BlankTextOptions o = TextChoices(io, p);
+        o.Separator = io.Separator;
+        o.Delimiter = io.ReadNames ? io.Delimiter : QString();
+        o.FileName = QFileInfo(io.OpenFileName).fileName();
+        FType = BlankTextSourceWords(o, false);
+        return Outcome(ParseBlankText(TextLines, o, Limits, W), FType, FType, Message);
+    }
+    if (Source.endsWith(QLatin1String("Clipboard"))) {
+        TQELPasteCB d(open, owner);
+        d.setObjectName(p ? QStringLiteral("QELPastePBlankCB") : QStringLiteral("QELPasteNPBlankCB"));
+        AsBlankDialog(d, p,
+            p ? QStringLiteral(" Paste Blank specimen data from clipboard")
+              : QStringLiteral(" Paste Blank specimen replicates from clipboard"));
+        if (ImportOptionsDialog::Run(d) != QDialog::Accepted)
+            return false;
+        BlankTextOptions o = TextChoices(d.Options(), p);
+        o.Separator = QStringLiteral("\t");
+        o.Clipboard = true;
+        FType = BlankTextSourceWords(o, false);
+        return Outcome(
+            ParseBlankText(TextLines, o, Limits, W), FType, BlankTextSourceWords(o, true), Message);
+    }
+    TQELImportDatabase d(open, owner);
+    d.setObjectName(
+        p ? QStringLiteral("QELImportPBlankDatabase") : QStringLiteral("QELImportNPBlankDatabase"));
+    AsBlankDialog(d, p,
+        p ? QStringLiteral("Import Blank specimen data from Database")
+          : QStringLiteral("Import Blank specimen replicates from Database"));
+    if (ImportOptionsDialog::Run(d) != QDialog::Accepted || !d.TablesComboBox->isEnabled())
+        return false;
+    const ImportOptions io = d.DatabaseOptions();
+    BlankDBOptions o;
+    o.Table = io.OpenFileName;
+    o.DFType = p ? io.DFType : QStringLiteral("D");
+    o.SDOrder = io.SDOrder;
+    o.SetsDown = io.SetsDown;
+    o.ReadNames = io.ReadNames;
+    FType = BlankDBSourceWords(o.Table);
+    ImportConnection c;
+    BlankDBTable table;
+    const auto prompt = [owner, &io](QString& user, QString& password) {
+        return AskDatabaseLogin(owner, io.ODBCLink, user, password);
+    };
+    if (!c.Open(io.ODBCLink, prompt) || !ReadBlankTable(c, o.Table, table)) {
+        Message(
+            3, QStringLiteral("Unable to connect to database table \"") + o.Table + QStringLiteral("\"."));
+        return false;
+    }
+    QString warning;
+    const ParseOutcome out = ParseBlankTable(table, o, Limits, W, warning);
+    if (!warning.isEmpty())
+        Message(2, warning);
+    return Outcome(out, FType, FType, Message);
+}
+
+void RunBlankExportDialog(QWidget* owner, bool Clipboard, const TQELDataGrid& Grid, const BlankSetData& Data,
+    const QString& DataFileName, QString& Folder, const BlankMessage& Message)
+{
+    ExportDialogContext ctx;
+    ctx.Grid = &Grid;
+    ctx.UsedSets = static_cast<int>(Data.Cells.size());
+    ctx.UsedReplicates = Data.Cells.empty() ? 0 : static_cast<int>(Data.Cells.front().size());
+    InitLoBLoD(ctx.Blanks);
+    const bool raw = Grid.GridType == gtData;
+    BlankExportOptions o;
+    QString file;
+    if (Clipboard) {
+        TQELExportCB d(ctx, owner);
+        d.setObjectName(QStringLiteral("QELExportBlankCB"));
+        d.ExcelCheckBox->setEnabled(raw);
+        d.SetCasesTag(raw && SetNamesAreUnique(Grid) ? 1 : 0);
+        if (d.exec() != QDialog::Accepted)
+            return;
+        o.Excel = d.ExcelCheckBox->isChecked();
+        o.CaseLabels = o.Excel && d.CasesCheckBox->isChecked();
+        o.Down = d.DownRadioButton->isChecked();
+        o.Names = d.NamesCheckBox->isChecked();
+    } else {
+        const QString folder = Folder;
+        TQELExportText d(ctx, folder, DataFileName, owner);
+        d.setObjectName(QStringLiteral("QELExportBlankText"));
+        d.FileEdit->setText(QDir(folder).filePath(DefaultBlankExportName(DataFileName)));
+        d.ExcelCheckBox->setEnabled(raw);
+        d.SetCasesTag(raw && SetNamesAreUnique(Grid) ? 1 : 0);
+        if (d.exec() != QDialog::Accepted)
+            return;
+        o.Excel = d.ExcelCheckBox->isChecked();
+        o.CaseLabels = o.Excel && d.CasesCheckBox->isChecked();
+        o.Down = d.DownRadioButton->isChecked();
+        o.Names = d.NamesCheckBox->isChecked();
+        o.Separator = d.Separator();
+        o.Delimiter = o.Names ? d.Delimiter() : QString();
+        file = d.FileName();
+        if (!d.ChosenFolder().isEmpty())
+            Folder = d.ChosenFolder();
+    }
+    const QStringList lines = BlankExportLines(Data, o);
+    if (Clipboard) {
+        QApplication::clipboard()->setText(BlankExportText(lines));
+        if (QApplication::clipboard()->text() != BlankExportText(lines))
+            Message(3, QStringLiteral("Error copying data to the clipboard."));
+        return;
+    }
+    const QFileInfo fi(file);
+    if (fi.exists() && !fi.isFile()) {
+        Message(3, QStringLiteral("The specified file is a system file and cannot be overwritten."));
+        return;
+    }
+    AtomicWriteFailure failure {};
+    if (!WriteFileAtomically(file, ExportFileBytes(lines), nullptr, &failure)) {
+        if (fi.exists())
+            Message(3,
+                QStringLiteral("Cannot overwrite existing file ") + file
+                    + QStringLiteral(".  It might be open in another application."));
+        else
+            Message(3,
+                QStringLiteral("Error writing data to Text file ") + file
+                    + QStringLiteral(".  Invalid file name or disk full?"));
+    }
+}
+
+} // namespace qel::lob

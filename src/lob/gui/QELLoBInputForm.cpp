@@ -1,0 +1,1167 @@
+#include "lob/gui/QELLoBInputForm.h"
+
+#include "analysis/QELExtraction.h"
+#include "datafiles/FileState.h"
+#include "estimation/EstimationData.h"
+#include "grid/QELDataGrids.h"
+#include "grid/SetSummaries.h"
+#include "grid/gui/QELDataGridView.h"
+#include "lob/LoBChecks.h"
+#include "lob/gui/QELBlankDialogs.h"
+#include "numeric/MessagesAndDates.h"
+#include "numeric/NumberFormat.h"
+#include "platform/FormatSettings.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/SpeedButtonGlyphs.h"
+#include "settings/ProcGlobals.h"
+#include "settings/SettingsFiles.h"
+
+#include "editing/Transposition.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TQELLoBInput* QELLoBInput = nullptr;
+
+using namespace qel::lob;
+
+namespace {
+
+constexpr unsigned int kPanelGlyphColour = 0xB7791F;
+
+int ScreenWidth(const QWidget* w)
+{
+    const QScreen* screen = w->screen();
+    return screen ? screen->geometry().width() : 0;
+}
+
+const QString ImportText = QStringLiteral("&Import Data");
+const QString ViewText = QStringLiteral("&View Data");
+const QString BaseCaption = QStringLiteral("Specify Limit of Blank (LoB) details");
+
+QString G10(double x)
+{
+    return QString::asprintf("%10.10g", x).trimmed().replace(QLatin1Char('.'), qel::DecimalSeparator());
+}
+
+double EditValue(const QLineEdit* e)
+{
+    double v = 0;
+    if (!qel::TryStrToFloat(LocalizeDecimalSeparator(e->text().trimmed()), v))
+        return 0;
+    return v;
+}
+
+QLineEdit* NumberEdit(int maxLength, bool digits, QWidget* parent)
+{
+    auto* e = new QLineEdit(QStringLiteral("0"), parent);
+    e->setMaxLength(maxLength);
+    if (digits)
+        e->setValidator(new QIntValidator(0, maxLength <= 2 ? 10 : 5000, e));
+    e->setMaximumWidth(140);
+    return e;
+}
+
+} // namespace
+
+int TQELLoBInput::Message(int icon, const QString& text, bool question)
+{
+    const bool beep = icon == 3 ? S.BeepOnError : icon == 2 ? S.BeepOnWarning : S.BeepOnInformation;
+    const qel::MessageIcon kind = question ? qel::MessageIcon::Confirmation
+        : icon == 3                        ? qel::MessageIcon::Error
+        : icon == 2                        ? qel::MessageIcon::Warning
+                                           : qel::MessageIcon::Information;
+    return qel::ShowMessage(
+        kind, text, question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, this, beep);
+}
+
+TQELLoBInput::TQELLoBInput(QWidget* owner, Services services)
+    : QDialog(owner)
+    , S(std::move(services))
+{
+    QELLoBInput = this;
+    setObjectName(QStringLiteral("QELLoBInput"));
+    setWindowTitle(BaseCaption);
+    // An SD file holds no replicates (MaxObs stays unset): its largest mean stands in.
+    Limits.ValueFloor = -0.025 * std::max(MaxObs, EstimationSets.UMax);
+    Limits.MeanFloor = -0.025 * EstimationSets.UMax;
+    Limits.UMin = EstimationSets.UMin;
+    FSavedSelModel = CurrentVF.SelModel;
+    CurrentVF.SelModel = CurrentVF.DefModel;
+    BuildControls();
+    BuildPanel();
+    FillFromRecord();
+    LoBInputGlyphScale = 0;
+    LoBInputPPI = 96;
+    LoBInputGlyphsStored = StoreDisplayGlyphs();
+    if (LoBInputGlyphsStored)
+        UpdateDisplayGlyphs();
+    ChangeSize(0);
+    setMinimumHeight(640);
+    LoBInputScreenWidth = ScreenWidth(this);
+}
+
+TQELLoBInput::~TQELLoBInput()
+{
+    CurrentVF.SelModel = FSavedSelModel;
+    if (QELLoBInput == this)
+        QELLoBInput = nullptr;
+}
+
+void TQELLoBInput::BuildControls()
+{
+    auto* outer = new QHBoxLayout(this);
+    auto* left = new QWidget(this);
+    left->setFixedWidth(540);
+    auto* lv = new QVBoxLayout(left);
+    LoBGroupBox = new QGroupBox(QStringLiteral(" LoB Estimation Method "), left);
+    auto* g = new QGridLayout(LoBGroupBox);
+    const auto radio
+        = [&](const QString& caption, const QString& text, int row, QRadioButton*& r, QLabel*& l) {
+              r = new QRadioButton(caption, LoBGroupBox);
+              l = new QLabel(text, LoBGroupBox);
+              l->setWordWrap(true);
+              g->addWidget(r, row, 0, Qt::AlignTop);
+              g->addWidget(l, row, 1, 1, 3);
+              connect(r, &QRadioButton::clicked, this, &TQELLoBInput::PredRadioButtonClick);
+          };
+    const auto edit = [&](const QString& caption, QLineEdit* e, int row, int col, QLabel*& l) {
+        l = new QLabel(caption, LoBGroupBox);
+        l->setBuddy(e);
+        g->addWidget(l, row, col, Qt::AlignRight);
+        g->addWidget(e, row, col + 1);
+    };
+    radio(QStringLiteral("&Predicted"),
+        QStringLiteral(
+            "Blank specimen(s) incorporated into variance function estimation.  LoB estimated from "
+            "predicted SD at blank specimen mean value. "),
+        0, PredRadioButton, PredLabel);
+    NBlankEdit = NumberEdit(2, true, LoBGroupBox);
+    NBlankEdit->setReadOnly(true);
+    NBlankEdit->setFocusPolicy(Qt::NoFocus);
+    ShiftEdit = NumberEdit(16, false, LoBGroupBox);
+    ShiftEdit->setReadOnly(true);
+    ShiftEdit->setFocusPolicy(Qt::NoFocus);
+    edit(QStringLiteral("Blank specimens:"), NBlankEdit, 1, 1, NBlankLabel);
+    edit(QStringLiteral("Data Shift Factor:"), ShiftEdit, 2, 1, ShiftLabel);
+    radio(QStringLiteral("Pa&rametric"),
+        QStringLiteral(
+            "LoB estimated from pooled mean and SD of one or more blank specimens.  The estimate assumes "
+            "Gaussian distributions."),
+        3, SampleRadioButton, SampleLabel);
+    SpecimensEdit = NumberEdit(2, true, LoBGroupBox);
+    NEdit = NumberEdit(4, true, LoBGroupBox);
+    MeanEdit = NumberEdit(15, false, LoBGroupBox);
+    SDEdit = NumberEdit(15, false, LoBGroupBox);
+    edit(QStringLiteral("Blan&k specimens:"), SpecimensEdit, 4, 1, SpecimensLabel);
+    edit(QStringLiteral("&N:"), NEdit, 5, 1, NLabel);
+    edit(QStringLiteral("&Mean:"), MeanEdit, 6, 1, MeanLabel);
+    edit(QStringLiteral("S&D:"), SDEdit, 7, 1, SDLabel);
+    connect(SpecimensEdit, &QLineEdit::textChanged, this, &TQELLoBInput::SpecimensEditChange);
+    const auto sourceBox = [&](QGroupBox*& box, QRadioButton*& paste, QRadioButton*& text, QRadioButton*& db,
+                               QPushButton*& button, int row) {
+        box = new QGroupBox(QStringLiteral(" Import Blank Specimen Data "), LoBGroupBox);
+        auto* v = new QVBoxLayout(box);
+        paste = new QRadioButton(QStringLiteral("P&aste"), box);
+        text = new QRadioButton(QStringLiteral("&Text file"), box);
+        db = new QRadioButton(QStringLiteral("Data&base"), box);
+        paste->setChecked(true);
+        button = new QPushButton(ImportText, box);
+        v->addWidget(paste);
+        v->addWidget(text);
+        v->addWidget(db);
+        v->addWidget(button);
+        g->addWidget(box, row, 3, 4, 1);
+    };
+    sourceBox(
+        ParaBlankGroupBox, ParaPasteRadioButton, ParaTextRadioButton, ParaDBRadioButton, ParaImportButton, 4);
+    radio(QStringLiteral("N&onparametric"),
+        QStringLiteral(
+            "LoB estimated directly as the upper 95th percentile of ranked blank specimen replicates."),
+        8, NonparaRadioButton, NonparaLabel);
+    LoBEdit = NumberEdit(15, false, LoBGroupBox);
+    CILowerEdit = NumberEdit(15, false, LoBGroupBox);
+    CIUpperEdit = NumberEdit(15, false, LoBGroupBox);
+    edit(QStringLiteral("&LoB:"), LoBEdit, 9, 1, LoBLabel);
+    edit(QStringLiteral("CI Lo&wer:"), CILowerEdit, 10, 1, CILowerLabel);
+    edit(QStringLiteral("CI &Upper:"), CIUpperEdit, 11, 1, CIUpperLabel);
+    sourceBox(NonparaBlankGroupBox, NonparaPasteRadioButton, NonparaTextRadioButton, NonparaDBRadioButton,
+        NonparaImportButton, 9);
+    radio(QStringLiteral("E&xtrapolation"),
+        QStringLiteral(
+            "Blank specimen data unavailable or disregarded.  LoB estimated from predicted SD at zero "
+            "after extrapolating the variance function to zero."),
+        13, ExtrapRadioButton, ExtrapLabel);
+    PredRadioButton->setChecked(true);
+    lv->addWidget(LoBGroupBox);
+    auto* buttons = new QHBoxLayout;
+    CalcButton = new QPushButton(QStringLiteral("&Calculate"), left);
+    CloseButton = new QPushButton(QStringLiteral("Close"), left);
+    HelpButton = new QPushButton(QStringLiteral("&Help"), left);
+    buttons->addStretch();
+    buttons->addWidget(CalcButton);
+    buttons->addWidget(CloseButton);
+    buttons->addWidget(HelpButton);
+    lv->addLayout(buttons);
+    outer->addWidget(left);
+    connect(CalcButton, &QPushButton::clicked, this, &TQELLoBInput::CalcButtonClick);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ParaImportButton, &QPushButton::clicked, this, &TQELLoBInput::ParaImportButtonClick);
+    connect(NonparaImportButton, &QPushButton::clicked, this, &TQELLoBInput::NonparaImportButtonClick);
+    SeparatorPanel = new QWidget(this);
+    SeparatorPanel->setFixedWidth(4);
+    outer->addWidget(SeparatorPanel);
+    RightPanel = new QWidget(this);
+    outer->addWidget(RightPanel, 1);
+}
+
+void TQELLoBInput::BuildPanel()
+{
+    auto* v = new QVBoxLayout(RightPanel);
+    auto* bar = new QHBoxLayout;
+    const auto tool = [&](QToolButton*& b, const QString& text, const QString& hint, auto slot) {
+        b = new QToolButton(RightPanel);
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setFixedSize(30, 30);
+        b->setProperty("qelGlyph", MakeDesignGlyph(text, kPanelGlyphColour));
+        bar->addWidget(b);
+        connect(b, &QToolButton::clicked, this, slot);
+    };
+    tool(SSImportIncWid, QStringLiteral("W+"),
+        QStringLiteral("Increase column width by one character (max: 24 characters)"),
+        [this] { SetWidth(1); });
+    tool(SSImportDecWid, QStringLiteral("W-"),
+        QStringLiteral("Decrease column width by one character (min: 1 character)"),
+        [this] { SetWidth(-1); });
+    tool(SSImportIncDec, QStringLiteral(".0+"),
+        QStringLiteral("Increase decimal places displayed by one (max: 14)"), [this] { SetDecimals(1); });
+    tool(SSImportDecDec, QStringLiteral(".0-"),
+        QStringLiteral("Decrease decimal places displayed by one (min: 0)"), [this] { SetDecimals(-1); });
+    tool(SSImportIncSize, QStringLiteral("A+"),
+        QStringLiteral("Zoom in - increase character size by 2 points (max: 48)"),
+        [this] { SetFontSize(2); });
+    tool(SSImportDecSize, QStringLiteral("A-"),
+        QStringLiteral("Zoom out - decrease character size by 2 points (min: 8)"),
+        [this] { SetFontSize(-2); });
+    tool(SSImportTrans, QStringLiteral("T"), QStringLiteral("Transpose Rows and Columns"),
+        [this] { BlankTranspose(); });
+    tool(SSImportMin, QStringLiteral("Min"), QString(), [this] { GetMinMax(1); });
+    tool(SSImportMax, QStringLiteral("Max"), QString(), [this] { GetMinMax(2); });
+    tool(SSImportList, QStringLiteral("L"), QString(), [this] { UnavailableYet(); });
+    tool(SSImportHist, QStringLiteral("H"), QString(), [this] { UnavailableYet(); });
+    bar->addStretch();
+    v->addLayout(bar);
+    GridHolder = new QWidget(RightPanel);
+    auto* holder = new QVBoxLayout(GridHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    GridView = new TQELDataGridView(nullptr, GridHolder);
+    GridView->setObjectName(QStringLiteral("BlankGridView"));
+    holder->addWidget(GridView);
+    v->addWidget(GridHolder, 1);
+    auto* bottom = new QHBoxLayout;
+    ExitButton = new QPushButton(QStringLiteral("&Accept Data"), RightPanel);
+    ClearButton = new QPushButton(QStringLiteral("&Clear Data"), RightPanel);
+    auto* exportBox = new QGroupBox(RightPanel);
+    auto* eh = new QHBoxLayout(exportBox);
+    CBRadioButton = new QRadioButton(QStringLiteral("Clip&board"), exportBox);
+    TextRadioButton = new QRadioButton(QStringLiteral("&Text file"), exportBox);
+    CBRadioButton->setChecked(true);
+    ExportButton = new QPushButton(QStringLiteral("E&xport"), exportBox);
+    eh->addWidget(CBRadioButton);
+    eh->addWidget(TextRadioButton);
+    eh->addWidget(ExportButton);
+    bottom->addWidget(ExitButton);
+    bottom->addWidget(ClearButton);
+    bottom->addStretch();
+    bottom->addWidget(exportBox);
+    v->addLayout(bottom);
+    connect(ExitButton, &QPushButton::clicked, this, &TQELLoBInput::ExitButtonClick);
+    connect(ClearButton, &QPushButton::clicked, this, &TQELLoBInput::ClearButtonClick);
+    connect(ExportButton, &QPushButton::clicked, this, &TQELLoBInput::ExportButtonClick);
+}
+
+void TQELLoBInput::FillFromRecord()
+{
+    const TLoBLoD& B = BlankSpecimens;
+    if (B.LoBMetric == 1) {
+        NBlankEdit->setText(QString::number(B.NumBlanks));
+        ShiftEdit->setText(G10(B.BlankAdjustment));
+        for (QWidget* w :
+            { static_cast<QWidget*>(SampleRadioButton), static_cast<QWidget*>(NonparaRadioButton),
+                static_cast<QWidget*>(ExtrapRadioButton), static_cast<QWidget*>(SampleLabel),
+                static_cast<QWidget*>(NonparaLabel), static_cast<QWidget*>(ExtrapLabel) })
+            w->setEnabled(false);
+        PredRadioButton->setChecked(true);
+        PredRadioButtonClick();
+        return;
+    }
+    if (MeansReachZero) {
+        ExtrapRadioButton->setChecked(true);
+        ExtrapRadioButton->setText(QStringLiteral("&Predicted"));
+        ExtrapLabel->setText(
+            QStringLiteral("Unknown blank specimen status but variance function mean values extend "
+                           "down to zero.  LoB estimated from predicted SD at zero."));
+        for (QWidget* w : { static_cast<QWidget*>(PredRadioButton), static_cast<QWidget*>(SampleRadioButton),
+                 static_cast<QWidget*>(NonparaRadioButton), static_cast<QWidget*>(SampleLabel),
+                 static_cast<QWidget*>(NonparaLabel) })
+            w->setEnabled(false);
+        PredRadioButtonClick();
+        return;
+    }
+    SampleRadioButton->setChecked(true);
+    PredRadioButton->setEnabled(false);
+    if (B.LoBMetric == 2 || B.LoBMetric == 4) {
+        ParaImportButton->setText(ViewText);
+        SpecimensEdit->setText(QString::number(B.NumPSets));
+        NEdit->setText(QString::number(Round(B.BlankSummary[1])));
+        MeanEdit->setText(G10(B.BlankSummary[2]));
+        SDEdit->setText(G10(B.BlankSummary[3]));
+    }
+    if (B.LoBMetric == 3 || B.LoBMetric == 4) {
+        NonparaImportButton->setText(ViewText);
+        LoBEdit->setText(G10(B.BlankSummary[4]));
+        CILowerEdit->setText(G10(B.BlankSummary[5]));
+        CIUpperEdit->setText(G10(B.BlankSummary[6]));
+    }
+    if (!LoBManualText.isEmpty()) {
+        QString rest = LoBManualText;
+        QStringList f;
+        for (int i = 0; i < 7; ++i)
+            f << NextField(rest, QString(QChar(127)));
+        const auto number = [](const QString& t) {
+            double v = 0;
+            qel::TryStrToFloat(LocalizeDecimalSeparator(t), v);
+            return G10(v);
+        };
+        if (B.LoBMetric == 0 || B.LoBMetric == 2) {
+            LoBEdit->setText(number(f[4]));
+            CILowerEdit->setText(number(f[5]));
+            CIUpperEdit->setText(number(f[6]));
+        }
+        if (B.LoBMetric == 0 || B.LoBMetric == 3) {
+            SpecimensEdit->setText(f[0]);
+            NEdit->setText(f[1]);
+            MeanEdit->setText(number(f[2]));
+            SDEdit->setText(number(f[3]));
+        }
+    }
+    PredRadioButtonClick();
+}
+
+bool TQELLoBInput::Parametric() const
+{
+    return SampleRadioButton->isChecked();
+}
+
+TQELDataGrid* TQELLoBInput::ViewedGrid() const
+{
+    return Parametric() ? PBlankGrid.get() : NonparaRadioButton->isChecked() ? NPBlankGrid.get() : nullptr;
+}
+
+void TQELLoBInput::PredRadioButtonClick()
+{
+    const bool pred = PredRadioButton->isChecked(), para = SampleRadioButton->isChecked(),
+               np = NonparaRadioButton->isChecked(), ex = ExtrapRadioButton->isChecked();
+    const bool predEnabled = BlankSpecimens.LoBMetric == 1 || MeansReachZero;
+    PredLabel->setEnabled(pred || MeansReachZero);
+    NBlankLabel->setEnabled(pred && predEnabled);
+    ShiftLabel->setEnabled(pred && predEnabled);
+    NBlankEdit->setEnabled(false);
+    ShiftEdit->setEnabled(false);
+    const bool pEdits = para && ParaImportButton->text() == ImportText;
+    for (QWidget* w : { static_cast<QWidget*>(SampleLabel), static_cast<QWidget*>(SpecimensLabel),
+             static_cast<QWidget*>(NLabel), static_cast<QWidget*>(MeanLabel), static_cast<QWidget*>(SDLabel),
+             static_cast<QWidget*>(ParaBlankGroupBox), static_cast<QWidget*>(ParaImportButton) })
+        w->setEnabled(para);
+    for (QWidget* w :
+        { static_cast<QWidget*>(SpecimensEdit), static_cast<QWidget*>(NEdit), static_cast<QWidget*>(MeanEdit),
+            static_cast<QWidget*>(SDEdit), static_cast<QWidget*>(ParaPasteRadioButton),
+            static_cast<QWidget*>(ParaTextRadioButton), static_cast<QWidget*>(ParaDBRadioButton) })
+        w->setEnabled(pEdits);
+    const bool npEdits = np && NonparaImportButton->text() == ImportText;
+    for (QWidget* w : { static_cast<QWidget*>(NonparaLabel), static_cast<QWidget*>(LoBLabel),
+             static_cast<QWidget*>(CILowerLabel), static_cast<QWidget*>(CIUpperLabel),
+             static_cast<QWidget*>(NonparaBlankGroupBox), static_cast<QWidget*>(NonparaImportButton) })
+        w->setEnabled(np);
+    for (QWidget* w : { static_cast<QWidget*>(LoBEdit), static_cast<QWidget*>(CILowerEdit),
+             static_cast<QWidget*>(CIUpperEdit), static_cast<QWidget*>(NonparaPasteRadioButton),
+             static_cast<QWidget*>(NonparaTextRadioButton), static_cast<QWidget*>(NonparaDBRadioButton) })
+        w->setEnabled(npEdits);
+    ExtrapLabel->setEnabled(ex);
+    if (MeansReachZero || BlankSpecimens.LoBMetric == 1) {
+        SampleLabel->setEnabled(false);
+        NonparaLabel->setEnabled(false);
+    }
+}
+
+void TQELLoBInput::ChangeSize(int Index)
+{
+    FWide = Index == 1;
+    RightPanel->setVisible(FWide);
+    SeparatorPanel->setVisible(FWide);
+    const bool narrow = !FWide;
+    for (QWidget* w : { static_cast<QWidget*>(CalcButton), static_cast<QWidget*>(CloseButton) })
+        w->setEnabled(narrow);
+    if (BlankSpecimens.LoBMetric != 1 && !MeansReachZero) {
+        for (QWidget* w : { static_cast<QWidget*>(SampleRadioButton),
+                 static_cast<QWidget*>(NonparaRadioButton), static_cast<QWidget*>(ExtrapRadioButton) })
+            w->setEnabled(narrow);
+    }
+    if (narrow) {
+        setWindowTitle(BaseCaption);
+        PredRadioButtonClick();
+        setFixedWidth(552);
+        FormCentre();
+        return;
+    }
+    const bool para = Parametric();
+    const TLoBLoD& B = BlankSpecimens;
+    QString caption;
+    if (para) {
+        caption = BaseCaption + QStringLiteral(" - viewing blank specimen data for parametric analysis");
+        if (B.BlankPType == QLatin1String("D"))
+            caption += B.NumPSets == 1
+                ? QStringLiteral(" (1 Set x %1 Replicates)").arg(B.NumPRep)
+                : QStringLiteral(" (%1 Sets x %2 Replicates)").arg(B.NumPSets).arg(B.NumPRep);
+        else
+            caption += B.NumPSets == 1 ? QStringLiteral(" (1 Set)")
+                                       : QStringLiteral(" (%1 Sets)").arg(B.NumPSets);
+    } else {
+        caption = BaseCaption + QStringLiteral(" - viewing blank specimen data for nonparametric analysis")
+            + (B.NumNPSets == 1
+                    ? QStringLiteral(" (1 Set x %1 Replicates)").arg(B.NumNPRep)
+                    : QStringLiteral(" (%1 Sets x %2 Replicates)").arg(B.NumNPSets).arg(B.NumNPRep));
+    }
+    setWindowTitle(caption);
+    QPushButton* import = para ? ParaImportButton : NonparaImportButton;
+    ExitButton->setText(
+        import->text() == ImportText ? QStringLiteral("&Accept Data") : QStringLiteral("E&xit Display"));
+    const QList<QWidget*> side = para
+        ? QList<QWidget*> { SampleLabel, SpecimensLabel, NLabel, MeanLabel, SDLabel, SpecimensEdit, NEdit,
+              MeanEdit, SDEdit, ParaBlankGroupBox, ParaImportButton }
+        : QList<QWidget*> { NonparaLabel, LoBLabel, CILowerLabel, CIUpperLabel, LoBEdit, CILowerEdit,
+              CIUpperEdit, NonparaBlankGroupBox, NonparaImportButton };
+    for (QWidget* w : side)
+        w->setEnabled(false);
+    TQELDataGrid* g = ViewedGrid();
+    const bool raw = g && g->GridType == gtData;
+    const bool many = g && (para ? B.NumPSets : B.NumNPSets) > 1;
+    SSImportMin->setEnabled(raw);
+    SSImportMax->setEnabled(raw);
+    SSImportList->setEnabled(raw);
+    SSImportHist->setEnabled(raw);
+    SSImportList->setToolTip(!raw ? QString()
+            : !many               ? QStringLiteral("Sorted list of replicate values")
+            : para                ? QStringLiteral("Sorted list of replicate values in focused Set")
+                                  : QStringLiteral("Sorted list of all replicate values"));
+    SSImportHist->setToolTip(!raw ? QString()
+            : !many               ? QStringLiteral("Histogram plot of replicate values")
+            : para                ? QStringLiteral("Histogram plot of focused Set")
+                                  : QStringLiteral("Histogram plot of all replicate values"));
+    SSImportMin->setToolTip(!raw ? QString()
+            : many               ? QStringLiteral("Find minimum value in focused Set")
+                                 : QStringLiteral("Find minimum value"));
+    SSImportMax->setToolTip(!raw ? QString()
+            : many               ? QStringLiteral("Find maximum value in focused Set")
+                                 : QStringLiteral("Find maximum value"));
+    ShowGrid(g);
+    UpDateWidSB();
+    UpDateDecSB();
+    UpDateFSizeSB();
+    const QScreen* screen = this->screen();
+    setFixedWidth(screen ? std::min(1104, screen->availableGeometry().width()) : 1104);
+    FormCentre();
+}
+
+QList<QToolButton*> TQELLoBInput::PanelToolButtons() const
+{
+    return { SSImportIncWid, SSImportDecWid, SSImportIncDec, SSImportDecDec, SSImportIncSize, SSImportDecSize,
+        SSImportTrans, SSImportMin, SSImportMax, SSImportList, SSImportHist };
+}
+
+bool TQELLoBInput::StoreDisplayGlyphs()
+{
+    DisplayGlyphImages.clear();
+    for (const QToolButton* b : PanelToolButtons()) {
+        const QImage glyph = b->property("qelGlyph").value<QImage>();
+        if (glyph.isNull() || glyph.size() != QSize(48, 24))
+            return false;
+        DisplayGlyphImages.append(glyph);
+    }
+    return true;
+}
+
+void TQELLoBInput::UpdateDisplayGlyphs()
+{
+    const TGlyphScale scale = GlyphScaleFor(logicalDpiX());
+    LoBInputGlyphScale = scale.ScaleClass;
+    const QList<QToolButton*> buttons = PanelToolButtons();
+    for (int i = 0; i < buttons.size() && i < DisplayGlyphImages.size(); ++i) {
+        const QImage scaled = SetButtonGlyph(buttons.at(i), DisplayGlyphImages.at(i), scale);
+        buttons.at(i)->setFixedSize(scaled.width() / 2 + 6, scaled.height() + 6);
+    }
+}
+
+void TQELLoBInput::CheckGlyphs()
+{
+    const int ppi = logicalDpiX();
+    if (ppi != LoBInputPPI && LoBInputGlyphsStored)
+        UpdateDisplayGlyphs();
+    LoBInputPPI = ppi;
+}
+
+void TQELLoBInput::FormCentre()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+}
+
+void TQELLoBInput::FormPaint()
+{
+    const int now = ScreenWidth(this);
+    if (now != LoBInputScreenWidth) {
+        FormCentre();
+        LoBInputScreenWidth = now;
+    }
+}
+
+void TQELLoBInput::paintEvent(QPaintEvent* e)
+{
+    FormPaint();
+    QDialog::paintEvent(e);
+}
+
+void TQELLoBInput::ShowGrid(TQELDataGrid* grid)
+{
+    delete GridView;
+    GridView = new TQELDataGridView(grid, GridHolder);
+    GridView->setObjectName(QStringLiteral("BlankGridView"));
+    GridHolder->layout()->addWidget(GridView);
+    GridView->show();
+    if (grid)
+        GridView->setFocus();
+}
+
+bool TQELLoBInput::MakeGridDisplay(int Index)
+{
+    const bool p = Index == 1;
+    const TLoBLoD& W = BlankSpecimensWork;
+    auto& target = p ? PBlankGrid : NPBlankGrid;
+    if (GridView && &GridView->Document() == target.get())
+        ShowGrid(nullptr);
+    target.reset();
+    try {
+        auto g = std::make_unique<TQELDataGrid>();
+        const QString type = p ? W.BlankPType : W.BlankNPType;
+        const int sets = p ? W.NumPSets : W.NumNPSets, reps = p ? W.NumPRep : W.NumNPRep;
+        BlankSetData d;
+        if (!SplitSetDataText(p ? W.BlankPData : W.BlankNPData, sets, reps, d))
+            return false;
+        const bool sd = type == QLatin1String("S");
+        g->GridType = sd ? gtSD : gtData;
+        g->SetMaxActiveCells(sd ? 300000 : 200000);
+        g->SetMinActiveCols(1);
+        g->SetMinActiveRows(sd ? 3 : 10);
+        g->SetColCount(sets + 1);
+        g->SetRowCount((sd ? 3 : reps) + 1);
+        if (S.ApplyGridDesign)
+            S.ApplyGridDesign(*g);
+        const int size = p ? W.PSize : W.NPSize;
+        if (size > 0) {
+            QFont f = g->Font();
+            f.setPointSize(size);
+            g->SetFont(f);
+        }
+        g->SetNewGrid(0);
+        for (int s = 0; s < sets; ++s) {
+            g->SetCells(s + 1, 0, d.Names[s]);
+            const QStringList& c = d.Cells[static_cast<std::size_t>(s)];
+            for (int r = 0; r < c.size(); ++r)
+                g->SetCells(s + 1, r + 1, c[r]);
+        }
+        if (sd) {
+            g->SetCells(0, 1, QStringLiteral("N"));
+            g->SetCells(0, 2, QStringLiteral("Mean"));
+            g->SetCells(0, 3, QStringLiteral("SD"));
+        }
+        g->Options = { goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goThumbTracking };
+        g->SetNewGrid(1);
+        const int dec = p ? W.PDec : W.NPDec;
+        if (dec < 0) {
+            int width = 8, decimals = 2;
+            ChooseWidthAndDecimals(
+                TQELDataGrid::MaxDecimalPlaces, p ? W.PMaxObs : W.NPMaxObs, width, decimals);
+            g->SetDefaultGridColWidth(width);
+            g->SetDecimalPlaces(decimals);
+        } else {
+            g->SetDefaultGridColWidth(p ? W.PWid : W.NPWid);
+            g->SetDecimalPlaces(dec);
+        }
+        if (p ? W.PTrans : W.NPTrans)
+            g = qel::BuildTransposedGrid(*g, nullptr);
+        target = std::move(g);
+        return true;
+    } catch (const std::exception&) {
+        target.reset();
+        return false;
+    }
+}
+
+void TQELLoBInput::ParaImportButtonClick()
+{
+    ImportButtonClick(true);
+}
+
+void TQELLoBInput::ImportButtonClick(bool p)
+{
+    const int metric = BlankSpecimens.LoBMetric;
+    const bool held = p ? (metric == 2 || metric == 4) : (metric == 3 || metric == 4);
+    if (!held) {
+        const QString side = p ? QStringLiteral("P") : QStringLiteral("NP");
+        const bool paste = p ? ParaPasteRadioButton->isChecked() : NonparaPasteRadioButton->isChecked();
+        const bool text = p ? ParaTextRadioButton->isChecked() : NonparaTextRadioButton->isChecked();
+        GetData(side
+            + (paste       ? QStringLiteral("Clipboard")
+                    : text ? QStringLiteral("Text")
+                           : QStringLiteral("DB")));
+        return;
+    }
+    if ((p ? PBlankGrid : NPBlankGrid)) {
+        ChangeSize(1);
+        return;
+    }
+    BlankSpecimensWork = BlankSpecimens;
+    if (MakeGridDisplay(p ? 1 : 2))
+        ChangeSize(1);
+    else {
+        Message(3,
+            QStringLiteral("A problem occurred while assigning the imported blank specimen data to a display "
+                           "grid.  You will need to reimport the data."));
+        ClearLoBLoDPart(p ? 1 : 2, BlankSpecimens);
+        (p ? ParaImportButton : NonparaImportButton)->setText(ImportText);
+    }
+    InitLoBLoD(BlankSpecimensWork);
+}
+
+void TQELLoBInput::NonparaImportButtonClick()
+{
+    ImportButtonClick(false);
+}
+
+void TQELLoBInput::StoreLayout()
+{
+    TQELDataGrid* g = ViewedGrid();
+    if (!g)
+        return;
+    TLoBLoD& B = BlankSpecimens;
+    if (Parametric()) {
+        B.PWid = g->DefaultGridColWidth();
+        B.PDec = g->DecimalPlaces();
+        B.PSize = g->Font().pointSize();
+        B.PTrans = g->Transposed();
+    } else {
+        B.NPWid = g->DefaultGridColWidth();
+        B.NPDec = g->DecimalPlaces();
+        B.NPSize = g->Font().pointSize();
+        B.NPTrans = g->Transposed();
+    }
+}
+
+void TQELLoBInput::ExitButtonClick()
+{
+    const TLoBLoD& B = BlankSpecimens;
+    if (Parametric() && ParaImportButton->text() == ImportText) {
+        ParaImportButton->setText(ViewText);
+        SpecimensEdit->setText(QString::number(B.NumPSets));
+        NEdit->setText(QString::number(Round(B.BlankSummary[1])));
+        MeanEdit->setText(G10(B.BlankSummary[2]));
+        SDEdit->setText(G10(B.BlankSummary[3]));
+    } else if (!Parametric() && NonparaImportButton->text() == ImportText) {
+        NonparaImportButton->setText(ViewText);
+        LoBEdit->setText(G10(B.BlankSummary[4]));
+        CILowerEdit->setText(G10(B.BlankSummary[5]));
+        CIUpperEdit->setText(G10(B.BlankSummary[6]));
+    }
+    StoreLayout();
+    ChangeSize(0);
+}
+
+void TQELLoBInput::ClearButtonClick()
+{
+    if (Message(1, QStringLiteral("Please confirm that you want to clear this data."), true)
+        != QMessageBox::Yes)
+        return;
+    const bool p = Parametric();
+    ClearLoBLoDPart(p ? 1 : 2, BlankSpecimens);
+    ShowGrid(nullptr);
+    (p ? PBlankGrid : NPBlankGrid).reset();
+    (p ? ParaImportButton : NonparaImportButton)->setText(ImportText);
+    const QList<QLineEdit*> edits = p ? QList<QLineEdit*> { SpecimensEdit, NEdit, MeanEdit, SDEdit }
+                                      : QList<QLineEdit*> { LoBEdit, CILowerEdit, CIUpperEdit };
+    for (QLineEdit* e : edits)
+        e->setText(QStringLiteral("0"));
+    ChangeSize(0);
+}
+
+bool TQELLoBInput::FormCloseQuery()
+{
+    QPushButton* import = Parametric() ? ParaImportButton : NonparaImportButton;
+    if (!FWide || import->text() == ViewText) {
+        if (FWide)
+            StoreLayout();
+        LoBManualText = MakeLoBManual();
+        return true;
+    }
+    if (Message(1,
+            QStringLiteral(
+                "Closing the dialog now will cause this data to be lost (you can retain it by pressing the "
+                "Accept Data button before closing).  Please confirm that you want to close now."),
+            true)
+        != QMessageBox::Yes)
+        return false;
+    ClearLoBLoDPart(Parametric() ? 1 : 2, BlankSpecimens);
+    LoBManualText = MakeLoBManual();
+    return true;
+}
+
+void TQELLoBInput::done(int r)
+{
+    if (!FClosing && !FormCloseQuery())
+        return;
+    FClosing = true;
+    QDialog::done(r);
+}
+
+void TQELLoBInput::closeEvent(QCloseEvent* e)
+{
+    if (!FClosing && !FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FClosing = true;
+    QDialog::closeEvent(e);
+}
+
+QString TQELLoBInput::MakeLoBManual() const
+{
+    const QList<const QLineEdit*> all { SpecimensEdit, NEdit, MeanEdit, SDEdit, LoBEdit, CILowerEdit,
+        CIUpperEdit };
+    const auto zero = [](std::initializer_list<const QLineEdit*> edits) {
+        return std::all_of(
+            edits.begin(), edits.end(), [](const QLineEdit* e) { return e->text() == QLatin1String("0"); });
+    };
+    const auto record = [&] {
+        const auto g = [](const QLineEdit* e) { return G10(EditValue(e)); };
+        return QStringList { SpecimensEdit->text(), NEdit->text(), g(MeanEdit), g(SDEdit), g(LoBEdit),
+            g(CILowerEdit), g(CIUpperEdit) }
+            .join(QChar(127));
+    };
+    switch (BlankSpecimens.LoBMetric) {
+    case 0:
+        return zero({ SpecimensEdit, NEdit, MeanEdit, SDEdit, LoBEdit, CILowerEdit, CIUpperEdit }) ? QString()
+                                                                                                   : record();
+    case 2:
+        return zero({ LoBEdit, CILowerEdit, CIUpperEdit }) ? QString() : record();
+    case 3:
+        return zero({ SpecimensEdit, NEdit, MeanEdit, SDEdit }) ? QString() : record();
+    default:
+        return {};
+    }
+}
+
+void TQELLoBInput::SpecimensEditChange()
+{
+    if (SpecimensEdit->text().isEmpty())
+        return;
+    const bool one = SpecimensEdit->text().toInt() <= 1;
+    NLabel->setText(one ? QStringLiteral("&N:") : QStringLiteral("Overall &N:"));
+    MeanLabel->setText(one ? QStringLiteral("&Mean:") : QStringLiteral("Overall &Mean:"));
+    SDLabel->setText(one ? QStringLiteral("S&D:") : QStringLiteral("Pooled S&D:"));
+}
+
+void TQELLoBInput::UpdateDecimal(QChar previous)
+{
+    const QChar now = qel::DecimalSeparator();
+    for (QLineEdit* e : { ShiftEdit, MeanEdit, SDEdit, LoBEdit, CILowerEdit, CIUpperEdit }) {
+        QString t = e->text();
+        const auto i = t.indexOf(previous);
+        if (i >= 0)
+            t[i] = now;
+        e->setText(t);
+    }
+    for (TQELDataGrid* g : { PBlankGrid.get(), NPBlankGrid.get() }) {
+        if (!g)
+            continue;
+        const bool sd = g->GridType == gtSD;
+        const int c0 = sd && g->Transposed() ? 2 : 1, r0 = sd && !g->Transposed() ? 2 : 1;
+        for (int c = c0; c < g->ColCount(); ++c)
+            for (int r = r0; r < g->RowCount(); ++r) {
+                QString t = g->Cells(c, r);
+                const auto i = t.indexOf(previous);
+                if (i >= 0) {
+                    t[i] = now;
+                    g->SetCells(c, r, t);
+                }
+            }
+    }
+    if (GridView)
+        GridView->update();
+}
+
+void TQELLoBInput::UpDateWidSB()
+{
+    TQELDataGrid* g = ViewedGrid();
+    const int w = g ? g->DefaultGridColWidth() : 0;
+    SSImportIncWid->setEnabled(g && w < g->MaxGridColWidth);
+    SSImportDecWid->setEnabled(g && (w >= g->MaxGridColWidth || w != g->MinGridColWidth));
+}
+
+void TQELLoBInput::UpDateDecSB()
+{
+    TQELDataGrid* g = ViewedGrid();
+    const int d = g ? g->DecimalPlaces() : 0;
+    SSImportIncDec->setEnabled(g && d < TQELDataGrid::MaxDecimalPlaces);
+    SSImportDecDec->setEnabled(g && d > 0);
+}
+
+void TQELLoBInput::UpDateFSizeSB()
+{
+    TQELDataGrid* g = ViewedGrid();
+    const int s = g ? g->Font().pointSize() : 0;
+    SSImportIncSize->setEnabled(g && s < TQELDataGrid::MaxFontSize);
+    SSImportDecSize->setEnabled(g && s > TQELDataGrid::MinFontSize);
+}
+
+void TQELLoBInput::SetWidth(int delta)
+{
+    TQELDataGrid* g = ViewedGrid();
+    if (!g)
+        return;
+    g->SetDefaultGridColWidth(g->DefaultGridColWidth() + delta);
+    UpDateWidSB();
+    (Parametric() ? BlankSpecimens.PWid : BlankSpecimens.NPWid) = g->DefaultGridColWidth();
+    GridView->update();
+    GridView->setFocus();
+}
+
+void TQELLoBInput::SetDecimals(int delta)
+{
+    TQELDataGrid* g = ViewedGrid();
+    if (!g)
+        return;
+    g->SetDecimalPlaces(std::clamp(g->DecimalPlaces() + delta, 0, int(TQELDataGrid::MaxDecimalPlaces)));
+    UpDateDecSB();
+    (Parametric() ? BlankSpecimens.PDec : BlankSpecimens.NPDec) = g->DecimalPlaces();
+    GridView->update();
+    GridView->setFocus();
+}
+
+void TQELLoBInput::SetFontSize(int delta)
+{
+    TQELDataGrid* g = ViewedGrid();
+    if (!g)
+        return;
+    QFont f = g->Font();
+    f.setPointSize(
+        std::clamp(f.pointSize() + delta, int(TQELDataGrid::MinFontSize), int(TQELDataGrid::MaxFontSize)));
+    g->SetFont(f);
+    g->SetNewGrid(1);
+    UpDateFSizeSB();
+    ShowGrid(g);
+}
+
+void TQELLoBInput::BlankTranspose()
+{
+    auto& target = Parametric() ? PBlankGrid : NPBlankGrid;
+    if (!target)
+        return;
+    try {
+        auto fresh = qel::BuildTransposedGrid(*target, nullptr);
+        ShowGrid(nullptr);
+        target = std::move(fresh);
+        ShowGrid(target.get());
+    } catch (const std::exception&) {
+        ShowGrid(target.get());
+    }
+}
+
+void TQELLoBInput::GetMinMax(int Index)
+{
+    TQELDataGrid* g = ViewedGrid();
+    if (!g)
+        return;
+    const bool t = g->Transposed();
+    const int set = t ? GridView->Row() : GridView->Col();
+    int best = 0;
+    double bestValue = 0, first = 0;
+    bool allEqual = true;
+    int count = 0;
+    const int n = t ? g->ColCount() : g->RowCount();
+    for (int r = 1; r < n; ++r) {
+        double v = 0;
+        if (!qel::TryStrToFloat(LocalizeDecimalSeparator(t ? g->Cells(r, set) : g->Cells(set, r)), v))
+            continue;
+        if (count++ == 0)
+            first = v;
+        allEqual = allEqual && v == first;
+        if (best == 0 || (Index == 1 ? v < bestValue : v > bestValue)) {
+            best = r;
+            bestValue = v;
+        }
+    }
+    if (count == 0)
+        Message(1, QStringLiteral("The focused Set contains no data."));
+    else if (count == 1)
+        Message(1, QStringLiteral("The focused Set is invalid (single observation)."));
+    else if (allEqual)
+        Message(1, QStringLiteral("All observations in the focused Set have the same value."));
+    else
+        GridView->FocusCell(t ? best : set, t ? set : best, true);
+}
+
+void TQELLoBInput::UnavailableYet()
+{
+    Message(1, QStringLiteral("This function is not available yet in this version of the program."));
+}
+
+BlankSetData TQELLoBInput::ViewedSetData() const
+{
+    BlankSetData d;
+    const TQELDataGrid* g = ViewedGrid();
+    if (!g)
+        return d;
+    const bool t = g->Transposed();
+    const int sets = (t ? g->RowCount() : g->ColCount()) - 1;
+    const int reps = (t ? g->ColCount() : g->RowCount()) - 1;
+    for (int s = 1; s <= sets; ++s) {
+        d.Names << (t ? g->Cells(0, s) : g->Cells(s, 0));
+        QStringList c;
+        for (int r = 1; r <= reps; ++r)
+            c << (t ? g->Cells(r, s) : g->Cells(s, r));
+        d.Cells.push_back(c);
+    }
+    return d;
+}
+
+bool TQELLoBInput::CompleteImport(BlankWork& W, int WarningStatus, const QString& FType)
+{
+    const bool p = Parametric();
+    const BlankCheck c = CheckBlankWork(W, p, Limits);
+    if (c.BStatus != 0) {
+        Message(3, c.Message);
+        InitLoBLoD(BlankSpecimensWork);
+        return false;
+    }
+    const int maxChar = S.DataGrid ? S.DataGrid->MaxCharacter : 16;
+    StoreBlankWork(W, p, maxChar, BlankSpecimensWork);
+    if (!MakeGridDisplay(p ? 1 : 2)) {
+        Message(3,
+            QStringLiteral(
+                "A problem occurred while assigning the imported data to a display grid.  Please try "
+                "again and contact the program author if the problem persists."));
+        InitLoBLoD(BlankSpecimensWork);
+        ClearLoBLoDPart(p ? 1 : 2, BlankSpecimens);
+        return false;
+    }
+    const QString warning = ImportBlanksWarningText(WarningStatus, !W.NamesAsked || W.GotNames, FType);
+    if (!warning.isEmpty())
+        Message(2, warning);
+    TLoBLoD& B = BlankSpecimens;
+    const TLoBLoD& K = BlankSpecimensWork;
+    if (p) {
+        B.LoBMetric = B.LoBMetric == 3 ? 4 : B.LoBMetric == 0 ? 2 : B.LoBMetric;
+        BlankTable table { K.BlankPType, {} };
+        BlankSetData d;
+        SplitSetDataText(K.BlankPData, K.NumPSets, K.NumPRep, d);
+        table.Sets = d.Cells;
+        std::vector<LoBSet> sets;
+        GetBlanksData(table, sets);
+        const PooledBlanks pool = CalcPara(sets);
+        B.ReadP = true;
+        B.NumPSets = K.NumPSets;
+        B.NumPRep = K.NumPRep;
+        B.PSetNames = K.PSetNames;
+        B.BlankPType = K.BlankPType;
+        B.PMaxObs = K.PMaxObs;
+        B.BlankSummary[1] = pool.N;
+        B.BlankSummary[2] = pool.Mean;
+        B.BlankSummary[3] = pool.SD;
+        B.BlankPData = K.BlankPData;
+    } else {
+        B.LoBMetric = B.LoBMetric == 2 ? 4 : B.LoBMetric == 0 ? 3 : B.LoBMetric;
+        B.ReadNP = true;
+        B.NumNPSets = K.NumNPSets;
+        B.NumNPRep = K.NumNPRep;
+        B.NPSetNames = K.NPSetNames;
+        B.BlankNPType = K.BlankNPType;
+        B.NPMaxObs = K.NPMaxObs;
+        B.BlankSummary[4] = c.Nonpara.LoB;
+        B.BlankSummary[5] = c.Nonpara.Lower;
+        B.BlankSummary[6] = c.Nonpara.Upper;
+        B.BlankNPData = K.BlankNPData;
+    }
+    InitLoBLoD(BlankSpecimensWork);
+    ChangeSize(1);
+    return true;
+}
+
+void TQELLoBInput::GetData(const QString& Source)
+{
+    InitLoBLoD(BlankSpecimensWork);
+    BlankWork W;
+    QString ftype;
+    int warning = 0;
+    if (!qel::lob::RunBlankImportDialog(
+            this, Source, Limits, W, ftype, [this](int icon, const QString& t) { Message(icon, t); }))
+        return;
+    warning = W.WarningStatus;
+    CompleteImport(W, warning, ftype);
+}
+
+void TQELLoBInput::ExportButtonClick()
+{
+    TQELDataGrid* g = ViewedGrid();
+    if (!g)
+        return;
+    QString folder = S.ExportFolder ? S.ExportFolder() : QString();
+    const QString start = folder;
+    qel::lob::RunBlankExportDialog(this, CBRadioButton->isChecked(), *g, ViewedSetData(),
+        S.DataGrid ? S.DataGrid->FileName : QString(), folder,
+        [this](int icon, const QString& t) { Message(icon, t); });
+    if (folder != start && S.ExportFolderChosen)
+        S.ExportFolderChosen(folder);
+}
+
+void TQELLoBInput::CalcButtonClick()
+{
+    CalcButton->setFocus();
+    Results.LoBNumCI = 0;
+    if (S.ShowProgress)
+        S.ShowProgress(QStringLiteral("Calculating LoB, LoD"));
+    const auto finish = [this] {
+        if (S.FinishProgress)
+            S.FinishProgress();
+    };
+    const int metric = BlankSpecimens.LoBMetric;
+    const bool para = SampleRadioButton->isChecked(), np = NonparaRadioButton->isChecked();
+    if ((para && (metric == 2 || metric == 4) && !CheckExistingBlanks(BlankSpecimens, 1, Limits))
+        || (np && (metric == 3 || metric == 4) && !CheckExistingBlanks(BlankSpecimens, 2, Limits))) {
+        finish();
+        Message(3, ExistingBlanksText(para, BlankSpecimens.BlankPType));
+        CloseButton->setFocus();
+        return;
+    }
+    if (S.ExtractData && !S.ExtractData()) {
+        finish();
+        Message(3,
+            QStringLiteral(
+                "Memory problem during data organisation.  Try freeing up some memory by closing other "
+                "applications."));
+        return;
+    }
+    const LoBData D = LoBDataFromSets(EstimationSets);
+    const int n = LoBReplicateDivisor(QPAdjustRep);
+    const bool pred = PredRadioButton->isChecked();
+    const int method = pred ? 1 : para ? 2 : np ? 3 : 4;
+    QString warning;
+    std::vector<LoBSet> blanks;
+    int code = 0;
+    if (pred) {
+        const int sets = static_cast<int>(Round(EditValue(NBlankEdit)));
+        const double shift = EditValue(ShiftEdit);
+        int df = 0;
+        const SortedSets order = SortSetsByMean(D);
+        for (int j = 1; j <= sets && j <= D.NSets; ++j) {
+            const int i = order.Index[static_cast<std::size_t>(j)];
+            blanks.push_back({ EstimationSets.SetMeans[static_cast<std::size_t>(i)],
+                EstimationSets.SetVars[static_cast<std::size_t>(i)],
+                EstimationSets.SetDF[static_cast<std::size_t>(i)] });
+            df += EstimationSets.SetDF[static_cast<std::size_t>(i)];
+        }
+        if (!(sets >= 1 && sets < D.NSets && df >= 1)) {
+            finish();
+            Message(3,
+                QStringLiteral(
+                    "The blank specimen information of this file is invalid.  Re-import the data with "
+                    "its blank specimens."));
+            CloseButton->setFocus();
+            return;
+        }
+        const PredCheck c = CheckPredData(CurrentVF, D, sets, shift, n, CVParams);
+        if (c.State != 0) {
+            finish();
+            Message(3, c.Message);
+            CloseButton->setFocus();
+            return;
+        }
+        Results.LoBShift = shift;
+    } else {
+        RawInputs in;
+        in.K = SpecimensEdit->text().toInt();
+        in.TotalN = NEdit->text().toInt();
+        in.Mean = EditValue(MeanEdit);
+        in.SD = EditValue(SDEdit);
+        in.LoB = EditValue(LoBEdit);
+        in.Lower = EditValue(CILowerEdit);
+        in.Upper = EditValue(CIUpperEdit);
+        const RawCheck c = CheckRawData(method == 2 ? 1 : method == 3 ? 2 : 3, CurrentVF, D, in, n, CVParams);
+        if (!c.Passed()) {
+            finish();
+            Message(3, c.Message);
+            QWidget* focus = CloseButton;
+            if (para && SpecimensEdit->isEnabled())
+                focus = c.EIndex == -1 ? SpecimensEdit
+                    : c.EIndex == 1    ? NEdit
+                    : c.EIndex == 2    ? MeanEdit
+                    : c.EIndex == 3    ? static_cast<QWidget*>(SDEdit)
+                                       : CloseButton;
+            else if (np && LoBEdit->isEnabled())
+                focus = c.EIndex == 1 ? LoBEdit
+                    : c.EIndex == 2   ? CILowerEdit
+                    : c.EIndex == 3   ? static_cast<QWidget*>(CIUpperEdit)
+                                      : CloseButton;
+            focus->setFocus();
+            return;
+        }
+        if (method == 4)
+            warning = c.Message;
+        if (method == 2)
+            code = CalcParametric(CurrentVF, in.K, in.TotalN, in.Mean, in.SD, n, Results);
+        else if (method == 3)
+            code = CalcNonparametric(CurrentVF, in.LoB, in.Lower, in.Upper, n, Results);
+        else
+            code = CalcExtrapolation(CurrentVF, n, Results);
+    }
+    if (pred)
+        code = CalcPredicted(CurrentVF, blanks, Results.LoBShift, n, Results);
+    finish();
+    if (code >= 1 && code <= 3) {
+        Message(3, LoBResultText(code, method, Results.LoBValue));
+        CloseButton->setFocus();
+        return;
+    }
+    if (!warning.isEmpty())
+        Message(2, warning);
+    if (code >= 4)
+        Message(1, LoBResultText(code, method, Results.LoBValue));
+    if (ShowPlot)
+        ShowPlot(*this);
+    else
+        UnavailableYet();
+}

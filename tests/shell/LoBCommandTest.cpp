@@ -1,0 +1,241 @@
+#include "MainWindowTest.h"
+#include "WhenModal.h"
+
+#include "common/ExampleFiles.h"
+#include "common/Screenshot.h"
+#include "datafiles/FileState.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELExportTextForm.h"
+#include "datafiles/gui/QELImportTextForm.h"
+#include "grid/QELDataGrids.h"
+#include "lob/gui/QELLoBInputForm.h"
+#include "platform/AtomicFile.h"
+#include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+
+struct LoBCommandTest : qeltest::MainWindowTest<> {
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        PrintESum = false;
+        ESumShowSummary = false;
+        ESumShowNumerical = false;
+        OpenMainWindow();
+    }
+    void TearDown() override
+    {
+        ImportOptionsDialog::SetRunner({});
+        MainWindowTest::TearDown();
+    }
+    // A copy of the example in the scratch folder, opened (with three low sets of N, Mean and SD
+    // added when given) and estimated.
+    QString OpenAndEstimate(const char* name, bool lowSets = false)
+    {
+        const QString example = qeltest::ExampleFilePath(QString::fromLatin1(name));
+        const QString copy = QDir(folder.path()).filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(QFile::copy(example, copy));
+        main->OpenSelectedFile(copy);
+        EXPECT_TRUE(QELData && QELData->QELDataGrid());
+        if (lowSets) {
+            TQELDataGrid* g = QELData->QELDataGrid();
+            EXPECT_FALSE(g->Transposed());
+            const int c = g->ColCount();
+            g->SetColCount(c + 3);
+            const char* means[] = { "0.25", "0.5", "1" };
+            for (int k = 0; k < 3; ++k) {
+                g->SetCells(c + k, 1, QStringLiteral("20"));
+                g->SetCells(c + k, 2, QString::fromLatin1(means[k]));
+                g->SetCells(c + k, 3, QStringLiteral("0.25"));
+            }
+        }
+        main->SSEstFreeVFSBClick();
+        EXPECT_TRUE(QELData->QELDataGrid()->VFEstimated());
+        return copy;
+    }
+    void RunLoB(std::function<void(TQELLoBInput*)> action)
+    {
+        bool ran = false;
+        qeltest::WhenModal<TQELLoBInput>([&](TQELLoBInput* w) {
+            ran = true;
+            action(w);
+            w->reject();
+        });
+        main->SSLoBInputSBClick();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(QELLoBInput, nullptr);
+    }
+    QString LastMessage() const
+    {
+        return messages.requests.isEmpty() ? QString() : messages.requests.last().text;
+    }
+    static void Shot(QWidget* w, const char* name)
+    {
+        QApplication::processEvents();
+        if (!qeltest::ScreenshotFolder().isEmpty())
+            qeltest::SaveScreenshot(w, QString::fromLatin1(name));
+    }
+};
+
+const QString NotYet = QStringLiteral("This function is not available yet in this version of the program.");
+
+TEST_F(LoBCommandTest, FerritinComputesAndKeepsImportedBlanks)
+{
+    // The example's lowest set (mean 2) has a predicted CV of 14 %: the low sets give the low end
+    // the methods require.
+    const QString file = OpenAndEstimate("Ferritin_Precision.KXS", true);
+    // 60 nonparametric values, 12 of them at or below zero.
+    QStringList values;
+    for (int i = 0; i < 60; ++i)
+        values << QString::number(-0.6 + 0.05 * i, 'f', 2);
+    const QString blanks = QDir(folder.path()).filePath(QStringLiteral("blanks.txt"));
+    ASSERT_TRUE(qel::WriteFileAtomically(blanks, values.join(QStringLiteral("\r\n")).toUtf8()));
+    ImportOptionsDialog::SetRunner([&](QDialog& d) {
+        if (auto* t = dynamic_cast<TQELImportText*>(&d)) {
+            t->FileEdit->setText(blanks);
+            Shot(t, "lob_import_text_dialog");
+        } else
+            Shot(&d, "lob_paste_dialog");
+        d.done(QDialog::Accepted);
+        return d.result();
+    });
+    // Two raw parametric sets of 20 values down columns on the clipboard.
+    QStringList pasted;
+    for (int i = 0; i < 20; ++i)
+        pasted << (i % 2 ? QStringLiteral("0.2\t-0.1") : QStringLiteral("-0.2\t0.1"));
+    QGuiApplication::clipboard()->setText(pasted.join(QStringLiteral("\r\n")));
+    RunLoB([&](TQELLoBInput* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Specify Limit of Blank (LoB) details"));
+        Shot(w, "lob_input_window");
+        w->ExtrapRadioButton->click();
+
+        messages.requests.clear();
+        w->CalcButton->click();
+        EXPECT_EQ(LastMessage(), NotYet);
+        EXPECT_EQ(w->Results.LoBMethod, 4);
+        EXPECT_GT(w->Results.LoDValue, w->Results.LoBValue);
+
+        w->SampleRadioButton->click();
+        w->SpecimensEdit->setText(QStringLiteral("1"));
+        w->NEdit->setText(QStringLiteral("40"));
+        w->MeanEdit->setText(QString::number(w->Results.LoBSD0 / 10));
+        w->SDEdit->setText(QString::number(w->Results.LoBSD0));
+        w->CalcButton->click();
+        EXPECT_EQ(LastMessage(), NotYet) << LastMessage().toStdString();
+        EXPECT_EQ(w->Results.LoBMethod, 2);
+
+        w->SpecimensEdit->setText(QStringLiteral("0"));
+        w->NEdit->setText(QStringLiteral("0"));
+        w->MeanEdit->setText(QStringLiteral("0"));
+        w->SDEdit->setText(QStringLiteral("0"));
+        w->ParaPasteRadioButton->setChecked(true);
+        w->ParaImportButton->click();
+        ASSERT_NE(w->PBlankGrid, nullptr) << LastMessage().toStdString();
+        Shot(w, "lob_input_panel_parametric");
+        w->ExitButton->click();
+        EXPECT_EQ(w->SpecimensEdit->text(), QStringLiteral("2"));
+        EXPECT_EQ(w->NEdit->text(), QStringLiteral("40"));
+        EXPECT_EQ(BlankSpecimens.LoBMetric, 2);
+
+        w->NonparaRadioButton->click();
+        w->NonparaTextRadioButton->setChecked(true);
+        w->NonparaImportButton->click();
+        ASSERT_NE(w->NPBlankGrid, nullptr) << LastMessage().toStdString();
+        Shot(w, "lob_input_panel");
+        EXPECT_NEAR(BlankSpecimens.BlankSummary[4], 2.225, 1e-12);
+        // The clipboard export, down columns without names: every line ends in CR LF.
+        qeltest::WhenModal<ExportDialogFrame>([&](ExportDialogFrame* d) {
+            Shot(d, "lob_export_clipboard_dialog");
+            d->done(QDialog::Accepted);
+        });
+        w->ExportButton->click();
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("-0.6\r\n-0.55\r\n")));
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("2.35\r\n")));
+        // The text export with set names, through the atomic writer.
+        const QString out = QDir(folder.path()).filePath(QStringLiteral("out_Blanks.TXT"));
+        qeltest::WhenModal<TQELExportText>([&](TQELExportText* d) {
+            d->FileEdit->setText(out);
+            d->NamesCheckBox->setChecked(true);
+            Shot(d, "lob_export_text_dialog");
+            d->done(QDialog::Accepted);
+        });
+        w->TextRadioButton->setChecked(true);
+        w->ExportButton->click();
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().startsWith("\"Set 1\"\r\n-0.6\r\n"));
+        w->ExitButton->click();
+        EXPECT_EQ(w->NonparaImportButton->text(), QStringLiteral("&View Data"));
+        EXPECT_EQ(w->LoBEdit->text(), QStringLiteral("2.225"));
+    });
+    EXPECT_EQ(BlankSpecimens.LoBMetric, 4);
+    // LoB = x at rank 57.5 of the sorted values, between 2.20 and 2.25.
+    EXPECT_NEAR(BlankSpecimens.BlankSummary[4], 2.225, 1e-12);
+    main->SSDataSaveSBClick();
+    main->SSDataCloseSBClick();
+    main->OpenSelectedFile(file);
+    EXPECT_EQ(BlankSpecimens.LoBMetric, 4);
+    EXPECT_EQ(BlankSpecimens.NumPSets, 2);
+    EXPECT_EQ(BlankSpecimens.NumNPRep, 60);
+    EXPECT_NEAR(BlankSpecimens.BlankSummary[4], 2.225, 1e-12);
+}
+
+TEST_F(LoBCommandTest, TSHHasTooFewDegreesOfFreedom)
+{
+    OpenAndEstimate("TSH_Precision.KXD");
+    messages.requests.clear();
+    main->SSLoBInputSBClick();
+    EXPECT_TRUE(LastMessage().startsWith(QStringLiteral("Insufficient Data.")));
+    EXPECT_TRUE(LastMessage().contains(QStringLiteral("120 degrees-of-freedom")))
+        << LastMessage().toStdString();
+    EXPECT_EQ(QELLoBInput, nullptr);
+}
+
+TEST_F(LoBCommandTest, MainWindowRefitsTheOpenInputWindow)
+{
+    OpenAndEstimate("Ferritin_Precision.KXS", true);
+    RunLoB([&](TQELLoBInput* w) {
+        const QList<QToolButton*> tools = w->findChildren<QToolButton*>();
+        ASSERT_EQ(tools.size(), 11);
+        ASSERT_TRUE(w->LoBInputGlyphsStored);
+        for (const QToolButton* b : tools)
+            EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
+        const QRect area = w->screen()->geometry();
+        const QPoint centred(
+            area.left() + (area.width() - w->width()) / 2, area.top() + (area.height() - w->height()) / 2);
+
+        // Activation: a changed pixels per inch fits the glyphs again, and the window is centred.
+        w->SSImportTrans->setIcon(QIcon());
+        w->LoBInputPPI = 0;
+        w->move(area.topLeft());
+        main->CheckSystemSettings();
+        EXPECT_FALSE(w->SSImportTrans->icon().isNull());
+        EXPECT_EQ(w->LoBInputPPI, w->logicalDpiX());
+        EXPECT_EQ(w->pos(), centred);
+
+        // Resize: centred again only when the screen width changed.
+        w->move(area.topLeft());
+        main->FormResize();
+        EXPECT_EQ(w->pos(), area.topLeft());
+        w->LoBInputScreenWidth = 0;
+        main->FormResize();
+        EXPECT_EQ(w->pos(), centred);
+        EXPECT_EQ(w->LoBInputScreenWidth, area.width());
+    });
+}
+
+} // namespace
