@@ -1,4 +1,5 @@
 #include "estimation/EstimationGlobals.h"
+#include "platform/ProgramClock.h"
 
 #include <mutex>
 
@@ -55,7 +56,7 @@ void ResetEstimationGlobals()
     flexible.IterationHook = nullptr;
     qel::SimpleEngine& simple = SimpleEstimationEngine();
     simple.Summary = nullptr;
-    simple.Clock = [] { return QDateTime::currentDateTime(); };
+    simple.Clock = qel::ProgramNow;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "estimation/EstimationData.h"
+#include "platform/ProgramClock.h"
 #include "estimation/QELAutoEstLibrary.h"
 #include "estimation/QELEstLibrary.h"
 #include "estimation/QELEstSimpleLibrary.h"
@@ -188,7 +189,7 @@ void ResetAutoEstimation()
     qel::SetAutoSummaryFault(nullptr);
     qel::AutoEstimationEngine().IterationHook = nullptr;
     qel::SimpleEngine& simple = qel::AutoEstimationSimpleEngine();
-    simple.Clock = [] { return QDateTime::currentDateTime(); };
+    simple.Clock = qel::ProgramNow;
 }
 
 namespace {

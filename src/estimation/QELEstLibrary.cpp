@@ -1,5 +1,6 @@
 // Flexible estimation: driver, data preparation, the likelihood passes and the shared routines.
 #include "estimation/QELEstLibrary.h"
+#include "platform/ProgramClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -461,7 +462,7 @@ bool ReductionAccepted(double StdLogLR, double OtherLogLR, int Percent, int NSet
 
 void FlexibleEngine::EstimateFlexibleVF()
 {
-    Sets.EstimationStart = QDateTime::currentDateTime();
+    Sets.EstimationStart = qel::ProgramNow();
     IterCountRef.store(0);
     PrepareFlexibleEstimation();
     ConstantVariance = false;
@@ -532,7 +533,7 @@ void FlexibleEngine::EstimateFlexibleVF()
     VF.NVFAvail = (ConstantVariance || VF.SelModel == 2) ? 1 : 2;
 
     if (AbortFlagRef.load() != 1) {
-        Sets.EstimationEnd = QDateTime::currentDateTime();
+        Sets.EstimationEnd = qel::ProgramNow();
         bool ok = false;
         try {
             if (Summary) {

@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 #include "estimation/EstimationData.h"
+#include "platform/ProgramClock.h"
 #include "numeric/VarFunModels.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/ProgramDefaults.h"
@@ -31,7 +32,7 @@ public:
     double ExactExponent = std::numeric_limits<double>::quiet_NaN();
     double PowerExponent() const;
     // The moments EstimationStart and EstimationEnd are taken from.
-    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> Clock = qel::ProgramNow;
     // Builds the summary at the end of a completed run; false when that failed. Unset: the
     // record values the summary owns are written and the run counts as summarised.
     std::function<bool(SimpleEngine&)> Summary;

@@ -89,11 +89,16 @@ QString ConvertMonthNameInDate(const QString& dateText)
 
 void WaitMilliseconds(quint16 milliseconds)
 {
-    // The counted time never reaches 60000, so a longer wait would never end.
-    const qint64 wait = std::min<qint64>(milliseconds, 59998);
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() % 60000 <= wait)
+    WaitMilliseconds(milliseconds, [&timer] { return timer.elapsed(); });
+}
+
+void WaitMilliseconds(quint16 milliseconds, const std::function<qint64()>& elapsed)
+{
+    // The counted time never reaches 60000, so a longer wait would never end.
+    const qint64 wait = std::min<qint64>(milliseconds, 59998);
+    while (elapsed() % 60000 <= wait)
         std::this_thread::yield();
 }
 

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // Time-and-date stamp. Clock 12 or 24 (any other: no time part); stamp kind 1 time without
 // seconds + " on " + date, 2 with seconds + " on ", 3 without seconds + two spaces. Date style "NZ"
 // gives day-month-year ("05-Mar-2025"), any other month-day-year ("Mar-05-2025").
@@ -19,6 +21,8 @@ QString ConvertMonthNameInDate(const QString& dateText);
 // Busy wait on the calling thread; only the seconds and milliseconds of the elapsed time count,
 // so the wait must stay below 59999 ms.
 void WaitMilliseconds(quint16 milliseconds);
+// The same wait on a clock of the milliseconds elapsed since the call.
+void WaitMilliseconds(quint16 milliseconds, const std::function<qint64()>& elapsed);
 
 namespace qel {
 

@@ -1,5 +1,6 @@
 // The main window's side of an automated run started by a data-pointer name.
 #include "shell/QELMainForm.h"
+#include "platform/ProgramClock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,7 +84,7 @@ void TQELMain::StartDataProcessing()
     NoModalDialog = false;
     setEnabled(false);
     ::DataFileDetails.clear();
-    ::DataFileDetails = MakeRunInputList(CurrentDataPointer, QDateTime::currentDateTime());
+    ::DataFileDetails = MakeRunInputList(CurrentDataPointer, qel::ProgramNow());
 
     TAutoRunSetup setup;
     setup.PointerName = PendingPointer;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TestSupport.h"
 #include "analysis/AutoEstimation.h"
 #include "analysis/gui/QELAutoDiagnosticsForm.h"
 #include "analysis/gui/QELAutoEstAbortForm.h"
@@ -52,7 +53,7 @@ void Screenshot(QWidget& w, const char* name)
 // Runs Act once the modal window that Window() returns is on screen.
 void WhenShown(const std::function<QWidget*()>& Window, const std::function<void()>& Act)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qeltest::TestScope());
     QObject::connect(timer, &QTimer::timeout, [timer, Window, Act] {
         QWidget* w = Window();
         if (!w || !w->isVisible() || QApplication::activeModalWidget() != w)
@@ -125,10 +126,17 @@ TEST_F(AutoVFForm, ARunColoursEachRowByItsOutcome)
     QString runLabel;
     WhenShown([] { return QELAutoEstAbort; },
         [&runLabel] {
-            QTimer::singleShot(400, QELAutoEstAbort, [&runLabel] {
+            // The worker names each model as it starts it.
+            auto* poll = new QTimer(QELAutoEstAbort);
+            poll->setInterval(1);
+            QObject::connect(poll, &QTimer::timeout, [poll, &runLabel] {
+                if (QELAutoEstAbort->EstLabel->text().isEmpty())
+                    return;
+                poll->stop();
                 runLabel = QELAutoEstAbort->EstLabel->text();
                 Screenshot(*QELAutoEstAbort, "autovf-run.png");
             });
+            poll->start();
         });
     dialog->CommenceButtonClick();
     EXPECT_TRUE(runLabel.startsWith(QStringLiteral("Estimating V = "))) << runLabel.toStdString();

@@ -1,4 +1,5 @@
 #include "automation/LogTrimming.h"
+#include "platform/ProgramClock.h"
 #include "automation/gui/QELAutoLogForm.h"
 #include "automation/gui/QELDataBatchForm.h"
 
@@ -93,7 +94,9 @@ TEST_F(DataBatchHistory, OptionChangeSetsTheButtonAndTheSpinEdits)
 
 TEST_F(DataBatchHistory, TrimButton)
 {
-    const QDate today = QDate::currentDate();
+    // Midnight is near: a trim by days counts from the program's today, not the system's.
+    const QDate today(2025, 3, 1);
+    qel::SetProgramClock([today] { return QDateTime(today, QTime(23, 59, 59)); });
     const QStringList run1
         = { QStringLiteral("  "), EnglishHeading(today.addDays(-3)), QStringLiteral(" one") };
     const QStringList run2

@@ -34,7 +34,7 @@ namespace {
 // Answers the next modal message box (the deletion query) with the button, ticking its box first.
 void AnswerNextBox(QMessageBox::StandardButton answer, bool tick)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qeltest::TestScope());
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, answer, tick] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {

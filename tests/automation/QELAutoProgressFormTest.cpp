@@ -1,4 +1,5 @@
 #include "automation/gui/QELAutoProgressForm.h"
+#include "platform/ProgramClock.h"
 
 #include "common/Screenshot.h"
 #include "common/AutoRunInputs.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ protected:
         setup.ProgramFolder = program.path();
         setup.DateStyle = QStringLiteral("NZ");
         setup.ClockHours = 24;
-        setup.Clock = [] { return QDateTime(QDate(2025, 6, 5), QTime(9, 5, 7)); };
+        qel::SetProgramClock([] { return QDateTime(QDate(2025, 6, 5), QTime(9, 5, 7)); });
         setup.Finished = [this] { ++finished; };
         setup.AddDataType = [this](const QString& t) { dataTypes << t; };
     }
@@ -159,14 +159,13 @@ TEST_F(AutoProgressRun, FilesAreProcessedSkippedAndCounted)
     const QStringList log = Run();
 
     const QString model = qeltest::Indented("The simple constant variance model, V = B1, was estimated.");
-    const QRegularExpression commenced(
-        QStringLiteral("^ \\d\\d:\\d\\d:\\d\\d    Commenced variance function estimation\\.$"));
+    const QString commenced = " " + Stamp + "Commenced variance function estimation.";
     QStringList expected = Heading
         + QStringList { " Input file location:  " + in, "  ", " 5 files found.", "  ",
               " " + QString(100, u'=') };
     expected << "  "
-             << " " + Stamp + "Read Input file #1;  " + a << "COMMENCED"
-             << " " + model << " " + Stamp + "Data saved to file " + out + "/Std^Label A.KXD."
+             << " " + Stamp + "Read Input file #1;  " + a << commenced << " " + model
+             << " " + Stamp + "Data saved to file " + out + "/Std^Label A.KXD."
              << " " + Stamp + "Variance function parameters exported to file " + out + "/Std^Label A.TXT.";
     Q_UNUSED(a);
     expected << "  "
@@ -177,8 +176,8 @@ TEST_F(AutoProgressRun, FilesAreProcessedSkippedAndCounted)
     expected << "  "
              << " " + Stamp + "Input file #4 not found (" + missing + ").";
     expected << "  "
-             << " " + Stamp + "Read Input file #5;  " + seg << "COMMENCED"
-             << " " + model << " " + Stamp + "Data saved to file " + out + "/seg.KXD.";
+             << " " + Stamp + "Read Input file #5;  " + seg << commenced << " " + model
+             << " " + Stamp + "Data saved to file " + out + "/seg.KXD.";
     expected << "  "
              << " Processing completed."
              << " Total processing time = < 0.001secs."
@@ -187,10 +186,7 @@ TEST_F(AutoProgressRun, FilesAreProcessedSkippedAndCounted)
     ASSERT_EQ(log.size(), expected.size()) << log.join(u'\n').toStdString();
     for (qsizetype i = 0; i < log.size(); ++i) {
         SCOPED_TRACE(i);
-        if (expected[i] == QLatin1String("COMMENCED"))
-            EXPECT_TRUE(commenced.match(log[i]).hasMatch()) << log[i].toStdString();
-        else
-            EXPECT_EQ(log[i].toStdString(), expected[i].toStdString());
+        EXPECT_EQ(log[i].toStdString(), expected[i].toStdString());
     }
     EXPECT_EQ(progressText, QStringLiteral(" 5 of 5"));
     EXPECT_EQ(dataTypes, (QStringList { "TSH", "TSH" }));

@@ -53,6 +53,12 @@ public:
         return QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"))
             && QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"));
     }
+    // The install script installs both: a missing one is a broken install and fails the test.
+    static void RequireDriver()
+    {
+        ASSERT_TRUE(DriverInstalled()) << "the SQLite ODBC driver or Qt's ODBC plug-in is not installed "
+                                          "(scripts/install-deps.sh installs them)";
+    }
 
     // User and system data sources, each a SQLite database file of the scratch folder by name.
     void SetSources(const QStringList& user, const QStringList& system)

@@ -1,10 +1,16 @@
 #include <QApplication>
 #include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+
+#include <cstdio>
+#include <utility>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "common/TestSupport.h"
 #include "platform/ProgramState.h"
 
 namespace {
@@ -12,7 +18,48 @@ namespace {
 // Every test starts from the program-wide state the program starts with, whatever ran before.
 class ProgramStateReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { qel::ResetProgramState(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { qeltest::EndTestScope(); }
 };
+
+// The fonts the tests measure: the Liberation families loaded by file, and the names the program
+// stores and the generic ones set onto them, so that no other installed family stands in.
+bool PinFonts()
+{
+    const QString folder = QStringLiteral("/usr/share/fonts/truetype/liberation/");
+    int loaded = 0;
+    for (const QString& file : QDir(folder).entryList({ QStringLiteral("Liberation*.ttf") }, QDir::Files))
+        loaded += QFontDatabase::addApplicationFont(folder + file) >= 0 ? 1 : 0;
+    const QStringList needed { QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif"),
+        QStringLiteral("Liberation Mono") };
+    for (const QString& family : needed) {
+        if (loaded == 0 || !QFontDatabase::families().contains(family)) {
+            std::fprintf(stderr, "%s is missing from %s (scripts/install-deps.sh installs it)\n",
+                qPrintable(family), qPrintable(folder));
+            return false;
+        }
+    }
+    const std::pair<const char*, const char*> families[] = {
+        { "Arial", "Liberation Sans" },
+        { "Helvetica", "Liberation Sans" },
+        { "MS Sans Serif", "Liberation Sans" },
+        { "Sans Serif", "Liberation Sans" },
+        { "sans-serif", "Liberation Sans" },
+        { "Times New Roman", "Liberation Serif" },
+        { "Times", "Liberation Serif" },
+        { "Serif", "Liberation Serif" },
+        { "serif", "Liberation Serif" },
+        { "Courier New", "Liberation Mono" },
+        { "Courier", "Liberation Mono" },
+        { "Monospace", "Liberation Mono" },
+        { "monospace", "Liberation Mono" },
+    };
+    for (const auto& [name, family] : families)
+        QFont::insertSubstitution(QString::fromLatin1(name), QString::fromLatin1(family));
+    QFont font = QApplication::font();
+    font.setFamily(QStringLiteral("Liberation Sans"));
+    QApplication::setFont(font);
+    return true;
+}
 
 } // namespace
 
@@ -42,5 +89,7 @@ int main(int argc, char** argv)
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
     QApplication app(argc, argv);
     QApplication::setApplicationName("QelmarinTests");
+    if (!PinFonts())
+        return 1;
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,25 @@
 #include "TestSupport.h"
 
+#include <QObject>
+
 namespace qeltest {
+
+namespace {
+QObject* scope = nullptr;
+} // namespace
+
+QObject* TestScope()
+{
+    if (!scope)
+        scope = new QObject;
+    return scope;
+}
+
+void EndTestScope()
+{
+    delete scope;
+    scope = nullptr;
+}
 
 ScratchFolder::ScratchFolder() = default;
 

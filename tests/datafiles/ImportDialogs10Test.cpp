@@ -217,8 +217,7 @@ TEST_F(Import10DialogTest, BrowseStartsInTheEditsFolder)
 
 TEST_F(Import10DialogTest, TableViewer)
 {
-    if (!qeltest::OdbcSources::DriverInstalled())
-        GTEST_SKIP() << "the SQLite ODBC driver or Qt's ODBC plug-in is not installed";
+    ASSERT_NO_FATAL_FAILURE(qeltest::OdbcSources::RequireDriver());
     qeltest::OdbcSources sources;
     sources.SetSources({ QStringLiteral("Lab") }, {});
     sources.Run(QStringLiteral("Lab"),
@@ -286,8 +285,7 @@ namespace {
 
 TEST(ImportDatabaseDialog, ListsSourcesAndConnects)
 {
-    if (!qeltest::OdbcSources::DriverInstalled())
-        GTEST_SKIP() << "the SQLite ODBC driver or Qt's ODBC plug-in is not installed";
+    ASSERT_NO_FATAL_FAILURE(qeltest::OdbcSources::RequireDriver());
     qeltest::OdbcSources sources;
     sources.SetSources({ QStringLiteral("lab"), QStringLiteral("Both") }, { QStringLiteral("both") });
     sources.Run(QStringLiteral("lab"), { "CREATE TABLE results (v DOUBLE)", "CREATE TABLE more (w DOUBLE)" });

@@ -94,7 +94,8 @@ TEST_F(EditingDialogs, DecimalsAreClampedAndOnlyAChangeMarksTheDocument)
 TEST_F(EditingDialogs, ColumnWidthsOfOneOrAllColumns)
 {
     TQELDataGrid& g = host.G();
-    const auto chars = [&g](int col) { return (g.ColWidths(col) - 2 * g.HorizOffset) / g.CharWidth; };
+    // Widths in characters of the grid's own font, as the grid converts them.
+    const auto chars = [&g](int col) { return g.PixelsToChars(g.ColWidths(col), false); };
     g.SetDefaultGridColWidth(8);
     g.Current = TGridCoord { 3, 1 };
     g.SetGridColWidths(4);

@@ -640,8 +640,8 @@ TEST_F(SummaryFixture, FlexibleSummaryNamesTooFewSetsForTheFourParameterFunction
         grid);
     run.engine.Options.EstimateE3 = false;
     ASSERT_TRUE(run.Estimate(grid));
-    if (run.vf.Hook || run.vf.OfferLine || run.engine.ConstantVariance)
-        GTEST_SKIP() << "the line was adopted";
+    ASSERT_FALSE(run.vf.Hook || run.vf.OfferLine || run.engine.ConstantVariance)
+        << "the line was adopted: the sets do not reach the four-parameter step";
     const QStringList& lines = grid.VFEstDetails;
     const int at = lines.indexOf(
         QStringLiteral("1This file has only 4 valid sets but a minimum of 5 sets are required"));
@@ -828,8 +828,8 @@ TEST_F(SummaryFixture, FourParameterAdoptionWithItsDetailsAndNote)
         grid);
     ASSERT_TRUE(run.Estimate(grid));
     const auto& e = run.engine;
-    if (run.vf.SelModel != 4 || !e.FourNoteShown)
-        GTEST_SKIP() << "the four-parameter function was not adopted";
+    ASSERT_EQ(run.vf.SelModel, 4) << "the four-parameter function was not adopted";
+    ASSERT_TRUE(e.FourNoteShown);
     const QStringList& lines = grid.VFEstDetails;
     const auto& p = run.vf.VFPara[4];
     int at = lines.indexOf("1Function V = B1 + B2*U + B3*(U**J) " + QString(run.vf.CIAvail[4] ? "" : "(-CI) ")
@@ -889,8 +889,7 @@ TEST_F(SummaryFixture, AlternativeFunctionParagraphAndDetails)
     run.engine.Options.EstimateE4 = false;
     ASSERT_TRUE(run.Estimate(grid));
     const auto& e = run.engine;
-    if (e.AltTrace.Stage < 4)
-        GTEST_SKIP() << "the alternative function was not reported";
+    ASSERT_GE(e.AltTrace.Stage, 4) << "the alternative function was not reported";
     const QStringList& lines = grid.VFEstDetails;
     EXPECT_NE(
         lines.indexOf(QStringLiteral("1Function V = B1 + B2*U + B3*(U**J) was suppressed by the user.")), -1);

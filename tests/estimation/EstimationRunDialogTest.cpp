@@ -33,6 +33,20 @@ std::function<void()> CountingWork(int Limit)
     };
 }
 
+// Runs the action in the dialog's loop once the worker has counted, however long its start takes.
+void OnceCounting(QDialog& dialog, std::function<void()> action)
+{
+    auto* poll = new QTimer(&dialog);
+    poll->setInterval(1);
+    QObject::connect(poll, &QTimer::timeout, &dialog, [poll, action] {
+        if (IterCount.load() > 0) {
+            poll->stop();
+            action();
+        }
+    });
+    poll->start();
+}
+
 } // namespace
 
 TEST(EstimationRunDialog, CancelEndsTheRunWithoutBeepAndShowsTheFinalCount)
@@ -44,7 +58,7 @@ TEST(EstimationRunDialog, CancelEndsTheRunWithoutBeepAndShowsTheFinalCount)
     EXPECT_EQ(dialog.EstLabel->text(), "Estimating flexible 3 or 4-parameter variance function");
     EXPECT_EQ(dialog.windowTitle(), " Estimation");
     EXPECT_EQ(dialog.IterCount->text(), " 0");
-    QTimer::singleShot(400, &dialog, [&] { QTest::mouseClick(dialog.CancelButton, Qt::LeftButton); });
+    OnceCounting(dialog, [&] { QTest::mouseClick(dialog.CancelButton, Qt::LeftButton); });
     dialog.exec();
     EXPECT_EQ(AbortFlag.load(), 1);
     EXPECT_EQ(run.messages.beeps, 0);
@@ -57,7 +71,7 @@ TEST(EstimationRunDialog, EscapeCancelsButTheDialogWaitsForTheWorker)
     DialogRun run;
     TQELEstAbort dialog(nullptr);
     dialog.SetWork(CountingWork(1000000));
-    QTimer::singleShot(300, &dialog, [&] {
+    OnceCounting(dialog, [&] {
         QTest::keyClick(&dialog, Qt::Key_Escape);
         EXPECT_TRUE(dialog.isVisible()); // still open until the worker has returned
     });
@@ -127,7 +141,8 @@ TEST(EstimationRunDialog, CancelBeforeTheWorkerStartsEndsTheRunUnstarted)
         started = true;
         AbortFlag = 0;
     });
-    QTimer::singleShot(20, &dialog, [&] { QTest::mouseClick(dialog.CancelButton, Qt::LeftButton); });
+    // Before the dialog's own start timer.
+    QTimer::singleShot(0, &dialog, [&] { QTest::mouseClick(dialog.CancelButton, Qt::LeftButton); });
     dialog.exec();
     EXPECT_FALSE(started);
     EXPECT_EQ(AbortFlag.load(), 1);

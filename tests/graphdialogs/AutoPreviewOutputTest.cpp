@@ -195,8 +195,8 @@ TEST_F(AutoPreviewOutput, PrintAtFullSizeInBlackAndWhite)
     EXPECT_EQ(preview->PrevCurveColor, curve);
     ExpectScreenFrame(screen);
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "no pdftoppm to render the page";
+    ASSERT_FALSE(pdftoppm.isEmpty())
+        << "no pdftoppm to render the page (scripts/install-deps.sh installs it)";
     QProcess render;
     render.start(pdftoppm,
         { QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), QStringLiteral("-singlefile"),

@@ -115,6 +115,13 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
+// Delivers the paint that update() posted and the paints it schedules in turn, without waiting.
+void DeliverPaints()
+{
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::sendPostedEvents();
+}
+
 TEST_F(DataGridViewTest, CellRectanglesFollowTheCharacterWidths)
 {
     // Index column: "Repl 5" in bold (6 x 8) + 4 x HorizOffset; data columns 8 digits + 4.
@@ -250,7 +257,7 @@ TEST_F(DataGridViewTest, CellRewrittenByAPaintNoticeShowsAtTheNextPaint)
     };
     const int before = view->PaintCount();
     view->viewport()->update();
-    QTest::qWait(50);
+    DeliverPaints();
     EXPECT_TRUE(written);
     EXPECT_GE(view->PaintCount(), before + 2); // the scheduled paint followed
     EXPECT_EQ(host.MaxDepth, 1); // never a paint inside a notice
@@ -263,7 +270,7 @@ TEST_F(DataGridViewTest, CleanUpEditFromAPaintNoticeOnlySchedules)
     ASSERT_TRUE(EditorOpen());
     host.OnStart = [&] { view->CleanUpEdit(); };
     view->viewport()->update();
-    QTest::qWait(50);
+    DeliverPaints();
     EXPECT_EQ(host.MaxDepth, 1);
     EXPECT_EQ(doc->Cells(1, 1), QStringLiteral("7"));
     EXPECT_FALSE(EditorOpen());

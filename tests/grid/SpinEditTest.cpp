@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QStyle>
@@ -15,6 +14,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -200,36 +202,77 @@ TEST(SpinEditTest, EditorDisabledDropsTypedCharactersSilently)
     EXPECT_EQ(edit.text(), "4"); // no limits: 4 lies outside [0, 0] and is only rewritten
 }
 
+// A repeat timer that expires only when the test says so.
+class ManualRepeatTimer : public qel::RepeatTimer {
+public:
+    explicit ManualRepeatTimer(std::function<void()> expired)
+        : m_expired(std::move(expired))
+    {
+    }
+    void Start(int milliseconds) override
+    {
+        m_interval = milliseconds;
+        m_active = true;
+    }
+    void SetInterval(int milliseconds) override { m_interval = milliseconds; }
+    void Stop() override { m_active = false; }
+    bool IsActive() const override { return m_active; }
+    int Interval() const override { return m_interval; }
+    void Expire()
+    {
+        ASSERT_TRUE(m_active);
+        m_expired();
+    }
+
+private:
+    std::function<void()> m_expired;
+    int m_interval = 0;
+    bool m_active = false;
+};
+
 TEST(SpinEditTest, HeldButtonRepeatsAfter400ThenEvery100Milliseconds)
 {
-    TQELSpinEdit edit;
-    edit.SetMinValue(1);
-    edit.SetMaxValue(999);
-    edit.SetValue(1);
-    TQELTimerSpeedButton* up = edit.Button()->UpButton();
-    edit.Button()->resize(15, 17);
-    auto waitForValue = [&](int value) {
-        QElapsedTimer clock;
-        clock.start();
-        while (edit.GetValue() < value && clock.elapsed() < 5000)
-            QTest::qWait(5);
-    };
-    QElapsedTimer held;
-    QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
-    held.start();
-    ASSERT_NE(up->RepeatTimer(), nullptr);
-    EXPECT_EQ(up->RepeatTimer()->interval(), 400);
-    EXPECT_EQ(edit.GetValue(), 1); // a press alone steps nothing
-    waitForValue(2);
-    const qint64 first = held.elapsed();
-    EXPECT_GE(first, 370); // timers may fire up to 5 % early
-    EXPECT_EQ(up->RepeatTimer()->interval(), 100);
-    waitForValue(5);
-    EXPECT_GE(held.elapsed() - first, 270);
-    const int reached = edit.GetValue();
-    QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
-    EXPECT_EQ(edit.GetValue(), reached + 1); // released over the button
-    EXPECT_FALSE(up->RepeatTimer()->isActive());
+    std::vector<ManualRepeatTimer*> timers;
+    const qel::RepeatTimerMaker previous
+        = qel::SetRepeatTimerMaker([&timers](QObject*, std::function<void()> expired) {
+              auto timer = std::make_unique<ManualRepeatTimer>(std::move(expired));
+              timers.push_back(timer.get());
+              return std::unique_ptr<qel::RepeatTimer>(std::move(timer));
+          });
+    {
+        TQELSpinEdit edit;
+        edit.SetMinValue(1);
+        edit.SetMaxValue(999);
+        edit.SetValue(1);
+        TQELTimerSpeedButton* up = edit.Button()->UpButton();
+        edit.Button()->resize(15, 17);
+        QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
+        ASSERT_EQ(timers.size(), 1u);
+        ManualRepeatTimer& timer = *timers.front();
+        ASSERT_EQ(up->RepeatTimer(), &timer);
+        EXPECT_TRUE(timer.IsActive());
+        EXPECT_EQ(timer.Interval(), 400);
+        EXPECT_EQ(edit.GetValue(), 1); // a press alone steps nothing
+        timer.Expire();
+        EXPECT_EQ(edit.GetValue(), 2);
+        EXPECT_EQ(timer.Interval(), 100);
+        for (int i = 0; i < 3; ++i)
+            timer.Expire();
+        EXPECT_EQ(edit.GetValue(), 5);
+        EXPECT_EQ(timer.Interval(), 100);
+        QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
+        EXPECT_EQ(edit.GetValue(), 6); // released over the button
+        EXPECT_FALSE(timer.IsActive());
+
+        // A second hold starts again at 400 ms, on the same timer.
+        QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
+        EXPECT_EQ(timers.size(), 1u);
+        EXPECT_TRUE(timer.IsActive());
+        EXPECT_EQ(timer.Interval(), 400);
+        QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
+        EXPECT_EQ(edit.GetValue(), 7);
+    }
+    qel::SetRepeatTimerMaker(previous);
 }
 
 TEST(SpinEditTest, ShortPressStepsOnceAtTheRelease)

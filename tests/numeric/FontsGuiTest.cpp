@@ -10,8 +10,8 @@ namespace {
 
 TEST(FontsGui, FixedPitchTests)
 {
-    if (!QFontDatabase::families().contains(QStringLiteral("Liberation Mono")))
-        GTEST_SKIP() << "Liberation fonts not installed";
+    ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Liberation Mono")))
+        << "the Liberation fonts are not installed (scripts/install-deps.sh installs them)";
     const QString mono = QStringLiteral("Liberation Mono");
     const QString sans = QStringLiteral("Liberation Sans");
     EXPECT_TRUE(IsFixedPitchFont(mono, QStringLiteral("L")));

@@ -3,7 +3,6 @@
 #include "numeric/MessagesAndDates.h"
 #include "platform/FormatSettings.h"
 
-#include <QElapsedTimer>
 #include <QLocale>
 
 namespace {
@@ -117,13 +116,17 @@ TEST(ConvertMonthNameInDate, UsesThePlatformDateSeparator)
     qel::SetDateSeparator(saved);
 }
 
-TEST(WaitMilliseconds, WaitsLongerThanAsked)
+TEST(WaitMilliseconds, WaitsLongerThanAskedAndBelowAMinute)
 {
-    for (const quint16 ms : { quint16(0), quint16(30) }) {
-        SCOPED_TRACE(ms);
-        QElapsedTimer timer;
-        timer.start();
-        WaitMilliseconds(ms);
-        EXPECT_GE(timer.elapsed(), ms);
+    struct Row {
+        quint16 asked;
+        qint64 endsAt; // the first elapsed time that ends the wait
+    };
+    const Row rows[] = { { 0, 1 }, { 30, 31 }, { 59998, 59999 }, { 65535, 59999 } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.asked);
+        qint64 now = -1;
+        WaitMilliseconds(row.asked, [&now] { return ++now; });
+        EXPECT_EQ(now, row.endsAt);
     }
 }

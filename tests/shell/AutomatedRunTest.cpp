@@ -1,6 +1,7 @@
 #include "MainWindowTest.h"
 
 #include "common/AutoRunInputs.h"
+#include "platform/ProgramClock.h"
 
 #include "automation/gui/QELAutoProgressForm.h"
 #include "grid/gui/QELAutoGrids.h"
@@ -95,15 +96,8 @@ protected:
         AutoDataHistory.WriteHist = true;
         ClockHours = 24;
         DateStyle = QStringLiteral("NZ");
-        TQELAutoProgress::ClockOverride = [] { return Fixed; };
+        qel::SetProgramClock([] { return Fixed; });
         TQELAutoProgress::ScreenSizeOverride = QSize(1024, 768);
-        SimpleEstimationEngine().Clock = [] { return Fixed; };
-    }
-
-    void TearDown() override
-    {
-        SimpleEstimationEngine().Clock = [] { return QDateTime::currentDateTime(); };
-        MainWindowTest::TearDown();
     }
 
     // The files are listed oldest first: each new one is a minute younger.
@@ -123,7 +117,7 @@ protected:
 
     QStringList Run()
     {
-        auto* closer = new QTimer;
+        auto* closer = new QTimer(qeltest::TestScope());
         closer->setInterval(10);
         QObject::connect(closer, &QTimer::timeout, [closer] {
             if (QELAutoProgress && QELAutoProgress->RunCompleted()) {
@@ -298,7 +292,7 @@ TEST_F(AutomatedRun, TwelveHourStampsAreFollowedByThreeOrTwoBlanks)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.stamp);
         QFile::remove(ProgramFolder + QStringLiteral("QELAuto.Log"));
-        TQELAutoProgress::ClockOverride = [&r] { return QDateTime(QDate(2025, 6, 5), r.time); };
+        qel::SetProgramClock([&r] { return QDateTime(QDate(2025, 6, 5), r.time); });
         const QStringList log = Run();
         ASSERT_GE(log.size(), 14);
         EXPECT_EQ(log[1], QString::fromLatin1(r.heading));

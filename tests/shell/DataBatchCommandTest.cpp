@@ -227,7 +227,7 @@ TEST_F(DataBatchCommandTest, StartHandsThePointerAndItsDateRangeToTheRun)
         w.DaysRBClick();
         w.SetFromDatePanel(QLatin1Char(' ') + qel::ShortDateText(from));
         w.SetToDatePanel(QLatin1Char(' ') + qel::ShortDateText(to));
-        auto* closer = new QTimer;
+        auto* closer = new QTimer(qeltest::TestScope());
         closer->setInterval(10);
         QObject::connect(closer, &QTimer::timeout, [closer] {
             if (QELAutoProgress && QELAutoProgress->RunCompleted()) {

@@ -37,22 +37,6 @@ const QString NoAutoPrinter = QStringLiteral(
 const QString Corrupt = QStringLiteral(
     "The estimation summary is missing or corrupted.  Restore it by re-estimating the variance function.");
 
-// The example file of the source tree, looked for above the test program and the working folder.
-QString ExampleFile(const QString& name)
-{
-    for (QString start : { QCoreApplication::applicationDirPath(), QDir::currentPath() }) {
-        QDir dir(start);
-        for (int up = 0; up < 6; ++up) {
-            const QString candidate = dir.filePath(QStringLiteral("examples/") + name);
-            if (QFileInfo::exists(candidate))
-                return candidate;
-            if (!dir.cdUp())
-                break;
-        }
-    }
-    return QString();
-}
-
 int PdfPages(const QString& file)
 {
     QProcess p;
@@ -105,7 +89,6 @@ protected:
         };
         OpenMainWindow();
         qel::SetPrintBeeps({}, {});
-        example = ExampleFile(QStringLiteral("TSH_Precision.KXD"));
     }
     void TearDown() override
     {
@@ -117,19 +100,6 @@ protected:
         PrinterOK = true;
     }
 
-    // Opens the example and estimates it; false when the example is not there.
-    bool OpenAndEstimate()
-    {
-        if (example.isEmpty())
-            return false;
-        main->OpenSelectedFile(example);
-        if (!QELData || !QELData->QELDataGrid())
-            return false;
-        main->SSEstFreeVFSBClick();
-        return QELData->QELDataGrid()->VFEstimated();
-    }
-
-    QString example;
     QPrinter printer { QPrinter::HighResolution };
     qel::ScopedPrinterRef scopedPrinter { printer };
 };
@@ -140,8 +110,7 @@ TEST_F(EstSummaryCommandTest, AutomaticPrintingWithoutPrinterWarnsEachTime)
     ESumShowSummary = true;
     ESumShowNumerical = false;
     ESumToPrinter = false;
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD not found";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     ASSERT_EQ(messages.requests.size(), 1);
     EXPECT_EQ(messages.requests[0].text, NoAutoPrinter);
     // PDF output stays available to the interactive commands.
@@ -176,8 +145,7 @@ TEST_F(EstSummaryCommandTest, AutomaticPrintingPrintsAndKeepsTheOptions)
     ESumPageBreaks = true;
     qel::SetSystemPrinterPresence([] { return true; });
     qel::SetPrinterCheck([] { return 1; });
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD not found";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     EXPECT_TRUE(messages.requests.isEmpty());
     EXPECT_GE(PdfPages(folder.file("auto.pdf")), 1);
     EXPECT_FALSE(ESumShowSummary);
@@ -208,8 +176,7 @@ TEST_F(EstSummaryCommandTest, ChangedAfterEstimationBoxIsStoredAndWindowsLookFin
         w->PrintCheckBox()->click();
         w->accept();
     });
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD not found";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     EXPECT_TRUE(shown);
     EXPECT_GE(previewPages, 1);
     EXPECT_FALSE(ShowESum);
@@ -221,8 +188,7 @@ TEST_F(EstSummaryCommandTest, ChangedAfterEstimationBoxIsStoredAndWindowsLookFin
 
 TEST_F(EstSummaryCommandTest, DamagedSummaryWithdrawsTheEstimate)
 {
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD not found";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     TQELDataGrid* g = QELData->QELDataGrid();
     ASSERT_TRUE(main->SpeedButton(QStringLiteral("SSEstSumSB"))->isEnabled());
     g->VFEstDetails = QStringList { QStringLiteral("1damaged") };

@@ -1,6 +1,5 @@
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -16,6 +15,25 @@ namespace {
 QString ProgramBinary()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/qelmarin");
+}
+
+// Only ends a hung test: a slow start under the sanitizers and load never reaches it.
+constexpr int HungChildMs = 300000;
+
+// Runs the second copy with its argument to its end: it ends once the running copy has queued
+// the name, and that copy's delivery is then already posted to this thread.
+void HandOverFromChild(QProcess& second, const QString& runtime, const QString& argument)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(ProgramBinary(), { argument });
+    // Waits without processing this thread's events.
+    ASSERT_TRUE(second.waitForFinished(HungChildMs)) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    QCoreApplication::sendPostedEvents();
 }
 
 } // namespace
@@ -112,24 +130,10 @@ TEST(SingleInstanceHandOver, SecondStartHandsItsFileToTheRunningCopyAndEnds)
     ASSERT_EQ(first.Claim(QString(), 2000), qel::SingleInstance::Role::Primary);
     QSignalSpy spy(&first, &qel::SingleInstance::nameReceived);
 
+    // The running copy answers from its own thread, so the second copy ends while this thread
+    // processes no event; names arriving during start-up are queued until the queue is released.
     QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    second.setProcessEnvironment(env);
-    second.start(ProgramBinary(), {"/data/Level 3.KXD"});
-    ASSERT_TRUE(second.waitForStarted(5000));
-
-    // The running copy answers from its own thread while its main thread is busy starting up, so
-    // the second copy ends without this thread processing any event.
-    ASSERT_TRUE(second.waitForFinished(8000)) << second.readAllStandardError().toStdString();
-    EXPECT_EQ(second.exitCode(), 0);
-
-    // Names arriving during start-up are queued until the queue is released.
-    QElapsedTimer t;
-    t.start();
-    while (first.QueuedNames().isEmpty() && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    HandOverFromChild(second, runtime.path(), QStringLiteral("/data/Level 3.KXD"));
     ASSERT_EQ(first.QueuedNames(), QStringList{"/data/Level 3.KXD"});
     EXPECT_EQ(spy.count(), 0);
     first.ReleaseQueue();
@@ -160,18 +164,7 @@ TEST(SingleInstanceHandOver, ALongRelativeNameArrivesWholeAndAbsolute)
 
     const QString relative = QStringLiteral("deep/") + QString(290, 'r') + QStringLiteral(" Level.KXD");
     QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    second.setProcessEnvironment(env);
     second.setWorkingDirectory(work.path());
-    second.start(ProgramBinary(), { relative });
-    ASSERT_TRUE(second.waitForStarted(5000));
-    ASSERT_TRUE(second.waitForFinished(8000)) << second.readAllStandardError().toStdString();
-    EXPECT_EQ(second.exitCode(), 0);
-    QElapsedTimer t;
-    t.start();
-    while (first.QueuedNames().isEmpty() && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    HandOverFromChild(second, runtime.path(), relative);
     EXPECT_EQ(first.QueuedNames(), QStringList { QDir(work.path()).filePath(relative) });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ExampleFiles.h"
 #include "common/TestSupport.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "platform/FormatSettings.h"
@@ -9,6 +10,8 @@
 #include "shell/QELMainFormData.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -18,12 +21,14 @@
 namespace qeltest {
 
 // The main window over a scratch program folder, with recorded messages and "." as the decimal
-// separator. A fixture sets its own program-wide values, then calls OpenMainWindow().
+// separator; the working folder an estimation moves to is given back afterwards. A fixture sets
+// its own program-wide values, then calls OpenMainWindow().
 template <class Messages = qel::RecordingMessageService> class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         previousFolder = ProgramFolder;
+        workingFolder = QDir::currentPath();
         qel::SetProgramFolder(folder.path());
     }
     void OpenMainWindow() { main = std::make_unique<TQELMain>(); }
@@ -35,6 +40,18 @@ protected:
         qel::SetDataSaveDialog({});
         qel::SetDataOpenDialog({});
         qel::SetProgramFolder(previousFolder);
+        QDir::setCurrent(workingFolder);
+    }
+
+    // Opens the example file (examples/) and estimates it: a missing example or a failed
+    // estimation fails the test.
+    void OpenAndEstimate(const QString& example = ExampleFilePath(QStringLiteral("TSH_Precision.KXD")))
+    {
+        ASSERT_TRUE(QFileInfo(example).isFile()) << example.toStdString() << " is missing";
+        main->OpenSelectedFile(example);
+        ASSERT_TRUE(QELData && QELData->QELDataGrid()) << example.toStdString() << " did not open";
+        main->SSEstFreeVFSBClick();
+        ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated()) << example.toStdString() << " was not estimated";
     }
 
     // A command's speed button, or its menu item when it has none.
@@ -53,6 +70,7 @@ protected:
 
     ScratchFolder folder;
     QString previousFolder;
+    QString workingFolder;
     Messages messages;
     qel::ScopedMessageService scoped { messages };
     qel::ScopedDecimalSeparator separator { QLatin1Char('.') };

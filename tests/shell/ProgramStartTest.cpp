@@ -107,8 +107,7 @@ TEST(ProgramStart, RunsOnAnXServerWithoutWarnings)
     ASSERT_TRUE(QFileInfo(programFile()).isExecutable())
         << "build qelmarin first: " << programFile().toStdString();
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is not installed (scripts/install-deps.sh installs it)";
 
     // The server picks a free display itself and writes its number to stdout.
     QProcess server;

@@ -54,18 +54,6 @@ struct QuickPlotWindowTest : qeltest::MainWindowTest<> {
         ESumShowNumerical = false;
         OpenMainWindow();
     }
-    // Opens the example and estimates it; false when that did not work.
-    bool OpenAndEstimate()
-    {
-        const QString example = qeltest::ExampleFilePath(QStringLiteral("TSH_Precision.KXD"));
-        if (!QFileInfo::exists(example))
-            return false;
-        main->OpenSelectedFile(example);
-        if (!QELData || !QELData->QELDataGrid())
-            return false;
-        main->SSEstFreeVFSBClick();
-        return QELData->QELDataGrid()->VFEstimated();
-    }
     // Runs the quick-plot command with Action on the open window.
     void RunQuickPlot(std::function<void(TQELQVFPlot*)> action)
     {
@@ -87,8 +75,7 @@ struct QuickPlotWindowTest : qeltest::MainWindowTest<> {
 
 TEST_F(QuickPlotWindowTest, ShowsTheProfilesAndCancelChangesNothing)
 {
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     TQELDataGrid* g = QELData->QELDataGrid();
     g->SetPropsModified(false);
     const int model = CurrentVF.SelModel;
@@ -117,8 +104,7 @@ TEST_F(QuickPlotWindowTest, ShowsTheProfilesAndCancelChangesNothing)
 
 TEST_F(QuickPlotWindowTest, OkAfterAChangeMarksThePropertiesAndKeepsTheSettings)
 {
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     TQELDataGrid* g = QELData->QELDataGrid();
     g->SetPropsModified(false);
     RunQuickPlot([](TQELQVFPlot* w) { w->OKButton->click(); });
@@ -141,8 +127,7 @@ TEST_F(QuickPlotWindowTest, SavedSettingsComeBackWithTheFile)
 {
     const QString example = qeltest::ExampleFilePath(QStringLiteral("TSH_Precision.KXD"));
     const QString copy = folder.file(QStringLiteral("TSH_Copy.KXD"));
-    if (!QFileInfo::exists(example) || !QFile::copy(example, copy))
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be copied";
+    ASSERT_TRUE(QFile::copy(example, copy)) << example.toStdString() << " could not be copied";
     main->OpenSelectedFile(copy);
     ASSERT_NE(QELData, nullptr);
     main->SSEstFreeVFSBClick();
@@ -168,8 +153,7 @@ TEST_F(QuickPlotWindowTest, SavedSettingsComeBackWithTheFile)
 
 TEST_F(QuickPlotWindowTest, GroupOptionsApplyThenCancelRestoreTheModel)
 {
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     const int model = CurrentVF.SelModel;
     RunQuickPlot([&](TQELQVFPlot* w) {
         bool ran = false;
@@ -198,8 +182,7 @@ TEST_F(QuickPlotWindowTest, GroupOptionsApplyThenCancelRestoreTheModel)
 
 TEST_F(QuickPlotWindowTest, GraphOptionsLabelApplyThenCancel)
 {
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     RunQuickPlot([&](TQELQVFPlot* w) {
         w->CVRadioButton->setChecked(true);
         bool ran = false;
@@ -235,8 +218,7 @@ TEST_F(QuickPlotWindowTest, GraphOptionsLabelApplyThenCancel)
 
 TEST_F(QuickPlotWindowTest, InsetPlotAndPicturesOfBothKinds)
 {
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     const QString bmp = folder.file(QStringLiteral("plot.bmp"));
     const QString emf = folder.file(QStringLiteral("inset.emf"));
     const QString insetBmp = folder.file(QStringLiteral("inset.bmp"));
@@ -284,8 +266,7 @@ TEST_F(QuickPlotWindowTest, InsetPlotAndPicturesOfBothKinds)
 // Both kinds of plot go to the clipboard as a bitmap and as a metafile with its picture.
 TEST_F(QuickPlotWindowTest, BothPlotsGoToTheClipboard)
 {
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     struct Row {
         const char* name;
         bool inset;
@@ -317,8 +298,7 @@ TEST_F(QuickPlotWindowTest, BothPlotsGoToTheClipboard)
 
 TEST_F(QuickPlotWindowTest, InsetDialogs)
 {
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     RunQuickPlot([&](TQELQVFPlot* w) {
         w->InsetRadioButton->setChecked(true);
         bool ran = false;
@@ -362,8 +342,7 @@ TEST_F(QuickPlotWindowTest, CVCalculatorDrawsItsLinesAndLeavesThePlotClean)
     EXPECT_DOUBLE_EQ(QuickPlotCalculatorStartCV(20, 4, 40), 12); // between the minimum and the top
     EXPECT_DOUBLE_EQ(QuickPlotCalculatorStartCV(20, 30, 40), 10); // the whole profile above the top
     EXPECT_DOUBLE_EQ(QuickPlotCalculatorStartCV(100, 98, 99), 95);
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     RunQuickPlot([&](TQELQVFPlot* w) {
         w->CVRadioButton->setChecked(true);
         EXPECT_TRUE(w->CVCalcButton->isEnabled());
@@ -395,8 +374,7 @@ QMouseEvent MouseAt(QEvent::Type type, QWidget* w, QPoint local)
 
 TEST_F(QuickPlotWindowTest, InsetSelectionAndResizeLimits)
 {
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     RunQuickPlot([&](TQELQVFPlot* w) {
         w->InsetRadioButton->setChecked(true);
         // A press and release without moving selects the inset and shows its handles.
@@ -428,8 +406,7 @@ TEST_F(QuickPlotWindowTest, InsetSelectionAndResizeLimits)
 
 TEST_F(QuickPlotWindowTest, TemplateOverrideApplyThenCancel)
 {
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     RunQuickPlot([&](TQELQVFPlot* w) {
         const int aspect = WorkingTemplate.Aspect;
         w->OverrideCheckBox->click();
@@ -472,8 +449,7 @@ TEST_F(QuickPlotWindowTest, BothPlotsPrintToPdf)
     EXPECT_EQ(scale.GWid, 4200);
     EXPECT_EQ(scale.PPI, 600);
     EXPECT_EQ(scale.PScale, 100);
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setResolution(300);
@@ -504,8 +480,7 @@ TEST_F(QuickPlotWindowTest, BothPlotsPrintToPdf)
 
 TEST_F(QuickPlotWindowTest, StrokesByGestureName)
 {
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     RunQuickPlot([&](TQELQVFPlot* w) {
         w->CVRadioButton->setChecked(true);
         w->CVmaxComboBox->setCurrentIndex(qel::CVMaxIndex(80));
@@ -540,8 +515,7 @@ TEST_F(QuickPlotWindowTest, StrokesByGestureName)
 // The override dialog's colour buttons and lists are the template editor's own.
 TEST_F(QuickPlotWindowTest, TemplateOverrideUsesTheSharedColourButtonsAndLists)
 {
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     const TColor chosen = 0x00336699;
     int asked = 0;
     qel::SetTemplateColorPicker([&](QWidget*, TColor& color) {
@@ -572,8 +546,7 @@ TEST_F(QuickPlotWindowTest, TemplateOverrideUsesTheSharedColourButtonsAndLists)
 // A new screen size lays out the open graph dialog again and puts it over the options panel.
 TEST_F(QuickPlotWindowTest, AResizedWindowPlacesTheOpenDialogAgain)
 {
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     RunQuickPlot([&](TQELQVFPlot* w) {
         bool ran = false;
         qeltest::WhenModal<TQELQPGraph>([&](TQELQPGraph* d) {
@@ -603,8 +576,7 @@ TEST_F(QuickPlotWindowTest, AResizedWindowPlacesTheOpenDialogAgain)
 // keyboard with Alt and by the wheel; its lower panel spreads the buttons over its width.
 TEST_F(QuickPlotWindowTest, TemplateOverrideScrollsOnALowScreen)
 {
-    if (!OpenAndEstimate())
-        GTEST_SKIP() << "examples/TSH_Precision.KXD could not be estimated";
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     RunQuickPlot([&](TQELQVFPlot* w) {
         w->OverrideCheckBox->click();
         bool ran = false;

@@ -35,7 +35,8 @@ TEST(RunInputList, MissingFolderGivesInvalidLocation)
 {
     TAutoDataPointer pointer;
     pointer.TargetDir = "/no/such/folder/for/the/run";
-    EXPECT_EQ(MakeRunInputList(pointer, QDateTime::currentDateTime()), QStringList { "Invalid_Location" });
+    EXPECT_EQ(MakeRunInputList(pointer, QDateTime(QDate(2026, 12, 15), QTime(10, 0))),
+        QStringList { "Invalid_Location" });
 }
 
 TEST(RunInputList, OldestFirstWithDayAndDateLimits)
@@ -93,7 +94,7 @@ TEST(RunInputList, OnlyRegularFilesAreListed)
     Touch(folder.file("data.txt"), QDateTime(QDate(2025, 1, 2), QTime(3, 4)));
     ASSERT_EQ(mkfifo(folder.file("pipe.txt").toLocal8Bit().constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(folder.file("missing.txt"), folder.file("dangling.txt")));
-    const QStringList list = MakeRunInputList(pointer, QDateTime::currentDateTime());
+    const QStringList list = MakeRunInputList(pointer, QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
     ASSERT_EQ(list.size(), 1);
     EXPECT_TRUE(list.first().endsWith("/data.txt"));
 }

@@ -39,25 +39,23 @@ protected:
         ImportOptionsDialog::SetRunner({});
         MainWindowTest::TearDown();
     }
-    bool OdbcReady()
+    // The data sources Lab (a table t) and Empty.
+    void MakeSources()
     {
-        if (!qeltest::OdbcSources::DriverInstalled())
-            return false;
+        ASSERT_NO_FATAL_FAILURE(qeltest::OdbcSources::RequireDriver());
         sources = std::make_unique<qeltest::OdbcSources>();
         sources->SetSources({ QStringLiteral("Lab") }, { QStringLiteral("Empty") });
         sources->Run(QStringLiteral("Lab"),
             { "CREATE TABLE t (Low DOUBLE, High DOUBLE)", "INSERT INTO t VALUES (1.5, 20)",
                 "INSERT INTO t VALUES (2.5, 21)" });
         sources->Run(QStringLiteral("Empty"), {});
-        return true;
     }
     std::unique_ptr<qeltest::OdbcSources> sources;
 };
 
 TEST_F(TableImportDispatch, DatabaseTableBecomesANewDocument)
 {
-    if (!OdbcReady())
-        GTEST_SKIP() << "the SQLite ODBC driver or Qt's ODBC plug-in is not installed";
+    ASSERT_NO_FATAL_FAILURE(MakeSources());
     QStringList listed;
     ImportOptionsDialog::SetRunner([&](QDialog& d) {
         auto& db = dynamic_cast<TQELImportDatabase&>(d);
@@ -85,8 +83,7 @@ TEST_F(TableImportDispatch, DatabaseTableBecomesANewDocument)
 
 TEST_F(TableImportDispatch, ConnectMessagesAndOkWithoutATable)
 {
-    if (!OdbcReady())
-        GTEST_SKIP() << "the SQLite ODBC driver or Qt's ODBC plug-in is not installed";
+    ASSERT_NO_FATAL_FAILURE(MakeSources());
     ImportOptionsDialog::SetRunner([&](QDialog& d) {
         auto& db = dynamic_cast<TQELImportDatabase&>(d);
         db.ODBCComboBox->setEditText(QStringLiteral("NoSuchSource"));

@@ -30,7 +30,6 @@
 TQELAutoProgress* QELAutoProgress = nullptr;
 QSize TQELAutoProgress::ScreenSizeOverride;
 std::function<void(TQELAutoProgress*)> TQELAutoProgress::StepHook;
-std::function<QDateTime()> TQELAutoProgress::ClockOverride;
 
 namespace {
 
@@ -154,9 +153,7 @@ QString TQELAutoProgress::LogFileName() const
 
 QDateTime TQELAutoProgress::Now() const
 {
-    if (ClockOverride)
-        return ClockOverride();
-    return FSetup.Clock ? FSetup.Clock() : QDateTime::currentDateTime();
+    return FSetup.Clock ? FSetup.Clock() : qel::ProgramNow();
 }
 
 QSize TQELAutoProgress::ScreenSize() const
@@ -313,5 +310,4 @@ void TQELAutoProgress::keyPressEvent(QKeyEvent* event)
         QDialog::keyPressEvent(event);
 }
 
-QEL_STATE_RESET(ResetAutoProgressState, TQELAutoProgress::ScreenSizeOverride, TQELAutoProgress::StepHook,
-    TQELAutoProgress::ClockOverride)
+QEL_STATE_RESET(ResetAutoProgressState, TQELAutoProgress::ScreenSizeOverride, TQELAutoProgress::StepHook)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automation/AutoLogRecords.h"
+#include "platform/ProgramClock.h"
 #include "automation/InputSegments.h"
 #include "automation/gui/RunOutputs.h"
 #include "numeric/ColorsAndFonts.h"
@@ -32,7 +33,7 @@ struct TAutoRunSetup {
     QString DateStyle = QStringLiteral("NZ");
     int ClockHours = 24;
     int DataStyle = 1; // the program's default data style, for the plots
-    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> Clock = qel::ProgramNow;
     std::function<void(const QString&)> AddDataType; // a saved file's data type joins the list
     std::function<void()> CheckSystemSettings;
     std::function<void()> Minimize; // the program is minimised when the run starts
@@ -63,8 +64,6 @@ public:
 
     // The screen the window fits itself to; an empty size means the window's own screen.
     static QSize ScreenSizeOverride;
-    // Replaces every clock the run reads (tests).
-    static std::function<QDateTime()> ClockOverride;
     // Called between the steps of the run, after pending messages went through (tests abort here).
     static std::function<void(TQELAutoProgress*)> StepHook;
 

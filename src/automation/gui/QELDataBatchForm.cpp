@@ -1,5 +1,6 @@
 // The automated data processing window: frame, lower panel, pop-ups and the pointer page.
 #include "automation/gui/QELDataBatchForm.h"
+#include "platform/ProgramClock.h"
 
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/MessagesAndDates.h"
@@ -138,7 +139,7 @@ TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
     SWid = screen() ? screen()->geometry().width() : 0;
     UpdatingProtocol = false;
     Calendar = new TQELCalendar(this, this);
-    OldDate = QDate::currentDate();
+    OldDate = qel::ProgramToday();
     const QString today = QLatin1Char(' ') + qel::ShortDateText(OldDate);
     FromDatePanel->setText(today);
     ToDatePanel->setText(today);
@@ -1167,7 +1168,7 @@ bool TQELDataBatch::DatePanelDate(const QLabel* Panel, QDate& Date) const
     if (!date.isValid())
         return false;
     // A two-digit year is taken within a century around today.
-    if (!format.contains(QLatin1String("yyyy")) && date.year() < QDate::currentDate().year() - 79)
+    if (!format.contains(QLatin1String("yyyy")) && date.year() < qel::ProgramToday().year() - 79)
         date = date.addYears(100);
     Date = date;
     return true;
@@ -1197,7 +1198,7 @@ void TQELDataBatch::FromBBClick(QToolButton* Sender)
     QLabel* panel = Sender == FromBB ? FromDatePanel : ToDatePanel;
     QDate date;
     if (!DatePanelDate(panel, date))
-        date = QDate::currentDate();
+        date = qel::ProgramToday();
     OldDate = date;
     Calendar->adjustSize();
     Calendar->move(CalendarPlace(panel));

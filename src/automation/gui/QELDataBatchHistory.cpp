@@ -1,5 +1,6 @@
 // The processing history page of the automated data processing window.
 #include "automation/gui/QELDataBatchForm.h"
+#include "platform/ProgramClock.h"
 
 #include "automation/LogTrimming.h"
 #include "automation/gui/QELAutoLogForm.h"
@@ -194,7 +195,7 @@ void TQELDataBatch::TrimLogButtonClick()
         if (RetainRunsRB->isChecked()) {
             TmpSL = qel::TrimLogByRuns(lines, RetainRunsSpinEdit->Value());
         } else if (RetainDaysRB->isChecked()) {
-            if (!qel::TrimLogByDays(lines, RetainDaysSpinEdit->Value(), QDate::currentDate(), TmpSL))
+            if (!qel::TrimLogByDays(lines, RetainDaysSpinEdit->Value(), qel::ProgramToday(), TmpSL))
                 error = 1;
         }
         if (error == 0)

@@ -1,4 +1,5 @@
 #include "automation/gui/QELProtDisplayForm.h"
+#include "platform/ProgramClock.h"
 
 #include "automation/ProtDisplayLayout.h"
 #include "automation/gui/QELPDispDesignForm.h"
@@ -84,7 +85,7 @@ namespace qel {
 
 QString ProtDisplayTimeStamp(const TProtDisplaySetup& setup)
 {
-    return FormatTimeStamp(setup.ClockHours, 2, setup.DateStyle, QDateTime::currentDateTime());
+    return FormatTimeStamp(setup.ClockHours, 2, setup.DateStyle, qel::ProgramNow());
 }
 
 } // namespace qel

@@ -1,6 +1,7 @@
 #include "grid/gui/QELSpinEdit.h"
 
 #include "numeric/NumberFormat.h"
+#include "platform/ProgramState.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -39,6 +40,45 @@ EntryBeepHook SetEntryBeepHook(EntryBeepHook hook)
     BeepHook() = std::move(hook);
     return previous;
 }
+
+namespace {
+
+class QtRepeatTimer : public RepeatTimer {
+public:
+    QtRepeatTimer(QObject* owner, std::function<void()> expired)
+        : m_timer(owner)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, std::move(expired));
+    }
+    void Start(int milliseconds) override { m_timer.start(milliseconds); }
+    void SetInterval(int milliseconds) override { m_timer.setInterval(milliseconds); }
+    void Stop() override { m_timer.stop(); }
+    bool IsActive() const override { return m_timer.isActive(); }
+    int Interval() const override { return m_timer.interval(); }
+
+private:
+    QTimer m_timer;
+};
+
+RepeatTimerMaker RepeatMaker;
+
+} // namespace
+
+RepeatTimerMaker SetRepeatTimerMaker(RepeatTimerMaker maker)
+{
+    RepeatTimerMaker previous = std::move(RepeatMaker);
+    RepeatMaker = std::move(maker);
+    return previous;
+}
+
+std::unique_ptr<RepeatTimer> MakeRepeatTimer(QObject* owner, std::function<void()> expired)
+{
+    if (RepeatMaker)
+        return RepeatMaker(owner, std::move(expired));
+    return std::make_unique<QtRepeatTimer>(owner, std::move(expired));
+}
+
+QEL_STATE_RESET(ResetRepeatTimerMaker, RepeatMaker)
 
 QChar TypedCharacter(const QKeyEvent& event)
 {
@@ -362,6 +402,8 @@ TQELTimerSpeedButton::TQELTimerSpeedButton(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+TQELTimerSpeedButton::~TQELTimerSpeedButton() = default;
+
 void TQELTimerSpeedButton::SetTimeBtnState(int state)
 {
     if (state != m_timeBtnState) {
@@ -401,11 +443,9 @@ void TQELTimerSpeedButton::mousePressEvent(QMouseEvent* event)
 {
     QAbstractButton::mousePressEvent(event);
     if ((m_timeBtnState & tbAllowTimer) && event->button() == Qt::LeftButton) {
-        if (!FRepeatTimer) {
-            FRepeatTimer = new QTimer(this);
-            connect(FRepeatTimer, &QTimer::timeout, this, &TQELTimerSpeedButton::TimerExpired);
-        }
-        FRepeatTimer->start(400);
+        if (!FRepeatTimer)
+            FRepeatTimer = qel::MakeRepeatTimer(this, [this] { TimerExpired(); });
+        FRepeatTimer->Start(400);
     }
 }
 
@@ -413,17 +453,17 @@ void TQELTimerSpeedButton::mouseReleaseEvent(QMouseEvent* event)
 {
     QAbstractButton::mouseReleaseEvent(event);
     if (FRepeatTimer)
-        FRepeatTimer->stop();
+        FRepeatTimer->Stop();
 }
 
 void TQELTimerSpeedButton::TimerExpired()
 {
-    FRepeatTimer->setInterval(100);
+    FRepeatTimer->SetInterval(100);
     if (isDown() && isEnabled()) {
         try {
             emit clicked(false);
         } catch (...) {
-            FRepeatTimer->stop();
+            FRepeatTimer->Stop();
             throw;
         }
     }

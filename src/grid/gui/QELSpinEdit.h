@@ -6,10 +6,27 @@
 #include <QPointer>
 
 #include <functional>
-
-class QTimer;
+#include <memory>
 
 namespace qel {
+
+// The timer that repeats a held button's click; tests put one of their own in its place.
+class RepeatTimer {
+public:
+    virtual ~RepeatTimer() = default;
+    // (Re)starts with the interval; each expiry calls the expired routine until stopped.
+    virtual void Start(int milliseconds) = 0;
+    virtual void SetInterval(int milliseconds) = 0;
+    virtual void Stop() = 0;
+    virtual bool IsActive() const = 0;
+    virtual int Interval() const = 0;
+};
+using RepeatTimerMaker
+    = std::function<std::unique_ptr<RepeatTimer>(QObject* owner, std::function<void()> expired)>;
+// Returns the maker it replaces; an empty maker makes the program's own timers.
+RepeatTimerMaker SetRepeatTimerMaker(RepeatTimerMaker maker);
+void ResetRepeatTimerMaker();
+std::unique_ptr<RepeatTimer> MakeRepeatTimer(QObject* owner, std::function<void()> expired);
 
 // The default system beep of the entry fields; tests replace it to count beeps.
 void EntryBeep();
@@ -99,12 +116,13 @@ public:
     enum TTimeBtnStateItem { tbFocusRect = 1, tbAllowTimer = 2 };
 
     explicit TQELTimerSpeedButton(QWidget* parent = nullptr);
+    ~TQELTimerSpeedButton() override;
 
     int TimeBtnState() const { return m_timeBtnState; }
     void SetTimeBtnState(int state);
     void SetGlyph(const QImage& glyph);
     const QImage& Glyph() const { return m_glyph; }
-    QTimer* RepeatTimer() const { return FRepeatTimer; }
+    qel::RepeatTimer* RepeatTimer() const { return FRepeatTimer.get(); }
 
     QSize sizeHint() const override { return { 15, 8 }; }
 
@@ -116,7 +134,7 @@ protected:
 private:
     void TimerExpired();
 
-    QTimer* FRepeatTimer = nullptr;
+    std::unique_ptr<qel::RepeatTimer> FRepeatTimer;
     int m_timeBtnState = 0;
     QImage m_glyph;
 };
