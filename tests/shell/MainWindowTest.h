@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FreshHome.h"
 #include "common/TestSupport.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "platform/FormatSettings.h"
@@ -17,8 +18,8 @@
 
 namespace qeltest {
 
-// The main window over a scratch program folder, with recorded messages and "." as the decimal
-// separator. A fixture sets its own program-wide values, then calls OpenMainWindow().
+// The main window over a scratch program folder that is also HOME, with recorded messages and "." as the
+// decimal separator. A fixture sets its own program-wide values, then calls OpenMainWindow().
 template <class Messages = qel::RecordingMessageService> class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,6 +53,7 @@ protected:
     }
 
     ScratchFolder folder;
+    FreshHome home { folder.path() };
     QString previousFolder;
     Messages messages;
     qel::ScopedMessageService scoped { messages };
