@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-odbc qt6-svg-dev
   unixodbc-dev odbcinst libsqliteodbc
-  fonts-liberation fonts-opensymbol
+  fonts-liberation fonts-opensymbol adwaita-icon-theme
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils imagemagick poppler-utils

@@ -42,6 +42,19 @@ QString DefaultProgramFolder()
     return WithTrailingSlash(folder);
 }
 
+QString UserFilesPath()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return WithoutTrailingSlash(QDir::cleanPath(documents));
+    return WithoutTrailingSlash(QDir::cleanPath(QDir::homePath()));
+}
+
+QString UserFilesFolder()
+{
+    return WithTrailingSlash(UserFilesPath());
+}
+
 QString ResourceFolder(const QString& kind)
 {
     // Installed: <prefix>/bin/qelmarin reads <prefix>/share/qelmarin/<kind>/.

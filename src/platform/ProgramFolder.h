@@ -17,6 +17,12 @@ void SetProgramFolder(const QString& folder);
 // portable use). Created when missing; ends with '/'.
 QString DefaultProgramFolder();
 
+// The base of the default folders of the user's own files (data, graphs, exports, the
+// automation's input and output): the documents folder, or the home folder when there is none.
+// UserFilesPath has no trailing '/', UserFilesFolder ends with it.
+QString UserFilesPath();
+QString UserFilesFolder();
+
 // The folder of the read-only resources of a kind that ship with the program ("help",
 // "examples"): the install's data folder, or the source tree's in a build. Ends with '/'; empty
 // when neither exists.

@@ -13,6 +13,7 @@
 #include "shell/QELMainForm.h"
 #include "shell/QELSplashForm.h"
 #include "shell/ShellState.h"
+#include "platform/gui/SpeedButtonGlyphs.h"
 #include "shell/StartArgument.h"
 
 int main(int argc, char* argv[])
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qelmarin Dispersion Suite"));
     QApplication::setApplicationVersion(QStringLiteral("20.0"));
+    InstallIconThemeFallback();
 
     const QString startArgument = ParseStartArgument(QApplication::arguments());
 

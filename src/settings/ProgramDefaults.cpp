@@ -227,7 +227,7 @@ bool WriteVFExpParams(const QString& Folder, const TVFExpParams& P)
     return WriteValue(Folder, VFExpParamsKey, value);
 }
 
-void ReadVFExpParams(const QString& Folder, TVFExpParams& P)
+void ReadVFExpParams(const QString& Folder, const QString& ExportBase, TVFExpParams& P)
 {
     P.TargetDir.clear();
     bool readable = true;
@@ -253,11 +253,11 @@ void ReadVFExpParams(const QString& Folder, TVFExpParams& P)
             P.TargetDir = folder;
         }
         if (!IsFolder(P.TargetDir))
-            P.TargetDir = qel::DefaultVFExportFolder(Folder);
+            P.TargetDir = qel::DefaultVFExportFolder(ExportBase);
     }
     if (!valid) {
         InitVFExpParams(P);
-        P.TargetDir = qel::DefaultVFExportFolder(Folder);
+        P.TargetDir = qel::DefaultVFExportFolder(ExportBase);
     }
 }
 

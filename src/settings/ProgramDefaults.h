@@ -104,8 +104,9 @@ void InitVFExpParams(TVFExpParams& P);
 // "VFExpParams": empty when Retain is off, else six flags and the folder behind a ten-character
 // "1"/"0" prefix giving Scientific. Failures are not reported.
 bool WriteVFExpParams(const QString& Folder, const TVFExpParams& P);
-// Never fails: invalid values give InitVFExpParams, and a missing folder the "VFParams" folder.
-void ReadVFExpParams(const QString& Folder, TVFExpParams& P);
+// Never fails: invalid values give InitVFExpParams, and a missing folder the "VFParams" folder
+// of ExportBase (ends with '/').
+void ReadVFExpParams(const QString& Folder, const QString& ExportBase, TVFExpParams& P);
 
 bool WriteOutputSettings(const QString& Folder, const QString& Value);
 // Exactly 14 valid fields, each stored as it is read.

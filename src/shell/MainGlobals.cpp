@@ -145,17 +145,17 @@ namespace qel {
 
 bool ReadMainGlobalOptions(int& Status)
 {
-    return ReadGlobalOptions(ProgramFolder, ProgramPath, StartMode, DataStartFile, RegRefLine, GraphStartFile,
-        DateStyle, DataFolder, ImpExpFolder, GraphFolder, GraphExpFolder, ClockHours, DataReopenCount,
-        DataStyle, GraphDataStyles, GraphReopenCount, BeepOnError, BeepOnWarning, BeepOnInformation,
-        ShowDataToolBar, ShowDataHints, MaintainDataFolder, ShowGraphToolBar, ShowGraphHints,
-        MaintainGraphFolder, DefVarData, DefVarCI, DefSDData, DefSDCI, DefCVData, DefCVCI, FilterDataReopen,
-        FilterGraphReopen, EstOptions, SimpleVFChoice, Status);
+    return ReadGlobalOptions(ProgramFolder, UserFilesPath(), StartMode, DataStartFile, RegRefLine,
+        GraphStartFile, DateStyle, DataFolder, ImpExpFolder, GraphFolder, GraphExpFolder, ClockHours,
+        DataReopenCount, DataStyle, GraphDataStyles, GraphReopenCount, BeepOnError, BeepOnWarning,
+        BeepOnInformation, ShowDataToolBar, ShowDataHints, MaintainDataFolder, ShowGraphToolBar,
+        ShowGraphHints, MaintainGraphFolder, DefVarData, DefVarCI, DefSDData, DefSDCI, DefCVData, DefCVCI,
+        FilterDataReopen, FilterGraphReopen, EstOptions, SimpleVFChoice, Status);
 }
 
 void SetMainGlobalOptionsDefaults()
 {
-    SetGlobalOptionsDefaults(ProgramPath, StartMode, DataStartFile, RegRefLine, GraphStartFile, DateStyle,
+    SetGlobalOptionsDefaults(UserFilesPath(), StartMode, DataStartFile, RegRefLine, GraphStartFile, DateStyle,
         DataFolder, ImpExpFolder, GraphFolder, GraphExpFolder, ClockHours, DataReopenCount, DataStyle,
         GraphDataStyles, GraphReopenCount, BeepOnError, BeepOnWarning, BeepOnInformation, ShowDataToolBar,
         ShowDataHints, MaintainDataFolder, ShowGraphToolBar, ShowGraphHints, MaintainGraphFolder, DefVarData,

@@ -252,9 +252,20 @@ void TQELMain::UpdateSBGlyphs(int pixelsPerInch)
 {
     const TGlyphScale scale = GlyphScaleFor(pixelsPerInch);
     GlyphScaleClass = scale.ScaleClass;
+    const QSize half = GlyphHalfSize(scale);
+    // Each picture is drawn again at the new size from its source, never stretched.
     for (int i = 0; i < FButtonOrder.size() && i < SBGlyphImages.size(); ++i) {
-        const QImage scaled = SetButtonGlyph(FButtonOrder.at(i), SBGlyphImages.at(i), scale);
-        FButtonOrder.at(i)->setProperty("qelScaledGlyph", scaled);
+        QToolButton* button = FButtonOrder.at(i);
+        button->setIcon(MakeGlyphIcon(button->objectName(), scale));
+        button->setIconSize(half);
+        button->setFixedSize(half.width() + 1, half.height() + 2);
+        button->setProperty("qelScaledGlyph", MakeGlyph(button->objectName(), scale));
+    }
+    if (GraphDocOpen) {
+        if (auto* lock = findChild<QLabel*>(QStringLiteral("LockImage"))) {
+            lock->setFixedSize(half);
+            lock->setPixmap(SpeedButton(GraphLocked ? "LockSB" : "UnlockSB")->icon().pixmap(half));
+        }
     }
 }
 

@@ -244,8 +244,7 @@ private:
     void resizeEvent(QResizeEvent* event) override;
     void DataReopenItemClicked(int index);
 
-    QToolButton* AddSpeedButton(QWidget* row, const QString& name, const QString& hint,
-                                const QString& symbol, unsigned int rgb, bool checkable,
+    QToolButton* AddSpeedButton(QWidget* row, const QString& name, const QString& hint, bool checkable,
                                 void (TQELMain::*handler)());
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption,
                      void (TQELMain::*handler)(), const QKeySequence& shortcut = {});

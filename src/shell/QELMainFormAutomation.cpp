@@ -27,7 +27,7 @@ bool TQELMain::IsValidPointer(QString& fpName)
         if (QString::compare(DataPointerNames.at(i), fpName, Qt::CaseInsensitive) != 0)
             continue;
         if (i < DataPointerTexts.size())
-            ParseDataPointer(ProgramFolder, DataPointerTexts.at(i), CurrentDataPointer);
+            ParseDataPointer(qel::UserFilesFolder(), DataPointerTexts.at(i), CurrentDataPointer);
         PendingPointer = fpName;
         return true;
     }

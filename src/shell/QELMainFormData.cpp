@@ -232,7 +232,8 @@ QString DataFolderForDialogs()
         if (file.absoluteDir().exists())
             return file.absolutePath();
     }
-    return ChooseDataFolder(ProgramPath, MaintainDataFolder ? DataFolder : CurDataFolder, QLatin1Char('D'));
+    return ChooseDataFolder(
+        qel::UserFilesPath(), MaintainDataFolder ? DataFolder : CurDataFolder, QLatin1Char('D'));
 }
 
 QString FolderOf(const QString& path)
@@ -531,7 +532,7 @@ void TQELMain::GetDataFileDetails(int Index, const QString& DataTypeDef)
     };
 
     try {
-        QStringList queue { ProgramFolder };
+        QStringList queue { qel::UserFilesFolder() };
         while (!queue.isEmpty()) {
             const QString folder = queue.takeFirst();
             const QDir dir(folder);
@@ -1059,7 +1060,7 @@ void TQELMain::RunExportDialog(bool toClipboard)
         QELExportCB = static_cast<TQELExportCB*>(dialog.get());
     } else {
         const QString start = ChooseDataFolder(
-            ProgramPath, MaintainDataFolder ? ImpExpFolder : CurImpExpFolder, QLatin1Char('D'));
+            qel::UserFilesPath(), MaintainDataFolder ? ImpExpFolder : CurImpExpFolder, QLatin1Char('D'));
         auto made = std::make_unique<TQELExportText>(context, start, g->FileName, this);
         text = made.get();
         text->SetSaveDialog([](QWidget* parent, const QString& title, const QString& folder, const QString& name,

@@ -124,7 +124,7 @@ void TQELMain::RunDataBatch(bool graphMode)
         window->StartButtonTag = 0;
         window->FillHistoryPage(AutoDataHistory);
         window->FillPointerPage();
-        SetDataProtocolDefaults(ProgramFolder, DefaultDataProtocol);
+        SetDataProtocolDefaults(qel::UserFilesFolder(), DefaultDataProtocol);
         if (DataProtocolNames.isEmpty() || DataProtocolTexts.isEmpty()) {
             CurrentDataProtocol = DefaultDataProtocol;
             CurrentProtocolName.clear();

@@ -77,7 +77,7 @@ void TQELMain::SSExportSBClick()
         NoModalDialog = true;
         return;
     }
-    ReadVFExpParams(ProgramFolder, VFExportParams);
+    ReadVFExpParams(ProgramFolder, qel::UserFilesFolder(), VFExportParams);
     // The export reads a decoded copy: the stored estimate stays as it is.
     const TVarFunParams decoded = qel::DecodedExportEstimate(CurrentVF, EstimationSets);
     try {

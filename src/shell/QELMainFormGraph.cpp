@@ -646,7 +646,7 @@ void TQELMain::GetGraphFileDetails(int Index, const QString& DataTypeDef)
 {
     Q_UNUSED(DataTypeDef);
     QStringList types = DataTypeList;
-    qel::GetGraphFileDetails(Index, ProgramFolder, types);
+    qel::GetGraphFileDetails(Index, qel::UserFilesFolder(), types);
     if (Index == 1)
         for (const QString& t : std::as_const(types))
             AddSortedUnique(DataTypeList, t);

@@ -180,11 +180,11 @@ public:
         DataFileDialogRequest request;
         request.Title = title;
         if (kind == QLatin1Char('G'))
-            request.Folder
-                = ChooseDataFolder(ProgramPath, MaintainDataFolder ? GraphFolder : CurGraphFolder, kind);
+            request.Folder = ChooseDataFolder(
+                qel::UserFilesPath(), MaintainDataFolder ? GraphFolder : CurGraphFolder, kind);
         else
-            request.Folder
-                = ChooseDataFolder(ProgramPath, MaintainDataFolder ? DataFolder : CurDataFolder, kind);
+            request.Folder = ChooseDataFolder(
+                qel::UserFilesPath(), MaintainDataFolder ? DataFolder : CurDataFolder, kind);
         request.Filter = QtFilter(filter);
         return RunDataOpenDialog(parent, request);
     }
@@ -546,7 +546,8 @@ bool TQELMain::VFGraphName(QString& GName)
 {
     qel::DataFileDialogRequest request;
     request.Title = QStringLiteral(" Save QEL Graph");
-    request.Folder = ChooseDataFolder(ProgramPath, MaintainGraphFolder ? GraphFolder : CurGraphFolder, 'G');
+    request.Folder
+        = ChooseDataFolder(qel::UserFilesPath(), MaintainGraphFolder ? GraphFolder : CurGraphFolder, 'G');
     request.FileName = qel::FileNameOnly(GraphFileName);
     request.Filter = QStringLiteral("QEL Graph files (*.KXG)");
     const QString chosen = qel::RunDataSaveDialog(this, request);

@@ -55,7 +55,7 @@ void TQELMain::GetImportedData(const QString& Source)
         } else {
             auto text = std::make_unique<TQELImportText>(doc, this);
             text->BrowseStartFolder = ChooseDataFolder(
-                ProgramPath, MaintainDataFolder ? ImpExpFolder : CurImpExpFolder, QLatin1Char('D'));
+                qel::UserFilesPath(), MaintainDataFolder ? ImpExpFolder : CurImpExpFolder, QLatin1Char('D'));
             dialog = std::move(text);
         }
         dialog->ExcelCheckBox->setEnabled(true);

@@ -15,14 +15,6 @@
 
 namespace {
 
-constexpr unsigned int kFileColour = 0x2E6DA4;
-constexpr unsigned int kEditColour = 0x3C8D5A;
-constexpr unsigned int kOptionsColour = 0x7A5C99;
-constexpr unsigned int kDisplayColour = 0xB7791F;
-constexpr unsigned int kSummaryColour = 0x2C7A7B;
-constexpr unsigned int kCalcColour = 0xA33D3D;
-constexpr unsigned int kSwitchColour = 0x4A5568;
-
 // A group of buttons under its caption, framed on the right like a bevel.
 // A group of the panel: its caption over a row of buttons, followed by its bevel; the panel
 // wraps whole groups. Returns the row the buttons go into.
@@ -82,9 +74,8 @@ QAction* TQELMain::AddItem(QMenu* menu, const QString& name, const QString& capt
     return item;
 }
 
-QToolButton* TQELMain::AddSpeedButton(QWidget* row, const QString& name, const QString& hint,
-                                      const QString& symbol, unsigned int rgb, bool checkable,
-                                      void (TQELMain::*handler)())
+QToolButton* TQELMain::AddSpeedButton(
+    QWidget* row, const QString& name, const QString& hint, bool checkable, void (TQELMain::*handler)())
 {
     auto* button = new QToolButton(row);
     button->setObjectName(name);
@@ -92,12 +83,8 @@ QToolButton* TQELMain::AddSpeedButton(QWidget* row, const QString& name, const Q
     button->setCheckable(checkable);
     button->setIconSize(QSize(24, 24));
     button->setFixedSize(25, 26);
-    const QImage glyph = MakeDesignGlyph(symbol, rgb);
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(glyph.copy(0, 0, 24, 24)), QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(glyph.copy(24, 0, 24, 24)), QIcon::Disabled);
-    button->setIcon(icon);
-    button->setProperty("qelGlyph", glyph);
+    button->setIcon(MakeGlyphIcon(name, GlyphScaleForPercent(100)));
+    button->setProperty("qelGlyph", MakeDesignGlyph(name));
     const int bar = hint.indexOf(QLatin1Char('|'));
     button->setToolTip(bar < 0 ? hint : hint.left(bar));
     button->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
@@ -281,133 +268,160 @@ void TQELMain::BuildDataToolPanel()
     panel->setSpacing(2);
 
     QWidget* g = AddGroup(panel, "SSToolLabel1", "File");
-    AddSpeedButton(g, "SSDataNewSB", "Create new file|Create new Data, SD or Regression file", "New",
-                   kFileColour, false, &TQELMain::SSDataNewSBClick);
+    AddSpeedButton(g, "SSDataNewSB", "Create new file|Create new Data, SD or Regression file", false,
+        &TQELMain::SSDataNewSBClick);
     AddSpeedButton(g, "SSDataOpenSB", "Open file from disk|Open a Data, SD or Regression file from disk",
-                   "Opn", kFileColour, false, &TQELMain::SSDataOpenSBClick);
-    AddSpeedButton(g, "SSPasteCBSB", "Paste data from clipboard|Paste data from the Windows clipboard", "Pst",
-                   kFileColour, true, &TQELMain::SSPasteCBSBClick);
-    AddSpeedButton(g, "SSDataSaveSB", "Save file to disk|Save file to disk (the file remains open)", "Sav",
-                   kFileColour, true, &TQELMain::SSDataSaveSBClick);
+        false, &TQELMain::SSDataOpenSBClick);
+    AddSpeedButton(g, "SSPasteCBSB", "Paste data from clipboard|Paste data from the Windows clipboard", true,
+        &TQELMain::SSPasteCBSBClick);
+    AddSpeedButton(g, "SSDataSaveSB", "Save file to disk|Save file to disk (the file remains open)", true,
+        &TQELMain::SSDataSaveSBClick);
     AddSpeedButton(g, "SSDataCloseSB",
-                   "Close file|Close file (if modified you will be prompted to save it first)", "Cls",
-                   kFileColour, true, &TQELMain::SSDataCloseSBClick);
+        "Close file|Close file (if modified you will be prompted to save it first)", true,
+        &TQELMain::SSDataCloseSBClick);
     AddSpeedButton(g, "SSCopyCBSB", "Copy file to clipboard|Copy the current file to the Windows clipboard",
-                   "Cpy", kFileColour, true, &TQELMain::SSCopyCBSBClick);
+        true, &TQELMain::SSCopyCBSBClick);
 
     g = AddGroup(panel, "SSToolLabel2", "Edit");
-    AddSpeedButton(g, "SSDataEditSB", "Toggle editing On/Off|Toggle editing mode On/Off.", "Ed", kEditColour,
-                   true, &TQELMain::SSDataEditSBClick);
+    AddSpeedButton(g, "SSDataEditSB", "Toggle editing On/Off|Toggle editing mode On/Off.", true,
+        &TQELMain::SSDataEditSBClick);
     AddSpeedButton(g, "SSDataConfigSB",
-                   "Configure file capacity and data properties|Configure file capacity and specify data "
-                   "type and properties",
-                   "Cfg", kEditColour, true, &TQELMain::SSDataConfigSBClick);
-    AddSpeedButton(g, "SSDataTransposeSB", "Transpose Rows and Columns|Transpose Rows and Columns", "T",
-                   kEditColour, true, &TQELMain::SSDataTransposeSBClick);
+        "Configure file capacity and data properties|Configure file capacity and specify data "
+        "type and properties",
+        true, &TQELMain::SSDataConfigSBClick);
+    AddSpeedButton(g, "SSDataTransposeSB", "Transpose Rows and Columns|Transpose Rows and Columns", true,
+        &TQELMain::SSDataTransposeSBClick);
     AddSpeedButton(g, "SSInsertCellSB",
-                   "Insert blank cell|Insert blank cell at current focus position (values push down)", "+C",
-                   kEditColour, true, &TQELMain::SSInsertCellSBClick);
+        "Insert blank cell|Insert blank cell at current focus position (values push down)", true,
+        &TQELMain::SSInsertCellSBClick);
     AddSpeedButton(g, "SSDeleteCellSB",
-                   "Delete currently focused cell|Delete currently focused cell (following values close up)",
-                   "-C", kEditColour, true, &TQELMain::SSDeleteCellSBClick);
-    AddSpeedButton(g, "SSDataDownSB", "<Enter> press moves Down|Pressing <Enter> moves the focus to the next "
-                   "cell down", QString(QChar(0x2193)), kEditColour, true, &TQELMain::SSDataDownSBClick);
-    AddSpeedButton(g, "SSDataRightSB", "<Enter> press moves Right|Pressing <Enter> moves the focus to the cell "
-                   "to the right", QString(QChar(0x2192)), kEditColour, true, &TQELMain::SSDataRightSBClick);
-    AddSpeedButton(g, "SSUndoSB", "Undo file changes|Undo the most recent file data & property changes (max: 40)",
-                   "Un", kEditColour, true, &TQELMain::SSUndoSBClick);
-    AddSpeedButton(g, "SSUndoListSB", "View Undo list|View the list of changes that can be Undone", "UL",
-                   kEditColour, false, &TQELMain::SSUndoListSBClick);
-    AddSpeedButton(g, "SSRedoSB", "Reverse the last Undo|Reverse the most recent Undo operation", "Re",
-                   kEditColour, true, &TQELMain::SSRedoSBClick);
-    AddSpeedButton(g, "SSRedoListSB", "View the last Undo|View the most recent Undo operation", "RL",
-                   kEditColour, false, &TQELMain::SSRedoListSBClick);
+        "Delete currently focused cell|Delete currently focused cell (following values close up)", true,
+        &TQELMain::SSDeleteCellSBClick);
+    AddSpeedButton(g, "SSDataDownSB",
+        "<Enter> press moves Down|Pressing <Enter> moves the focus to the next "
+        "cell down",
+        true, &TQELMain::SSDataDownSBClick);
+    AddSpeedButton(g, "SSDataRightSB",
+        "<Enter> press moves Right|Pressing <Enter> moves the focus to the cell "
+        "to the right",
+        true, &TQELMain::SSDataRightSBClick);
+    AddSpeedButton(g, "SSUndoSB",
+        "Undo file changes|Undo the most recent file data & property changes (max: 40)", true,
+        &TQELMain::SSUndoSBClick);
+    AddSpeedButton(g, "SSUndoListSB", "View Undo list|View the list of changes that can be Undone", false,
+        &TQELMain::SSUndoListSBClick);
+    AddSpeedButton(g, "SSRedoSB", "Reverse the last Undo|Reverse the most recent Undo operation", true,
+        &TQELMain::SSRedoSBClick);
+    AddSpeedButton(g, "SSRedoListSB", "View the last Undo|View the most recent Undo operation", false,
+        &TQELMain::SSRedoListSBClick);
 
     g = AddGroup(panel, "SSToolLabel5", "Options");
     AddSpeedButton(g, "SSGenOptionsSB", "Specify general program options|Specify general program options",
-                   "Opt", kOptionsColour, true, &TQELMain::DataOptions_GeneralClick);
+        true, &TQELMain::DataOptions_GeneralClick);
 
     g = AddGroup(panel, "SSToolLabel3", "Display");
     AddSpeedButton(g, "SSDataDesignerSB",
-                   "Spreadsheet color/font designer|Invoke designer and specify spreadsheet fonts and colors",
-                   "Dsg", kDisplayColour, true, &TQELMain::SSDataDesignerSBClick);
+        "Spreadsheet color/font designer|Invoke designer and specify spreadsheet fonts and colors", true,
+        &TQELMain::SSDataDesignerSBClick);
     AddSpeedButton(g, "SSDataIncDecSB",
-                   "Increase decimal places displayed|Increase decimal places displayed by one (max: 14)", ".0+",
-                   kDisplayColour, false, &TQELMain::SSDataIncDecSBClick);
+        "Increase decimal places displayed|Increase decimal places displayed by one (max: 14)", false,
+        &TQELMain::SSDataIncDecSBClick);
     AddSpeedButton(g, "SSDataDecDecSB",
-                   "Decrease decimal places displayed|Decrease decimal places displayed by one (min: 0)", ".0-",
-                   kDisplayColour, false, &TQELMain::SSDataDecDecSBClick);
+        "Decrease decimal places displayed|Decrease decimal places displayed by one (min: 0)", false,
+        &TQELMain::SSDataDecDecSBClick);
     AddSpeedButton(g, "SSDataIncColsSB",
-                   "Increase column width|Increase column width by one character (max: 24 characters)", "W+",
-                   kDisplayColour, false, &TQELMain::SSDataIncColsSBClick);
+        "Increase column width|Increase column width by one character (max: 24 characters)", false,
+        &TQELMain::SSDataIncColsSBClick);
     AddSpeedButton(g, "SSDataDecColsSB",
-                   "Decrease column width|Decrease column width by one character (min: 1 character)", "W-",
-                   kDisplayColour, false, &TQELMain::SSDataDecColsSBClick);
+        "Decrease column width|Decrease column width by one character (min: 1 character)", false,
+        &TQELMain::SSDataDecColsSBClick);
     const QString colsHint = "Toggle column width resizing:  All versus Current|Toggle column width resizing:  "
                              "All or current column only";
-    AddSpeedButton(g, "SSDataGlobalColsSB", colsHint, "All", kDisplayColour, false,
-                   &TQELMain::SSDataGlobalColsSBClick);
-    AddSpeedButton(g, "SSDataSnglColsSB", colsHint, "One", kDisplayColour, false,
-                   &TQELMain::SSDataGlobalColsSBClick);
+    AddSpeedButton(g, "SSDataGlobalColsSB", colsHint, false, &TQELMain::SSDataGlobalColsSBClick);
+    AddSpeedButton(g, "SSDataSnglColsSB", colsHint, false, &TQELMain::SSDataGlobalColsSBClick);
     AddSpeedButton(g, "SSDataIncSizeSB", "Zoom in|Zoom in - increase character size by 2 points (max: 48)",
-                   "Z+", kDisplayColour, true, &TQELMain::SSDataIncSizeSBClick);
+        true, &TQELMain::SSDataIncSizeSBClick);
     AddSpeedButton(g, "SSDataDecSizeSB", "Zoom out|Zoom out - decrease character size by 2 points (min: 8)",
-                   "Z-", kDisplayColour, true, &TQELMain::SSDataDecSizeSBClick);
+        true, &TQELMain::SSDataDecSizeSBClick);
 
     g = AddGroup(panel, "SSToolLabel4", "Summaries");
-    AddSpeedButton(g, "SSQuickSumSB", "Display quick summary of the data|Display quick summary of the data in "
-                   "the file", "QS", kSummaryColour, true, &TQELMain::SSQuickSumSBClick);
-    AddSpeedButton(g, "SSDataListSB", "Sorted list of data in focused Set|Display sorted list of the data in "
-                   "the currently focused Set", "Lst", kSummaryColour, true, &TQELMain::SSDataListSBClick);
-    AddSpeedButton(g, "SSDetailSumSB", "Display detailed summary of the data|Display detailed summary of the "
-                   "data in the file", "DS", kSummaryColour, true, &TQELMain::SSDetailSumSBClick);
+    AddSpeedButton(g, "SSQuickSumSB",
+        "Display quick summary of the data|Display quick summary of the data in "
+        "the file",
+        true, &TQELMain::SSQuickSumSBClick);
+    AddSpeedButton(g, "SSDataListSB",
+        "Sorted list of data in focused Set|Display sorted list of the data in "
+        "the currently focused Set",
+        true, &TQELMain::SSDataListSBClick);
+    AddSpeedButton(g, "SSDetailSumSB",
+        "Display detailed summary of the data|Display detailed summary of the "
+        "data in the file",
+        true, &TQELMain::SSDetailSumSBClick);
     AddSpeedButton(g, "SSNotesSB", "View or edit file Notes|View or edit explanatory Notes about the file",
-                   "Nts", kSummaryColour, true, &TQELMain::SSNotesSBClick);
+        true, &TQELMain::SSNotesSBClick);
 
     g = AddGroup(panel, "SSToolLabel6", "Calculations & Plots");
-    AddSpeedButton(g, "SSEstAllVFSB", "Multi-estimate all available variance functions|Multi-estimate all "
-                   "available variance functions", "All", kCalcColour, false, &TQELMain::SSEstAllVFSBClick);
-    AddSpeedButton(g, "SSEstFreeVFSB", "Estimate a flexible 3 or 4-parameter variance function|Estimate a "
-                   "flexible 3 or 4-parameter variance function", "VF", kCalcColour, true,
-                   &TQELMain::SSEstFreeVFSBClick);
-    AddSpeedButton(g, "SSEstFixedVFSB", MakeSimpleHint(), "SVF", kCalcColour, true,
-                   &TQELMain::SSEstFixedVFSBClick);
-    AddSpeedButton(g, "SSEstOptionsSB", "Select variance function and estimation options|Select variance "
-                   "function and estimation options", "EO", kCalcColour, true, &TQELMain::SSEstOptionsSBClick);
-    AddSpeedButton(g, "SSEstSumSB", "Display estimation summary|Display the summary of the estimation process",
-                   "ES", kCalcColour, true, &TQELMain::SSEstSumSBClick);
-    AddSpeedButton(g, "SSExportSB", "Export variance function parameters|Export variance function parameters "
-                   "to clipboard or disk file ", "Exp", kCalcColour, true, &TQELMain::SSExportSBClick);
-    AddSpeedButton(g, "SSQVFPlotsSB", "Quick plots of the variance function|View and fine-tune quick plots of "
-                   "the variance function", "QP", kCalcColour, true, &TQELMain::SSQVFPlotsSBClick);
-    AddSpeedButton(g, "SSRegressionSB", "Regression analysis|Regression analysis and plots", "Reg", kCalcColour,
-                   true, &TQELMain::SSRegressionSBClick)
+    AddSpeedButton(g, "SSEstAllVFSB",
+        "Multi-estimate all available variance functions|Multi-estimate all "
+        "available variance functions",
+        false, &TQELMain::SSEstAllVFSBClick);
+    AddSpeedButton(g, "SSEstFreeVFSB",
+        "Estimate a flexible 3 or 4-parameter variance function|Estimate a "
+        "flexible 3 or 4-parameter variance function",
+        true, &TQELMain::SSEstFreeVFSBClick);
+    AddSpeedButton(g, "SSEstFixedVFSB", MakeSimpleHint(), true, &TQELMain::SSEstFixedVFSBClick);
+    AddSpeedButton(g, "SSEstOptionsSB",
+        "Select variance function and estimation options|Select variance "
+        "function and estimation options",
+        true, &TQELMain::SSEstOptionsSBClick);
+    AddSpeedButton(g, "SSEstSumSB",
+        "Display estimation summary|Display the summary of the estimation process", true,
+        &TQELMain::SSEstSumSBClick);
+    AddSpeedButton(g, "SSExportSB",
+        "Export variance function parameters|Export variance function parameters "
+        "to clipboard or disk file ",
+        true, &TQELMain::SSExportSBClick);
+    AddSpeedButton(g, "SSQVFPlotsSB",
+        "Quick plots of the variance function|View and fine-tune quick plots of "
+        "the variance function",
+        true, &TQELMain::SSQVFPlotsSBClick);
+    AddSpeedButton(g, "SSRegressionSB", "Regression analysis|Regression analysis and plots", true,
+        &TQELMain::SSRegressionSBClick)
         ->setVisible(false);
     const QString lobHint = "Calculate Limit of Blank and Limit of Detection|Calculate Limit of Blank (LoB) and "
                             "Limit of Detection (LoD)";
-    AddSpeedButton(g, "SSLoBInputSB", lobHint, "LoB", kCalcColour, true, &TQELMain::SSLoBInputSBClick);
+    AddSpeedButton(g, "SSLoBInputSB", lobHint, true, &TQELMain::SSLoBInputSBClick);
     for (const char* name : {"SSLoBInputBSB", "SSLoBInputBDSB"}) {
-        QToolButton* b = AddSpeedButton(g, name, lobHint, "LoB", kCalcColour, true, &TQELMain::SSLoBInputSBClick);
+        QToolButton* b = AddSpeedButton(g, name, lobHint, true, &TQELMain::SSLoBInputSBClick);
         b->setVisible(false);
         b->setEnabled(false);
     }
-    AddSpeedButton(g, "SSBlandAltmanSB", "Bland-Altman analysis|Bland-Altman analysis and plots", "BA",
-                   kCalcColour, true, &TQELMain::SSBlandAltmanSBClick)
+    AddSpeedButton(g, "SSBlandAltmanSB", "Bland-Altman analysis|Bland-Altman analysis and plots", true,
+        &TQELMain::SSBlandAltmanSBClick)
         ->setVisible(false);
-    AddSpeedButton(g, "SSStabiliseSB", "Variance stabilising transformation|Transform the observations to "
-                   "stabilise the variances", "Stb", kCalcColour, true, &TQELMain::SSStabiliseSBClick);
-    AddSpeedButton(g, "SSHomogeneitySB", "Homogeneity of variance test|Perform Bartlett's test for homogeneity "
-                   "of variance", "Hom", kCalcColour, true, &TQELMain::SSHomogeneitySBClick);
-    AddSpeedButton(g, "SSHistogramSB", "Histogram, error and biological variation plots|Histogram, error and "
-                   "biological variation plots", "His", kCalcColour, true, &TQELMain::SSHistogramSBClick);
+    AddSpeedButton(g, "SSStabiliseSB",
+        "Variance stabilising transformation|Transform the observations to "
+        "stabilise the variances",
+        true, &TQELMain::SSStabiliseSBClick);
+    AddSpeedButton(g, "SSHomogeneitySB",
+        "Homogeneity of variance test|Perform Bartlett's test for homogeneity "
+        "of variance",
+        true, &TQELMain::SSHomogeneitySBClick);
+    AddSpeedButton(g, "SSHistogramSB",
+        "Histogram, error and biological variation plots|Histogram, error and "
+        "biological variation plots",
+        true, &TQELMain::SSHistogramSBClick);
 
     g = AddGroup(panel, "SSToolLabel7", "Templates | Automation | Switch");
-    AddSpeedButton(g, "SSTemplatesSB", "Edit graph Templates|Create, modify, rename or delete graph Templates",
-                   "Tpl", kSwitchColour, true, &TQELMain::QELDataTemplatesMenuClick);
-    AddSpeedButton(g, "SSBatchSB", "Automated data processing|Activate auto-processing and maintain processing "
-                   "protocols", "Aut", kSwitchColour, true, &TQELMain::SSBatchSBClick);
-    AddSpeedButton(g, "SwitchToGraphSB", "Switch to Graphs module|Switch from Data to Graphs module", "G",
-                   kSwitchColour, true, &TQELMain::SwitchToGraphSBClick);
+    AddSpeedButton(g, "SSTemplatesSB",
+        "Edit graph Templates|Create, modify, rename or delete graph Templates", true,
+        &TQELMain::QELDataTemplatesMenuClick);
+    AddSpeedButton(g, "SSBatchSB",
+        "Automated data processing|Activate auto-processing and maintain processing "
+        "protocols",
+        true, &TQELMain::SSBatchSBClick);
+    AddSpeedButton(g, "SwitchToGraphSB", "Switch to Graphs module|Switch from Data to Graphs module", true,
+        &TQELMain::SwitchToGraphSBClick);
 }
 
 void TQELMain::BuildGraphToolPanel()
@@ -425,35 +439,43 @@ void TQELMain::BuildGraphToolPanel()
     lock->setStatusTip("Status of currently open graph:  Locked versus Unlocked");
     lock->setFixedSize(24, 24);
     g->layout()->addWidget(lock);
-    QToolButton* unlock = AddSpeedButton(g, "UnlockSB", "Leave graph unlocked on Save/Close|Leave graph unlocked "
-                                         "on Save/Close", "Un", kSwitchColour, true, &TQELMain::UnlockSBClick);
-    QToolButton* lockButton = AddSpeedButton(g, "LockSB", "Lock graph on Save/Close|Lock graph on Save/Close "
-                                             "(permanent - cannot be unlocked)", "Lk", kSwitchColour, true,
-                                             &TQELMain::LockSBClick);
+    QToolButton* unlock = AddSpeedButton(g, "UnlockSB",
+        "Leave graph unlocked on Save/Close|Leave graph unlocked "
+        "on Save/Close",
+        true, &TQELMain::UnlockSBClick);
+    QToolButton* lockButton = AddSpeedButton(g, "LockSB",
+        "Lock graph on Save/Close|Lock graph on Save/Close "
+        "(permanent - cannot be unlocked)",
+        true, &TQELMain::LockSBClick);
     unlock->setAutoExclusive(true);
     lockButton->setAutoExclusive(true);
     unlock->setChecked(true);
 
     g = AddGroup(panel, "GrToolLabel1", "Graph");
-    AddSpeedButton(g, "GraphNewSB", "Create new graph|Create new variance function graph", "New", kFileColour,
-                   true, &TQELMain::GraphNewSBClick);
-    AddSpeedButton(g, "GraphOpenSB", "Open graph|Open a graph from disk", "Opn", kFileColour, false,
-                   &TQELMain::GraphOpenSBClick);
-    AddSpeedButton(g, "GraphSaveSB", "Save graph to disk|Save graph to disk (the graph remains open)", "Sav",
-                   kFileColour, true, &TQELMain::GraphSaveSBClick);
-    AddSpeedButton(g, "GraphCloseSB", "Close graph|Close graph (if modified you will be prompted to save it "
-                   "first)", "Cls", kFileColour, true, &TQELMain::GraphCloseSBClick);
+    AddSpeedButton(g, "GraphNewSB", "Create new graph|Create new variance function graph", true,
+        &TQELMain::GraphNewSBClick);
+    AddSpeedButton(g, "GraphOpenSB", "Open graph|Open a graph from disk", false, &TQELMain::GraphOpenSBClick);
+    AddSpeedButton(g, "GraphSaveSB", "Save graph to disk|Save graph to disk (the graph remains open)", true,
+        &TQELMain::GraphSaveSBClick);
+    AddSpeedButton(g, "GraphCloseSB",
+        "Close graph|Close graph (if modified you will be prompted to save it "
+        "first)",
+        true, &TQELMain::GraphCloseSBClick);
     g = AddGroup(panel, "GrToolLabel2", "Options");
     AddSpeedButton(g, "GraphGenOptionsSB", "Specify general program options|Specify general program options",
-                   "Opt", kOptionsColour, true, &TQELMain::DataOptions_GeneralClick);
+        true, &TQELMain::DataOptions_GeneralClick);
     g = AddGroup(panel, "GrToolLabel3", "Notes");
-    AddSpeedButton(g, "GraphNotesSB", "View or edit graph Notes|View or edit explanatory Notes about the graph",
-                   "Nts", kSummaryColour, true, &TQELMain::GraphNotesSBClick);
+    AddSpeedButton(g, "GraphNotesSB",
+        "View or edit graph Notes|View or edit explanatory Notes about the graph", true,
+        &TQELMain::GraphNotesSBClick);
     g = AddGroup(panel, "GrToolLabel4", "Templates | Automation | Switch");
-    AddSpeedButton(g, "GraphTemplatesSB", "Edit graph Templates|Create, modify, rename or delete graph Templates",
-                   "Tpl", kSwitchColour, true, &TQELMain::QELDataTemplatesMenuClick);
-    AddSpeedButton(g, "GraphBatchSB", "Automated data processing|Activate auto-processing and maintain "
-                   "processing protocols", "Aut", kSwitchColour, true, &TQELMain::GraphBatchSBClick);
-    AddSpeedButton(g, "SwitchToDataSB", "Switch to Data module|Switch from Graphs to Data module", "D",
-                   kSwitchColour, true, &TQELMain::SwitchToDataSBClick);
+    AddSpeedButton(g, "GraphTemplatesSB",
+        "Edit graph Templates|Create, modify, rename or delete graph Templates", true,
+        &TQELMain::QELDataTemplatesMenuClick);
+    AddSpeedButton(g, "GraphBatchSB",
+        "Automated data processing|Activate auto-processing and maintain "
+        "processing protocols",
+        true, &TQELMain::GraphBatchSBClick);
+    AddSpeedButton(g, "SwitchToDataSB", "Switch to Data module|Switch from Graphs to Data module", true,
+        &TQELMain::SwitchToDataSBClick);
 }

@@ -49,7 +49,7 @@ bool TQELMain::RunTableImportDialog(const QString& Source, qel::ImportOptions& o
         c.Grid = OpenDocumentGrid();
         c.AppendFits = c.Grid && qel::ImportAppendFits(*c.Grid);
         c.StartFolder = ChooseDataFolder(
-            ProgramPath, MaintainDataFolder ? ImpExpFolder : CurImpExpFolder, QLatin1Char('D'));
+            qel::UserFilesPath(), MaintainDataFolder ? ImpExpFolder : CurImpExpFolder, QLatin1Char('D'));
         c.BeepOnError = BeepOnError;
         TQELImport10 dialog(c, this);
         QELImport10 = &dialog;

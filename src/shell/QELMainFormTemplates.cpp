@@ -27,7 +27,7 @@ qel::TemplatesWindowSetup TQELMain::TemplatesSetup(bool graphMode)
     s.BeepOnInformation = [] { return BeepOnInformation; };
     s.TemplateOpenFolder = [] {
         return ChooseDataFolder(
-            ProgramPath, MaintainDataFolder ? GraphFolder : CurGraphFolder, QLatin1Char('G'));
+            qel::UserFilesPath(), MaintainDataFolder ? GraphFolder : CurGraphFolder, QLatin1Char('G'));
     };
     s.TemplateSaveFolder = s.TemplateOpenFolder;
     s.SetCurGraphFolder = [](const QString& folder) { CurGraphFolder = folder; };

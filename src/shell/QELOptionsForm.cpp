@@ -77,7 +77,7 @@ QLabel* BuddyLabel(const QString& caption, QWidget* buddy, QWidget* parent)
 // stored, else the program default of the kind.
 QString ChosenFolder(const QString& text, QChar kind)
 {
-    return ChooseDataFolder(ProgramPath, qel::IsStorableText(text) ? text : QString(), kind);
+    return ChooseDataFolder(qel::UserFilesPath(), qel::IsStorableText(text) ? text : QString(), kind);
 }
 
 } // namespace
@@ -363,8 +363,8 @@ void TQELOptions::LoadOptions()
     DataToolBar->setChecked(ShowDataToolBar);
     DataHints->setChecked(ShowDataHints);
     FReopenSpinEdit->SetValue(DataReopenCount);
-    DataOSPathEdit->setText(ChooseDataFolder(ProgramPath, DataFolder, QLatin1Char('D')));
-    ImpExpPathEdit->setText(ChooseDataFolder(ProgramPath, ImpExpFolder, QLatin1Char('D')));
+    DataOSPathEdit->setText(ChooseDataFolder(qel::UserFilesPath(), DataFolder, QLatin1Char('D')));
+    ImpExpPathEdit->setText(ChooseDataFolder(qel::UserFilesPath(), ImpExpFolder, QLatin1Char('D')));
     DataPathMaintain->setChecked(MaintainDataFolder);
     DFilterReopenCB->setChecked(FilterDataReopen);
 
@@ -385,8 +385,8 @@ void TQELOptions::LoadOptions()
     GraphToolBar->setChecked(ShowGraphToolBar);
     GraphHints->setChecked(ShowGraphHints);
     GReopenSpinEdit->SetValue(GraphReopenCount);
-    GraphOSPathEdit->setText(ChooseDataFolder(ProgramPath, GraphFolder, QLatin1Char('G')));
-    ExpPathEdit->setText(ChooseDataFolder(ProgramPath, GraphExpFolder, QLatin1Char('G')));
+    GraphOSPathEdit->setText(ChooseDataFolder(qel::UserFilesPath(), GraphFolder, QLatin1Char('G')));
+    ExpPathEdit->setText(ChooseDataFolder(qel::UserFilesPath(), GraphExpFolder, QLatin1Char('G')));
     GraphPathMaintain->setChecked(MaintainGraphFolder);
     GFilterReopenCB->setChecked(FilterGraphReopen);
 

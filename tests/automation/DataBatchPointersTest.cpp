@@ -1,3 +1,4 @@
+#include "common/FreshHome.h"
 #include "automation/gui/QELDataBatchForm.h"
 
 #include "common/Screenshot.h"
@@ -100,6 +101,7 @@ protected:
     }
 
     qeltest::ScratchFolder folder;
+    qeltest::FreshHome home { folder.path() };
     QString existing;
     qel::RecordingMessageService messages;
     qel::ScopedMessageService scoped { messages };
@@ -588,6 +590,7 @@ namespace {
 TEST(DataBatchFocus, PagesCanBeVisitedWhileTheGuardsRefuseTheFocus)
 {
     qeltest::ScratchFolder folder;
+    qeltest::FreshHome home { folder.path() };
     qel::SetProgramFolder(folder.path());
     qel::RecordingMessageService messages;
     qel::ScopedMessageService scoped { messages };

@@ -1,3 +1,4 @@
+#include "common/FreshHome.h"
 #include "automation/gui/QELDataBatchForm.h"
 
 #include "automation/AutomationState.h"
@@ -116,6 +117,7 @@ protected:
     }
 
     qeltest::ScratchFolder folder;
+    qeltest::FreshHome home { folder.path() };
     qel::RecordingMessageService recorder;
     qel::ScopedMessageService messages;
     qel::ScopedDecimalSeparator dot { u'.' };

@@ -349,7 +349,7 @@ TEST_F(ProgramDefaultsTest, FolderHoldingTheSeparatorCannotSplitTheValue)
     p.TargetDir = odd;
     ASSERT_TRUE(WriteVFExpParams(folder.path(), p));
     TVFExpParams r;
-    ReadVFExpParams(folder.path(), r);
+    ReadVFExpParams(folder.path(), folder.path(), r);
     EXPECT_TRUE(r.TextFile && r.Retain);
     EXPECT_EQ(r.TargetDir, folder.path() + "VFParams");
 }
@@ -417,7 +417,7 @@ TEST_F(ProgramDefaultsTest, VFExpParamsNotRetainedReadsAsDefaults)
 
     TVFExpParams read;
     read.Clipboard = true;
-    ReadVFExpParams(folder.path(), read);
+    ReadVFExpParams(folder.path(), folder.path(), read);
     TVFExpParams expected;
     InitVFExpParams(expected);
     EXPECT_TRUE(expected.Viewer && expected.Data && expected.Labels);
@@ -434,7 +434,7 @@ TEST_F(ProgramDefaultsTest, VFExpParamsRoundTripAndOlderForms)
     EXPECT_EQ(stored("VFExpParams"),
         QStringList({ "1", "0", "0", "1", "0", "1", "1111111111" + p.TargetDir }).join(Sep));
     TVFExpParams read;
-    ReadVFExpParams(folder.path(), read);
+    ReadVFExpParams(folder.path(), folder.path(), read);
     EXPECT_EQ(read, p);
 
     struct Row {
@@ -459,7 +459,7 @@ TEST_F(ProgramDefaultsTest, VFExpParamsRoundTripAndOlderForms)
         SCOPED_TRACE(row.name);
         store("VFExpParams", row.value);
         TVFExpParams r;
-        ReadVFExpParams(folder.path(), r);
+        ReadVFExpParams(folder.path(), folder.path(), r);
         EXPECT_EQ(r.Viewer, row.viewer);
         EXPECT_EQ(r.Scientific, row.scientific);
         EXPECT_EQ(r.TargetDir, row.target);
@@ -471,7 +471,7 @@ TEST_F(ProgramDefaultsTest, VFExpParamsRoundTripAndOlderForms)
              QStringList({ "1", "0", "1", "1", "0", "1", "x", "y" }).join(Sep) }) {
         store("VFExpParams", bad);
         TVFExpParams r;
-        ReadVFExpParams(folder.path(), r);
+        ReadVFExpParams(folder.path(), folder.path(), r);
         TVFExpParams expected;
         InitVFExpParams(expected);
         expected.TargetDir = folder.path() + "VFParams";

@@ -1,3 +1,4 @@
+#include "common/FreshHome.h"
 #include "graph/GraphDocsSupport.h"
 
 #include "WhenModal.h"
@@ -137,6 +138,7 @@ protected:
     }
 
     qeltest::ScratchFolder folder;
+    qeltest::FreshHome home { folder.path() };
     QString previousFolder;
     QString proposed;
     ScriptedMessages messages;

@@ -176,22 +176,6 @@ TEST_F(MainFormTest, TransposeStateEnablesCellInsertOnlyForUntransposedDataAndRe
     EXPECT_FALSE(form.SpeedButton("SSInsertCellSB")->isEnabled());
 }
 
-TEST(GlyphScale, ClassesByPixelsPerInch)
-{
-    const QImage design = MakeDesignGlyph("T", 0x336699);
-    ASSERT_EQ(design.size(), QSize(48, 24));
-    struct Row {
-        int ppi, scaleClass, width, height;
-    };
-    const Row rows[] = {{96, 0, 48, 24}, {120, 0, 48, 24}, {121, 1, 57, 28}, {144, 2, 72, 36}, {192, 3, 96, 48}};
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.ppi);
-        const TGlyphScale s = GlyphScaleFor(r.ppi);
-        EXPECT_EQ(s.ScaleClass, r.scaleClass);
-        EXPECT_EQ(ScaleGlyph(design, s).size(), QSize(r.width, r.height));
-    }
-}
-
 TEST(ProgressBar, FullRunNeedsNoExtraPasses)
 {
     TProgressBarState bar;

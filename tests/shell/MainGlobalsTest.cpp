@@ -1,3 +1,4 @@
+#include "common/FreshHome.h"
 #include "grid/QELDataGrids.h"
 #include "shell/MainGlobals.h"
 
@@ -31,6 +32,7 @@ protected:
     QString file() const { return folder.file("QEL.USR"); }
 
     qeltest::ScratchFolder folder;
+    qeltest::FreshHome home { folder.path() };
     QString previousFolder;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ExampleFiles.h"
+#include "common/FreshHome.h"
 #include "common/TestSupport.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "platform/FormatSettings.h"
@@ -20,9 +21,9 @@
 
 namespace qeltest {
 
-// The main window over a scratch program folder, with recorded messages and "." as the decimal
-// separator; the working folder an estimation moves to is given back afterwards. A fixture sets
-// its own program-wide values, then calls OpenMainWindow().
+// The main window over a scratch program folder that is also HOME, with recorded messages and "."
+// as the decimal separator; the working folder an estimation moves to is given back afterwards. A
+// fixture sets its own program-wide values, then calls OpenMainWindow().
 template <class Messages = qel::RecordingMessageService> class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -69,6 +70,7 @@ protected:
     }
 
     ScratchFolder folder;
+    FreshHome home { folder.path() };
     QString previousFolder;
     QString workingFolder;
     Messages messages;

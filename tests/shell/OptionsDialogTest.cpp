@@ -76,7 +76,9 @@ TEST_F(OptionsDialogTest, MissingStoredFolderShowsTheProgramDefault)
         { "only Data", true, false } };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        // The documents stand-in (HOME without "Documents") holds the sub-folders.
         qeltest::ScratchFolder program;
+        qeltest::FreshHome home { program.path() };
         qel::SetProgramFolder(program.path());
         if (row.dataSubFolder)
             QDir(program.path()).mkdir("Data");

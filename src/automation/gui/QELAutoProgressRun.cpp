@@ -9,6 +9,7 @@
 #include "datafiles/DataFiles.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELAutoGrids.h"
+#include "platform/ProgramFolder.h"
 #include "quickplot/QuickPlotScaling.h"
 #include "settings/ProcGlobals.h"
 
@@ -166,7 +167,7 @@ bool TQELAutoProgress::ProcessFile(int Index)
     if (LetThrough())
         return false;
     DecodeFileName(InputFileName, FSegments.IDStr, FSetup.ProtocolNames, FSetup.ProtocolTexts,
-        FSetup.ProgramFolder, FParts, CurrentDataProtocol);
+        qel::UserFilesFolder(), FParts, CurrentDataProtocol);
     if (LetThrough())
         return false;
     if (FParts.FProtocol.isEmpty() && FSegments.InputStr.isEmpty()) {

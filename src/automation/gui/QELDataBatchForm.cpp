@@ -824,7 +824,7 @@ void TQELDataBatch::PointerComboBoxChange()
         PNameEdit->clear();
     } else {
         PendingPointer = PointerComboBox->itemText(i);
-        ParseDataPointer(ProgramFolder, DataPointerTexts.at(i), CurrentDataPointer);
+        ParseDataPointer(qel::UserFilesFolder(), DataPointerTexts.at(i), CurrentDataPointer);
         UpdatePDisplay();
     }
     UpdatePointerControls();
@@ -873,7 +873,7 @@ void TQELDataBatch::StartEdit(int Kind)
         TmpADI = CurrentDataPointer;
         if (Kind == 1) {
             TmpIndex = PointerComboBox->currentIndex();
-            SetDataPointerDefaults(ProgramFolder, CurrentDataPointer);
+            SetDataPointerDefaults(qel::UserFilesFolder(), CurrentDataPointer);
             {
                 const QSignalBlocker block(PointerComboBox);
                 PointerComboBox->setCurrentIndex(-1);

@@ -87,7 +87,7 @@ void TQELDataBatch::ConstructProtocolsList()
 
 void TQELDataBatch::FillProtocolsPage()
 {
-    SetDataProtocolDefaults(ProgramFolder, DefaultDataProtocol);
+    SetDataProtocolDefaults(qel::UserFilesFolder(), DefaultDataProtocol);
     LoadProtocols(ProgramFolder, QStringLiteral("D"), DataProtocolNames, DataProtocolTexts);
     ProtocolsComboBox->blockSignals(true);
     ProtocolsComboBox->clear();

@@ -191,13 +191,10 @@ QString TQELExportParams::CreateVFExpDirectory(const QString& CurrDir)
 {
     if (!CurrDir.isEmpty() && QFileInfo(CurrDir).isDir())
         return CurrDir;
-    const QString folder = QDir(ProgramFolder).filePath(QStringLiteral("VFParams"));
+    const QString folder = QDir(qel::UserFilesPath()).filePath(QStringLiteral("VFParams"));
     if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
         return folder;
-    QString program = ProgramFolder;
-    if (program.endsWith(QLatin1Char('/')) && program.size() > 1)
-        program.chop(1);
-    return program;
+    return qel::UserFilesPath();
 }
 
 void TQELExportParams::BrowseButtonClick()

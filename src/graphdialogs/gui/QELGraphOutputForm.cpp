@@ -716,7 +716,7 @@ bool TQELGraphOutput::FileNameDialog(int Index)
     request.Filter
         = Index == 1 ? QStringLiteral("Bitmap files (*.BMP)") : QStringLiteral("Enhanced Metafiles (*.EMF)");
     request.FileName = proposed;
-    request.Folder = ChooseDataFolder(ProgramPath,
+    request.Folder = ChooseDataFolder(qel::UserFilesPath(),
         host.MaintainGraphFolder() ? host.GraphExpFolder() : host.CurGraphExpFolder(), QLatin1Char('G'));
     const QString chosen = host.SaveFileName(this, request);
     if (chosen.isEmpty())

@@ -236,7 +236,7 @@ void TQELLoBInput::BuildPanel()
         b->setText(text);
         b->setToolTip(hint);
         b->setFixedSize(30, 30);
-        b->setProperty("qelGlyph", MakeDesignGlyph(text, kPanelGlyphColour));
+        b->setProperty("qelGlyph", MakeLetterGlyph(text, kPanelGlyphColour));
         bar->addWidget(b);
         connect(b, &QToolButton::clicked, this, slot);
     };
