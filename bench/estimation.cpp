@@ -90,13 +90,16 @@ void BM_PassSplit(benchmark::State& state)
     state.counters["threads"] = qel::EstimationThreadCount();
 }
 
-// Full flexible estimation; arguments: sets, shape (0 monotone, 1 U-shaped), threads (0 default).
+// Full flexible estimation; arguments: sets, shape (0 monotone, 1 U-shaped, 2 the 60 sets of the
+// four-parameter ridge, whatever the count), threads (0 default).
 // Time is wall time, CPU the whole process's CPU time.
 void BM_FlexibleRun(benchmark::State& state)
 {
     const int defaults = DefaultThreads();
     SetThreads(state, int(state.range(2)), defaults);
-    const TEstimationSets data = esttest::ReferenceShape(int(state.range(0)), state.range(1) != 0);
+    const TEstimationSets data = state.range(1) == 2
+        ? esttest::RidgeShape()
+        : esttest::ReferenceShape(int(state.range(0)), state.range(1) != 0);
     qel::EngineCounters counters;
     int model = 0, iterations = 0;
     bool polished = false;
@@ -138,6 +141,14 @@ BENCHMARK(BM_FlexibleRun)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FlexibleRun)
+    ->ArgsProduct({ { 60 }, { 2 }, { 1, 0 } })
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -91,11 +91,17 @@ double FlexibleEngine::FourObjective(const double* P)
 namespace {
 
 constexpr int MaxSimplexDim = 4;
+// A run also ends once its lowest value has fallen by less than StallChange of itself over the
+// last StallWindow counted evaluations. On a ridge that runs off to infinity (B2 = -B3 with
+// J -> 1) the objective's round-off keeps the vertices from meeting the 1e-13 test long after
+// the simplex stopped moving; runs that still improve do so within a few hundred evaluations.
+constexpr double StallChange = 1e-12;
+constexpr int StallWindow = 5000;
 
 // Downhill simplex over Nd parameters (Point[1..Nd]) in five runs, each rebuilt around the
 // current point from the offsets Offsets(Point, Vertex, Coordinate) of its Nd + 1 vertices.
 // Evaluations counts as the summary reports it; the best point over the start and the runs is
-// returned (the later one on a tie).
+// returned (the later one on a tie). The runs share the bound of 300000 counted evaluations.
 template <typename ObjectiveFn, typename OffsetFn, typename CancelFn>
 void RunSimplex(int nd, double* Point, const ObjectiveFn& f, const OffsetFn& Offsets,
     const CancelFn& Cancelled, int& Evaluations, double& Objective)
@@ -148,6 +154,8 @@ void RunSimplex(int nd, double* Point, const ObjectiveFn& f, const OffsetFn& Off
             return ytry;
         };
         int lo = 1;
+        double stallValue = *std::min_element(y + 1, y + nd + 2);
+        int stallFrom = Evaluations;
         for (;;) {
             if (Cancelled())
                 return;
@@ -173,7 +181,11 @@ void RunSimplex(int nd, double* Point, const ObjectiveFn& f, const OffsetFn& Off
             const double denominator = std::fabs(y[lo]) + std::fabs(y[hi]);
             const double rtol = denominator < 1e-12 ? 2 * std::fabs(y[hi] - y[lo])
                                                     : 2 * std::fabs(y[hi] - y[lo]) / denominator;
-            if (rtol < 1e-13 || Evaluations > 300000)
+            if (stallValue - y[lo] > StallChange * std::fabs(stallValue)) {
+                stallValue = y[lo];
+                stallFrom = Evaluations;
+            }
+            if (rtol < 1e-13 || Evaluations > 300000 || Evaluations - stallFrom > StallWindow)
                 break;
             Evaluations += 2;
             double ytry = trial(hi, -1);

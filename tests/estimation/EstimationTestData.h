@@ -83,6 +83,15 @@ inline TEstimationSets ReferenceShape(int n, bool uShaped, unsigned seed = 7)
         u, [](double U) { return 0.02 * (8.251 - 4 * U + 0.5 * U * U); }, 3, seed);
 }
 
+// 60 sets of 2 replicates of V = 1 + U at means evenly on [1, 100]: the four-parameter optimum
+// lies on the ridge B2 = -B3, J -> 1, where B2*U + B3*U**J tends to c*U*ln(U), with the floor
+// holding the turning point.
+inline TEstimationSets RidgeShape()
+{
+    return MakeSets(
+        Spread(1, 100, 60), [](double U) { return 1 + U; }, 2, 2);
+}
+
 // Log[LR] = sum df*(ln(V/S2) + S2/V - 1) over sets with df > 0, floored at 0; +inf when V is not
 // positive and finite at some set.
 inline double LogLR(const TEstimationSets& s, const VarianceFn& V)

@@ -1,9 +1,11 @@
 // The four-parameter fit under its variance floor (infeasible starts, the polish at an end of the
-// range), the convergence test with parameters held at 0, the adoption rule at round-off level and
+// range and on a ridge), the convergence test with parameters held at 0, the adoption rule at round-off level and
 // results that do not depend on the thread count.
 #include <atomic>
+#include <cfloat>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -299,6 +301,76 @@ TEST(FloorMends, StoredFourParameterRowIsTheFlooredOptimum)
         EXPECT_LE(r.engine.FourLogLR, optimum * (1 + 1e-6))
             << "optimum " << optimum << " V(UMin)/X " << V(r.sets.UMin) / X << " V(UMax)/X "
             << V(r.sets.UMax) / X;
+    }
+}
+
+// On the ridge B2 = -B3, J -> 1 the four-parameter family tends to V = B1 + a*U + c*U*ln(U)
+// and its Log[LR] to that function's, which has no better point to stop at. The polish stops
+// once it no longer gains (not at its evaluation bound) and stores the best point it reached:
+// on the ridge, under the floor, within a millionth of the least Log[LR] of that limit under
+// the same floor (found here on the face where the floor holds its turning point, and off it),
+// and the same for 1, 2 and 8 threads.
+TEST(FloorMends, PolishOnTheRidgeStopsAtItsBestPoint)
+{
+    const int saved = qel::EstimationThreadCount();
+    std::vector<std::unique_ptr<FloorRun>> runs;
+    for (int threads : { 1, 2, 8 }) {
+        qel::SetEstimationThreadCount(threads);
+        runs.push_back(std::make_unique<FloorRun>(esttest::RidgeShape()));
+        runs.back()->Estimate();
+    }
+    qel::SetEstimationThreadCount(saved);
+    const FloorRun& r = *runs[0];
+    ASSERT_EQ(r.abort.load(), 0);
+    ASSERT_TRUE(r.vf.FitAvail[4]);
+    const auto& p = r.vf.VFPara[4];
+    const double X = r.Floor();
+    const double UMin = r.sets.UMin, UMax = r.sets.UMax;
+    EXPECT_LT(std::fabs(p[2] + p[3]), 1e-3 * std::fabs(p[3])) << p[2] << " " << p[3];
+    EXPECT_LT(std::fabs(p[4] - 1), 1e-3) << p[4];
+    EXPECT_TRUE(r.engine.FourNoteShown); // the floor holds the turning point
+    // Terms of 1e5 that cancel: V is known to a few units of their rounding.
+    const double rounding = 64 * DBL_EPSILON * (std::fabs(p[2]) + std::fabs(p[3])) * UMax / X;
+    EXPECT_TRUE(MeetsFloor(p[1], p[2], p[3], p[4], UMin, UMax, X, rounding));
+    auto V = [&](double U) { return p[1] + p[2] * U + p[3] * std::pow(U, p[4]); };
+    const double mine = LogLR(r.sets, V);
+    EXPECT_NEAR(r.engine.FourLogLR, mine, 1e-9 * mine);
+    // Both simplexes of the polish end well inside their bound of 300000 counted evaluations.
+    EXPECT_LT(r.engine.Counters.SimplexEvaluations, 100000);
+
+    // The limit under the floor: free, and with its turning point Ut = exp(-a/c - 1) on the
+    // floor (a = -c*(ln(Ut) + 1), B1 = X + c*Ut).
+    auto limit = [&](double b1, double a, double c) {
+        auto W = [&](double U) { return b1 + a * U + c * U * std::log(U); };
+        if (!(W(UMin) >= X * (1 - 1e-12) && W(UMax) >= X * (1 - 1e-12)))
+            return HUGE_VAL;
+        if (c != 0) {
+            const double Ut = std::exp(-a / c - 1);
+            if (Ut > UMin && Ut < UMax && !(W(Ut) >= X * (1 - 1e-12)))
+                return HUGE_VAL;
+        }
+        return LogLR(r.sets, W);
+    };
+    const double a0 = p[2] + p[3], c0 = p[3] * (p[4] - 1);
+    const double free = esttest::Minimise(
+        [&](const std::vector<double>& x) { return limit(x[0], x[1], x[2]); }, { p[1], a0, c0 }, 10, 40000);
+    const double face = esttest::Minimise(
+        [&](const std::vector<double>& q) {
+            const double Ut = q[0], c = q[1];
+            if (!(Ut > UMin && Ut < UMax))
+                return HUGE_VAL;
+            return limit(X + c * Ut, -c * (std::log(Ut) + 1), c);
+        },
+        { std::exp(-a0 / c0 - 1), c0 }, 10, 40000);
+    const double least = std::min(free, face);
+    EXPECT_LE(r.engine.FourLogLR, least * (1 + 1e-6)) << "limit " << least;
+    EXPECT_GE(r.engine.FourLogLR, least * (1 - 1e-6)) << "limit " << least;
+
+    for (std::size_t k = 1; k < runs.size(); ++k) {
+        EXPECT_TRUE(r.vf == runs[k]->vf);
+        EXPECT_EQ(r.engine.FourLogLR, runs[k]->engine.FourLogLR);
+        EXPECT_EQ(r.engine.Counters.SimplexEvaluations, runs[k]->engine.Counters.SimplexEvaluations);
+        EXPECT_EQ(r.engine.FourNoteLines[6], runs[k]->engine.FourNoteLines[6]);
     }
 }
 
