@@ -351,8 +351,9 @@ void DecodeFileName(const QString& inputFileName, const QString& idStr, const QS
         protocol.SaveName = QFileInfo(inputFileName).fileName();
 }
 
-QString DecodeInputSegments(const TInputSegments& segments, TAutoDataProtocol& protocol)
+QString DecodeInputSegments(const TInputSegments& segments, TAutoDataProtocol& target)
 {
+    TAutoDataProtocol protocol = target;
     const QStringList allowed = ProtocolOutputFolders(protocol);
     if (!segments.InputStr.isEmpty()) {
         const QString refusal = DecodeInputStr(segments.InputStr, protocol);
@@ -371,6 +372,11 @@ QString DecodeInputSegments(const TInputSegments& segments, TAutoDataProtocol& p
         DecodeSDPlotStr(segments.SDPlotStr, protocol);
     if (!segments.VarPlotStr.isEmpty())
         DecodeVarPlotStr(segments.VarPlotStr, protocol);
+    // The other segments' texts (template names, labels) pass the same check.
+    const QString refusal = qel::CheckDataProtocolTexts(protocol);
+    if (!refusal.isEmpty())
+        return QStringLiteral("Error:  ") + refusal;
+    target = protocol;
     return QString();
 }
 

@@ -57,7 +57,8 @@ void DecodeFileName(const QString& inputFileName, const QString& idStr, const QS
 QString DecodeInputStr(QString InputStr, TAutoDataProtocol& protocol);
 void DecodeEstimationStr(QString EstimationStr, TAutoDataProtocol& protocol);
 // The segments a file has, decoded in the order IN, EST, OUT, GRA, CV, SD, VAR (OUT's folders
-// checked against the protocol's before decoding); empty, or the error record of a refused segment.
+// checked against the protocol's before decoding); empty, or the error record of a decoded text
+// that cannot be stored (the protocol is then left unchanged).
 QString DecodeInputSegments(const TInputSegments& segments, TAutoDataProtocol& protocol);
 // The folders of fields 3 to 6 are taken only when they exist and lie inside one of
 // allowedFolders (the output folders of the protocol the file name loaded).

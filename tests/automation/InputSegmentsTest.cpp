@@ -181,6 +181,26 @@ TEST(InputSegment, AControlCharacterInADecodedTextRefusesTheSegment)
     }
 }
 
+TEST(InputSegment, AControlCharacterInAnotherSegmentRefusesTheFile)
+{
+    TAutoDataProtocol p = Defaults();
+    p.DataType = QStringLiteral("Stored");
+    TAutoDataProtocol before = p;
+    TInputSegments segments;
+    segments.InputStr = QStringLiteral("IN|Glu|D||A|N|,|");
+    // A template name of the output segment with a C1 control character.
+    segments.OutputStr = QStringLiteral("OUT|VB|C|/opt/qel/Data|/opt/qel/VFParams|/opt/qel/Graphs^Progr")
+        + QChar(0x9F) + QStringLiteral(" default|");
+    const QString refusal = DecodeInputSegments(segments, p);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Error:  The template of the bitmap plots contains a control "
+                                                  "character (character code 159")))
+        << refusal.toStdString();
+    EXPECT_EQ(DataProtocolToStr(p), DataProtocolToStr(before));
+    segments.OutputStr.clear();
+    EXPECT_EQ(DecodeInputSegments(segments, p), QString());
+    EXPECT_EQ(p.DataType, QStringLiteral("Glu"));
+}
+
 TEST(InputSegment, CheckInputSpecsReportsTheFirstGap)
 {
     struct Row {
