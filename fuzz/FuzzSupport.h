@@ -21,6 +21,12 @@
 #include <memory>
 #include <vector>
 
+// Font caches that fontconfig and Qt keep to the end of the process are not leaks of the program.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libQt6Gui\n";
+}
+
 namespace fuzz {
 
 [[noreturn]] inline void Fail(const char* property)
@@ -38,7 +44,10 @@ inline void Check(bool holds, const char* property)
 // A folder of the process, ending in '/'; each input empties it first.
 inline QString Scratch()
 {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qelfuzz-XXXXXX"));
+    // In memory where the system has a memory file system: the writers flush every file.
+    static const QString base
+        = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    static QTemporaryDir dir(base + QStringLiteral("/qelfuzz-XXXXXX"));
     return dir.path() + QLatin1Char('/');
 }
 
@@ -103,9 +112,14 @@ inline void OpenSaved(const QByteArray& bytes, TQELDataGrid& grid)
 {
     qel::GridHost plain;
     grid.Host = &plain;
+    // The reading grid of the file commands: no minimum size, room for any file.
+    grid.SetMinActiveCols(1);
+    grid.SetMinActiveRows(1);
+    grid.SetMaxActiveCells(600000);
     try {
         Check(qel::ReadDataGridStream(grid, bytes) == 0, "a saved document reads back");
-    } catch (const qel::StreamReadError&) {
+    } catch (const qel::StreamReadError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Message));
         Fail("a saved document reads back");
     }
     grid.Host = nullptr;

@@ -39,10 +39,9 @@ void Protocols(const QString& kind)
         return;
     for (const QString& text : texts) {
         fuzz::Check(IsValidDataProtocolStr(text), "every protocol kept validates");
-        TAutoDataProtocol p;
-        SetDataProtocolDefaults(Folder(), p);
-        ParseDataProtocol(text, p);
-        fuzz::Check(qel::CheckDataProtocolTexts(p).isEmpty(), "every protocol kept can be stored");
+        // Its texts can be stored again (a tab may be a separator).
+        for (const QString& field : text.split(QChar(127)))
+            fuzz::Check(qel::IsStorableText(field, true), "every protocol kept can be stored");
     }
 }
 

@@ -31,8 +31,9 @@ void ProtocolText(const QString& text)
     SetDataProtocolDefaults(Folder, again);
     ParseDataProtocol(written, again);
     fuzz::Check(DataProtocolToStr(again) == written, "a written protocol reads back the same");
-    // What a valid stored text holds can be stored again.
-    fuzz::Check(qel::CheckDataProtocolTexts(again).isEmpty(), "a valid protocol holds storable texts");
+    // What a valid stored text holds can be stored again (a tab may be a separator).
+    for (const QString& field : written.split(QChar(127)))
+        fuzz::Check(qel::IsStorableText(field, true), "a valid protocol holds storable texts");
 }
 
 void PointerText(const QString& text)
