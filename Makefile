@@ -10,7 +10,6 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 FUZZ_BUILD ?= build-fuzz
-FUZZ_SECONDS ?= 20
 
 # A sanitizer report ends the test with an error; leaks of the libraries the tests load are
 # suppressed by the test runner itself.
@@ -49,19 +48,25 @@ test: test-build fuzz
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900 || status=1; \
 	exit $$status
 
-# The data-file reader and the text importer under libFuzzer: each seed corpus replayed, then a
-# short bounded run.
+# Every reader of outside input under libFuzzer: each harness replays its seed corpus, then has a
+# short bounded run (FUZZ_SECONDS each) that starts from the seeds and what earlier runs found.
+FUZZERS := grid_stream_fuzzer:corpus import_text_fuzzer:import_corpus graph_file_fuzzer:graph_corpus \
+	template_text_fuzzer:template_corpus protocol_text_fuzzer:protocol_corpus \
+	batch_input_fuzzer:batch_corpus qel10_import_fuzzer:qel10_corpus \
+	user_settings_fuzzer:user_settings_corpus automation_settings_fuzzer:automation_corpus
+FUZZ_SECONDS ?= 10
+
 fuzz: deps
 	@cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@./$(FUZZ_BUILD)/grid_stream_fuzzer -runs=0 fuzz/corpus 2>&1 | tail -n 1
-	@mkdir -p $(FUZZ_BUILD)/corpus
-	@./$(FUZZ_BUILD)/grid_stream_fuzzer -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
-		$(FUZZ_BUILD)/corpus fuzz/corpus 2>&1 | tail -n 1
-	@./$(FUZZ_BUILD)/import_text_fuzzer -runs=0 fuzz/import_corpus 2>&1 | tail -n 1
-	@mkdir -p $(FUZZ_BUILD)/import_corpus
-	@./$(FUZZ_BUILD)/import_text_fuzzer -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
-		$(FUZZ_BUILD)/import_corpus fuzz/import_corpus 2>&1 | tail -n 1
+	@for entry in $(FUZZERS); do \
+		name=$${entry%%:*}; corpus=$${entry#*:}; \
+		echo "$$name"; \
+		./$(FUZZ_BUILD)/$$name -runs=0 fuzz/$$corpus 2>&1 | tail -n 1 || exit 1; \
+		mkdir -p $(FUZZ_BUILD)/$$corpus; \
+		./$(FUZZ_BUILD)/$$name -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=20 \
+			$(FUZZ_BUILD)/$$corpus fuzz/$$corpus 2>&1 | tail -n 1 || exit 1; \
+	done
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks

@@ -1,4 +1,8 @@
-// libFuzzer target: the text importer must turn any bytes into stored data or one of its messages.
+// libFuzzer target: the text importer must turn any bytes into stored data or one of its messages;
+// the real store step stores what was accepted, and the document writes and reads back the same.
+#include "FuzzSupport.h"
+
+#include "datafiles/ImportAssignment.h"
 #include "datafiles/ImportHost.h"
 #include "datafiles/ImportParsing.h"
 #include "datafiles/TextImport.h"
@@ -10,31 +14,24 @@
 
 namespace {
 
-class FuzzHost : public qel::ImportHost {
-public:
-    void ShowImportBox(qel::ImportBoxKind kind, const QString& text, bool) override
-    {
-        // Every failure and every warning says something.
-        if (kind != qel::ImportBoxKind::None && text.isEmpty())
-            std::abort();
-    }
-    void InstallNewGrid(std::unique_ptr<TQELDataGrid>) override { }
-    void ReplaceOpenGrid(std::unique_ptr<TQELDataGrid>) override { }
-    void SetIncomingGrid(std::unique_ptr<TQELDataGrid>) override { }
-    int SnapshotGrid(const TQELDataGrid&) override { return 1; }
-};
-
-bool Accept(qel::ImportHost&, const qel::ImportSession& s, int NObs)
+bool Store(qel::ImportHost& host, const qel::ImportSession& s, int NObs)
 {
     // What the store routines read must lie inside the work area.
     if (s.NSet < 0 || s.NSet > qel::ImportMaxSets || NObs < 0 || NObs > qel::ImportMaxSDCells)
-        std::abort();
-    return true;
+        fuzz::Fail("the accepted session lies inside the work area");
+    return qel::StoreImport(host, s, NObs);
 }
 
 } // namespace
 
 // The first byte chooses the layout and the options; the rest is the text.
+// The stored document measures its columns with the screen's fonts.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::StartGuiApplication();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1)
@@ -59,9 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QStringList lines;
     if (qel::LoadTextFromString(text, lines) != qel::TextLoad::Loaded)
         return 0;
-    FuzzHost host;
-    qel::ImportTextLinesWith(host, qel::TextImportSource::File, o, lines, &Accept);
-    if (!lines.isEmpty())
-        std::abort();
+    fuzz::KeepingImportHost host;
+    const bool stored = qel::ImportTextLinesWith(host, qel::TextImportSource::File, o, lines, &Store);
+    fuzz::Check(lines.isEmpty(), "the lines are cleared on every way out");
+    if (!stored)
+        return 0;
+    fuzz::Check(!host.stored.empty(), "a successful store hands over a document");
+    const TQELDataGrid& grid = *host.stored.back();
+    if (qint64(grid.ColCount()) * grid.RowCount() > 20000)
+        return 0;
+    fuzz::CheckGridRoundTrip(grid);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "platform/FormatSettings.h"
 #include "settings/ProtocolText.h"
 #include "settings/SettingsFiles.h"
+#include "settings/StoredTextCheck.h"
 
 #include <QFileInfo>
 
@@ -350,13 +351,43 @@ void DecodeFileName(const QString& inputFileName, const QString& idStr, const QS
         protocol.SaveName = QFileInfo(inputFileName).fileName();
 }
 
+QString DecodeInputSegments(const TInputSegments& segments, TAutoDataProtocol& target)
+{
+    TAutoDataProtocol protocol = target;
+    const QStringList allowed = ProtocolOutputFolders(protocol);
+    if (!segments.InputStr.isEmpty()) {
+        const QString refusal = DecodeInputStr(segments.InputStr, protocol);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    if (!segments.EstimationStr.isEmpty())
+        DecodeEstimationStr(segments.EstimationStr, protocol);
+    if (!segments.OutputStr.isEmpty())
+        DecodeOutputStr(segments.OutputStr, allowed, protocol);
+    if (!segments.GraphsStr.isEmpty())
+        DecodeGraphsStr(segments.GraphsStr, protocol);
+    if (!segments.CVPlotStr.isEmpty())
+        DecodeCVPlotStr(segments.CVPlotStr, protocol);
+    if (!segments.SDPlotStr.isEmpty())
+        DecodeSDPlotStr(segments.SDPlotStr, protocol);
+    if (!segments.VarPlotStr.isEmpty())
+        DecodeVarPlotStr(segments.VarPlotStr, protocol);
+    // The other segments' texts (template names, labels) pass the same check.
+    const QString refusal = qel::CheckDataProtocolTexts(protocol);
+    if (!refusal.isEmpty())
+        return QStringLiteral("Error:  ") + refusal;
+    target = protocol;
+    return QString();
+}
+
 QStringList ProtocolOutputFolders(const TAutoDataProtocol& protocol)
 {
     return { protocol.VLocation, protocol.XLocation, protocol.BLocation, protocol.MLocation };
 }
 
-void DecodeInputStr(QString InputStr, TAutoDataProtocol& protocol)
+QString DecodeInputStr(QString InputStr, TAutoDataProtocol& target)
 {
+    TAutoDataProtocol protocol = target;
     QString text = WithoutTag(InputStr);
     for (int field = 1; field <= 8 && !text.isEmpty(); ++field) {
         const QString raw = NextField(text, QStringLiteral("|"));
@@ -407,6 +438,16 @@ void DecodeInputStr(QString InputStr, TAutoDataProtocol& protocol)
             break;
         }
     }
+    // A control character (the stored list's separator among them) would corrupt the protocol.
+    QString refusal = qel::StoredTextMessage(protocol.DataType, QStringLiteral("The data type"));
+    if (refusal.isEmpty())
+        refusal = qel::StoredTextMessage(protocol.Separator, QStringLiteral("The field separator"), true);
+    if (refusal.isEmpty())
+        refusal = qel::StoredTextMessage(protocol.Delimiter, QStringLiteral("The text delimiter"));
+    if (!refusal.isEmpty())
+        return QStringLiteral("Error:  ") + refusal;
+    target = protocol;
+    return QString();
 }
 
 void DecodeEstimationStr(QString EstimationStr, TAutoDataProtocol& protocol)

@@ -52,8 +52,14 @@ void DecodeFileName(const QString& inputFileName, const QString& idStr, const QS
     const QStringList& protocolTexts, const QString& folder, TFileNameParts& parts,
     TAutoDataProtocol& protocol);
 
-void DecodeInputStr(QString InputStr, TAutoDataProtocol& protocol);
+// Empty when the segment was decoded into the protocol; otherwise the segment is refused (the
+// protocol unchanged) and the answer is its error record: a decoded text that cannot be stored.
+QString DecodeInputStr(QString InputStr, TAutoDataProtocol& protocol);
 void DecodeEstimationStr(QString EstimationStr, TAutoDataProtocol& protocol);
+// The segments a file has, decoded in the order IN, EST, OUT, GRA, CV, SD, VAR (OUT's folders
+// checked against the protocol's before decoding); empty, or the error record of a decoded text
+// that cannot be stored (the protocol is then left unchanged).
+QString DecodeInputSegments(const TInputSegments& segments, TAutoDataProtocol& protocol);
 // The folders of fields 3 to 6 are taken only when they exist and lie inside one of
 // allowedFolders (the output folders of the protocol the file name loaded).
 void DecodeOutputStr(QString OutputStr, const QStringList& allowedFolders, TAutoDataProtocol& protocol);

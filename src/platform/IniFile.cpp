@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileChecks.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,13 +65,12 @@ bool sameName(const QString& a, const QString& b)
 std::optional<Document> load(const QString& fileName)
 {
     Document doc;
-    QFileInfo info(fileName);
-    if (!info.exists())
+    // Only a regular file is read: a pipe in its place would block the program.
+    const FileKind kind = CheckFileForReading(fileName);
+    if (kind == FileKind::Missing)
         return doc;
-    if (info.isDir())
-        return std::nullopt;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (kind != FileKind::Regular || !OpenRegularFileForReading(file))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

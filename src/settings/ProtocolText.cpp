@@ -4,7 +4,9 @@
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
 #include "settings/SettingsFiles.h"
+#include "settings/StoredTextCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -512,7 +514,9 @@ bool IsValidDataProtocolStr(const QString& text)
         if (!FieldIsValid(Fields[i], fields[i], fields))
             return false;
     }
-    return true;
+    // A control character in a name or folder could not be stored again; a tab may be a separator.
+    return std::all_of(
+        fields.cbegin(), fields.cend(), [](const QString& f) { return qel::IsStorableText(f, true); });
 }
 
 void ParseProtocolEstOptions(TAutoDataProtocol& p)

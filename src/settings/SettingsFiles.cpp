@@ -1,6 +1,7 @@
 #include "settings/SettingsFiles.h"
 
 #include "numeric/MessagesAndDates.h"
+#include "platform/FileChecks.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 
@@ -226,18 +227,26 @@ QString LocalizeDecimalSeparator(const QString& text)
 
 void AppendTextLine(const QString& fileName, const QString& line)
 {
+    // A pipe in place of the file would block the writer.
+    const qel::FileKind kind = qel::CheckFileForReading(fileName);
+    if (kind == qel::FileKind::Folder || kind == qel::FileKind::NotRegular)
+        throw qel::EInOutError(
+            "Cannot open " + fileName.toStdString() + ": " + qel::FileRefusalText(kind).toStdString());
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw qel::EInOutError(
             "Cannot open " + fileName.toStdString() + ": " + file.errorString().toStdString());
+    const qint64 before = file.size();
     const QByteArray bytes = line.toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw qel::EInOutError(
-            "Cannot write " + fileName.toStdString() + ": " + file.errorString().toStdString());
+    bool written = file.write(bytes) == bytes.size() && file.flush();
+    const QString error = file.errorString();
     file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw qel::EInOutError(
-            "Cannot write " + fileName.toStdString() + ": " + file.errorString().toStdString());
+    written = written && file.error() == QFileDevice::NoError;
+    if (!written) {
+        // No torn record: the file is cut back to what it held before.
+        QFile::resize(fileName, before);
+        throw qel::EInOutError("Cannot write " + fileName.toStdString() + ": " + error.toStdString());
+    }
 }
 
 namespace qel {

@@ -143,6 +143,64 @@ TEST(InputSegment, FieldsFollowFileTypeAndSetNames)
     EXPECT_FALSE(p.DeleteInput);
 }
 
+TEST(InputSegment, AControlCharacterInADecodedTextRefusesTheSegment)
+{
+    struct Row {
+        const char* name;
+        QString segment;
+        QString expected;
+    };
+    const QString del = QString(QChar(0x7F));
+    const Row rows[] = {
+        { "list separator in the data type", "IN|" + del + "Glu|D||D|N|,|",
+            "Error:  The data type contains a control character (character code 127 at position 1), which "
+            "cannot "
+            "be stored.  Please remove it and try again." },
+        { "control separator", "IN|Glu|D||D|N|" + QString(QChar(1)) + "|",
+            "Error:  The field separator contains a control character (character code 1 at position 1), "
+            "which "
+            "cannot be stored.  Please remove it and try again." },
+        { "control delimiter", "IN|Glu|D||D|Y|,|" + QString(QChar(0x9F)) + "|",
+            "Error:  The text delimiter contains a control character (character code 159 at position 1), "
+            "which "
+            "cannot be stored.  Please remove it and try again." },
+        { "tab separator", "IN|Glu|D||D|N|\t|", "" },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TAutoDataProtocol p = Defaults();
+        p.DataType = QStringLiteral("Stored");
+        TAutoDataProtocol before = p;
+        EXPECT_EQ(DecodeInputStr(r.segment, p), r.expected);
+        if (r.expected.isEmpty()) {
+            EXPECT_EQ(p.Separator, QStringLiteral("\t"));
+            EXPECT_EQ(CheckInputSpecs(p), QString());
+        } else {
+            EXPECT_EQ(DataProtocolToStr(p), DataProtocolToStr(before)) << "a refused segment changes nothing";
+        }
+    }
+}
+
+TEST(InputSegment, AControlCharacterInAnotherSegmentRefusesTheFile)
+{
+    TAutoDataProtocol p = Defaults();
+    p.DataType = QStringLiteral("Stored");
+    TAutoDataProtocol before = p;
+    TInputSegments segments;
+    segments.InputStr = QStringLiteral("IN|Glu|D||A|N|,|");
+    // A template name of the output segment with a C1 control character.
+    segments.OutputStr = QStringLiteral("OUT|VB|C|/opt/qel/Data|/opt/qel/VFParams|/opt/qel/Graphs^Progr")
+        + QChar(0x9F) + QStringLiteral(" default|");
+    const QString refusal = DecodeInputSegments(segments, p);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Error:  The template of the bitmap plots contains a control "
+                                                  "character (character code 159")))
+        << refusal.toStdString();
+    EXPECT_EQ(DataProtocolToStr(p), DataProtocolToStr(before));
+    segments.OutputStr.clear();
+    EXPECT_EQ(DecodeInputSegments(segments, p), QString());
+    EXPECT_EQ(p.DataType, QStringLiteral("Glu"));
+}
+
 TEST(InputSegment, CheckInputSpecsReportsTheFirstGap)
 {
     struct Row {

@@ -51,6 +51,14 @@ public:
         ::close(fd);
         return full;
     }
+    // Fills the file system, then frees about `bytes` of it again (a nearly full disk).
+    bool fillLeaving(qint64 bytes) const
+    {
+        if (!fill())
+            return false;
+        QFile filler(file(QStringLiteral("filler")));
+        return filler.resize(qMax<qint64>(0, filler.size() - bytes));
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -9,10 +9,13 @@
 #include "settings/SettingsFiles.h"
 #include "summaries/gui/QELPrinting.h"
 
+#include "common/SmallTmpfs.h"
 #include "common/TestSupport.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QPainter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPrinter>
@@ -583,6 +586,41 @@ TEST_F(GraphOutputDialog, PrinterMessagesAndPrintFailures)
     EXPECT_EQ(messages.requests.last().text, noPrinter);
     EXPECT_EQ(setups, 0);
     EXPECT_EQ(printSpacings.size(), 2u);
+}
+
+TEST_F(GraphOutputDialog, PdfPrintOnANearlyFullDiskSaysDiskFullAndKeepsTheOldFile)
+{
+    qeltest::SmallTmpfs disk(256);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no right to mount a small file system here";
+    const QString target = disk.file(QStringLiteral("graph.pdf"));
+    const QByteArray old = "%PDF-1.4\nthe old graph\n%%EOF\n";
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(old), old.size());
+    }
+    ASSERT_TRUE(disk.fillLeaving(6000));
+    qel::SetSystemPrinterPresence([] { return false; });
+    qel::SetPdfFileNameAsker([&](QWidget*) { return target; });
+    qel::ResetGraphOutputRegistry();
+    qel::GraphOutputRoutines r;
+    r.Print = [](int) {
+        qel::RunPrintJob(QStringLiteral("QEL Graph"), 1, [](QPainter& p, int) {
+            for (int line = 0; line < 80; ++line)
+                p.drawText(100, 100 + 120 * line, QStringLiteral("curve point %1").arg(line));
+        });
+    };
+    ASSERT_TRUE(qel::RegisterGraphOutput(14, r));
+    TQELGraphOutput& d = Open();
+    d.PrintButton->click();
+    qel::SetPdfFileNameAsker({});
+    EXPECT_EQ(PrintJobKind, -2);
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text, QStringLiteral("Unable to write the PDF file to disk.  Disk full?"));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
 }
 
 TEST_F(GraphOutputDialog, PrinterSetupRunsWithAUsablePrinter)

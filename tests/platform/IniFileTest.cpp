@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 using qel::IniFile;
 
 namespace {
@@ -261,3 +263,21 @@ TEST(IniFile, ReadsAgainOnlyWhenTheFileChanged)
     EXPECT_EQ(file.readString("S", "k"), QString());
     EXPECT_TRUE(file.sectionNames().isEmpty());
 }
+
+namespace {
+
+TEST(IniFile, ANamedPipeReadsAsAMissingFileAndIsNeverReplaced)
+{
+    // Opening a pipe for reading would wait for a writer: it must be refused at once.
+    qeltest::ScratchFolder folder;
+    const QString pipe = folder.file("QEL.USR");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    IniFile ini(pipe);
+    EXPECT_EQ(ini.readString("Section", "Key"), "");
+    EXPECT_FALSE(ini.keyExists("Section", "Key"));
+    EXPECT_FALSE(ini.sectionExists("Section"));
+    EXPECT_FALSE(ini.writeString("Section", "Key", "value"));
+    EXPECT_FALSE(QFileInfo(pipe).isFile()) << "the pipe is left as it was";
+}
+
+} // namespace

@@ -200,6 +200,18 @@ TEST(ProtocolText, DefaultTextIsValidOnceItHasADataType)
     EXPECT_TRUE(IsValidDataProtocolStr(Join(ValidFields())));
 }
 
+TEST(ProtocolText, AControlCharacterInATextFieldMakesTheTextInvalid)
+{
+    // Field 38 holds a template name; a hand-edited file may put any character there.
+    const QString nul = QStringLiteral("Pro") + QChar(0) + QStringLiteral("gram default");
+    const QString c1 = QStringLiteral("Progr") + QChar(0x9F) + QStringLiteral("am default");
+    for (const QString& name : { nul, c1 }) {
+        QStringList fields = ValidFields();
+        fields[37] = name;
+        EXPECT_FALSE(IsValidDataProtocolStr(Join(fields)));
+    }
+}
+
 TEST(ProtocolText, TextReadsBackToTheSameFields)
 {
     for (QChar separator : { QChar(u'.'), QChar(u',') }) {

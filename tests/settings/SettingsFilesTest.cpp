@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "common/SmallTmpfs.h"
 #include "common/TestSupport.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
+#include "settings/AutomationSettings.h"
+#include "settings/ProgramDefaults.h"
 #include "settings/SettingsFiles.h"
 
 #include <QDir>
@@ -11,6 +14,8 @@
 
 #include <algorithm>
 #include <cctype>
+
+#include <sys/stat.h>
 
 using namespace qel;
 
@@ -490,4 +495,38 @@ TEST(AppendTextLine, AFileThatCannotBeWrittenIsAnInputOutputError)
     EXPECT_THROW(AppendTextLine(folder.file("missing/log.txt"), "x"), EInOutError);
     QDir(folder.path()).mkdir("log.txt");
     EXPECT_THROW(AppendTextLine(folder.file("log.txt"), "x"), EInOutError);
+    // A pipe would wait for a reader.
+    const QString pipe = folder.file("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_THROW(AppendTextLine(pipe, "x"), EInOutError);
+}
+
+TEST(AppendTextLine, AFailedAppendOnAFullDiskLeavesNoTornRecord)
+{
+    qeltest::SmallTmpfs disk(64);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no right to mount a small file system here";
+    const QString log = disk.file("AUTOLOG.TXT");
+    AppendTextLine(log, "Run started");
+    ASSERT_TRUE(disk.fill());
+    // Longer than what is left of the log's last block, so part of it would fit.
+    const QString record = "Commenced variance function estimation " + QString(9000, u'x');
+    EXPECT_THROW(AppendTextLine(log, record), EInOutError);
+    EXPECT_EQ(fileBytes(log), "Run started\r\n");
+}
+
+TEST(SettingsReaders, ANamedPipeInPlaceOfASettingsFileReadsAsMissing)
+{
+    qeltest::ScratchFolder folder;
+    for (const QString& name : { UserSettingsFileName, AutomationSettingsFileName })
+        ASSERT_EQ(::mkfifo(QFile::encodeName(folder.file(name)).constData(), 0600), 0);
+    // The start-up readers take their defaults.
+    EXPECT_FALSE(ReadShowQSum(folder.path())) << "as for a missing file";
+    QStringList names { "stale" }, texts { "stale" };
+    LoadProtocols(folder.path(), "D", names, texts);
+    EXPECT_TRUE(names.isEmpty());
+    LoadDataPointers(folder.path(), names, texts);
+    EXPECT_TRUE(names.isEmpty());
+    TAutoDataHistory history;
+    EXPECT_FALSE(ReadDataHistory(folder.path(), history, 200));
 }

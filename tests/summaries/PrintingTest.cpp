@@ -1,10 +1,12 @@
 #include "PrintFixture.h"
 
+#include "common/SmallTmpfs.h"
 #include "common/TestSupport.h"
 #include "platform/gui/MessageService.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -118,6 +120,48 @@ TEST_F(PrintingTest, DrawingExceptionAbortsTheJobAndLeavesNoPdf)
             "problem persists."));
     // No temporary file is left in the folder either.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST_F(PrintingTest, PdfThatCannotBeWrittenWholeKeepsTheOldFileAndSaysDiskFull)
+{
+    // A full disk: the PDF engine writes nothing and still ends without error. A nearly full one:
+    // the document is cut short.
+    for (const qint64 leftOver : { qint64(0), qint64(6000) }) {
+        SCOPED_TRACE(leftOver);
+        qeltest::SmallTmpfs disk(256);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no right to mount a small file system here";
+        const QString target = disk.file(QStringLiteral("graph.pdf"));
+        const QByteArray old = "%PDF-1.4\nthe old printout\n%%EOF\n";
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(old), old.size());
+        }
+        ASSERT_TRUE(leftOver == 0 ? disk.fill() : disk.fillLeaving(leftOver));
+        qel::SetPdfFileNameAsker([&](QWidget*) { return target; });
+        recorder.requests.clear();
+        const bool ok = qel::PrintWithStartDialog(nullptr, nullptr, 3, [&] {
+            qel::RunPrintJob(QStringLiteral("QEL Estimation Summary"), 3, [&](QPainter& p, int page) {
+                for (int line = 0; line < 60; ++line)
+                    qel::DrawTextTop(
+                        p, 100, 100 + 150 * line, QStringLiteral("page %1 line %2").arg(page).arg(line));
+            });
+        });
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(PrintJobKind, -2);
+        EXPECT_TRUE(qel::LastPrintPdfUnwritten());
+        ASSERT_EQ(recorder.requests.size(), 1);
+        EXPECT_EQ(recorder.requests[0].icon, qel::MessageIcon::Error);
+        EXPECT_EQ(
+            recorder.requests[0].text, QStringLiteral("Unable to write the PDF file to disk.  Disk full?"));
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), old);
+        EXPECT_EQ(QDir(QFileInfo(target).absolutePath())
+                      .entryList({ QStringLiteral(".qelprint*") }, QDir::Files | QDir::Hidden),
+            QStringList());
+    }
 }
 
 TEST_F(PrintingTest, MissingPrinterIsReportedAgainWithoutAskingThePrinter)

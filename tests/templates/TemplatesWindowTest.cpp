@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace {
@@ -308,6 +310,12 @@ TEST_F(TemplatesWindowTest, ReadFromFileReplacesAStoredNameOfOtherCaseAndMovesTh
     EXPECT_EQ(
         qel::ReadTemplatesFromFile(ProgramFolder, other, names, [](const QString&) { return true; }).Outcome,
         qel::TemplateFileReading::WrongType);
+    // A pipe named like a template file is unreadable, and is never waited on.
+    const QString pipe = QDir(folder.path()).filePath(QStringLiteral("pipe.KXT"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(
+        qel::ReadTemplatesFromFile(ProgramFolder, pipe, names, [](const QString&) { return true; }).Outcome,
+        qel::TemplateFileReading::Unreadable);
 }
 
 TEST_F(TemplatesWindowTest, RenameNameChecks)
@@ -450,8 +458,8 @@ TEST_F(TemplateSelectTest, KeysWalkTheFocusedListAndAltScrollsEither)
     QTest::keyClick(dialog.SaveButton, Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(bar->value(), 1);
     EXPECT_EQ(dialog.AvailListBox->currentRow(), 2);
-    QWheelEvent wheel(QPointF(5, 5), dialog.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
-        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(5, 5), dialog.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(dialog.AvailListBox->viewport(), &wheel);
     EXPECT_EQ(bar->value(), 4);
 }

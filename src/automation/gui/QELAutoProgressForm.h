@@ -94,7 +94,8 @@ private:
     // One pass of the loop; false when the run stops (abort).
     bool ProcessFile(int Index);
     bool OpenInputFile(int Index);
-    void DecodeSegments();
+    // Empty, or the error record of a refused segment.
+    QString DecodeSegments();
     // Lets pending messages through; true once the user has aborted.
     bool LetThrough();
     void SetBusy(bool busy);

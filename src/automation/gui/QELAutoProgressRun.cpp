@@ -132,23 +132,9 @@ bool TQELAutoProgress::OpenInputFile(int Index)
     return status == 0;
 }
 
-void TQELAutoProgress::DecodeSegments()
+QString TQELAutoProgress::DecodeSegments()
 {
-    const QStringList allowed = ProtocolOutputFolders(CurrentDataProtocol);
-    if (!FSegments.InputStr.isEmpty())
-        DecodeInputStr(FSegments.InputStr, CurrentDataProtocol);
-    if (!FSegments.EstimationStr.isEmpty())
-        DecodeEstimationStr(FSegments.EstimationStr, CurrentDataProtocol);
-    if (!FSegments.OutputStr.isEmpty())
-        DecodeOutputStr(FSegments.OutputStr, allowed, CurrentDataProtocol);
-    if (!FSegments.GraphsStr.isEmpty())
-        DecodeGraphsStr(FSegments.GraphsStr, CurrentDataProtocol);
-    if (!FSegments.CVPlotStr.isEmpty())
-        DecodeCVPlotStr(FSegments.CVPlotStr, CurrentDataProtocol);
-    if (!FSegments.SDPlotStr.isEmpty())
-        DecodeSDPlotStr(FSegments.SDPlotStr, CurrentDataProtocol);
-    if (!FSegments.VarPlotStr.isEmpty())
-        DecodeVarPlotStr(FSegments.VarPlotStr, CurrentDataProtocol);
+    return DecodeInputSegments(FSegments, CurrentDataProtocol);
 }
 
 bool TQELAutoProgress::ProcessFile(int Index)
@@ -175,7 +161,11 @@ bool TQELAutoProgress::ProcessFile(int Index)
             QStringLiteral("Error:  File name or an ID segment failed to specify a valid Protocol name."));
         return progress();
     }
-    DecodeSegments();
+    const QString refusal = DecodeSegments();
+    if (!refusal.isEmpty()) {
+        Stamped(refusal);
+        return progress();
+    }
     if (LetThrough())
         return false;
     TAutoDataProtocol& p = CurrentDataProtocol;

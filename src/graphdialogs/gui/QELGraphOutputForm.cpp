@@ -634,7 +634,7 @@ void TQELGraphOutput::PrintButtonClick()
         }
     }
     if (PrintJobKind < 0)
-        ShowError(PrintErrorMessage, this);
+        ShowError(qel::FailedPrintoutMessage(PrintErrorMessage), this);
     PrintButton->setFocus();
 }
 

@@ -46,6 +46,8 @@ struct PrintServiceState {
     std::function<bool()> beepOnError;
     std::function<bool()> beepOnWarning;
     std::function<bool()> systemPrinter;
+    // The PDF of the last job could not be written (a full disk, a folder that may not be written).
+    bool pdfUnwritten = false;
 };
 
 PrintServiceState& State()
@@ -186,7 +188,23 @@ void ReportPrinterAccessError(QWidget* parent)
 
 void ReportFailedPrintout(QWidget* parent)
 {
-    ShowMessage(MessageIcon::Error, FailedPrintoutText, QMessageBox::Ok, parent, Beeps(State().beepOnError));
+    ShowMessage(MessageIcon::Error, FailedPrintoutMessage(FailedPrintoutText), QMessageBox::Ok, parent,
+        Beeps(State().beepOnError));
+}
+
+bool LastPrintPdfUnwritten()
+{
+    return State().pdfUnwritten;
+}
+
+QString FailedPrintoutMessage(const QString& otherFailure)
+{
+    if (!State().pdfUnwritten)
+        return otherFailure;
+    const QString folder = FolderOfFile(PdfOutputFile());
+    if (!FolderWritable(folder))
+        return QStringLiteral("Unable to write the PDF file to disk.  ") + FolderNotWritableText(folder);
+    return PdfWriteFailedText;
 }
 
 bool StartAndAbortPrinter()
@@ -212,6 +230,8 @@ bool AdoptDefaultPrinter()
 
 PrinterReadiness CheckPrinterReadiness()
 {
+    // Every print command starts here: no earlier job's failure is reported for it.
+    State().pdfUnwritten = false;
     if (!PrinterOK)
         return PrinterReadiness::Missing;
     if (PrintingToPdf())
@@ -293,6 +313,7 @@ void RunPrintJob(
     const bool pdf = PrintingToPdf();
     const QString previousOutput = printer.outputFileName();
     std::unique_ptr<QTemporaryFile> temp;
+    State().pdfUnwritten = false;
     printer.setDocName(title);
     QPainter painter;
     bool begun = false;
@@ -303,13 +324,17 @@ void RunPrintJob(
                 throw std::runtime_error("no PDF file");
             temp = std::make_unique<QTemporaryFile>(
                 QFileInfo(target).absolutePath() + QStringLiteral("/.qelprint-XXXXXX.pdf"));
-            if (!temp->open())
+            if (!temp->open()) {
+                State().pdfUnwritten = true;
                 throw std::runtime_error("no temporary file");
+            }
             temp->close();
             printer.setOutputFileName(temp->fileName());
         }
-        if (!painter.begin(&printer))
+        if (!painter.begin(&printer)) {
+            State().pdfUnwritten = pdf;
             throw std::runtime_error("printer not started");
+        }
         begun = true;
         for (int page = 1; page <= pageCount; ++page) {
             if (page > 1 && !printer.newPage())
@@ -326,13 +351,18 @@ void RunPrintJob(
             painter.end();
         }
     } else if (begun) {
-        if (!painter.end())
+        const bool ended = painter.end();
+        if (!ended)
             PrintJobKind = -2;
-        if (pdf && PrintJobKind > 0) {
+        if (pdf) {
+            // The PDF engine may end without error on a full disk: only a whole document counts.
             QFile written(temp->fileName());
-            if (!written.open(QIODevice::ReadOnly)
-                || !WriteFileAtomically(PdfOutputFile(), written.readAll()))
+            const QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+            if (!ended || !bytes.trimmed().endsWith("%%EOF")
+                || (PrintJobKind > 0 && !WriteFileAtomically(PdfOutputFile(), bytes))) {
                 PrintJobKind = -2;
+                State().pdfUnwritten = true;
+            }
         }
     }
     if (pdf)

@@ -71,6 +71,13 @@ void ReportMissingPrinter(QWidget* parent);
 void ReportPrinterAccessError(QWidget* parent);
 void ReportFailedPrintout(QWidget* parent);
 
+inline const QString PdfWriteFailedText = QStringLiteral("Unable to write the PDF file to disk.  Disk full?");
+// True when the last job failed because its PDF could not be written whole.
+bool LastPrintPdfUnwritten();
+// The message of a failed job: the PDF write failure after a PDF that could not be written (the
+// folder named when it may not be written), otherwise `otherFailure`.
+QString FailedPrintoutMessage(const QString& otherFailure);
+
 enum class PrinterReadiness { Ready, Missing, AccessError };
 // The readiness check without a report: a cleared PrinterOK or check 0 is Missing (and clears
 // PrinterOK); after -1 the job's page is set to A4 and a document is started and aborted at once.
@@ -92,7 +99,8 @@ void PrinterSetupStep(QWidget* window, QWidget* focusBack);
 // Runs one job on PrinterRef: the document title, begin, pages 1 .. pageCount drawn by drawPage
 // with a new page between them; an exception while drawing sets PrintJobKind -2; the document is
 // aborted when PrintJobKind is 0 or below, else ended. PDF output is written to a temporary file
-// that replaces PdfOutputFile() only when the job ended.
+// that replaces PdfOutputFile() only when the job ended with a whole document (not empty, ending
+// in %%EOF); otherwise PrintJobKind is -2, the old file stays and LastPrintPdfUnwritten() is true.
 void RunPrintJob(
     const QString& title, int pageCount, const std::function<void(QPainter&, int page)>& drawPage);
 

@@ -1,0 +1,180 @@
+// libFuzzer target: a graph file (".KXG") opened as the graph menu opens it and as a new graph
+// borrowing it does; an opened graph that can be drawn is drawn as every profile type and as the
+// inset graph, then saved, and the saved file reads back into the same graph.
+#include "FuzzSupport.h"
+
+#include "estimation/EstimationData.h"
+#include "graph/GraphDocuments.h"
+#include "graph/GraphHost.h"
+#include "graph/GraphOpening.h"
+#include "graph/GraphState.h"
+#include "graph/InsetLayout.h"
+#include "graph/VFGraph.h"
+#include "graph/gui/GraphPainter.h"
+#include "platform/FormatSettings.h"
+#include "settings/GraphTemplateText.h"
+#include "settings/ProcGlobals.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+class WindowHost : public qel::GraphWindowHost {
+public:
+    void DisableUserXYCheckBox() override { }
+    void EnableCVRadioButtons(bool, bool) override { }
+    void ResetLabels() override { }
+    void PlaceDragLabel(int, const QRect&) override { }
+    void HelpControls() override { }
+};
+
+// The main window's side of opening: a graph is open only when opened, and no file is deleted.
+class OpenHost : public qel::GraphOpenHost {
+public:
+    bool GraphIsOpen() override { return false; }
+    void VFGraphClose() override { }
+    void UpdateOnGraphClose() override { }
+    void SetupProgressBar(const QString&, int, int) override { }
+    void UpdateProgressBar() override { }
+    void FinaliseProgressBar(int, int) override { }
+    void ShowError(const QString& text) override { fuzz::Check(!text.isEmpty(), "an error says something"); }
+    void ShowInformation(const QString&) override { }
+    void ShowInvalidFunctions(const QString&) override { }
+    bool AskDeleteGraph(const QString&) override { return false; }
+    void UpdateHelpControls() override { }
+    void UpdateGraphsReopenList(const QString&) override { }
+    void GraphOpened() override { }
+    void DisplayGraph() override { }
+};
+
+WindowHost& Window()
+{
+    static WindowHost host;
+    return host;
+}
+
+void ResetGraph()
+{
+    qel::SetGraphProgressHooks({});
+    GraphHeaderOnly = GraphNotesOnly = GraphHeaderRead = GraphNotesRead = false;
+    GraphVersion = 200;
+    TVFGraph::InitializeVFGraph();
+    InitGraphFunctionList(CurrentGraphFunctions);
+    EstimationSets.Resize(0);
+    qel::ResetGraphWindowState();
+    ResetInsetLayoutState();
+    qel::SetDecimalSeparator(QLatin1Char('.'));
+    SetDefaultGraphTemplate(WorkingTemplate);
+    qel::SetGraphWindowHost(&Window());
+}
+
+// The screen drawing of the graph window at a small size.
+void DrawProfile(int type)
+{
+    ProfileGraphType = GraphType = type;
+    constexpr int Wi = 360, Hi = 300;
+    QImage bitmap(Wi, Hi, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::white);
+    const int GWid = Wi * 94 / 100;
+    const int PPI = static_cast<int>(std::lround(GWid / 7.0));
+    const int GHgt = qel::GraphHeightFor(&bitmap, PPI, 0, GWid, qel::GraphOutputKind::Screen);
+    QPainter painter(&bitmap);
+    qel::GraphDrawArgs args;
+    args.Canvas = QSize(Wi, Hi);
+    args.GraphBox = QRect((Wi - GWid) / 2, (Hi - GHgt) / 2, GWid, GHgt);
+    args.PPI = PPI;
+    args.PScale = 0;
+    args.Kind = qel::GraphOutputKind::Screen;
+    DisplayPass = true;
+    qel::DrawGraph(painter, args);
+    DisplayPass = false;
+}
+
+// The inset graph as the window draws it: the base plot, then the inset plot inside it.
+void DrawInsetGraph()
+{
+    constexpr int Wi = 360, Hi = 300;
+    QImage bitmap(Wi, Hi, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::white);
+    const auto measure = [&bitmap](int ppi, int pscale) -> std::unique_ptr<qel::GraphTextMeasure> {
+        return std::make_unique<qel::QtGraphMeasure>(&bitmap, ppi, pscale, false);
+    };
+    DisplayPass = true;
+    const qel::InsetGraphLayout l = qel::LayoutInsetGraph(measure, Wi * 94 / 100, Hi * 94 / 100);
+    QPainter painter(&bitmap);
+    qel::GraphDrawArgs args;
+    args.Canvas = QSize(Wi, Hi);
+    args.GraphBox = QRect((Wi - l.GWid) / 2, (Hi - l.GHgt) / 2, l.GWid, l.GHgt);
+    args.PPI = l.BasePPI;
+    args.PScale = 0;
+    args.Kind = qel::GraphOutputKind::Screen;
+    args.GOrder = 1;
+    args.InsetExt = l.InsetExt;
+    ProfileGraphType = qel::InsetBaseType();
+    qel::DrawInset(painter, args);
+    ProfileGraphType = qel::InsetPlotType();
+    qel::UseLargerInsetSizes();
+    args.GraphBox = QRect(
+        PlotLeft + InsetLeftOffset, PlotBottom - InsetBottomOffset - InsetHeight, InsetWidth, InsetHeight);
+    args.PPI = static_cast<int>(std::lround(InsetWidth / 7.0));
+    args.InsetExt = 0;
+    args.GOrder = 2;
+    qel::DrawInset(painter, args);
+    qel::RestoreTemplateSizes();
+    DisplayPass = false;
+}
+
+// Saved, opened again as the graph menu opens it and saved again: the same file.
+void SaveAndReadBack()
+{
+    // Saved under its own name, as Save As does.
+    const QString saved = fuzz::Scratch() + QStringLiteral("SAVED.KXG");
+    GraphFileName = saved;
+    if (!qel::WriteGraphFile(saved))
+        return;
+    const QByteArray written = fuzz::ReadScratchFile(saved);
+    ResetGraph();
+    GraphOpenMode = 1;
+    OpenHost host;
+    fuzz::Check(qel::GetGraph(saved, host), "a saved graph opens");
+    fuzz::Check(qel::WriteGraphFile(saved), "a graph opened from a saved one saves");
+    fuzz::Check(fuzz::ReadScratchFile(saved) == written, "a saved graph reads back the same");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::StartGuiApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::ClearScratch();
+    const QString file = fuzz::WriteScratchFile(QStringLiteral("GRAPH.KXG"),
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    // Opened from the graph menu (1) and borrowed by a new graph (4).
+    for (const int mode : { 1, 4 }) {
+        ResetGraph();
+        GraphOpenMode = mode;
+        OpenHost host;
+        if (!qel::GetGraph(file, host))
+            continue;
+        if (GraphDrawable) {
+            for (int type = 1; type <= 3; ++type)
+                DrawProfile(type);
+            if (qel::InsetBaseType() >= 1 && qel::InsetBaseType() <= 3 && qel::InsetPlotType() >= 1
+                && qel::InsetPlotType() <= 3)
+                DrawInsetGraph();
+        }
+        SaveAndReadBack();
+    }
+    ResetGraph();
+    return 0;
+}
