@@ -10,6 +10,7 @@
 #include "grid/QELDataGrids.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "platform/AtomicFile.h"
+#include "platform/gui/ContextHelp.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
 
@@ -20,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -236,6 +239,25 @@ TEST_F(LoBCommandTest, MainWindowRefitsTheOpenInputWindow)
         EXPECT_EQ(w->pos(), centred);
         EXPECT_EQ(w->LoBInputScreenWidth, area.width());
     });
+}
+
+TEST_F(LoBCommandTest, InputWindowShowsItsOwnHelp)
+{
+    OpenAndEstimate("Ferritin_Precision.KXS", true);
+    const auto helpTopic = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("HelpWindow") && w->isVisible())
+                return w->property("HelpTopic").toInt();
+        return 0;
+    };
+    RunLoB([&](TQELLoBInput* w) {
+        EXPECT_EQ(qel::HelpContextOf(w->ParaImportButton), 4532);
+        EXPECT_EQ(qel::HelpContextOf(w->MeanEdit), 4514);
+        EXPECT_EQ(qel::HelpContextOf(w->ExtrapLabel), 4506);
+        w->HelpButton->click();
+        EXPECT_EQ(helpTopic(), 4500);
+    });
+    qel::CloseHelpWindow();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "grid/SetSummaries.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/AtomicFile.h"
+#include "platform/gui/ContextHelp.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -31,9 +33,13 @@ namespace {
 
 // The data import dialogs less their storage, blank-specimen and regression choices; the
 // nonparametric ones also less the kind of data.
-void AsBlankDialog(ImportOptionsDialog& d, bool parametric, const QString& caption)
+void AsBlankDialog(ImportOptionsDialog& d, bool parametric, const QString& caption, int helpTopic)
 {
     d.setWindowTitle(caption);
+    qel::SetHelpTopic(&d, helpTopic);
+    QObject::disconnect(d.HelpButton, &QPushButton::clicked, nullptr, nullptr);
+    QObject::connect(
+        d.HelpButton, &QPushButton::clicked, &d, [&d, helpTopic] { qel::ShowHelpTopic(helpTopic, &d); });
     for (QWidget* w : { static_cast<QWidget*>(d.StoreGroupBox), static_cast<QWidget*>(d.BlankSpecLabel),
              static_cast<QWidget*>(d.BlankSpecSpinEdit), static_cast<QWidget*>(d.RegRadioButton) })
         if (w)
@@ -113,7 +119,8 @@ bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimi
         d.setObjectName(p ? QStringLiteral("QELImportPBlankText") : QStringLiteral("QELImportNPBlankText"));
         AsBlankDialog(d, p,
             p ? QStringLiteral(" Import Blank specimen data from Text (Ascii) file")
-              : QStringLiteral(" Import Blank specimen replicates from Text (Ascii) file"));
+              : QStringLiteral(" Import Blank specimen replicates from Text (Ascii) file"),
+            p ? 4796 : 4797);
         if (ImportOptionsDialog::Run(d) != QDialog::Accepted)
             return false;
         const ImportOptions io = d.TextOptions();
@@ -129,7 +136,8 @@ bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimi
         d.setObjectName(p ? QStringLiteral("QELPastePBlankCB") : QStringLiteral("QELPasteNPBlankCB"));
         AsBlankDialog(d, p,
             p ? QStringLiteral(" Paste Blank specimen data from clipboard")
-              : QStringLiteral(" Paste Blank specimen replicates from clipboard"));
+              : QStringLiteral(" Paste Blank specimen replicates from clipboard"),
+            p ? 4794 : 4795);
         if (ImportOptionsDialog::Run(d) != QDialog::Accepted)
             return false;
         BlankTextOptions o = TextChoices(d.Options(), p);
@@ -144,7 +152,8 @@ bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimi
         p ? QStringLiteral("QELImportPBlankDatabase") : QStringLiteral("QELImportNPBlankDatabase"));
     AsBlankDialog(d, p,
         p ? QStringLiteral("Import Blank specimen data from Database")
-          : QStringLiteral("Import Blank specimen replicates from Database"));
+          : QStringLiteral("Import Blank specimen replicates from Database"),
+        p ? 4798 : 4799);
     if (ImportOptionsDialog::Run(d) != QDialog::Accepted || !d.TablesComboBox->isEnabled())
         return false;
     const ImportOptions io = d.DatabaseOptions();

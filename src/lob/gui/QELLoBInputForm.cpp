@@ -11,6 +11,7 @@
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/SpeedButtonGlyphs.h"
 #include "settings/ProcGlobals.h"
@@ -103,6 +104,7 @@ TQELLoBInput::TQELLoBInput(QWidget* owner, Services services)
     BuildControls();
     BuildPanel();
     FillFromRecord();
+    SetHelpContexts();
     LoBInputGlyphScale = 0;
     LoBInputPPI = 96;
     LoBInputGlyphsStored = StoreDisplayGlyphs();
@@ -424,6 +426,7 @@ void TQELLoBInput::ChangeSize(int Index)
         setWindowTitle(BaseCaption);
         PredRadioButtonClick();
         setFixedWidth(552);
+        UpdateHelpContexts();
         FormCentre();
         return;
     }
@@ -483,7 +486,33 @@ void TQELLoBInput::ChangeSize(int Index)
     UpDateFSizeSB();
     const QScreen* screen = this->screen();
     setFixedWidth(screen ? std::min(1104, screen->availableGeometry().width()) : 1104);
+    UpdateHelpContexts();
     FormCentre();
+}
+
+void TQELLoBInput::SetHelpContexts()
+{
+    const std::pair<QWidget*, int> contexts[] = { { PredRadioButton, 4503 }, { PredLabel, 4503 },
+        { SampleRadioButton, 4504 }, { SampleLabel, 4504 }, { NonparaRadioButton, 4505 },
+        { NonparaLabel, 4505 }, { ExtrapRadioButton, 4506 }, { ExtrapLabel, 4506 }, { NBlankLabel, 4508 },
+        { NBlankEdit, 4508 }, { ShiftLabel, 4510 }, { ShiftEdit, 4510 }, { SpecimensLabel, 4511 },
+        { SpecimensEdit, 4511 }, { NLabel, 4512 }, { NEdit, 4512 }, { MeanLabel, 4514 }, { MeanEdit, 4514 },
+        { SDLabel, 4516 }, { SDEdit, 4516 }, { LoBLabel, 4518 }, { LoBEdit, 4518 }, { CILowerLabel, 4520 },
+        { CILowerEdit, 4520 }, { CIUpperLabel, 4522 }, { CIUpperEdit, 4522 }, { CalcButton, 4524 },
+        { CloseButton, 4526 }, { HelpButton, 4528 }, { ParaPasteRadioButton, 4529 },
+        { NonparaPasteRadioButton, 4529 }, { ParaTextRadioButton, 4530 }, { NonparaTextRadioButton, 4530 },
+        { ParaDBRadioButton, 4531 }, { NonparaDBRadioButton, 4531 }, { ClearButton, 4536 } };
+    for (const auto& [control, context] : contexts)
+        qel::SetHelpContext(control, context);
+    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(4500, this); });
+    qel::InstallContextHelp(this, 4500);
+}
+
+void TQELLoBInput::UpdateHelpContexts()
+{
+    qel::SetHelpContext(ParaImportButton, ParaImportButton->text() == ImportText ? 4532 : 4533);
+    qel::SetHelpContext(NonparaImportButton, NonparaImportButton->text() == ImportText ? 4532 : 4533);
+    qel::SetHelpContext(ExitButton, ExitButton->text() == QLatin1String("&Accept Data") ? 4534 : 4535);
 }
 
 QList<QToolButton*> TQELLoBInput::PanelToolButtons() const

@@ -136,6 +136,9 @@ private:
     void BuildControls();
     void BuildPanel();
     QList<QToolButton*> PanelToolButtons() const;
+    void SetHelpContexts();
+    // The import and exit buttons' pop-ups follow their captions.
+    void UpdateHelpContexts();
     void FillFromRecord();
 
     Services S;

@@ -62,10 +62,9 @@ void LoadPopups()
 
 class HelpFilter : public QObject {
 public:
-    HelpFilter(QWidget* window, int topic, bool popups)
+    HelpFilter(QWidget* window, bool popups)
         : QObject(window)
         , m_window(window)
-        , m_topic(topic)
         , m_popups(popups)
     {
     }
@@ -85,7 +84,7 @@ protected:
                 if (control)
                     ShowHelpPopup(HelpContextOf(control), HelpPopupPosition(control, QCursor::pos()), control);
                 else
-                    ShowHelpTopic(m_topic, m_window);
+                    ShowHelpTopic(m_window->property("HelpTopic").toInt(), m_window);
                 return true;
             }
             break;
@@ -111,7 +110,6 @@ protected:
 
 private:
     QWidget* m_window;
-    int m_topic;
     bool m_popups;
 };
 
@@ -223,8 +221,13 @@ QPoint HelpPopupPosition(const QWidget* control, const QPoint& cursorGlobal)
 void InstallContextHelp(QWidget* window, int topic, bool popups)
 {
     window->setProperty("HelpTopic", topic);
-    auto* filter = new HelpFilter(window, topic, popups);
+    auto* filter = new HelpFilter(window, popups);
     window->installEventFilter(filter);
+}
+
+void SetHelpTopic(QWidget* window, int topic)
+{
+    window->setProperty("HelpTopic", topic);
 }
 
 void SetActivationHandler(std::function<void()> handler)

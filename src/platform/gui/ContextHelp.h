@@ -36,6 +36,8 @@ QPoint HelpPopupPosition(const QWidget* control, const QPoint& cursorGlobal);
 // Gives a window F1 (its topic, or the focused control's pop-up when it has one), a
 // "What's this?" item in its controls' context menu, and calls the handler on activation.
 void InstallContextHelp(QWidget* window, int topic, bool popups = true);
+// Changes the topic F1 shows in a window that has the help.
+void SetHelpTopic(QWidget* window, int topic);
 void SetActivationHandler(std::function<void()> handler);
 
 } // namespace qel
