@@ -131,11 +131,13 @@ inline EmfDrawing ReadEmfDrawing(const QByteArray& bytes)
     for (const EmfRecord& r : d.records) {
         ++d.counts[r.type];
         switch (r.type) {
-        case EmfCreatePen:
+        case EmfCreatePen: // a handle is used again once deleted
             pens[r.u32(8)] = FromColorRef(r.u32(40)).rgb();
+            brushes.erase(r.u32(8));
             break;
         case EmfCreateBrush:
             brushes[r.u32(8)] = FromColorRef(r.u32(16)).rgb();
+            pens.erase(r.u32(8));
             break;
         case EmfSelectObject: {
             const quint32 h = r.u32(8);

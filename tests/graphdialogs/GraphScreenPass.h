@@ -7,6 +7,8 @@
 #include "numeric/gui/FontsGui.h"
 #include "settings/ProcGlobals.h"
 
+#include "common/ImagePixels.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -75,12 +77,7 @@ inline void SetSeparateColours()
 
 inline int CountPixels(const QImage& image, TColor colour)
 {
-    const QRgb c = qel::ToQColor(colour).rgb() | 0xFF000000u;
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += (image.pixel(x, y) | 0xFF000000u) == c;
-    return n;
+    return qeltest::CountPixels(image, qel::ToQColor(colour));
 }
 
 } // namespace graphscreen
