@@ -61,6 +61,15 @@ TEST_F(ProfileGraphPainterOutput, BitmapAndMetafileKeepTheScreenLayout)
     const int ppi = static_cast<int>(std::nearbyint(gwid / 7.0));
     const int ghgt = qel::GraphHeightFor(&probe, ppi, 0, gwid, qel::GraphOutputKind::Bitmap);
     EXPECT_EQ(image.height(), ghgt * 100 / 88);
+    EXPECT_TRUE(Read(bmp).startsWith("BM"));
+
+    // A name ending in .png gets PNG data of the same picture.
+    const QString png = scratch.file(QStringLiteral("Glucose.png"));
+    qel::CustomBitmap(drawing, 1650, 1650, 6, 8, true, png);
+    const QByteArray pngBytes = Read(png);
+    EXPECT_TRUE(pngBytes.startsWith("\x89PNG\r\n\x1a\n"));
+    const QImage fromPng = QImage::fromData(pngBytes, "PNG");
+    EXPECT_EQ(fromPng.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32));
 
     PlotLeft = 11; // the measurement above lays the plot out
 
