@@ -308,7 +308,8 @@ QString StabilisingRangeMessage(int Code)
                               "issue lies with certain replicate values.");
     case NoStabilisingForm:
         return QStringLiteral(
-            "A variance stabilising transformation is not available for this variance function.");
+            "The estimated variance function has no closed-form variance stabilising transformation.  "
+            "A variance stabilising transformation cannot be applied to this data set.");
     default:
         return {};
     }
@@ -326,12 +327,16 @@ TStabilisingTransform MakeStabilisingTransform(const TVarFunParams& VF, double X
     const bool standard = p.Def >= 2 && p.Def <= 4;
     t.LogFlag = (standard && IsNear(p.X, 2, 0.01)) || (p.Def == 9 && IsNear(p.X, 2, 0.01));
 
+    // The forms that divide by B2 have none when B2 is 0.
+    const bool b2 = p.B2 != 0;
     if (p.Def == 1 || (p.Def == 10 && IsNear(p.X, 1, 1e-11))) {
-        t.Form = StabilisingForm::SquareRoot;
-        t.q = CheckedDiv(2, p.B2);
+        if (b2) {
+            t.Form = StabilisingForm::SquareRoot;
+            t.q = CheckedDiv(2, p.B2);
+        }
     } else if (t.LogFlag) {
         // V = B1·(B2 ± U)^2 has its own logarithm; the line's form would misread B1 and B2.
-        if (p.Def == 9 || p.M == 0) {
+        if ((p.Def == 9 || p.M == 0) && b2) {
             t.Form = StabilisingForm::Log;
             t.q = CheckedDiv(1, p.B2);
         } else if (p.M == -1) {
@@ -346,7 +351,7 @@ TStabilisingTransform MakeStabilisingTransform(const TVarFunParams& VF, double X
         if (p.M == -1) {
             t.Form = StabilisingForm::PowerMinus;
             t.q = -CheckedDiv(1, CheckedSqrt(p.B1) * t.e);
-        } else if (p.M == 0) {
+        } else if (p.M == 0 && b2) {
             t.Form = StabilisingForm::PowerZero;
             t.q = CheckedDiv(1, t.e * p.B2);
         } else if (p.M == 1) {
@@ -364,7 +369,7 @@ TStabilisingTransform MakeStabilisingTransform(const TVarFunParams& VF, double X
             t.Form = StabilisingForm::ArcsinMixed;
             t.q = CheckedDiv(1, std::sqrt(-p.B2));
         }
-    } else if (p.Def == 9) {
+    } else if (p.Def == 9 && b2) {
         t.Form = StabilisingForm::PowerK;
         t.e = 1 - p.X / 2;
         t.q = CheckedDiv(1, t.e * p.B2);

@@ -111,8 +111,8 @@ private:
         Add("1 ");
         Add("1Estimation is based around the monotone 3-parameter variance function,");
         Add("1V = (B1 + B2*U)**J and involves the following sequential steps which");
-        Add("1are under user control (see program menu item Options > Variance");
-        Add("1Function Options);");
+        Add("1are under user control (see program menu item Calculations & Plots >");
+        Add("1Variance Function Estimation Options);");
         Add("1(1) If variance is exactly constant then V = B1 + B2*U is adopted as");
         Add("1    the appropriate variance function and estimation terminates.");
         Add("1(2) If the 3-parameter function exhibits a sharp \"hook\" at either");

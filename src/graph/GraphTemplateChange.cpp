@@ -2,6 +2,7 @@
 
 #include "datafiles/FileState.h"
 #include "graph/GraphState.h"
+#include "graph/InsetLayout.h"
 #include "settings/ProcGlobals.h"
 
 namespace qel {
@@ -122,8 +123,7 @@ bool TemplateGraphChanged(const TGraphTemplate& W, const TGraphTemplate& S, int 
     if (GraphType == 6) {
         if (PlotTypeCheck(W, S, QPInset / 10, BaseDrawnCount, BaseDataCount, BaseBandCount))
             return true;
-        // The inset painter keeps no counts of its own yet: its plot shows nothing counted.
-        return PlotTypeCheck(W, S, QPInset % 10, 0, 0, 0);
+        return PlotTypeCheck(W, S, QPInset % 10, InsetDrawnCount, InsetDataCount, InsetBandCount);
     }
     return false;
 }

@@ -19,7 +19,7 @@ QPModelDescription QuickPlotModelDescription(const TVarFunParams& VF)
     case 2:
         return d("Default is standard 3-parameter function;  V = (B1 + B2*U)**J", false);
     case 3:
-        return d("Default is alternative 3-parameter function:  V = B1 + B2*(U**J)", true);
+        return d("Default is alternative 3-parameter function;  V = B1 + B2*(U**J)", true);
     case 4:
         return d("Default is 4-parameter function;  V = B1 + B2*U + B3*(U**J)", true);
     case 6:

@@ -42,6 +42,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <memory>
 
 namespace qel {
@@ -297,15 +298,26 @@ bool TQELMain::CloseDataWindow()
         DataCloseAccepted = true;
         return true;
     }
+    // A close query that fails is a refusal: the window stays, with its data.
+    const auto refused = [this](const QString& why) {
+        QApplication::processEvents();
+        setEnabled(true);
+        DataCloseAccepted = false;
+        qel::ShowMessage(qel::MessageIcon::Error,
+            QStringLiteral("The data window was not closed: %1").arg(why), QMessageBox::Ok, this,
+            BeepOnError);
+        return false;
+    };
     try {
         if (!QELData->FormCloseQuery())
             return false;
-        delete QELData;
-        QELData = nullptr;
+    } catch (const std::exception& e) {
+        return refused(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        QApplication::processEvents();
-        setEnabled(true);
+        return refused(QStringLiteral("an unknown error occurred."));
     }
+    delete QELData;
+    QELData = nullptr;
     return DataCloseAccepted;
 }
 

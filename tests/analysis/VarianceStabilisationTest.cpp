@@ -2,10 +2,14 @@
 #include "numeric/CheckedMath.h"
 #include "platform/FormatSettings.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -26,17 +30,18 @@ TVarFunParams Estimate(int model, double b1, double b2, double exponent = 0, int
     return vf;
 }
 
-TEST(VarianceStabilisationTest, EachFormHasUnitSlopeOverTheStandardDeviation)
+struct FormRow {
+    const char* name;
+    TVarFunParams vf;
+    StabilisingForm form;
+    std::function<double(double)> v;
+    double lo, hi;
+};
+
+// One estimate of each form, V written out, over observations where it holds.
+std::vector<FormRow> FormRows()
 {
-    // f'(x) = 1 / sqrt(V(x)) is what makes the transformed variance 1; V is written out here.
-    struct Row {
-        const char* name;
-        TVarFunParams vf;
-        StabilisingForm form;
-        std::function<double(double)> v;
-        double lo, hi;
-    };
-    const std::vector<Row> rows {
+    return {
         { "straight line", Estimate(1, 0.5, 0.2), StabilisingForm::SquareRoot,
             [](double u) { return 0.5 + 0.2 * u; }, 1, 50 },
         { "standard, form 0", Estimate(2, 0.3, 0.05, 1.6, 0), StabilisingForm::PowerZero,
@@ -66,7 +71,12 @@ TEST(VarianceStabilisationTest, EachFormHasUnitSlopeOverTheStandardDeviation)
         { "alternative power K = 2", Estimate(10, 0.4, 0.003, 2), StabilisingForm::LogMixed,
             [](double u) { return 0.4 + 0.003 * u * u; }, 1, 50 },
     };
-    for (const Row& r : rows) {
+}
+
+TEST(VarianceStabilisationTest, EachFormHasUnitSlopeOverTheStandardDeviation)
+{
+    // f'(x) = 1 / sqrt(V(x)) is what makes the transformed variance 1.
+    for (const FormRow& r : FormRows()) {
         SCOPED_TRACE(r.name);
         ASSERT_EQ(qel::StabilisingRangeCode(r.vf, r.lo, r.hi), 0);
         const qel::TStabilisingTransform t = qel::MakeStabilisingTransform(r.vf, r.lo, r.hi);
@@ -150,6 +160,15 @@ TEST(VarianceStabilisationTest, WithoutAClosedFormNothingIsComputed)
         { Estimate(6, 1, 0), Estimate(8, 1, 0), Estimate(10, 1, 0.5, 1.5), Estimate(2, 0.1, 0.1, 1.5, 3) }) {
         EXPECT_EQ(qel::MakeStabilisingTransform(vf, 1, 10).Form, StabilisingForm::None);
     }
+    // The forms that divide by B2 have none at a B2 of exactly 0 (the variance is then constant).
+    for (const TVarFunParams& vf : { Estimate(1, 1, 0), Estimate(10, 1, 0, 1), Estimate(2, 0.1, 0, 1.5, 0),
+             Estimate(2, 0.1, 0, 2, 0), Estimate(9, 0.1, 0, 1.5), Estimate(9, 0.1, 0, 2) }) {
+        EXPECT_EQ(qel::MakeStabilisingTransform(vf, 1, 10).Form, StabilisingForm::None);
+    }
+    EXPECT_EQ(qel::StabilisingRangeMessage(qel::NoStabilisingForm),
+        QStringLiteral("The estimated variance function has no closed-form variance stabilising "
+                       "transformation.  A variance stabilising transformation cannot be applied to this "
+                       "data set."));
 }
 
 TEST(VarianceStabilisationTest, CellTexts)
@@ -240,6 +259,151 @@ TEST(VarianceStabilisationTest, ReportOfAHookedLineAndOfTheStandardFunction)
     EXPECT_TRUE(s.contains(QStringLiteral("J = 1.6")));
     EXPECT_TRUE(s.contains(QStringLiteral("X = [[B2*(1-J/2)*T]**(2/(2-J)) - B1]/B2")));
     EXPECT_FALSE(s.contains(QStringLiteral("Ln denotes natural (base e) logarithm")));
+}
+
+// Evaluates the report's formulas: + - * / and ** (right to left), brackets of three kinds, Ln, Sin,
+// Arcsin and e. As the texts write it, a sign belongs to the operand that follows it: -B2**(1/2)
+// is the root of -B2.
+class FormulaReader {
+public:
+    FormulaReader(const QString& text, const std::map<QString, double>& values)
+        : m_text(QString(text).remove(QLatin1Char(' ')))
+        , m_values(values)
+    {
+    }
+    double Value()
+    {
+        const double v = Sum();
+        EXPECT_EQ(m_pos, m_text.size()) << "unread: " << m_text.mid(m_pos).toStdString();
+        return v;
+    }
+
+private:
+    QChar Here() const { return m_pos < m_text.size() ? m_text[m_pos] : QChar(); }
+    bool Take(const QString& token)
+    {
+        if (!m_text.mid(m_pos).startsWith(token))
+            return false;
+        m_pos += token.size();
+        return true;
+    }
+    double Sum()
+    {
+        double v = Product();
+        for (;;) {
+            if (Take(QStringLiteral("+")))
+                v += Product();
+            else if (Take(QStringLiteral("-")))
+                v -= Product();
+            else
+                return v;
+        }
+    }
+    double Product()
+    {
+        double v = Power();
+        for (;;) {
+            if (m_text.mid(m_pos).startsWith(QStringLiteral("**")))
+                return v;
+            if (Take(QStringLiteral("*")))
+                v *= Power();
+            else if (Take(QStringLiteral("/")))
+                v /= Power();
+            else
+                return v;
+        }
+    }
+    double Power()
+    {
+        const double base = Signed();
+        return Take(QStringLiteral("**")) ? std::pow(base, Power()) : base;
+    }
+    double Signed() { return Take(QStringLiteral("-")) ? -Signed() : Operand(); }
+    double Group()
+    {
+        static const QString open = QStringLiteral("([{"), close = QStringLiteral(")]}");
+        const qsizetype kind = open.indexOf(Here());
+        EXPECT_GE(kind, 0) << "no bracket at " << m_text.mid(m_pos).toStdString();
+        ++m_pos;
+        const double v = Sum();
+        EXPECT_TRUE(Take(close.mid(kind, 1))) << "unclosed at " << m_text.mid(m_pos).toStdString();
+        return v;
+    }
+    double Operand()
+    {
+        if (Take(QStringLiteral("Ln")))
+            return std::log(Group());
+        if (Take(QStringLiteral("Arcsin")))
+            return std::asin(Group());
+        if (Take(QStringLiteral("Sin")))
+            return std::sin(Group());
+        if (QStringLiteral("([{").contains(Here()))
+            return Group();
+        qsizetype end = m_pos;
+        while (end < m_text.size() && (m_text[end].isLetterOrNumber() || m_text[end] == QLatin1Char('.')))
+            ++end;
+        const QString token = m_text.mid(m_pos, end - m_pos);
+        m_pos = end;
+        bool number = false;
+        const double v = token.toDouble(&number);
+        if (number)
+            return v;
+        if (token == QLatin1String("e"))
+            return std::exp(1.0);
+        const auto it = m_values.find(token);
+        EXPECT_NE(it, m_values.end()) << "unknown name " << token.toStdString();
+        return it == m_values.end() ? std::nan("") : it->second;
+    }
+    QString m_text;
+    qsizetype m_pos = 0;
+    std::map<QString, double> m_values;
+};
+
+// The report's "X = ..." line read as a formula at the stored value T.
+double InverseAt(const QStringList& report, const qel::TStabilisingTransform& t, double T)
+{
+    const QStringList lines = report.filter(QRegularExpression(QStringLiteral("^X = ")));
+    EXPECT_EQ(lines.size(), 1);
+    if (lines.size() != 1)
+        return std::nan("");
+    std::map<QString, double> values { { QStringLiteral("B1"), t.B1 }, { QStringLiteral("B2"), t.B2 },
+        { QStringLiteral("J"), t.Exponent }, { QStringLiteral("K"), t.Exponent },
+        { QStringLiteral("C"), t.C }, { QStringLiteral("S"), t.S }, { QStringLiteral("T"), T } };
+    QString formula = lines.first().mid(4);
+    const QString where = QStringLiteral(",  where Z = ");
+    if (const qsizetype at = formula.indexOf(where); at >= 0) {
+        values[QStringLiteral("Z")] = FormulaReader(formula.mid(at + where.size()), values).Value();
+        formula = formula.left(at);
+    }
+    return FormulaReader(formula, values).Value();
+}
+
+TEST(VarianceStabilisationTest, InverseTextTakesTheStoredValueBackToTheObservation)
+{
+    qel::ScopedDecimalSeparator point(QLatin1Char('.'));
+    std::vector<FormRow> rows = FormRows();
+    // Shifted (the lowest f is below 0) and scaled (f reaches past the grid's limit) cases.
+    rows.push_back({ "constant CV, shifted and scaled", Estimate(7, 1e-14, 0), StabilisingForm::LogCV,
+        [](double u) { return 1e-14 * u * u; }, 0.5, std::exp(1.2345678) });
+    rows.push_back({ "line, scaled", Estimate(1, 1, 1e-7), StabilisingForm::SquareRoot,
+        [](double u) { return 1 + 1e-7 * u; }, 1, 50 });
+    rows.push_back({ "standard J = 2, shifted and scaled", Estimate(2, 0.001, 1e-9, 2, 0),
+        StabilisingForm::Log, [](double u) { return std::pow(0.001 + 1e-9 * u, 2); }, 1, 50 });
+    int shifted = 0, scaled = 0;
+    for (const FormRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        const qel::TStabilisingTransform t = qel::MakeStabilisingTransform(r.vf, r.lo, r.hi);
+        ASSERT_EQ(t.Form, r.form);
+        shifted += t.C != 0;
+        scaled += t.S < 0.5;
+        const QStringList report = qel::MakeStabilisationReport(t, r.vf, QStringLiteral("F.KXD"), Tests);
+        for (double x : { r.lo, 0.5 * (r.lo + r.hi), r.hi }) {
+            const double back = InverseAt(report, t, t.Value(x));
+            EXPECT_NEAR(back, x, 1e-7 * std::max(1.0, std::fabs(x))) << "x = " << x;
+        }
+    }
+    EXPECT_GE(shifted, 3);
+    EXPECT_GE(scaled, 2);
 }
 
 } // namespace

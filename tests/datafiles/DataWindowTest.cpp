@@ -10,10 +10,12 @@
 #include "numeric/NumberFormat.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
+#include "common/FailingMessages.h"
 #include "common/TestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -502,6 +504,45 @@ TEST_F(DataWindowTest, CloseQuestionAnswers)
     host.OnSave = [] { DataCloseAccepted = true; };
     EXPECT_TRUE(w.FormCloseQuery());
     EXPECT_EQ(host.Saves, 2);
+}
+
+TEST_F(DataWindowTest, ACloseWhoseCellEntryFailsIsARefusal)
+{
+    qeltest::FailingOnceMessages failing;
+    qel::ScopedMessageService scoped(failing);
+    TQELData w(QStringLiteral("NewData"));
+    w.resize(600, 400);
+    w.show();
+    TQELDataGrid& g = *w.QELDataGrid();
+    g.SetCells(1, 1, QStringLiteral("12.5"));
+    g.SetCells(1, 2, QStringLiteral("4"));
+    g.SetDataModified(true);
+    TQELDataGridView* view = w.GridView();
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral("7"));
+    ASSERT_TRUE(view->QELEditor() && view->QELEditor()->isVisible());
+    view->QELEditor()->setText(QStringLiteral("99999999999")); // adjusted down: its message fails
+
+    for (const char* path : { "close query", "close box" }) {
+        SCOPED_TRACE(path);
+        failing.requests.clear();
+        failing.failNext = true;
+        if (path[6] == 'q')
+            EXPECT_FALSE(w.FormCloseQuery());
+        else
+            EXPECT_FALSE(w.close());
+        EXPECT_FALSE(DataCloseAccepted);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(g.Cells(1, 2), QStringLiteral("4"));
+        EXPECT_TRUE(g.DataModified());
+        // The failure is reported; no save question is asked of a window that stays.
+        ASSERT_EQ(failing.requests.size(), 1);
+        EXPECT_EQ(failing.requests[0].text,
+            QStringLiteral(
+                "The data window was not closed: the cell being edited could not be stored (out of "
+                "memory)."));
+        view->QELEditor()->setText(QStringLiteral("99999999999"));
+    }
 }
 
 TEST_F(DataWindowTest, GridMessages)

@@ -522,6 +522,10 @@ TEST_F(SummaryFixture, FlexibleConstantVarianceSummary)
         QStringLiteral("1variance [19.33333 - 2*p] for this data set, where p is the number of"));
     EXPECT_EQ(lines[s7 + 11],
         QStringLiteral("1estimated \"average\". Lack-of-fit (p < 0.005) is indicated by (***)"));
+    // The menu path of the estimation options, as the main menu names it.
+    EXPECT_EQ(lines[s7 + 16],
+        QStringLiteral("1are under user control (see program menu item Calculations & Plots >"));
+    EXPECT_EQ(lines[s7 + 17], QStringLiteral("1Variance Function Estimation Options);"));
     const double z = (0 - E + 2) / std::sqrt(V - 4);
     QStringList result = { "1  ", "1Preliminary calculations indicated constant variance. The variance",
         "1function has therefore been reduced to the straight line model,", "1V = B1 + B2*U, which yielded,",

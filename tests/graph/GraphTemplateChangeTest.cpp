@@ -2,6 +2,7 @@
 
 #include "datafiles/FileState.h"
 #include "graph/GraphTemplateChange.h"
+#include "graph/InsetLayout.h"
 
 using graphdocs::GraphDocsTest;
 
@@ -67,4 +68,30 @@ TEST_F(GraphDocsTest, OnlyVisibleTemplateChangesCount)
         EXPECT_EQ(qel::TemplateGraphChanged(w, base, 2, QLatin1Char('.')), r.visible);
         EXPECT_FALSE(qel::TemplateGraphChanged(base, base, 2, QLatin1Char('.')));
     }
+}
+
+TEST_F(GraphDocsTest, InsetPlotChangesCountWithTheInsetsOwnCounts)
+{
+    TGraphTemplate base;
+    SetDefaultGraphTemplate(base);
+    base.Mono = false;
+    base.GraphColor = 0x000000;
+    base.DecSep = QStringLiteral("P");
+    GraphDecimalSeparator = QLatin1Char('.');
+    // A variance base plot that draws nothing counted, an SD inset that draws two curves.
+    Drawn(2, 0, 0, 0);
+    GraphType = 6;
+    QPInset = 12;
+    QPSDData = QPSDCI = false;
+    TitleStatus = LabelStatus = IDStatus = false;
+    TGraphTemplate w = base;
+    w.VFColors = !w.VFColors;
+    InsetDrawnCount = InsetDataCount = InsetBandCount = 0;
+    EXPECT_FALSE(qel::TemplateGraphChanged(w, base, 2, QLatin1Char('.')));
+    InsetDrawnCount = 2;
+    EXPECT_TRUE(qel::TemplateGraphChanged(w, base, 2, QLatin1Char('.')));
+    EXPECT_FALSE(qel::TemplateGraphChanged(base, base, 2, QLatin1Char('.')));
+    InsetDrawnCount = 0;
+    GraphType = 1;
+    QPInset = 0;
 }

@@ -2,6 +2,7 @@
 
 #include "datafiles/FileState.h"
 #include "graph/GraphFunctionFiles.h"
+#include "graph/InsetLayout.h"
 #include "graph/gui/QELGraphForm.h"
 #include "platform/ProgramFolder.h"
 
@@ -121,6 +122,28 @@ TEST_F(GraphWindowTest, DisplayQueriesAndPopupItems)
         GraphCharIDs = r.charIDs;
         EXPECT_EQ(window->GetIDStatus(), r.ids);
     }
+    // An inset graph: IDs and labels shown only in the inset plot count with the inset's own counts.
+    GraphType = 6;
+    QPInset = 12;
+    GraphIDStyle = 1;
+    GraphIDKind[2] = 1;
+    GraphIDTableOn[2] = true;
+    GraphLongIDs = QStringList { "Analyser 1", "Analyser 2", "Analyser 3" };
+    TableRows[1] = 3;
+    GraphIDKind[1] = 0; // the base plot shows no IDs
+    InsetDrawnCount = 0;
+    InsetDrawn.fill(false);
+    EXPECT_FALSE(window->GetIDStatus());
+    EXPECT_FALSE(window->GetLabelStatus());
+    InsetDrawnCount = 2;
+    InsetDrawn[1] = InsetDrawn[2] = true;
+    EXPECT_TRUE(window->GetIDStatus());
+    EXPECT_TRUE(window->GetLabelStatus());
+    InsetDrawnCount = 0;
+    InsetDrawn.fill(false);
+    GraphIDKind[1] = 1;
+    GraphType = 1;
+
     QPVarPlotTitle = true;
     EXPECT_TRUE(window->GetTitleStatus());
     GraphType = 2;

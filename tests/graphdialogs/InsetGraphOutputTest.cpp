@@ -7,7 +7,9 @@
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/gui/QELSpinEdit.h"
 
+#include "GraphScreenPass.h"
 #include "PdfPrinting.h"
+#include "common/EmfRecords.h"
 #include "common/TestSupport.h"
 #include "datafiles/FileState.h"
 
@@ -72,13 +74,45 @@ TEST_F(InsetGraphOutput, BitmapOfTheCalculatedHeightKeepsTheScreenAndTheTitleFla
     EXPECT_EQ(InsetWidth, 50 * (1400 * 90 / 100) / 100);
 }
 
-TEST_F(InsetGraphOutput, MetafileIsWritten)
+TEST_F(InsetGraphOutput, FilesHoldBothPlotsInTheTemplatesColours)
 {
     SetUpGraph();
+    graphscreen::SetSeparateColours();
+    QPVarCI = QPSDCI = true;
+    QPVarLinear = QPSDLinear = false; // log axes: the base plot's sets fall on pixels of their own
+    QPVarPlotTitle = true;
+    graphscreen::DrawInsetScreen();
+    ASSERT_TRUE(BaseDrawn[1]);
+    ASSERT_TRUE(InsetDrawn[1]);
+
     const QString emf = scratch.file(QStringLiteral("Glucose.EMF"));
     qel::CustomInsetEMF(drawing, 1600, 1200, 5, 8, false, emf);
-    EXPECT_GT(Read(emf).size(), 2000);
     EXPECT_TRUE(QPSDPlotTitle);
+    const qeltest::EmfDrawing d = qeltest::ReadEmfDrawing(Read(emf));
+    const QColor green = qel::ToQColor(qel::clGreen), black = qel::ToQColor(qel::clBlack);
+    // Each plot: its axes in the graph colour and its curve in the function's.
+    EXPECT_GE(qeltest::EmfDrawing::Of(d.polylineColours, green), 2);
+    EXPECT_EQ(qeltest::EmfDrawing::Of(d.polylineColours, black), 2);
+    // The data of both plots: 50 filled circles (variance) and 50 open squares (SD) would be 100
+    // symbols; each plot draws its 50 sets.
+    // The data: filled circles in the function's colour, the base plot's 50 sets and the small
+    // inset's, which draws a symbol once per pixel.
+    EXPECT_EQ(qeltest::EmfDrawing::Of(d.ellipseColours, green), d.ellipses());
+    EXPECT_GT(d.ellipses(), 50 + 40);
+    EXPECT_LE(d.ellipses(), 100);
+    EXPECT_GT(qeltest::EmfDrawing::Of(d.lineColours, black), 200); // the two bands' hatch
+    // The base plot keeps its title; the inset's is left off; each plot has its axis label.
+    EXPECT_EQ(d.texts.count(QStringLiteral("Glucose precision profile")), 1)
+        << d.texts.join('|').toStdString();
+    EXPECT_TRUE(d.texts.contains(QStringLiteral("Variance")));
+    EXPECT_TRUE(d.texts.contains(QStringLiteral("SD")));
+
+    const QString bmp = scratch.file(QStringLiteral("Glucose.BMP"));
+    qel::CustomInsetBitmap(drawing, 1400, 1400, 5, 8, true, bmp);
+    const QImage image = QImage::fromData(Read(bmp), "BMP");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(graphscreen::CountPixels(image, qel::clGreen), 2000);
+    EXPECT_GT(graphscreen::CountPixels(image, qel::clBlack), 4000);
 }
 
 TEST(InsetPrintFontScale, ExactShareOfThePrintedSize)

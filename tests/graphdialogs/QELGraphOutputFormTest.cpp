@@ -491,6 +491,36 @@ TEST_F(GraphOutputDialog, ExportFileNamesAndTheirExtensionQuestions)
     host.chosenFile.clear();
     d.FileButton->click();
     EXPECT_EQ(pictures.size(), 2u);
+
+    // A picture named .png is written (as PNG) without the question; the extension of another
+    // format the dialog writes is refused.
+    struct Row {
+        const char* file;
+        bool bitmap, written;
+    };
+    const Row rows[] = { { "profile.png", true, true }, { "profile.PNG", true, true },
+        { "profile.emf", true, false }, { "profile.bmp", false, false }, { "profile.png", false, false } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.file) + (r.bitmap ? " as bitmap" : " as metafile"));
+        (r.bitmap ? d.BMPRadioButton : d.EMFRadioButton)->setChecked(true);
+        host.chosenFile = scratch.file(QString::fromLatin1(r.file));
+        messages.requests.clear();
+        const std::size_t before = pictures.size();
+        d.FileButton->click();
+        EXPECT_EQ(pictures.size(), before + (r.written ? 1 : 0));
+        if (r.written) {
+            EXPECT_TRUE(messages.requests.isEmpty());
+            EXPECT_EQ(pictures.back().FilNam, host.chosenFile);
+            continue;
+        }
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Error);
+        EXPECT_EQ(messages.requests[0].text,
+            QStringLiteral(
+                "The specified file name has the %1 extension of another file format.  Give it a %2 "
+                "extension.")
+                .arg(QString::fromLatin1(r.file).mid(7).toUpper(), r.bitmap ? ".BMP" : ".EMF"));
+    }
 }
 
 TEST_F(GraphOutputDialog, ProposedNameFollowsTheKind)

@@ -1,5 +1,7 @@
 #include "platform/gui/EmfPaintDevice.h"
 
+#include "common/EmfRecords.h"
+
 #include <QClipboard>
 #include <QFont>
 #include <QGuiApplication>
@@ -16,46 +18,16 @@
 
 namespace {
 
-struct EmfRecord {
-    quint32 type = 0;
-    quint32 size = 0;
-    QByteArray bytes; // the whole record
+using qeltest::EmfRecord;
 
-    quint32 u32(int offset) const { return qFromLittleEndian<quint32>(bytes.constData() + offset); }
-    qint32 i32(int offset) const { return qFromLittleEndian<qint32>(bytes.constData() + offset); }
-    qint16 i16(int offset) const { return qFromLittleEndian<qint16>(bytes.constData() + offset); }
-    quint16 u16(int offset) const { return qFromLittleEndian<quint16>(bytes.constData() + offset); }
-};
-
-// Splits EMF bytes into records, failing the test on a record that overruns the file.
 std::vector<EmfRecord> ParseRecords(const QByteArray& bytes)
 {
-    std::vector<EmfRecord> records;
-    qsizetype pos = 0;
-    while (pos + 8 <= bytes.size()) {
-        EmfRecord r;
-        r.type = qFromLittleEndian<quint32>(bytes.constData() + pos);
-        r.size = qFromLittleEndian<quint32>(bytes.constData() + pos + 4);
-        EXPECT_GE(r.size, 8u) << "record " << records.size();
-        EXPECT_EQ(r.size % 4, 0u) << "record " << records.size() << " type " << r.type;
-        EXPECT_LE(pos + r.size, bytes.size());
-        if (r.size < 8 || pos + r.size > bytes.size())
-            break;
-        r.bytes = bytes.mid(pos, r.size);
-        records.push_back(r);
-        pos += r.size;
-    }
-    EXPECT_EQ(pos, bytes.size());
-    return records;
+    return qeltest::ParseEmfRecords(bytes);
 }
 
 std::vector<EmfRecord> OfType(const std::vector<EmfRecord>& records, quint32 type)
 {
-    std::vector<EmfRecord> out;
-    for (const EmfRecord& r : records)
-        if (r.type == type)
-            out.push_back(r);
-    return out;
+    return qeltest::EmfRecordsOfType(records, type);
 }
 
 QByteArray DrawSample(int w, int h)
@@ -250,10 +222,7 @@ TEST(EmfPaintDevice, TextKeepsItsCharactersFontSizeAndRotation)
     EXPECT_EQ(t.i32(40), 500);
     const quint32 chars = t.u32(44);
     ASSERT_EQ(chars, static_cast<quint32>(label.size()));
-    QString text;
-    for (quint32 i = 0; i < chars; ++i)
-        text += QChar(t.u16(static_cast<int>(t.u32(48) + 2 * i)));
-    EXPECT_EQ(text, label);
+    EXPECT_EQ(qeltest::EmfText(t), label);
     qint64 sum = 0;
     for (quint32 i = 0; i < chars; ++i)
         sum += t.i32(static_cast<int>(t.u32(72) + 4 * i));

@@ -1,10 +1,15 @@
 #include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -63,4 +68,63 @@ TEST(ContextHelp, TopicsAndPopupsFromTheHelpFolderOrSaidPlainly)
     EXPECT_TRUE(help->toPlainText().contains("X axis range"));
     qel::CloseHelpWindow();
     qel::SetHelpFolder(QString());
+}
+
+// Counts the keys that reach a window or its controls.
+class KeyCounter : public QObject {
+public:
+    explicit KeyCounter(QWidget* window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~KeyCounter() override { qApp->removeEventFilter(this); }
+    int keys = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::KeyPress && w && m_window
+            && (w == m_window || m_window->isAncestorOf(w)))
+            ++keys;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+TEST(ContextHelp, HelpWindowOpenedFromAModalDialogTakesInputAndCloses)
+{
+    QWidget main;
+    main.show();
+    QDialog dialog(&main);
+    QPointer<QTextBrowser> help;
+    int keys = -1;
+    bool closedWhileModal = false, stillModal = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        help = qel::ShowHelpTopic(4000, &dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(help));
+        EXPECT_TRUE(help->isWindow());
+        // Keys given to the help window as the window system gives them reach it.
+        KeyCounter counter(help);
+        QTest::keyClick(help->windowHandle(), Qt::Key_Down);
+        keys = counter.keys;
+        help->close();
+        closedWhileModal = !help || !help->isVisible();
+        stillModal = QApplication::activeModalWidget() == &dialog;
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(stillModal);
+    EXPECT_GE(keys, 1);
+    EXPECT_TRUE(closedWhileModal);
+
+    // Opened again with no dialog open, it is a window of its own.
+    help = qel::ShowHelpTopic(4000, &main);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->parentWidget(), nullptr);
+    EXPECT_TRUE(help->isVisible());
+    qel::CloseHelpWindow();
 }

@@ -10,11 +10,14 @@
 #include "shell/QELMainFormData.h"
 #include "shell/ShellState.h"
 #include "MainWindowTest.h"
+#include "common/FailingMessages.h"
+#include "grid/gui/QELDataGridView.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -294,3 +297,44 @@ TEST_F(DataCommandsTest, HeaderScanListsFilesByIndex)
     EXPECT_FALSE(DataReadStop[1] || DataReadStop[3]);
     EXPECT_EQ(HeaderGrid, nullptr);
 }
+
+namespace {
+
+struct FailedCloseTest : qeltest::MainWindowTest<qeltest::FailingOnceMessages> {
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        OpenMainWindow();
+        main->resize(900, 700);
+        main->show();
+    }
+};
+
+// The close of the import's "Create new file", of File > Close and of opening another file.
+TEST_F(FailedCloseTest, ACloseQueryThatFailsKeepsTheWindowAndItsData)
+{
+    main->NewDataFileClick();
+    TQELData* window = QELData;
+    ASSERT_NE(window, nullptr);
+    TQELDataGrid& g = *window->QELDataGrid();
+    g.SetCells(1, 1, QStringLiteral("12.5"));
+    g.SetCells(1, 2, QStringLiteral("4"));
+    g.SetDataModified(true);
+    TQELDataGridView* view = window->GridView();
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral("7"));
+    ASSERT_TRUE(view->QELEditor() && view->QELEditor()->isVisible());
+    view->QELEditor()->setText(QStringLiteral("99999999999")); // adjusted down: its message fails
+    messages.failNext = true;
+    EXPECT_FALSE(main->CloseDataWindow());
+    EXPECT_FALSE(DataCloseAccepted);
+    EXPECT_EQ(QELData, window);
+    EXPECT_EQ(g.Cells(1, 2), QStringLiteral("4"));
+    EXPECT_TRUE(g.DataModified());
+    EXPECT_TRUE(main->isEnabled());
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_TRUE(messages.requests[0].text.startsWith(QStringLiteral("The data window was not closed")))
+        << messages.requests[0].text.toStdString();
+}
+
+} // namespace

@@ -109,6 +109,9 @@ TEST_F(StabiliseCommandTest, TransformsIntoAnUnsavedNewFile)
 
 TEST_F(StabiliseCommandTest, RefusalsLeaveTheDocument)
 {
+    static const char* const NoClosedForm
+        = "The estimated variance function has no closed-form variance stabilising transformation.  A "
+          "variance stabilising transformation cannot be applied to this data set.";
     struct Row {
         const char* name;
         std::function<void()> arrange;
@@ -131,6 +134,9 @@ TEST_F(StabiliseCommandTest, RefusalsLeaveTheDocument)
             },
             "have been modified.  Save changes?" },
         { "not estimated", [this] { G().SetVFEstimated(false); }, nullptr },
+        { "function without a closed form", [] { CurrentVF.SelModel = CurrentVF.DefModel = 6; },
+            NoClosedForm },
+        { "line with a B2 of 0", [] { CurrentVF.VFPara[1][2] = 0; }, NoClosedForm },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

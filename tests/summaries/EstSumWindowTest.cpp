@@ -14,11 +14,17 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -320,6 +326,58 @@ TEST(PreviewMath, PlacementAndPageClamp)
     EXPECT_EQ(qel::ClampPage(0, 5), 1);
     EXPECT_EQ(qel::ClampPage(99, 5), 5);
     EXPECT_EQ(qel::ClampPage(3, 5), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EstSumWindowTest, KeysScrollTheSummaryAsTheWheelDoes)
+{
+    design.ShowNumerical = true;
+    auto w = Window(Summary(10, 300, true));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTextEdit* edit = w->ShownRichEdit();
+    QScrollBar* v = edit->verticalScrollBar();
+    ASSERT_GT(v->maximum(), 4 * edit->viewport()->height());
+    const int page = edit->viewport()->height(), line = w->ESumLineHeight();
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<int(int)> expected; // the position after the key, from the one before
+    };
+    const int max = v->maximum();
+    const std::vector<Row> rows {
+        { "Page Down", Qt::Key_PageDown, Qt::NoModifier, [&](int p) { return std::min(p + page, max); } },
+        { "Page Down again", Qt::Key_PageDown, Qt::NoModifier,
+            [&](int p) { return std::min(p + page, max); } },
+        { "Down", Qt::Key_Down, Qt::NoModifier, [&](int p) { return std::min(p + line, max); } },
+        { "Up", Qt::Key_Up, Qt::NoModifier, [&](int p) { return std::max(p - line, 0); } },
+        { "Page Up", Qt::Key_PageUp, Qt::NoModifier, [&](int p) { return std::max(p - page, 0); } },
+        { "End", Qt::Key_End, Qt::NoModifier, [&](int) { return max; } },
+        { "Home", Qt::Key_Home, Qt::NoModifier, [&](int) { return 0; } },
+        { "Alt+Page Down", Qt::Key_PageDown, Qt::AltModifier,
+            [&](int p) { return std::min(p + page, max); } },
+        { "Alt+End", Qt::Key_End, Qt::AltModifier, [&](int) { return max; } },
+    };
+    // Wherever the focus is among the window's controls.
+    for (QWidget* focus : { static_cast<QWidget*>(w->PCButton()), static_cast<QWidget*>(w.get()) }) {
+        v->setValue(0);
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + " on " + focus->metaObject()->className());
+            const int before = v->value();
+            QTest::keyClick(focus, r.key, r.modifiers);
+            EXPECT_EQ(v->value(), r.expected(before));
+        }
+    }
+    // The wheel: three lines a notch.
+    v->setValue(0);
+    QWheelEvent wheel(QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.get(), &wheel);
+    EXPECT_EQ(v->value(), 3 * line);
 }
 
 } // namespace

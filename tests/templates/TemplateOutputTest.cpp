@@ -1,3 +1,5 @@
+#include "TemplateKindColours.h"
+#include "common/EmfRecords.h"
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "platform/ProgramFolder.h"
@@ -63,37 +65,52 @@ protected:
 TEST_F(TemplateOutputTest, EveryKindExportsAndPrints)
 {
     qel::RegisterTemplateOutputs(nullptr);
-    const struct {
-        const char* Name;
-        int Kind, Code;
-    } rows[] = { { "variance", 1, 1 }, { "cv", 3, 1 }, { "histogram", 4, 2 }, { "biological", 5, 3 },
-        { "regression", 6, 4 }, { "bland-altman", 7, 5 } };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.Name);
-        GTKind = r.Kind;
+    templatekinds::SetKindColours(WorkingTemplate);
+    // The output codes of the kinds: the three profile kinds share one.
+    const int codes[8] = { 0, 1, 1, 1, 2, 3, 4, 5 };
+    for (const templatekinds::Kind& k : templatekinds::Kinds()) {
+        SCOPED_TRACE(k.name);
+        GTKind = k.kind;
         // The on-screen drawing comes first (the biological classes come from it).
         const QImage screen = qel::DisplayPreview(QSize(700, 500));
-        const qel::GraphOutputRoutines* routines = qel::GraphOutputRoutinesOf(r.Code);
+        const qel::GraphOutputRoutines* routines = qel::GraphOutputRoutinesOf(codes[k.kind]);
         ASSERT_NE(routines, nullptr);
-        const QString bmp = File(QStringLiteral("%1.bmp").arg(r.Kind));
+        const QString bmp = File(QStringLiteral("%1.bmp").arg(k.kind));
         routines->Bitmap(800, 600, 6, 4, true, bmp);
         const QImage image(bmp, "BMP");
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.width(), 800);
-        // The graph is 88 % of the width and the height follows from it: it fills the picture less
-        // the margins, so its background covers the centre and something is drawn on it.
         EXPECT_GT(image.height(), 300);
-        const QString emf = File(QStringLiteral("%1.emf").arg(r.Kind));
+        // The kind's own drawing is in the picture, in the template's colours, with its axes.
+        for (TColor c : k.colours)
+            EXPECT_GT(templatekinds::CountPixels(image, c), 100) << qel::ToQColor(c).name().toStdString();
+        EXPECT_GT(templatekinds::CountPixels(image, qel::clBlack), 400);
+
+        const QString emf = File(QStringLiteral("%1.emf").arg(k.kind));
         routines->Metafile(800, 600, 0, 4, false, emf);
-        const QByteArray bytes = Read(emf);
-        ASSERT_GE(bytes.size(), 88);
-        EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData()), 1u);
-        EXPECT_EQ(bytes.mid(40, 4), QByteArray(" EMF"));
+        const qeltest::EmfDrawing d = qeltest::ReadEmfDrawing(Read(emf));
+        ASSERT_GE(d.records.size(), 3u);
+        EXPECT_EQ(d.records.front().type, static_cast<quint32>(qeltest::EmfHeader));
+        EXPECT_EQ(d.records.front().bytes.mid(40, 4), QByteArray(" EMF"));
+        EXPECT_EQ(d.records.back().type, static_cast<quint32>(qeltest::EmfEof));
+        // Tick labels and titles as text, and the drawing in the kind's colours.
+        EXPECT_GE(d.texts.size(), 6) << d.texts.join('|').toStdString();
+        for (TColor c : k.colours) {
+            const QColor q = qel::ToQColor(c);
+            EXPECT_GT(qeltest::EmfDrawing::Of(d.polylineColours, q)
+                    + qeltest::EmfDrawing::Of(d.lineColours, q) + qeltest::EmfDrawing::Of(d.fillColours, q),
+                0)
+                << q.name().toStdString();
+        }
+
         PrintJobKind = 4;
-        qel::SetPdfOutputFile(File(QStringLiteral("%1.pdf").arg(r.Kind)));
+        const QString pdf = File(QStringLiteral("%1.pdf").arg(k.kind));
+        qel::SetPdfOutputFile(pdf);
         routines->Print(4);
         EXPECT_EQ(PrintJobKind, 4);
-        EXPECT_TRUE(Read(File(QStringLiteral("%1.pdf").arg(r.Kind))).startsWith("%PDF"));
+        const QByteArray printed = Read(pdf);
+        EXPECT_TRUE(printed.startsWith("%PDF"));
+        EXPECT_TRUE(printed.trimmed().endsWith("%%EOF"));
         EXPECT_TRUE(GTPrinting);
     }
 }

@@ -1,4 +1,6 @@
 #include "../shell/WhenModal.h"
+#include "TemplateKindColours.h"
+#include "common/EmfRecords.h"
 #include "common/Screenshot.h"
 #include "graph/GraphDocuments.h"
 #include "platform/FormatSettings.h"
@@ -10,6 +12,9 @@
 #include "templates/gui/QELTemplateEditForm.h"
 #include "templates/gui/QELTemplateNameForm.h"
 #include "templates/gui/QELTemplateSelectForm.h"
+#include "platform/gui/ContextHelp.h"
+#include "platform/gui/EmfPaintDevice.h"
+#include "platform/gui/MessageService.h"
 #include "platform/gui/QELDragListBox.h"
 #include "templates/gui/QELTemplatesForm.h"
 #include "templates/gui/TemplatePreviewPainter.h"
@@ -36,12 +41,18 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -85,25 +96,23 @@ protected:
 TEST_F(TemplatesWindowTest, EveryKindDrawsAPreview)
 {
     Open();
-    const char* const kinds[7]
-        = { "variance", "sd", "cv", "histogram", "biological", "regression", "blandaltman" };
-    for (int k = 1; k <= 7; ++k) {
-        SCOPED_TRACE(kinds[k - 1]);
-        window->KindRadio(k)->setChecked(true);
-        EXPECT_EQ(GTKind, k);
+    templatekinds::SetKindColours(WorkingTemplate);
+    for (const templatekinds::Kind& k : templatekinds::Kinds()) {
+        SCOPED_TRACE(k.name);
+        window->KindRadio(k.kind)->setChecked(true);
+        window->DisplayCurrentKind();
+        EXPECT_EQ(GTKind, k.kind);
         const QImage& image = window->PreviewImage();
         ASSERT_FALSE(image.isNull());
-        // The background is the template's, and the graph put something else on it.
+        // The background is the template's; the axes are drawn in the graph colour and the kind's
+        // curves, data and lines in the colours the template gives them.
         EXPECT_EQ(image.pixelColor(2, 2).rgb() & 0xFFFFFF, QColor(0xFF, 0xFF, 0xD0).rgb() & 0xFFFFFF);
-        int other = 0;
-        for (int y = 0; y < image.height(); y += 7) {
-            for (int x = 0; x < image.width(); x += 7)
-                other += image.pixel(x, y) != image.pixel(2, 2);
-        }
-        EXPECT_GT(other, 50);
+        EXPECT_GT(templatekinds::CountPixels(image, qel::clBlack), image.width() / 2);
+        for (TColor c : k.colours)
+            EXPECT_GT(templatekinds::CountPixels(image, c), 100) << qel::ToQColor(c).name().toStdString();
         if (!qeltest::ScreenshotFolder().isEmpty())
             qeltest::SaveScreenshot(
-                window.get(), QStringLiteral("templates-%1").arg(QString::fromLatin1(kinds[k - 1])));
+                window.get(), QStringLiteral("templates-%1").arg(QString::fromLatin1(k.name)));
     }
 }
 
@@ -127,6 +136,54 @@ TEST_F(TemplatesWindowTest, CommaTemplateDrawsWithCommaAndRestoresTheSeparator)
     qel::DrawTempBA(p, { 800, 600, 752, hb, 107, 0, 24, 10, 4, false });
     EXPECT_EQ(WorkingTemplate, before);
     EXPECT_EQ(qel::DecimalSeparator(), QLatin1Char('.'));
+}
+
+// The Bland-Altman preview as a metafile: the mean's value label takes the template's comma, and
+// the regression line joins its literal ends (39.5, -0.21384449) and (177.4063, 1.110669).
+TEST_F(TemplatesWindowTest, BlandAltmanPreviewLineEndsAndCommaLabel)
+{
+    qel::ScopedDecimalSeparator point(QLatin1Char('.'));
+    WorkingTemplate.DecSep = QStringLiteral("C");
+    templatekinds::SetKindColours(WorkingTemplate);
+    GTKind = 7;
+    qel::EmfPaintDevice device(1600, 1200);
+    {
+        QPainter p(&device);
+        const int h = qel::GetGraphHeight(p, 214, 0, 1504);
+        qel::DrawTempBA(p, { 1600, 1200, 1504, h, 214, 0, 48, 20, 4, false });
+    }
+    const qeltest::EmfDrawing d = qeltest::ReadEmfDrawing(device.bytes());
+    EXPECT_TRUE(d.texts.contains(QStringLiteral(" 0,3272"))) << d.texts.join('|').toStdString();
+    EXPECT_TRUE(d.texts.contains(QStringLiteral(" 7,065")));
+    EXPECT_TRUE(d.texts.contains(QStringLiteral(" -6,411")));
+    EXPECT_FALSE(d.texts.contains(QStringLiteral(" 0.3272")));
+    EXPECT_EQ(qel::DecimalSeparator(), QLatin1Char('.'));
+
+    // The separate lines in the regression colour: the one line, in device pixels.
+    const QColor line = qel::ToQColor(templatekinds::BALineColour);
+    std::map<quint32, QRgb> pens;
+    QRgb pen = 0;
+    QPoint from;
+    std::vector<std::pair<QPoint, QPoint>> lines;
+    for (const qeltest::EmfRecord& r : d.records) {
+        if (r.type == qeltest::EmfCreatePen)
+            pens[r.u32(8)] = qeltest::FromColorRef(r.u32(40)).rgb();
+        else if (r.type == qeltest::EmfSelectObject && pens.count(r.u32(8)))
+            pen = pens[r.u32(8)];
+        else if (r.type == qeltest::EmfMoveTo)
+            from = QPoint(r.i32(8), r.i32(12));
+        else if (r.type == qeltest::EmfLineTo && pen == line.rgb())
+            lines.emplace_back(from, QPoint(r.i32(8), r.i32(12)));
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    // Back in data units through the plot's layout: the ends as given, to a pixel.
+    const TGTLayout& g = GTLayout;
+    const auto x = [&g](int px) { return (px - g.PlotLeft) / g.XScale; };
+    const auto y = [&g](int py) { return g.YMin + (g.PlotBottom - g.BAPlotInset - py) / g.YScale; };
+    EXPECT_NEAR(x(lines[0].first.x()), 39.5, 1 / g.XScale);
+    EXPECT_NEAR(y(lines[0].first.y()), -0.21384449, 1 / g.YScale);
+    EXPECT_NEAR(x(lines[0].second.x()), 177.4063, 1 / g.XScale);
+    EXPECT_NEAR(y(lines[0].second.y()), 1.110669, 1 / g.YScale);
 }
 
 TEST_F(TemplatesWindowTest, ProgramDefaultOnlyDisablesTheStoredTemplateCommands)
@@ -279,6 +336,81 @@ TEST_F(TemplatesWindowTest, EditDialogShowsTheTemplate)
         dialog.TempScrollBox->ensureWidgetVisible(dialog.GColorsComboBox);
         qeltest::SaveScreenshot(&dialog, QStringLiteral("templates-edit-functions"));
     }
+}
+
+TEST_F(TemplatesWindowTest, EditDialogRefusesTextsThatCannotBeStored)
+{
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped(messages);
+    Open();
+    const QString bad = QStringLiteral("Lab") + QChar(0x7F) + QStringLiteral("A");
+    struct Row {
+        const char* name;
+        std::function<QLineEdit*(TQELTemplateEdit&)> edit;
+        const char* caption;
+    };
+    const std::vector<Row> rows {
+        { "label", [](TQELTemplateEdit& d) { return d.LabelEdit(&TGraphTemplate::BALowerLabel); },
+            "The label" },
+        { "name", [](TQELTemplateEdit& d) { return d.TempNameEdit; }, "The template name" },
+        { "description", [](TQELTemplateEdit& d) { return d.TempDescEdit; }, "The description" },
+    };
+    for (const Row& r : rows) {
+        for (const bool ok : { false, true }) {
+            SCOPED_TRACE(std::string(r.name) + (ok ? ", OK" : ", Apply"));
+            const TGraphTemplate before = WorkingTemplate;
+            TQELTemplateEdit dialog(window.get());
+            dialog.LoadFromTemplate(WorkingTemplate, 7);
+            dialog.TempNameEdit->setText(QStringLiteral("Lab template"));
+            dialog.TempDescEdit->setText(WorkingTemplate.Description);
+            dialog.SetTag(2);
+            dialog.show();
+            QLineEdit* edit = r.edit(dialog);
+            edit->setText(bad);
+            messages.requests.clear();
+            if (ok)
+                dialog.accept();
+            else
+                dialog.ApplyButtonClick();
+            // The dialog stays open on the edit, nothing reaches the template, and the box names the text.
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.focusWidget(), edit);
+            EXPECT_EQ(WorkingTemplate, before);
+            ASSERT_EQ(messages.requests.size(), 1);
+            EXPECT_TRUE(messages.requests[0].text.startsWith(QString::fromLatin1(r.caption)))
+                << messages.requests[0].text.toStdString();
+            EXPECT_EQ(edit->text(), bad);
+        }
+    }
+}
+
+TEST_F(TemplatesWindowTest, HelpButtonAndF1OpenTopic4000AndControlsTheirPopups)
+{
+    Open();
+    const auto shownTopic = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("HelpWindow") && w->isVisible())
+                return w->property("HelpTopic").toInt();
+        return 0;
+    };
+    window->TempHelpButton->click();
+    EXPECT_EQ(shownTopic(), 4000);
+    qel::CloseHelpWindow();
+    EXPECT_EQ(shownTopic(), 0);
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(shownTopic(), 4000);
+    qel::CloseHelpWindow();
+    // F1 on a control, as its "What's this?", shows the control's own pop-up.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->TempComboBox->setFocus();
+    QTest::keyClick(window->TempComboBox, Qt::Key_F1);
+    EXPECT_EQ(QToolTip::text(), qel::HelpPopupText(4024));
+    EXPECT_EQ(shownTopic(), 0);
+    QToolTip::hideText();
 }
 
 TEST_F(TemplatesWindowTest, ReadFromFileReplacesAStoredNameOfOtherCaseAndMovesTheDefault)

@@ -26,6 +26,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <exception>
 
 TQELData* QELData = nullptr;
 TQELDataGrid* HeaderGrid = nullptr;
@@ -577,8 +578,23 @@ bool TQELData::FormCloseQuery()
     host.SetMainEnabled(false);
     host.SetNoModalDialog(false);
     bool canClose = true;
+    // A cell entry that cannot be finished is a refusal: the window stays with its data.
+    DataCloseAccepted = false;
+    try {
+        CleanUpEdit();
+    } catch (const std::exception& e) {
+        host.SetMainEnabled(true);
+        host.SetNoModalDialog(false);
+        qel::ShowMessage(qel::MessageIcon::Error,
+            QStringLiteral("The data window was not closed: the cell being edited could not be stored (%1).")
+                .arg(QString::fromLocal8Bit(e.what())),
+            QMessageBox::Ok, host.MainWidget(), host.BeepOnError());
+        if (FView)
+            FView->setFocus();
+        host.FocusPosOn();
+        return false;
+    }
     DataCloseAccepted = true;
-    CleanUpEdit();
     QString text = SaveQuestionText();
     if (!text.isEmpty()) {
         QApplication::processEvents();

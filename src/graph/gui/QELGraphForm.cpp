@@ -32,7 +32,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 TQELGraph* QELGraph = nullptr;
 int PanelTopOffset = -2000;
@@ -548,9 +550,28 @@ bool TQELGraph::GetTitleStatus() const
     return t >= 1 && t <= 5 && qel::TypeTitleFlag(t);
 }
 
-bool TQELGraph::GetLabelStatus() const
+namespace {
+
+// What one plot drew: the base plot's counts, or the inset plot's of an inset graph.
+struct PlotCounts {
+    int Type;
+    const qel::PerFunction<bool>& Drawn;
+    const qel::PerFunction<bool>& DataShown;
+    int DrawnCount, DataCount;
+};
+
+// The plots of the graph in force: one, or the base and the inset plot of an inset graph.
+std::vector<PlotCounts> ShownPlots()
 {
-    const int t = GraphType == 6 ? QPInset / 10 : GraphType;
+    if (GraphType != 6)
+        return { { GraphType, BaseDrawn, BaseDataShown, BaseDrawnCount, BaseDataCount } };
+    return { { qel::InsetBaseType(), BaseDrawn, BaseDataShown, BaseDrawnCount, BaseDataCount },
+        { qel::InsetPlotType(), InsetDrawn, InsetDataShown, InsetDrawnCount, InsetDataCount } };
+}
+
+bool PlotLabelStatus(const PlotCounts& p)
+{
+    const int t = p.Type;
     if (t < 1 || t > 5)
         return false;
     const int n = CurrentGraphFunctions.Shown;
@@ -562,28 +583,42 @@ bool TQELGraph::GetLabelStatus() const
     };
     switch (GraphIDKind[t]) {
     case 1:
-        return GraphIDTableOn[t] && BaseDrawnCount > 1 && TableRows[1] > 0
-            && someLong(BaseDrawn, GraphIDStyle == 4);
+        return GraphIDTableOn[t] && p.DrawnCount > 1 && TableRows[1] > 0
+            && someLong(p.Drawn, GraphIDStyle == 4);
     case 2:
-        return BaseDataCount > 1 && qel::TypeDataFlag(t) && someLong(BaseDataShown, false);
+        return p.DataCount > 1 && qel::TypeDataFlag(t) && someLong(p.DataShown, false);
     case 3:
-        return BaseDrawnCount > 0 && someLong(BaseDrawn, false);
+        return p.DrawnCount > 0 && someLong(p.Drawn, false);
     default:
         return false;
     }
 }
 
-bool TQELGraph::GetIDStatus() const
+bool PlotIDStatus(const PlotCounts& p)
 {
-    const int t = GraphType == 6 ? QPInset / 10 : GraphType;
-    if (t < 1 || t > 5 || GraphIDKind[t] != 1 || BaseDrawnCount <= 0)
+    const int t = p.Type;
+    if (t < 1 || t > 5 || GraphIDKind[t] != 1 || p.DrawnCount <= 0)
         return false;
     if (GraphIDStyle != 4)
         return true;
     for (int k = 1; k <= CurrentGraphFunctions.Shown; ++k)
-        if (BaseDrawn[k] && HasText(GraphCharIDs, k))
+        if (p.Drawn[k] && HasText(GraphCharIDs, k))
             return true;
     return false;
+}
+
+} // namespace
+
+bool TQELGraph::GetLabelStatus() const
+{
+    const std::vector<PlotCounts> plots = ShownPlots();
+    return std::any_of(plots.begin(), plots.end(), PlotLabelStatus);
+}
+
+bool TQELGraph::GetIDStatus() const
+{
+    const std::vector<PlotCounts> plots = ShownPlots();
+    return std::any_of(plots.begin(), plots.end(), PlotIDStatus);
 }
 
 void TQELGraph::UpdateGraphPopup()

@@ -202,7 +202,9 @@ void CustomBitmap(ProfileGraphDrawing& drawing, int CWid, int CHgt, int Margin, 
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "BMP"))
+    // A name ending in .png gets PNG data: never one format under another's extension.
+    const char* format = FilNam.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? "PNG" : "BMP";
+    if (!image.save(&buffer, format))
         throw GraphOutputError("the bitmap could not be encoded");
     WritePicture(FilNam, bytes);
 }

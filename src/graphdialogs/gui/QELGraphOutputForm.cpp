@@ -45,6 +45,9 @@ const QString NoEmfExtensionMessage = QStringLiteral("The specified file name do
                                                      "and will not be recognised as an Enhanced Metafile "
                                                      "by other applications.");
 
+const QString OtherFormatExtensionMessage = QStringLiteral(
+    "The specified file name has the %1 extension of another file format.  Give it a %2 extension.");
+
 constexpr int HelpTopic = 1300;
 
 void ShowError(const QString& text, QWidget* parent)
@@ -731,8 +734,14 @@ bool TQELGraphOutput::FileNameDialog(int Index)
     const int dot = static_cast<int>(name.lastIndexOf(QLatin1Char('.')));
     const QString extension = dot >= 0 ? name.mid(dot).toUpper() : QString();
     const QString wanted = Index == 1 ? QStringLiteral(".BMP") : QStringLiteral(".EMF");
-    if (extension == wanted)
+    if (extension == wanted || (Index == 1 && extension == QLatin1String(".PNG")))
         return true;
+    // The extension of another format the dialog writes would name the file wrongly.
+    if (Index == 1 ? extension == QLatin1String(".EMF")
+                   : extension == QLatin1String(".BMP") || extension == QLatin1String(".PNG")) {
+        ShowError(OtherFormatExtensionMessage.arg(extension, wanted), this);
+        return false;
+    }
     return qel::ShowMessage(qel::MessageIcon::Warning,
                Index == 1 ? NoBmpExtensionMessage : NoEmfExtensionMessage,
                QMessageBox::Ok | QMessageBox::Cancel, this, host.BeepOnWarning())

@@ -113,6 +113,18 @@ private:
     bool m_popups;
 };
 
+// A modal dialog blocks every window but its own children: the help window opened from one
+// becomes its child window (and goes back to the top level once no dialog is modal).
+void OwnHelpWindowByModalDialog()
+{
+    QWidget* owner = QApplication::activeModalWidget();
+    if (owner == gHelpWindow.data() || gHelpWindow->parentWidget() == owner)
+        return;
+    const QRect geometry = gHelpWindow->geometry();
+    gHelpWindow->setParent(owner, Qt::Window);
+    gHelpWindow->setGeometry(geometry);
+}
+
 } // namespace
 
 void SetHelpFolder(const QString& folder)
@@ -149,7 +161,8 @@ QTextBrowser* ShowHelpTopic(int topic, QWidget* parent)
 {
     Q_UNUSED(parent);
     if (!gHelpWindow) {
-        gHelpWindow = new QTextBrowser;
+        gHelpWindow = new QTextBrowser(QApplication::activeModalWidget());
+        gHelpWindow->setWindowFlags(Qt::Window);
         gHelpWindow->setAttribute(Qt::WA_DeleteOnClose);
         gHelpWindow->setObjectName(QStringLiteral("HelpWindow"));
         gHelpWindow->setWindowTitle(QStringLiteral("Qelmarin Dispersion Suite Help"));
@@ -162,6 +175,7 @@ QTextBrowser* ShowHelpTopic(int topic, QWidget* parent)
                 gHelpWindow->setHtml(HelpTopicHtml(next));
         });
     }
+    OwnHelpWindowByModalDialog();
     gHelpWindow->setHtml(HelpTopicHtml(topic));
     gHelpWindow->setProperty("HelpTopic", topic);
     gHelpWindow->show();

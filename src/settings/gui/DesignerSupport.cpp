@@ -35,7 +35,7 @@ TFontStyles FontStylesOf(const QFont& f)
     return s;
 }
 
-bool ScrollPreviewKey(QScrollArea* area, int key, int page, int line, int side)
+bool ScrollPreviewKey(QAbstractScrollArea* area, int key, int page, int line, int side)
 {
     QScrollBar* v = area->verticalScrollBar();
     QScrollBar* h = area->horizontalScrollBar();

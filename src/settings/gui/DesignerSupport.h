@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QAbstractScrollArea;
 class QScrollArea;
 class QWidget;
 
@@ -20,9 +21,9 @@ class FontChooserDialog;
 QFont SchemeFont(const QString& family, int size, TFontStyles style);
 TFontStyles FontStylesOf(const QFont& font);
 
-// A designer's preview scrolled by an Alt key: Page Up / Down by page, Home / End, Up / Down by
+// A preview or summary scrolled by a key: Page Up / Down by page, Home / End, Up / Down by
 // line, Left / Right by side; False for any other key.
-bool ScrollPreviewKey(QScrollArea* area, int key, int page, int line, int side);
+bool ScrollPreviewKey(QAbstractScrollArea* area, int key, int page, int line, int side);
 // The mouse wheel: three lines up or down, kept within the range.
 void ScrollPreviewWheel(QScrollArea* area, int angleDeltaY, int line);
 

@@ -5,6 +5,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
+#include "settings/gui/DesignerSupport.h"
 #include "summaries/gui/ESumPrinting.h"
 #include "summaries/gui/QELESumPP.h"
 #include "summaries/gui/QELPrinting.h"
@@ -145,6 +146,9 @@ void TQELEstSum::BuildControls()
     connect(FCBRadioButton, &QRadioButton::clicked, this, &TQELEstSum::PrnRadioButtonClick);
     connect(FShowCheckBox, &QCheckBox::clicked, this, &TQELEstSum::ShowCheckBoxClick);
     connect(FPrintCheckBox, &QCheckBox::clicked, this, &TQELEstSum::PrintCheckBoxClick);
+    // The window takes the scrolling keys before its controls.
+    for (QWidget* control : FControlPanel->findChildren<QWidget*>())
+        control->installEventFilter(this);
 }
 
 void TQELEstSum::FormCreate()
@@ -584,42 +588,26 @@ void TQELEstSum::ScrollBy(int dx, int dy)
     v->setValue(qBound(0, v->value() + dy, v->maximum()));
 }
 
-void TQELEstSum::keyPressEvent(QKeyEvent* event)
+bool TQELEstSum::ScrollKey(const QKeyEvent* event)
 {
     QTextEdit* edit = ShownRichEdit();
-    if (edit && (event->modifiers() & Qt::AltModifier)) {
-        QScrollBar* v = edit->verticalScrollBar();
-        const int page = edit->viewport()->height();
-        switch (event->key()) {
-        case Qt::Key_PageUp:
-            ScrollBy(0, -page);
-            return;
-        case Qt::Key_PageDown:
-            ScrollBy(0, page);
-            return;
-        case Qt::Key_Home:
-            v->setValue(0);
-            return;
-        case Qt::Key_End:
-            v->setValue(v->maximum());
-            return;
-        case Qt::Key_Up:
-            ScrollBy(0, -FESumLineHeight);
-            return;
-        case Qt::Key_Down:
-            ScrollBy(0, FESumLineHeight);
-            return;
-        case Qt::Key_Left:
-            ScrollBy(-FESumTextWidth / 18, 0);
-            return;
-        case Qt::Key_Right:
-            ScrollBy(FESumTextWidth / 18, 0);
-            return;
-        default:
-            break;
-        }
-    }
-    QDialog::keyPressEvent(event);
+    if (!edit || (event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier)) != Qt::NoModifier)
+        return false;
+    return qel::ScrollPreviewKey(
+        edit, event->key(), edit->viewport()->height(), FESumLineHeight, FESumTextWidth / 18);
+}
+
+bool TQELEstSum::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && ScrollKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TQELEstSum::keyPressEvent(QKeyEvent* event)
+{
+    if (!ScrollKey(event))
+        QDialog::keyPressEvent(event);
 }
 
 void TQELEstSum::wheelEvent(QWheelEvent* event)

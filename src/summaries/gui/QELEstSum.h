@@ -85,6 +85,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -95,6 +96,8 @@ private:
     void IncludeFromCheckBoxes();
     QTextEdit*& BuildTarget();
     void ScrollBy(int dx, int dy);
+    // Page Up/Down, Home, End and the arrows, with or without Alt, scroll the summary.
+    bool ScrollKey(const QKeyEvent* event);
     void ApplyBackground(QTextEdit* edit, const QColor& color);
 
     QStringList FLines;

@@ -36,6 +36,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TQELTemplates* QELTemplates = nullptr;
 bool SuppressTemplateDeleteConfirm = false;
 
@@ -147,7 +149,17 @@ TQELTemplates::TQELTemplates(QWidget* owner, const qel::TemplatesWindowSetup& se
     connect(SaveTempButton, &QPushButton::clicked, this, &TQELTemplates::SaveTempButtonClick);
     connect(ReadTempButton, &QPushButton::clicked, this, &TQELTemplates::ReadTempButtonClick);
     connect(TempCloseButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(TempHelpButton, &QPushButton::clicked, this, [] {});
+    connect(TempHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(4000, this); });
+    qel::InstallContextHelp(this, 4000);
+    const int kindHelp[7] = { 4012, 4014, 4016, 4018, 4020, 4022, 4023 };
+    for (std::size_t i = 0; i < FKindRadios.size(); ++i)
+        qel::SetHelpContext(FKindRadios[i], kindHelp[i]);
+    const std::pair<QWidget*, int> help[] = { { TempComboBox, 4024 }, { CreateTempButton, 4026 },
+        { ModTempButton, 4028 }, { RenameTempButton, 4030 }, { DelTempButton, 4032 },
+        { SaveTempButton, 4034 }, { ReadTempButton, 4036 }, { DefaultCheckBox, 4038 },
+        { TempCloseButton, 4040 }, { TempHelpButton, 3004 } };
+    for (const auto& [control, number] : help)
+        qel::SetHelpContext(control, number);
     FormCreate();
     RegisterOutputs();
 }
