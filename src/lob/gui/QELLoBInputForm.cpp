@@ -117,6 +117,9 @@ TQELLoBInput::TQELLoBInput(QWidget* owner, Services services)
 
 TQELLoBInput::~TQELLoBInput()
 {
+    // The view goes before the blank grids it shows.
+    delete GridView;
+    GridView = nullptr;
     CurrentVF.SelModel = FSavedSelModel;
     if (QELLoBInput == this)
         QELLoBInput = nullptr;
