@@ -116,7 +116,7 @@ void OtherStartupReaders()
     ReadDataReopenList(Folder(), reopen);
     ReadGraphsReopenList(Folder(), reopen);
     TVFExpParams exportParams;
-    ReadVFExpParams(Folder(), exportParams);
+    ReadVFExpParams(Folder(), Folder(), exportParams);
     ReadShowQSum(Folder());
     ReadShowESum(Folder());
     ReadPrintESum(Folder());
