@@ -66,11 +66,13 @@ bool PinFonts()
 #if defined(__SANITIZE_ADDRESS__)
 // Memory the Qt test library hands out for its failure texts and never takes back, and the font
 // patterns fontconfig keeps in its own caches for the life of the process (which ones depend on the
-// order in which tests first ask for a font).
+// order in which tests first ask for a font). Qt's accessibility cache also loses the guard of an
+// interface it made for a line edit when a failure unwinds through the grid editor's close.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:QTest::toPrettyUnicode\n"
-           "leak:libfontconfig.so\n";
+           "leak:libfontconfig.so\n"
+           "leak:QAccessibleObject::QAccessibleObject\n";
 }
 #endif
 
