@@ -14,8 +14,7 @@ class BlankDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!qeltest::OdbcSources::DriverInstalled())
-            GTEST_SKIP() << "the SQLite ODBC driver or Qt's ODBC plug-in is not installed";
+        ASSERT_NO_FATAL_FAILURE(qeltest::OdbcSources::RequireDriver());
         sources = std::make_unique<qeltest::OdbcSources>();
         sources->SetSources({ QStringLiteral("Blanks") }, {});
     }

@@ -115,8 +115,7 @@ TEST_F(HistogramCommandTest, SDFileDrawsTheUserErrorThenThePredictedError)
         w->CancelButton->click();
     });
     main->SSEstFreeVFSBClick();
-    if (!g->VFEstimated())
-        GTEST_SKIP() << "the example could not be estimated";
+    ASSERT_TRUE(g->VFEstimated()) << "Ferritin_Precision.KXS was not estimated";
     RunHistogram([&](TQELHistPlot* w) {
         EXPECT_EQ(qel::HistDesignCodeRef(), 330);
         EXPECT_EQ(w->TypeLabel->text(), QStringLiteral("Predicted error at a single mean value"));

@@ -7,6 +7,7 @@
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "summaries/gui/QELPrinting.h"
+#include "platform/ProgramClock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,7 +69,7 @@ QString PreviewIDLine(const QString& dataFileName, const QString& stamp)
 
 int PrintPreviewIDBlock(QPainter& canvas, const QString& dataFileName)
 {
-    return PrintIDBlock(canvas, 1, QDateTime::currentDateTime(),
+    return PrintIDBlock(canvas, 1, qel::ProgramNow(),
         [&dataFileName](const QString& stamp) { return PreviewIDLine(dataFileName, stamp); });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/gui/EmfPaintDevice.h"
 #include "settings/ProcGlobals.h"
 #include "summaries/gui/QELPrinting.h"
+#include "platform/ProgramClock.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -261,7 +262,7 @@ int PrintIDBlock(QPainter& canvas, int stampKind, const QDateTime& when,
 
 int PrintIDHeader(QPainter& canvas, const QString& graphFileName)
 {
-    return PrintIDBlock(canvas, 2, QDateTime::currentDateTime(),
+    return PrintIDBlock(canvas, 2, qel::ProgramNow(),
         [&graphFileName](const QString& stamp) { return GraphIDLine(graphFileName, stamp); });
 }
 

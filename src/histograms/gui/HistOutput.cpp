@@ -11,6 +11,7 @@
 #include "settings/ProcGlobals.h"
 #include "summaries/PrintJobs.h"
 #include "summaries/gui/QELPrinting.h"
+#include "platform/ProgramClock.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -187,7 +188,7 @@ void PrintHist(int ShadingOffset)
         canvas.setViewport(0, 0, W, H);
         canvas.setWindow(0, 0, W, H * LPX / LPY);
         const int GHgt = HistGraphHeightOn(canvas, scale.PPI, scale.PScale, scale.GWid);
-        int Y = PrintIDBlock(canvas, 1, QDateTime::currentDateTime(),
+        int Y = PrintIDBlock(canvas, 1, qel::ProgramNow(),
             [&](const QString& stamp) { return HistPrintHeaderLine(fileName, code, stamp); });
         const int X = horizontally && scale.GWid < W ? (W - scale.GWid) / 2 : 0;
         if (vertically && GHgt < H - Y)
