@@ -146,7 +146,7 @@ TEST_F(HistogramCommandTest, OutputsAndDraggingAfterThem)
         EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
         EXPECT_EQ(qel::HistUnit().G, G);
         // A label drop inside the plot moves the label by the screen geometry.
-        TQELHistHandle* label = w->HEID[1];
+        TQELQPHandle* label = w->HEID[1];
         ASSERT_TRUE(label->isVisible());
         const QPoint from = label->geometry().center();
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(from - label->pos()), QPointF(from),

@@ -18,16 +18,26 @@ void TQELQPImage::paintEvent(QPaintEvent*)
     if (!Picture.isNull())
         p.drawImage(0, 0, Picture);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(OutlineColour, 1, Qt::DotLine));
+    p.setPen(QPen(OutlineColour, 1, OutlineStyle));
     for (const QRect& r : Outlines)
         p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setPen(QPen(OutlineColour, 1, Qt::DotLine));
+    for (const QRect& r : FocusRects)
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setPen(QPen(OutlineColour, 1, DottedLines ? Qt::DotLine : Qt::SolidLine));
+    for (const QLine& l : Lines)
+        p.drawLine(l);
     for (const QRect& r : Handles)
         p.fillRect(r, OutlineColour);
 }
 
 void TQELQPImage::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (PopupMenu && AutoPopup)
+    if (!PopupMenu) {
+        event->ignore();
+        return;
+    }
+    if (AutoPopup)
         PopupMenu->popup(event->globalPos());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLine>
 #include <QList>
 #include <QRect>
 #include <QWidget>
@@ -10,15 +11,19 @@
 
 class QMenu;
 
-// A plot picture with an overlay for focus rectangles and handles (drawn over the picture, never
-// into it). The plot windows' gestures come in through Pressed, Moved and Released.
+// A plot picture with an overlay for focus rectangles, handles and rubber lines (drawn over the
+// picture, never into it). The plot windows' gestures come in through Pressed, Moved and Released.
 class TQELQPImage : public QWidget {
     Q_OBJECT
 public:
     explicit TQELQPImage(QWidget* parent);
     QImage Picture;
-    QList<QRect> Outlines; // drawn over the picture in the graph colour
+    QList<QRect> Outlines; // drawn over the picture in the graph colour, in OutlineStyle
+    QList<QRect> FocusRects; // dotted, over the outlines
+    QList<QLine> Lines; // rubber lines, dotted when DottedLines
     QList<QRect> Handles; // filled squares over the picture
+    Qt::PenStyle OutlineStyle = Qt::DotLine;
+    bool DottedLines = false;
     QColor OutlineColour = Qt::black;
     QMenu* PopupMenu = nullptr;
     bool AutoPopup = true;

@@ -67,68 +67,6 @@ qel::HistPlotServices& qel::HistPlotHost()
     return Services();
 }
 
-TQELHistImage::TQELHistImage(QWidget* parent)
-    : QWidget(parent)
-{
-    setMouseTracking(true);
-}
-
-void TQELHistImage::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), palette().window());
-    if (!Picture.isNull())
-        p.drawImage(0, 0, Picture);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(OutlineColour, 1, Qt::SolidLine));
-    for (const QRect& r : Outlines)
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-    p.setPen(QPen(OutlineColour, 1, Qt::DotLine));
-    for (const QRect& r : FocusRects)
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-    p.setPen(QPen(OutlineColour, 1, DottedLines ? Qt::DotLine : Qt::SolidLine));
-    for (const QLine& l : Lines)
-        p.drawLine(l);
-}
-
-void TQELHistImage::mousePressEvent(QMouseEvent* e)
-{
-    if (Pressed)
-        Pressed(e);
-}
-void TQELHistImage::mouseMoveEvent(QMouseEvent* e)
-{
-    if (Moved)
-        Moved(e);
-}
-void TQELHistImage::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (Released)
-        Released(e);
-}
-
-TQELHistHandle::TQELHistHandle(QWidget* parent)
-    : QWidget(parent)
-{
-    setAttribute(Qt::WA_TranslucentBackground);
-    setMouseTracking(true);
-}
-void TQELHistHandle::mousePressEvent(QMouseEvent* e)
-{
-    if (Pressed)
-        Pressed(e);
-}
-void TQELHistHandle::mouseMoveEvent(QMouseEvent* e)
-{
-    if (Moved)
-        Moved(e);
-}
-void TQELHistHandle::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (Released)
-        Released(e);
-}
-
 TQELHistPlot::TQELHistPlot(QWidget* Owner, TQELDataGrid* Grid)
     : QDialog(Owner)
     , FGrid(Grid)
@@ -151,12 +89,13 @@ TQELHistPlot::~TQELHistPlot()
 void TQELHistPlot::BuildControls()
 {
     resize(DesignClientWidth, DesignClientHeight);
-    HistImage = new TQELHistImage(this);
+    HistImage = new TQELQPImage(this);
+    HistImage->OutlineStyle = Qt::SolidLine;
     for (int n = 1; n <= qel::HistMaxLabels; ++n)
-        HEID[std::size_t(n)] = new TQELHistHandle(HistImage);
-    TableLabel = new TQELHistHandle(HistImage);
-    StartLabel = new TQELHistHandle(HistImage);
-    EndLabel = new TQELHistHandle(HistImage);
+        HEID[std::size_t(n)] = new TQELQPHandle(HistImage);
+    TableLabel = new TQELQPHandle(HistImage);
+    StartLabel = new TQELQPHandle(HistImage);
+    EndLabel = new TQELQPHandle(HistImage);
     OptionsPanel = new QWidget(this);
     OptionsPanel->setFixedWidth(PanelWidth);
 
@@ -276,7 +215,7 @@ void TQELHistPlot::ConnectControls()
     HistImage->Moved = [this](QMouseEvent* e) { HistImageMouseMove(e); };
     HistImage->Released = [this](QMouseEvent* e) { HistImageMouseUp(e); };
     for (int n = 1; n <= qel::HistMaxLabels; ++n) {
-        TQELHistHandle* h = HEID[std::size_t(n)];
+        TQELQPHandle* h = HEID[std::size_t(n)];
         h->Pressed = [this, n](QMouseEvent* e) { HEID1MouseDown(e, n); };
         h->Moved = [this, n](QMouseEvent* e) { HEID1MouseMove(e, n); };
         h->Released = [this, n](QMouseEvent* e) { HEID1MouseUp(e, n); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphdialogs/gui/PlotPicture.h"
 #include "histograms/HistogramUnit.h"
 
 #include <QDialog>
@@ -23,40 +24,6 @@ class QRadioButton;
 class QSpinBox;
 class QToolButton;
 class TQELDataGrid;
-
-// The histogram picture with an overlay for focus rectangles, handles and rubber lines (drawn
-// over the picture, never into it).
-class TQELHistImage : public QWidget {
-    Q_OBJECT
-public:
-    explicit TQELHistImage(QWidget* parent);
-    QImage Picture;
-    QList<QRect> Outlines;
-    QList<QRect> FocusRects;
-    QList<QLine> Lines;
-    bool DottedLines = false;
-    QColor OutlineColour = Qt::black;
-    std::function<void(QMouseEvent*)> Pressed, Moved, Released;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
-
-// A transparent control over a drawn label, the data table or a pointer's end.
-class TQELHistHandle : public QWidget {
-    Q_OBJECT
-public:
-    explicit TQELHistHandle(QWidget* parent);
-    std::function<void(QMouseEvent*)> Pressed, Moved, Released;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
 
 namespace qel {
 // What the window asks of the main window (tests leave the defaults).
@@ -113,12 +80,12 @@ public:
     void HistNextSBClick();
     void HistLastSBClick();
 
-    TQELHistImage* HistImage = nullptr;
+    TQELQPImage* HistImage = nullptr;
     QImage StoreImage;
-    std::array<TQELHistHandle*, 16> HEID {}; // 1..15
-    TQELHistHandle* TableLabel = nullptr;
-    TQELHistHandle* StartLabel = nullptr;
-    TQELHistHandle* EndLabel = nullptr;
+    std::array<TQELQPHandle*, 16> HEID {}; // 1..15
+    TQELQPHandle* TableLabel = nullptr;
+    TQELQPHandle* StartLabel = nullptr;
+    TQELQPHandle* EndLabel = nullptr;
     QWidget* OptionsPanel = nullptr;
     QLabel* TypeLabel = nullptr;
     QToolButton* HistFirstSB = nullptr;

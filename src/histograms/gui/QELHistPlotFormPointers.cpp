@@ -326,7 +326,7 @@ void TQELHistPlot::EndMouseDown(QMouseEvent* e, bool Start)
         ResetPointerStatus();
         return;
     }
-    const TQELHistHandle* h = Start ? StartLabel : EndLabel;
+    const TQELQPHandle* h = Start ? StartLabel : EndLabel;
     const QPoint pt = PressPoint(e) + h->pos();
     LOffX = pt.x();
     LOffY = pt.y();
@@ -347,7 +347,7 @@ void TQELHistPlot::EndMouseDown(QMouseEvent* e, bool Start)
 
 void TQELHistPlot::EndMouseMove(QMouseEvent* e, bool Start)
 {
-    TQELHistHandle* h = Start ? StartLabel : EndLabel;
+    TQELQPHandle* h = Start ? StartLabel : EndLabel;
     bool& starting = Start ? P1StartMove : P2StartMove;
     bool& moving = Start ? P1Move : P2Move;
     if (!starting && !moving) {
