@@ -134,10 +134,4 @@ int HistFormLeft(int ScreenWid, int WindowWid, int OptionsPanelWid, int& DialogP
     return a;
 }
 
-int HistGlyphScale(int PixelsPerInch)
-{
-    const int p = PixelsPerInch * 100 / 96;
-    return p > 199 ? 3 : p > 149 ? 2 : p > 125 ? 1 : 0;
-}
-
 } // namespace qel

@@ -57,8 +57,6 @@ HistWindowGeometry HistWindowSize(int SW, int SH);
 int HistFormDown(int ScreenHgt, int WindowHgt, int& DialogTopPos, int DialogHgt);
 // The window at the left of a dialog of width DialogPos (in, out: the dialog's left): the window's left.
 int HistFormLeft(int ScreenWid, int WindowWid, int OptionsPanelWid, int& DialogPos);
-// The glyph step for a resolution: 0..3 (factors 1, 6/5, 3/2, 2).
-int HistGlyphScale(int PixelsPerInch);
 
 // The screen drawing's graph box in an image of W x H: 94 % of the width, narrowed in proportion
 // when the graph would be taller than 94 % of the height.

@@ -238,14 +238,7 @@ void TQELMain::DataReopenItemClicked(int index)
 
 bool TQELMain::StoreSBGlyphs()
 {
-    SBGlyphImages.clear();
-    for (QToolButton* b : std::as_const(FButtonOrder)) {
-        const QImage glyph = b->property("qelGlyph").value<QImage>();
-        if (glyph.isNull() || glyph.size() != QSize(48, 24))
-            return false;
-        SBGlyphImages.append(glyph);
-    }
-    return true;
+    return StoreDesignGlyphs(FButtonOrder, SBGlyphImages);
 }
 
 void TQELMain::UpdateSBGlyphs(int pixelsPerInch)

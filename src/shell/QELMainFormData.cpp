@@ -18,6 +18,7 @@
 #include "graphdialogs/gui/QELDataBrowseForm.h"
 #include "grid/SetSummaries.h"
 #include "grid/gui/QELDataGridView.h"
+#include "histograms/HistogramState.h"
 #include "numeric/DefaultFolders.h"
 #include "platform/FileChecks.h"
 #include "platform/ProgramFolder.h"
@@ -705,6 +706,7 @@ void TQELMain::GetData(const QString& Source)
     TQELDataGrid& g = *QELData->QELDataGrid();
     if ((g.GridType == gtData || g.GridType == gtSD) && LowMeanAllowed)
         MeansReachZero = !(EstimationSets.UMin > 0);
+    CurrTableText = QStringLiteral("Current file error");
     UpdateOnDataOpen();
     QELData->UpdateHeader();
     DataCommandCleanUp();

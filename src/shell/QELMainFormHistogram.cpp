@@ -40,6 +40,7 @@ QString RunHistogramWindow(TQELMain* main, QWidget* owner, TQELDataGrid& grid, i
     HistPlotHost().CheckSystemSettings = [main] { main->CheckSystemSettings(); };
     {
         TQELHistPlot window(owner, &grid);
+        QObject::connect(main, &TQELMain::decimalSeparatorChanged, &window, &TQELHistPlot::UpdateDecimal);
         window.setWindowTitle(HistWindowCaption());
         window.Tag = 1;
         window.DisplayHist();

@@ -5,14 +5,19 @@
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/HistOutput.h"
 #include "histograms/gui/QELHistPlotForm.h"
+#include "platform/gui/SpeedButtonGlyphs.h"
 #include "settings/GraphTemplateText.h"
 #include "settings/ProcGlobals.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -97,6 +102,105 @@ TEST_F(HistWindow, OpensOnTheFocusedSetAndNavigates)
     EXPECT_EQ(HistCurrentSet[1], 4);
     EXPECT_FALSE(w.HistNextSB->isEnabled());
     EXPECT_EQ(HistSetList.size(), 3);
+}
+
+TEST_F(HistWindow, NavigationAndPointerButtonsShowTheirGlyphsAtTheScreenScale)
+{
+    ASSERT_EQ(qel::PrepareHistogramState(grid, 1, qel::HistOpener::MainCommand, dir.path()), QString());
+    TQELHistPlot w(nullptr, &grid);
+    ASSERT_TRUE(w.GlyphsStored);
+    const QList<QToolButton*> buttons = { w.HistFirstSB, w.HistPrevSB, w.HistNextSB, w.HistLastSB,
+        w.LPointerSpeedButton, w.APointerSpeedButton };
+    struct Row {
+        int ppi, step, side;
+    };
+    // 120 pixels per inch is 125 % and keeps the design size; 130 grows by 6/5, 144 by 3/2, 192 doubles.
+    const Row rows[] = { { 96, 0, 24 }, { 120, 0, 24 }, { 130, 1, 28 }, { 144, 2, 36 }, { 192, 3, 48 } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.ppi);
+        w.UpdateBtnGlyphs(r.ppi);
+        EXPECT_EQ(w.GlyphScale, r.step);
+        for (QToolButton* b : buttons) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_EQ(b->iconSize(), QSize(r.side, r.side));
+            EXPECT_GE(b->width(), r.side);
+            EXPECT_GE(b->height(), r.side);
+            // The button's own picture, not a text or a letter box.
+            const QImage shown = b->icon()
+                                     .pixmap(QSize(r.side, r.side), 1.0)
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_ARGB32);
+            const QImage own = ScaleGlyph(MakeDesignGlyph(b->objectName()), GlyphScaleFor(r.ppi))
+                                   .copy(0, 0, r.side, r.side)
+                                   .convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(shown, own);
+        }
+    }
+    // The four navigation buttons keep apart at every scale.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LE(buttons[i]->geometry().right(), buttons[i + 1]->x());
+    QSet<QString> pictures;
+    for (QToolButton* b : buttons)
+        pictures.insert(QString::fromLatin1(FindGlyph(b->objectName())->Picture));
+    EXPECT_EQ(pictures.size(), 6);
+}
+
+TEST_F(HistWindow, DecimalChangeRewritesTheBinWidthsAndTheOpenDialogsNumbers)
+{
+    ASSERT_EQ(qel::PrepareHistogramState(grid, 1, qel::HistOpener::MainCommand, dir.path()), QString());
+    TQELHistPlot w(nullptr, &grid);
+    qel::THistPlotUnit& U = qel::HistUnit();
+    U.AvailBinList = { QStringLiteral("0.25"), QStringLiteral("10"), QStringLiteral("2.5") };
+    // A configure dialog (means with Tag -1, CVs with Tag 0), an X-range and a group dialog.
+    QWidget dialogs;
+    auto* val1 = new QLineEdit(QStringLiteral("12.5"), &dialogs);
+    auto* val2 = new QLineEdit(QString(), &dialogs);
+    auto* val3 = new QLineEdit(QStringLiteral("40"), &dialogs);
+    auto* means = new QGroupBox(QStringLiteral(" Means (range: 1.25 to 17.5) "), &dialogs);
+    auto* bv = new QLineEdit(QStringLiteral("7.5"), &dialogs);
+    auto* ticks = new QComboBox(&dialogs);
+    ticks->addItems({ QStringLiteral("0.5 (10)"), QStringLiteral("1.25 (4)"), QStringLiteral("5 (1)") });
+    ticks->setCurrentIndex(1);
+    auto* ref1 = new QLineEdit(QStringLiteral("3.75"), &dialogs);
+    int configTag = 1, xTag = 1, groupTag = 1;
+    QList<int> tagsSeen;
+    QObject::connect(val1, &QLineEdit::textChanged, [&] { tagsSeen << configTag; });
+    QObject::connect(bv, &QLineEdit::textChanged, [&] { tagsSeen << configTag; });
+    QObject::connect(ticks, &QComboBox::currentIndexChanged, [&] { tagsSeen << xTag; });
+    QObject::connect(ref1, &QLineEdit::textChanged, [&] { tagsSeen << groupTag; });
+    using Step = qel::HistDecimalStep;
+    w.DecimalTexts[std::size_t(Step::ConfigMeans)]
+        = qel::HistDecimalTexts { &configTag, -1, { val1, val2, val3 }, {}, { means } };
+    w.DecimalTexts[std::size_t(Step::ConfigCVs)] = qel::HistDecimalTexts { &configTag, 0, { bv }, {}, {} };
+    w.DecimalTexts[std::size_t(Step::XRange)] = qel::HistDecimalTexts { &xTag, 0, {}, { ticks }, {} };
+    w.DecimalTexts[std::size_t(Step::Group)] = qel::HistDecimalTexts { &groupTag, 0, { ref1 }, {}, {} };
+
+    w.UpdateDecimal(QLatin1Char('.'), QLatin1Char(','));
+    EXPECT_EQ(
+        U.AvailBinList, QStringList({ QStringLiteral("0,25"), QStringLiteral("10"), QStringLiteral("2,5") }));
+    EXPECT_EQ(val1->text(), QStringLiteral("12,5"));
+    EXPECT_EQ(val2->text(), QString());
+    EXPECT_EQ(val3->text(), QStringLiteral("40"));
+    EXPECT_EQ(means->title(), QStringLiteral(" Means (range: 1,25 to 17,5) "));
+    EXPECT_EQ(bv->text(), QStringLiteral("7,5"));
+    EXPECT_EQ(ticks->itemText(0), QStringLiteral("0,5 (10)"));
+    EXPECT_EQ(ticks->itemText(1), QStringLiteral("1,25 (4)"));
+    EXPECT_EQ(ticks->itemText(2), QStringLiteral("5 (1)"));
+    EXPECT_EQ(ticks->currentIndex(), 1);
+    EXPECT_EQ(ref1->text(), QStringLiteral("3,75"));
+    // Each dialog's handlers were passive while its texts changed, and its Tag is back.
+    EXPECT_EQ(tagsSeen, QList<int>({ -1, 0, 0 }));
+    EXPECT_EQ(configTag, 1);
+    EXPECT_EQ(xTag, 1);
+    EXPECT_EQ(groupTag, 1);
+
+    // Without the configure dialog the X-range dialog is left alone.
+    w.DecimalTexts[std::size_t(Step::ConfigMeans)].reset();
+    w.DecimalTexts[std::size_t(Step::ConfigCVs)].reset();
+    w.UpdateDecimal(QLatin1Char(','), QLatin1Char('.'));
+    EXPECT_EQ(ticks->itemText(1), QStringLiteral("1,25 (4)"));
+    EXPECT_EQ(ref1->text(), QStringLiteral("3.75"));
+    EXPECT_EQ(U.AvailBinList.first(), QStringLiteral("0.25"));
 }
 
 TEST_F(HistWindow, OpenersRefuseWhatCannotBeShown)

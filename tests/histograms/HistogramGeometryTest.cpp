@@ -281,10 +281,6 @@ TEST(HistogramWindowGeometry, SizesAndPlacement)
     EXPECT_EQ(top, (768 - 600 - 50) / 2 + 50 / 8);
     int pos = 300;
     EXPECT_EQ(qel::HistFormLeft(1280, 992, 200, pos), (1280 + 200 - 992 - 300) / 2);
-    EXPECT_EQ(qel::HistGlyphScale(144), 2);
-    EXPECT_EQ(qel::HistGlyphScale(120), 0);
-    EXPECT_EQ(qel::HistGlyphScale(96), 0);
-    EXPECT_EQ(qel::HistGlyphScale(192), 3);
     const qel::HistScreenFit f = qel::FitHistToImage(1000, 500, [](int, int gwid) { return gwid / 3; });
     EXPECT_EQ(f.GWid, 940);
     EXPECT_EQ(f.PPI, 134);

@@ -5,6 +5,7 @@
 #include "common/Screenshot.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "grid/QELDataGrids.h"
+#include "histograms/HistogramState.h"
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/HistOutput.h"
 #include "histograms/gui/QELHistPlotForm.h"
@@ -83,6 +84,19 @@ TEST_F(HistogramCommandTest, SingleHistogramOfTheFocusedSetAndItsNeighbours)
             w->HistNextSB->click();
             EXPECT_NE(HistCurrentSet[1], focused);
         }
+        w->CancelButton->click();
+    });
+}
+
+TEST_F(HistogramCommandTest, OpeningAFileResetsTheCurrentFileTableTextAndSeparatorChangesReachTheWindow)
+{
+    CurrTableText = QStringLiteral("Edited in the group dialog");
+    ASSERT_TRUE(Open("TSH_Precision.KXD"));
+    EXPECT_EQ(CurrTableText, QStringLiteral("Current file error"));
+    RunHistogram([&](TQELHistPlot* w) {
+        qel::HistUnit().AvailBinList = { QStringLiteral("0.5"), QStringLiteral("2") };
+        emit main->decimalSeparatorChanged(QLatin1Char('.'), QLatin1Char(','));
+        EXPECT_EQ(qel::HistUnit().AvailBinList, QStringList({ QStringLiteral("0,5"), QStringLiteral("2") }));
         w->CancelButton->click();
     });
 }

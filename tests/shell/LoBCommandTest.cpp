@@ -11,6 +11,7 @@
 #include "lob/gui/QELLoBInputForm.h"
 #include "platform/AtomicFile.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/SpeedButtonGlyphs.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
 
@@ -215,8 +216,18 @@ TEST_F(LoBCommandTest, MainWindowRefitsTheOpenInputWindow)
         const QList<QToolButton*> tools = w->findChildren<QToolButton*>();
         ASSERT_EQ(tools.size(), 11);
         ASSERT_TRUE(w->LoBInputGlyphsStored);
-        for (const QToolButton* b : tools)
-            EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
+        for (const QToolButton* b : tools) {
+            SCOPED_TRACE(b->text().toStdString());
+            EXPECT_FALSE(b->icon().isNull());
+            // Each button shows its own picture at the window's scale.
+            ASSERT_NE(FindGlyph(b->objectName()), nullptr);
+            const TGlyphScale scale = GlyphScaleFor(w->logicalDpiX());
+            const QSize half = GlyphHalfSize(scale);
+            EXPECT_EQ(b->icon().pixmap(half, 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+                ScaleGlyph(MakeDesignGlyph(b->objectName()), scale)
+                    .copy(QRect(QPoint(0, 0), half))
+                    .convertToFormat(QImage::Format_ARGB32));
+        }
         const QRect area = w->screen()->geometry();
         const QPoint centred(
             area.left() + (area.width() - w->width()) / 2, area.top() + (area.height() - w->height()) / 2);

@@ -113,6 +113,30 @@ TEST_F(SpeedButtonGlyphsTest, EveryButtonHasItsOwnPictureThatLoads)
     EXPECT_EQ(inTable.size(), 60);
 }
 
+TEST_F(SpeedButtonGlyphsTest, SmallerWindowsButtonsHavePicturesThatLoad)
+{
+    const IconThemeScope noTheme(themes.path(), false);
+    QSet<QString> names;
+    for (const TGlyphEntry& e : WindowGlyphTable()) {
+        SCOPED_TRACE(e.Button);
+        EXPECT_FALSE(names.contains(QString::fromLatin1(e.Button)));
+        names.insert(QString::fromLatin1(e.Button));
+        EXPECT_EQ(FindGlyph(QString::fromLatin1(e.Button)), &e);
+        QSvgRenderer svg(OwnPicturePath(e));
+        ASSERT_TRUE(svg.isValid());
+        EXPECT_EQ(svg.viewBox(), QRect(0, 0, 24, 24));
+        const QImage design = MakeDesignGlyph(QString::fromLatin1(e.Button));
+        ASSERT_EQ(design.size(), QSize(48, 24));
+        EXPECT_GT(OpaquePixels(design, QRect(0, 0, 24, 24)), 24 * 24 / 20);
+        EXPECT_FALSE(AllGrey(design, QRect(0, 0, 24, 24)));
+        EXPECT_TRUE(AllGrey(design, QRect(24, 0, 24, 24)));
+    }
+    // The histogram window's six buttons and the LoB panel's eleven.
+    EXPECT_EQ(names.size(), 17);
+    for (const TGlyphEntry& e : GlyphTable())
+        EXPECT_FALSE(names.contains(QString::fromLatin1(e.Button))) << e.Button;
+}
+
 TEST_F(SpeedButtonGlyphsTest, OnlyTwinCommandsShareAPicture)
 {
     QHash<QString, QStringList> users;

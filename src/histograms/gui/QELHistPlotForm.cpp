@@ -2,6 +2,7 @@
 
 #include "datafiles/FileState.h"
 #include "graph/GraphDocuments.h"
+#include "graphdialogs/AxisRangeChoices.h"
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/QELDataGrids.h"
@@ -12,6 +13,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/SpeedButtonGlyphs.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 
@@ -106,14 +108,16 @@ void TQELHistPlot::BuildControls()
     QFont bold = TypeLabel->font();
     bold.setBold(true);
     TypeLabel->setFont(bold);
+    const char* navNames[4] = { "HistFirstSB", "HistPrevSB", "HistNextSB", "HistLastSB" };
     const char* navTexts[4] = { "|<", "<", ">", ">|" };
     const char* navHints[4] = { "First set", "Previous set", "Next set", "Last set" };
     QToolButton** nav[4] = { &HistFirstSB, &HistPrevSB, &HistNextSB, &HistLastSB };
     for (int i = 0; i < 4; ++i) {
         *nav[i] = new QToolButton(OptionsPanel);
+        (*nav[i])->setObjectName(QString::fromLatin1(navNames[i]));
         (*nav[i])->setText(QString::fromLatin1(navTexts[i]));
         (*nav[i])->setToolTip(QString::fromLatin1(navHints[i]));
-        (*nav[i])->setGeometry(16 + i * 44, 46, 40, 24);
+        (*nav[i])->setGeometry(16 + i * 44, 46, 40, 28);
         (*nav[i])->setEnabled(false);
     }
     DesignGroupBox = new QGroupBox(QStringLiteral(" Design Options "), OptionsPanel);
@@ -139,8 +143,15 @@ void TQELHistPlot::BuildControls()
         b->setGeometry(10, 24, 40, 36);
         b->setToolTip(QStringLiteral("Start defining a pointer"));
     }
+    LPointerSpeedButton->setObjectName(QStringLiteral("LPointerSpeedButton"));
+    APointerSpeedButton->setObjectName(QStringLiteral("APointerSpeedButton"));
     LPointerSpeedButton->setText(QStringLiteral("/"));
     APointerSpeedButton->setText(QStringLiteral("\u2197"));
+    for (QToolButton* b : GlyphButtons()) {
+        const QImage design = MakeDesignGlyph(b->objectName());
+        b->setProperty("qelGlyph", design);
+        SetButtonGlyph(b, design, GlyphScaleForPercent(100));
+    }
     LineRadioButton = new QRadioButton(QStringLiteral("&Line"), PointerGroupBox);
     ArrowRadioButton = new QRadioButton(QStringLiteral("Arro&w"), PointerGroupBox);
     LineRadioButton->setGeometry(60, 20, 110, 20);
@@ -235,7 +246,11 @@ void TQELHistPlot::FormCreate()
 {
     qel::THistPlotUnit& U = qel::HistUnit();
     U.Grid = FGrid;
+    GlyphScale = 0;
+    LastPPI = 96;
     DesignHgt = DesignClientHeight;
+    GlyphsStored = StoreBtnGlyphs();
+    FormResize();
     U.MaxRelFrequency = 0.9;
     U.HistSelSetList.clear();
     // The chosen set's line moves from the set list to the selected list.
@@ -301,6 +316,7 @@ void TQELHistPlot::SetGroupVars()
 
 void TQELHistPlot::CheckFormSize()
 {
+    FormResize();
     const QRect screen = ScreenRect(this);
     const qel::HistWindowGeometry g = qel::HistWindowSize(screen.width(), screen.height());
     bool resized = false;
@@ -327,6 +343,41 @@ void TQELHistPlot::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     PlaceChildren();
+    FormResize();
+}
+
+QList<QToolButton*> TQELHistPlot::GlyphButtons() const
+{
+    return { HistFirstSB, HistPrevSB, HistNextSB, HistLastSB, LPointerSpeedButton, APointerSpeedButton };
+}
+
+bool TQELHistPlot::StoreBtnGlyphs()
+{
+    return StoreDesignGlyphs(GlyphButtons(), BtnGlyphImages);
+}
+
+void TQELHistPlot::UpdateBtnGlyphs(int PixelsPerInch)
+{
+    const TGlyphScale scale = GlyphScaleFor(PixelsPerInch);
+    GlyphScale = scale.ScaleClass;
+    const QList<QToolButton*> buttons = GlyphButtons();
+    for (int i = 0; i < buttons.size() && i < BtnGlyphImages.size(); ++i) {
+        QToolButton* b = buttons.at(i);
+        const QImage scaled = SetButtonGlyph(b, BtnGlyphImages.at(i), scale);
+        const bool nav = i < 4;
+        const QSize size(std::max(40, scaled.width() / 2 + 6), std::max(nav ? 28 : 36, scaled.height() + 6));
+        b->setGeometry(nav ? 16 + i * (size.width() + 4) : b->x(), b->y(), size.width(), size.height());
+    }
+}
+
+void TQELHistPlot::FormResize()
+{
+    if (!GlyphsStored)
+        return;
+    const int ppi = logicalDpiX();
+    if (ppi != LastPPI)
+        UpdateBtnGlyphs(ppi);
+    LastPPI = ppi;
 }
 
 void TQELHistPlot::PlaceChildren()
@@ -493,15 +544,44 @@ void TQELHistPlot::MakeLabelValues()
         qel::HistUnit().D, qel::PlotSeparatorOf(WorkingTemplate.DecSep, qel::DecimalSeparator()));
 }
 
-void TQELHistPlot::UpdateDecimal()
+void TQELHistPlot::UpdateDecimal(QChar OldSep, QChar NewSep)
 {
-    // The lists of the option dialogs follow with those dialogs.
-    qel::THistPlotUnit& U = qel::HistUnit();
-    const QChar old = qel::DecimalSeparator() == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
-    for (QString& item : U.AvailBinList) {
-        const qsizetype i = item.indexOf(old);
-        if (i >= 0)
-            item[i] = qel::DecimalSeparator();
+    const auto swap = [OldSep, NewSep](const QString& text, const auto& write) {
+        const QString changed = qel::ReplaceFirstSeparator(text, OldSep, NewSep);
+        if (changed != text)
+            write(changed);
+    };
+    for (QString& item : qel::HistUnit().AvailBinList)
+        swap(item, [&item](const QString& t) { item = t; });
+    using Step = qel::HistDecimalStep;
+    const bool configOpen
+        = DecimalTexts[std::size_t(Step::ConfigMeans)] || DecimalTexts[std::size_t(Step::ConfigCVs)];
+    for (std::size_t step = 0; step < DecimalTexts.size(); ++step) {
+        if (!DecimalTexts[step] || (step == std::size_t(Step::XRange) && !configOpen))
+            continue;
+        const qel::HistDecimalTexts& d = *DecimalTexts[step];
+        int unused = 0;
+        int& tag = d.Tag ? *d.Tag : unused;
+        struct Restore {
+            int& t;
+            int v;
+            ~Restore() { t = v; }
+        } restore { tag, tag };
+        tag = d.TagDuring;
+        for (QWidget* e : d.Edits) {
+            const QString text = e->property("text").toString();
+            if (!text.isEmpty())
+                swap(text, [e](const QString& t) { e->setProperty("text", t); });
+        }
+        for (QComboBox* box : d.Lists) {
+            const int selected = box->currentIndex();
+            for (int i = 0; i < box->count(); ++i)
+                swap(box->itemText(i), [box, i](const QString& t) { box->setItemText(i, t); });
+            box->setCurrentIndex(selected);
+        }
+        for (QGroupBox* g : d.Captions)
+            for (int twice = 0; twice < 2; ++twice)
+                swap(g->title(), [g](const QString& t) { g->setTitle(t); });
     }
 }
 

@@ -26,6 +26,18 @@ class QToolButton;
 class TQELDataGrid;
 
 namespace qel {
+// The numbers of one open option dialog that follow a change of the decimal separator. While they
+// change, *Tag holds TagDuring (the dialog's change handlers stay passive); it is restored after.
+struct HistDecimalTexts {
+    int* Tag = nullptr;
+    int TagDuring = 0;
+    QList<QWidget*> Edits; // their "text" property; empty texts stay
+    QList<QComboBox*> Lists; // every item, the selection kept
+    QList<QGroupBox*> Captions; // titles holding two numbers
+};
+// The order in which UpdateDecimal converts the dialogs; the X range follows only with the configure dialog.
+enum class HistDecimalStep { ConfigMeans, ConfigCVs, XRange, Group, HistGraph, PredGraph, Count };
+
 // What the window asks of the main window (tests leave the defaults).
 struct HistPlotServices {
     std::function<void()> CheckSystemSettings = [] {};
@@ -57,7 +69,9 @@ public:
     void ResetMeanArrows();
     void SetGroupVars();
     void MakeLabelValues();
-    void UpdateDecimal();
+    // Rewrites the window's numbers from OldSep to NewSep (the main window's decimal change): the
+    // bin widths, then the registered numbers of the open option dialogs in DecimalTexts' order.
+    void UpdateDecimal(QChar OldSep, QChar NewSep);
     void UpdateHistPopup();
 
     void DisplayHist();
@@ -73,6 +87,17 @@ public:
     void LPointerSpeedButtonClick();
     void LineRadioButtonClick();
     void RemoveButtonClick();
+
+    // Glyphs of the navigation and pointer buttons, rescaled to the screen's resolution.
+    bool StoreBtnGlyphs();
+    void UpdateBtnGlyphs(int PixelsPerInch);
+    void FormResize();
+    // Filled by each option dialog while it is open, cleared when it closes.
+    std::array<std::optional<qel::HistDecimalTexts>, std::size_t(qel::HistDecimalStep::Count)> DecimalTexts;
+    QList<QImage> BtnGlyphImages;
+    bool GlyphsStored = false;
+    int LastPPI = 96;
+    int GlyphScale = 0;
 
     // Navigation buttons.
     void HistFirstSBClick();
@@ -135,6 +160,7 @@ protected:
 
 private:
     void BuildControls();
+    QList<QToolButton*> GlyphButtons() const;
     void ConnectControls();
     void FormCreate();
     void PlaceChildren();

@@ -40,8 +40,6 @@ using namespace qel::lob;
 
 namespace {
 
-constexpr unsigned int kPanelGlyphColour = 0xB7791F;
-
 int ScreenWidth(const QWidget* w)
 {
     const QScreen* screen = w->screen();
@@ -241,7 +239,6 @@ void TQELLoBInput::BuildPanel()
         b->setText(text);
         b->setToolTip(hint);
         b->setFixedSize(30, 30);
-        b->setProperty("qelGlyph", MakeLetterGlyph(text, kPanelGlyphColour));
         bar->addWidget(b);
         connect(b, &QToolButton::clicked, this, slot);
     };
@@ -267,6 +264,14 @@ void TQELLoBInput::BuildPanel()
     tool(SSImportMax, QStringLiteral("Max"), QString(), [this] { GetMinMax(2); });
     tool(SSImportList, QStringLiteral("L"), QString(), [this] { UnavailableYet(); });
     tool(SSImportHist, QStringLiteral("H"), QString(), [this] { UnavailableYet(); });
+    const char* names[] = { "SSImportIncWid", "SSImportDecWid", "SSImportIncDec", "SSImportDecDec",
+        "SSImportIncSize", "SSImportDecSize", "SSImportTrans", "SSImportMin", "SSImportMax", "SSImportList",
+        "SSImportHist" };
+    const QList<QToolButton*> tools = PanelToolButtons();
+    for (qsizetype i = 0; i < tools.size(); ++i) {
+        tools[i]->setObjectName(QString::fromLatin1(names[i]));
+        tools[i]->setProperty("qelGlyph", MakeDesignGlyph(tools[i]->objectName()));
+    }
     bar->addStretch();
     v->addLayout(bar);
     GridHolder = new QWidget(RightPanel);
@@ -526,14 +531,7 @@ QList<QToolButton*> TQELLoBInput::PanelToolButtons() const
 
 bool TQELLoBInput::StoreDisplayGlyphs()
 {
-    DisplayGlyphImages.clear();
-    for (const QToolButton* b : PanelToolButtons()) {
-        const QImage glyph = b->property("qelGlyph").value<QImage>();
-        if (glyph.isNull() || glyph.size() != QSize(48, 24))
-            return false;
-        DisplayGlyphImages.append(glyph);
-    }
-    return true;
+    return StoreDesignGlyphs(PanelToolButtons(), DisplayGlyphImages);
 }
 
 void TQELLoBInput::UpdateDisplayGlyphs()

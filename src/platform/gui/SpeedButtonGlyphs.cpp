@@ -101,6 +101,26 @@ constexpr TGlyphEntry kGlyphs[] = {
     { "SwitchToDataSB", nullptr, "switchdata" },
 };
 
+constexpr TGlyphEntry kWindowGlyphs[] = {
+    { "HistFirstSB", nullptr, "first" },
+    { "HistPrevSB", nullptr, "prev" },
+    { "HistNextSB", nullptr, "next" },
+    { "HistLastSB", nullptr, "last" },
+    { "LPointerSpeedButton", nullptr, "linepointer" },
+    { "APointerSpeedButton", nullptr, "arrowpointer" },
+    { "SSImportIncWid", nullptr, "inccols" },
+    { "SSImportDecWid", nullptr, "deccols" },
+    { "SSImportIncDec", nullptr, "incdec" },
+    { "SSImportDecDec", nullptr, "decdec" },
+    { "SSImportIncSize", nullptr, "zoomin" },
+    { "SSImportDecSize", nullptr, "zoomout" },
+    { "SSImportTrans", nullptr, "transpose" },
+    { "SSImportMin", nullptr, "minvalue" },
+    { "SSImportMax", nullptr, "maxvalue" },
+    { "SSImportList", nullptr, "datalist" },
+    { "SSImportHist", nullptr, "histogram" },
+};
+
 // The enabled picture of an entry, side x side device pixels.
 QImage EnabledPicture(const TGlyphEntry& entry, int side)
 {
@@ -151,11 +171,17 @@ std::span<const TGlyphEntry> GlyphTable()
     return kGlyphs;
 }
 
+std::span<const TGlyphEntry> WindowGlyphTable()
+{
+    return kWindowGlyphs;
+}
+
 const TGlyphEntry* FindGlyph(const QString& button)
 {
-    for (const TGlyphEntry& e : kGlyphs)
-        if (button == QLatin1String(e.Button))
-            return &e;
+    for (const std::span<const TGlyphEntry> table : { GlyphTable(), WindowGlyphTable() })
+        for (const TGlyphEntry& e : table)
+            if (button == QLatin1String(e.Button))
+                return &e;
     return nullptr;
 }
 
@@ -263,6 +289,18 @@ QImage ScaleGlyph(const QImage& design, const TGlyphScale& scale)
     const int w = 48 * scale.Numerator / scale.Denominator;
     const int h = 24 * scale.Numerator / scale.Denominator;
     return design.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool StoreDesignGlyphs(const QList<QToolButton*>& buttons, QList<QImage>& images)
+{
+    images.clear();
+    for (const QToolButton* b : buttons) {
+        const QImage glyph = b->property("qelGlyph").value<QImage>();
+        if (glyph.isNull() || glyph.size() != QSize(48, 24))
+            return false;
+        images.append(glyph);
+    }
+    return true;
 }
 
 QImage SetButtonGlyph(QToolButton* button, const QImage& design, const TGlyphScale& scale)

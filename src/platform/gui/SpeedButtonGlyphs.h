@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <span>
@@ -28,7 +29,9 @@ struct TGlyphEntry {
 };
 
 std::span<const TGlyphEntry> GlyphTable();
-// The entry of a button, or nullptr.
+// The tool buttons of the smaller windows (histogram window, LoB input panel), by button name.
+std::span<const TGlyphEntry> WindowGlyphTable();
+// The entry of a button in either table, or nullptr.
 const TGlyphEntry* FindGlyph(const QString& button);
 // The resource path of an entry's own picture.
 QString OwnPicturePath(const TGlyphEntry& entry);
@@ -55,5 +58,8 @@ class QToolButton;
 QImage MakeLetterGlyph(const QString& symbol, unsigned int rgb);
 // Stretches a design glyph by the scale.
 QImage ScaleGlyph(const QImage& design, const TGlyphScale& scale);
+// Keeps the design glyphs (property "qelGlyph", 48 x 24) of the buttons in order; false when one
+// has none.
+bool StoreDesignGlyphs(const QList<QToolButton*>& buttons, QList<QImage>& images);
 // Gives a button the scaled glyph as its enabled and disabled icon; returns the scaled glyph.
 QImage SetButtonGlyph(QToolButton* button, const QImage& design, const TGlyphScale& scale);
