@@ -84,20 +84,28 @@ QString WriteSDFile(const QString& folder, std::mt19937& rng)
 {
     TQELData w(QStringLiteral("NewSD"));
     TQELDataGrid& g = *w.QELDataGrid();
+    // Four low levels below the 20 % CV crossing (36 degrees of freedom) give the low end that the
+    // limit of blank needs; their own generator keeps the other levels and files as they were.
+    const std::vector<double> low = { 0.4, 0.7, 1.0, 1.3 };
     const std::vector<double> levels = LogLevels(2, 2000, 15);
-    g.SetColCount(int(levels.size()) + 1);
-    std::chi_squared_distribution<double> chi(9);
-    NameSets(g, QStringLiteral("Level "), int(levels.size()));
-    for (int s = 1; s <= int(levels.size()); ++s) {
-        const double u = levels[s - 1];
+    const int count = int(low.size() + levels.size());
+    g.SetColCount(count + 1);
+    std::chi_squared_distribution<double> chi(9), lowChi(9);
+    std::mt19937 lowRng(2026057);
+    NameSets(g, QStringLiteral("Level "), count);
+    const auto level = [&](int s, double u, std::chi_squared_distribution<double>& draw, std::mt19937& gen) {
         const int n = 10;
-        const double sd = AssaySD(u, 0.35, 0.055) * std::sqrt(chi(rng) / (n - 1));
+        const double sd = AssaySD(u, 0.35, 0.055) * std::sqrt(draw(gen) / (n - 1));
         g.SetCells(s, 1, QString::number(n));
         g.SetCells(s, 2, Fixed(u, 2));
         g.SetCells(s, 3, Fixed(sd, 3));
-    }
+    };
+    for (int s = 1; s <= int(low.size()); ++s)
+        level(s, low[s - 1], lowChi, lowRng);
+    for (int s = 1; s <= int(levels.size()); ++s)
+        level(int(low.size()) + s, levels[s - 1], chi, rng);
     g.DataType = QStringLiteral("Ferritin ug/L");
-    g.DataHeader = QStringLiteral("Ferritin between-run precision: 15 levels, 10 runs each");
+    g.DataHeader = QStringLiteral("Ferritin between-run precision: 19 levels, 10 runs each");
     g.SetDataModified(true);
     qel::CountFileContents(g);
     SetGlobalVars(g);

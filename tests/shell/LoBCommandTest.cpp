@@ -46,27 +46,14 @@ struct LoBCommandTest : qeltest::MainWindowTest<> {
         ImportOptionsDialog::SetRunner({});
         MainWindowTest::TearDown();
     }
-    // A copy of the example in the scratch folder, opened (with three low sets of N, Mean and SD
-    // added when given) and estimated.
-    QString OpenAndEstimate(const char* name, bool lowSets = false)
+    // A copy of the example in the scratch folder, opened and estimated.
+    QString OpenAndEstimate(const char* name)
     {
         const QString example = qeltest::ExampleFilePath(QString::fromLatin1(name));
         const QString copy = QDir(folder.path()).filePath(QString::fromLatin1(name));
         EXPECT_TRUE(QFile::copy(example, copy));
         main->OpenSelectedFile(copy);
         EXPECT_TRUE(QELData && QELData->QELDataGrid());
-        if (lowSets) {
-            TQELDataGrid* g = QELData->QELDataGrid();
-            EXPECT_FALSE(g->Transposed());
-            const int c = g->ColCount();
-            g->SetColCount(c + 3);
-            const char* means[] = { "0.25", "0.5", "1" };
-            for (int k = 0; k < 3; ++k) {
-                g->SetCells(c + k, 1, QStringLiteral("20"));
-                g->SetCells(c + k, 2, QString::fromLatin1(means[k]));
-                g->SetCells(c + k, 3, QStringLiteral("0.25"));
-            }
-        }
         main->SSEstFreeVFSBClick();
         EXPECT_TRUE(QELData->QELDataGrid()->VFEstimated());
         return copy;
@@ -99,9 +86,8 @@ const QString NotYet = QStringLiteral("This function is not available yet in thi
 
 TEST_F(LoBCommandTest, FerritinComputesAndKeepsImportedBlanks)
 {
-    // The example's lowest set (mean 2) has a predicted CV of 14 %: the low sets give the low end
-    // the methods require.
-    const QString file = OpenAndEstimate("Ferritin_Precision.KXS", true);
+    // The example's four low levels give the low end the methods require.
+    const QString file = OpenAndEstimate("Ferritin_Precision.KXS");
     // 60 nonparametric values, 12 of them at or below zero.
     QStringList values;
     for (int i = 0; i < 60; ++i)
@@ -211,7 +197,7 @@ TEST_F(LoBCommandTest, TSHHasTooFewDegreesOfFreedom)
 
 TEST_F(LoBCommandTest, MainWindowRefitsTheOpenInputWindow)
 {
-    OpenAndEstimate("Ferritin_Precision.KXS", true);
+    OpenAndEstimate("Ferritin_Precision.KXS");
     RunLoB([&](TQELLoBInput* w) {
         const QList<QToolButton*> tools = w->findChildren<QToolButton*>();
         ASSERT_EQ(tools.size(), 11);
@@ -254,7 +240,7 @@ TEST_F(LoBCommandTest, MainWindowRefitsTheOpenInputWindow)
 
 TEST_F(LoBCommandTest, InputWindowShowsItsOwnHelp)
 {
-    OpenAndEstimate("Ferritin_Precision.KXS", true);
+    OpenAndEstimate("Ferritin_Precision.KXS");
     const auto helpTopic = [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("HelpWindow") && w->isVisible())
