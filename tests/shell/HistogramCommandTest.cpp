@@ -5,6 +5,8 @@
 #include "common/Screenshot.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "grid/QELDataGrids.h"
+#include "estimation/EstimationData.h"
+#include "grid/SetSummaries.h"
 #include "histograms/HistogramState.h"
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/HistOutput.h"
@@ -134,6 +136,67 @@ TEST_F(HistogramCommandTest, SDFileDrawsTheUserErrorThenThePredictedError)
         EXPECT_EQ(qel::HistDesignCodeRef(), 330);
         EXPECT_EQ(w->TypeLabel->text(), QStringLiteral("Predicted error at a single mean value"));
         Shot(w, "histogram_sd_predicted_error");
+        w->CancelButton->click();
+    });
+}
+
+// Each of the sixteen plot types on the examples: the histograms on the replicate file, the error and
+// biological plots on the estimated SD file, with a comparison function and at three of its means.
+TEST_F(HistogramCommandTest, EveryPlotTypeOnTheExamples)
+{
+    const auto draw = [&](TQELHistPlot* w, int code, const std::vector<int>& sets) {
+        TQELDataGrid* g = QELData->QELDataGrid();
+        qel::HistDesignCodeRef() = code;
+        const bool histogram = code == 100 || code == 500;
+        HistNumSets = histogram ? int(sets.size()) : 1;
+        HistNumMeans = int(sets.size());
+        double low = 1e300, high = -1e300;
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            HistCurrentSet[i + 1] = sets[i];
+            const double mean = histogram ? HistSetMeans[1] : g->Cells(sets[i], 2).toDouble();
+            HistSetMeans[i + 1] = HistSelMeans[i + 1] = mean;
+            low = std::min(low, mean);
+            high = std::max(high, mean);
+        }
+        if (!histogram) {
+            GetErrorPlotRange(CurrentVF, ComparisonVF, code, low, high, code >= 900 ? HistBVCV : 0,
+                HistUserCV1, HistUserCV2, ErrXMin, ErrXMax);
+            HistXScale = qel::ScaleHistXAxis(ErrXMin, ErrXMax, false);
+        }
+        w->ResetLabelPos();
+        w->ResetTablePos();
+        w->DisplayHist();
+        const qel::THistPlotUnit& U = qel::HistUnit();
+        EXPECT_EQ(w->TypeLabel->text(), qel::HistTypeCaption(code / 100));
+        EXPECT_GE(U.D.NumCurves, 1);
+        EXPECT_GT(U.G.XLength, 0);
+        QApplication::processEvents();
+        Shot(w,
+            QStringLiteral("hist_example_type_%1")
+                .arg(code / 100, 2, 10, QLatin1Char('0'))
+                .toLatin1()
+                .constData());
+    };
+    ASSERT_TRUE(Open("TSH_Precision.KXD"));
+    RunHistogram([&](TQELHistPlot* w) {
+        SCOPED_TRACE("TSH_Precision.KXD");
+        draw(w, 100, { 1 });
+        draw(w, 500, { 1, 2, 3 });
+        w->CancelButton->click();
+    });
+    ASSERT_TRUE(Open("Ferritin_Precision.KXS"));
+    main->SSEstFreeVFSBClick();
+    ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated()) << "Ferritin_Precision.KXS was not estimated";
+    // The comparison: the same function at twice the replication, a narrower curve.
+    ComparisonVF = CurrentVF;
+    HistCompAdjustRep = 2;
+    const int codes[14] = { 210, 330, 413, 612, 734, 813, 900, 1012, 1134, 1213, 1300, 1412, 1534, 1613 };
+    RunHistogram([&](TQELHistPlot* w) {
+        for (const int code : codes) {
+            SCOPED_TRACE(code);
+            const bool multiple = (code / 100 - 1) % 8 >= 4;
+            draw(w, code, multiple ? std::vector<int> { 9, 13, 17 } : std::vector<int> { 13 });
+        }
         w->CancelButton->click();
     });
 }
