@@ -146,6 +146,13 @@ TEST_F(LoBCommandTest, FerritinComputesAndKeepsImportedBlanks)
         w->NonparaImportButton->click();
         ASSERT_NE(w->NPBlankGrid, nullptr) << LastMessage().toStdString();
         Shot(w, "lob_input_panel");
+        // One method at a time, one source per kind.
+        EXPECT_TRUE(w->NonparaRadioButton->isChecked());
+        for (const QRadioButton* r : { w->PredRadioButton, w->SampleRadioButton, w->ExtrapRadioButton })
+            EXPECT_FALSE(r->isChecked()) << r->text().toStdString();
+        EXPECT_TRUE(w->NonparaTextRadioButton->isChecked());
+        EXPECT_FALSE(w->NonparaPasteRadioButton->isChecked());
+        EXPECT_TRUE(w->ParaPasteRadioButton->isChecked());
         EXPECT_NEAR(BlankSpecimens.BlankSummary[4], 2.225, 1e-12);
         // The clipboard export, down columns without names: every line ends in CR LF.
         qeltest::WhenModal<ExportDialogFrame>([&](ExportDialogFrame* d) {

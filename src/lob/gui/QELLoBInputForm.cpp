@@ -19,6 +19,7 @@
 
 #include "editing/Transposition.h"
 
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -181,6 +182,10 @@ void TQELLoBInput::BuildControls()
         text = new QRadioButton(QStringLiteral("&Text file"), box);
         db = new QRadioButton(QStringLiteral("Data&base"), box);
         paste->setChecked(true);
+        // Radio buttons are exclusive only within a group: the method radios share this parent too.
+        auto* sources = new QButtonGroup(box);
+        for (QRadioButton* r : { paste, text, db })
+            sources->addButton(r);
         button = new QPushButton(ImportText, box);
         v->addWidget(paste);
         v->addWidget(text);
@@ -207,6 +212,9 @@ void TQELLoBInput::BuildControls()
             "Blank specimen data unavailable or disregarded.  LoB estimated from predicted SD at zero "
             "after extrapolating the variance function to zero."),
         13, ExtrapRadioButton, ExtrapLabel);
+    auto* methods = new QButtonGroup(LoBGroupBox);
+    for (QRadioButton* r : { PredRadioButton, SampleRadioButton, NonparaRadioButton, ExtrapRadioButton })
+        methods->addButton(r);
     PredRadioButton->setChecked(true);
     lv->addWidget(LoBGroupBox);
     auto* buttons = new QHBoxLayout;
