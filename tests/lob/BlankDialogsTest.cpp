@@ -1,6 +1,7 @@
 #include "lob/BlankImport.h"
 #include "lob/gui/QELBlankDialogs.h"
 
+#include "common/OdbcSources.h"
 #include "common/TestSupport.h"
 #include "datafiles/gui/ImportOptionsDialog.h"
 #include "datafiles/gui/QELExportTextForm.h"
@@ -38,6 +39,9 @@ int ShownHelpTopic()
 
 TEST(BlankImportDialogs, EachOfTheSixAsksForItsOwnHelpTopic)
 {
+    // The database dialogs list the data sources: the driver manager keeps the paths it sees first.
+    ASSERT_NO_FATAL_FAILURE(qeltest::OdbcSources::RequireDriver());
+    const qeltest::OdbcSources sources;
     struct Row {
         const char* source;
         const char* name;
