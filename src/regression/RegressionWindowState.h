@@ -91,6 +91,9 @@ struct RegressionWindowState {
     double IDXMin = 0, IDYMin = 0, IDYMax = 0;
     OneBasedArray<double, 5> EditIDX, EditIDY; // ID positions being edited in the options dialog
     OneBasedArray<bool, 5> IDDrawn; // ID i was drawn with a text on the last screen drawing
+    // The overlay boxes of the last drawing in its device units (empty when not drawn).
+    QRect LabelBox, TableBox;
+    OneBasedArray<QRect, 5> IDBox;
 
     // The file's settings under their names in the working copy (k plot kind 1..2, m fit 1..5,
     // i ID 1..5).
