@@ -78,6 +78,12 @@ RegGestureAction RegGestureFor(
     return A::None;
 }
 
+bool RegDropAccepted(const QRect& r, const QRect& bounds)
+{
+    return r.left() > bounds.left() && r.top() >= bounds.top() && r.left() + r.width() <= bounds.right()
+        && r.top() + r.height() < bounds.bottom();
+}
+
 namespace {
 
 bool Whole(double v)

@@ -45,6 +45,11 @@ struct RegPlotZones {
 RegGestureAction RegGestureFor(
     const QString& Name, const QRect& Box, const RegPlotZones& Z, int Kind, int ImageW, int ImageH);
 
+// A dragged label's rectangle (image pixels) may be dropped in Bounds: strictly right of its left
+// edge and above its bottom, the top and right edges accepted. Bounds run from their top-left to
+// their bottom-right corner point; a label's right and bottom edges lie just beyond its last pixel.
+bool RegDropAccepted(const QRect& Dropped, const QRect& Bounds);
+
 // The nice layouts of a proposed maximum ("8 x 0.15", most intervals first); with InRange, only
 // when it accepts M.
 QStringList NiceAxisLayouts(double M, const std::function<bool(double)>& InRange = {});

@@ -2,6 +2,7 @@
 
 #include "regression/RegressionResiduals.h"
 #include "regression/RegressionState.h"
+#include "platform/ProgramState.h"
 #include "settings/ProcGlobals.h"
 
 #include <cmath>
@@ -61,6 +62,12 @@ void ResetRegressionWindowState()
 {
     RegWindow() = RegressionWindowState {};
 }
+
+namespace {
+
+[[maybe_unused]] const bool StateResetRegistered = (RegisterStateReset(&ResetRegressionWindowState), true);
+
+} // namespace
 
 void SetDesignVars(RegressionWindowState& S)
 {

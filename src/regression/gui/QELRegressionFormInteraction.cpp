@@ -31,26 +31,7 @@ qel::RegressionWindowState& St()
     return qel::RegWindow();
 }
 
-// Strictly inside on the left and bottom, edges accepted on the top and right. The bounds run from
-// their top-left to their bottom-right corner point; a label's right and bottom edges lie just
-// beyond its last pixel.
-bool DropInside(const QRect& r, const QRect& bounds)
-{
-    return r.left() > bounds.left() && r.top() >= bounds.top() && r.left() + r.width() <= bounds.right()
-        && r.top() + r.height() < bounds.bottom();
-}
-
 } // namespace
-
-namespace qel {
-
-// The drop test of a dragged label's rectangle (image pixels) against its bounds.
-bool RegDropAccepted(const QRect& Dropped, const QRect& Bounds)
-{
-    return DropInside(Dropped, Bounds);
-}
-
-} // namespace qel
 
 void TQELRegression::LabelMouseDown(int Which, QMouseEvent* e)
 {
@@ -96,7 +77,7 @@ void TQELRegression::LabelMouseMove(int Which, QMouseEvent* e)
     LStartDrag = false;
     LDrag = true;
     const QRect& bounds = Which >= 2 ? St().IDBounds : St().LabelBounds;
-    h->setCursor(DropInside(LRect, bounds) ? Qt::ClosedHandCursor : Qt::ForbiddenCursor);
+    h->setCursor(qel::RegDropAccepted(LRect, bounds) ? Qt::ClosedHandCursor : Qt::ForbiddenCursor);
     RegImage->Outlines = { LRect };
     RegImage->update();
 }
@@ -115,7 +96,7 @@ void TQELRegression::LabelMouseUp(int Which, QMouseEvent* e)
     h->setCursor(Qt::OpenHandCursor);
     const int k = S.RegGraphKind == 2 ? 2 : 1;
     const QRect& bounds = Which >= 2 ? S.IDBounds : S.LabelBounds;
-    if (!moved || !DropInside(dropped, bounds)) {
+    if (!moved || !qel::RegDropAccepted(dropped, bounds)) {
         if (Which >= 2 && S.NumShown(k) > 1)
             RestorePicture();
         return;
