@@ -103,11 +103,21 @@ QStringList ValidCRIntervals(const RegAxisRange& range)
 AxisDescription DecodeAxisValues(const QString& tickItem, double minimum, double maximum)
 {
     AxisDescription A = LinearScaleFromChoice(tickItem, minimum, false);
-    const auto width = [&A](double v) {
-        return static_cast<int>(FormatFixedPadded(24, A.DecPlaces, v).trimmed().size());
-    };
+    const auto width
+        = [&A](double v) { return static_cast<int>(FormatFixedPadded(24, A.DecPlaces, v).trimmed().size()); };
     A.NumDigits = std::max(width(maximum), width(minimum));
     return A;
+}
+
+AxisDescription Described(const RegAxisLayout& L)
+{
+    return { L.Min, L.MinS, L.NTick, L.TickI, L.TickS, L.MTicks, L.NumD, L.NDec };
+}
+
+RegAxisLayout LayoutOf(const AxisDescription& A)
+{
+    return { A.MinValue, A.MinScale, A.NumTicks, A.TickIncr, A.TickScale, A.MinorTicks, A.NumDigits,
+        A.DecPlaces };
 }
 
 QString AxisLayoutItem(const AxisDescription& A)

@@ -2,6 +2,7 @@
 
 #include "numeric/AxisLayout.h"
 #include "numeric/NumericRecords.h"
+#include "regression/RegressionWindowState.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,10 @@ QStringList ValidCRIntervals(const RegAxisRange& range);
 // The layout of the division item with the given minimum and maximum; throws EConvertError for
 // an item that is not "n x interval".
 AxisDescription DecodeAxisValues(const QString& tickItem, double minimum, double maximum);
+
+// The window's layout record and the eight integers of an axis description, field by field.
+AxisDescription Described(const RegAxisLayout& L);
+RegAxisLayout LayoutOf(const AxisDescription& A);
 
 // The tick item of a layout ("4 x 2.5").
 QString AxisLayoutItem(const AxisDescription& A);

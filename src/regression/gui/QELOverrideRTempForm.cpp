@@ -6,6 +6,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "regression/RegressionWindowState.h"
+#include "regression/gui/RegressionDialogControls.h"
 #include "settings/ProcGlobals.h"
 #include "settings/StoredTextCheck.h"
 #include "templates/gui/TemplateEditButtons.h"
@@ -38,32 +39,12 @@ qel::RegressionWindowState& W()
     return qel::RegWindow();
 }
 
-TQELSpinEdit* Spin(QWidget* parent, const char* name, int lo, int hi, int length, bool readOnly = true)
-{
-    auto* e = new TQELSpinEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->SetMinValue(lo);
-    e->SetMaxValue(hi);
-    e->SetMaxLength(length);
-    e->setReadOnly(readOnly);
-    e->setFixedWidth(56);
-    e->SetValue(lo);
-    return e;
-}
-
 QPushButton* Button(const QString& text, const char* name, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
-}
-
-QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
 }
 
 int ShownKind(int kind)
@@ -200,14 +181,16 @@ void TQELOverrideRTemp::Build()
     col->addWidget(FontsGroupBox);
 
     auto* widths = new QGridLayout;
-    AxesWidthSpinEdit = Spin(content, "AxesWidthSpinEdit", 1, 10, 2);
+    AxesWidthSpinEdit = qel::RegIntSpin(content, "AxesWidthSpinEdit", 1, 10, 2);
     RefStyleComboBox = new QComboBox(content);
     RefStyleComboBox->setObjectName(QStringLiteral("RefStyleComboBox"));
     qel::FillRefStyleComboBox(RefStyleComboBox, 3, [] { return WorkingTemplate; });
     RefStyleComboBox->setFixedWidth(110);
-    widths->addWidget(Caption(QStringLiteral("Graph Line &Widths:"), AxesWidthSpinEdit, content), 0, 0);
+    widths->addWidget(
+        qel::RegCaption(QStringLiteral("Graph Line &Widths:"), AxesWidthSpinEdit, content), 0, 0);
     widths->addWidget(AxesWidthSpinEdit, 0, 1);
-    widths->addWidget(Caption(QStringLiteral("&Reference Line Style:"), RefStyleComboBox, content), 1, 0);
+    widths->addWidget(
+        qel::RegCaption(QStringLiteral("&Reference Line Style:"), RefStyleComboBox, content), 1, 0);
     widths->addWidget(RefStyleComboBox, 1, 1);
     widths->setColumnStretch(2, 1);
     col->addLayout(widths);
@@ -227,25 +210,26 @@ void TQELOverrideRTemp::Build()
 
     AspectGroupBox = new QGroupBox(QStringLiteral(" &Y/X Aspect Ratio (%) "), content);
     auto* ag = new QGridLayout(AspectGroupBox);
-    AspectSpinEdit = Spin(AspectGroupBox, "AspectSpinEdit", 50, 100, 3, false);
-    RegAspectSpinEdit = Spin(AspectGroupBox, "RegAspectSpinEdit", 50, 100, 3, false);
-    QQAspectSpinEdit = Spin(AspectGroupBox, "QQAspectSpinEdit", 50, 100, 3, false);
-    ag->addWidget(Caption(QStringLiteral("General Default:"), AspectSpinEdit, AspectGroupBox), 0, 0);
+    AspectSpinEdit = qel::RegIntSpin(AspectGroupBox, "AspectSpinEdit", 50, 100, 3, false);
+    RegAspectSpinEdit = qel::RegIntSpin(AspectGroupBox, "RegAspectSpinEdit", 50, 100, 3, false);
+    QQAspectSpinEdit = qel::RegIntSpin(AspectGroupBox, "QQAspectSpinEdit", 50, 100, 3, false);
+    ag->addWidget(qel::RegCaption(QStringLiteral("General Default:"), AspectSpinEdit, AspectGroupBox), 0, 0);
     ag->addWidget(AspectSpinEdit, 0, 1);
-    ag->addWidget(Caption(QStringLiteral("Regression (Y=X):"), RegAspectSpinEdit, AspectGroupBox), 1, 0);
+    ag->addWidget(
+        qel::RegCaption(QStringLiteral("Regression (Y=X):"), RegAspectSpinEdit, AspectGroupBox), 1, 0);
     ag->addWidget(RegAspectSpinEdit, 1, 1);
-    ag->addWidget(Caption(QStringLiteral("Q-Q Plot:"), QQAspectSpinEdit, AspectGroupBox), 2, 0);
+    ag->addWidget(qel::RegCaption(QStringLiteral("Q-Q Plot:"), QQAspectSpinEdit, AspectGroupBox), 2, 0);
     ag->addWidget(QQAspectSpinEdit, 2, 1);
     ag->setColumnStretch(2, 1);
     col->addWidget(AspectGroupBox);
 
     TickGroupBox = new QGroupBox(QStringLiteral(" Tick Mark &Lengths "), content);
     auto* tg = new QGridLayout(TickGroupBox);
-    MajorSpinEdit = Spin(TickGroupBox, "MajorSpinEdit", 1, 10, 2);
-    MinorSpinEdit = Spin(TickGroupBox, "MinorSpinEdit", 1, 10, 2);
-    tg->addWidget(Caption(QStringLiteral("Major Tick Marks:"), MajorSpinEdit, TickGroupBox), 0, 0);
+    MajorSpinEdit = qel::RegIntSpin(TickGroupBox, "MajorSpinEdit", 1, 10, 2);
+    MinorSpinEdit = qel::RegIntSpin(TickGroupBox, "MinorSpinEdit", 1, 10, 2);
+    tg->addWidget(qel::RegCaption(QStringLiteral("Major Tick Marks:"), MajorSpinEdit, TickGroupBox), 0, 0);
     tg->addWidget(MajorSpinEdit, 0, 1);
-    tg->addWidget(Caption(QStringLiteral("Minor Tick Marks:"), MinorSpinEdit, TickGroupBox), 1, 0);
+    tg->addWidget(qel::RegCaption(QStringLiteral("Minor Tick Marks:"), MinorSpinEdit, TickGroupBox), 1, 0);
     tg->addWidget(MinorSpinEdit, 1, 1);
     tg->setColumnStretch(2, 1);
     col->addWidget(TickGroupBox);
@@ -257,13 +241,15 @@ void TQELOverrideRTemp::Build()
         e->setObjectName(QStringLiteral("TextEdit%1").arg(i));
         TextEdits[static_cast<std::size_t>(i)] = e;
         g->addWidget(
-            Caption(QString::fromLatin1(fields[static_cast<std::size_t>(i)].Caption), e, parent), row, 0);
+            qel::RegCaption(QString::fromLatin1(fields[static_cast<std::size_t>(i)].Caption), e, parent), row,
+            0);
         g->addWidget(e, row, 1);
     };
     RegPlotsGroupBox = new QGroupBox(QStringLiteral(" Regression Plo&ts "), content);
     auto* rg = new QGridLayout(RegPlotsGroupBox);
-    RegWidthSpinEdit = Spin(RegPlotsGroupBox, "RegWidthSpinEdit", 1, 10, 2);
-    rg->addWidget(Caption(QStringLiteral("Line and CR Width:"), RegWidthSpinEdit, RegPlotsGroupBox), 0, 0);
+    RegWidthSpinEdit = qel::RegIntSpin(RegPlotsGroupBox, "RegWidthSpinEdit", 1, 10, 2);
+    rg->addWidget(
+        qel::RegCaption(QStringLiteral("Line and CR Width:"), RegWidthSpinEdit, RegPlotsGroupBox), 0, 0);
     rg->addWidget(RegWidthSpinEdit, 0, 1, Qt::AlignLeft);
     rg->addWidget(new QLabel(QStringLiteral("Regression ID Labels:"), RegPlotsGroupBox), 1, 0, 1, 2);
     for (int i = qel::RegTextOLSyx; i <= qel::RegTextDeming; ++i)

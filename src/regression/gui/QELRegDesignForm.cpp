@@ -14,6 +14,7 @@
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
 #include "regression/RegressionDesignAxes.h"
+#include "regression/gui/RegressionDialogControls.h"
 #include "regression/RegressionState.h"
 #include "regression/RegressionWindowState.h"
 #include "settings/ProcGlobals.h"
@@ -49,39 +50,6 @@ namespace {
 qel::RegressionWindowState& W()
 {
     return qel::RegWindow();
-}
-
-TQELRealSpinEdit* RealSpin(QWidget* parent, const char* name, double lo, double hi, int length)
-{
-    auto* e = new TQELRealSpinEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->SetMinValue(lo);
-    e->SetMaxValue(hi);
-    e->SetMaxLength(length);
-    e->setFixedWidth(100);
-    e->SetValue(0);
-    return e;
-}
-
-TQELSpinEdit* IntSpin(QWidget* parent, const char* name, int lo, int hi, int length)
-{
-    auto* e = new TQELSpinEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->SetMinValue(lo);
-    e->SetMaxValue(hi);
-    e->SetMaxLength(length);
-    e->setReadOnly(true);
-    e->setFixedWidth(56);
-    e->SetValue(lo);
-    return e;
-}
-
-QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
 }
 
 template <class T> T* Named(T* w, const char* name)
@@ -300,13 +268,13 @@ void TQELRegDesign::BuildAxisGroups(QWidget* content)
               auto* grid = new QGridLayout(g);
               autoButton = new QRadioButton(QStringLiteral("Auto"), g);
               manualButton = new QRadioButton(QStringLiteral("Manual"), g);
-              maxEdit = RealSpin(g, "maxEdit", -9999999, 10000000, 8);
-              minEdit = RealSpin(g, "minEdit", -9999999, 10000000, 8);
-              maxLabel = Caption(QStringLiteral("Maximum:"), maxEdit, g);
-              minLabel = Caption(QStringLiteral("Minimum:"), minEdit, g);
+              maxEdit = qel::RegRealSpin(g, "maxEdit", -9999999, 10000000, 8);
+              minEdit = qel::RegRealSpin(g, "minEdit", -9999999, 10000000, 8);
+              maxLabel = qel::RegCaption(QStringLiteral("Maximum:"), maxEdit, g);
+              minLabel = qel::RegCaption(QStringLiteral("Minimum:"), minEdit, g);
               ticks = new QComboBox(g);
               ticks->setMinimumWidth(110);
-              tickLabel = Caption(QStringLiteral("Ticks x Interval:"), ticks, g);
+              tickLabel = qel::RegCaption(QStringLiteral("Ticks x Interval:"), ticks, g);
               grid->addWidget(autoButton, 0, 0);
               grid->addWidget(manualButton, 1, 0);
               grid->addWidget(maxLabel, 0, 1);
@@ -342,16 +310,16 @@ void TQELRegDesign::BuildTitleGroup(QWidget* content)
     auto* g = new QGridLayout(TitleGroupBox);
     TitleEdit = Named(new QLineEdit(TitleGroupBox), "TitleEdit");
     TitleEdit->setMaxLength(60);
-    TitleLabel = Caption(QStringLiteral("Title (max: 60 characters):"), TitleEdit, TitleGroupBox);
+    TitleLabel = qel::RegCaption(QStringLiteral("Title (max: 60 characters):"), TitleEdit, TitleGroupBox);
     TitleCheckBox = Named(new QCheckBox(QStringLiteral("Show Title"), TitleGroupBox), "TitleCheckBox");
     LabelEdit = Named(new QLineEdit(TitleGroupBox), "LabelEdit");
     LabelEdit->setMaxLength(25);
-    LabelLabel = Caption(QStringLiteral("Label (max: 25 characters):"), LabelEdit, TitleGroupBox);
+    LabelLabel = qel::RegCaption(QStringLiteral("Label (max: 25 characters):"), LabelEdit, TitleGroupBox);
     LabelCheckBox = Named(new QCheckBox(QStringLiteral("Show Label at"), TitleGroupBox), "LabelCheckBox");
-    XEdit = RealSpin(TitleGroupBox, "XEdit", -9999999, 9999999, 8);
-    YEdit = RealSpin(TitleGroupBox, "YEdit", -9999999, 9999999, 8);
-    XLabel = Caption(QStringLiteral("X:"), XEdit, TitleGroupBox);
-    YLabel = Caption(QStringLiteral("Y:"), YEdit, TitleGroupBox);
+    XEdit = qel::RegRealSpin(TitleGroupBox, "XEdit", -9999999, 9999999, 8);
+    YEdit = qel::RegRealSpin(TitleGroupBox, "YEdit", -9999999, 9999999, 8);
+    XLabel = qel::RegCaption(QStringLiteral("X:"), XEdit, TitleGroupBox);
+    YLabel = qel::RegCaption(QStringLiteral("Y:"), YEdit, TitleGroupBox);
     g->addWidget(TitleLabel, 0, 0, 1, 5);
     g->addWidget(TitleEdit, 1, 0, 1, 5);
     g->addWidget(TitleCheckBox, 2, 0, 1, 5);
@@ -387,7 +355,7 @@ void TQELRegDesign::BuildCharIDGroup(QWidget* content)
         RegEdits[i]->setObjectName(QStringLiteral("Reg%1Edit").arg(i));
         RegEdits[i]->setMaxLength(1);
         RegEdits[i]->setFixedWidth(28);
-        RegLabels[i] = Caption(QStringLiteral("%1:").arg(i), RegEdits[i], CharIDGroupBox);
+        RegLabels[i] = qel::RegCaption(QStringLiteral("%1:").arg(i), RegEdits[i], CharIDGroupBox);
         users->addWidget(RegLabels[i]);
         users->addWidget(RegEdits[i]);
     }
@@ -396,25 +364,25 @@ void TQELRegDesign::BuildCharIDGroup(QWidget* content)
     TableEdit = Named(new QLineEdit(CharIDGroupBox), "TableEdit");
     TableEdit->setMaxLength(5);
     TableEdit->setFixedWidth(60);
-    TableLabel
-        = Caption(QStringLiteral("ID Table separator characters (max: 5):"), TableEdit, CharIDGroupBox);
+    TableLabel = qel::RegCaption(
+        QStringLiteral("ID Table separator characters (max: 5):"), TableEdit, CharIDGroupBox);
     g->addWidget(TableLabel, 5, 0);
     g->addWidget(TableEdit, 5, 1, Qt::AlignLeft);
 
     IDPosGroupBox
         = Named(new QGroupBox(QStringLiteral(" ID &Positioning "), CharIDGroupBox), "IDPosGroupBox");
     auto* p = new QGridLayout(IDPosGroupBox);
-    IDNoSpinEdit = IntSpin(IDPosGroupBox, "IDNoSpinEdit", 1, 5, 1);
-    IDNoLabel = Caption(QStringLiteral("No."), IDNoSpinEdit, IDPosGroupBox);
-    IDXPosEdit = RealSpin(IDPosGroupBox, "IDXPosEdit", -9999999, 9999999, 8);
-    IDYPosEdit = RealSpin(IDPosGroupBox, "IDYPosEdit", -9999999, 9999999, 8);
-    IDXPosLabel = Caption(QStringLiteral("X:"), IDXPosEdit, IDPosGroupBox);
-    IDYPosLabel = Caption(QStringLiteral("Y:"), IDYPosEdit, IDPosGroupBox);
+    IDNoSpinEdit = qel::RegIntSpin(IDPosGroupBox, "IDNoSpinEdit", 1, 5, 1);
+    IDNoLabel = qel::RegCaption(QStringLiteral("No."), IDNoSpinEdit, IDPosGroupBox);
+    IDXPosEdit = qel::RegRealSpin(IDPosGroupBox, "IDXPosEdit", -9999999, 9999999, 8);
+    IDYPosEdit = qel::RegRealSpin(IDPosGroupBox, "IDYPosEdit", -9999999, 9999999, 8);
+    IDXPosLabel = qel::RegCaption(QStringLiteral("X:"), IDXPosEdit, IDPosGroupBox);
+    IDYPosLabel = qel::RegCaption(QStringLiteral("Y:"), IDYPosEdit, IDPosGroupBox);
     TableCheckBox = Named(new QCheckBox(QStringLiteral("Show ID Table at"), IDPosGroupBox), "TableCheckBox");
-    XPosEdit = RealSpin(IDPosGroupBox, "XPosEdit", -9999999, 9999999, 8);
-    YPosEdit = RealSpin(IDPosGroupBox, "YPosEdit", -9999999, 9999999, 8);
-    XPosLabel = Caption(QStringLiteral("X:"), XPosEdit, IDPosGroupBox);
-    YPosLabel = Caption(QStringLiteral("Y:"), YPosEdit, IDPosGroupBox);
+    XPosEdit = qel::RegRealSpin(IDPosGroupBox, "XPosEdit", -9999999, 9999999, 8);
+    YPosEdit = qel::RegRealSpin(IDPosGroupBox, "YPosEdit", -9999999, 9999999, 8);
+    XPosLabel = qel::RegCaption(QStringLiteral("X:"), XPosEdit, IDPosGroupBox);
+    YPosLabel = qel::RegCaption(QStringLiteral("Y:"), YPosEdit, IDPosGroupBox);
     p->addWidget(IDNoLabel, 0, 0);
     p->addWidget(IDNoSpinEdit, 0, 1, Qt::AlignLeft);
     p->addWidget(IDXPosLabel, 1, 0);
@@ -440,11 +408,11 @@ void TQELRegDesign::BuildLowerGroups(QWidget* content)
     DataStyleComboBox->setItemDelegate(new DataStyleDelegate(DataStyleComboBox));
     DataStyleComboBox->setMaxVisibleItems(14);
     DataStyleComboBox->setFixedWidth(70);
-    DataSizeSpinEdit = IntSpin(DataGroupBox, "DataSizeSpinEdit", 1, 12, 2);
-    d->addWidget(Caption(QStringLiteral("Style:"), DataStyleComboBox, DataGroupBox));
+    DataSizeSpinEdit = qel::RegIntSpin(DataGroupBox, "DataSizeSpinEdit", 1, 12, 2);
+    d->addWidget(qel::RegCaption(QStringLiteral("Style:"), DataStyleComboBox, DataGroupBox));
     d->addWidget(DataStyleComboBox);
     d->addSpacing(16);
-    d->addWidget(Caption(QStringLiteral("Size:"), DataSizeSpinEdit, DataGroupBox));
+    d->addWidget(qel::RegCaption(QStringLiteral("Size:"), DataSizeSpinEdit, DataGroupBox));
     d->addWidget(DataSizeSpinEdit);
     d->addStretch(1);
 
@@ -468,10 +436,10 @@ void TQELRegDesign::BuildLowerGroups(QWidget* content)
     HRange2Edit = numEdit("HRange2Edit");
     VRange1Edit = numEdit("VRange1Edit");
     VRange2Edit = numEdit("VRange2Edit");
-    HRange1Label = Caption(QStringLiteral("1:"), HRange1Edit, RefGroupBox);
-    HRange2Label = Caption(QStringLiteral("2:"), HRange2Edit, RefGroupBox);
-    VRange1Label = Caption(QStringLiteral("1:"), VRange1Edit, RefGroupBox);
-    VRange2Label = Caption(QStringLiteral("2:"), VRange2Edit, RefGroupBox);
+    HRange1Label = qel::RegCaption(QStringLiteral("1:"), HRange1Edit, RefGroupBox);
+    HRange2Label = qel::RegCaption(QStringLiteral("2:"), HRange2Edit, RefGroupBox);
+    VRange1Label = qel::RegCaption(QStringLiteral("1:"), VRange1Edit, RefGroupBox);
+    VRange2Label = qel::RegCaption(QStringLiteral("2:"), VRange2Edit, RefGroupBox);
     r->addWidget(HRangeLinesCheckBox, 0, 0, 1, 4);
     r->addWidget(HRange1Label, 1, 0);
     r->addWidget(HRange1Edit, 1, 1);
@@ -705,28 +673,13 @@ qel::RegDesignChoices TQELRegDesign::Choices() const
     return c;
 }
 
-namespace {
-
-qel::AxisDescription Described(const qel::RegAxisLayout& L)
-{
-    return { L.Min, L.MinS, L.NTick, L.TickI, L.TickS, L.MTicks, L.NumD, L.NDec };
-}
-
-qel::RegAxisLayout Layout(const qel::AxisDescription& A)
-{
-    return { A.MinValue, A.MinScale, A.NumTicks, A.TickIncr, A.TickScale, A.MinorTicks, A.NumDigits,
-        A.DecPlaces };
-}
-
-} // namespace
-
 qel::RegDesignShown TQELRegDesign::Shown() const
 {
     qel::RegressionWindowState& S = W();
     qel::RegDesignShown s;
     const int k = FKind;
-    s.XAxis = Described(S.RegXAxis);
-    s.YAxis = Described(S.RegYAxis);
+    s.XAxis = qel::Described(S.RegXAxis);
+    s.YAxis = qel::Described(S.RegYAxis);
     s.DataStyle = S.RegDataStyle();
     s.PointsInRange = S.RegPointsInRange();
     s.XMax = S.RegXMax;
@@ -793,7 +746,7 @@ bool TQELRegDesign::XYAxesChanged()
         return true;
     }
     const qel::RegAxesComparison r
-        = qel::XYAxesChanged(x, y, Described(W().RegXAxis), Described(W().RegYAxis));
+        = qel::XYAxesChanged(x, y, qel::Described(W().RegXAxis), qel::Described(W().RegYAxis));
     W().RegAxesChanged = r.RangeMoved;
     return r.Changed;
 }
@@ -817,9 +770,9 @@ void TQELRegDesign::UpdateSettings()
         qel::AxisDescription x, y;
         const bool xDecoded = DecodeAxisValues(1, x), yDecoded = DecodeAxisValues(2, y);
         if (S.XManual(k) && xDecoded)
-            qel::SetAxisLayout(S.ManualAxes(k), 1, Layout(x));
+            qel::SetAxisLayout(S.ManualAxes(k), 1, qel::LayoutOf(x));
         if (S.YManual(k) && yDecoded)
-            qel::SetAxisLayout(S.ManualAxes(k), 2, Layout(y));
+            qel::SetAxisLayout(S.ManualAxes(k), 2, qel::LayoutOf(y));
         if (k == 1) {
             const auto top = [&S](int axis, bool manual) {
                 return qel::LayoutEnd(qel::AxisLayoutOf(manual ? S.RegManualAxes : AxisStore[0], axis));
@@ -1045,14 +998,8 @@ void TQELRegDesign::ReloadPositions()
         return;
     const int saved = Tag();
     SetTag(0);
-    const int k = FKind;
     qel::RegressionWindowState& S = W();
-    XEdit->SetMinValue(S.LabelXMin[k]);
-    XEdit->SetMaxValue(S.LabelXMax[k]);
-    YEdit->SetMinValue(S.LabelYMin[k]);
-    YEdit->SetMaxValue(S.LabelYMax[k]);
-    XEdit->SetValue(S.LabelXPos[k]);
-    YEdit->SetValue(S.LabelYPos[k]);
+    LoadLabelPosition();
     S.EditIDX = S.DesignIDX;
     S.EditIDY = S.DesignIDY;
     UpdateIDControls();

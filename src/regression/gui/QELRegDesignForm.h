@@ -184,6 +184,7 @@ private:
     void FocusChanged(QWidget* old, QWidget* now);
     bool TextsStorable();
     void UpdateAxisControls(int Index);
+    void LoadLabelPosition();
     void AxisEditChanged(int Index, bool maxEdit);
     void SetHighlightAround(const QRect& bounds, int code);
 

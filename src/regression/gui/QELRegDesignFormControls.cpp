@@ -110,12 +110,7 @@ void TQELRegDesign::Load()
         LabelEditChanged();
         LabelCheckBox->setChecked(LabelCheckBox->isEnabled() && S.ShowLabel(k));
         EnableAll({ XLabel, XEdit, YLabel, YEdit }, LabelCheckBox->isChecked());
-        XEdit->SetMinValue(S.LabelXMin[k]);
-        XEdit->SetMaxValue(S.LabelXMax[k]);
-        YEdit->SetMinValue(S.LabelYMin[k]);
-        YEdit->SetMaxValue(S.LabelYMax[k]);
-        XEdit->SetValue(S.LabelXPos[k]);
-        YEdit->SetValue(S.LabelYPos[k]);
+        LoadLabelPosition();
         InitialiseIDControls();
         XTickCheckBox->setChecked(S.XMinorTicks(k));
         YTickCheckBox->setChecked(S.YMinorTicks(k));
@@ -213,8 +208,7 @@ void TQELRegDesign::UpdateAxisControls(int Index)
         }
         {
             TagHold hold(this);
-            list->addItem(
-                qel::AxisLayoutItem({ L.Min, L.MinS, L.NTick, L.TickI, L.TickS, L.MTicks, L.NumD, L.NDec }));
+            list->addItem(qel::AxisLayoutItem(qel::Described(L)));
             list->setCurrentIndex(0);
         }
         tickLabel->setEnabled(false);
@@ -248,8 +242,7 @@ void TQELRegDesign::UpdateAxisControls(int Index)
         (x ? static_cast<void>(UpdateXTicks(ValidCRIntervals(1))) : UpdateYTicks(ValidCRIntervals(2)));
     }
     // A stored layout that is no longer among the choices leaves the first choice selected.
-    const int at = list->findText(
-        qel::AxisLayoutItem({ M.Min, M.MinS, M.NTick, M.TickI, M.TickS, M.MTicks, M.NumD, M.NDec }));
+    const int at = list->findText(qel::AxisLayoutItem(qel::Described(M)));
     if (at >= 0) {
         TagHold hold(this);
         list->setCurrentIndex(at);
@@ -259,25 +252,24 @@ void TQELRegDesign::UpdateAxisControls(int Index)
 double TQELRegDesign::GetRegXLimit() const
 {
     return qel::GetRegXLimit(
-        RegParams,
-        [] {
-            const qel::RegAxisLayout L = qel::AxisLayoutOf(AxisStore[0], 1);
-            return qel::AxisDescription { L.Min, L.MinS, L.NTick, L.TickI, L.TickS, L.MTicks, L.NumD,
-                L.NDec };
-        }(),
-        EstimationSets.UMin);
+        RegParams, qel::Described(qel::AxisLayoutOf(AxisStore[0], 1)), EstimationSets.UMin);
 }
 
 double TQELRegDesign::GetRegYLimit() const
 {
-    return qel::GetRegYLimit(
-        RegParams,
-        [] {
-            const qel::RegAxisLayout L = qel::AxisLayoutOf(AxisStore[0], 2);
-            return qel::AxisDescription { L.Min, L.MinS, L.NTick, L.TickI, L.TickS, L.MTicks, L.NumD,
-                L.NDec };
-        }(),
-        VMin);
+    return qel::GetRegYLimit(RegParams, qel::Described(qel::AxisLayoutOf(AxisStore[0], 2)), VMin);
+}
+
+void TQELRegDesign::LoadLabelPosition()
+{
+    const int k = FKind;
+    qel::RegressionWindowState& S = W();
+    XEdit->SetMinValue(S.LabelXMin[k]);
+    XEdit->SetMaxValue(S.LabelXMax[k]);
+    YEdit->SetMinValue(S.LabelYMin[k]);
+    YEdit->SetMaxValue(S.LabelYMax[k]);
+    XEdit->SetValue(S.LabelXPos[k]);
+    YEdit->SetValue(S.LabelYPos[k]);
 }
 
 namespace {
