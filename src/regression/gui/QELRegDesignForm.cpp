@@ -58,21 +58,19 @@ template <class T> T* Named(T* w, const char* name)
     return w;
 }
 
-// Group captions bold blue Arial; the controls inside keep the dialog's font and colours.
+// Group captions bold blue Arial; the controls inside keep the dialog's font.
 void StyleCaption(QGroupBox* box)
 {
-    const QFont inner = box->font();
-    const QPalette innerPalette = box->palette();
+    QFont inner = box->font();
+    inner.setFamily(inner.family());
+    inner.setBold(false);
     QFont f(QStringLiteral("Arial"), inner.pointSize());
     f.setBold(true);
     box->setFont(f);
-    QPalette p = box->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    box->setPalette(p);
-    for (QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        w->setFont(inner);
-        w->setPalette(innerPalette);
-    }
+    box->setStyleSheet(QStringLiteral("QGroupBox::title { color: #0000FF; }"));
+    for (QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QGroupBox*>(w))
+            w->setFont(inner);
 }
 
 // The data symbols 1..14 on the template's background.

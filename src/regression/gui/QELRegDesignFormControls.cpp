@@ -93,7 +93,6 @@ void TQELRegDesign::Load()
         S.EditIDX = S.DesignIDX;
         S.EditIDY = S.DesignIDY;
         const int N = S.NumShown(k);
-        CharIDRadioButton->setEnabled(N > 1);
         NoIDRadioButton->setChecked(S.IDStyle(k) == 0);
         LongIDRadioButton->setChecked(S.IDStyle(k) == 1);
         CharIDRadioButton->setChecked(S.IDStyle(k) == 2);
@@ -103,6 +102,12 @@ void TQELRegDesign::Load()
         YAutoRadioButton->setChecked(!S.YManual(k));
         UpdateXAxisControls();
         UpdateYAxisControls();
+        // The first axis was judged while the other list was still empty.
+        const bool ok = XTickComboBox->count() > 0 && YTickComboBox->count() > 0;
+        OKButton->setEnabled(ok);
+        NoIDRadioButton->setEnabled(ok);
+        LongIDRadioButton->setEnabled(ok && N > 0);
+        CharIDRadioButton->setEnabled(ok && N > 1);
         TitleEdit->setText(S.RegTitle(k));
         TitleEditChanged();
         TitleCheckBox->setChecked(TitleCheckBox->isEnabled() && S.ShowTitle(k));
