@@ -93,6 +93,7 @@ void TQELMain::SSRegressionSBClick()
     // The window, filled while its Tag is 0, then shown once the messages are out.
     qel::RegressionHost().NotAvailableYet = [this](const QString& command) { NotAvailableYet(command); };
     qel::RegressionHost().CheckSystemSettings = [this] { CheckSystemSettings(); };
+    qel::RegressionHost().BeepOnInformation = [] { return BeepOnInformation; };
     TQELRegression window(this, g);
     const QMetaObject::Connection decimal
         = connect(this, &TQELMain::decimalSeparatorChanging, &window, &TQELRegression::UpdateDecimalTo);

@@ -14,6 +14,9 @@
 #include "regression/RegressionResiduals.h"
 #include "regression/RegressionState.h"
 #include "regression/RegressionWindowChoices.h"
+#include "regression/gui/QELOverrideRTempForm.h"
+#include "regression/gui/QELRegDesignForm.h"
+#include "regression/gui/QELRegKSForm.h"
 #include "regression/gui/RegressionOutput.h"
 #include "regression/gui/RegressionPainter.h"
 #include "settings/GraphTemplateStorage.h"
@@ -646,8 +649,21 @@ void TQELRegression::ShowOverlays()
 
 void TQELRegression::DisplayKS()
 {
-    // The normality-test window comes with the plot options dialogs.
-    Services().NotAvailableYet(QStringLiteral("DisplayKS"));
+    TQELRegKS* dialog = nullptr;
+    struct Ending {
+        TQELRegression* w;
+        TQELRegKS*& d;
+        ~Ending()
+        {
+            delete d;
+            QELRegKS = nullptr;
+            qel::InstallContextHelp(w, 3500);
+        }
+    } ending { this, dialog };
+    dialog = new TQELRegKS(this);
+    QELRegKS = dialog;
+    dialog->PlaceBeside(this);
+    dialog->exec();
 }
 
 void TQELRegression::OLSyxCheckBoxClick(QCheckBox* Sender)
@@ -782,10 +798,99 @@ void TQELRegression::RPM_XRangeClick(QAction* Item)
     DesignDialog();
 }
 
+namespace {
+
+// What the plot options dialog may change: the file's settings of both plots, their manual axes
+// and the residual and Q-Q choices.
+struct DesignSnapshot {
+    TRegDetailSettings vars;
+    TAxisParams reg, cr;
+    bool titleRaw, titleScaled, titleQQ, residX, residY, qqX, qqY, linearX, zeroOrigin;
+    int residSize, qqSize;
+
+    static DesignSnapshot Of(const qel::RegressionWindowState& S)
+    {
+        return { S.RegDesignVars, S.RegManualAxes, S.CRManualAxes, S.ShowTitleRaw, S.ShowTitleScaled,
+            S.ShowTitleQQ, S.ResidXMinorTicks, S.ResidYMinorTicks, S.QQXMinorTicks, S.QQYMinorTicks,
+            S.ResidLinearX, S.ResidZeroOrigin, S.ResidDataSize, S.QQDataSize };
+    }
+    void Restore(qel::RegressionWindowState& S) const
+    {
+        S.RegDesignVars = vars;
+        S.RegManualAxes = reg;
+        S.CRManualAxes = cr;
+        S.ShowTitleRaw = titleRaw;
+        S.ShowTitleScaled = titleScaled;
+        S.ShowTitleQQ = titleQQ;
+        S.ResidXMinorTicks = residX;
+        S.ResidYMinorTicks = residY;
+        S.QQXMinorTicks = qqX;
+        S.QQYMinorTicks = qqY;
+        S.ResidLinearX = linearX;
+        S.ResidZeroOrigin = zeroOrigin;
+        S.ResidDataSize = residSize;
+        S.QQDataSize = qqSize;
+    }
+    bool operator==(const DesignSnapshot& o) const
+    {
+        return vars == o.vars && reg == o.reg && cr == o.cr && titleRaw == o.titleRaw
+            && titleScaled == o.titleScaled && titleQQ == o.titleQQ && residX == o.residX
+            && residY == o.residY && qqX == o.qqX && qqY == o.qqY && linearX == o.linearX
+            && zeroOrigin == o.zeroOrigin && residSize == o.residSize && qqSize == o.qqSize;
+    }
+};
+
+} // namespace
+
 void TQELRegression::DesignDialog()
 {
-    // The plot options dialog is not in this version yet.
-    Services().NotAvailableYet(QStringLiteral("DesignDialog"));
+    qel::RegressionWindowState& S = St();
+    DesignButton->setFocus();
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool cursor = true;
+    TQELRegDesign* dialog = nullptr;
+    struct Ending {
+        TQELRegression* w;
+        TQELRegDesign*& d;
+        bool& cursor;
+        ~Ending()
+        {
+            delete d;
+            w->setEnabled(true);
+            if (cursor)
+                QApplication::restoreOverrideCursor();
+            w->FormCentre();
+            qel::InstallContextHelp(w, 3500);
+        }
+    } ending { this, dialog, cursor };
+    const DesignSnapshot snapshot = DesignSnapshot::Of(S);
+    S.RegUserIDsBackup = S.RegUserIDs();
+    S.CRUserIDsBackup = S.CRUserIDs();
+    for (int i = 1; i <= 5; ++i) {
+        S.EditIDX[i] = S.DesignIDX[i];
+        S.EditIDY[i] = S.DesignIDY[i];
+    }
+    dialog = new TQELRegDesign(this);
+    dialog->setWindowTitle(QStringLiteral(" Design Options"));
+    dialog->Load();
+    dialog->FocusStart(S.RegDesignFocus);
+    int pos = dialog->width();
+    FormLeft(pos);
+    dialog->PlaceDialog();
+    dialog->SetTag(1);
+    setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    cursor = false;
+    if (dialog->exec() == QDialog::Accepted) {
+        dialog->CommitOnOK();
+    } else if (!(DesignSnapshot::Of(S) == snapshot)) {
+        snapshot.Restore(S);
+        GuardedRedraw([this] { DisplayReg(); });
+    } else {
+        snapshot.Restore(S);
+    }
+    UpdateRPopup();
 }
 
 void TQELRegression::WgtsButtonClick()
@@ -836,10 +941,59 @@ void TQELRegression::OverrideCheckBoxClick()
     TempBox->setFocus();
 }
 
+bool TQELRegression::TemplateGraphChanged(int Index)
+{
+    if (Index == 1)
+        return QELOverrideRTemp && QELOverrideRTemp->GraphChanged();
+    const TGraphTemplate& saved = St().RegTemplateBackup;
+    return qel::RegTemplateGraphChanged(St(), saved, WorkingTemplate,
+        Index == 2 ? saved.DecSep : WorkingTemplate.DecSep, qel::DecimalSeparator());
+}
+
 void TQELRegression::AdjustButtonClick()
 {
-    // The template override dialog is not in this version yet.
-    Services().NotAvailableYet(QStringLiteral("AdjustButtonClick"));
+    AdjustButton->setFocus();
+    setEnabled(false);
+    St().RegTemplateBackup = WorkingTemplate;
+    TQELOverrideRTemp* dialog = nullptr;
+    struct Ending {
+        TQELRegression* w;
+        TQELOverrideRTemp*& d;
+        ~Ending()
+        {
+            delete d;
+            QELOverrideRTemp = nullptr;
+            w->setEnabled(true);
+            qel::InstallContextHelp(w, 3500);
+        }
+    } ending { this, dialog };
+    dialog = new TQELOverrideRTemp(this);
+    QELOverrideRTemp = dialog;
+    dialog->setWindowTitle(QStringLiteral(" Override a Template"));
+    dialog->BeepOnInformation = Services().BeepOnInformation();
+    dialog->Load();
+    int pos = dialog->width();
+    FormLeft(pos);
+    const QRect s = ScreenRect(this);
+    dialog->move(s.x() + pos, s.y() + (s.height() - dialog->height()) / 2);
+    dialog->Tag = 1;
+    setEnabled(true);
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    FormCentre();
+    update();
+    if (ok) {
+        if (TemplateGraphChanged(1)) {
+            dialog->UpdateSettings();
+            GuardedRedraw([this] { DisplayReg(); });
+        } else {
+            dialog->UpdateSettings();
+        }
+    } else {
+        const bool changed = TemplateGraphChanged(2);
+        WorkingTemplate = St().RegTemplateBackup;
+        if (changed)
+            GuardedRedraw([this] { DisplayReg(); });
+    }
 }
 
 void TQELRegression::OutputButtonClick()

@@ -29,6 +29,7 @@ struct RegressionServices {
     // The stub of a command whose window is not built yet.
     std::function<void(const QString& command)> NotAvailableYet = [](const QString&) {};
     std::function<void()> CheckSystemSettings = [] {};
+    std::function<bool()> BeepOnInformation = [] { return false; };
 };
 RegressionServices& RegressionHost();
 
@@ -69,6 +70,9 @@ public:
     void TempBoxChange();
     void OverrideCheckBoxClick();
     void AdjustButtonClick();
+    // Whether a template change alters the plot shown: 1 the override dialog's values against the
+    // template, 2 after its Cancel, 3 after switching the override off.
+    bool TemplateGraphChanged(int Index);
     void OutputButtonClick();
     void HelpButtonClick();
 
