@@ -221,8 +221,7 @@ void TQELRegression::BuildPopupMenu()
     RPM_VRef = item(QStringLiteral("Vertical Reference Lines"));
     RPM_XLabel = item(QStringLiteral("X-Axis Label"));
     RPM_YLabel = item(QStringLiteral("Y-Axis Label"));
-    // The plot menu opens from the gestures (a short stroke), not from the context-menu event.
-    RegImage->PopupMenu = nullptr;
+    RegImage->PopupMenu = RPopupMenu;
 }
 
 void TQELRegression::ConnectControls()
@@ -458,6 +457,11 @@ void TQELRegression::RegRadioButtonClick()
 {
     if (Tag == 0 || Companion(qel::RegCompanionKind::Design) || Companion(qel::RegCompanionKind::Override))
         return;
+    ShowGraphKind();
+}
+
+void TQELRegression::ShowGraphKind()
+{
     qel::RegressionWindowState& S = St();
     GuardedRedraw([&] {
         struct TagBack {
@@ -1089,29 +1093,13 @@ QRect TQELRegression::IDRect(int i)
 void TQELRegression::ChooseGraphKind(int Kind)
 {
     qel::RegressionWindowState& S = St();
-    if (Kind == 1) {
-        RegRadioButton->setChecked(true);
-    } else if (Kind == 2) {
-        CRRadioButton->setChecked(true);
-    } else {
+    if (Kind >= 3)
         S.LRegResiduals = Kind - 2;
-        const int saved = Tag;
-        Tag = 0;
-        (Kind == 3 ? RawRadioButton : Kind == 4 ? ScaledRadioButton : QQRadioButton)->setChecked(true);
-        ResidRadioButton->setChecked(true);
-        Tag = saved;
-    }
-    // The window's own click handler stays quiet while a dialog is open: draw here.
-    if (Kind >= 3) {
-        S.RegGraphKind = Kind;
-        if (Kind < 5)
-            S.LastResidKind = Kind - 2;
-    }
-    S.RegGraphKind = Kind;
-    if (Kind == 2)
-        UpdateCIAxes();
-    ResetLabels();
-    DisplayReg();
+    QRadioButton* plot = Kind == 1 ? RegRadioButton : Kind == 2 ? CRRadioButton : ResidRadioButton;
+    const QSignalBlocker block(plot);
+    plot->setChecked(true);
+    // The panel follows as if the window's own button had been chosen.
+    ShowGraphKind();
 }
 
 void TQELRegression::SetCompanion(qel::RegCompanionKind Kind, qel::RegressionCompanion* Dialog)

@@ -46,6 +46,9 @@ public:
 
     void FormCreate();
     void RegRadioButtonClick();
+    // The panel, the plot kind and the picture for the checked plot button (RegRadioButtonClick
+    // without its guards).
+    void ShowGraphKind();
     void UpdateRPopup() override;
     void UpdateDecimal();
     void UpdateDecimalTo(QChar OldSep, QChar NewSep);

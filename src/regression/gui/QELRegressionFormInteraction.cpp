@@ -129,6 +129,9 @@ void TQELRegression::RegImageMouseDown(QMouseEvent* e)
     StrokePoints = { e->position() };
     StrokeEnd = e->position().toPoint();
     StrokeBox = QRect(StrokeEnd, StrokeEnd);
+    // The right button opens the plot menu itself.
+    if (e->button() == Qt::RightButton)
+        GestureTracking = false;
 }
 
 void TQELRegression::RegImageMouseMove(QMouseEvent* e)

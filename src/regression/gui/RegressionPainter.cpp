@@ -847,10 +847,12 @@ void Painter::Labels(int Wid, int Hgt)
 {
     (void)Wid;
     (void)Hgt;
+    const TRegDetailSettings before = S.RegDesignVars;
     PlaceLabel();
     PlaceIDs();
     PlaceIDTable();
     p.setClipping(false);
+    RecordAutoPlaced(S, before);
 }
 
 void Painter::Draw(int Wid, int Hgt, int GWid, int GHgt, int XOffset, int YOffset)
