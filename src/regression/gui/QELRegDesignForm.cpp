@@ -156,6 +156,9 @@ TQELRegDesign::TQELRegDesign(QWidget* owner)
 
 TQELRegDesign::~TQELRegDesign()
 {
+    // The controls lose the focus while the base class hides the dialog: no handler may run then.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     if (qel::RegHost())
         qel::RegHost()->SetCompanion(qel::RegCompanionKind::Design, nullptr);
     if (QELRegDesign == this)
