@@ -293,6 +293,21 @@ TEST_F(RegDialogsTest, RegionPlotKeepsItsDataAndAxisLabelGroupsOff)
     EXPECT_FALSE(d.OKButton->isEnabled());
 }
 
+TEST_F(RegDialogsTest, AltKeysScrollTheOptions)
+{
+    TQELRegDesign d(&host.window);
+    Open(d);
+    QScrollBar* bar = d.GraphScrollBox->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    d.TitleEdit->setFocus();
+    QTest::keyClick(d.TitleEdit, Qt::Key_End, Qt::AltModifier);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(d.TitleEdit, Qt::Key_Home, Qt::AltModifier);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(d.TitleEdit, Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(bar->value(), std::min(bar->maximum(), d.GraphScrollBox->viewport()->height()));
+}
+
 TEST_F(RegDialogsTest, OverrideApplyFollowsThePlotOnDisplay)
 {
     qel::RegWindow().RegTemplateBackup = WorkingTemplate;

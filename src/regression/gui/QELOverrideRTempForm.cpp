@@ -109,7 +109,7 @@ TQELOverrideRTemp::TQELOverrideRTemp(QWidget* owner)
     FKind = W().RegGraphKind;
     Build();
     Connect();
-    new qel::DialogScroller(this, TempScrollBox, { .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
+    new qel::DialogScroller(this, TempScrollBox, { .OnlyWhenScrolling = true });
     qel::InstallContextHelp(this, 4282);
     QELOverrideRTemp = this;
     if (qel::RegHost())

@@ -126,7 +126,8 @@ TQELRegDesign::TQELRegDesign(QWidget* owner)
     if (FKind > 2)
         ReduceForResiduals();
     WatchControls();
-    new qel::DialogScroller(this, GraphScrollBox, { .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
+    new qel::DialogScroller(
+        this, GraphScrollBox, { .Page = qel::ScrollKeyRule::PageStep::Client, .OnlyWhenScrolling = true });
     Symbols = new TQELSymbols(this);
     Preview = new TQELDataTypePreview(this);
     FPopups = new qel::DialogPopups(this, [this] { PlaceDialog(); });
