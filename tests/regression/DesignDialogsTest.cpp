@@ -293,6 +293,28 @@ TEST_F(RegDialogsTest, RegionPlotKeepsItsDataAndAxisLabelGroupsOff)
     EXPECT_FALSE(d.OKButton->isEnabled());
 }
 
+TEST_F(RegDialogsTest, IdentificationStyleAppliesAtOnceAndTheIDIsMarked)
+{
+    qel::RegressionWindowState& S = qel::RegWindow();
+    S.RegNumLines() = 2;
+    S.RegIDLine(1) = 1;
+    S.RegIDLine(2) = 3;
+    S.IDStyle(1) = 1;
+    S.RegIDX(1) = 4;
+    TQELRegDesign d(&host.window);
+    Open(d);
+    d.IDXPosEdit->setFocus();
+    EXPECT_EQ(S.RegHighlight, 1);
+    EXPECT_EQ(host.highlight, host.IDRect(1));
+    d.CharIDRadioButton->setFocus();
+    d.CharIDRadioButton->click();
+    EXPECT_EQ(host.draws, 1);
+    EXPECT_EQ(S.IDStyle(1), 2);
+    EXPECT_EQ(S.RegIDX(1), qel::RegUnplaced); // a new style places its IDs again
+    EXPECT_TRUE(d.NumIDRadioButton->isEnabled());
+    EXPECT_FALSE(d.ApplyButton->isEnabled());
+}
+
 TEST_F(RegDialogsTest, AltKeysScrollTheOptions)
 {
     TQELRegDesign d(&host.window);
