@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -223,6 +224,110 @@ TEST_F(RegDialogsTest, IdentificationByNumberOfLines)
     Open(e);
     EXPECT_FALSE(e.LongIDRadioButton->isEnabled());
     EXPECT_TRUE(e.NoIDRadioButton->isChecked());
+}
+
+TEST_F(RegDialogsTest, BlankUserCharactersOfferNoTableUntilOneIsTyped)
+{
+    qel::RegressionWindowState& S = qel::RegWindow();
+    S.RegNumLines() = 2;
+    S.IDStyle(1) = 2;
+    S.CharIDKind(1) = 4;
+    S.ShowIDTable(1) = true;
+    TQELRegDesign d(&host.window);
+    Open(d);
+    EXPECT_TRUE(d.UserIDRadioButton->isChecked());
+    EXPECT_FALSE(d.TableCheckBox->isEnabled());
+    EXPECT_FALSE(d.IDXPosEdit->isEnabled());
+    d.RegEdits[2]->setText(QStringLiteral("b"));
+    EXPECT_TRUE(d.TableCheckBox->isEnabled());
+    EXPECT_TRUE(d.TableCheckBox->isChecked());
+    EXPECT_TRUE(d.ApplyButton->isEnabled());
+    d.ApplyButton->click();
+    EXPECT_EQ(S.RegUserIDs().value(1), QStringLiteral(" b"));
+    EXPECT_EQ(S.RegUserIDs().value(0), QStringLiteral(" "));
+}
+
+TEST_F(RegDialogsTest, EmptiedLabelsTakeTheirDefaultsAndTheLabelIsMarked)
+{
+    qel::RegressionWindowState& S = qel::RegWindow();
+    S.ShowLabel(1) = true;
+    TQELRegDesign d(&host.window);
+    Open(d);
+    d.activateWindow();
+    d.LabelEdit->setFocus();
+    d.LabelEdit->setText(QStringLiteral("   "));
+    EXPECT_FALSE(d.LabelCheckBox->isEnabled());
+    d.XLabelEdit->setFocus();
+    EXPECT_EQ(d.LabelEdit->text(), QStringLiteral("N = @"));
+    d.XLabelEdit->setText(QStringLiteral("  "));
+    d.XEdit->setEnabled(true);
+    d.XEdit->setFocus();
+    EXPECT_EQ(d.XLabelEdit->text(), QString()); // no data file open: its data type is empty
+    EXPECT_EQ(host.highlight, host.LabelRect());
+    EXPECT_EQ(S.RegHighlight, 10);
+    d.TitleEdit->setFocus();
+    EXPECT_EQ(S.RegHighlight, 0);
+}
+
+TEST_F(RegDialogsTest, RegionPlotKeepsItsDataAndAxisLabelGroupsOff)
+{
+    qel::RegWindow().RegGraphKind = 2;
+    qel::SetAxisLayout(AxisStore[2], 1, Layout("4 x 0.1", 0.8, 1.2));
+    qel::SetAxisLayout(AxisStore[2], 2, Layout("5 x 2", -4, 6));
+    qel::RegWindow().CRXLow = 0.9;
+    qel::RegWindow().CRXHigh = 1.1;
+    qel::RegWindow().CRYLow = -3;
+    qel::RegWindow().CRYHigh = 5;
+    TQELRegDesign d(&host.window);
+    Open(d);
+    EXPECT_FALSE(d.DataGroupBox->isEnabled());
+    EXPECT_FALSE(d.RefGroupBox->isEnabled());
+    EXPECT_FALSE(d.XLabelGroupBox->isEnabled());
+    EXPECT_EQ(d.XminEdit->text(), QStringLiteral("0.8"));
+    EXPECT_EQ(d.XmaxEdit->text(), QStringLiteral("1.2"));
+    d.XManualRadioButton->click();
+    EXPECT_TRUE(d.XminEdit->isEnabled());
+    d.XminEdit->setFocus();
+    d.XminEdit->setText(QStringLiteral("1")); // above the smallest slope of the regions
+    EXPECT_EQ(d.XTickComboBox->count(), 0);
+    EXPECT_FALSE(d.OKButton->isEnabled());
+}
+
+TEST_F(RegDialogsTest, IdentificationStyleAppliesAtOnceAndTheIDIsMarked)
+{
+    qel::RegressionWindowState& S = qel::RegWindow();
+    S.RegNumLines() = 2;
+    S.RegIDLine(1) = 1;
+    S.RegIDLine(2) = 3;
+    S.IDStyle(1) = 1;
+    S.RegIDX(1) = 4;
+    TQELRegDesign d(&host.window);
+    Open(d);
+    d.IDXPosEdit->setFocus();
+    EXPECT_EQ(S.RegHighlight, 1);
+    EXPECT_EQ(host.highlight, host.IDRect(1));
+    d.CharIDRadioButton->setFocus();
+    d.CharIDRadioButton->click();
+    EXPECT_EQ(host.draws, 1);
+    EXPECT_EQ(S.IDStyle(1), 2);
+    EXPECT_EQ(S.RegIDX(1), qel::RegUnplaced); // a new style places its IDs again
+    EXPECT_TRUE(d.NumIDRadioButton->isEnabled());
+    EXPECT_FALSE(d.ApplyButton->isEnabled());
+}
+
+TEST_F(RegDialogsTest, AltKeysScrollTheOptions)
+{
+    TQELRegDesign d(&host.window);
+    Open(d);
+    QScrollBar* bar = d.GraphScrollBox->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    d.TitleEdit->setFocus();
+    QTest::keyClick(d.TitleEdit, Qt::Key_End, Qt::AltModifier);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(d.TitleEdit, Qt::Key_Home, Qt::AltModifier);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(d.TitleEdit, Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(bar->value(), std::min(bar->maximum(), d.GraphScrollBox->viewport()->height()));
 }
 
 TEST_F(RegDialogsTest, OverrideApplyFollowsThePlotOnDisplay)

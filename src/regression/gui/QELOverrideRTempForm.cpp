@@ -109,7 +109,7 @@ TQELOverrideRTemp::TQELOverrideRTemp(QWidget* owner)
     FKind = W().RegGraphKind;
     Build();
     Connect();
-    new qel::DialogScroller(this, TempScrollBox, { .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
+    new qel::DialogScroller(this, TempScrollBox, { .OnlyWhenScrolling = true });
     qel::InstallContextHelp(this, 4282);
     QELOverrideRTemp = this;
     if (qel::RegHost())
@@ -118,6 +118,9 @@ TQELOverrideRTemp::TQELOverrideRTemp(QWidget* owner)
 
 TQELOverrideRTemp::~TQELOverrideRTemp()
 {
+    // The controls lose the focus while the base class hides the dialog: no handler may run then.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     if (qel::RegHost())
         qel::RegHost()->SetCompanion(qel::RegCompanionKind::Override, nullptr);
     if (QELOverrideRTemp == this)

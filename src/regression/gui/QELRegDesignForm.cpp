@@ -126,7 +126,8 @@ TQELRegDesign::TQELRegDesign(QWidget* owner)
     if (FKind > 2)
         ReduceForResiduals();
     WatchControls();
-    new qel::DialogScroller(this, GraphScrollBox, { .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
+    new qel::DialogScroller(
+        this, GraphScrollBox, { .Page = qel::ScrollKeyRule::PageStep::Client, .OnlyWhenScrolling = true });
     Symbols = new TQELSymbols(this);
     Preview = new TQELDataTypePreview(this);
     FPopups = new qel::DialogPopups(this, [this] { PlaceDialog(); });
@@ -156,6 +157,9 @@ TQELRegDesign::TQELRegDesign(QWidget* owner)
 
 TQELRegDesign::~TQELRegDesign()
 {
+    // The controls lose the focus while the base class hides the dialog: no handler may run then.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     if (qel::RegHost())
         qel::RegHost()->SetCompanion(qel::RegCompanionKind::Design, nullptr);
     if (QELRegDesign == this)
@@ -549,12 +553,14 @@ void TQELRegDesign::FocusStart(int code)
     QWidget* target = nullptr;
     switch (code) {
     case 1:
-        target = XManualRadioButton->isChecked() && XmaxEdit->isEnabled() ? static_cast<QWidget*>(XmaxEdit)
-                                                                          : XAutoRadioButton;
+        target = XManualRadioButton->isChecked() && XmaxEdit->isEnabledTo(this)
+            ? static_cast<QWidget*>(XmaxEdit)
+            : XAutoRadioButton;
         break;
     case 2:
-        target = YManualRadioButton->isChecked() && YmaxEdit->isEnabled() ? static_cast<QWidget*>(YmaxEdit)
-                                                                          : YAutoRadioButton;
+        target = YManualRadioButton->isChecked() && YmaxEdit->isEnabledTo(this)
+            ? static_cast<QWidget*>(YmaxEdit)
+            : YAutoRadioButton;
         break;
     case 3:
         target = TitleEdit;
@@ -612,7 +618,7 @@ void TQELRegDesign::FocusStart(int code)
     default:
         break;
     }
-    if (target && target->isEnabled() && target->isVisibleTo(this)) {
+    if (target && target->isEnabledTo(this) && target->isVisibleTo(this)) {
         FPendingScroll = [this, target] {
             GraphScrollBox->ensureWidgetVisible(target, 10, 40);
             target->setFocus();
@@ -645,11 +651,11 @@ qel::RegDesignChoices TQELRegDesign::Choices() const
     c.CharKind = CheckedCharKind();
     for (int i = 1; i <= 5; ++i)
         c.UserEdits[i] = RegEdits[i]->text();
-    c.IDPosEnabled = IDXPosEdit->isEnabled();
+    c.IDPosEnabled = IDXPosEdit->isEnabledTo(this);
     c.IDNo = IDNoSpinEdit->GetValue();
     c.IDXText = IDXPosEdit->text();
     c.IDYText = IDYPosEdit->text();
-    c.TableEnabled = TableCheckBox->isEnabled();
+    c.TableEnabled = TableCheckBox->isEnabledTo(this);
     c.TableChecked = TableCheckBox->isChecked();
     c.Separators = TableEdit->text();
     c.TableXText = XPosEdit->text();
@@ -753,7 +759,7 @@ void TQELRegDesign::ApplyState()
 {
     if (Tag() == 0)
         return;
-    ApplyButton->setEnabled(OKButton->isEnabled() && GraphChanged());
+    ApplyButton->setEnabled(OKButton->isEnabledTo(this) && GraphChanged());
 }
 
 void TQELRegDesign::UpdateSettings()
@@ -779,14 +785,14 @@ void TQELRegDesign::UpdateSettings()
             S.DesignYMax = top(2, S.RegYManual());
         }
         S.RegTitle(k) = TitleEdit->text().trimmed();
-        if (TitleCheckBox->isEnabled())
+        if (TitleCheckBox->isEnabledTo(this))
             S.ShowTitle(k) = TitleCheckBox->isChecked();
         S.RegLabelText(k) = LabelEdit->text().trimmed();
-        if (LabelCheckBox->isEnabled())
+        if (LabelCheckBox->isEnabledTo(this))
             S.ShowLabel(k) = LabelCheckBox->isChecked();
         S.LabelX(k) = XEdit->GetValue();
         S.LabelY(k) = YEdit->GetValue();
-        if (NumIDRadioButton->isEnabled()) {
+        if (NumIDRadioButton->isEnabledTo(this)) {
             S.CharIDKind(k) = std::max(1, CheckedCharKind());
             if (CheckedCharKind() == 4) {
                 QStringList ids;
@@ -796,12 +802,12 @@ void TQELRegDesign::UpdateSettings()
             }
             S.IDSeparators(k) = TableEdit->text();
         }
-        if (IDXPosEdit->isEnabled())
+        if (IDXPosEdit->isEnabledTo(this))
             for (int i = 1; i <= std::min(S.NumShown(k), 5); ++i) {
                 S.IDX(k, i) = S.EditIDX[i];
                 S.IDY(k, i) = S.EditIDY[i];
             }
-        if (TableCheckBox->isEnabled()) {
+        if (TableCheckBox->isEnabledTo(this)) {
             S.ShowIDTable(k) = TableCheckBox->isChecked();
             if (TableCheckBox->isChecked()) {
                 S.TableX(k) = XPosEdit->GetValue();
@@ -967,7 +973,7 @@ void TQELRegDesign::ApplyButtonClick()
         XPosEdit->SetMaxValue(S.TableXMax[k]);
         YPosEdit->SetMinValue(S.TableYMin[k]);
         YPosEdit->SetMaxValue(S.TableYMax[k]);
-        if (TableCheckBox->isEnabled()) {
+        if (TableCheckBox->isEnabledTo(this)) {
             reload(XPosEdit, XPosEdit->GetValue(), S.TableXPos[k]);
             reload(YPosEdit, YPosEdit->GetValue(), S.TableYPos[k]);
         }

@@ -30,9 +30,10 @@ class DialogPopups;
 // and ticks, title and label, identification and positions, minor ticks, data symbols, reference
 // lines and axis labels. It edits qel::RegWindow() and redraws through qel::RegHost().
 //
-// The window's design command: create (Tag 0), setWindowTitle(" Design Options"), Load(),
-// FocusStart(RegDesignFocus), FormLeft, SetTag(1), exec(); after OK CommitOnOK(); after Cancel
-// restore its copy (and redraw when it differs).
+// The window's design command: new TQELRegDesign(window) (built for RegGraphKind, Tag 0),
+// setWindowTitle(" Design Options"), Load(), FocusStart(RegDesignFocus) (focus, Apply disabled,
+// Tag 1), FormLeft, exec(); after OK CommitOnOK(); after Cancel it restores its copy and redraws
+// when that differs.
 class TQELRegDesign : public TQELScrollingOptionDialog, public qel::RegressionCompanion {
     Q_OBJECT
 public:

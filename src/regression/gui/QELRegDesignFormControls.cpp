@@ -110,10 +110,10 @@ void TQELRegDesign::Load()
         CharIDRadioButton->setEnabled(ok && N > 1);
         TitleEdit->setText(S.RegTitle(k));
         TitleEditChanged();
-        TitleCheckBox->setChecked(TitleCheckBox->isEnabled() && S.ShowTitle(k));
+        TitleCheckBox->setChecked(TitleCheckBox->isEnabledTo(this) && S.ShowTitle(k));
         LabelEdit->setText(S.RegLabelText(k));
         LabelEditChanged();
-        LabelCheckBox->setChecked(LabelCheckBox->isEnabled() && S.ShowLabel(k));
+        LabelCheckBox->setChecked(LabelCheckBox->isEnabledTo(this) && S.ShowLabel(k));
         EnableAll({ XLabel, XEdit, YLabel, YEdit }, LabelCheckBox->isChecked());
         LoadLabelPosition();
         InitialiseIDControls();
@@ -222,9 +222,9 @@ void TQELRegDesign::UpdateAxisControls(int Index)
             OKButton->setEnabled(other->count() > 0);
             ApplyState();
             const int N = S.NumShown(k);
-            NoIDRadioButton->setEnabled(OKButton->isEnabled());
-            LongIDRadioButton->setEnabled(OKButton->isEnabled() && N > 0);
-            CharIDRadioButton->setEnabled(OKButton->isEnabled() && N > 1);
+            NoIDRadioButton->setEnabled(OKButton->isEnabledTo(this));
+            LongIDRadioButton->setEnabled(OKButton->isEnabledTo(this) && N > 0);
+            CharIDRadioButton->setEnabled(OKButton->isEnabledTo(this) && N > 1);
         }
         return;
     }
@@ -334,10 +334,10 @@ void TQELRegDesign::UpdateXTicks(bool Valid)
     OKButton->setEnabled(XTickComboBox->count() > 0 && YTickComboBox->count() > 0);
     ApplyState();
     const int N = FKind <= 2 ? W().NumShown(FKind) : 0;
-    NoIDRadioButton->setEnabled(OKButton->isEnabled());
-    LongIDRadioButton->setEnabled(OKButton->isEnabled() && N > 0);
+    NoIDRadioButton->setEnabled(OKButton->isEnabledTo(this));
+    LongIDRadioButton->setEnabled(OKButton->isEnabledTo(this) && N > 0);
     if (FKind <= 2)
-        CharIDRadioButton->setEnabled(OKButton->isEnabled() && N > 1);
+        CharIDRadioButton->setEnabled(OKButton->isEnabledTo(this) && N > 1);
 }
 
 void TQELRegDesign::UpdateYTicks(bool Valid)
@@ -551,8 +551,9 @@ void TQELRegDesign::InitialiseIDControls()
     } else {
         clearIDs();
     }
-    TableCheckBox->setEnabled(true);
-    TableCheckBox->setChecked(S.ShowIDTable(k));
+    // With every user character blank there is no table to show.
+    TableCheckBox->setEnabled(S.CharIDKind(k) < 4 || S.IDTableCount[k] > 0);
+    TableCheckBox->setChecked(TableCheckBox->isEnabledTo(this) && S.ShowIDTable(k));
     EnableAll({ XPosLabel, XPosEdit, YPosLabel, YPosEdit }, TableCheckBox->isChecked());
     SetRange(XPosEdit, S.TableXMin[k], S.TableXMax[k], S.TableXPos[k]);
     SetRange(YPosEdit, S.TableYMin[k], S.TableYMax[k], S.TableYPos[k]);
