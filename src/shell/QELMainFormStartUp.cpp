@@ -28,6 +28,7 @@
 #include "graph/gui/QELGraphForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
+#include "regression/gui/QELRegressionForm.h"
 #include "analysis/gui/QELAutoVFForm.h"
 #include "estimation/gui/EstimationEntries.h"
 #include "shell/SummaryHooks.h"
@@ -193,6 +194,8 @@ void TQELMain::CheckSystemSettings()
     qel::CheckGraphTemplatesFormSize();
     if (QELQVFPlot)
         QELQVFPlot->CheckFormSize();
+    if (QELRegression)
+        QELRegression->CheckFormSize();
     if (QELHistPlot)
         QELHistPlot->CheckFormSize();
     if (QELAutoVF)
@@ -233,6 +236,10 @@ void TQELMain::FormResize()
     if (QELQVFPlot) {
         QELQVFPlot->UpdateDecimal();
         QELQVFPlot->CheckFormSize();
+    }
+    if (QELRegression) {
+        QELRegression->UpdateDecimal();
+        QELRegression->CheckFormSize();
     }
     if (QELHistPlot)
         QELHistPlot->CheckFormSize();
