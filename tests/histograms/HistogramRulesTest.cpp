@@ -347,3 +347,89 @@ TEST_F(HistogramGesturesTest, SetStepsRangeModesAndReservedShapes)
     EXPECT_TRUE(qel::HistGesture("sgiUpDown", Stroke(100, 330, 110, 370), F).Redraw);
     EXPECT_NE(qel::HistUnit().XMinorTicks, before);
 }
+
+#include "histograms/HistogramGroup.h"
+#include "histograms/HistogramPopup.h"
+
+TEST(HistogramGroupRules, ChangesTheGroupDialogReports)
+{
+    // The X axis of the last drawing runs from 0 to 100; marks at 20 and 50 are stored.
+    const qel::HistGroupView view { 334, 0, 100, true, true, true };
+    qel::HistGroupValues stored;
+    stored.ShowRefMarks = true;
+    stored.Ref1 = "20";
+    stored.Ref2 = "50";
+    stored.RefMarkSize = 24;
+    stored.AdjustRep = 1;
+    stored.CurrText = "Current file error";
+    stored.CompText = "Comparison file error";
+    stored.XLabel = "TSH";
+    struct Row {
+        const char* name;
+        std::function<void(qel::HistGroupValues&)> edit;
+        bool changed;
+    };
+    const Row rows[] = {
+        { "nothing", [](auto&) {}, false },
+        { "marks in the other order", [](auto& d) { std::swap(d.Ref1, d.Ref2); }, false },
+        { "a mark moved", [](auto& d) { d.Ref2 = "60"; }, true },
+        { "a mark moved off the axis", [](auto& d) { d.Ref2 = "160"; }, true },
+        { "marks switched off", [](auto& d) { d.ShowRefMarks = false; }, true },
+        { "size", [](auto& d) { d.RefMarkSize = 30; }, true },
+        { "replication", [](auto& d) { d.AdjustRep = 2; }, true },
+        { "comparison text drawn", [](auto& d) { d.CompText = "Other lab"; }, true },
+        { "current text only trimmed", [](auto& d) { d.CurrText = " Current file error "; }, false },
+        { "label", [](auto& d) { d.XLabel = "FT4"; }, true },
+    };
+    for (const Row& r : rows) {
+        qel::HistGroupValues d = stored;
+        r.edit(d);
+        EXPECT_EQ(qel::HistGroupChanged(d, stored, view), r.changed) << r.name;
+    }
+    // Marks off the axis are ignored: ticking the box with both outside changes nothing.
+    qel::HistGroupValues off;
+    off.Ref1 = "150";
+    off.Ref2 = "200";
+    off.XLabel = "TSH";
+    qel::HistGroupValues ticked = off;
+    ticked.ShowRefMarks = true;
+    ticked.RefMarkSize = 30;
+    EXPECT_FALSE(qel::HistGroupChanged(ticked, off, view));
+    // A plot without the table or the replication adjustment ignores their controls.
+    const qel::HistGroupView plain { 100, 0, 100, false, false, false };
+    qel::HistGroupValues other = stored;
+    other.AdjustRep = 3;
+    other.CompText = "x";
+    EXPECT_FALSE(qel::HistGroupChanged(other, stored, plain));
+}
+
+TEST(HistogramGroupRules, PopupEntriesByPlot)
+{
+    qel::HistTypeOptionArrays o {};
+    o.HistIDStyle.fill(4);
+    o.HistTableCV[3] = true;
+    struct Row {
+        int code;
+        bool tableS, rAdjust, tableText, data;
+        const char* yCaption;
+    };
+    const Row rows[] = {
+        { 100, false, false, false, true, "&Y-Axis Range" },
+        { 500, false, false, false, true, "&Y-Axis Range" },
+        { 334, true, true, true, false, "Max Relative &Frequency" },
+        { 230, false, true, false, false, "Max Relative &Frequency" },
+        { 212, false, false, false, false, "Max Relative &Frequency" },
+        { 1130, false, false, true, false, "Max Relative &Frequency" },
+    };
+    for (const Row& r : rows) {
+        const qel::HistPopupState s = qel::HistPopupFor(r.code, o);
+        EXPECT_EQ(s.TableS, r.tableS) << r.code;
+        EXPECT_EQ(s.RAdjust, r.rAdjust) << r.code;
+        EXPECT_EQ(s.TableText, r.tableText) << r.code;
+        EXPECT_EQ(s.Data, r.data) << r.code;
+        EXPECT_EQ(s.YRangeCaption, QString::fromLatin1(r.yCaption)) << r.code;
+    }
+    EXPECT_FALSE(qel::HistPopupFor(100, o).LabelS);
+    o.HistLabelMean[1] = true;
+    EXPECT_TRUE(qel::HistPopupFor(100, o).LabelS);
+}

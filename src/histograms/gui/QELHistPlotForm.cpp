@@ -188,7 +188,7 @@ void TQELHistPlot::BuildControls()
     GroupButton->setGeometry(10, 54, 78, 26);
     GraphButton->setGeometry(96, 54, 78, 26);
     // The option dialogs come with the configuration and option dialogs of the window.
-    for (QPushButton* b : { ConfigButton, SessionButton, GroupButton, GraphButton })
+    for (QPushButton* b : { ConfigButton, SessionButton, GraphButton })
         b->setEnabled(false);
 
     PointerGroupBox = new QGroupBox(QStringLiteral(" Pointers (max: 10) "), OptionsPanel);
@@ -263,6 +263,8 @@ void TQELHistPlot::ConnectControls()
     connect(WeightSpinEdit, &QSpinBox::valueChanged, this, [this] { LineRadioButtonClick(); });
     connect(RemoveButton, &QPushButton::clicked, this, [this] { RemoveButtonClick(); });
     connect(OutputButton, &QPushButton::clicked, this, [this] { OutputButtonClick(); });
+    connect(GroupButton, &QPushButton::clicked, this, [this] { GroupButtonClick(); });
+    BuildPopupMenu();
     connect(OKButton, &QPushButton::clicked, this, [this] {
         ResetPointerStatus();
         accept();
@@ -564,11 +566,6 @@ void TQELHistPlot::UpdateDecimal()
         if (i >= 0)
             item[i] = qel::DecimalSeparator();
     }
-}
-
-void TQELHistPlot::UpdateHistPopup()
-{
-    // The pop-up menu comes with the graph option commands.
 }
 
 void TQELHistPlot::DisplayHist()

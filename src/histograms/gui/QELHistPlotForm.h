@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/GraphGestures.h"
 #include "histograms/HistogramUnit.h"
 
 #include <QDialog>
@@ -106,6 +107,22 @@ public:
     void LPointerSpeedButtonClick();
     void LineRadioButtonClick();
     void RemoveButtonClick();
+
+    // Group options, the picture's pop-up menu and its gestures.
+    void GroupButtonClick();
+    void GroupDialog();
+    void BuildPopupMenu();
+    void HPopupMenuPopup(const QPoint& Global);
+    void GestureMove(const QPoint& P);
+    void FormGesture(const QString& Name);
+    void EndGesture();
+    QMenu* HPopupMenu = nullptr;
+    QAction* HPM_Ref = nullptr;
+    QAction* HPM_RAdjust = nullptr;
+    QAction* HPM_TableText = nullptr;
+    QAction* HPM_XLabel = nullptr;
+    qel::GestureStroke Gesture;
+    QList<QPointF> StrokePoints;
 
     // Navigation buttons.
     void HistFirstSBClick();
