@@ -217,9 +217,4 @@ bool HistConfigChanged(const HistConfigChoice& P, const HistConfigChoice& S)
     return P.DesignCode >= 900 && P.BVCV != S.BVCV;
 }
 
-QString StoredBiologicalCV(double CV)
-{
-    return QString::number(Round(CV * 1000));
-}
-
 } // namespace qel

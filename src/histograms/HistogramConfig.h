@@ -67,7 +67,4 @@ struct HistConfigChoice {
 // True when Pending differs from Shown in an element the pending design code draws.
 bool HistConfigChanged(const HistConfigChoice& Pending, const HistConfigChoice& Shown);
 
-// The biological CV as it is stored: the CV x 1000 rounded, halves to even.
-QString StoredBiologicalCV(double CV);
-
 } // namespace qel

@@ -168,13 +168,6 @@ TEST(HistogramConfigRules, ChangesCountOnlyWhereTheCodeDraws)
     EXPECT_TRUE(qel::HistConfigChanged(hist, histShown));
 }
 
-TEST(HistogramConfigRules, BiologicalCVIsStoredInThousandths)
-{
-    EXPECT_EQ(qel::StoredBiologicalCV(12.5), QStringLiteral("12500"));
-    EXPECT_EQ(qel::StoredBiologicalCV(0.5), QStringLiteral("500"));
-    EXPECT_EQ(qel::StoredBiologicalCV(40), QStringLiteral("40000"));
-}
-
 TEST(HistogramAxes, ItemsGiveTheAxisIntegers)
 {
     // 4 x 2.5 from 0: step code 25 at 10^-1, one decimal, "10.0" four wide.

@@ -15,6 +15,8 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
 
+#include "histograms/gui/HistBusy.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleValidator>
@@ -353,16 +355,7 @@ void TQELHistGroup::ApplyButtonClick()
         ExitControl(f);
     Tag = 1;
     if (GraphChanged()) {
-        setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Ending {
-            QWidget* w;
-            ~Ending()
-            {
-                w->setEnabled(true);
-                QApplication::restoreOverrideCursor();
-            }
-        } ending { this };
+        const qel::HistBusyScope busy(this);
         UpdateSettings();
         FWindow->DisplayHist();
     }

@@ -188,7 +188,7 @@ void TQELHistPlot::BuildControls()
     GroupButton->setGeometry(10, 54, 78, 26);
     GraphButton->setGeometry(96, 54, 78, 26);
     // The option dialogs come with the configuration and option dialogs of the window.
-    for (QPushButton* b : { ConfigButton, SessionButton, GraphButton })
+    for (QPushButton* b : { SessionButton, GraphButton })
         b->setEnabled(false);
 
     PointerGroupBox = new QGroupBox(QStringLiteral(" Pointers (max: 10) "), OptionsPanel);
@@ -263,6 +263,7 @@ void TQELHistPlot::ConnectControls()
     connect(WeightSpinEdit, &QSpinBox::valueChanged, this, [this] { LineRadioButtonClick(); });
     connect(RemoveButton, &QPushButton::clicked, this, [this] { RemoveButtonClick(); });
     connect(OutputButton, &QPushButton::clicked, this, [this] { OutputButtonClick(); });
+    connect(ConfigButton, &QPushButton::clicked, this, [this] { ConfigButtonClick(); });
     connect(GroupButton, &QPushButton::clicked, this, [this] { GroupButtonClick(); });
     BuildPopupMenu();
     connect(OKButton, &QPushButton::clicked, this, [this] {

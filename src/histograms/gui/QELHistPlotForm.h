@@ -108,7 +108,9 @@ public:
     void LineRadioButtonClick();
     void RemoveButtonClick();
 
-    // Group options, the picture's pop-up menu and its gestures.
+    // Configuration, group options, the picture's pop-up menu and its gestures.
+    void ConfigButtonClick();
+    void ConfigDialog();
     void GroupButtonClick();
     void GroupDialog();
     void BuildPopupMenu();
@@ -117,6 +119,7 @@ public:
     void FormGesture(const QString& Name);
     void EndGesture();
     QMenu* HPopupMenu = nullptr;
+    QAction* HPM_XRange = nullptr;
     QAction* HPM_Ref = nullptr;
     QAction* HPM_RAdjust = nullptr;
     QAction* HPM_TableText = nullptr;

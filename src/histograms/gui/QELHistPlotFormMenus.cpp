@@ -1,11 +1,14 @@
 #include "histograms/HistogramGestures.h"
 #include "histograms/HistogramPopup.h"
+#include "histograms/gui/QELHistConfigForm.h"
 #include "histograms/gui/QELHistGroupForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "numeric/StrokeRecogniser.h"
 #include "platform/gui/MessageService.h"
 
 #include <QAction>
+#include "histograms/gui/HistBusy.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QToolButton>
@@ -31,6 +34,12 @@ void TQELHistPlot::BuildPopupMenu()
         });
         return a;
     };
+    HPM_XRange = HPopupMenu->addAction(QStringLiteral("&X-Axis Range"));
+    connect(HPM_XRange, &QAction::triggered, this, [this] {
+        ConfigFocus = 1;
+        ConfigDialog();
+    });
+    HPopupMenu->addSeparator();
     HPM_Ref = group(QStringLiteral("&Reference Marks"), 0);
     HPM_RAdjust = group(QStringLiteral("Replication Adj&ustment"), 1);
     HPM_TableText = group(QStringLiteral("D&ata Table Text"), 2);
@@ -91,17 +100,7 @@ void TQELHistPlot::FormGesture(const QString& Name)
         return;
     }
     if (r.Redraw) {
-        setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Ending {
-            TQELHistPlot* w;
-            ~Ending()
-            {
-                QApplication::processEvents();
-                w->setEnabled(true);
-                QApplication::restoreOverrideCursor();
-            }
-        } ending { this };
+        const qel::HistBusyScope busy(this);
         ResetPointerStatus();
         DisplayHist();
     }
