@@ -533,7 +533,7 @@ void TQELHistConfig::SortMeans()
     Tag = 0;
     for (int i = 1; i <= 5; ++i) {
         const std::size_t k = std::size_t(i);
-        ValSpinEdit[k]->setText(FloatToStr(ConfigMeans[k]));
+        ValSpinEdit[k]->SetValue(ConfigMeans[k]);
         ValCheckBox[k]->setChecked(i <= ConfigNumMeans);
     }
     if (inMeans) {
@@ -589,7 +589,7 @@ void TQELHistConfig::SpinEditExit(int Index)
     const double v = qel::HistClampedEditValue(e->text(), 0, 10000000);
     double now = 0;
     if (!qel::TryStrToFloat(e->text().trimmed(), now) || now != v)
-        e->setText(FloatToStr(v));
+        e->SetValue(v);
     UpdateSelMeans();
 }
 
@@ -598,7 +598,7 @@ void TQELHistConfig::CVEditExit(TQELRealSpinEdit* Edit)
     const double v = qel::HistClampedEditValue(Edit->text(), Edit->MinValue(), Edit->MaxValue());
     double now = 0;
     if (!qel::TryStrToFloat(Edit->text().trimmed(), now) || now != v)
-        Edit->setText(FloatToStr(v));
+        Edit->SetValue(v);
 }
 
 void TQELHistConfig::CVEditChange(int Which)
@@ -671,7 +671,7 @@ void TQELHistConfig::CopySetsButtonClick()
     const std::array<double, 6> means = qel::TransferredMeans(ConfigSetMeans, ConfigSelCount);
     for (int i = 1; i <= 5; ++i) {
         const std::size_t k = std::size_t(i);
-        ValSpinEdit[k]->setText(FloatToStr(means[k]));
+        ValSpinEdit[k]->SetValue(means[k]);
         ValCheckBox[k]->setChecked(ValCheckBox[k]->isEnabled());
     }
     SortIfNeeded();

@@ -125,7 +125,7 @@ void RestoreControls(TQELHistConfig* d, const ConfigSnapshot& s)
     d->Tag = 0;
     if (tag == -1)
         for (int i = 1; i <= 5; ++i)
-            d->ValSpinEdit[std::size_t(i)]->setText(FloatToStr(HistSelMeans[std::size_t(i)]));
+            d->ValSpinEdit[std::size_t(i)]->SetValue(HistSelMeans[std::size_t(i)]);
     for (int i = 1; i <= 5; ++i)
         d->ValCheckBox[std::size_t(i)]->setChecked(HistNumMeans >= i);
     for (int i = 1; i <= 5; ++i) {
