@@ -57,6 +57,7 @@ TEST(HistXRangeDialog, TypedRangesListTheirPartitions)
     EXPECT_FALSE(d.TickLabel->isEnabled());
     EXPECT_TRUE(d.OKButton->isEnabled());
     if (!qeltest::ScreenshotFolder().isEmpty()) {
+        d.SetLimits(0, 0.5);
         d.XmaxEdit->setText(QStringLiteral("1"));
         d.show();
         qeltest::SaveScreenshot(&d, QStringLiteral("hist-xrange-dialog"));
