@@ -7,6 +7,7 @@
 #include "histograms/HistogramConfig.h"
 #include "histograms/HistogramData.h"
 #include "histograms/HistogramUnit.h"
+#include "histograms/gui/HistDialogParts.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
@@ -71,25 +72,15 @@ TQELHistXRange::TQELHistXRange(QWidget* Owner, TQELHistPlot* Window)
     XminLabel->setBuddy(XminEdit);
     XmaxLabel->setBuddy(XmaxEdit);
     TickLabel->setBuddy(TickComboBox);
-    ApplyButton = new QPushButton(QStringLiteral("&Apply"), this);
-    OKButton = new QPushButton(QStringLiteral("&OK"), this);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    HelpButton = new QPushButton(QStringLiteral("&Help"), this);
-    int x = 10;
-    for (QPushButton* b : { ApplyButton, OKButton, CancelButton, HelpButton }) {
-        b->setGeometry(x, 130, 72, 30);
-        b->setAutoDefault(false);
-        x += 79;
-    }
-    OKButton->setDefault(true);
-    ApplyButton->setEnabled(false);
+    const qel::HistButtonRow row = qel::MakeHistButtonRow(this, 130, 2210);
+    ApplyButton = row.Apply;
+    OKButton = row.OK;
+    CancelButton = row.Cancel;
+    HelpButton = row.Help;
     qel::SetHelpContext(XminEdit, 2222);
     qel::SetHelpContext(XmaxEdit, 2220);
     qel::SetHelpContext(TickComboBox, 2224);
     qel::SetHelpContext(ApplyButton, 2226);
-    qel::SetHelpContext(OKButton, 3000);
-    qel::SetHelpContext(CancelButton, 3002);
-    qel::SetHelpContext(HelpButton, 3004);
     qel::InstallContextHelp(this, 2210);
     connect(XminEdit, &QLineEdit::textChanged, this, [this] { EditChange(false); });
     connect(XmaxEdit, &QLineEdit::textChanged, this, [this] { EditChange(true); });
@@ -97,24 +88,14 @@ TQELHistXRange::TQELHistXRange(QWidget* Owner, TQELHistPlot* Window)
     connect(XmaxEdit, &QLineEdit::editingFinished, this, [this] { EditExit(true); });
     connect(TickComboBox, &QComboBox::currentIndexChanged, this, [this] { TickComboBoxChange(); });
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(2210, this); });
 }
 
 TQELHistXRange::~TQELHistXRange() = default;
 
 bool TQELHistXRange::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            CancelButton->click();
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
+    if ((watched == XminEdit || watched == XmaxEdit) && qel::HistEditKey(event, CancelButton))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

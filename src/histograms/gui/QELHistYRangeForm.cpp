@@ -4,6 +4,7 @@
 #include "histograms/HistogramAxes.h"
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/HistBusy.h"
+#include "histograms/gui/HistDialogParts.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "numeric/AxisLayout.h"
 #include "numeric/NumberFormat.h"
@@ -55,26 +56,16 @@ TQELHistYRange::TQELHistYRange(QWidget* Owner, TQELHistPlot* Window)
     TickComboBox->setGeometry(140, 87, 170, 26);
     YmaxLabel->setBuddy(YmaxEdit);
     TickLabel->setBuddy(TickComboBox);
-    ApplyButton = new QPushButton(QStringLiteral("&Apply"), this);
-    OKButton = new QPushButton(QStringLiteral("&OK"), this);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    HelpButton = new QPushButton(QStringLiteral("&Help"), this);
-    int x = 10;
-    for (QPushButton* b : { ApplyButton, OKButton, CancelButton, HelpButton }) {
-        b->setGeometry(x, 150, 72, 30);
-        b->setAutoDefault(false);
-        x += 79;
-    }
-    OKButton->setDefault(true);
-    ApplyButton->setEnabled(false);
+    const qel::HistButtonRow row = qel::MakeHistButtonRow(this, 150, 2400);
+    ApplyButton = row.Apply;
+    OKButton = row.OK;
+    CancelButton = row.Cancel;
+    HelpButton = row.Help;
     qel::SetHelpContext(AutoRadioButton, 2402);
     qel::SetHelpContext(ManualRadioButton, 2404);
     qel::SetHelpContext(YmaxEdit, 2406);
     qel::SetHelpContext(TickComboBox, 2408);
     qel::SetHelpContext(ApplyButton, 2410);
-    qel::SetHelpContext(OKButton, 3000);
-    qel::SetHelpContext(CancelButton, 3002);
-    qel::SetHelpContext(HelpButton, 3004);
     qel::InstallContextHelp(this, 2400);
     for (QRadioButton* r : { AutoRadioButton, ManualRadioButton })
         connect(r, &QRadioButton::clicked, this, [this] {
@@ -89,24 +80,14 @@ TQELHistYRange::TQELHistYRange(QWidget* Owner, TQELHistPlot* Window)
             ApplyButton->setEnabled(GraphChanged());
     });
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(2400, this); });
 }
 
 TQELHistYRange::~TQELHistYRange() = default;
 
 bool TQELHistYRange::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == YmaxEdit && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            CancelButton->click();
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
+    if (watched == YmaxEdit && qel::HistEditKey(event, CancelButton))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
