@@ -159,6 +159,8 @@ QString WeightingMessage(int code, int tag)
     }
 }
 
+} // namespace
+
 BrowserChoiceResult HistogramChoice(const QString& Path, double CUMin, double CUMax, int CAdjustRep)
 {
     if (CUMin < 1e-10)
@@ -185,6 +187,8 @@ BrowserChoiceResult HistogramChoice(const QString& Path, double CUMin, double CU
     }
     return {};
 }
+
+namespace {
 
 int WeightingChoice(int Tag, const QString& Path, int m, int J, double Now)
 {

@@ -20,6 +20,11 @@ struct BrowserChoiceResult {
 // A refused choice changes none of the callers' variables.
 BrowserChoiceResult CheckBrowserChoice(int Tag, const QString& Path, const QString& OpenDataType, double Now);
 
+// The histogram comparison checks of a file whose estimate VFPredErrorValid loaded into
+// ComparisonVF: its mean range (at least 1e-10, both ends rounded) must overlap the open file's
+// and its function differ from CurrentVF; an accepted file is written to HistConfigCompTarget.
+BrowserChoiceResult HistogramChoice(const QString& Path, double CUMin, double CUMax, int CAdjustRep);
+
 // "Could not find file" + the path + "Click the Refresh button to update the list of files.".
 QString BrowserFileMissingText(const QString& Path);
 

@@ -131,7 +131,7 @@ void TQELHistPlot::BuildControls()
     GroupButton->setGeometry(10, 54, 78, 26);
     GraphButton->setGeometry(96, 54, 78, 26);
     // The option dialogs come with the configuration and option dialogs of the window.
-    for (QPushButton* b : { ConfigButton, SessionButton, GroupButton, GraphButton })
+    for (QPushButton* b : { SessionButton, GraphButton })
         b->setEnabled(false);
 
     PointerGroupBox = new QGroupBox(QStringLiteral(" Pointers (max: 10) "), OptionsPanel);
@@ -213,6 +213,9 @@ void TQELHistPlot::ConnectControls()
     connect(WeightSpinEdit, &QSpinBox::valueChanged, this, [this] { LineRadioButtonClick(); });
     connect(RemoveButton, &QPushButton::clicked, this, [this] { RemoveButtonClick(); });
     connect(OutputButton, &QPushButton::clicked, this, [this] { OutputButtonClick(); });
+    connect(ConfigButton, &QPushButton::clicked, this, [this] { ConfigButtonClick(); });
+    connect(GroupButton, &QPushButton::clicked, this, [this] { GroupButtonClick(); });
+    BuildPopupMenu();
     connect(OKButton, &QPushButton::clicked, this, [this] {
         ResetPointerStatus();
         accept();
@@ -583,11 +586,6 @@ void TQELHistPlot::UpdateDecimal(QChar OldSep, QChar NewSep)
             for (int twice = 0; twice < 2; ++twice)
                 swap(g->title(), [g](const QString& t) { g->setTitle(t); });
     }
-}
-
-void TQELHistPlot::UpdateHistPopup()
-{
-    // The pop-up menu comes with the graph option commands.
 }
 
 void TQELHistPlot::DisplayHist()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphdialogs/gui/PlotPicture.h"
+#include "graph/GraphGestures.h"
 #include "histograms/HistogramUnit.h"
 
 #include <QDialog>
@@ -98,6 +99,24 @@ public:
     bool GlyphsStored = false;
     int LastPPI = 96;
     int GlyphScale = 0;
+    // Configuration, group options, the picture's pop-up menu and its gestures.
+    void ConfigButtonClick();
+    void ConfigDialog();
+    void GroupButtonClick();
+    void GroupDialog();
+    void BuildPopupMenu();
+    void HPopupMenuPopup(const QPoint& Global);
+    void GestureMove(const QPoint& P);
+    void FormGesture(const QString& Name);
+    void EndGesture();
+    QMenu* HPopupMenu = nullptr;
+    QAction* HPM_XRange = nullptr;
+    QAction* HPM_Ref = nullptr;
+    QAction* HPM_RAdjust = nullptr;
+    QAction* HPM_TableText = nullptr;
+    QAction* HPM_XLabel = nullptr;
+    qel::GestureStroke Gesture;
+    QList<QPointF> StrokePoints;
 
     // Navigation buttons.
     void HistFirstSBClick();

@@ -244,12 +244,17 @@ void TQELHistPlot::HistImageMouseDown(QMouseEvent* e)
     }
     if (PointerSelected)
         ResetPointerStatus();
-    // A press elsewhere starts a gesture trail in the window's gestures.
+    Gesture.Start(pt.x(), pt.y());
+    StrokePoints = { QPointF(pt) };
 }
 
 void TQELHistPlot::HistImageMouseMove(QMouseEvent* e)
 {
     const QPoint pt = PressPoint(e);
+    if (Gesture.Tracking) {
+        GestureMove(pt);
+        return;
+    }
     const bool inside = qel::PointInBox(PlotRectForLabels, pt);
     if (StartDrawingPointer || DrawingPointer) {
         StartDrawingPointer = false;
@@ -291,6 +296,10 @@ void TQELHistPlot::HistImageMouseMove(QMouseEvent* e)
 void TQELHistPlot::HistImageMouseUp(QMouseEvent* e)
 {
     const QPoint pt = PressPoint(e);
+    if (Gesture.Tracking) {
+        EndGesture();
+        return;
+    }
     if (StartDrawingPointer || DrawingPointer) {
         const bool drawn = DrawingPointer;
         HistImage->Lines.clear();
@@ -320,6 +329,7 @@ void TQELHistPlot::HistImageMouseUp(QMouseEvent* e)
 
 void TQELHistPlot::EndMouseDown(QMouseEvent* e, bool Start)
 {
+    Gesture.Tracking = false;
     if (e->button() != Qt::LeftButton)
         return;
     if (StartPointer) {
@@ -470,6 +480,7 @@ std::optional<QPointF> TQELHistPlot::EndDrag(QWidget* Handle, QMouseEvent* e, co
 
 void TQELHistPlot::HEID1MouseDown(QMouseEvent* e, int n)
 {
+    Gesture.Tracking = false;
     if (e->button() != Qt::LeftButton)
         return;
     if (StartPointer) {
@@ -508,6 +519,7 @@ void TQELHistPlot::HEID1MouseUp(QMouseEvent* e, int n)
 
 void TQELHistPlot::TableLabelMouseDown(QMouseEvent* e)
 {
+    Gesture.Tracking = false;
     if (e->button() != Qt::LeftButton)
         return;
     if (StartPointer) {

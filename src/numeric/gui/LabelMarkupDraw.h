@@ -60,6 +60,10 @@ int CentredMarkupStart(int boxLeft, int boxWidth, int totalWidth);
 QImage MeasureMarkupLabel(const QFont& font, const QColor& fontColor, const QColor& background,
     const QString& label, int& width, int& height);
 
+// The preview picture of an axis label: Arial 20 points, black on pale yellow; a blank strip
+// five heights wide for an empty label.
+QImage LabelPreviewPicture(const QString& label);
+
 // Draws the label centred in the box with its line top at lineTop, over the painter's brush. The
 // painter's clip becomes the box from lineTop - H/2 to lineTop + 3H and stays so; the painter
 // keeps the label font.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace qel {
+
+// The Apply, OK, Cancel and Help row of the histogram window's small dialogs at height y: OK is
+// the default, Apply starts disabled, OK and Cancel close the dialog, Help shows the topic.
+struct HistButtonRow {
+    QPushButton *Apply, *OK, *Cancel, *Help;
+};
+HistButtonRow MakeHistButtonRow(QDialog* dialog, int y, int helpTopic);
+
+// Esc in an edit presses Cancel and Enter is swallowed: true when the key was used.
+inline bool HistEditKey(QEvent* event, QPushButton* cancel)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+        cancel->click();
+        return true;
+    }
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace qel

@@ -1,0 +1,107 @@
+#include "histograms/HistogramGestures.h"
+#include "histograms/HistogramPopup.h"
+#include "histograms/gui/QELHistConfigForm.h"
+#include "histograms/gui/QELHistGroupForm.h"
+#include "histograms/gui/QELHistPlotForm.h"
+#include "numeric/StrokeRecogniser.h"
+#include "platform/gui/MessageService.h"
+
+#include <QAction>
+#include "histograms/gui/HistBusy.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+const qel::StrokeRecogniser& Recogniser()
+{
+    static const qel::StrokeRecogniser r(qel::PlotGestureTemplates());
+    return r;
+}
+
+} // namespace
+
+void TQELHistPlot::BuildPopupMenu()
+{
+    HPopupMenu = new QMenu(this);
+    const auto group = [this](const QString& caption, int focus) {
+        QAction* a = HPopupMenu->addAction(caption);
+        connect(a, &QAction::triggered, this, [this, focus] {
+            GroupFocus = focus;
+            GroupDialog();
+        });
+        return a;
+    };
+    HPM_XRange = HPopupMenu->addAction(QStringLiteral("&X-Axis Range"));
+    connect(HPM_XRange, &QAction::triggered, this, [this] {
+        ConfigFocus = 1;
+        ConfigDialog();
+    });
+    HPopupMenu->addSeparator();
+    HPM_Ref = group(QStringLiteral("&Reference Marks"), 0);
+    HPM_RAdjust = group(QStringLiteral("Replication Adj&ustment"), 1);
+    HPM_TableText = group(QStringLiteral("D&ata Table Text"), 2);
+    HPM_XLabel = group(QStringLiteral("X-Axis La&bel"), 3);
+    HistImage->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(HistImage, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& p) { HPopupMenuPopup(HistImage->mapToGlobal(p)); });
+}
+
+void TQELHistPlot::HPopupMenuPopup(const QPoint& Global)
+{
+    ResetPointerStatus();
+    HPopupMenu->popup(Global);
+}
+
+void TQELHistPlot::UpdateHistPopup()
+{
+    const qel::HistPopupState s = qel::HistPopupFor(qel::HistDesignCodeRef(), qel::HistOptionsRef());
+    HPM_RAdjust->setVisible(s.RAdjust);
+    HPM_TableText->setVisible(s.TableText);
+}
+
+void TQELHistPlot::GestureMove(const QPoint& P)
+{
+    Gesture.Move(P.x(), P.y());
+    StrokePoints.append(QPointF(P));
+}
+
+void TQELHistPlot::EndGesture()
+{
+    FormGesture(Recogniser().Recognise(StrokePoints).Name);
+}
+
+void TQELHistPlot::FormGesture(const QString& Name)
+{
+    const qel::HistGeometry& G = qel::HistUnit().G;
+    const qel::HistGestureFrame frame { HistImage->width(), HistImage->height(), G.PlotLeft, G.PlotBottom,
+        G.XLength, G.YLength, G.AxisBand };
+    const qel::HistGestureReply r = qel::HistGesture(Name, Gesture, frame);
+    const QPoint last = Gesture.LastPoint;
+    Gesture.Tracking = false;
+    StrokePoints.clear();
+    if (r.Popup) {
+        HPopupMenuPopup(HistImage->mapToGlobal(last));
+        return;
+    }
+    if (r.Beep) {
+        qel::Beep();
+        return;
+    }
+    if (r.StepSet != 0) {
+        QToolButton* b = r.StepSet > 0 ? HistNextSB : HistPrevSB;
+        if (!b->isEnabled()) {
+            qel::Beep();
+            return;
+        }
+        r.StepSet > 0 ? HistNextSBClick() : HistPrevSBClick();
+        return;
+    }
+    if (r.Redraw) {
+        const qel::HistBusyScope busy(this);
+        ResetPointerStatus();
+        DisplayHist();
+    }
+}

@@ -1,0 +1,270 @@
+#include "common/Screenshot.h"
+#include "grid/GridTestSupport.h"
+#include "grid/QELDataGrids.h"
+#include "grid/gui/QELRealSpinEdit.h"
+#include "histograms/HistogramConfig.h"
+#include "histograms/HistogramUnit.h"
+#include "histograms/gui/QELHistConfigForm.h"
+#include "histograms/gui/QELHistPlotForm.h"
+#include "platform/ProgramFolder.h"
+#include "platform/gui/QELListBox.h"
+#include "settings/GraphTemplateText.h"
+#include "settings/HistogramSchemes.h"
+#include "settings/ProcGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Four sets of 30 values around 4, 7, 11 and 16.
+void FourSets(TQELDataGrid& g)
+{
+    gridtest::UseFixedMetrics(g);
+    g.GridType = gtData;
+    g.DataType = QStringLiteral("TSH");
+    g.SetColCount(5);
+    g.SetRowCount(31);
+    const double centre[4] = { 4, 7, 11, 16 };
+    for (int s = 1; s <= 4; ++s) {
+        g.SetCells(s, 0, QStringLiteral("Set%1").arg(s));
+        for (int r = 1; r <= 30; ++r)
+            g.SetCells(s, r, QString::number(centre[s - 1] * (1 + 0.004 * ((r * 11) % 30 - 15))));
+    }
+}
+
+class HistConfigDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int t = 1; t <= 16; ++t)
+            SetHistErrorDesignDefaults(t, qel::HistTitlesRef(), qel::HistOptionsRef());
+        SetDefaultGraphTemplate(WorkingTemplate);
+        FourSets(grid);
+        ASSERT_TRUE(dir.isValid());
+        qel::SetProgramFolder(dir.path());
+        ASSERT_EQ(qel::PrepareHistogramState(grid, 1, qel::HistOpener::MainCommand, dir.path()), QString());
+        window = std::make_unique<TQELHistPlot>(nullptr, &grid);
+        window->resize(800, 560);
+        window->Tag = 1;
+        window->DisplayHist();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QELHistConfig = nullptr;
+    }
+    // Runs Step on the configure dialog once it shows.
+    static void WhenShown(std::function<void(TQELHistConfig*)> Step)
+    {
+        QTimer::singleShot(0, [Step] {
+            if (!QELHistConfig || !QELHistConfig->isVisible()) {
+                WhenShown(Step);
+                return;
+            }
+            Step(QELHistConfig);
+        });
+    }
+    static void Means(TQELHistConfig* d, std::initializer_list<std::pair<int, double>> boxes)
+    {
+        for (const auto& [box, v] : boxes) {
+            d->ValSpinEdit[std::size_t(box)]->setText(FloatToStr(v));
+            d->ValCheckBox[std::size_t(box)]->setChecked(true);
+        }
+    }
+    TQELDataGrid grid;
+    QTemporaryDir dir;
+    std::unique_ptr<TQELHistPlot> window;
+};
+
+} // namespace
+
+TEST_F(HistConfigDialog, DesignCodesOfTheChoices)
+{
+    struct Row {
+        const char* name;
+        std::function<void(TQELHistConfig*)> choose;
+        int code;
+    };
+    const Row rows[] = {
+        { "user CVs 1 and 2 at two means",
+            [](TQELHistConfig* d) {
+                d->ErrorRadioButton->click();
+                Means(d, { { 1, 5 }, { 2, 9 } });
+                d->CurrFileCheckBox->setChecked(false);
+                d->User1CheckBox->setChecked(true);
+                d->User2CheckBox->setChecked(true);
+                d->UpdateErrorCheckBox(2);
+            },
+            612 },
+        { "biological alone at one mean",
+            [](TQELHistConfig* d) {
+                d->BiologicalRadioButton->click();
+                for (int s = 1; s <= 4; ++s)
+                    d->ErrorBox(s)->setChecked(false);
+                Means(d, { { 1, 6 } });
+                d->UpdateErrorCheckBox(1);
+            },
+            900 },
+        { "biological with user CV 1 at three means",
+            [](TQELHistConfig* d) {
+                d->BiologicalRadioButton->click();
+                for (int s = 1; s <= 4; ++s)
+                    d->ErrorBox(s)->setChecked(false);
+                d->User1CheckBox->setChecked(true);
+                Means(d, { { 1, 6 }, { 2, 8 }, { 3, 12 } });
+                d->UpdateErrorCheckBox(1);
+            },
+            1410 },
+    };
+    for (const Row& r : rows) {
+        int code = -1;
+        WhenShown([&](TQELHistConfig* d) {
+            r.choose(d);
+            code = d->ConfigDesignCode;
+            d->reject();
+        });
+        window->ConfigButtonClick();
+        EXPECT_EQ(code, r.code) << r.name;
+        EXPECT_EQ(qel::HistDesignCodeRef(), 100) << r.name;
+    }
+}
+
+TEST_F(HistConfigDialog, CurrentAndComparisonFileAtOneMean)
+{
+    HistVFEstimated = true;
+    int code = -1;
+    QString caption;
+    WhenShown([&](TQELHistConfig* d) {
+        d->Comp.ConfigCompFileName = QStringLiteral("/data/other.KXD");
+        d->Comp.ConfigCompUMin = 2;
+        d->Comp.ConfigCompUMax = 200;
+        d->ErrorRadioButton->click();
+        d->OtherFileCheckBox->setEnabled(true);
+        d->User1CheckBox->setChecked(false);
+        d->CurrFileCheckBox->setChecked(true);
+        d->OtherFileCheckBox->setChecked(true);
+        d->UpdateErrorCheckBox(4);
+        Means(d, { { 1, 8 } });
+        code = d->ConfigDesignCode;
+        caption = d->SelMeanGroupBox->title();
+        d->reject();
+    });
+    window->ConfigButtonClick();
+    EXPECT_EQ(code, 334);
+    // The valid range is the current file's, inside the comparison file's 2..200.
+    EXPECT_EQ(caption, qel::HistMeansCaption({ HistMeanLow, HistMeanHigh }));
+}
+
+TEST_F(HistConfigDialog, MeansAreRewrittenInOrderAndAThirdSourceUnchecksOne)
+{
+    HistVFEstimated = true;
+    std::array<QString, 4> boxes;
+    std::array<bool, 6> checked {};
+    bool user1 = true, comparison = false;
+    WhenShown([&](TQELHistConfig* d) {
+        d->ErrorRadioButton->click();
+        d->CurrFileCheckBox->setChecked(false);
+        d->User1CheckBox->setChecked(true);
+        d->UpdateErrorCheckBox(1);
+        Means(d, { { 1, 30 }, { 2, 10 }, { 4, 20 } });
+        EXPECT_TRUE(d->MeansNeedSorting);
+        d->SortMeans();
+        for (int i = 1; i <= 3; ++i)
+            boxes[std::size_t(i)] = d->ValSpinEdit[std::size_t(i)]->text();
+        for (int i = 1; i <= 5; ++i)
+            checked[std::size_t(i)] = d->ValCheckBox[std::size_t(i)]->isChecked();
+        // User 1 and the current file checked: checking the comparison file drops user 1.
+        d->Comp.ConfigCompFileName = QStringLiteral("/data/other.KXD");
+        d->Comp.ConfigCompUMin = 1;
+        d->Comp.ConfigCompUMax = 100;
+        d->OtherFileCheckBox->setEnabled(true);
+        d->CurrFileCheckBox->click();
+        d->OtherFileCheckBox->click();
+        user1 = d->User1CheckBox->isChecked();
+        // Current and comparison file checked: checking user 1 drops the comparison file.
+        d->User1CheckBox->click();
+        comparison = d->OtherFileCheckBox->isChecked();
+        d->reject();
+    });
+    window->ConfigButtonClick();
+    EXPECT_EQ(boxes[1], FloatToStr(10));
+    EXPECT_EQ(boxes[2], FloatToStr(20));
+    EXPECT_EQ(boxes[3], FloatToStr(30));
+    EXPECT_EQ(checked, (std::array<bool, 6> { false, true, true, true, false, false }));
+    EXPECT_FALSE(user1);
+    EXPECT_FALSE(comparison);
+}
+
+TEST_F(HistConfigDialog, ApplyThenCancelRestoresThePlot)
+{
+    qel::THistPlotUnit& U = qel::HistUnit();
+    const auto scale = HistXScale;
+    const auto labels = U.L.LabelPosX;
+    U.NumPointers = 0;
+    const QStringList selected = U.HistSelSetList;
+    int appliedCode = 0;
+    WhenShown([&](TQELHistConfig* d) {
+        d->AvailListBox->setFocus();
+        d->AddAllButtonClick();
+        d->ApplyButtonClick();
+        appliedCode = qel::HistDesignCodeRef();
+        if (!qeltest::ScreenshotFolder().isEmpty())
+            qeltest::SaveScreenshot(d, QStringLiteral("hist-config-dialog"));
+        d->reject();
+    });
+    window->ConfigButtonClick();
+    EXPECT_EQ(appliedCode, 500);
+    EXPECT_EQ(qel::HistDesignCodeRef(), 100);
+    EXPECT_EQ(U.HistSelSetList, selected);
+    EXPECT_EQ(HistXScale, scale);
+    EXPECT_EQ(U.L.LabelPosX, labels);
+    EXPECT_EQ(QELHistConfig->SelListBox->count(), 3); // blank, the set, blank
+}
+
+TEST_F(HistConfigDialog, OKTakesTwoSetsAndStoresTheBiologicalCV)
+{
+    WhenShown([](TQELHistConfig* d) {
+        d->AvailListBox->setFocus();
+        d->AvailListBox->SetItemIndex(2);
+        d->AddButtonClick();
+        d->BVSpinEdit->setText(FloatToStr(12.5));
+        d->BVSaveCheckBox->setChecked(true);
+        d->accept();
+    });
+    window->ConfigButtonClick();
+    EXPECT_EQ(qel::HistDesignCodeRef(), 500);
+    EXPECT_EQ(HistNumSets, 2);
+    EXPECT_EQ(HistCurrentSet[1], 1);
+    EXPECT_EQ(HistCurrentSet[2], 3);
+    double cv = 0;
+    EXPECT_TRUE(ReadBiologicalVariation(ProgramFolder, QStringLiteral("TSH"), cv));
+    EXPECT_DOUBLE_EQ(cv, 12.5);
+}
+
+TEST_F(HistConfigDialog, OKWithNothingToDrawStaysOpen)
+{
+    bool open = false, okEnabled = true;
+    WhenShown([&](TQELHistConfig* d) {
+        d->ErrorRadioButton->click();
+        for (int i = 1; i <= 5; ++i)
+            d->ValCheckBox[std::size_t(i)]->setChecked(false);
+        d->OKButton->setEnabled(true);
+        d->accept();
+        open = d->isVisible();
+        okEnabled = d->OKButton->isEnabled();
+        d->reject();
+    });
+    window->ConfigButtonClick();
+    EXPECT_TRUE(open);
+    EXPECT_FALSE(okEnabled);
+}

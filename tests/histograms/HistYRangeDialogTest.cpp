@@ -1,0 +1,108 @@
+#include "common/Screenshot.h"
+#include "histograms/HistogramUnit.h"
+#include "histograms/gui/QELHistYRangeForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace {
+
+QStringList Items(const QComboBox* c)
+{
+    QStringList l;
+    for (int i = 0; i < c->count(); ++i)
+        l << c->itemText(i);
+    return l;
+}
+
+// The automatic axis 4 x 20: the maximum may run from 80 to the top for 112 counts.
+void AutomaticAxis()
+{
+    qel::HistDesignCodeRef() = 100;
+    qel::HistData& D = qel::HistUnit().D;
+    D.AutoYIntervals = 4;
+    D.AutoYStep = 20;
+    D.AutoYMinor = 4;
+    HistYScale = { 4, 20, 0, 4, 2, 0 };
+}
+
+} // namespace
+
+TEST(HistYRangeDialog, TypedMaximaListTheirPartitions)
+{
+    AutomaticAxis();
+    TQELHistYRange d(nullptr, nullptr);
+    d.SetLimits();
+    ASSERT_EQ(d.YmaxEdit->minimum(), 80);
+    ASSERT_GE(d.YmaxEdit->maximum(), 100);
+    d.AutoRadioButton->setChecked(true);
+    d.UpdateYControls();
+    d.Tag = 1;
+    EXPECT_EQ(Items(d.TickComboBox), (QStringList { "4 x 20" }));
+    EXPECT_FALSE(d.YmaxEdit->isEnabled());
+    // Switching to Manual for the first time starts from the automatic axis.
+    EXPECT_EQ(qel::HistUnit().UserY.Intervals, 4);
+    d.ManualRadioButton->click();
+    EXPECT_TRUE(d.YmaxEdit->isEnabled());
+    EXPECT_EQ(d.YmaxEdit->value(), 80);
+    struct Row {
+        const char* typed;
+        QStringList items;
+        bool listEnabled, ok;
+    };
+    const Row rows[] = {
+        { "100", { "5 x 20", "4 x 25" }, true, true },
+        { "90", { "6 x 15" }, false, true },
+        { "97", {}, false, false },
+        { "", {}, false, false },
+    };
+    for (const Row& r : rows) {
+        QLineEdit* e = d.YmaxEdit->findChild<QLineEdit*>();
+        e->setText(QString::fromLatin1(r.typed));
+        d.YmaxEditChange();
+        EXPECT_EQ(Items(d.TickComboBox), r.items) << r.typed;
+        EXPECT_EQ(d.TickComboBox->isEnabled(), r.listEnabled) << r.typed;
+        EXPECT_EQ(d.TickLabel->isEnabled(), r.listEnabled) << r.typed;
+        EXPECT_EQ(d.OKButton->isEnabled(), r.ok) << r.typed;
+        if (!r.items.isEmpty()) {
+            EXPECT_EQ(d.TickComboBox->currentText(), r.items.front()) << r.typed;
+        }
+    }
+    // Leaving the emptied maximum puts the automatic maximum back.
+    d.YmaxEditExit();
+    EXPECT_EQ(d.YmaxEdit->value(), 80);
+}
+
+TEST(HistYRangeDialog, ManualAxisIsTakenAndTheAutomaticOneRestored)
+{
+    AutomaticAxis();
+    qel::HistUnit().NumPointers = 2;
+    TQELHistYRange d(nullptr, nullptr);
+    d.SetLimits();
+    d.ManualRadioButton->setChecked(true);
+    qel::HistUnit().UserY = { false, 4, 20, 4 };
+    d.UpdateYControls();
+    d.Tag = 1;
+    d.YmaxEdit->findChild<QLineEdit*>()->setText(QStringLiteral("100"));
+    d.YmaxEditChange();
+    ASSERT_TRUE(d.GraphChanged());
+    d.UpdateSettings();
+    const qel::HistUserYScale& U = qel::HistUnit().UserY;
+    EXPECT_TRUE(U.On);
+    EXPECT_EQ(U.Intervals, 5);
+    EXPECT_EQ(U.Step, 20);
+    EXPECT_EQ(qel::HistUnit().NumPointers, 0);
+    if (!qeltest::ScreenshotFolder().isEmpty()) {
+        d.show();
+        qeltest::SaveScreenshot(&d, QStringLiteral("hist-yrange-dialog"));
+    }
+    d.AutoRadioButton->click();
+    d.UpdateSettings();
+    EXPECT_FALSE(qel::HistUnit().UserY.On);
+}
