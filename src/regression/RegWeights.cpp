@@ -8,6 +8,8 @@
 #include "numeric/NumberFormat.h"
 #include "regression/RegressionFits.h"
 #include "regression/RegressionState.h"
+#include "regression/RegressionWindowState.h"
+#include "numeric/SmallRoutines.h"
 #include "regression/XYErrors.h"
 #include "settings/ProcGlobals.h"
 
@@ -74,12 +76,8 @@ QString ParaFormula(int Para, QChar Var)
 
 QString ParaCaption(int Para, QChar Var)
 {
-    const QString v(Var);
-    if (Para < 0)
-        return QStringLiteral("V = B1*(B2 \u2013 %1)**J").arg(v);
-    if (Para > 0)
-        return QStringLiteral("V = B1*(B2 + %1)**J").arg(v);
-    return QStringLiteral("V = (B1 + B2*%1)**J").arg(v);
+    // "Var(X) = " and the trailing ".  " of the formula.
+    return QStringLiteral("V = ") + ParaFormula(Para, Var).mid(9).chopped(3);
 }
 
 WeightingDisplay WeightingDisplayFor(const TWeightingFunction& W, QChar Var, const QString& stamp)
@@ -319,6 +317,53 @@ RegFitsOffered OfferedAfterWeights()
         if (RegCRLimits[1][m][1] < 1e249)
             o.FirstRegion = m;
     return o;
+}
+
+void ResetRegViewForWeights(RegressionWindowState& S)
+{
+    S.KSPending = true;
+    for (int m = 1; m <= 5; ++m) {
+        S.RegShowLine(m) = m == 1;
+        S.CRShowRegion(m) = false;
+    }
+    S.RegNumLines() = 1;
+    S.CRNumRegions() = 0;
+    for (int k = 1; k <= 2; ++k) {
+        S.XManual(k) = false;
+        S.YManual(k) = false;
+        S.TableX(k) = S.TableY(k) = RegUnplaced;
+        S.LabelX(k) = S.LabelY(k) = RegUnplaced;
+        for (int i = 1; i <= 5; ++i) {
+            S.IDX(k, i) = S.IDY(k, i) = RegUnplaced;
+            S.IDFit(k, i) = 0;
+        }
+    }
+}
+
+void RegViewAfterWeights(RegressionWindowState& S, const RegFitsOffered& offered)
+{
+    double xmax = 0, ymax = 0;
+    RegPlotExtents(xmax, ymax);
+    TAxisParams& A = PlotAxes[0];
+    if (A.Flag) {
+        ScaleAxisRecord(A, 1, AxisScaling::Linear, -1, std::max(xmax, ymax));
+        SaveAxisParams(A);
+    } else {
+        ScaleAxisRecord(A, 1, AxisScaling::Linear, -1, xmax);
+        ScaleAxisRecord(A, 2, AxisScaling::Linear, -1, ymax);
+    }
+    PlotAxes[1] = PlotAxes[0];
+    PlotAxes[3] = PlotAxes[2];
+    S.RegManualAxes = PlotAxes[0];
+    S.CRManualAxes = PlotAxes[2];
+    S.RegPointsInRange() = EstimationSets.NSets;
+    S.RegDataSize() = SymbolSizeForCount(EstimationSets.NSets);
+    if (offered.FirstRegion > 0) {
+        S.CRShowRegion(offered.FirstRegion) = true;
+        S.CRNumRegions() = 1;
+    }
+    for (int m = 1; m <= 5; ++m)
+        S.FitChecked[m] = m == 1;
 }
 
 bool SetWeightPlotOptions(const TWeightingFunction& X, const TWeightingFunction& Y, bool XValid, bool YValid)

@@ -83,6 +83,15 @@ struct RegFitsOffered {
 };
 RegFitsOffered OfferedAfterWeights();
 
+struct RegressionWindowState;
+// OK's reset of the regression window's view before the refits: the regression plot shows OLS
+// y/x alone, the confidence-region plot nothing, no manual ranges, every label, table and ID
+// position unplaced, no ID tied to a fit; the normality window is due.
+void ResetRegViewForWeights(RegressionWindowState& S);
+// After the refits: the regression plot's axes from the new extents, the pair count and symbol
+// size, OLS y/x the one fit ticked, and the first method with a region the one region shown.
+void RegViewAfterWeights(RegressionWindowState& S, const RegFitsOffered& offered);
+
 } // namespace qel
 
 // The weighting-function plot's options, set by the weights dialog's Plot button and changed by the
