@@ -29,7 +29,7 @@ SummaryDesigner::Layout RSumLayout(int tag)
 {
     return SummaryDesigner::HeadingTextLayout(QStringLiteral(" Regression and Bland-Altman summary designer"),
         QStringLiteral("TQELRSumDesign"), 990, 1000,
-        tag == 2 ? QStringLiteral(" Bland-Altman summary") : QStringLiteral(" Regression summary"), false,
+        tag == 2 ? QStringLiteral(" Bland-Altman summary") : QStringLiteral(" Regression summary"), true,
         QStringLiteral("RestoreGroupBox1"));
 }
 

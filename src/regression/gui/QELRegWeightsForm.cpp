@@ -2,7 +2,11 @@
 
 #include "datafiles/FileState.h"
 #include "estimation/EstimationData.h"
+#include "graphdialogs/BrowserHandOver.h"
+#include "graphdialogs/gui/QELDataBrowseForm.h"
+#include "platform/gui/QELListBox.h"
 #include "grid/QELDataGrids.h"
+#include "regression/gui/QELRegWgtPlotForm.h"
 #include "grid/gui/QELNumEdit.h"
 #include "regression/RegressionWindowState.h"
 #include "regression/gui/RegressionWindowHost.h"
@@ -107,6 +111,12 @@ TQELRegWeights::TQELRegWeights(QWidget* owner)
     connect(FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(3570, this); });
     connect(FPlotButton, &QPushButton::clicked, this, &TQELRegWeights::PlotButtonClick);
     resize(736, 560);
+    RunBrowser = [this](int tag) { return BrowseForWeighting(tag); };
+    RunPlot = [this](bool zeroOriginOffered) {
+        TQELRegWgtPlot plot(this);
+        plot.OpenWith(zeroOriginOffered);
+        plot.exec();
+    };
     FormCreate();
     FTag = 1;
 }
@@ -134,9 +144,11 @@ void TQELRegWeights::BuildGroup(int which)
         buttons->addWidget(b);
     }
     auto* rep = new QHBoxLayout;
-    rep->addWidget(new QLabel(x ? QStringLiteral("I&NTRA-batch replication adjustment:")
-                                : QStringLiteral("INT&RA-batch replication adjustment:")));
+    auto* repLabel = new QLabel(x ? QStringLiteral("I&NTRA-batch replication adjustment:")
+                                  : QStringLiteral("INT&RA-batch replication adjustment:"));
+    rep->addWidget(repLabel);
     g.RepAdjSpinEdit = new TQELSpinEdit;
+    repLabel->setBuddy(g.RepAdjSpinEdit);
     g.RepAdjSpinEdit->SetMinValue(1);
     g.RepAdjSpinEdit->SetMaxValue(3);
     g.RepAdjSpinEdit->SetEditorEnabled(false);
@@ -346,6 +358,35 @@ void TQELRegWeights::SetFileParams(int Index)
     PlotButtonRule();
 }
 
+bool TQELRegWeights::BrowseForWeighting(int tag)
+{
+    const QString dataType = OpenDataType ? OpenDataType() : QString();
+    if (TQELDataBrowse::RefreshDetails)
+        TQELDataBrowse::RefreshDetails(4, dataType);
+    TQELDataBrowse browser(this, tag, dataType);
+    browser.setWindowTitle(QStringLiteral(" Variance Function browser"));
+    browser.OpenButton()->setText(QStringLiteral("Select F&ile"));
+    qel::SetHelpContext(browser.FileListBox(), 1410);
+    qel::SetHelpContext(browser.OpenButton(), 1417);
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    browser.exec();
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (browser.ResultTag() <= 0)
+        return false;
+    const bool x = tag == 4;
+    qel::TWeightingFunction& w = Working(x ? 1 : 2);
+    const auto& B = x ? XWeightB : YWeightB;
+    w.FileName = x ? XWeightFileName : YWeightFileName;
+    w.Time = x ? XWeightTime : YWeightTime;
+    w.Model = x ? XWeightModel : YWeightModel;
+    w.Para = x ? XWeightPower : YWeightPower;
+    w.RepAdj = 1;
+    w.B1 = B[1], w.B2 = B[2], w.B3 = B[3], w.J = B[4];
+    return true;
+}
+
 void TQELRegWeights::XBrowseButtonClick(int which)
 {
     Disabled(this, [&] {
@@ -372,8 +413,8 @@ void TQELRegWeights::XOpenButtonClick(int which)
         Range(which, lo, hi);
         bool taken = false;
         qel::TWeightingFunction w = Working(which);
-        number = qel::WeightingFromFile(
-            name, OpenDataType ? OpenDataType() : QString(), lo, hi, qel::DateTimeNow(), w, fileDataType, taken);
+        number = qel::WeightingFromFile(name, OpenDataType ? OpenDataType() : QString(), lo, hi,
+            qel::DateTimeNow(), w, fileDataType, taken);
         if (taken) {
             Working(which) = w;
             SetFileParams(which);

@@ -82,6 +82,7 @@ protected:
 
 private:
     void BuildGroup(int which);
+    bool BrowseForWeighting(int tag);
     void ShowFunction(int which);
     void SetPanel(int which, bool valid);
     void CheckFunction(int which);
