@@ -1,5 +1,6 @@
 // The main window's part of start-up: everything it owns and every settings group it reads,
 // the mode and first document, and the system-settings watch.
+#include "regression/gui/QELRegWgtPlotForm.h"
 #include "automation/gui/QELDataBatchForm.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "shell/QELMainForm.h"
@@ -195,6 +196,8 @@ void TQELMain::CheckSystemSettings()
         QELQVFPlot->CheckFormSize();
     if (QELHistPlot)
         QELHistPlot->CheckFormSize();
+    if (QELRegWgtPlot)
+        QELRegWgtPlot->CheckFormSize();
     if (QELAutoVF)
         QELAutoVF->CheckFormSize();
     if (QELLoBInput) {
@@ -236,6 +239,8 @@ void TQELMain::FormResize()
     }
     if (QELHistPlot)
         QELHistPlot->CheckFormSize();
+    if (QELRegWgtPlot)
+        QELRegWgtPlot->CheckFormSize();
     if (QELDetailSum)
         QELDetailSum->FormPaint();
     if (QELLoBInput)
@@ -277,7 +282,7 @@ void TQELMain::InitializeData()
         if (!QFileInfo::exists(first)) {
             LastStartAction = QStringLiteral("FileError");
             ShowInformation(QStringLiteral("Could not find the most recently open graph;\r\r") + first,
-                            BeepOnInformation);
+                BeepOnInformation);
             return;
         }
         LastStartAction = QStringLiteral("OpenGraph");
@@ -306,8 +311,9 @@ void TQELMain::InitializeData()
     else if (LastStartAction == QLatin1String("OpenData"))
         emit documentRequested(DataReopenList.first());
     else if (LastStartAction == QLatin1String("FileError"))
-        ShowInformation(QStringLiteral("Could not find the most recently open file;\n\n") + DataReopenList.first(),
-                        BeepOnInformation);
+        ShowInformation(
+            QStringLiteral("Could not find the most recently open file;\n\n") + DataReopenList.first(),
+            BeepOnInformation);
 }
 
 void TQELMain::OpenSelectedFile(const QString& fpName)

@@ -334,3 +334,41 @@ TEST(RegWeightsPlot, RangeRatioChoosesTheConcentrationAxis)
         EXPECT_EQ(RegWeightParams.WYJ, 2);
     }
 }
+
+TEST_F(RegWeightsFileTest, FunctionsFromTwoEstimatedFilesRefitAsTheFitsDo)
+{
+    std::vector<double> x, y;
+    MakeComparison(
+        25, 5, 200, 1.02, 1.5, [](double u) { return 0.3 + 0.04 * u; },
+        [](double v) { return 0.5 + 0.05 * v; }, 17, x, y);
+    LoadPairs(x, y);
+    SetFValues(25);
+    qel::FitOLSyx();
+    qel::FitOLSxy();
+    const TQELRegressionParams start = RegParams;
+    TVarFunParams fx = Estimate(2, 0.3, 0.04, 2, 0), fy = Estimate(2, 0.5, 0.05, 2, 0);
+    const QString px = Write(QStringLiteral("methodB.KXD"), fx),
+                  py = Write(QStringLiteral("methodA.KXS"), fy);
+    qel::TWeightingFunction X, Y;
+    QString dt;
+    bool taken = false;
+    ASSERT_EQ(
+        qel::WeightingFromFile(px, Cea, EstimationSets.UMin, EstimationSets.UMax, 46000, X, dt, taken), 0);
+    ASSERT_EQ(qel::WeightingFromFile(py, Cea, VMin, VMax, 46000, Y, dt, taken), 0);
+    ASSERT_TRUE(qel::ApplyRegWeights(X, Y, true, true, true, true, 46000));
+    const TQELRegressionParams viaFiles = RegParams;
+    EXPECT_EQ(viaFiles.WXFile, px);
+    EXPECT_EQ(viaFiles.WYFile, py);
+
+    RegParams = start;
+    SetFunction(1, 2, 0.3, 0.04, 2);
+    SetFunction(2, 2, 0.5, 0.05, 2);
+    qel::WeightedXY();
+    qel::WeightedYX();
+    qel::XYErrors();
+    for (const auto& [a, b] : { std::pair { viaFiles.WYSlope, RegParams.WYSlope },
+             { viaFiles.WYIntercept, RegParams.WYIntercept }, { viaFiles.WXSlope, RegParams.WXSlope },
+             { viaFiles.WXYSlope, RegParams.WXYSlope }, { viaFiles.WXYIntercept, RegParams.WXYIntercept },
+             { viaFiles.WXYSESlope, RegParams.WXYSESlope } })
+        EXPECT_DOUBLE_EQ(a, b);
+}
