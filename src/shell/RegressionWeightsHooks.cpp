@@ -4,7 +4,9 @@
 #include "estimation/QELEstSummaryText.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/DefaultFolders.h"
+#include "regression/gui/QELRegSumForm.h"
 #include "regression/gui/QELRegWeightsForm.h"
+#include "settings/ProgramDefaults.h"
 #include "regression/gui/QELRegWgtPlotForm.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainFormCommandFrame.h"
@@ -46,6 +48,10 @@ void InstallRegressionWeightsHooks(TQELMain*)
         return g ? g->FileName : QString();
     };
     TQELRegWgtPlot::ProgramFolder = [] { return ProgramFolder; };
+    TQELRegSum::SchemeRef = &BASumDesign;
+    TQELRegSum::ShowAllRef = &ShowRegSummaryAll;
+    TQELRegSum::WriteShowAll = [](bool value) { return WriteShowRSumAll(ProgramFolder, value); };
+    TQELRegSum::BeepOnError = [] { return BeepOnError; };
 }
 
 } // namespace qel

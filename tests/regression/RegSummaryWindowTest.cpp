@@ -1,3 +1,5 @@
+#include "RegressionFixture.h"
+#include "regression/RegressionFits.h"
 #include "regression/gui/QELRSumDesignForm.h"
 #include "regression/gui/QELRSumPPForm.h"
 #include "regression/gui/QELRegSumForm.h"
@@ -10,6 +12,7 @@
 #include "shell/WhenModal.h"
 #include "summaries/SumPrintLayout.h"
 #include "summaries/PrintFixture.h"
+#include "grid/QELDataGrids.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -376,4 +379,57 @@ TEST_F(RSumDesignerTest, PreviewWidthFollowsTheSummaryTitleOfItsTag)
         EXPECT_EQ(d.PreviewWidth(), qel::SumScreenWidth(s, title));
         EXPECT_TRUE(d.PreviewEdit()->document()->toPlainText().contains(QStringLiteral("Body line 2")));
     }
+}
+
+TEST_F(RegSumWindowTest, SummaryButtonStoresTheSummariseAllChoiceAndReportsAFailedWrite)
+{
+    std::vector<double> x, y;
+    for (int i = 1; i <= 12; ++i) {
+        x.push_back(3.0 * i);
+        y.push_back(3.1 * i + 0.2 * (i % 3));
+    }
+    regtest::LoadPairs(x, y);
+    regtest::SetFValues(12);
+    qel::FitOLSyx();
+    qel::FitOLSxy();
+    TQELDataGrid grid;
+    grid.FileName = QStringLiteral("/data/CEA_MethodComparison.KXR");
+    grid.DataType = QStringLiteral("CEA ug/L");
+    qel::RegSummaryChoice choice;
+    choice.Checked[1] = true;
+    choice.Enabled[1] = choice.Enabled[2] = true;
+    bool all = false;
+    TQELRegSum::SchemeRef = &scheme;
+    TQELRegSum::ShowAllRef = &all;
+    QList<bool> writes;
+    TQELRegSum::WriteShowAll = [&](bool v) {
+        writes << v;
+        return false;
+    };
+    QWidget window;
+    qeltest::WhenModal<TQELRegSum>([](TQELRegSum* s) {
+        EXPECT_TRUE(s->ShowCheckBox()->isEnabled());
+        s->ShowCheckBox()->click();
+        s->accept();
+    });
+    qel::RunRegressionSummary(&window, grid, choice, true);
+    EXPECT_TRUE(all);
+    EXPECT_EQ(writes, QList<bool> { true });
+    ASSERT_EQ(recorder.requests.size(), 1);
+    EXPECT_EQ(recorder.requests.first().text,
+        QStringLiteral("Error writing user preferences to disk.  Disk full?"));
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_FALSE(grid.VFEstDetails.isEmpty());
+    // Nothing ticked: everything is summarised and the box is disabled; nothing to store.
+    writes.clear();
+    all = true;
+    qeltest::WhenModal<TQELRegSum>([](TQELRegSum* s) {
+        EXPECT_FALSE(s->ShowCheckBox()->isEnabled());
+        s->accept();
+    });
+    qel::RunRegressionSummary(&window, grid, choice, false);
+    EXPECT_TRUE(writes.isEmpty());
+    TQELRegSum::SchemeRef = nullptr;
+    TQELRegSum::ShowAllRef = nullptr;
+    TQELRegSum::WriteShowAll = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "regression/gui/QELRSumDesignForm.h"
 
+#include "regression/gui/QELRegSumForm.h"
 #include "regression/gui/SumRichText.h"
 
 #include "numeric/gui/FontsGui.h"
@@ -77,6 +78,14 @@ void TQELRSumDesign::UpdateSummary()
     });
 }
 
+void TQELRSumDesign::RebuildText()
+{
+    if (auto* sum = qobject_cast<TQELRegSum*>(parent()))
+        FLines = sum->Lines();
+    BuildSummary();
+    UpdateSummary();
+}
+
 void TQELRSumDesign::SetPreviewBackground()
 {
     SetEditBackground(FPreview, Work.BGColor);
@@ -107,6 +116,17 @@ SummaryDesignOutcome RunRSumDesign(QWidget* owner, int tag, const QStringList& l
     SummaryDesignScheme& scheme, const SummaryDesignerOptions& options)
 {
     TQELRSumDesign d(owner, tag, lines, scheme, options);
+    RegressionWindowHost* host = tag == 1 ? RegHost() : nullptr;
+    if (host)
+        host->SetCompanion(RegCompanionKind::SummaryDesigner, &d);
+    struct Unregister {
+        RegressionWindowHost* h;
+        ~Unregister()
+        {
+            if (h)
+                h->SetCompanion(RegCompanionKind::SummaryDesigner, nullptr);
+        }
+    } unregister { host };
     const int result = ExecDesigner(d, QELRSumDesign);
     return TakeDesign(d, result, owner, scheme, options,
         [&] { return WriteScheme(options.ProgramFolder, SummaryScheme::Regression, scheme); });

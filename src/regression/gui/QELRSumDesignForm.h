@@ -1,5 +1,6 @@
 #pragma once
 
+#include "regression/gui/RegressionWindowHost.h"
 #include "summaries/gui/SummaryDesigner.h"
 
 #include <QStringList>
@@ -21,7 +22,7 @@ SummaryDesignOutcome RunRSumDesign(QWidget* owner, int tag, const QStringList& l
 
 // The regression and Bland-Altman summary designer: a live rich-text preview of the summary in the
 // screen sizes beside the colour, font and output options of the shared scheme.
-class TQELRSumDesign : public SummaryDesigner {
+class TQELRSumDesign : public SummaryDesigner, public qel::RegressionCompanion {
     Q_OBJECT
 public:
     TQELRSumDesign(QWidget* owner, int tag, const QStringList& lines, const qel::SummaryDesignScheme& scheme,
@@ -33,6 +34,10 @@ public:
     void SetPreviewBackground() override;
     // The summary rebuilt elsewhere (a new decimal separator).
     void SetLines(const QStringList& lines) { FLines = lines; }
+
+    // The regression window's companion: the preview rebuilt from the summary window's new lines.
+    QWidget* CompanionWidget() override { return this; }
+    void RebuildText() override;
 
     QTextEdit* PreviewEdit() const { return FPreview; }
     int PreviewWidth() const { return FPreviewWidth; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "regression/gui/RegressionWindowHost.h"
 #include "settings/DisplaySchemes.h"
 #include "summaries/SumPrintLayout.h"
 #include "summaries/gui/QELESumPP.h"
@@ -8,13 +9,16 @@
 
 // The regression (and Bland-Altman) summary print preview over the layout computed with page
 // breaks.
-class TQELRSumPP : public TQELPrintPreview {
+class TQELRSumPP : public TQELPrintPreview, public qel::RegressionCompanion {
     Q_OBJECT
 public:
     TQELRSumPP(QWidget* owner, const qel::SumKind& kind, const qel::TSumPrintLayout& layout,
         const QStringList& lines, const qel::SummaryDesignScheme& scheme);
     ~TQELRSumPP() override;
     int PageCount() const override { return FLayout.NumPages(); }
+    // The regression window's companion: the page drawn again from the rebuilt lines.
+    QWidget* CompanionWidget() override { return this; }
+    void RebuildText() override { ChangePage(); }
 
 protected:
     void ComputePageSize() override;

@@ -12,6 +12,7 @@
 #include "settings/gui/DesignerSupport.h"
 #include "summaries/gui/QELPrinting.h"
 #include "summaries/gui/SummaryWindowHooks.h"
+#include "grid/QELDataGrids.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +32,10 @@
 #include <stdexcept>
 
 TQELRegSum* QELRegSum = nullptr;
+qel::SummaryDesignScheme* TQELRegSum::SchemeRef = nullptr;
+bool* TQELRegSum::ShowAllRef = nullptr;
+std::function<bool(bool)> TQELRegSum::WriteShowAll;
+std::function<bool()> TQELRegSum::BeepOnError;
 
 namespace {
 
@@ -243,6 +248,15 @@ void TQELRegSum::UpdateSummary()
     ShownRichEdit()->show();
 }
 
+void TQELRegSum::RebuildText()
+{
+    if (FreshLines)
+        FLines = FreshLines();
+    FTarget = FShown;
+    BuildSummary(1);
+    UpdateSummary();
+}
+
 void TQELRegSum::PrnRadioButtonClick()
 {
     const bool printer = FPrnRadioButton->isChecked();
@@ -359,7 +373,12 @@ void TQELRegSum::PPButtonClick()
         QApplication::restoreOverrideCursor();
         {
             TQELRSumPP preview(this, FKind, FLayout, FLines, FScheme);
+            qel::RegressionWindowHost* host = DesignerTag == 1 ? qel::RegHost() : nullptr;
+            if (host)
+                host->SetCompanion(qel::RegCompanionKind::SummaryPreview, &preview);
             preview.exec();
+            if (host)
+                host->SetCompanion(qel::RegCompanionKind::SummaryPreview, nullptr);
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         qel::InstallContextHelp(this, 950);
@@ -427,6 +446,70 @@ void TQELRegSum::wheelEvent(QWheelEvent* event)
 }
 
 namespace qel {
+
+void RunRegressionSummary(QWidget* window, TQELDataGrid& grid, RegSummaryChoice choice, bool typesChecked)
+{
+    static SummaryDesignScheme fallbackScheme;
+    static bool fallbackShowAll = false;
+    SummaryDesignScheme& scheme = TQELRegSum::SchemeRef ? *TQELRegSum::SchemeRef : fallbackScheme;
+    bool& showAll = TQELRegSum::ShowAllRef ? *TQELRegSum::ShowAllRef : fallbackShowAll;
+    window->setEnabled(false);
+    struct Enable {
+        QWidget* w;
+        ~Enable()
+        {
+            w->setEnabled(true);
+            QApplication::restoreOverrideCursor();
+        }
+    } enable { window };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool before = showAll;
+    if (!typesChecked)
+        showAll = true;
+    choice.ShowAll = showAll;
+    MakeRegSummary(grid, choice);
+    {
+        TQELRegSum sum(window, RegressionSumKind(), grid.VFEstDetails, scheme, showAll, typesChecked);
+        sum.RebuildLines = [&](QStringList& lines) {
+            bool unchanged = true;
+            for (int m = 1; m <= 5; ++m)
+                unchanged = unchanged && (!choice.Enabled[m] || choice.Checked[m]);
+            if (unchanged)
+                return false;
+            choice.ShowAll = showAll;
+            MakeRegSummary(grid, choice);
+            lines = grid.VFEstDetails;
+            return true;
+        };
+        sum.FreshLines = [&] {
+            choice.ShowAll = showAll;
+            MakeRegSummary(grid, choice);
+            return grid.VFEstDetails;
+        };
+        RegressionWindowHost* host = RegHost();
+        if (host)
+            host->SetCompanion(RegCompanionKind::Summary, &sum);
+        struct Unregister {
+            RegressionWindowHost* h;
+            ~Unregister()
+            {
+                if (h)
+                    h->SetCompanion(RegCompanionKind::Summary, nullptr);
+            }
+        } unregister { host };
+        QApplication::restoreOverrideCursor();
+        window->setEnabled(true);
+        sum.exec();
+        window->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    if (showAll != before && TQELRegSum::WriteShowAll && !TQELRegSum::WriteShowAll(showAll)) {
+        if (BeepFor(TQELRegSum::BeepOnError))
+            Beep();
+        ShowMessage(MessageIcon::Error, QStringLiteral("Error writing user preferences to disk.  Disk full?"),
+            QMessageBox::Ok, window);
+    }
+}
 
 void MeasureSumOnPrinter(TSumPrintLayout& layout, QPrinter& printer, const QStringList& lines,
     const SummaryDesignScheme& scheme, const QString& title)

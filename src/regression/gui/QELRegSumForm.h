@@ -1,5 +1,7 @@
 #pragma once
 
+#include "regression/RegressionSummary.h"
+#include "regression/gui/RegressionWindowHost.h"
 #include "settings/DisplaySchemes.h"
 #include "summaries/SumPrintLayout.h"
 #include "summaries/gui/SummaryDesigner.h"
@@ -20,7 +22,7 @@ class QTextEdit;
 // The regression analysis summary window (and, by its kind, the Bland-Altman one): the summary
 // lines as styled text, their copy to the clipboard as rich text, their printout by pages or
 // continuously, print preview, printer set-up and the designer of the shared scheme.
-class TQELRegSum : public QDialog {
+class TQELRegSum : public QDialog, public qel::RegressionCompanion {
     Q_OBJECT
 public:
     // lines: the grid's summary; scheme: the summary design in force, changed by the designer;
@@ -31,8 +33,21 @@ public:
 
     // The summary rebuilt after "summarise all" changed; false when it would not change.
     std::function<bool(QStringList& lines)> RebuildLines;
+    // The summary rebuilt as it stands (a new decimal separator).
+    std::function<QStringList()> FreshLines;
     // Runs the designer in place of the modal one (tests answer it without showing it).
     std::function<qel::SummaryDesignOutcome(TQELRegSum&)> RunDesigner;
+
+    // The regression window's companion: the text rebuilt for a new decimal separator.
+    QWidget* CompanionWidget() override { return this; }
+    void RebuildText() override;
+
+    // The program-wide summary scheme, the "summarise all" choice and its store, and the error
+    // beep, as the main window provides them.
+    static qel::SummaryDesignScheme* SchemeRef;
+    static bool* ShowAllRef;
+    static std::function<bool(bool value)> WriteShowAll;
+    static std::function<bool()> BeepOnError;
     // The designer's summary kind: 1 regression, 2 Bland-Altman.
     int DesignerTag = 1;
 
@@ -128,6 +143,16 @@ void MeasureSumOnPrinter(TSumPrintLayout& layout, QPrinter& printer, const QStri
 // Draws page (1-based) of a summary printout on the printer painter.
 void DrawSumPrintPage(QPainter& painter, const TSumPrintLayout& layout, const QStringList& lines,
     const SummaryDesignScheme& scheme, const QString& title, int page, bool continuous);
+
+} // namespace qel
+
+namespace qel {
+
+// The regression window's Summary button: the summary of the open grid by the window's choice
+// (everything when no type is ticked), the summary window shown modally, and the "summarise all"
+// choice stored when it changed ("Error writing user preferences to disk.  Disk full?" when that
+// fails).
+void RunRegressionSummary(QWidget* window, TQELDataGrid& grid, RegSummaryChoice choice, bool typesChecked);
 
 } // namespace qel
 

@@ -539,6 +539,23 @@ void TQELRegWeights::OKButtonClick()
     }
 }
 
+void TQELRegWeights::RewriteDecimal(QChar OldSep, QChar NewSep)
+{
+    const int tag = FTag;
+    FTag = 0;
+    for (int which : { 1, 2 })
+        for (int p = 1; p <= 4; ++p) {
+            TQELNumEdit* e = Edit(which, p);
+            QString t = e->text();
+            const qsizetype at = t.indexOf(OldSep);
+            if (at >= 0) {
+                t[at] = NewSep;
+                e->setText(t);
+            }
+        }
+    FTag = tag;
+}
+
 void TQELRegWeights::PlotButtonClick()
 {
     Disabled(this, [&] {
@@ -547,3 +564,32 @@ void TQELRegWeights::PlotButtonClick()
             RunPlot(zero);
     });
 }
+
+namespace qel {
+
+void RunRegressionWeights(QWidget* window)
+{
+    window->setEnabled(false);
+    struct Enable {
+        QWidget* w;
+        ~Enable() { w->setEnabled(true); }
+    } enable { window };
+    TQELRegWeights d(window);
+    RegressionWindowHost* host = RegHost();
+    if (host)
+        host->SetCompanion(RegCompanionKind::Weights, &d);
+    struct Unregister {
+        RegressionWindowHost* h;
+        ~Unregister()
+        {
+            if (h)
+                h->SetCompanion(RegCompanionKind::Weights, nullptr);
+        }
+    } unregister { host };
+    window->setEnabled(true);
+    d.exec();
+    window->setEnabled(false);
+    window->repaint();
+}
+
+} // namespace qel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "regression/RegWeights.h"
+#include "regression/gui/RegressionWindowHost.h"
 
 #include <QDialog>
 
@@ -21,7 +22,7 @@ extern qel::TWeightingFunction XWeighting, YWeighting;
 // The regression weights dialog: the X and Y weighting variance functions typed in or taken from
 // estimated data or SD files, each checked against its variate's range; OK stores the changed
 // ones and reruns the weighted and errors-in-both fits; Plot shows the valid ones.
-class TQELRegWeights : public QDialog {
+class TQELRegWeights : public QDialog, public qel::RegressionCompanion {
     Q_OBJECT
 public:
     explicit TQELRegWeights(QWidget* owner);
@@ -64,6 +65,11 @@ public:
     // The weighting-function plot, run modally after the Plot button set its options.
     std::function<void(bool zeroOriginOffered)> RunPlot;
 
+    // The regression window's companion: the first old separator of each parameter text becomes
+    // the new one, the change handlers idle meanwhile.
+    QWidget* CompanionWidget() override { return this; }
+    void RewriteDecimal(QChar OldSep, QChar NewSep) override;
+
     void FormCreate();
     void SetFileParams(int Index);
     void XBrowseButtonClick(int which);
@@ -100,6 +106,14 @@ private:
     int FTag = 0;
     int SWid = 0;
 };
+
+namespace qel {
+
+// The regression window's Weights button: the dialog shown modally over the window, registered with
+// it while open.
+void RunRegressionWeights(QWidget* window);
+
+} // namespace qel
 
 // The open weights dialog, if any.
 extern TQELRegWeights* QELRegWeights;
