@@ -12,6 +12,7 @@
 #include "settings/gui/DesignerSupport.h"
 #include "summaries/gui/QELPrinting.h"
 #include "summaries/gui/SummaryWindowHooks.h"
+#include "summaries/gui/SummaryWindowParts.h"
 #include "grid/QELDataGrids.h"
 
 #include <QApplication>
@@ -39,17 +40,9 @@ std::function<bool()> TQELRegSum::BeepOnError;
 
 namespace {
 
-QRect ScreenRect(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
 void SetBase(QTextEdit* edit, const QColor& color)
 {
-    QPalette p = edit->palette();
-    p.setColor(QPalette::Base, color);
-    edit->setPalette(p);
+    qel::SetRichEditBase(edit, color);
 }
 
 } // namespace
@@ -159,17 +152,7 @@ QTextEdit* TQELRegSum::ShownRichEdit() const
 
 void TQELRegSum::MakeRichEdit(int Index)
 {
-    auto* edit = new QTextEdit(FScrollHost);
-    edit->hide();
-    edit->setReadOnly(true);
-    edit->setFrameShape(QFrame::NoFrame);
-    edit->setLineWrapMode(QTextEdit::NoWrap);
-    edit->setFocusPolicy(Qt::NoFocus);
-    edit->viewport()->setCursor(Qt::ArrowCursor);
-    edit->setTextInteractionFlags(Qt::NoTextInteraction);
-    qel::SetHelpContext(edit, 960);
-    FScrollHost->layout()->addWidget(edit);
-    Slot(Index) = edit;
+    Slot(Index) = qel::NewSummaryRichEdit(FScrollHost, 960);
 }
 
 void TQELRegSum::BuildSummary(int Mode)
@@ -196,7 +179,7 @@ void TQELRegSum::SummaryExtents()
 void TQELRegSum::CheckFormSize()
 {
     SummaryExtents();
-    const QRect screen = ScreenRect(this);
+    const QRect screen = qel::ScreenRectOf(this);
     const qel::SumWindowSize size = qel::SumWindowExtent(
         FSummaryWidth, DesignFormWidth, DesignEditWidth, screen.width(), screen.height());
     if (width() == size.Width && height() == size.Height)
@@ -207,8 +190,7 @@ void TQELRegSum::CheckFormSize()
 
 void TQELRegSum::FormCentre()
 {
-    const QRect screen = ScreenRect(this);
-    move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
+    qel::CentreOnScreen(this);
 }
 
 void TQELRegSum::FormPaint()
@@ -289,34 +271,17 @@ void TQELRegSum::PCButtonClick()
         FPCButton->setFocus();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    FControlPanel->setEnabled(false);
-    setEnabled(false);
-    bool failed = false;
-    try {
-        FCBRichEdit->clear();
-        FCBRichEdit->setLineWrapMode(QTextEdit::WidgetWidth);
-        FTarget = 3;
-        BuildSummary(2);
-        FCBRichEdit->selectAll();
-        FCBRichEdit->copy();
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    FCBRichEdit->clear();
-    FTarget = FShown;
-    FControlPanel->setEnabled(true);
-    setEnabled(true);
-    QApplication::restoreOverrideCursor();
-    if (failed) {
-        if (qel::BeepFor(qel::SummaryHooks().BeepOnError))
-            qel::Beep();
-        qel::ShowMessage(qel::MessageIcon::Error,
-            QStringLiteral(
-                "An error occurred while copying the summary to the clipboard.  Contact the program "
-                "author if the problem persists."),
-            QMessageBox::Ok, this);
-    }
+    qel::CopySummaryToClipboard(
+        this, FControlPanel, FCBRichEdit,
+        [this] {
+            FTarget = 3;
+            struct Back {
+                TQELRegSum* w;
+                ~Back() { w->FTarget = w->FShown; }
+            } back { this };
+            BuildSummary(2);
+        },
+        qel::SummaryHooks().BeepOnError);
     FPCButton->setFocus();
 }
 
@@ -437,12 +402,7 @@ void TQELRegSum::keyPressEvent(QKeyEvent* event)
 
 void TQELRegSum::wheelEvent(QWheelEvent* event)
 {
-    const int steps = event->angleDelta().y() / 120;
-    if (QTextEdit* edit = ShownRichEdit(); edit && steps != 0) {
-        QScrollBar* v = edit->verticalScrollBar();
-        v->setValue(qBound(0, v->value() - steps * 3 * FLineHeight, v->maximum()));
-    }
-    event->accept();
+    qel::ScrollSummaryByWheel(ShownRichEdit(), event, FLineHeight);
 }
 
 namespace qel {
