@@ -104,8 +104,12 @@ TQELRegWeights::TQELRegWeights(QWidget* owner)
     lower->addStretch();
     layout->addLayout(lower);
     connect(FOKButton, &QPushButton::clicked, this, [this] {
+        // The dialog closes with OK whatever the refits do.
+        struct Close {
+            QDialog* d;
+            ~Close() { d->accept(); }
+        } close { this };
         OKButtonClick();
-        accept();
     });
     connect(FCancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(3570, this); });
