@@ -89,6 +89,9 @@ bool LimitOk(double v, double lo)
 bool AxisGroupOk(const TAxisParams& a, int base, bool entry4)
 {
     const auto g = [&](int k) { return a.Values[base + k]; };
+    // An axis without an interval or with a zero interval cannot be drawn.
+    if (g(3) < 1 || g(4) < 1)
+        return false;
     const double start = g(1) * std::pow(10.0, g(2));
     const double span = double(g(3)) * double(g(4)) * std::pow(10.0, g(5));
     if (entry4) {

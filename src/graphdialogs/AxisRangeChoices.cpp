@@ -205,12 +205,17 @@ AxisScale ZeroBasedScaleFromChoice(const QString& tickItem)
 
 QStringList XTickChoices(double Xmin, double Xmax)
 {
-    double R = Xmax - Xmin;
+    const double R = Xmax - Xmin;
     if (!(R > 0))
         return {};
     if (Xmin > 0 && !(Xmax / Xmin > 1.001))
         return {};
-    R = StrToFloat(FormatFloat(QStringLiteral("0.0000000"), R));
+    return LinearTickChoices(Xmin, Xmax, DivisionRules {});
+}
+
+QStringList LinearTickChoices(double Xmin, double Xmax, const DivisionRules& rules)
+{
+    double R = StrToFloat(FormatFloat(QStringLiteral("0.0000000"), Xmax - Xmin));
     if (std::fabs(R - 2) < 1e-10)
         R = 2;
     else if (std::fabs(R - 20) < 1e-10)
@@ -218,25 +223,33 @@ QStringList XTickChoices(double Xmin, double Xmax)
     QString F1, F2;
     if (!LabelFormats(R, 1e-10, 7, F1, F2))
         return {};
-    const int dx = DecimalsOf(TrimTrailingZeros(FormatFloat(QStringLiteral("0.0000000"), Xmax)));
+    const auto trimmedDecimals
+        = [](double v) { return DecimalsOf(TrimTrailingZeros(FormatFloat(QStringLiteral("0.0000000"), v))); };
+    int dx = trimmedDecimals(Xmax);
+    if (rules.RegionMantissas)
+        dx = std::max(dx, trimmedDecimals(Xmin));
     QStringList items;
-    for (int n = 8; n >= 4; --n) {
+    for (int n = rules.MostIntervals; n >= 4; --n) {
         const double I = R / n;
+        if (rules.FiveDigitSteps
+            && MantissaDigits(FormatScientific(I, 15)).mid(5, 4) != QLatin1String("0000"))
+            continue;
         QChar lead;
         QString rest;
         MantissaOf(I, 6, lead, rest);
         const int d1 = lead.digitValue();
+        const bool anyN = rules.RegionMantissas;
         bool ok = false;
         bool is125 = false;
         if (rest == QLatin1String("000000")) {
             ok = d1 <= 6 || (d1 == 7 && n <= 7) || (d1 == 8 && n <= 6) || (d1 == 9 && n <= 5);
         } else if (d1 == 1 && rest == QLatin1String("250000")) {
-            ok = n <= 7;
+            ok = anyN || n <= 7;
             is125 = true;
         } else if (d1 == 1 && rest == QLatin1String("500000")) {
             ok = true;
         } else if (d1 == 1 && rest == QLatin1String("600000")) {
-            ok = n <= 6;
+            ok = anyN || n <= 6;
         } else if (d1 == 1 && rest == QLatin1String("800000")) {
             ok = n <= 5;
         } else if (d1 == 2 && rest == QLatin1String("500000")) {
@@ -246,11 +259,16 @@ QStringList XTickChoices(double Xmin, double Xmax)
             continue;
         const QString label = DivisionLabel(I, is125, F1, F2);
         const int d = std::max(DecimalsOf(label), dx);
-        const int w = static_cast<int>(
-            (d == 0 ? FormatFloat(QStringLiteral("0"), Xmax)
-                    : FormatFloat(QStringLiteral("0.") + QString(d, QLatin1Char('0')), Xmax))
-                .size());
-        if ((w > 7 && n > 4) || (w == 7 && n > 5) || (w == 6 && n > 6))
+        const auto width = [d](double v) {
+            return static_cast<int>(
+                (d == 0 ? FormatFloat(QStringLiteral("0"), v)
+                        : FormatFloat(QStringLiteral("0.") + QString(d, QLatin1Char('0')), v))
+                    .size());
+        };
+        int w = width(Xmax);
+        if (rules.RegionMantissas)
+            w = std::max(w, width(Xmin));
+        if ((w > 7 && n > 4) || (w == 7 && n > 5) || (!rules.RegionMantissas && w == 6 && n > 6))
             continue;
         items << QString::number(n) + QStringLiteral(" x ") + label;
     }

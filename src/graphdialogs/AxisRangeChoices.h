@@ -43,6 +43,17 @@ AxisScale ZeroBasedScaleFromChoice(const QString& tickItem);
 // The admissible divisions of an X range (8 down to 4 intervals), most intervals first; empty when
 // the range is not above 0, the ratio of a positive range not above 1.001, or no division fits.
 QStringList XTickChoices(double Xmin, double Xmax);
+// The rules of a division's steps beside those of XTickChoices.
+struct DivisionRules {
+    int MostIntervals = 8;
+    bool FiveDigitSteps = false; // a step of more than five significant digits is refused
+    // Steps 1.25 and 1.6 for any number of intervals; the decimals and width of the minimum count
+    // as the maximum's, and width 6 sets no limit.
+    bool RegionMantissas = false;
+};
+// The divisions of a range already known to be positive (the steps after the range tests of
+// XTickChoices).
+QStringList LinearTickChoices(double Xmin, double Xmax, const DivisionRules& rules);
 // The admissible divisions of a Y axis from 0 to the top (6 down to 4 intervals).
 QStringList YTickChoices(double top);
 

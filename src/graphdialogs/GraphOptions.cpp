@@ -24,40 +24,11 @@ bool PositionDiffers(int width, double inForce, const QString& text)
     return a != b;
 }
 
-// The value of a mark or line edit: 0 for an empty text, the separator alone or no number.
-double MarkValue(const QString& text)
-{
-    double v = 0;
-    if (IncompleteNumber(text, false) || !TryStrToFloat(text, v))
-        return 0;
-    return v;
-}
-
-// One pair of marks or lines: whether the drawing of the edited ones differs from the stored.
 bool MarksDiffer(bool checked, const QString& text1, const QString& text2, bool storedOn, double stored1,
     double stored2, bool highIncluded)
 {
-    const auto visible = [&](double v) { return v > XLow && (highIncluded ? v <= XMax : v < XMax); };
-    QList<double> now, before;
-    if (checked)
-        for (double v : { MarkValue(text1), MarkValue(text2) })
-            if (visible(v))
-                now << v;
-    if (storedOn)
-        for (double v : { stored1, stored2 })
-            if (visible(v))
-                before << v;
-    if (!before.isEmpty()) {
-        if (!checked || now.isEmpty() || now.size() != before.size())
-            return true;
-        if (now.size() == 1)
-            return now[0] != before[0];
-        for (double v : before)
-            if (!now.contains(v))
-                return true;
-        return false;
-    }
-    return checked && !now.isEmpty();
+    return ReferenceMarksDiffer(checked, text1, text2, storedOn, stored1, stored2,
+        [&](double v) { return v > XLow && (highIncluded ? v <= XMax : v < XMax); });
 }
 
 bool RefLineChanged(const GraphChoices& c)
@@ -117,6 +88,39 @@ bool IncompleteNumber(const QString& text, bool xEdit)
     if (text.isEmpty() || text == sep)
         return true;
     return xEdit && (text == QLatin1String("-") || text == QLatin1Char('-') + sep);
+}
+
+double MarkValue(const QString& text)
+{
+    double v = 0;
+    if (IncompleteNumber(text, false) || !TryStrToFloat(text, v))
+        return 0;
+    return v;
+}
+
+bool ReferenceMarksDiffer(bool checked, const QString& text1, const QString& text2, bool storedOn,
+    double stored1, double stored2, const std::function<bool(double)>& visible)
+{
+    QList<double> now, before;
+    if (checked)
+        for (double v : { MarkValue(text1), MarkValue(text2) })
+            if (visible(v))
+                now << v;
+    if (storedOn)
+        for (double v : { stored1, stored2 })
+            if (visible(v))
+                before << v;
+    if (!before.isEmpty()) {
+        if (!checked || now.isEmpty() || now.size() != before.size())
+            return true;
+        if (now.size() == 1)
+            return now[0] != before[0];
+        for (double v : before)
+            if (!now.contains(v))
+                return true;
+        return false;
+    }
+    return checked && !now.isEmpty();
 }
 
 bool XDiffers(double inForce, const QString& text)

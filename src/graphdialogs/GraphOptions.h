@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The graph options of one graph type as the dialog holds them, compared with and written into
 // the graph state. The dialog's working copies are NewLabelX/Y, NewTableX/Y, NewDataSize and
 // NewReplication (graph/GraphState.h).
@@ -39,6 +41,12 @@ struct GraphChoices {
 // An edit text that holds no number yet: empty, the separator alone, and for X edits "-" or "-"
 // with the separator.
 bool IncompleteNumber(const QString& text, bool xEdit);
+// The value of a mark or reference-line edit: 0 for an empty text, the separator alone or no number.
+double MarkValue(const QString& text);
+// One pair of marks or reference lines: the visible edited values differ from the visible
+// stored ones (an unchecked box or an unset flag shows none).
+bool ReferenceMarksDiffer(bool checked, const QString& text1, const QString& text2, bool storedOn,
+    double stored1, double stored2, const std::function<bool(double)>& visible);
 // Positions compared at the precision the edits show (8 characters for X, 16 for Y).
 bool XDiffers(double inForce, const QString& text);
 bool YDiffers(double inForce, const QString& text);

@@ -2,9 +2,11 @@
 
 #include "regression/RegressionResiduals.h"
 #include "regression/RegressionState.h"
+#include "platform/ProgramState.h"
 #include "settings/ProcGlobals.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace qel {
 
@@ -62,8 +64,56 @@ void ResetRegressionWindowState()
     RegWindow() = RegressionWindowState {};
 }
 
+namespace {
+
+[[maybe_unused]] const bool StateResetRegistered = (RegisterStateReset(&ResetRegressionWindowState), true);
+
+} // namespace
+
+namespace {
+
+// Applies f to the same position or ID-fit element of three records, element by element.
+template <typename F>
+void ForPlacements(TRegDetailSettings& x, TRegDetailSettings& y, TRegDetailSettings& z, F f)
+{
+    for (int i = 1; i <= 8; ++i)
+        f(x.RegLimit[i], y.RegLimit[i], z.RegLimit[i]);
+    for (int i = 1; i <= 5; ++i) {
+        f(x.RegLimitA[i], y.RegLimitA[i], z.RegLimitA[i]);
+        f(x.RegLimitB[i], y.RegLimitB[i], z.RegLimitB[i]);
+        f(x.RegLimitC[i], y.RegLimitC[i], z.RegLimitC[i]);
+        f(x.RegLimitD[i], y.RegLimitD[i], z.RegLimitD[i]);
+    }
+    for (int i = 1; i <= 10; ++i)
+        f(x.RegChoice[i], y.RegChoice[i], z.RegChoice[i]);
+}
+
+void ClearAutoPlaced(RegressionWindowState& S)
+{
+    TRegDetailSettings& a = S.AutoPlaced;
+    const double none = std::nan("");
+    a.RegLimit.fill(none);
+    a.RegLimitA.fill(none);
+    a.RegLimitB.fill(none);
+    a.RegLimitC.fill(none);
+    a.RegLimitD.fill(none);
+    a.RegChoice.fill(-1);
+}
+
+} // namespace
+
+void RecordAutoPlaced(RegressionWindowState& S, const TRegDetailSettings& Before)
+{
+    TRegDetailSettings before = Before;
+    ForPlacements(S.RegDesignVars, before, S.AutoPlaced, [](auto& now, auto& was, auto& placed) {
+        if (!(now == was))
+            placed = now;
+    });
+}
+
 void SetDesignVars(RegressionWindowState& S)
 {
+    ClearAutoPlaced(S);
     RegParamsCopy = RegParams;
     S.RegDesignVars = RegDetailSettings;
     S.RegManualAxes = AxisStore[1];
@@ -100,7 +150,12 @@ bool RegSettingsChanged(RegressionWindowState& S)
 {
     if (!WeightsEqual(RegParams, RegParamsCopy))
         return true;
-    const TRegDetailSettings& a = S.RegDesignVars;
+    // What drawings placed automatically stands for the file's own value.
+    TRegDetailSettings a = S.RegDesignVars, file = RegDetailSettings;
+    ForPlacements(a, file, S.AutoPlaced, [](auto& now, auto& stored, auto& placed) {
+        if (now == placed)
+            now = stored;
+    });
     const TRegDetailSettings& b = RegDetailSettings;
     if (a.RegText != b.RegText || a.RegInt != b.RegInt || a.RegReal != b.RegReal || a.RegLimit != b.RegLimit
         || a.RegLimitA != b.RegLimitA || a.RegLimitB != b.RegLimitB || a.RegLimitC != b.RegLimitC
@@ -110,8 +165,14 @@ bool RegSettingsChanged(RegressionWindowState& S)
     for (int i = 2; i <= 31; ++i)
         if (a.RegFlag[i] != b.RegFlag[i])
             return true;
-    if (S.RegManualAxes.Values != AxisStore[1].Values || S.CRManualAxes.Values != AxisStore[3].Values)
-        return true;
+    // A manual axis layout shows only while its axis is manual.
+    for (const auto& [k, axes, file] : { std::tuple { 1, &S.RegManualAxes, &AxisStore[1] },
+             std::tuple { 2, &S.CRManualAxes, &AxisStore[3] } }) {
+        if (S.XManual(k) && AxisLayoutOf(*axes, 1) != AxisLayoutOf(*file, 1))
+            return true;
+        if (S.YManual(k) && AxisLayoutOf(*axes, 2) != AxisLayoutOf(*file, 2))
+            return true;
+    }
     return a.RegListA.join(QChar(10)) != b.RegListA.join(QChar(10))
         || a.RegListB.join(QChar(10)) != b.RegListB.join(QChar(10));
 }

@@ -91,6 +91,12 @@ struct RegressionWindowState {
     double IDXMin = 0, IDYMin = 0, IDYMax = 0;
     OneBasedArray<double, 5> EditIDX, EditIDY; // ID positions being edited in the options dialog
     OneBasedArray<bool, 5> IDDrawn; // ID i was drawn with a text on the last screen drawing
+    // The positions and ID fits that drawings placed automatically (RegLimit.., RegChoice of the
+    // working copy; NaN and -1 where none was placed): they are no change of the user's.
+    TRegDetailSettings AutoPlaced;
+    // The overlay boxes of the last drawing in its device units (empty when not drawn).
+    QRect LabelBox, TableBox;
+    OneBasedArray<QRect, 5> IDBox;
 
     // The file's settings under their names in the working copy (k plot kind 1..2, m fit 1..5,
     // i ID 1..5).
@@ -160,6 +166,9 @@ void ResetRegressionWindowState();
 // and [3]) into the working copy; the regression command's run-time plot state; LRegResType and the
 // zero-origin availability.
 void SetDesignVars(RegressionWindowState& S);
+// Records in AutoPlaced the positions and ID fits of the working copy that differ from Before (the
+// working copy before a drawing placed its annotations).
+void RecordAutoPlaced(RegressionWindowState& S, const TRegDetailSettings& Before);
 // True when anything the window changed differs from the file's settings or the weights of
 // RegParamsCopy.
 bool RegSettingsChanged(RegressionWindowState& S);

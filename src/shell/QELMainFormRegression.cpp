@@ -5,6 +5,9 @@
 #include "estimation/EstimationData.h"
 #include "grid/QELDataGrids.h"
 #include "regression/RegressionCommand.h"
+#include "regression/RegressionState.h"
+#include "regression/RegressionWindowState.h"
+#include "regression/gui/QELRegressionForm.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
@@ -13,6 +16,10 @@
 #include "shell/ShellState.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QRadioButton>
 
 using namespace qel::command;
 
@@ -83,13 +90,42 @@ void TQELMain::SSRegressionSBClick()
     }
     g->EstDate = qel::DateTimeNow();
 
-    // The regression window comes here; until then the command ends once its messages are shown.
+    // The window, filled while its Tag is 0, then shown once the messages are out.
+    qel::RegressionHost().NotAvailableYet = [this](const QString& command) { NotAvailableYet(command); };
+    qel::RegressionHost().CheckSystemSettings = [this] { CheckSystemSettings(); };
+    qel::RegressionHost().BeepOnInformation = [] { return BeepOnInformation; };
+    TQELRegression window(this, g);
+    const QMetaObject::Connection decimal
+        = connect(this, &TQELMain::decimalSeparatorChanging, &window, &TQELRegression::UpdateDecimalTo);
+    qel::RegressionWindowState& S = qel::RegWindow();
+    window.setWindowTitle(QStringLiteral(" Regression plots for file ") + QFileInfo(g->FileName).fileName());
+    const int p = window.ProbComboBox->findText(QString::number(S.CRProbability()));
+    window.ProbComboBox->setCurrentIndex(p < 0 ? 1 : p);
+    window.ProbComboBox->setEnabled(false);
+    window.RefLineCheckBox->setChecked(S.ShowYXLine(1));
+    const auto boxes = window.FitBoxes();
+    for (int m = 1; m <= 5; ++m) {
+        QCheckBox* b = boxes[static_cast<std::size_t>(m - 1)];
+        b->setEnabled(qel::FitAvailable(1, m));
+        b->setChecked(S.RegShowLine(m));
+    }
+    bool region = false;
+    for (int m = 1; m <= 5; ++m)
+        region = region || qel::RegionAvailable(m);
+    window.CRRadioButton->setEnabled(region);
+    window.ResidRadioButton->setEnabled(!RegResidualsFlat);
+    window.UpdateCIAxes();
+    window.Tag = 1;
+    window.DisplayReg();
     FinaliseProgressBar(49, 50);
     bar.shown = false;
     QApplication::processEvents();
     setEnabled(true);
     for (const QString& text : run.Messages)
         Inform(this, text);
+    window.exec();
+    disconnect(decimal);
     update();
     EndCommand(this, RegressionButton);
+    NoModalDialog = true;
 }

@@ -29,6 +29,7 @@
 #include "graph/gui/QELGraphForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
+#include "regression/gui/QELRegressionForm.h"
 #include "analysis/gui/QELAutoVFForm.h"
 #include "estimation/gui/EstimationEntries.h"
 #include "shell/SummaryHooks.h"
@@ -194,6 +195,8 @@ void TQELMain::CheckSystemSettings()
     qel::CheckGraphTemplatesFormSize();
     if (QELQVFPlot)
         QELQVFPlot->CheckFormSize();
+    if (QELRegression)
+        QELRegression->CheckFormSize();
     if (QELHistPlot)
         QELHistPlot->CheckFormSize();
     if (QELRegWgtPlot)
@@ -236,6 +239,10 @@ void TQELMain::FormResize()
     if (QELQVFPlot) {
         QELQVFPlot->UpdateDecimal();
         QELQVFPlot->CheckFormSize();
+    }
+    if (QELRegression) {
+        QELRegression->UpdateDecimal();
+        QELRegression->CheckFormSize();
     }
     if (QELHistPlot)
         QELHistPlot->CheckFormSize();

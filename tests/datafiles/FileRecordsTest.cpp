@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 const QString Sep = QString(QChar(0x7f));
@@ -547,4 +549,22 @@ TEST(BlankCoding, FailedPartsAreDropped)
             EXPECT_EQ(manual, row.text.mid(row.text.indexOf(rs) + 1));
         }
     }
+}
+
+TEST(RegDetailsRecord, CheckedAxisGroupWithoutIntervalsIsRefused)
+{
+    // The sample checks axis group 1 of entry 2 (manual X of the regression plot).
+    for (const auto& [field, value, ok] : { std::tuple { 3, 0, false }, std::tuple { 4, 0, false },
+             std::tuple { 3, -2, false }, std::tuple { 3, 1, true }, std::tuple { 4, 1, true } }) {
+        qel::RegressionDetails d = SampleDetails();
+        d.Axis2.Values[field] = value;
+        qel::RegressionDetails back = DefaultDetails();
+        EXPECT_EQ(Parse(qel::MakeRegDetailsRecord(d), back), ok) << "g" << field << " = " << value;
+    }
+    // An unchecked group is not tested.
+    qel::RegressionDetails d = SampleDetails();
+    d.Settings.RegFlag[2] = false;
+    d.Axis2.Values[3] = 0;
+    qel::RegressionDetails back = DefaultDetails();
+    EXPECT_TRUE(Parse(qel::MakeRegDetailsRecord(d), back));
 }

@@ -3,6 +3,7 @@
 #include "grid/QELDataGrids.h"
 #include "regression/RegressionCommand.h"
 #include "regression/RegressionState.h"
+#include "regression/gui/QELRegressionForm.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
@@ -10,9 +11,11 @@
 #include "MainWindowTest.h"
 
 #include <QAction>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -75,7 +78,24 @@ TEST_F(RegressionCommandTest, FitsRunAndAnUnsuitableFunctionIsReported)
     RegParams.WXB2 = 1;
     RegParams.WXJ = 1;
     RegParams.WXRepAdj = 1;
+    // The regression window opens once the fits are done; its caption names the file.
+    QString caption;
+    bool drawn = false;
+    std::function<void()> closeWindow;
+    closeWindow = [&] {
+        if (!QELRegression || !QELRegression->isVisible()) {
+            QTimer::singleShot(10, closeWindow);
+            return;
+        }
+        caption = QELRegression->windowTitle();
+        drawn = !QELRegression->RegImage->Picture.isNull();
+        QELRegression->reject();
+    };
+    QTimer::singleShot(0, closeWindow);
     main->MenuItem(QStringLiteral("Calculations_Regression"))->trigger();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral(" Regression plots for file "))) << caption.toStdString();
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(QELRegression, nullptr);
     const QStringList texts = Texts();
     ASSERT_EQ(texts.size(), 1) << texts.join('\n').toStdString();
     EXPECT_EQ(texts[0], qel::RegWeightingCheckMessage(true, 1));

@@ -1,0 +1,147 @@
+#include "RegressionFixture.h"
+
+#include "regression/RegressionCommand.h"
+#include "regression/RegressionWindowState.h"
+#include "regression/gui/QELRegressionForm.h"
+
+#include "platform/FormatSettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace regtest;
+
+namespace {
+
+class RegressionFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDefaultGraphTemplate(WorkingTemplate);
+        std::vector<double> x, y;
+        MakeComparison(
+            30, 1, 100, 1.02, 0.5, [](double t) { return 0.2 + 0.04 * t; },
+            [](double t) { return 0.2 + 0.05 * t; }, 5, x, y);
+        LoadPairs(x, y);
+        ASSERT_EQ(
+            qel::RunRegressionFits({ .DataType = QStringLiteral("CEA") }).Failure, qel::OLSFailure::None);
+        file = RegDetailSettings;
+        window = std::make_unique<TQELRegression>(nullptr, nullptr);
+        window->OLSyxCheckBox->setChecked(true);
+        window->UpdateCIAxes();
+        window->Tag = 1;
+        window->show();
+        window->DisplayReg();
+    }
+    void TearDown() override { window.reset(); }
+
+    // A press, moves and a release of the left button on a widget, in its own coordinates.
+    static void Drag(QWidget* w, QPoint from, QPoint to)
+    {
+        const auto send = [w](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+            QMouseEvent e(
+                type, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+
+    std::unique_ptr<TQELRegression> window;
+    TRegDetailSettings file;
+    const qel::ScopedDecimalSeparator point { QLatin1Char('.') };
+};
+
+QWidget* PlotLabel(TQELRegression& w)
+{
+    for (QObject* o : w.RegImage->children()) {
+        auto* h = qobject_cast<QWidget*>(o);
+        if (h && h->isVisible() && h->geometry() == qel::RegWindow().LabelBox)
+            return h;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(RegressionFormTest, OKAfterOnlyLookingLeavesTheFileSettingsAlone)
+{
+    window->CRRadioButton->setChecked(true);
+    window->RegRadioButton->setChecked(true);
+    window->accept();
+    EXPECT_EQ(RegDetailSettings, file);
+}
+
+TEST_F(RegressionFormTest, OKAfterMovingThePlotLabelStoresItAndKeepsTheSettings)
+{
+    QWidget* label = PlotLabel(*window);
+    ASSERT_NE(label, nullptr);
+    const double before = qel::RegWindow().LabelX(1);
+    Drag(label, QPoint(3, 3), QPoint(43, 23));
+    EXPECT_NE(qel::RegWindow().LabelX(1), before);
+    window->accept();
+    EXPECT_FALSE(RegDetailSettings == file);
+    EXPECT_TRUE(qel::RegSettingsKept());
+}
+
+TEST_F(RegressionFormTest, APressWithoutMovementChangesNothing)
+{
+    QWidget* label = PlotLabel(*window);
+    ASSERT_NE(label, nullptr);
+    const double before = qel::RegWindow().LabelX(1);
+    Drag(label, QPoint(3, 3), QPoint(3, 3));
+    EXPECT_EQ(qel::RegWindow().LabelX(1), before);
+}
+
+TEST_F(RegressionFormTest, CancelRestoresTheRegressionRecord)
+{
+    const TQELRegressionParams fits = RegParams;
+    RegParams.Slopeyx = 3;
+    window->reject();
+    EXPECT_EQ(RegParams, fits);
+}
+
+TEST_F(RegressionFormTest, AShortStrokeOpensThePlotMenuAtTheMouse)
+{
+    const QPoint end(200, 150);
+    window->DispatchGesture(QString(), QRect(196, 146, 5, 5), end);
+    ASSERT_TRUE(window->RPopupMenu->isVisible());
+    const QPoint global = window->RegImage->mapToGlobal(end);
+    EXPECT_LE((window->RPopupMenu->pos() - global).manhattanLength(), 2);
+    window->RPopupMenu->hide();
+}
+
+TEST_F(RegressionFormTest, GesturesSwitchThePlotKind)
+{
+    const qel::RegressionWindowState& S = qel::RegWindow();
+    const auto inside = [&S] { return QRect(S.XOrigin + 20, S.YOrigin - S.YLen + 20, 40, 10); };
+    window->DispatchGesture(QStringLiteral("sgiRight"), inside(), inside().bottomRight());
+    EXPECT_TRUE(window->CRRadioButton->isChecked());
+    EXPECT_EQ(S.RegGraphKind, 2);
+    window->DispatchGesture(QStringLiteral("sgiLeft"), inside(), inside().bottomRight());
+    EXPECT_TRUE(window->RegRadioButton->isChecked());
+    EXPECT_EQ(S.RegGraphKind, 1);
+}
+
+TEST_F(RegressionFormTest, TheLastRegionCannotBeUnchecked)
+{
+    window->CRRadioButton->setChecked(true);
+    QCheckBox* only = nullptr;
+    for (QCheckBox* b : window->FitBoxes())
+        if (b->isChecked())
+            only = only ? nullptr : b;
+    ASSERT_NE(only, nullptr);
+    only->click();
+    EXPECT_TRUE(only->isChecked());
+    EXPECT_EQ(qel::RegWindow().CRNumRegions(), 1);
+}
