@@ -571,7 +571,7 @@ void TQELRegWeights::PlotButtonClick()
 
 namespace qel {
 
-void RunRegressionWeights(QWidget* window)
+void RunRegressionWeights(QWidget* window, const std::function<void(TQELRegWeights&)>& setup)
 {
     window->setEnabled(false);
     struct Enable {
@@ -579,6 +579,8 @@ void RunRegressionWeights(QWidget* window)
         ~Enable() { w->setEnabled(true); }
     } enable { window };
     TQELRegWeights d(window);
+    if (setup)
+        setup(d);
     RegressionWindowHost* host = RegHost();
     if (host)
         host->SetCompanion(RegCompanionKind::Weights, &d);

@@ -110,8 +110,8 @@ private:
 namespace qel {
 
 // The regression window's Weights button: the dialog shown modally over the window, registered with
-// it while open.
-void RunRegressionWeights(QWidget* window);
+// it while open; setup ties the dialog's OK to the window.
+void RunRegressionWeights(QWidget* window, const std::function<void(TQELRegWeights&)>& setup = {});
 
 } // namespace qel
 
