@@ -1,5 +1,6 @@
 // The main window's part of start-up: everything it owns and every settings group it reads,
 // the mode and first document, and the system-settings watch.
+#include "regression/gui/QELRegWgtPlotForm.h"
 #include "automation/gui/QELDataBatchForm.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "shell/QELMainForm.h"
@@ -198,6 +199,8 @@ void TQELMain::CheckSystemSettings()
         QELRegression->CheckFormSize();
     if (QELHistPlot)
         QELHistPlot->CheckFormSize();
+    if (QELRegWgtPlot)
+        QELRegWgtPlot->CheckFormSize();
     if (QELAutoVF)
         QELAutoVF->CheckFormSize();
     if (QELLoBInput) {
@@ -243,6 +246,8 @@ void TQELMain::FormResize()
     }
     if (QELHistPlot)
         QELHistPlot->CheckFormSize();
+    if (QELRegWgtPlot)
+        QELRegWgtPlot->CheckFormSize();
     if (QELDetailSum)
         QELDetailSum->FormPaint();
     if (QELLoBInput)
@@ -284,7 +289,7 @@ void TQELMain::InitializeData()
         if (!QFileInfo::exists(first)) {
             LastStartAction = QStringLiteral("FileError");
             ShowInformation(QStringLiteral("Could not find the most recently open graph;\r\r") + first,
-                            BeepOnInformation);
+                BeepOnInformation);
             return;
         }
         LastStartAction = QStringLiteral("OpenGraph");
@@ -313,8 +318,9 @@ void TQELMain::InitializeData()
     else if (LastStartAction == QLatin1String("OpenData"))
         emit documentRequested(DataReopenList.first());
     else if (LastStartAction == QLatin1String("FileError"))
-        ShowInformation(QStringLiteral("Could not find the most recently open file;\n\n") + DataReopenList.first(),
-                        BeepOnInformation);
+        ShowInformation(
+            QStringLiteral("Could not find the most recently open file;\n\n") + DataReopenList.first(),
+            BeepOnInformation);
 }
 
 void TQELMain::OpenSelectedFile(const QString& fpName)

@@ -3,6 +3,7 @@
 #include "grid/gui/QELDataGridView.h"
 #include "estimation/QELEstSummary.h"
 #include "platform/ProgramFolder.h"
+#include "shell/RegressionWeightsHooks.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
@@ -102,6 +103,7 @@ void InstallPrintingHooks(TQELMain* main)
     SetPrintBeeps([] { return BeepOnError; }, [] { return BeepOnWarning; });
     SetPrintCaptionSources([] { return ProgramMode; }, [] { return HistDesignCode; });
     InstallSummaryWindowHooks(main);
+    InstallRegressionWeightsHooks(main);
     SetDesignerOptionsProvider([] {
         SummaryDesignerOptions o;
         o.BeepOnError = BeepOnError;

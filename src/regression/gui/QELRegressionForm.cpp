@@ -17,6 +17,8 @@
 #include "regression/gui/QELOverrideRTempForm.h"
 #include "regression/gui/QELRegDesignForm.h"
 #include "regression/gui/QELRegKSForm.h"
+#include "regression/gui/QELRegSumForm.h"
+#include "regression/gui/QELRegWeightsForm.h"
 #include "regression/gui/RegressionOutput.h"
 #include "regression/gui/RegressionPainter.h"
 #include "settings/GraphTemplateStorage.h"
@@ -899,12 +901,49 @@ void TQELRegression::DesignDialog()
 
 void TQELRegression::WgtsButtonClick()
 {
-    Services().NotAvailableYet(QStringLiteral("WgtsButtonClick"));
+    if (Tag == 0)
+        return;
+    qel::RunRegressionWeights(this, [this](TQELRegWeights& d) {
+        d.OfferedFitsOf = [this] {
+            return qel::OfferedFits { WLSxyCheckBox->isEnabled(), WLSyxCheckBox->isEnabled(),
+                XYErrorCheckBox->isEnabled() };
+        };
+        d.RedisplayReg = [this](const qel::RegFitsOffered& offered) {
+            // The fit boxes follow the refits with their handlers idle.
+            Tag = 0;
+            struct Back {
+                TQELRegression* w;
+                ~Back() { w->Tag = 1; }
+            } back { this };
+            OLSxyCheckBox->setEnabled(offered.OLSxy);
+            WLSyxCheckBox->setEnabled(offered.WLSyx);
+            WLSxyCheckBox->setEnabled(offered.WLSxy);
+            XYErrorCheckBox->setEnabled(offered.XYError);
+            CRRadioButton->setEnabled(offered.FirstRegion > 0);
+            OLSyxCheckBox->setChecked(true);
+            for (QCheckBox* b : { OLSxyCheckBox, WLSyxCheckBox, WLSxyCheckBox, XYErrorCheckBox })
+                b->setChecked(false);
+            UpdateCIAxes();
+            Tag = 1;
+            DisplayReg();
+        };
+    });
 }
 
 void TQELRegression::SummaryButtonClick()
 {
-    Services().NotAvailableYet(QStringLiteral("SummaryButtonClick"));
+    if (Tag == 0 || !FGrid)
+        return;
+    qel::RegSummaryChoice choice;
+    const QCheckBox* boxes[5]
+        = { OLSyxCheckBox, OLSxyCheckBox, WLSyxCheckBox, WLSxyCheckBox, XYErrorCheckBox };
+    int ticked = 0;
+    for (int m = 1; m <= 5; ++m) {
+        choice.Checked[m] = boxes[m - 1]->isChecked();
+        choice.Enabled[m] = boxes[m - 1]->isEnabled();
+        ticked += choice.Checked[m] && choice.Enabled[m] ? 1 : 0;
+    }
+    qel::RunRegressionSummary(this, *FGrid, choice, ticked > 0);
 }
 
 void TQELRegression::LoadTemplate(int Index)

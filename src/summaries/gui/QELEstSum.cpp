@@ -9,6 +9,7 @@
 #include "summaries/gui/ESumPrinting.h"
 #include "summaries/gui/QELESumPP.h"
 #include "summaries/gui/QELPrinting.h"
+#include "summaries/gui/SummaryWindowParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,12 +41,6 @@ constexpr int DesignEditWidth = 636;
 QFont ScreenFont(const QString& family, int size, TFontStyles style)
 {
     return qel::DeviceFont({ family, size, style }, nullptr);
-}
-
-QRect ScreenRect(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
 void ProgressUpdate()
@@ -205,24 +200,12 @@ QTextEdit* TQELEstSum::ShownRichEdit() const
 
 void TQELEstSum::MakeRichEdit(int Index)
 {
-    auto* edit = new QTextEdit(FScrollHost);
-    edit->hide();
-    edit->setReadOnly(true);
-    edit->setFrameShape(QFrame::NoFrame);
-    edit->setLineWrapMode(QTextEdit::NoWrap);
-    edit->setFocusPolicy(Qt::NoFocus);
-    edit->viewport()->setCursor(Qt::ArrowCursor);
-    edit->setTextInteractionFlags(Qt::NoTextInteraction);
-    qel::SetHelpContext(edit, 360);
-    FScrollHost->layout()->addWidget(edit);
-    (Index == 1 ? FRichEdit1 : FRichEdit2) = edit;
+    (Index == 1 ? FRichEdit1 : FRichEdit2) = qel::NewSummaryRichEdit(FScrollHost, 360);
 }
 
 void TQELEstSum::ApplyBackground(QTextEdit* edit, const QColor& color)
 {
-    QPalette p = edit->palette();
-    p.setColor(QPalette::Base, color);
-    edit->setPalette(p);
+    qel::SetRichEditBase(edit, color);
 }
 
 void TQELEstSum::BuildSummary(int Mode)
@@ -311,7 +294,7 @@ void TQELEstSum::SummaryExtents()
 void TQELEstSum::CheckFormSize()
 {
     SummaryExtents();
-    const QRect screen = ScreenRect(this);
+    const QRect screen = qel::ScreenRectOf(this);
     const int w = FESumTextWidth * 31 / 30;
     int width = FESumDesignWidth;
     if (w > FESumDesignEditWidth)
@@ -325,8 +308,7 @@ void TQELEstSum::CheckFormSize()
 
 void TQELEstSum::FormCentre()
 {
-    const QRect screen = ScreenRect(this);
-    move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
+    qel::CentreOnScreen(this);
 }
 
 void TQELEstSum::FormPaint()
@@ -448,31 +430,14 @@ void TQELEstSum::PCButtonClick()
         FPCButton->setFocus();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    FControlPanel->setEnabled(false);
-    setEnabled(false);
-    bool failed = false;
-    try {
-        FCBRichEdit->clear();
-        FCBRichEdit->setLineWrapMode(QTextEdit::WidgetWidth);
+    qel::CopySummaryToClipboard(this, FControlPanel, FCBRichEdit, [this] {
         FBuildTarget = 3;
+        struct Back {
+            TQELEstSum* w;
+            ~Back() { w->FBuildTarget = w->FShown; }
+        } back { this };
         BuildSummary(2);
-        FCBRichEdit->selectAll();
-        FCBRichEdit->copy();
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    FCBRichEdit->clear();
-    FBuildTarget = FShown;
-    FControlPanel->setEnabled(true);
-    setEnabled(true);
-    QApplication::restoreOverrideCursor();
-    if (failed)
-        qel::ShowMessage(qel::MessageIcon::Error,
-            QStringLiteral(
-                "An error occurred while copying the summary to the clipboard.  Contact the program "
-                "author if the problem persists."),
-            QMessageBox::Ok, this);
+    });
     FPCButton->setFocus();
 }
 

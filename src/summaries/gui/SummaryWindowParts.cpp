@@ -1,0 +1,95 @@
+#include "summaries/gui/SummaryWindowParts.h"
+
+#include "platform/gui/ContextHelp.h"
+#include "platform/gui/MessageService.h"
+#include "summaries/gui/SummaryWindowHooks.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QWheelEvent>
+
+#include <stdexcept>
+
+namespace qel {
+
+QTextEdit* NewSummaryRichEdit(QWidget* host, int helpContext)
+{
+    auto* edit = new QTextEdit(host);
+    edit->hide();
+    edit->setReadOnly(true);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setLineWrapMode(QTextEdit::NoWrap);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->viewport()->setCursor(Qt::ArrowCursor);
+    edit->setTextInteractionFlags(Qt::NoTextInteraction);
+    SetHelpContext(edit, helpContext);
+    if (host->layout())
+        host->layout()->addWidget(edit);
+    return edit;
+}
+
+void SetRichEditBase(QTextEdit* edit, const QColor& color)
+{
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, color);
+    edit->setPalette(p);
+}
+
+QRect ScreenRectOf(const QWidget* window)
+{
+    const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    const QRect screen = ScreenRectOf(window);
+    window->move(screen.left() + (screen.width() - window->width()) / 2,
+        screen.top() + (screen.height() - window->height()) / 2);
+}
+
+void CopySummaryToClipboard(QWidget* window, QWidget* panel, QTextEdit* clipboardEdit,
+    const std::function<void()>& build, const std::function<bool()>& beepOnError)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    panel->setEnabled(false);
+    window->setEnabled(false);
+    bool failed = false;
+    try {
+        clipboardEdit->clear();
+        clipboardEdit->setLineWrapMode(QTextEdit::WidgetWidth);
+        build();
+        clipboardEdit->selectAll();
+        clipboardEdit->copy();
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    clipboardEdit->clear();
+    panel->setEnabled(true);
+    window->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    if (!failed)
+        return;
+    if (BeepFor(beepOnError))
+        Beep();
+    ShowMessage(MessageIcon::Error,
+        QStringLiteral("An error occurred while copying the summary to the clipboard.  Contact the program "
+                       "author if the problem persists."),
+        QMessageBox::Ok, window);
+}
+
+void ScrollSummaryByWheel(QTextEdit* edit, QWheelEvent* event, int lineHeight)
+{
+    const int steps = event->angleDelta().y() / 120;
+    if (edit && steps != 0) {
+        QScrollBar* v = edit->verticalScrollBar();
+        v->setValue(qBound(0, v->value() - steps * 3 * lineHeight, v->maximum()));
+    }
+    event->accept();
+}
+
+} // namespace qel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+
+#include <functional>
+
+class QTextEdit;
+class QWheelEvent;
+class QWidget;
+
+// The parts every summary window shares: its read-only rich edits, centring, the clipboard copy
+// and the wheel.
+namespace qel {
+
+// A read-only rich edit in host's layout without word wrap, focus or its own cursor, hidden.
+QTextEdit* NewSummaryRichEdit(QWidget* host, int helpContext);
+void SetRichEditBase(QTextEdit* edit, const QColor& color);
+
+// The screen of a window and the window centred on it.
+QRect ScreenRectOf(const QWidget* window);
+void CentreOnScreen(QWidget* window);
+
+// Copies the text build() renders into the clipboard edit as rich text, with the window and its
+// panel disabled and the busy cursor meanwhile; a failure beeps when beepOnError says so and shows
+// "An error occurred while copying the summary to the clipboard.  Contact the program author if
+// the problem persists.". The clipboard edit is cleared afterwards.
+void CopySummaryToClipboard(QWidget* window, QWidget* panel, QTextEdit* clipboardEdit,
+    const std::function<void()>& build, const std::function<bool()>& beepOnError = {});
+
+// Three text lines per wheel step, within the range.
+void ScrollSummaryByWheel(QTextEdit* edit, QWheelEvent* event, int lineHeight);
+
+} // namespace qel

@@ -1,0 +1,97 @@
+#include "RegressionFixture.h"
+
+#include "regression/RegressionCommand.h"
+#include "regression/RegressionWindowState.h"
+#include "regression/gui/QELRegSumForm.h"
+#include "regression/gui/QELRegWeightsForm.h"
+#include "regression/gui/QELRegressionForm.h"
+
+#include "grid/QELDataGrids.h"
+#include "grid/gui/QELNumEdit.h"
+#include "platform/FormatSettings.h"
+#include "shell/WhenModal.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace regtest;
+
+namespace {
+
+class RegWindowBridgesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDefaultGraphTemplate(WorkingTemplate);
+        std::vector<double> x, y;
+        MakeComparison(
+            30, 1, 100, 1.02, 0.5, [](double t) { return 0.2 + 0.04 * t; },
+            [](double t) { return 0.2 + 0.05 * t; }, 5, x, y);
+        LoadPairs(x, y);
+        ASSERT_EQ(qel::RunRegressionFits({ .DataType = QStringLiteral("CEA ug/L") }).Failure,
+            qel::OLSFailure::None);
+        grid.FileName = QStringLiteral("/data/CEA_MethodComparison.KXR");
+        grid.DataType = QStringLiteral("CEA ug/L");
+        window = std::make_unique<TQELRegression>(nullptr, &grid);
+        window->OLSyxCheckBox->setChecked(true);
+        window->UpdateCIAxes();
+        window->Tag = 1;
+        window->show();
+        window->DisplayReg();
+    }
+    void TearDown() override { window.reset(); }
+
+    TQELDataGrid grid;
+    std::unique_ptr<TQELRegression> window;
+    const qel::ScopedDecimalSeparator point { QLatin1Char('.') };
+};
+
+} // namespace
+
+TEST_F(RegWindowBridgesTest, WeightsOKRefitsAndTheWindowOffersTheNewFits)
+{
+    ASSERT_EQ(RegParams.WYJ, 0);
+    bool weightsWhileOpen = false;
+    qeltest::WhenModal<TQELRegWeights>([&](TQELRegWeights* d) {
+        weightsWhileOpen = window->Companion(qel::RegCompanionKind::Weights) == d;
+        d->G(2).B1Edit->setText(QStringLiteral("0.2"));
+        d->G(2).B2Edit->setText(QStringLiteral("0.05"));
+        d->G(2).JEdit->setText(QStringLiteral("2"));
+        // A new decimal separator reaches the open dialog's parameter texts.
+        window->UpdateDecimalTo(QLatin1Char('.'), QLatin1Char(','));
+        EXPECT_EQ(d->G(2).B1Edit->text(), QStringLiteral("0,2"));
+        window->UpdateDecimalTo(QLatin1Char(','), QLatin1Char('.'));
+        d->OKButton()->click();
+    });
+    window->WgtsButton->click();
+    EXPECT_TRUE(weightsWhileOpen);
+    EXPECT_EQ(window->Companion(qel::RegCompanionKind::Weights), nullptr);
+    EXPECT_EQ(RegParams.WYJ, 2);
+    EXPECT_TRUE(window->WLSyxCheckBox->isEnabled());
+    EXPECT_TRUE(window->OLSyxCheckBox->isChecked());
+    EXPECT_FALSE(window->WLSyxCheckBox->isChecked());
+    EXPECT_EQ(window->Tag, 1);
+    EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(RegWindowBridgesTest, SummaryOpensOnTheGridsSummary)
+{
+    bool all = false;
+    TQELRegSum::ShowAllRef = &all;
+    QString title;
+    qeltest::WhenModal<TQELRegSum>([&](TQELRegSum* s) {
+        title = s->ShownRichEdit()->document()->toPlainText().section(QLatin1Char('\n'), 1, 1);
+        EXPECT_EQ(window->Companion(qel::RegCompanionKind::Summary), s);
+        s->accept();
+    });
+    window->SummaryButton->click();
+    TQELRegSum::ShowAllRef = nullptr;
+    EXPECT_EQ(title, QStringLiteral("Regression Analysis Summary"));
+    ASSERT_GE(grid.VFEstDetails.size(), 2);
+    EXPECT_EQ(grid.VFEstDetails[1].mid(1), QStringLiteral("Regression Analysis Summary"));
+    EXPECT_EQ(window->Companion(qel::RegCompanionKind::Summary), nullptr);
+}
