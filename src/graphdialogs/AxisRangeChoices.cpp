@@ -40,8 +40,9 @@ bool NearInteger(double x, double tolerance)
     return std::fabs(x - std::round(x)) < tolerance;
 }
 
-// The label formats of step 5: F1, and F2 for a 1.25 mantissa.
-bool LabelFormats(double R, double tolerance, int decimalsForSearch, QString& F1, QString& F2)
+} // namespace
+
+bool TickLabelFormats(double R, double tolerance, int decimalsForSearch, QString& F1, QString& F2)
 {
     F2.clear();
     if (R <= 2) {
@@ -73,6 +74,8 @@ bool LabelFormats(double R, double tolerance, int decimalsForSearch, QString& F1
         F2 = QStringLiteral("0.0");
     return true;
 }
+
+namespace {
 
 // The first digit of I at 15 significant digits and the `count` digits after it (cut, not rounded).
 void MantissaOf(double I, int count, QChar& lead, QString& rest)
@@ -216,7 +219,7 @@ QStringList XTickChoices(double Xmin, double Xmax)
     else if (std::fabs(R - 20) < 1e-10)
         R = 20;
     QString F1, F2;
-    if (!LabelFormats(R, 1e-10, 7, F1, F2))
+    if (!TickLabelFormats(R, 1e-10, 7, F1, F2))
         return {};
     const int dx = DecimalsOf(TrimTrailingZeros(FormatFloat(QStringLiteral("0.0000000"), Xmax)));
     QStringList items;
@@ -267,7 +270,7 @@ QStringList YTickChoices(double top)
     if (!(R > 0))
         return {};
     QString F1, F2;
-    if (!LabelFormats(R, 1e-13, 15, F1, F2))
+    if (!TickLabelFormats(R, 1e-13, 15, F1, F2))
         return {};
     const QString zeros14(14, QLatin1Char('0'));
     QStringList items;

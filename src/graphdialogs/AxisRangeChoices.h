@@ -21,6 +21,12 @@ int LogListTop(const QStringList& logList);
 // "n x interval" with the interval at `decimals` decimals and trailing zeros cut.
 QString TickItemText(int nTick, double interval, int decimals = 14);
 
+// The interval formats of a span R: F1 "0.0..0" (one zero more than the place of R's first
+// non-zero decimal at `decimals` decimals) up to 2, "0.0" up to 20, "0" above; F2 for a 1.25
+// mantissa at the spans 5, 7.5, 50 and 75, else empty. False when a span above 2 is not a whole
+// number of tenths (above 20: of units) to within `tolerance`.
+bool TickLabelFormats(double R, double tolerance, int decimals, QString& F1, QString& F2);
+
 // The intervals and the step mantissa of a tick item "n x interval": the step mantissa keeps at
 // most three significant digits, trailing zeros cut into the exponent.
 struct TickChoice {
