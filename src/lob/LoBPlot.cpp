@@ -50,6 +50,12 @@ QString TickValueText(double v, int width, int decimals)
 
 } // namespace
 
+TLoBPlotUnit& LoBPlotUnit()
+{
+    static TLoBPlotUnit unit;
+    return unit;
+}
+
 QString LoBLimitLabel(const QString& Name, double Value)
 {
     if (!std::isfinite(Value) || !LimitShowable(Value))
@@ -414,12 +420,14 @@ std::array<QRect, 3> PlaceLabels(TLoBPlotUnit& U, const std::array<int, 3>& W, i
 
 LoBScreenLayout SaveScreenLayout(const TLoBPlotUnit& U)
 {
-    return { U.G, U.LoBLabelX, U.LoBLabelY, U.LoBLabelXMin, U.LoBLabelXMax, U.LoBLabelYMin, U.LoBLabelYMax };
+    return { U.G, U.LabelRects, U.LoBLabelX, U.LoBLabelY, U.LoBLabelXMin, U.LoBLabelXMax, U.LoBLabelYMin,
+        U.LoBLabelYMax };
 }
 
 void RestoreScreenLayout(TLoBPlotUnit& U, const LoBScreenLayout& L)
 {
     U.G = L.G;
+    U.LabelRects = L.Rects;
     U.LoBLabelX = L.X;
     U.LoBLabelY = L.Y;
     U.LoBLabelXMin = L.XMin;

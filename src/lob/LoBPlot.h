@@ -55,7 +55,11 @@ struct TLoBPlotUnit {
     std::array<int, 8> LoBYAxis { 0, 0, 5, 2, -1, 4, 3, 1 };
     QChar LoBDecSep = QLatin1Char('.');
     LoBGeometry G;
+    std::array<QRect, 3> LabelRects {}; // the labels as last drawn, 1 LoB and 2 LoD
 };
+
+// The settings of the open plot window (one window at a time).
+TLoBPlotUnit& LoBPlotUnit();
 
 inline constexpr double AutoLabelPosition = -1e200;
 
@@ -125,6 +129,7 @@ double Fit8(double x);
 // The layout kept across an output drawing.
 struct LoBScreenLayout {
     LoBGeometry G;
+    std::array<QRect, 3> Rects {};
     LabelPair X, Y, XMin, XMax, YMin, YMax;
 };
 LoBScreenLayout SaveScreenLayout(const TLoBPlotUnit& U);

@@ -307,6 +307,31 @@ QString LoBSummaryFileName(const QString& FileName)
     return name.size() >= 21 ? name.left(17) + QStringLiteral("...") : name;
 }
 
+std::vector<LoBSumPage> LoBSumPages(const std::vector<int>& Heights, int Full, int Band, bool Paged)
+{
+    std::vector<LoBSumPage> pages;
+    const int last = int(Heights.size());
+    if (last < 2)
+        return pages;
+    pages.push_back({ 2, last });
+    int sum = 0;
+    for (int n = 2; n <= last; ++n) {
+        const int allowance = pages.size() == 1 || Paged ? Full - Band : Full;
+        const int h = Heights[std::size_t(n - 1)];
+        // A line too tall for any page stands alone; only the title leaves its page empty.
+        if (sum + h > allowance && (n > pages.back().First || n == 2)) {
+            pages.back().Last = n - 1;
+            if (int(pages.size()) == LoBSumMaxPages)
+                return pages;
+            pages.push_back({ n, last });
+            sum = 0;
+        }
+        sum += h;
+    }
+    pages.back().Last = last;
+    return pages;
+}
+
 QStringList MakeLoBSummary(const LoBSummaryInput& In)
 {
     const QString sep(DecimalSeparator());

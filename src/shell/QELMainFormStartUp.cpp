@@ -2,6 +2,7 @@
 // the mode and first document, and the system-settings watch.
 #include "automation/gui/QELDataBatchForm.h"
 #include "lob/gui/QELLoBInputForm.h"
+#include "lob/gui/QELLoBOutputForm.h"
 #include "shell/QELMainForm.h"
 #include "templates/gui/TemplatesOpening.h"
 
@@ -201,6 +202,8 @@ void TQELMain::CheckSystemSettings()
         QELLoBInput->CheckGlyphs();
         QELLoBInput->FormCentre();
     }
+    if (QELLoBOutput)
+        QELLoBOutput->CheckFormSize();
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
         if (QELDataBatch)
@@ -240,6 +243,8 @@ void TQELMain::FormResize()
         QELDetailSum->FormPaint();
     if (QELLoBInput)
         QELLoBInput->FormPaint();
+    if (QELLoBOutput)
+        QELLoBOutput->CheckFormSize();
     if (QELNotesEdit)
         QELNotesEdit->FormPaint();
     if (QELDataBatch)
