@@ -232,6 +232,7 @@ int ShowAndClose(QDialog& d, const char* shot, int result)
 TEST_F(LoBCommandTest, PlotWindowDesignSummaryAndOutputs)
 {
     OpenAndEstimate("Ferritin_Precision.KXS", true);
+    qel::SetSchemeDefaults(LoBSumDesign);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setResolution(300);

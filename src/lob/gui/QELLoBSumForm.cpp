@@ -54,8 +54,6 @@ QTextEdit* NewEdit(QWidget* parent)
     e->setReadOnly(true);
     e->setFrameShape(QFrame::NoFrame);
     e->setLineWrapMode(QTextEdit::NoWrap);
-    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     e->viewport()->setCursor(Qt::ArrowCursor);
     e->setFocusPolicy(Qt::NoFocus);
     qel::SetHelpContext(e, 4582);
@@ -65,7 +63,7 @@ QTextEdit* NewEdit(QWidget* parent)
 void SetBackground(QTextEdit* e, TColor c)
 {
     QPalette p = e->palette();
-    p.setColor(QPalette::Base, qel::ToQColor(c));
+    p.setColor(QPalette::Base, qel::ToQColor(qel::ColorToRGB(c)));
     e->setPalette(p);
 }
 
@@ -164,10 +162,7 @@ TQELLoBSum::~TQELLoBSum()
 void TQELLoBSum::BuildControls()
 {
     resize(616, 306);
-    FScroll = new QScrollArea(this);
-    FScroll->setWidgetResizable(false);
-    FEdit = NewEdit(FScroll);
-    FScroll->setWidget(FEdit);
+    FEdit = NewEdit(this);
     ControlPanel = new QWidget(this);
     FOptions = new QGroupBox(QStringLiteral(" Output Options "), ControlPanel);
     FOptions->setGeometry(8, 6, 330, 92);
@@ -210,9 +205,6 @@ void TQELLoBSum::BuildSummary(int Mode)
     if (Mode != 1)
         return;
     CheckFormSize();
-    const QSizeF size = FEdit->document()->size();
-    FEdit->resize(std::max(LSumScreenWidth + LSumScreenWidth / 72 + 12, FScroll->viewport()->width()),
-        std::max(int(size.height()) + 8, FScroll->viewport()->height()));
 }
 
 void TQELLoBSum::UpdateSummary()
@@ -222,14 +214,13 @@ void TQELLoBSum::UpdateSummary()
         TQELLoBSum* w;
         ~Back() { w->setUpdatesEnabled(true); }
     } back { this };
-    QTextEdit* fresh = NewEdit(FScroll);
+    QTextEdit* fresh = NewEdit(this);
     QTextEdit* old = FEdit;
     FEdit = fresh;
     BuildSummary(1);
-    FScroll->setWidget(fresh);
-    Q_UNUSED(old);
     FormCentre();
     fresh->show();
+    delete old;
 }
 
 void TQELLoBSum::CheckFormSize()
@@ -245,7 +236,7 @@ void TQELLoBSum::CheckFormSize()
     if (width() != W || height() != H) {
         setGeometry(s.x() + (s.width() - W) / 2, s.y() + (s.height() - H) / 2, W, H);
     }
-    FScroll->setGeometry(0, 0, width(), height() - 108);
+    FEdit->setGeometry(0, 0, width(), height() - 108);
     ControlPanel->setGeometry(0, height() - 108, width(), 108);
     const int shift = std::max(0, (width() - 616) / 2);
     FOptions->move(8 + shift, 6);
@@ -464,14 +455,14 @@ void TQELLoBSum::DesignButtonClick()
 void TQELLoBSum::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() & Qt::AltModifier) {
-        QScrollBar* v = FScroll->verticalScrollBar();
-        QScrollBar* h = FScroll->horizontalScrollBar();
+        QScrollBar* v = FEdit->verticalScrollBar();
+        QScrollBar* h = FEdit->horizontalScrollBar();
         switch (event->key()) {
         case Qt::Key_PageUp:
-            v->setValue(v->value() - FScroll->viewport()->height());
+            v->setValue(v->value() - FEdit->viewport()->height());
             return;
         case Qt::Key_PageDown:
-            v->setValue(v->value() + FScroll->viewport()->height());
+            v->setValue(v->value() + FEdit->viewport()->height());
             return;
         case Qt::Key_End:
             v->setValue(v->maximum());

@@ -90,7 +90,6 @@ private:
     QStringList FLines;
     Services S;
     qel::SummaryDesignScheme FDefault;
-    QScrollArea* FScroll = nullptr;
     QTextEdit* FEdit = nullptr;
     qel::LoBSumPrintLayout FLayout;
     QGroupBox* FOptions = nullptr;
