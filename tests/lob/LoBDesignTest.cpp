@@ -121,7 +121,8 @@ TEST(LoBSummaryPages, PageTable)
 // The program's two scheme fonts exist; "Courier New" is the fixed-pitch one.
 bool SchemeFonts(const QString& name, const QString& mode)
 {
-    return name == QLatin1String("Courier New") || (mode == QLatin1String("N") && name == QLatin1String("Arial"));
+    return name == QLatin1String("Courier New")
+        || (mode == QLatin1String("N") && name == QLatin1String("Arial"));
 }
 
 TEST(LoBSummaryPages, SchemeRoundTrip)

@@ -1,0 +1,142 @@
+#include "lob/gui/LoBPainter.h"
+#include "lob/gui/QELLoBDesignForm.h"
+#include "lob/gui/QELLoBOutputForm.h"
+#include "lob/gui/QELOverrideLTempForm.h"
+
+#include "common/Screenshot.h"
+#include "graphdialogs/gui/PlotPicture.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "platform/FormatSettings.h"
+#include "settings/ProcGlobals.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace qel::lob;
+
+namespace {
+
+// A nonparametric result with both intervals, the blank values all above zero.
+TLoBResults Nonparametric()
+{
+    TLoBResults R;
+    R.LoBMethod = 3;
+    R.LoBNumCI = 2;
+    R.LoBValue = 2.225;
+    R.LoBCI1 = 2.1;
+    R.LoBCI2 = 2.35;
+    R.LoDValue = 3.1;
+    R.LoDSD = 0.5;
+    R.LoDCI1 = 2.9;
+    R.LoDCI2 = 3.4;
+    return R;
+}
+
+class LoBPlotWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = WorkingTemplate;
+        SetDefaultGraphTemplate(WorkingTemplate);
+    }
+    void TearDown() override { WorkingTemplate = saved; }
+    void Shot(QWidget* w, const char* name)
+    {
+        QApplication::processEvents();
+        if (!qeltest::ScreenshotFolder().isEmpty())
+            qeltest::SaveScreenshot(w, QString::fromLatin1(name));
+    }
+    TGraphTemplate saved;
+};
+
+} // namespace
+
+TEST_F(LoBPlotWindowTest, NonparametricForcesTheZeroOrigin)
+{
+    TQELLoBOutput w(nullptr, Nonparametric(), {});
+    const TLoBPlotUnit& U = LoBPlotUnit();
+    EXPECT_FALSE(U.LoBZeroOptional);
+    EXPECT_TRUE(w.ZeroCheckBox->isChecked());
+    EXPECT_FALSE(w.ZeroCheckBox->isEnabled());
+    w.show();
+    w.DisplayLoB();
+    w.Tag = 1;
+    EXPECT_TRUE(DistributionCurve(U, 1).empty());
+    Shot(&w, "lob_plot_nonparametric");
+    // Hiding the distributions: no Y axis, a "0" at the origin; the limit lines stay.
+    w.DistCheckBox->setChecked(false);
+    EXPECT_FALSE(U.LoBShowDist);
+    EXPECT_EQ(XMajorTicks(U).front().Text, QStringLiteral("0"));
+    Shot(&w, "lob_plot_no_distributions");
+    w.reject();
+}
+
+TEST_F(LoBPlotWindowTest, DistributionsAndZeroOrigin)
+{
+    TLoBResults R = Nonparametric();
+    R.LoBMethod = 2;
+    R.LoBMean = 1.5;
+    R.LoBSD0 = 0.4;
+    R.LoBNumCI = 0;
+    TQELLoBOutput w(nullptr, R, {});
+    TLoBPlotUnit& U = LoBPlotUnit();
+    EXPECT_FALSE(w.CICheckBox->isEnabled());
+    EXPECT_FALSE(w.CICheckBox->isChecked());
+    EXPECT_FALSE(w.PopupItems[7]->isEnabled());
+    w.show();
+    w.DisplayLoB();
+    w.Tag = 1;
+    // Hiding the distributions forces the zero origin; showing them again keeps it, selectable.
+    w.DistCheckBox->setChecked(false);
+    EXPECT_TRUE(U.LoBZeroOrigin);
+    EXPECT_TRUE(w.ZeroCheckBox->isChecked());
+    EXPECT_FALSE(w.ZeroCheckBox->isEnabled());
+    w.DistCheckBox->setChecked(true);
+    EXPECT_TRUE(U.LoBZeroOrigin);
+    EXPECT_TRUE(w.ZeroCheckBox->isEnabled());
+    // Choosing the template in force does nothing; Cancel of an untouched override dialog does not redraw.
+    int draws = 0;
+    w.S.UpdateProgressBar = [&draws] { ++draws; };
+    w.TempBoxChange();
+    EXPECT_EQ(draws, 0);
+    w.OverrideCheckBox->click();
+    w.RunDialog = [](QDialog& d) {
+        EXPECT_NE(dynamic_cast<TQELOverrideLTemp*>(&d), nullptr);
+        return int(QDialog::Rejected);
+    };
+    w.AdjustButtonClick();
+    EXPECT_EQ(draws, 0);
+    // OK of the override dialog with the comma converts the label texts and redraws.
+    const qel::ScopedDecimalSeparator point(QLatin1Char('.'));
+    U.LoBLabelText = QStringLiteral("LoB = 2.225");
+    U.LoBDecSep = QLatin1Char('.');
+    w.RunDialog = [](QDialog& d) {
+        auto* o = dynamic_cast<TQELOverrideLTemp*>(&d);
+        if (o)
+            o->CommaRadioButton->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    w.AdjustButtonClick();
+    EXPECT_EQ(WorkingTemplate.DecSep, QStringLiteral("C"));
+    EXPECT_EQ(U.LoBLabelText, QStringLiteral("LoB = 2,225"));
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(U.LoBDecSep, QLatin1Char(','));
+    // OK of the design dialog after a change of the maximum frequency resets both labels.
+    U.LoBLabelY[1] = U.LoBLabelY[2] = 0.4;
+    w.RunDialog = [](QDialog& d) {
+        auto* dd = dynamic_cast<TQELLoBDesign*>(&d);
+        if (dd)
+            dd->HeightSpinEdit->SetValue(75);
+        return int(QDialog::Accepted);
+    };
+    w.DesignButtonClick();
+    EXPECT_DOUBLE_EQ(U.LoBMaxRelFreq, 0.75);
+    EXPECT_EQ(draws, 2);
+    EXPECT_NEAR(U.LoBLabelY[1], U.G.LoBLoDPeak + 0.05, 1e-5); // placed again by the drawing
+    w.reject();
+}
