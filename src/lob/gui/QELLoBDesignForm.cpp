@@ -10,6 +10,7 @@
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/FontsGui.h"
 #include "numeric/gui/LabelMarkupDraw.h"
+#include "numeric/gui/QELSymbolsForm.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/ContextHelp.h"
 #include "settings/ProcGlobals.h"
@@ -315,10 +316,58 @@ void TQELLoBDesign::BuildControls()
         preview->move(XLabelEdit->mapToGlobal(QPoint(0, -img.height() - 8)));
         preview->show();
     });
-    connect(XSymbolsButton, &QPushButton::clicked, this, [this] { XLabelEdit->setFocus(); });
+    Symbols = new TQELSymbols(this);
+    connect(XSymbolsButton, &QPushButton::clicked, this, [this] { XSymbolsButtonClick(); });
     for (QWidget* w :
         std::initializer_list<QWidget*> { LoBRadioButton, LoDRadioButton, IDXPosEdit, IDYPosEdit })
         w->installEventFilter(this);
+}
+
+void TQELLoBDesign::ClosePopup()
+{
+    if (Symbols->Tag != 1)
+        return;
+    Symbols->Dismiss();
+    XSymbolsButton->setText(QStringLiteral("Sy&mbols"));
+    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    move(s.x() + s.width() - frameGeometry().width(), s.y() + (s.height() - frameGeometry().height()) / 2);
+}
+
+void TQELLoBDesign::XSymbolsButtonClick()
+{
+    if (Symbols->Tag == 1) {
+        ClosePopup();
+        return;
+    }
+    GraphScrollBox->verticalScrollBar()->setValue(GraphScrollBox->verticalScrollBar()->maximum());
+    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    const int edit = XLabelEdit->mapTo(this, QPoint(0, 0)).y() + (frameGeometry().height() - height());
+    const int b = Symbols->height() - s.height() / 16 - edit;
+    const int top = (s.height() - frameGeometry().height()) / 2 + (b >= 1 ? b : 0);
+    move(s.x() + s.width() - frameGeometry().width(), s.y() + top);
+    const QPoint editTop = XLabelEdit->mapToGlobal(QPoint(0, 0));
+    Symbols->move(
+        s.x() + s.width() - Symbols->width(), editTop.y() - XLabelEdit->height() / 4 - Symbols->height());
+    Symbols->show();
+    Symbols->Tag = 1;
+    XSymbolsButton->setText(QStringLiteral("&Close"));
+}
+
+bool TQELLoBDesign::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && Tag > 0) {
+        if (watched == IDXPosEdit || watched == IDYPosEdit)
+            HighLightLine();
+        else if ((watched == LoBRadioButton || watched == LoDRadioButton) && LoBPlotUnit().LoBHighlight == 0)
+            HighLightLine();
+    } else if (event->type() == QEvent::FocusOut && Tag > 0) {
+        QWidget* next = QApplication::focusWidget();
+        const bool inGroup = next == LoBRadioButton || next == LoDRadioButton || next == IDXPosEdit
+            || next == IDYPosEdit || next == LabelsCheckBox || next == ApplyButton;
+        if (!inGroup)
+            ResetGraph();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int TQELLoBDesign::SelectedLabel() const
@@ -703,6 +752,7 @@ void TQELLoBDesign::LabelEditExit(QLineEdit* Edit, bool LoB)
 
 void TQELLoBDesign::ApplyButtonClick()
 {
+    ClosePopup();
     if (QWidget* f = focusWidget())
         if (auto* e = qobject_cast<QLineEdit*>(f))
             emit e->editingFinished();
@@ -768,6 +818,7 @@ void TQELLoBDesign::done(int r)
         if (auto* e = qobject_cast<QLineEdit*>(f))
             emit e->editingFinished();
     ResetGraph();
+    Symbols->Dismiss();
     QDialog::done(r);
 }
 

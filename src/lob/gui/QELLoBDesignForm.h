@@ -15,6 +15,7 @@ class QScrollArea;
 class TQELRealSpinEdit;
 class TQELSpinEdit;
 class TQELLoBOutput;
+class TQELSymbols;
 
 // The LoB/LoD plot's design options: title, X range, maximum relative frequency, labels and
 // their positions, intervals, minor ticks and the X-axis label, applied to the plot behind it.
@@ -69,9 +70,15 @@ public:
     QPushButton *XSymbolsButton = nullptr, *XPreviewButton = nullptr;
     QPushButton *ApplyButton = nullptr, *OKButton = nullptr, *CancelButton = nullptr, *HelpButton = nullptr;
 
+    TQELSymbols* Symbols = nullptr;
+    void XSymbolsButtonClick();
+    // Hides the symbol card and puts the dialog back at the screen's right edge.
+    void ClosePopup();
+
 protected:
     void done(int r) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
