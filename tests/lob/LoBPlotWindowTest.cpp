@@ -140,3 +140,19 @@ TEST_F(LoBPlotWindowTest, DistributionsAndZeroOrigin)
     EXPECT_NEAR(U.LoBLabelY[1], U.G.LoBLoDPeak + 0.05, 1e-5); // placed again by the drawing
     w.reject();
 }
+
+TEST_F(LoBPlotWindowTest, SystemSeparatorChangeFollowsInTheLabels)
+{
+    WorkingTemplate.DecSep = QStringLiteral("S");
+    TQELLoBOutput w(nullptr, Nonparametric(), {});
+    TLoBPlotUnit& U = LoBPlotUnit();
+    U.LoBLabelText = QStringLiteral("LoB = 2.225");
+    U.LoDLabelText = QStringLiteral("LoD");
+    const qel::ScopedDecimalSeparator comma(QLatin1Char(','));
+    w.UpdateDecimal(QLatin1Char('.'));
+    EXPECT_EQ(U.LoBLabelText, QStringLiteral("LoB = 2,225"));
+    EXPECT_EQ(U.LoDLabelText, QStringLiteral("LoD"));
+    // The summary lines are built with the separator in force.
+    w.MakeLoBSummary();
+    EXPECT_TRUE(w.LoBSummaryLines.contains(QStringLiteral("1U  -  LoB  -  1,645 x f(U)**0,5  =  0")));
+}
