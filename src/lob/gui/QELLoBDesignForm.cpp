@@ -13,6 +13,7 @@
 #include "numeric/gui/QELSymbolsForm.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
@@ -78,10 +79,13 @@ public:
 } // namespace
 
 TQELLoBDesign::TQELLoBDesign(TQELLoBOutput* owner)
-    : QDialog(owner)
+    : TQELScrollingOptionDialog(owner, "QELLoBDesign", QStringLiteral("Design Options"))
     , FOwner(owner)
 {
     BuildControls();
+    WatchControls();
+    new qel::DialogScroller(this, GraphScrollBox,
+        { .Page = qel::ScrollKeyRule::PageStep::Client, .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
     LoBPlotUnit().LoBXAxisChanged = false;
     FitToScreen();
 }
@@ -90,13 +94,9 @@ TQELLoBDesign::~TQELLoBDesign() = default;
 
 void TQELLoBDesign::BuildControls()
 {
-    auto* outer = new QVBoxLayout(this);
-    GraphScrollBox = new QScrollArea(this);
-    GraphScrollBox->setWidgetResizable(true);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    GraphScrollBox->setWidget(content);
-    outer->addWidget(GraphScrollBox);
+    QVBoxLayout* column = nullptr;
+    GraphScrollBox = MakeScrollBox("GraphScrollBox", column);
+    auto* outer = static_cast<QVBoxLayout*>(layout());
 
     TitleGroupBox = new QGroupBox(QStringLiteral(" Graph &Title (max: 60 characters) "));
     auto* tg = new QVBoxLayout(TitleGroupBox);
@@ -237,10 +237,10 @@ void TQELLoBDesign::BuildControls()
     connect(TitleEdit, &QLineEdit::textChanged, this, [this] {
         const bool on = !TitleEdit->text().trimmed().isEmpty();
         if (!on && TitleCheckBox->isChecked()) {
-            const int saved = Tag;
-            Tag = 0;
+            const int saved = FTag;
+            FTag = 0;
             TitleCheckBox->setChecked(false);
-            Tag = saved;
+            FTag = saved;
         }
         TitleCheckBox->setEnabled(on);
         Changed();
@@ -272,7 +272,7 @@ void TQELLoBDesign::BuildControls()
     connect(LoBEdit, &QLineEdit::editingFinished, this, [this] { LabelEditExit(LoBEdit, true); });
     connect(LoDEdit, &QLineEdit::editingFinished, this, [this] { LabelEditExit(LoDEdit, false); });
     connect(LabelsCheckBox, &QCheckBox::toggled, this, [this](bool on) {
-        if (Tag == 0)
+        if (FTag == 0)
             return;
         ResetGraph();
         InitialiseIDControls(SelectedLabel());
@@ -282,12 +282,12 @@ void TQELLoBDesign::BuildControls()
     });
     for (QRadioButton* r : { LoBRadioButton, LoDRadioButton })
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (!on || Tag == 0)
+            if (!on || FTag == 0)
                 return;
-            const int saved = Tag;
-            Tag = 0;
+            const int saved = FTag;
+            FTag = 0;
             InitialiseIDControls(SelectedLabel());
-            Tag = saved;
+            FTag = saved;
             ResetGraph();
             HighLightLine();
         });
@@ -329,6 +329,11 @@ void TQELLoBDesign::ClosePopup()
         return;
     Symbols->Dismiss();
     XSymbolsButton->setText(QStringLiteral("Sy&mbols"));
+    PlaceDialog();
+}
+
+void TQELLoBDesign::PlaceDialog()
+{
     const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
     move(s.x() + s.width() - frameGeometry().width(), s.y() + (s.height() - frameGeometry().height()) / 2);
 }
@@ -355,19 +360,19 @@ void TQELLoBDesign::XSymbolsButtonClick()
 
 bool TQELLoBDesign::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn && Tag > 0) {
+    if (event->type() == QEvent::FocusIn && FTag > 0) {
         if (watched == IDXPosEdit || watched == IDYPosEdit)
             HighLightLine();
         else if ((watched == LoBRadioButton || watched == LoDRadioButton) && LoBPlotUnit().LoBHighlight == 0)
             HighLightLine();
-    } else if (event->type() == QEvent::FocusOut && Tag > 0) {
+    } else if (event->type() == QEvent::FocusOut && FTag > 0) {
         QWidget* next = QApplication::focusWidget();
         const bool inGroup = next == LoBRadioButton || next == LoDRadioButton || next == IDXPosEdit
             || next == IDYPosEdit || next == LabelsCheckBox || next == ApplyButton;
         if (!inGroup)
             ResetGraph();
     }
-    return QDialog::eventFilter(watched, event);
+    return TQELScrollingOptionDialog::eventFilter(watched, event);
 }
 
 int TQELLoBDesign::SelectedLabel() const
@@ -378,7 +383,7 @@ int TQELLoBDesign::SelectedLabel() const
 void TQELLoBDesign::LoadFromSettings()
 {
     TLoBPlotUnit& U = LoBPlotUnit();
-    Tag = 0;
+    FTag = 0;
     TitleEdit->setText(U.LoBTitle);
     TitleCheckBox->setEnabled(!U.LoBTitle.isEmpty());
     TitleCheckBox->setChecked(!U.LoBTitle.isEmpty() && U.LoBShowTitle);
@@ -475,8 +480,8 @@ void TQELLoBDesign::UpdateXAxisControls()
     TLoBPlotUnit& U = LoBPlotUnit();
     for (QWidget* w : std::initializer_list<QWidget*> { XmaxEdit, XminEdit, XmaxLabel, XminLabel })
         w->setEnabled(false);
-    const int saved = Tag;
-    Tag = 0;
+    const int saved = FTag;
+    FTag = 0;
     XTickComboBox->clear();
     const TAxisParams& autoAxis = U.LoBZeroOrigin ? U.LoBAxisZeroAuto : U.LoBAxisAuto;
     const std::array<int, 8> a = qel::lob::AxisOf(autoAxis);
@@ -526,8 +531,8 @@ void TQELLoBDesign::UpdateXAxisControls()
         if (at >= 0)
             XTickComboBox->setCurrentIndex(at);
     }
-    Tag = saved;
-    if (Tag > 0)
+    FTag = saved;
+    if (FTag > 0)
         OKButton->setEnabled(XTickComboBox->count() > 0);
 }
 
@@ -543,14 +548,14 @@ bool TQELLoBDesign::ValidLoBIntervals()
 
 void TQELLoBDesign::UpdateXTicks(bool Valid)
 {
-    const int saved = Tag;
-    Tag = 0;
+    const int saved = FTag;
+    FTag = 0;
     XTickComboBox->clear();
     if (Valid) {
         XTickComboBox->addItems(TickValues);
         XTickComboBox->setCurrentIndex(0);
     }
-    Tag = saved;
+    FTag = saved;
     const bool several = Valid && XTickComboBox->count() >= 2;
     XTickComboBox->setEnabled(several);
     XTickLabel->setEnabled(several);
@@ -618,7 +623,7 @@ bool TQELLoBDesign::GraphChanged()
 
 void TQELLoBDesign::Changed()
 {
-    if (Tag == 0)
+    if (FTag == 0)
         return;
     ApplyButton->setEnabled(OKButton->isEnabled() && GraphChanged());
 }
@@ -708,7 +713,7 @@ bool TQELLoBDesign::FocusedOnLabelControls() const
 
 void TQELLoBDesign::XEditChange(bool Max)
 {
-    if (Tag == 0 || !XManualRadioButton->isChecked())
+    if (FTag == 0 || !XManualRadioButton->isChecked())
         return;
     TQELRealSpinEdit* e = Max ? XmaxEdit : XminEdit;
     double& last = Max ? DesignLastXmax : DesignLastXmin;
@@ -742,11 +747,11 @@ void TQELLoBDesign::PositionEditExit(TQELRealSpinEdit* Edit, bool X)
 void TQELLoBDesign::LabelEditExit(QLineEdit* Edit, bool LoB)
 {
     const TLoBPlotUnit& U = LoBPlotUnit();
-    const int saved = Tag;
-    Tag = 0;
+    const int saved = FTag;
+    FTag = 0;
     const QString t = Edit->text().trimmed();
     Edit->setText(t.isEmpty() ? (LoB ? U.LoBLabelDefault : U.LoDLabelDefault) : t);
-    Tag = saved;
+    FTag = saved;
     Changed();
 }
 
@@ -772,10 +777,10 @@ void TQELLoBDesign::ApplyButtonClick()
         if (reset) {
             U.LoBLabelXEdit = U.LoBLabelX;
             U.LoBLabelYEdit = U.LoBLabelY;
-            const int saved = Tag;
-            Tag = 0;
+            const int saved = FTag;
+            FTag = 0;
             InitialiseIDControls(SelectedLabel());
-            Tag = saved;
+            FTag = saved;
         }
         U.LoBXAxisChanged = false;
         setEnabled(true);
@@ -788,8 +793,8 @@ void TQELLoBDesign::ApplyButtonClick()
 
 void TQELLoBDesign::UpdateDecimal(QChar Old, QChar New)
 {
-    const int saved = Tag;
-    Tag = 0;
+    const int saved = FTag;
+    FTag = 0;
     for (QLineEdit* e : std::initializer_list<QLineEdit*> { XmaxEdit, XminEdit, IDXPosEdit, IDYPosEdit }) {
         QString t = e->text();
         const qsizetype p = t.indexOf(Old);
@@ -809,7 +814,7 @@ void TQELLoBDesign::UpdateDecimal(QChar Old, QChar New)
         LoBEdit->setText(qel::lob::ConvertLabelSeparator(LoBEdit->text(), Old, New));
         LoDEdit->setText(qel::lob::ConvertLabelSeparator(LoDEdit->text(), Old, New));
     }
-    Tag = saved;
+    FTag = saved;
 }
 
 void TQELLoBDesign::done(int r)
@@ -820,41 +825,4 @@ void TQELLoBDesign::done(int r)
     ResetGraph();
     Symbols->Dismiss();
     QDialog::done(r);
-}
-
-void TQELLoBDesign::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (qobject_cast<QPushButton*>(focusWidget()) == nullptr) {
-            event->accept();
-            return;
-        }
-    }
-    if (event->modifiers() & Qt::AltModifier) {
-        QScrollBar* v = GraphScrollBox->verticalScrollBar();
-        const int range = v->maximum();
-        switch (event->key()) {
-        case Qt::Key_PageUp:
-            v->setValue(v->value() - GraphScrollBox->viewport()->height());
-            return;
-        case Qt::Key_PageDown:
-            v->setValue(v->value() + GraphScrollBox->viewport()->height());
-            return;
-        case Qt::Key_Home:
-            v->setValue(0);
-            return;
-        case Qt::Key_End:
-            v->setValue(range);
-            return;
-        case Qt::Key_Up:
-            v->setValue(v->value() - range / 50);
-            return;
-        case Qt::Key_Down:
-            v->setValue(v->value() + range / 50);
-            return;
-        default:
-            break;
-        }
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "graphdialogs/gui/ScrollingOptionDialog.h"
+
 #include <QChar>
-#include <QDialog>
 #include <QStringList>
+
+#include <array>
 
 class QCheckBox;
 class QComboBox;
@@ -15,21 +18,28 @@ class QScrollArea;
 class TQELRealSpinEdit;
 class TQELSpinEdit;
 class TQELLoBOutput;
+class TQELDataTypePreview;
 class TQELSymbols;
+namespace qel {
+class DialogPopups;
+}
 
 // The LoB/LoD plot's design options: title, X range, maximum relative frequency, labels and
 // their positions, intervals, minor ticks and the X-axis label, applied to the plot behind it.
-class TQELLoBDesign : public QDialog {
+class TQELLoBDesign : public TQELScrollingOptionDialog {
     Q_OBJECT
 public:
     explicit TQELLoBDesign(TQELLoBOutput* owner);
     ~TQELLoBDesign() override;
 
-    int Tag = 0;
     QStringList TickValues;
 
     // The opener's filling of every control from the plot settings.
     void LoadFromSettings();
+    void Load() override { LoadFromSettings(); }
+    // At the right edge of the screen, vertically centred.
+    void PlaceDialog() override;
+    void FocusStart(int code) override { ScrollToPage(code); }
     void ScrollToPage(int Page);
     void FitToScreen();
     bool ValidLoBIntervals();
@@ -37,8 +47,8 @@ public:
     void UpdateXTicks(bool Valid);
     std::array<int, 8> DecodeAxisValues() const;
     bool XAxisChanged();
-    bool GraphChanged();
-    void UpdateSettings();
+    bool GraphChanged() override;
+    void UpdateSettings() override;
     void InitialiseIDControls(int Index);
     void HighLightLine();
     void ResetGraph();
@@ -77,7 +87,6 @@ public:
 
 protected:
     void done(int r) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -277,7 +277,7 @@ void TQELLoBOutput::DesignDialog()
     dialog->move(s.x() + s.width() - dialog->frameGeometry().width(),
         s.y() + (s.height() - dialog->frameGeometry().height()) / 2);
     dialog->ApplyButton->setEnabled(false);
-    dialog->Tag = 1;
+    dialog->SetTag(1);
     QApplication::processEvents();
     setEnabled(true);
     QApplication::restoreOverrideCursor();
@@ -425,7 +425,7 @@ void TQELLoBOutput::AdjustButtonClick()
     if (WorkingTemplate.MinorLen > WorkingTemplate.MajorLen)
         WorkingTemplate.MinorLen = LoBTemplateBackup.MinorLen = WorkingTemplate.MajorLen;
     dialog->LoadFromTemplate();
-    dialog->Tag = 1;
+    dialog->SetTag(1);
     dialog->ApplyButton->setEnabled(false);
     FitOverrideDialog();
     QApplication::processEvents();

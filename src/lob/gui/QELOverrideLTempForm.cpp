@@ -5,6 +5,7 @@
 #include "lob/gui/QELLoBOutputForm.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "settings/StoredTextCheck.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -38,23 +40,21 @@ TQELSpinEdit* Spin(int lo, int hi, bool readOnly)
 } // namespace
 
 TQELOverrideLTemp::TQELOverrideLTemp(TQELLoBOutput* owner)
-    : QDialog(owner)
+    : TQELScrollingOptionDialog(owner, "QELOverrideLTemp", QStringLiteral("Override a Template"))
     , FOwner(owner)
 {
     BuildControls();
+    WatchControls();
+    new qel::DialogScroller(this, ScrollBox);
 }
 
 TQELOverrideLTemp::~TQELOverrideLTemp() = default;
 
 void TQELOverrideLTemp::BuildControls()
 {
-    auto* outer = new QVBoxLayout(this);
-    ScrollBox = new QScrollArea(this);
-    ScrollBox->setWidgetResizable(true);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    ScrollBox->setWidget(content);
-    outer->addWidget(ScrollBox);
+    QVBoxLayout* column = nullptr;
+    ScrollBox = MakeScrollBox("ScrollBox", column);
+    auto* outer = static_cast<QVBoxLayout*>(layout());
 
     auto* colors = new QGroupBox(QStringLiteral(" Graph &Colors "));
     auto* cg = new QGridLayout(colors);
@@ -161,7 +161,7 @@ void TQELOverrideLTemp::BuildControls()
     connect(TitleFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(3); });
     connect(LabelFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(4); });
     connect(MonoCheckBox, &QCheckBox::clicked, this, [this] {
-        if (Tag == 0)
+        if (FTag == 0)
             return;
         WorkingTemplate.Mono = MonoCheckBox->isChecked();
         TitleColorButton->setEnabled(!WorkingTemplate.Mono);
@@ -185,10 +185,16 @@ void TQELOverrideLTemp::BuildControls()
     });
 }
 
+void TQELOverrideLTemp::PlaceDialog()
+{
+    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    move(x(), s.y() + (s.height() - frameGeometry().height()) / 2);
+}
+
 void TQELOverrideLTemp::LoadFromTemplate()
 {
     const TGraphTemplate& T = WorkingTemplate;
-    Tag = 0;
+    FTag = 0;
     MonoCheckBox->setChecked(T.Mono);
     TitleColorButton->setEnabled(!T.Mono);
     LabelColorButton->setEnabled(!T.Mono);
@@ -243,7 +249,7 @@ bool TQELOverrideLTemp::GraphChanged()
 
 void TQELOverrideLTemp::Changed()
 {
-    if (Tag == 0)
+    if (FTag == 0)
         return;
     ApplyButton->setEnabled(GraphChanged());
 }

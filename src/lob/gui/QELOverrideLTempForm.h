@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "graphdialogs/gui/ScrollingOptionDialog.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -12,22 +12,24 @@ class TQELLoBOutput;
 
 // The working template's colours, fonts, line width, decimal sign, Y/X ratio, tick lengths and
 // Y-axis label for the LoB/LoD plot: colours, fonts and monochrome at once, the rest on Apply or OK.
-class TQELOverrideLTemp : public QDialog {
+class TQELOverrideLTemp : public TQELScrollingOptionDialog {
     Q_OBJECT
 public:
     explicit TQELOverrideLTemp(TQELLoBOutput* owner);
     ~TQELOverrideLTemp() override;
 
-    int Tag = 0;
-
     // The opener's filling of the controls from the working template.
     void LoadFromTemplate();
+    void Load() override { LoadFromTemplate(); }
+    // Beside the plot window, vertically centred (the plot window's placement).
+    void PlaceDialog() override;
+    void FocusStart(int /*code*/) override { }
     // The controls' values into the working template (OK).
     void WriteToTemplate();
     // "S", "P" or "C" of the chosen decimal button.
     QString ChosenDecSep() const;
-    bool GraphChanged();
-    void UpdateSettings();
+    bool GraphChanged() override;
+    void UpdateSettings() override;
     void ApplyButtonClick();
     // The label texts follow a changed decimal sign of the working template (no control used).
     static void UpdateLabels();
