@@ -6,6 +6,7 @@
 #include "common/Screenshot.h"
 #include "graphdialogs/gui/PlotPicture.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
 #include "settings/ProcGlobals.h"
 
@@ -155,4 +156,34 @@ TEST_F(LoBPlotWindowTest, SystemSeparatorChangeFollowsInTheLabels)
     // The summary lines are built with the separator in force.
     w.MakeLoBSummary();
     EXPECT_TRUE(w.LoBSummaryLines.contains(QStringLiteral("1U  -  LoB  -  1,645 x f(U)**0,5  =  0")));
+}
+
+TEST_F(LoBPlotWindowTest, DesignStyleBoxShowsItsPatternWhenClosed)
+{
+    TQELLoBOutput w(nullptr, Nonparametric(), {});
+    TQELLoBDesign d(&w);
+    d.StyleComboBox->resize(90, 26);
+    const QColor fg = qel::ToQColor(WorkingTemplate.GraphColor);
+    ASSERT_NE(fg, qel::ToQColor(WorkingTemplate.BGColor));
+    // In the middle of the closed box a graph-colour pixel continues up-right for style 0 and
+    // down-right for style 1; every fourth pixel of a row is graph-coloured.
+    for (int style : { 0, 1 }) {
+        d.StyleComboBox->setCurrentIndex(style);
+        const QImage img = d.StyleComboBox->grab().toImage();
+        const int y = img.height() / 2;
+        int x = 12;
+        while (x < 20 && img.pixelColor(x, y) != fg)
+            ++x;
+        ASSERT_LT(x, 20) << "style " << style;
+        for (int k = 1; k < 4; ++k)
+            EXPECT_NE(img.pixelColor(x + k, y), fg) << "style " << style;
+        EXPECT_EQ(img.pixelColor(x + 4, y), fg) << "style " << style;
+        EXPECT_EQ(img.pixelColor(x + 1, style == 0 ? y - 1 : y + 1), fg) << "style " << style;
+        EXPECT_NE(img.pixelColor(x + 1, style == 0 ? y + 1 : y - 1), fg) << "style " << style;
+    }
+    // Disabled, the box shows no pattern.
+    d.StyleComboBox->setEnabled(false);
+    const QImage off = d.StyleComboBox->grab().toImage();
+    for (int x = 12; x < 20; ++x)
+        EXPECT_NE(off.pixelColor(x, off.height() / 2), fg);
 }
