@@ -2,6 +2,8 @@
 #include "lob/gui/QELLoBDesignForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
 #include "lob/gui/QELOverrideLTempForm.h"
+#include "numeric/gui/QELSymbolsForm.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
 
 #include "common/Screenshot.h"
 #include "graphdialogs/gui/PlotPicture.h"
@@ -13,6 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -186,4 +190,70 @@ TEST_F(LoBPlotWindowTest, DesignStyleBoxShowsItsPatternWhenClosed)
     const QImage off = d.StyleComboBox->grab().toImage();
     for (int x = 12; x < 20; ++x)
         EXPECT_NE(off.pixelColor(x, off.height() / 2), fg);
+}
+
+TEST_F(LoBPlotWindowTest, DesignPopupsAboveTheLabelEditAndTheirClosing)
+{
+    TQELLoBOutput w(nullptr, Nonparametric(), {});
+    TQELLoBDesign d(&w);
+    d.show();
+    d.PlaceDialog();
+    d.SetTag(1);
+    QApplication::processEvents();
+    const QRect s = d.screen()->geometry();
+    const QPoint centred = d.pos();
+    // The symbol card sits at the screen's right edge above the X-label edit; so does the dialog.
+    d.XSymbolsButton->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(d.Symbols->isVisible());
+    EXPECT_EQ(d.Symbols->Tag, 1);
+    EXPECT_EQ(d.XSymbolsButton->text(), QStringLiteral("&Close"));
+    const int editTop = d.XLabelEdit->mapToGlobal(QPoint(0, 0)).y();
+    EXPECT_LE(d.Symbols->frameGeometry().bottom(), editTop);
+    EXPECT_GE(d.Symbols->frameGeometry().top(), s.top());
+    EXPECT_EQ(d.Symbols->frameGeometry().right(), s.right());
+    EXPECT_EQ(d.frameGeometry().right(), s.right());
+    // A press given up outside a check box closes it and puts the dialog back.
+    const QPointF outside(-5, -5);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, d.CICheckBox->mapToGlobal(outside),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(d.CICheckBox, &release);
+    EXPECT_FALSE(d.Symbols->isVisible());
+    EXPECT_EQ(d.Symbols->Tag, 0);
+    EXPECT_EQ(d.XSymbolsButton->text(), QStringLiteral("Sy&mbols"));
+    EXPECT_EQ(d.pos(), centred);
+    // The preview: the label rendered above the edit; the button closes it again.
+    d.XLabelEdit->setText(QStringLiteral("Concentration"));
+    d.XPreviewButton->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(d.Preview->isVisible());
+    EXPECT_EQ(d.Preview->Tag, 1);
+    EXPECT_EQ(d.XPreviewButton->text(), QStringLiteral("&Close"));
+    EXPECT_LE(d.Preview->frameGeometry().bottom(), d.XLabelEdit->mapToGlobal(QPoint(0, 0)).y());
+    EXPECT_GE(d.Preview->frameGeometry().left(), s.left());
+    EXPECT_LE(d.Preview->frameGeometry().right(), s.right());
+    d.XPreviewButton->click();
+    EXPECT_FALSE(d.Preview->isVisible());
+    EXPECT_EQ(d.Preview->Tag, 0);
+    EXPECT_EQ(d.XPreviewButton->text(), QStringLiteral("Pre&view"));
+    // Activation with the cursor over a control leaves the card's state to that control's click;
+    // with the cursor over no control the card is closed and the dialog put back.
+    for (bool overControl : { true, false }) {
+        d.XSymbolsButton->click();
+        QApplication::processEvents();
+        ASSERT_EQ(d.Symbols->Tag, 1);
+        QCursor::setPos(overControl ? d.CICheckBox->mapToGlobal(d.CICheckBox->rect().center())
+                                    : d.mapToGlobal(QPoint(2, d.height() - 2)));
+        ASSERT_EQ(d.CICheckBox->rect().contains(d.CICheckBox->mapFromGlobal(QCursor::pos())), overControl);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&d, &activate);
+        EXPECT_FALSE(d.Symbols->isVisible());
+        EXPECT_EQ(d.XSymbolsButton->text(), QStringLiteral("Sy&mbols"));
+        EXPECT_EQ(d.Symbols->Tag, overControl ? 1 : 0) << overControl;
+        if (!overControl) {
+            EXPECT_EQ(d.pos(), centred);
+        }
+        d.Symbols->Tag = 0;
+    }
+    d.reject();
 }

@@ -14,6 +14,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
@@ -281,6 +282,8 @@ void TQELLoBDesign::BuildControls()
         std::initializer_list<QAbstractButton*> { TitleCheckBox, CICheckBox, XTickCheckBox, YTickCheckBox })
         connect(b, &QAbstractButton::toggled, this, [this] { Changed(); });
     connect(CICheckBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (FTag > 0)
+            ClosePopup();
         StyleLabel->setEnabled(on);
         StyleComboBox->setEnabled(on);
     });
@@ -289,6 +292,8 @@ void TQELLoBDesign::BuildControls()
             if (!on)
                 return;
             UpdateXAxisControls();
+            if (FTag > 0)
+                ClosePopup();
             Changed();
         });
     connect(XmaxEdit, &QLineEdit::textEdited, this, [this] { XEditChange(true); });
@@ -304,6 +309,7 @@ void TQELLoBDesign::BuildControls()
     connect(LabelsCheckBox, &QCheckBox::toggled, this, [this](bool on) {
         if (FTag == 0)
             return;
+        ClosePopup();
         ResetGraph();
         InitialiseIDControls(SelectedLabel());
         if (on)
@@ -314,6 +320,7 @@ void TQELLoBDesign::BuildControls()
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (!on || FTag == 0)
                 return;
+            ClosePopup();
             const int saved = FTag;
             FTag = 0;
             InitialiseIDControls(SelectedLabel());
@@ -321,8 +328,12 @@ void TQELLoBDesign::BuildControls()
             ResetGraph();
             HighLightLine();
         });
-    connect(IDXPosEdit, &QLineEdit::textEdited, this, [this] { Changed(); });
-    connect(IDYPosEdit, &QLineEdit::textEdited, this, [this] { Changed(); });
+    for (TQELRealSpinEdit* e : { IDXPosEdit, IDYPosEdit })
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            if (FTag > 0)
+                ClosePopup();
+            Changed();
+        });
     connect(IDXPosEdit, &QLineEdit::editingFinished, this, [this] { PositionEditExit(IDXPosEdit, true); });
     connect(IDYPosEdit, &QLineEdit::editingFinished, this, [this] { PositionEditExit(IDYPosEdit, false); });
     connect(StyleComboBox, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
@@ -334,20 +345,24 @@ void TQELLoBDesign::BuildControls()
         if (t != XLabelEdit->text())
             XLabelEdit->setText(t);
     });
-    connect(XPreviewButton, &QPushButton::clicked, this, [this] {
-        int w = 0, h = 0;
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSize(20);
-        const QImage img
-            = MeasureMarkupLabel(f, Qt::black, QColor(0xFF, 0xFF, 0x80), XLabelEdit->text().trimmed(), w, h);
-        auto* preview = new QLabel(this, Qt::Popup);
-        preview->setAttribute(Qt::WA_DeleteOnClose);
-        preview->setPixmap(QPixmap::fromImage(img));
-        preview->move(XLabelEdit->mapToGlobal(QPoint(0, -img.height() - 8)));
-        preview->show();
-    });
+    connect(XPreviewButton, &QPushButton::clicked, this, [this] { XPreviewButtonClick(); });
     Symbols = new TQELSymbols(this);
+    Preview = new TQELDataTypePreview(this);
     connect(XSymbolsButton, &QPushButton::clicked, this, [this] { XSymbolsButtonClick(); });
+    FPopups = new qel::DialogPopups(this, [this] { PlaceDialog(); });
+    FPopups->Add(XSymbolsButton, Symbols, &Symbols->Tag, QStringLiteral("Sy&mbols"), true);
+    FPopups->Add(XPreviewButton, Preview, &Preview->Tag, QStringLiteral("Pre&view"), true);
+    FPopups->DismissOnReleaseOutside(
+        { TitleCheckBox, XAutoRadioButton, XManualRadioButton, LabelsCheckBox, LoBRadioButton, LoDRadioButton,
+            CICheckBox, XTickCheckBox, YTickCheckBox, XSymbolsButton, XPreviewButton, ApplyButton, OKButton,
+            CancelButton, HelpButton },
+        [this] { ClosePopup(); });
+    FPopups->SettleByClickOn(
+        { XAutoRadioButton, XManualRadioButton, XmaxEdit, XminEdit, XTickComboBox, HeightSpinEdit, LoBEdit,
+            LoDEdit, LabelsCheckBox, LoBRadioButton, LoDRadioButton, IDXPosEdit, IDYPosEdit, CICheckBox,
+            StyleComboBox, XTickCheckBox, YTickCheckBox, XLabelEdit, XSymbolsButton, XPreviewButton,
+            ApplyButton, OKButton, CancelButton, HelpButton },
+        true);
     for (QWidget* w :
         std::initializer_list<QWidget*> { LoBRadioButton, LoDRadioButton, IDXPosEdit, IDYPosEdit })
         w->installEventFilter(this);
@@ -355,11 +370,15 @@ void TQELLoBDesign::BuildControls()
 
 void TQELLoBDesign::ClosePopup()
 {
-    if (Symbols->Tag != 1)
-        return;
-    Symbols->Dismiss();
-    XSymbolsButton->setText(QStringLiteral("Sy&mbols"));
-    PlaceDialog();
+    if (Symbols->Tag == 1) {
+        Symbols->Dismiss();
+        XSymbolsButton->setText(QStringLiteral("Sy&mbols"));
+        PlaceDialog();
+    } else if (Preview->Tag == 1) {
+        Preview->hide();
+        Preview->Tag = 0;
+        XPreviewButton->setText(QStringLiteral("Pre&view"));
+    }
 }
 
 void TQELLoBDesign::PlaceDialog()
@@ -374,22 +393,53 @@ void TQELLoBDesign::XSymbolsButtonClick()
         ClosePopup();
         return;
     }
-    GraphScrollBox->verticalScrollBar()->setValue(GraphScrollBox->verticalScrollBar()->maximum());
+    ClosePopup();
+    QScrollBar* bar = GraphScrollBox->verticalScrollBar();
+    bar->setValue(bar->maximum());
     const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    const int edit = XLabelEdit->mapTo(this, QPoint(0, 0)).y() + (frameGeometry().height() - height());
-    const int b = Symbols->height() - s.height() / 16 - edit;
-    const int top = (s.height() - frameGeometry().height()) / 2 + (b >= 1 ? b : 0);
-    move(s.x() + s.width() - frameGeometry().width(), s.y() + top);
-    const QPoint editTop = XLabelEdit->mapToGlobal(QPoint(0, 0));
-    Symbols->move(
-        s.x() + s.width() - Symbols->width(), editTop.y() - XLabelEdit->height() / 4 - Symbols->height());
+    const int caption = geometry().top() - frameGeometry().top();
+    const int edit = caption + XLabelEdit->mapTo(this, QPoint(0, 0)).y();
+    const int b = Symbols->frameGeometry().height() - s.height() / 16 - edit;
+    const int top = s.y() + (s.height() - frameGeometry().height()) / 2 + (b >= 1 ? b : 0);
+    move(s.x() + s.width() - frameGeometry().width(), top);
+    // The card may not leave the screen at the top.
+    const int cardTop
+        = std::max(s.y(), top + edit - XLabelEdit->height() / 4 - Symbols->frameGeometry().height());
+    Symbols->move(s.x() + s.width() - Symbols->frameGeometry().width(), cardTop);
     Symbols->show();
     Symbols->Tag = 1;
     XSymbolsButton->setText(QStringLiteral("&Close"));
 }
 
+void TQELLoBDesign::XPreviewButtonClick()
+{
+    if (Preview->Tag == 1) {
+        ClosePopup();
+        return;
+    }
+    ClosePopup();
+    QScrollBar* bar = GraphScrollBox->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const QImage picture = PreviewMarkupLabel(XLabelEdit->text().trimmed());
+    PlaceDialog();
+    Preview->DTImage->setPixmap(QPixmap::fromImage(picture));
+    Preview->DTImage->setFixedSize(picture.size());
+    Preview->adjustSize();
+    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    const QPoint edit = XLabelEdit->mapTo(this, QPoint(0, 0)) + geometry().topLeft();
+    const int left = std::clamp(edit.x(), s.x(), std::max(s.x(), s.x() + s.width() - Preview->width()));
+    Preview->move(left, edit.y() - XLabelEdit->height() / 4 - Preview->height());
+    Preview->show();
+    Preview->Tag = 1;
+    XPreviewButton->setText(QStringLiteral("&Close"));
+}
+
 bool TQELLoBDesign::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click into an edit or a combo box, or a press given up outside one, closes a pop-up.
+    if (event->type() == QEvent::MouseButtonRelease && FTag > 0
+        && (qobject_cast<QLineEdit*>(watched) || qobject_cast<QComboBox*>(watched)))
+        ClosePopup();
     if (event->type() == QEvent::FocusIn && FTag > 0) {
         if (watched == IDXPosEdit || watched == IDYPosEdit)
             HighLightLine();
@@ -745,6 +795,7 @@ void TQELLoBDesign::XEditChange(bool Max)
 {
     if (FTag == 0 || !XManualRadioButton->isChecked())
         return;
+    ClosePopup();
     TQELRealSpinEdit* e = Max ? XmaxEdit : XminEdit;
     double& last = Max ? DesignLastXmax : DesignLastXmin;
     if (!Incomplete(e->text()) && Fit(last) == Fit(e->GetValue()))
@@ -854,5 +905,6 @@ void TQELLoBDesign::done(int r)
             emit e->editingFinished();
     ResetGraph();
     Symbols->Dismiss();
+    Preview->hide();
     QDialog::done(r);
 }

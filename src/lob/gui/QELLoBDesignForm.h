@@ -81,8 +81,10 @@ public:
     QPushButton *ApplyButton = nullptr, *OKButton = nullptr, *CancelButton = nullptr, *HelpButton = nullptr;
 
     TQELSymbols* Symbols = nullptr;
+    TQELDataTypePreview* Preview = nullptr;
     void XSymbolsButtonClick();
-    // Hides the symbol card and puts the dialog back at the screen's right edge.
+    void XPreviewButtonClick();
+    // Hides the symbol card (and puts the dialog back at the screen's right edge) or the preview.
     void ClosePopup();
 
 protected:
@@ -99,5 +101,6 @@ private:
     int SelectedLabel() const;
 
     TQELLoBOutput* FOwner;
+    qel::DialogPopups* FPopups = nullptr;
     double DesignLastXmin = -1e9, DesignLastXmax = -1e9;
 };

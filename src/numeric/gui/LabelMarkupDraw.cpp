@@ -198,3 +198,16 @@ void DrawVerticalMarkupLabel(QPainter& canvas, const QFont& font, const QColor& 
     DrawPieces(canvas, layout, start, columnX, true, true);
     canvas.setFont(font);
 }
+
+QImage PreviewMarkupLabel(const QString& label)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(20);
+    int w = 0, h = 0;
+    QImage picture = MeasureMarkupLabel(font, Qt::black, QColor(255, 255, 128), label, w, h);
+    if (w == 0) {
+        picture = QImage(5 * std::max(1, h), std::max(1, h), QImage::Format_RGB32);
+        picture.fill(QColor(255, 255, 128));
+    }
+    return picture;
+}

@@ -60,6 +60,10 @@ int CentredMarkupStart(int boxLeft, int boxWidth, int totalWidth);
 QImage MeasureMarkupLabel(const QFont& font, const QColor& fontColor, const QColor& background,
     const QString& label, int& width, int& height);
 
+// The preview pop-ups' picture of a label: Arial 20 point, black on light yellow (five heights
+// wide when nothing is drawn).
+QImage PreviewMarkupLabel(const QString& label);
+
 // Draws the label centred in the box with its line top at lineTop, over the painter's brush. The
 // painter's clip becomes the box from lineTop - H/2 to lineTop + 3H and stays so; the painter
 // keeps the label font.

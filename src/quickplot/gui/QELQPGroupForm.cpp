@@ -434,15 +434,7 @@ void TQELQPGroup::PreviewButtonClick()
     }
     if (Symbols->Tag == 1)
         ClosePopups();
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(20);
-    int w = 0, h = 0;
-    QImage picture
-        = MeasureMarkupLabel(font, Qt::black, QColor(255, 255, 128), XLabelEdit->text().trimmed(), w, h);
-    if (w == 0) {
-        picture = QImage(5 * std::max(1, h), std::max(1, h), QImage::Format_RGB32);
-        picture.fill(QColor(255, 255, 128));
-    }
+    const QImage picture = PreviewMarkupLabel(XLabelEdit->text().trimmed());
     CentreOnScreen(this);
     Preview->DTImage->setPixmap(QPixmap::fromImage(picture));
     Preview->DTImage->setFixedSize(picture.size());
