@@ -13,6 +13,8 @@
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -53,8 +55,14 @@ protected:
     void Shot(QWidget* w, const char* name)
     {
         QApplication::processEvents();
-        if (!qeltest::ScreenshotFolder().isEmpty())
-            qeltest::SaveScreenshot(w, QString::fromLatin1(name));
+        if (qeltest::ScreenshotFolder().isEmpty())
+            return;
+        qeltest::SaveScreenshot(w, QString::fromLatin1(name));
+        // The whole screen, with the pop-ups beside the window.
+        if (QScreen* screen = w->screen())
+            screen->grabWindow(0).save(
+                QDir(qeltest::ScreenshotFolder())
+                    .filePath(QString::fromLatin1(name) + QStringLiteral("_screen.png")));
     }
     TGraphTemplate saved;
 };
@@ -122,8 +130,12 @@ TEST_F(LoBPlotWindowTest, DistributionsAndZeroOrigin)
     U.LoBDecSep = QLatin1Char('.');
     w.RunDialog = [](QDialog& d) {
         auto* o = dynamic_cast<TQELOverrideLTemp*>(&d);
-        if (o)
+        if (o) {
+            o->show();
+            if (!qeltest::ScreenshotFolder().isEmpty())
+                qeltest::SaveScreenshot(o, QStringLiteral("lob_override"));
             o->CommaRadioButton->setChecked(true);
+        }
         return int(QDialog::Accepted);
     };
     w.AdjustButtonClick();
@@ -213,6 +225,7 @@ TEST_F(LoBPlotWindowTest, DesignPopupsAboveTheLabelEditAndTheirClosing)
     EXPECT_GE(d.Symbols->frameGeometry().top(), s.top());
     EXPECT_EQ(d.Symbols->frameGeometry().right(), s.right());
     EXPECT_EQ(d.frameGeometry().right(), s.right());
+    Shot(&d, "lob_design_symbols");
     // A press given up outside a check box closes it and puts the dialog back.
     const QPointF outside(-5, -5);
     QMouseEvent release(QEvent::MouseButtonRelease, outside, d.CICheckBox->mapToGlobal(outside),
@@ -232,6 +245,7 @@ TEST_F(LoBPlotWindowTest, DesignPopupsAboveTheLabelEditAndTheirClosing)
     EXPECT_LE(d.Preview->frameGeometry().bottom(), d.XLabelEdit->mapToGlobal(QPoint(0, 0)).y());
     EXPECT_GE(d.Preview->frameGeometry().left(), s.left());
     EXPECT_LE(d.Preview->frameGeometry().right(), s.right());
+    Shot(&d, "lob_design_preview");
     d.XPreviewButton->click();
     EXPECT_FALSE(d.Preview->isVisible());
     EXPECT_EQ(d.Preview->Tag, 0);
