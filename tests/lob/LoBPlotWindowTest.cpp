@@ -14,6 +14,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,4 +275,32 @@ TEST_F(LoBPlotWindowTest, DesignPopupsAboveTheLabelEditAndTheirClosing)
         d.Symbols->Tag = 0;
     }
     d.reject();
+}
+
+TEST_F(LoBPlotWindowTest, DesignAndOverrideScrollWithAltKeysAndTheWheel)
+{
+    TQELLoBOutput w(nullptr, Nonparametric(), {});
+    TQELLoBDesign d(&w);
+    TQELOverrideLTemp o(&w);
+    const std::pair<QDialog*, QScrollArea*> dialogs[] = { { &d, d.GraphScrollBox }, { &o, o.ScrollBox } };
+    for (const auto& [dialog, box] : dialogs) {
+        dialog->resize(dialog->width(), 260);
+        dialog->show();
+        QApplication::processEvents();
+        QScrollBar* bar = box->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << dialog->objectName().toStdString();
+        QWidget* control = box->widget()->findChildren<QLineEdit*>().front();
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::AltModifier);
+        QApplication::sendEvent(control, &end);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::AltModifier);
+        QApplication::sendEvent(control, &home);
+        EXPECT_EQ(bar->value(), 0);
+        // One wheel step down moves by a twentieth of the content's height.
+        QWheelEvent wheel(QPointF(5, 5), control->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control, &wheel);
+        EXPECT_EQ(bar->value(), std::min(bar->maximum(), (bar->maximum() + bar->pageStep()) / 20));
+        dialog->hide();
+    }
 }
