@@ -5,6 +5,7 @@
 #include "grid/QELDataGrids.h"
 #include "lob/LoBChecks.h"
 #include "lob/gui/QELLoBInputForm.h"
+#include "lob/gui/QELLoBOutputForm.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
@@ -35,6 +36,34 @@ void UpdateLoBButtons(TQELMain* m)
             b->setEnabled(on);
         }
     }
+}
+
+// Calculate's plot window over the input window, with the decimal separator and screen followed.
+void ShowLoBPlot(TQELMain* m, TQELLoBInput& input, TQELDataGrid* g)
+{
+    TQELLoBOutput::Services s;
+    s.DataGrid = g;
+    s.CheckSystemSettings = [m] { m->CheckSystemSettings(); };
+    s.UpdateProgressBar = [m] { m->UpdateProgressBar(); };
+    s.BeepOnError = BeepOnError;
+    s.BeepOnWarning = BeepOnWarning;
+    s.BeepOnInformation = BeepOnInformation;
+    s.ClockHours = ClockHours;
+    s.DateStyle = DateStyle;
+    s.NSets = EstimationSets.NSets;
+    s.SumR = EstimationSets.SumR;
+    s.UMin = EstimationSets.UMin;
+    s.SimplePower = SimpleVFChoice.Exponent;
+    s.LSumDesign = &LoBSumDesign;
+    m->SetupProgressBar(QStringLiteral("Constructing plot"), 100, 4);
+    TQELLoBOutput plot(&input, input.Results, s);
+    plot.DisplayLoB();
+    plot.Tag = 1;
+    m->FinaliseProgressBar(24, 100);
+    const QMetaObject::Connection decimal = QObject::connect(m, &TQELMain::decimalSeparatorChanged, &plot,
+        [&plot](QChar oldSeparator, QChar) { plot.UpdateDecimal(oldSeparator); });
+    plot.exec();
+    QObject::disconnect(decimal);
 }
 
 } // namespace
@@ -87,6 +116,7 @@ void TQELMain::SSLoBInputSBClick()
     s.ExportFolderChosen = [](const QString& folder) { CurImpExpFolder = folder; };
     {
         TQELLoBInput window(this, s);
+        window.ShowPlot = [this, g](TQELLoBInput& input) { ShowLoBPlot(this, input, g); };
         bar.Finish();
         QApplication::processEvents();
         setEnabled(true);

@@ -3,6 +3,7 @@
 #include "regression/gui/QELRegWgtPlotForm.h"
 #include "automation/gui/QELDataBatchForm.h"
 #include "lob/gui/QELLoBInputForm.h"
+#include "lob/gui/QELLoBOutputForm.h"
 #include "shell/QELMainForm.h"
 #include "templates/gui/TemplatesOpening.h"
 
@@ -207,6 +208,8 @@ void TQELMain::CheckSystemSettings()
         QELLoBInput->CheckGlyphs();
         QELLoBInput->FormCentre();
     }
+    if (QELLoBOutput)
+        QELLoBOutput->CheckFormSize();
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
         if (QELDataBatch)
@@ -252,6 +255,8 @@ void TQELMain::FormResize()
         QELDetailSum->FormPaint();
     if (QELLoBInput)
         QELLoBInput->FormPaint();
+    if (QELLoBOutput)
+        QELLoBOutput->CheckFormSize();
     if (QELNotesEdit)
         QELNotesEdit->FormPaint();
     if (QELDataBatch)

@@ -9,6 +9,15 @@
 #include "datafiles/gui/QELImportTextForm.h"
 #include "grid/QELDataGrids.h"
 #include "lob/gui/QELLoBInputForm.h"
+#include "lob/gui/LoBPainter.h"
+#include "lob/gui/QELLoBDesignForm.h"
+#include "lob/gui/QELLoBOutputForm.h"
+#include "lob/gui/QELLoBSumForm.h"
+#include "lob/gui/QELOverrideLTempForm.h"
+#include "graphdialogs/gui/PlotPicture.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "numeric/StrokeRecogniser.h"
+#include "summaries/gui/QELPrinting.h"
 #include "platform/AtomicFile.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/SpeedButtonGlyphs.h"
@@ -25,7 +34,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QToolButton>
@@ -82,8 +95,6 @@ struct LoBCommandTest : qeltest::MainWindowTest<> {
     }
 };
 
-const QString NotYet = QStringLiteral("This function is not available yet in this version of the program.");
-
 TEST_F(LoBCommandTest, FerritinComputesAndKeepsImportedBlanks)
 {
     // The example's four low levels give the low end the methods require.
@@ -114,8 +125,16 @@ TEST_F(LoBCommandTest, FerritinComputesAndKeepsImportedBlanks)
         w->ExtrapRadioButton->click();
 
         messages.requests.clear();
+        int plots = 0;
+        const auto closePlot = [&plots] {
+            qeltest::WhenModal<TQELLoBOutput>([&plots](TQELLoBOutput* p) {
+                ++plots;
+                p->reject();
+            });
+        };
+        closePlot();
         w->CalcButton->click();
-        EXPECT_EQ(LastMessage(), NotYet);
+        EXPECT_EQ(plots, 1);
         EXPECT_EQ(w->Results.LoBMethod, 4);
         EXPECT_GT(w->Results.LoDValue, w->Results.LoBValue);
 
@@ -124,8 +143,9 @@ TEST_F(LoBCommandTest, FerritinComputesAndKeepsImportedBlanks)
         w->NEdit->setText(QStringLiteral("40"));
         w->MeanEdit->setText(QString::number(w->Results.LoBSD0 / 10));
         w->SDEdit->setText(QString::number(w->Results.LoBSD0));
+        closePlot();
         w->CalcButton->click();
-        EXPECT_EQ(LastMessage(), NotYet) << LastMessage().toStdString();
+        EXPECT_EQ(plots, 2) << LastMessage().toStdString();
         EXPECT_EQ(w->Results.LoBMethod, 2);
 
         w->SpecimensEdit->setText(QStringLiteral("0"));
@@ -189,6 +209,209 @@ TEST_F(LoBCommandTest, FerritinComputesAndKeepsImportedBlanks)
     EXPECT_EQ(BlankSpecimens.NumPSets, 2);
     EXPECT_EQ(BlankSpecimens.NumNPRep, 60);
     EXPECT_NEAR(BlankSpecimens.BlankSummary[4], 2.225, 1e-12);
+}
+
+// A modal child shown for a moment (for its picture), then closed with result.
+int ShowAndClose(QDialog& d, const char* shot, int result)
+{
+    d.show();
+    QApplication::processEvents();
+    if (!qeltest::ScreenshotFolder().isEmpty())
+        qeltest::SaveScreenshot(&d, QString::fromLatin1(shot));
+    d.hide();
+    d.setResult(result);
+    return result;
+}
+
+TEST_F(LoBCommandTest, PlotWindowDesignSummaryAndOutputs)
+{
+    OpenAndEstimate("Ferritin_Precision.KXS");
+    qel::SetSchemeDefaults(LoBSumDesign);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    const qel::ScopedPrinterRef scoped(printer);
+    qel::SetSystemPrinterPresence([] { return false; });
+    const QString pdf
+        = folder.file(QStringLiteral("plot.pdf")),
+        bmp = folder.file(QStringLiteral("plot.bmp")), emf = folder.file(QStringLiteral("plot.emf")),
+        pages = folder.file(QStringLiteral("sum.pdf")), cont = folder.file(QStringLiteral("cont.pdf"));
+    bool shown = false;
+    RunLoB([&](TQELLoBInput* w) {
+        qeltest::WhenModal<TQELLoBOutput>([](TQELLoBOutput* p) { p->reject(); });
+        w->ExtrapRadioButton->click();
+        w->CalcButton->click();
+        w->SampleRadioButton->click();
+        w->SpecimensEdit->setText(QStringLiteral("1"));
+        w->NEdit->setText(QStringLiteral("40"));
+        w->MeanEdit->setText(QString::number(w->Results.LoBSD0 / 10));
+        w->SDEdit->setText(QString::number(w->Results.LoBSD0));
+        qeltest::WhenModal<TQELLoBOutput>([&](TQELLoBOutput* p) {
+            shown = true;
+            qel::lob::TLoBPlotUnit& U = qel::lob::LoBPlotUnit();
+            EXPECT_EQ(
+                p->windowTitle(), QStringLiteral("Limit of Blank (LoB) and Limit of Detection (LoD) Plot"));
+            EXPECT_EQ(U.R.LoBMethod, 2);
+            EXPECT_TRUE(U.LoBLabelText.startsWith(QStringLiteral("LoB = ")));
+            Shot(p, "lob_plot_parametric");
+            int draws = 0, beeps = 0;
+            p->S.UpdateProgressBar = [&draws] { ++draws; };
+            p->OnBeep = [&beeps] { ++beeps; };
+
+            // A label dropped inside the plot takes its new place in data units.
+            TQELQPHandle* label = p->LoBLabel;
+            ASSERT_TRUE(label->isVisible());
+            const double before = U.LoBLabelX[1];
+            const QPointF inside(label->width() / 2.0, label->height() / 2.0);
+            QMouseEvent press(QEvent::MouseButtonPress, inside, label->mapToGlobal(inside), Qt::LeftButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(label, &press);
+            QMouseEvent move(QEvent::MouseMove, inside + QPointF(30, -10),
+                label->mapToGlobal(inside + QPointF(30, -10)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(label, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, inside + QPointF(30, -10),
+                label->mapToGlobal(inside + QPointF(30, -10)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(label, &release);
+            EXPECT_NEAR(U.LoBLabelX[1] - before, 30 / U.G.XScal, 2 / U.G.XScal);
+            Shot(p, "lob_plot_label_dragged");
+
+            // The design dialog: Apply then Cancel restores the snapshot and redraws; Cancel alone does not.
+            p->RunDialog = [&](QDialog& d) {
+                auto* dd = dynamic_cast<TQELLoBDesign*>(&d);
+                EXPECT_NE(dd, nullptr);
+                if (!dd)
+                    return 0;
+                dd->HeightSpinEdit->SetValue(70);
+                dd->CICheckBox->setChecked(false);
+                EXPECT_TRUE(dd->ApplyButton->isEnabled());
+                const int d0 = draws;
+                dd->ApplyButton->click();
+                EXPECT_EQ(draws, d0 + 1);
+                EXPECT_DOUBLE_EQ(U.LoBMaxRelFreq, 0.70);
+                EXPECT_FALSE(U.LoBShowCI);
+                return ShowAndClose(d, "lob_design_dialog", QDialog::Rejected);
+            };
+            int d1 = draws;
+            p->DesignButtonClick();
+            EXPECT_EQ(draws, d1 + 2); // Apply, then Cancel
+            EXPECT_DOUBLE_EQ(U.LoBMaxRelFreq, 0.85);
+            EXPECT_TRUE(U.LoBShowCI);
+            p->RunDialog
+                = [](QDialog& d) { return ShowAndClose(d, "lob_design_dialog_x_range", QDialog::Rejected); };
+            d1 = draws;
+            p->LPM_XRangeClick(3);
+            EXPECT_EQ(draws, d1);
+
+            // The override dialog: Apply of a line width, then Cancel, gives the old width back.
+            const int width = WorkingTemplate.LineWid;
+            p->OverrideCheckBox->click();
+            EXPECT_TRUE(p->AdjustButton->isEnabled());
+            p->RunDialog = [&](QDialog& d) {
+                auto* o = dynamic_cast<TQELOverrideLTemp*>(&d);
+                EXPECT_NE(o, nullptr);
+                if (!o)
+                    return 0;
+                o->AxesWidthSpinEdit->SetValue(width + 4);
+                o->ApplyButton->click();
+                EXPECT_EQ(WorkingTemplate.LineWid, width + 4);
+                return ShowAndClose(d, "lob_override_dialog", QDialog::Rejected);
+            };
+            d1 = draws;
+            p->AdjustButtonClick();
+            EXPECT_EQ(WorkingTemplate.LineWid, width);
+            EXPECT_EQ(draws, d1 + 2);
+            p->OverrideCheckBox->click();
+
+            // Gestures: Up at 85 % beeps, a small tap opens the menu.
+            int popups = 0;
+            p->PopupAt = [&popups](QPoint) { ++popups; };
+            const qel::lob::LoBGeometry& G = U.G;
+            p->LoBGestureActive = true;
+            p->LoBGestureBox = {};
+            p->GestureMove(G.XOrigin + 20, G.YOrigin - G.YLen + 10);
+            p->GestureMove(G.XOrigin + 24, G.YOrigin - 10);
+            p->FormGesture(qel::StandardGestureName(qel::sgiUp));
+            EXPECT_EQ(beeps, 1);
+            p->LoBGestureActive = true;
+            p->LoBGestureBox = {};
+            p->GestureMove(60, 60);
+            p->GestureMove(63, 62);
+            p->FormGesture(QString());
+            EXPECT_EQ(popups, 1);
+
+            // The summary: shown, printed by pages and continuously, previewed, copied.
+            p->RunDialog = [&](QDialog& d) {
+                auto* sum = dynamic_cast<TQELLoBSum*>(&d);
+                EXPECT_NE(sum, nullptr);
+                if (!sum)
+                    return 0;
+                EXPECT_TRUE(sum->ShownEdit()->toPlainText().contains(
+                    QStringLiteral("Limit of Blank and Limit of Detection Summary")));
+                EXPECT_FALSE(sum->ShownEdit()->toPlainText().contains(QStringLiteral("File: Ferritin")));
+                EXPECT_TRUE(sum->GetPrinterExtents());
+                const int n = int(sum->PrintLayout().Pages.size());
+                EXPECT_GE(n, 1);
+                EXPECT_LE(n, 15);
+                EXPECT_EQ(sum->PageTexts(1).value(0),
+                    QStringLiteral("Limit of Blank and Limit of Detection Summary"));
+                EXPECT_EQ(sum->PageTexts(n).last(), sum->Lines().last().mid(1));
+                qel::SetPdfOutputFile(pages);
+                PrintJobKind = 9;
+                sum->PrintLSumPages();
+                EXPECT_EQ(PrintJobKind, 9);
+                qel::SetPdfOutputFile(cont);
+                sum->PrintLSumContinuous();
+                EXPECT_EQ(PrintJobKind, 9);
+                sum->RunDialog = [&](QDialog& pp) {
+                    auto* preview = dynamic_cast<TQELLSumPP*>(&pp);
+                    if (preview) {
+                        EXPECT_EQ(preview->PageCount(), n);
+                        if (n > 1)
+                            preview->NextSBClick();
+                    }
+                    return ShowAndClose(
+                        pp, preview ? "lob_summary_preview" : "lob_summary_designer", QDialog::Rejected);
+                };
+                sum->PPButtonClick();
+                sum->DesignButtonClick();
+                sum->CBRadioButton->setChecked(true);
+                sum->PCButtonClick();
+                EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(
+                    QStringLiteral("Limit of Detection (LoD)")));
+                EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+                return ShowAndClose(d, "lob_summary_window", QDialog::Accepted);
+            };
+            p->SummaryButtonClick();
+            p->RunDialog = {};
+
+            // The outputs leave the screen geometry as it was.
+            const qel::lob::LoBGeometry kept = U.G;
+            qel::SetPdfOutputFile(pdf);
+            PrintJobKind = 18;
+            qel::PrintLoB(8);
+            EXPECT_EQ(PrintJobKind, 18);
+            qel::LoBCustomBitmap(1200, 0, 6, 8, true, bmp);
+            qel::LoBCustomEMF(1200, 900, 6, 8, false, emf);
+            qel::LoBCustomBitmap(800, 600, 5, 4, false, QString());
+            EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+            EXPECT_EQ(U.G, kept);
+
+            // OK takes the edited X label into the data file.
+            U.LoBXLabel = QStringLiteral("Ferritin (ng/mL)");
+            p->accept();
+        });
+        w->CalcButton->click();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(QPDataXLabel, QStringLiteral("Ferritin (ng/mL)"));
+    EXPECT_TRUE(QELData->QELDataGrid()->PropsModified());
+    qel::SetPdfOutputFile(QString());
+    qel::SetSystemPrinterPresence({});
+    PrintJobKind = 0;
+    for (const QString& f : { pdf, bmp, emf, pages, cont }) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_GT(QFileInfo(f).size(), 100);
+    }
 }
 
 TEST_F(LoBCommandTest, TSHHasTooFewDegreesOfFreedom)

@@ -1,0 +1,372 @@
+#include "lob/gui/LoBPainter.h"
+
+#include "graph/gui/GraphPainter.h"
+#include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/BlackPrinting.h"
+#include "graphdialogs/gui/ProfileGraphOutput.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "lob/LoBSummary.h"
+#include "numeric/NumberFormat.h"
+#include "numeric/gui/FontsGui.h"
+#include "numeric/gui/LabelMarkupDraw.h"
+#include "platform/FormatSettings.h"
+#include "platform/ProgramClock.h"
+#include "settings/ProcGlobals.h"
+#include "summaries/gui/QELPrinting.h"
+
+#include <QCheckBox>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace qel {
+
+namespace {
+
+using lob::TLoBPlotUnit;
+
+bool Printing = false;
+bool NoBackground = false;
+
+QColor C(TColor c)
+{
+    return ToQColor(c);
+}
+
+class Painter {
+public:
+    Painter(QPainter& canvas, int wid, int hgt, int ppi, int pscale)
+        : p(canvas)
+        , U(lob::LoBPlotUnit())
+        , T(WorkingTemplate)
+        , m(canvas.device(), ppi, pscale, Printing)
+        , Wid(wid)
+        , Hgt(hgt)
+        , PPI(ppi)
+    {
+    }
+    void Draw(int GWid, int GHgt, int XOffset, int YOffset, int ShadingOffset);
+
+private:
+    void Reset()
+    {
+        p.setBrush(C(T.BGColor));
+        p.setPen(QPen(C(T.GraphColor), 1, Qt::SolidLine));
+        p.setFont(m.Font(GraphFont::Tick));
+        p.setBackgroundMode(Qt::TransparentMode);
+    }
+    void WholeClip() { p.setClipRect(QRect(0, 0, Wid, Hgt)); }
+    QPen Pen(int w) const { return QPen(C(T.GraphColor), w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin); }
+    void Axes();
+    void Curves();
+    void Intervals(int ShadingOffset);
+    void Labels();
+
+    QPainter& p;
+    TLoBPlotUnit& U;
+    const TGraphTemplate& T;
+    QtGraphMeasure m;
+    int Wid, Hgt, PPI;
+};
+
+void Painter::Draw(int GWid, int GHgt, int XOffset, int YOffset, int ShadingOffset)
+{
+    const QChar sep = lob::LoBDrawingSeparator(T.DecSep, DecimalSeparator());
+    const ScopedDecimalSeparator inForce(sep);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    Reset();
+    if (!Printing)
+        p.fillRect(QRect(0, 0, Wid, Hgt), C(T.BGColor));
+    else if (!NoBackground)
+        p.fillRect(QRect(XOffset, YOffset, GWid, GHgt), C(T.BGColor));
+    lob::LayoutLoB(m, T, U, PPI, GWid, XOffset, YOffset);
+    const lob::LoBGeometry& G = U.G;
+    if (lob::LoBTitleShown(U)) {
+        p.setFont(m.Font(GraphFont::Title));
+        p.setPen(C(T.Mono ? T.GraphColor : T.TitleColor));
+        const int h = m.TextHeight(GraphFont::Title, QStringLiteral("A"));
+        p.drawText(QRect(XOffset, YOffset, GWid, 15 * h / 10),
+            Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, U.LoBTitle.left(80));
+        Reset();
+    }
+    Axes();
+    DrawMarkupLabel(p, m.Font(GraphFont::Axis), C(T.GraphColor), U.LoBXLabel, G.XOrigin, G.XLen,
+        G.YOrigin + 5 * m.TextHeight(GraphFont::Tick, QStringLiteral("1")) / 4 + PPI * (T.MajorLen + 1) / 72);
+    WholeClip();
+    if (U.LoBShowDist) {
+        const QString text = T.ErrorYLabel.left(80);
+        QFont f = m.Font(GraphFont::Axis);
+        if (!Printing && f.pixelSize() > 0)
+            f.setPixelSize(std::max(1, f.pixelSize() * 97 / 100));
+        p.setFont(f);
+        p.setPen(C(T.GraphColor));
+        const QFontMetrics fm(f, p.device());
+        const int w = fm.horizontalAdvance(text);
+        p.save();
+        p.setClipRect(QRect(XOffset, G.YOrigin - G.YLen, 2 * fm.height(), G.YLen));
+        p.translate(XOffset, G.YOrigin - (G.YLen - w) / 2);
+        p.rotate(-90);
+        p.drawText(QPoint(0, fm.ascent()), text);
+        p.restore();
+        WholeClip();
+    }
+    Reset();
+    Curves();
+    const int w = std::max(1, PPI * T.LineWid / 288);
+    p.setPen(Pen(std::max(w + 1, int(Round(1.45 * w)))));
+    PlotLoBLoD(p, U.R.LoBValue);
+    PlotLoBLoD(p, U.R.LoDValue);
+    Intervals(ShadingOffset);
+    Reset();
+    Labels();
+    Reset();
+    U.LoBDecSep = sep;
+}
+
+void Painter::Axes()
+{
+    const lob::LoBGeometry& G = U.G;
+    if (U.LoBShowDist) {
+        p.setPen(Pen(G.LoBAxisWidth));
+        p.drawLine(G.XOrigin, G.YOrigin - G.YLen, G.XOrigin, G.YOrigin);
+    }
+    p.setPen(Pen(G.LoBCurveWidth));
+    p.drawLine(G.XOrigin, G.YOrigin, G.XOrigin + G.XLen, G.YOrigin);
+    p.setFont(m.Font(GraphFont::Tick));
+    const QFontMetrics fm(m.Font(GraphFont::Tick), p.device());
+    const int labelTop = G.YOrigin + PPI * (T.MajorLen + 1) / 72;
+    p.setPen(Pen(G.LoBAxisWidth));
+    for (const lob::LoBTick& t : lob::XMajorTicks(U)) {
+        const int top = t.X == G.XOrigin && U.LoBZeroOrigin ? G.YOrigin - G.LoBCurveWidth / 2 : G.YOrigin;
+        p.drawLine(t.X, top, t.X, G.YOrigin + G.MajorTick);
+        const int tw = fm.horizontalAdvance(t.Text);
+        p.drawText(QRect(t.X - tw / 2, labelTop, tw + 2, fm.height()), Qt::AlignLeft | Qt::AlignTop, t.Text);
+    }
+    for (int x : lob::XMinorTicks(U))
+        p.drawLine(G.XOrigin + x, G.YOrigin, G.XOrigin + x, G.YOrigin + G.MinorTick);
+    if (!U.LoBShowDist)
+        return;
+    p.setPen(Pen(G.LoBCurveWidth));
+    const int t = G.YLen / 5;
+    const int right = G.XOrigin - PPI * (T.MajorLen + 3) / 72;
+    for (int i = 1; i <= 5; ++i) {
+        const int y = G.YOrigin - i * t;
+        p.drawLine(G.XOrigin, y, G.XOrigin - G.MajorTick, y);
+        const QString text = lob::LoBYTickText(i);
+        const int tw = fm.horizontalAdvance(text);
+        p.drawText(
+            QRect(right - tw, y - fm.height() / 2, tw + 2, fm.height()), Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    for (int y : lob::YMinorTicks(U))
+        p.drawLine(G.XOrigin, y, G.XOrigin - G.MinorTick, y);
+}
+
+void Painter::Curves()
+{
+    if (!U.LoBShowDist)
+        return;
+    p.setPen(Pen(U.G.LoBCurveWidth));
+    p.setBrush(Qt::NoBrush);
+    for (int k = 1; k <= 2; ++k) {
+        const std::vector<QPoint> pts = lob::DistributionCurve(U, k);
+        if (pts.size() >= 2)
+            p.drawPolyline(pts.data(), int(pts.size()));
+    }
+    p.setPen(Pen(std::max(1, PPI * T.LineWid / 288)));
+    for (const auto& [from, to] : lob::DashedPieces(U)) {
+        const int x = lob::LoBPixelX(U.G, U.LoBZeroOrigin, U.R.LoBMean);
+        p.drawLine(x, from, x, to);
+    }
+}
+
+void Painter::Intervals(int ShadingOffset)
+{
+    if (!U.LoBShowCI || U.R.LoBNumCI < 1)
+        return;
+    const int S = std::max(2, ShadingOffset);
+    for (int k = 1; k <= std::min(2, U.R.LoBNumCI); ++k) {
+        const int phase = k == 2 && U.LoBCIOverlap ? S / 2 : 0;
+        p.setClipRect(lob::CIRect(U, k));
+        p.setPen(QPen(C(T.GraphColor), 1));
+        for (const QLine& l : lob::HatchLines(U, S, phase))
+            p.drawLine(l);
+        WholeClip();
+    }
+}
+
+void Painter::Labels()
+{
+    p.setFont(m.Font(GraphFont::Label));
+    const QFontMetrics fm(m.Font(GraphFont::Label), p.device());
+    const QString texts[3] = { QString(), U.LoBLabelText.left(15), U.LoDLabelText.left(15) };
+    const std::array<int, 3> widths { 0, fm.horizontalAdvance(texts[1]), fm.horizontalAdvance(texts[2]) };
+    const std::array<QRect, 3> rects
+        = lob::PlaceLabels(U, widths, m.TextHeight(GraphFont::Label, QStringLiteral("A")));
+    U.LabelRects = rects;
+    if (!U.LoBShowLabels)
+        return;
+    p.setPen(C(T.Mono ? T.GraphColor : T.LabelColor));
+    for (int i = 1; i <= 2; ++i)
+        p.drawText(rects[std::size_t(i)],
+            Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine | Qt::TextDontClip, texts[i]);
+}
+
+class LoBDrawing : public ProfileGraphDrawing {
+public:
+    void SetPassFlags(bool, bool) override { Printing = false; }
+    int GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid) override
+    {
+        return LoBGraphHeightOn(canvas, PPI, PScale, GWid);
+    }
+    void DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
+        int YOffset, int ShadingOffset) override
+    {
+        DrawLoBGraph(canvas, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
+    }
+    void SaveLayout() override { m_saved = lob::SaveScreenLayout(lob::LoBPlotUnit()); }
+    void RestoreLayout() override { lob::RestoreScreenLayout(lob::LoBPlotUnit(), m_saved); }
+    QString GraphFileName() const override { return LoBOutputServices().FileName(); }
+
+private:
+    lob::LoBScreenLayout m_saved;
+};
+
+LoBDrawing Drawing;
+
+} // namespace
+
+LoBOutputHost& LoBOutputServices()
+{
+    static LoBOutputHost host;
+    return host;
+}
+
+void SetLoBPrinting(bool on)
+{
+    Printing = on;
+}
+
+void DrawLoBGraph(QPainter& DrawCanvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
+    int XOffset, int YOffset, int ShadingOffset)
+{
+    Painter(DrawCanvas, Wid, Hgt, PPI, PScale).Draw(GWid, GHgt, XOffset, YOffset, ShadingOffset);
+}
+
+int LoBGraphHeightOn(QPainter& DrawCanvas, int PPI, int PScale, int GWid)
+{
+    const QtGraphMeasure m(DrawCanvas.device(), PPI, PScale, Printing);
+    lob::TLoBPlotUnit& U = lob::LoBPlotUnit();
+    const lob::LoBScreenLayout kept = lob::SaveScreenLayout(U);
+    const int h = lob::LoBGraphHeight(m, WorkingTemplate, U, PPI, GWid);
+    U.G = kept.G;
+    return h;
+}
+
+void PlotLoBLoD(QPainter& DrawCanvas, double PValue)
+{
+    DrawCanvas.drawLine(lob::LimitLine(lob::LoBPlotUnit(), PValue));
+}
+
+QImage DisplayLoBImage(QSize Size, int& PPIOut)
+{
+    Printing = false;
+    const int W = std::max(1, Size.width()), H = std::max(1, Size.height());
+    QImage image(W, H, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter canvas(&image);
+    int GWid = W * 94 / 100;
+    int PPI = std::max(1, int(Round(GWid / 7.0)));
+    int GHgt = LoBGraphHeightOn(canvas, PPI, 0, GWid);
+    if (H * 94 / 100 < GHgt) {
+        GWid = GWid * (H * 94 / 100) / std::max(1, GHgt);
+        PPI = std::max(1, int(Round(GWid / 7.0)));
+        GHgt = LoBGraphHeightOn(canvas, PPI, 0, GWid);
+    }
+    DrawLoBGraph(canvas, W, H, GWid, GHgt, PPI, 0, (W - GWid) / 2, (H - GHgt) / 2, 4);
+    PPIOut = PPI;
+    return image;
+}
+
+void LoBCustomBitmap(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
+{
+    CustomBitmap(Drawing, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+}
+
+void LoBCustomEMF(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
+{
+    CustomEMF(Drawing, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+}
+
+QString LoBPrintHeaderLine(const QString& FileName, const QString& Stamp)
+{
+    return QStringLiteral("File: ") + lob::LoBSummaryFileName(FileName)
+        + QStringLiteral("; LoB, LoD plot printed at ") + Stamp + QLatin1Char('.');
+}
+
+void PrintLoB(int ShadingOffset)
+{
+    const TQELGraphOutput* options = QELGraphOutput;
+    const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
+    const bool vertically = !options || options->PrVertCheckBox->isChecked();
+    const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
+    const bool black = options && options->PrnBWCheckBox->isChecked();
+    const bool standardize = options && options->StdCheckBox->isChecked();
+    lob::TLoBPlotUnit& U = lob::LoBPlotUnit();
+    const lob::LoBScreenLayout kept = lob::SaveScreenLayout(U);
+    struct Back {
+        lob::TLoBPlotUnit& U;
+        const lob::LoBScreenLayout& kept;
+        ~Back()
+        {
+            lob::RestoreScreenLayout(U, kept);
+            Printing = false;
+            NoBackground = false;
+        }
+    } back { U, kept };
+    const ScopedBlackPrinting blackAndWhite(WorkingTemplate,
+        { &TGraphTemplate::GraphColor, &TGraphTemplate::LabelColor, &TGraphTemplate::TitleColor }, black);
+    Printing = true;
+    NoBackground = black;
+    QPrinter& printer = PrinterRef();
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    const int W = paper.width() - 2 * page.left();
+    const int H = paper.height() - 2 * page.top();
+    const int LPX = printer.logicalDpiX();
+    const int LPY = std::max(1, printer.logicalDpiY());
+    const GraphPrintScale scale = PrintScaleFor(Size, LPX, LPY);
+    if (standardize)
+        ShadingOffset = StandardizedShading(ShadingOffset, LPX, LPY);
+    const QString fileName = LoBOutputServices().FileName();
+    RunPrintJob(QStringLiteral("QEL LoB and LoD Plot"), 1, [&](QPainter& canvas, int) {
+        canvas.setViewport(0, 0, W, H);
+        canvas.setWindow(0, 0, W, H * LPX / LPY);
+        const int GHgt = LoBGraphHeightOn(canvas, scale.PPI, scale.PScale, scale.GWid);
+        int Y = PrintIDBlock(canvas, 1, ProgramNow(),
+            [&](const QString& stamp) { return LoBPrintHeaderLine(fileName, stamp); });
+        const int X = horizontally && scale.GWid < W ? (W - scale.GWid) / 2 : 0;
+        if (vertically && GHgt < H - Y)
+            Y += (H - Y - GHgt) / 2;
+        DrawLoBGraph(canvas, W, H, scale.GWid, GHgt, scale.PPI, scale.PScale, X, Y, ShadingOffset);
+    });
+}
+
+void RegisterLoBOutput()
+{
+    GraphOutputRoutines routines;
+    routines.Print = [](int ShadingOffset) { PrintLoB(ShadingOffset); };
+    routines.Bitmap
+        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
+              LoBCustomBitmap(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+          };
+    routines.Metafile
+        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
+              LoBCustomEMF(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
+          };
+    routines.GraphFileName = [] { return Drawing.GraphFileName(); };
+    RegisterGraphOutput(18, std::move(routines));
+}
+
+} // namespace qel

@@ -1,0 +1,367 @@
+#include "lob/gui/QELOverrideLTempForm.h"
+
+#include "grid/gui/QELSpinEdit.h"
+#include "lob/LoBPlot.h"
+#include "lob/gui/QELLoBOutputForm.h"
+#include "platform/FormatSettings.h"
+#include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/MessageService.h"
+#include "settings/ProcGlobals.h"
+#include "settings/StoredTextCheck.h"
+#include "templates/gui/TemplateEditButtons.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using qel::lob::LoBPlotUnit;
+
+namespace {
+
+TQELSpinEdit* Spin(int lo, int hi, bool readOnly)
+{
+    auto* s = new TQELSpinEdit;
+    s->SetMinValue(lo);
+    s->SetMaxValue(hi);
+    s->SetMaxLength(hi >= 100 ? 3 : 2);
+    s->SetEditorEnabled(!readOnly);
+    return s;
+}
+
+} // namespace
+
+TQELOverrideLTemp::TQELOverrideLTemp(TQELLoBOutput* owner)
+    : TQELScrollingOptionDialog(owner, "QELOverrideLTemp", QStringLiteral("Override a Template"))
+    , FOwner(owner)
+{
+    BuildControls();
+    WatchControls();
+    new qel::DialogScroller(this, ScrollBox);
+}
+
+TQELOverrideLTemp::~TQELOverrideLTemp() = default;
+
+void TQELOverrideLTemp::BuildControls()
+{
+    QVBoxLayout* column = nullptr;
+    ScrollBox = MakeScrollBox("ScrollBox", column);
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+
+    auto* colors = new QGroupBox(QStringLiteral(" Graph &Colors "));
+    auto* cg = new QGridLayout(colors);
+    MonoCheckBox = new QCheckBox(QStringLiteral("Monochrome"));
+    BGColorButton = new QPushButton(QStringLiteral("Background"));
+    GraphColorButton = new QPushButton(QStringLiteral("Graph"));
+    TitleColorButton = new QPushButton(QStringLiteral("Title"));
+    LabelColorButton = new QPushButton(QStringLiteral("Labels"));
+    TitleColorButton->setEnabled(false);
+    LabelColorButton->setEnabled(false);
+    cg->addWidget(MonoCheckBox, 0, 0, 1, 2);
+    cg->addWidget(BGColorButton, 1, 0);
+    cg->addWidget(GraphColorButton, 1, 1);
+    cg->addWidget(TitleColorButton, 2, 0);
+    cg->addWidget(LabelColorButton, 2, 1);
+    column->addWidget(colors);
+
+    auto* fonts = new QGroupBox(QStringLiteral(" Graph &Fonts "));
+    auto* fg = new QGridLayout(fonts);
+    TickFontButton = new QPushButton(QStringLiteral("Tick Labels"));
+    AxisFontButton = new QPushButton(QStringLiteral("Axis Labels"));
+    TitleFontButton = new QPushButton(QStringLiteral("Title"));
+    LabelFontButton = new QPushButton(QStringLiteral("ID/Labels"));
+    fg->addWidget(TickFontButton, 0, 0);
+    fg->addWidget(AxisFontButton, 0, 1);
+    fg->addWidget(TitleFontButton, 1, 0);
+    fg->addWidget(LabelFontButton, 1, 1);
+    column->addWidget(fonts);
+
+    auto* grid = new QGridLayout;
+    AxesWidthSpinEdit = Spin(1, 10, true);
+    AspectSpinEdit = Spin(50, 100, false);
+    auto* wl = new QLabel(QStringLiteral("Graph Line &Widths:"));
+    wl->setBuddy(AxesWidthSpinEdit);
+    auto* al = new QLabel(QStringLiteral("&Y/X Ratio (%):"));
+    al->setBuddy(AspectSpinEdit);
+    grid->addWidget(wl, 0, 0);
+    grid->addWidget(AxesWidthSpinEdit, 0, 1);
+    grid->addWidget(al, 1, 0);
+    grid->addWidget(AspectSpinEdit, 1, 1);
+    column->addLayout(grid);
+    auto* dec = new QGroupBox(QStringLiteral(" &Decimal "));
+    auto* dg = new QHBoxLayout(dec);
+    SysRadioButton = new QRadioButton(QStringLiteral("System"));
+    PeriodRadioButton = new QRadioButton(QStringLiteral("Period"));
+    CommaRadioButton = new QRadioButton(QStringLiteral("Comma"));
+    dg->addWidget(SysRadioButton);
+    dg->addWidget(PeriodRadioButton);
+    dg->addWidget(CommaRadioButton);
+    column->addWidget(dec);
+    auto* lengths = new QGroupBox(QStringLiteral(" Tick Mark &Lengths "));
+    auto* lgl = new QGridLayout(lengths);
+    MajorSpinEdit = Spin(1, 10, true);
+    MinorSpinEdit = Spin(1, 10, true);
+    lgl->addWidget(new QLabel(QStringLiteral("Major Tick Marks:")), 0, 0);
+    lgl->addWidget(MajorSpinEdit, 0, 1);
+    lgl->addWidget(new QLabel(QStringLiteral("Minor Tick Marks:")), 1, 0);
+    lgl->addWidget(MinorSpinEdit, 1, 1);
+    column->addWidget(lengths);
+    auto* yrow = new QHBoxLayout;
+    YErrorEdit = new QLineEdit;
+    YErrorEdit->setMaxLength(30);
+    auto* yl = new QLabel(QStringLiteral("Y-A&xis Label:"));
+    yl->setBuddy(YErrorEdit);
+    yrow->addWidget(yl);
+    yrow->addWidget(YErrorEdit);
+    column->addLayout(yrow);
+    column->addStretch();
+
+    auto* lower = new QGridLayout;
+    ApplyButton = new QPushButton(QStringLiteral("&Apply"));
+    OKButton = new QPushButton(QStringLiteral("&OK"));
+    CancelButton = new QPushButton(QStringLiteral("Cancel"));
+    HelpButton = new QPushButton(QStringLiteral("&Help"));
+    lower->addWidget(ApplyButton, 0, 1);
+    lower->addWidget(OKButton, 1, 0);
+    lower->addWidget(CancelButton, 1, 1);
+    lower->addWidget(HelpButton, 1, 2);
+    outer->addLayout(lower);
+    OKButton->setDefault(true);
+    resize(330, 520);
+
+    const std::pair<QWidget*, int> contexts[] = { { MonoCheckBox, 4060 }, { BGColorButton, 4062 },
+        { GraphColorButton, 4064 }, { TitleColorButton, 4066 }, { LabelColorButton, 4068 },
+        { TickFontButton, 4130 }, { AxisFontButton, 4132 }, { TitleFontButton, 4134 },
+        { LabelFontButton, 4136 }, { AxesWidthSpinEdit, 4138 }, { SysRadioButton, 4142 },
+        { PeriodRadioButton, 4144 }, { CommaRadioButton, 4146 }, { AspectSpinEdit, 4148 },
+        { MajorSpinEdit, 4152 }, { MinorSpinEdit, 4154 }, { YErrorEdit, 4166 }, { ApplyButton, 4234 },
+        { OKButton, 3000 }, { CancelButton, 3002 }, { HelpButton, 3004 } };
+    for (const auto& [w, n] : contexts)
+        qel::SetHelpContext(w, n);
+    qel::InstallContextHelp(this, 4282);
+
+    connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(4282, this); });
+    connect(BGColorButton, &QPushButton::clicked, this, [this] { ColorButtonClick(0); });
+    connect(GraphColorButton, &QPushButton::clicked, this, [this] { ColorButtonClick(1); });
+    connect(TitleColorButton, &QPushButton::clicked, this, [this] { ColorButtonClick(2); });
+    connect(LabelColorButton, &QPushButton::clicked, this, [this] { ColorButtonClick(3); });
+    connect(TickFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(1); });
+    connect(AxisFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(2); });
+    connect(TitleFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(3); });
+    connect(LabelFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(4); });
+    connect(MonoCheckBox, &QCheckBox::clicked, this, [this] {
+        if (FTag == 0)
+            return;
+        WorkingTemplate.Mono = MonoCheckBox->isChecked();
+        TitleColorButton->setEnabled(!WorkingTemplate.Mono);
+        LabelColorButton->setEnabled(!WorkingTemplate.Mono);
+        UpdateLoB(false);
+    });
+    for (TQELSpinEdit* s : { AxesWidthSpinEdit, AspectSpinEdit, MinorSpinEdit })
+        connect(s, &QLineEdit::textChanged, this, [this] { Changed(); });
+    connect(MajorSpinEdit, &QLineEdit::textChanged, this, [this] {
+        MinorSpinEdit->SetMaxValue(MajorSpinEdit->GetValue());
+        if (MinorSpinEdit->GetValue() > MajorSpinEdit->GetValue())
+            MinorSpinEdit->SetValue(MajorSpinEdit->GetValue());
+        Changed();
+    });
+    for (QRadioButton* r : { SysRadioButton, PeriodRadioButton, CommaRadioButton })
+        connect(r, &QRadioButton::toggled, this, [this] { Changed(); });
+    connect(YErrorEdit, &QLineEdit::textChanged, this, [this] { Changed(); });
+    connect(YErrorEdit, &QLineEdit::editingFinished, this, [this] {
+        const QString t = YErrorEdit->text().trimmed();
+        YErrorEdit->setText(t.isEmpty() ? QStringLiteral("Relative Frequency") : t);
+    });
+}
+
+void TQELOverrideLTemp::PlaceDialog()
+{
+    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    move(x(), s.y() + (s.height() - frameGeometry().height()) / 2);
+}
+
+void TQELOverrideLTemp::LoadFromTemplate()
+{
+    const TGraphTemplate& T = WorkingTemplate;
+    FTag = 0;
+    MonoCheckBox->setChecked(T.Mono);
+    TitleColorButton->setEnabled(!T.Mono);
+    LabelColorButton->setEnabled(!T.Mono);
+    AxesWidthSpinEdit->SetValue(T.LineWid);
+    (T.DecSep == QLatin1String("S")          ? SysRadioButton
+            : T.DecSep == QLatin1String("P") ? PeriodRadioButton
+                                             : CommaRadioButton)
+        ->setChecked(true);
+    AspectSpinEdit->SetValue(T.Aspect);
+    MajorSpinEdit->SetValue(T.MajorLen);
+    MinorSpinEdit->SetMaxValue(T.MajorLen);
+    MinorSpinEdit->SetValue(T.MinorLen);
+    YErrorEdit->setText(T.ErrorYLabel);
+    BGColorButton->setFocus();
+}
+
+QString TQELOverrideLTemp::ChosenDecSep() const
+{
+    return SysRadioButton->isChecked()   ? QStringLiteral("S")
+        : PeriodRadioButton->isChecked() ? QStringLiteral("P")
+                                         : QStringLiteral("C");
+}
+
+void TQELOverrideLTemp::WriteToTemplate()
+{
+    TGraphTemplate& T = WorkingTemplate;
+    T.LineWid = AxesWidthSpinEdit->ClampValue(AxesWidthSpinEdit->GetValue());
+    T.MajorLen = MajorSpinEdit->ClampValue(MajorSpinEdit->GetValue());
+    T.MinorLen = std::min(MinorSpinEdit->ClampValue(MinorSpinEdit->GetValue()), T.MajorLen);
+    T.DecSep = ChosenDecSep();
+    T.Aspect = AspectSpinEdit->ClampValue(AspectSpinEdit->GetValue());
+    const QString y = YErrorEdit->text().trimmed();
+    T.ErrorYLabel = y.isEmpty() ? QStringLiteral("Relative Frequency") : y;
+}
+
+bool TQELOverrideLTemp::GraphChanged()
+{
+    qel::lob::TLoBPlotUnit& U = LoBPlotUnit();
+    const QChar system = qel::DecimalSeparator();
+    const QString code = ChosenDecSep();
+    U.LoBDecSepChanged = (code == QLatin1String("S") && U.LoBDecSep != system)
+        || (code == QLatin1String("P") && U.LoBDecSep != QLatin1Char('.'))
+        || (code == QLatin1String("C") && U.LoBDecSep != QLatin1Char(','));
+    if (U.LoBDecSepChanged)
+        return true;
+    const TGraphTemplate& T = WorkingTemplate;
+    return AxesWidthSpinEdit->GetValue() != T.LineWid || AspectSpinEdit->GetValue() != T.Aspect
+        || MajorSpinEdit->GetValue() != T.MajorLen
+        || ((U.LoBXMinorTicks || U.LoBYMinorTicks) && MinorSpinEdit->GetValue() != T.MinorLen)
+        || YErrorEdit->text().trimmed() != T.ErrorYLabel;
+}
+
+void TQELOverrideLTemp::Changed()
+{
+    if (FTag == 0)
+        return;
+    ApplyButton->setEnabled(GraphChanged());
+}
+
+void TQELOverrideLTemp::UpdateSettings()
+{
+    const bool labels = LoBPlotUnit().LoBDecSepChanged;
+    WorkingTemplate.Mono = MonoCheckBox->isChecked();
+    WriteToTemplate();
+    if (labels)
+        UpdateLabels();
+}
+
+void TQELOverrideLTemp::UpdateLabels()
+{
+    qel::lob::TLoBPlotUnit& U = LoBPlotUnit();
+    const QString code = WorkingTemplate.DecSep;
+    const QChar system = qel::DecimalSeparator();
+    const QChar old
+        = (code == QLatin1String("P") || (code == QLatin1String("S") && system == QLatin1Char('.')))
+        ? QLatin1Char(',')
+        : QLatin1Char('.');
+    const QChar now = old == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    U.LoBLabelText = qel::lob::ConvertLabelSeparator(U.LoBLabelText, old, now);
+    U.LoDLabelText = qel::lob::ConvertLabelSeparator(U.LoDLabelText, old, now);
+    U.LoBDecSepChanged = false;
+}
+
+void TQELOverrideLTemp::UpdateLoB(bool MoveFocus)
+{
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Back {
+        TQELOverrideLTemp* d;
+        ~Back()
+        {
+            QApplication::processEvents();
+            d->setEnabled(true);
+            QApplication::restoreOverrideCursor();
+            d->ApplyButton->setEnabled(false);
+        }
+    } back { this };
+    UpdateSettings();
+    FOwner->DisplayLoB();
+    if (MoveFocus)
+        OKButton->setFocus();
+}
+
+void TQELOverrideLTemp::ExitEdits()
+{
+    for (TQELSpinEdit* s : { AxesWidthSpinEdit, AspectSpinEdit, MajorSpinEdit, MinorSpinEdit })
+        s->SetValue(s->ClampValue(s->GetValue()));
+    emit YErrorEdit->editingFinished();
+}
+
+void TQELOverrideLTemp::ApplyButtonClick()
+{
+    ExitEdits();
+    const QString refused = qel::StoredTextMessage(YErrorEdit->text(), QStringLiteral("The Y-axis label"));
+    if (!refused.isEmpty()) {
+        qel::ShowMessage(qel::MessageIcon::Error, refused, QMessageBox::Ok, this, FOwner->S.BeepOnError);
+        YErrorEdit->setFocus();
+        return;
+    }
+    if (GraphChanged())
+        UpdateLoB(true);
+    OKButton->setFocus();
+    ApplyButton->setEnabled(false);
+}
+
+void TQELOverrideLTemp::ColorButtonClick(int Which)
+{
+    TGraphTemplate& T = WorkingTemplate;
+    TColor* fields[] = { &T.BGColor, &T.GraphColor, &T.TitleColor, &T.LabelColor };
+    const qel::lob::TLoBPlotUnit& U = LoBPlotUnit();
+    if (qel::EditTemplateColor(this, *fields[Which])) {
+        QApplication::processEvents();
+        const bool shown = Which == 2 ? U.LoBShowTitle : Which == 3 ? U.LoBShowLabels : true;
+        if (shown)
+            FOwner->DisplayLoB();
+    }
+    (Which == 0          ? BGColorButton
+            : Which == 1 ? GraphColorButton
+            : Which == 2 ? TitleColorButton
+                         : LabelColorButton)
+        ->setFocus();
+}
+
+void TQELOverrideLTemp::FontButtonClick(int Slot)
+{
+    const qel::lob::TLoBPlotUnit& U = LoBPlotUnit();
+    const bool shown = Slot == 3 ? U.LoBShowTitle : Slot == 4 ? U.LoBShowLabels : true;
+    qel::TemplateFontRequest request;
+    request.Slot = static_cast<qel::TemplateFontSlot>(Slot);
+    request.OfferApply = shown;
+    request.BeepOnInformation = FOwner->S.BeepOnInformation;
+    request.ApplyRedraw = [this] { FOwner->DisplayLoB(); };
+    if (qel::EditTemplateFont(this, WorkingTemplate, request) && shown)
+        FOwner->DisplayLoB();
+}
+
+void TQELOverrideLTemp::done(int r)
+{
+    if (r == QDialog::Accepted) {
+        ExitEdits();
+        const QString refused
+            = qel::StoredTextMessage(YErrorEdit->text(), QStringLiteral("The Y-axis label"));
+        if (!refused.isEmpty()) {
+            qel::ShowMessage(qel::MessageIcon::Error, refused, QMessageBox::Ok, this, FOwner->S.BeepOnError);
+            YErrorEdit->setFocus();
+            return;
+        }
+    }
+    QDialog::done(r);
+}
