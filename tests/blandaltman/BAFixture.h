@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AnalysisTestSupport.h"
+#include "common/TestSupport.h"
 
 #include "analysis/QELExtraction.h"
 #include "blandaltman/BAState.h"
