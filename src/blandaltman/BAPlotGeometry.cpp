@@ -5,6 +5,7 @@
 #include "numeric/NumberFormat.h"
 #include "numeric/SmallRoutines.h"
 #include "platform/FormatSettings.h"
+#include "templates/TemplatePreviewLayout.h"
 
 #include <QRegion>
 
@@ -43,14 +44,6 @@ bool Usable(double v)
 
 } // namespace
 
-QString MakeTitle(const QString& RawLabel, int Pairs)
-{
-    const qsizetype at = RawLabel.indexOf(QLatin1Char('@'));
-    if (at < 0)
-        return RawLabel;
-    return RawLabel.left(at) + QString::number(Pairs) + RawLabel.mid(at + 1, 100);
-}
-
 QString MakeValue(double SValue)
 {
     const double a = std::fabs(SValue);
@@ -76,33 +69,14 @@ QString MakeValue(double SValue)
     return SValue < 0 ? QStringLiteral("-") + text : text;
 }
 
-QString BALimitLabel(const QString& Label)
-{
-    QString s = Label;
-    qsizetype at = s.indexOf(QLatin1Char('.'));
-    if (at < 0)
-        at = s.indexOf(QLatin1Char(','));
-    if (at >= 0)
-        s[at] = DecimalSeparator();
-    return s;
-}
-
 BAShadingLayout BAShadingLayersFor(const std::array<std::array<bool, 4>, 4>& Overlap)
 {
+    const auto c = BiolHatchClasses(3, [&](int i, int j) {
+        return Overlap[static_cast<std::size_t>(i + 1)][static_cast<std::size_t>(j + 1)];
+    });
     BAShadingLayout L;
-    const int pairs[3][2] = { { 1, 2 }, { 1, 3 }, { 2, 3 } };
-    for (int pass = 0; pass < 3; ++pass) {
-        bool changed = false;
-        for (const auto& p : pairs) {
-            const int i = p[0], j = p[1];
-            if (Overlap[i][j] && L.Groups[i] == L.Groups[j]) {
-                ++L.Groups[j];
-                changed = true;
-            }
-        }
-        if (!changed)
-            break;
-    }
+    for (int i = 1; i <= 3; ++i)
+        L.Groups[static_cast<std::size_t>(i)] = c[static_cast<std::size_t>(i - 1)];
     L.Layers = std::max({ L.Groups[1], L.Groups[2], L.Groups[3] });
     L.Spacing = L.Layers <= 2 ? 4 : 6;
     return L;
@@ -117,16 +91,6 @@ std::array<std::array<bool, 4>, 4> BandOverlaps(const std::array<QPolygon, 4>& B
                 = QRegion(Bands[static_cast<std::size_t>(i)])
                       .intersects(QRegion(Bands[static_cast<std::size_t>(j)]));
     return o;
-}
-
-int BAPhaseStep(int S, int n)
-{
-    int q = S / n;
-    if (2 * (S % n) > n)
-        ++q;
-    if ((n - 1) * q > S - 1)
-        --q;
-    return q;
 }
 
 bool BAPlotGeometry::LinearMapping() const
@@ -374,7 +338,8 @@ int BAPlotGeometry::Margins(const GraphTextMeasure& M, int PPI)
         last = M.TextWidth(GraphFont::Tick, TickText(XAxis, BAXEnd));
     RightMargin = last / 2;
     if (S.BAShowLabels && !S.BABackTransform) {
-        for (const QString& l : { T.BAMeanLabel, BALimitLabel(T.BAUpperLabel), BALimitLabel(T.BALowerLabel) })
+        for (const QString& l : { T.BAMeanLabel, LabelWithDecimalSign(T.BAUpperLabel, DecimalSeparator()),
+                 LabelWithDecimalSign(T.BALowerLabel, DecimalSeparator()) })
             RightMargin = std::max(RightMargin, M.TextWidth(GraphFont::Label, QStringLiteral(" ") + l));
         if (S.BAShowValues && S.BAGraphType < 3) {
             const bool raw = S.BAGraphType == 1;

@@ -34,12 +34,10 @@ struct BAViewSettings {
     bool BAPrinting = false, BAOnScreen = false;
 };
 
-// The label text with the pair count in place of its first "@".
-QString MakeTitle(const QString& RawLabel, int Pairs);
+// The label texts with the pair count are MakeTitle, the limit labels with the drawing's decimal
+// sign LabelWithDecimalSign (templates/TemplatePreviewLayout.h).
 // A value text with four significant digits.
 QString MakeValue(double SValue);
-// A limit label with its first "." (or, without one, its first ",") in the decimal sign in force.
-QString BALimitLabel(const QString& Label);
 
 // The hatch layers of the three bands from their overlaps (only i < j used): layers 1..3 per
 // band, the largest, and the screen's hatch spacing (4 for one or two layers, 6 for more).
@@ -51,8 +49,7 @@ struct BAShadingLayout {
 BAShadingLayout BAShadingLayersFor(const std::array<std::array<bool, 4>, 4>& Overlap);
 // Which bands (1..3, i < j) overlap.
 std::array<std::array<bool, 4>, 4> BandOverlaps(const std::array<QPolygon, 4>& Bands);
-// The phase step of an export or print with spacing S after a screen drawing of n layers.
-int BAPhaseStep(int S, int n);
+// The phase step of an export or print is BiolPhaseStep (templates/TemplatePreviewLayout.h).
 
 class BAPlotGeometry {
 public:

@@ -4,6 +4,7 @@
 
 #include "blandaltman/BAPlotGeometry.h"
 #include "blandaltman/BAStatistics.h"
+#include "templates/TemplatePreviewLayout.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/SmallRoutines.h"
 
@@ -83,7 +84,7 @@ TEST(BAPlotTexts, MakeTitleAndLimitLabels)
     EXPECT_EQ(qel::MakeTitle(QStringLiteral("No count"), 7), QStringLiteral("No count"));
     qel::ScopedDecimalSeparator comma(QLatin1Char(','));
     const QString label = QStringLiteral("+1.96*SD");
-    EXPECT_EQ(qel::BALimitLabel(label), QStringLiteral("+1,96*SD"));
+    EXPECT_EQ(qel::LabelWithDecimalSign(label, qel::DecimalSeparator()), QStringLiteral("+1,96*SD"));
     EXPECT_EQ(label, QStringLiteral("+1.96*SD"));
 }
 
@@ -376,8 +377,8 @@ TEST_F(BAPlotTest, BandsOverlapLayersAndHatching)
     EXPECT_EQ(L.Groups[3], 1);
     EXPECT_EQ(L.Layers, 2);
     EXPECT_EQ(L.Spacing, 4);
-    EXPECT_EQ(qel::BAPhaseStep(8, 3), 3);
-    EXPECT_EQ(qel::BAPhaseStep(6, 3), 2);
+    EXPECT_EQ(qel::BiolPhaseStep(8, 3), 3);
+    EXPECT_EQ(qel::BiolPhaseStep(6, 3), 2);
 
     for (int style : { 0, 1 }) {
         g.S.BACIStyle = style;
