@@ -203,6 +203,20 @@ TEST_F(BAPlotTest, FrameOfAspect75)
     EXPECT_EQ(s.BAXTickSpan, ((W - W / 20) / s.XAxis.NumTicks) * s.XAxis.NumTicks);
 }
 
+TEST_F(BAPlotTest, TheMarginReadsLimitLabelsWithoutRewritingTheTemplate)
+{
+    auto& g = Analyse(Means11(), Diffs11());
+    T.BAUpperLabel = QStringLiteral("+1.96*SD");
+    T.BALowerLabel = QStringLiteral("-1.96*SD");
+    T.BAMeanLabel = QStringLiteral("Mean");
+    g.S.BAShowValues = false;
+    qel::ScopedDecimalSeparator comma(QLatin1Char(','));
+    g.GetGraphHeight(measure, 96, 672);
+    EXPECT_EQ(T.BAUpperLabel, QStringLiteral("+1.96*SD"));
+    EXPECT_EQ(T.BALowerLabel, QStringLiteral("-1.96*SD"));
+    EXPECT_GE(g.RightMargin, 6 * 9);
+}
+
 TEST_F(BAPlotTest, GraphHeightAndTitleRoom)
 {
     auto& g = Analyse(Means11(), Diffs11());

@@ -443,3 +443,34 @@ TEST_F(BAStateTest, DisplayDefaults)
         EXPECT_EQ(BAFileDataSize(), 7);
     }
 }
+
+TEST_F(BAStateTest, NormalisedStatisticsFollowTheirFormulas)
+{
+    auto g = PairGrid(PeakFlowLarge, PeakFlowMini);
+    ASSERT_EQ(GetQELBlandAltmanData(*g), 2);
+    TBlandAltman& B = BlandAltmanState;
+    B.MModel = 8;
+    B.MB1 = 100;
+    B.MB2 = 0.004;
+    ASSERT_TRUE(GetQELBlandAltmanVFData());
+    std::vector<double> u, v;
+    for (std::size_t i = 0; i < PeakFlowLarge.size(); ++i) {
+        const double x = PeakFlowLarge[i], y = PeakFlowMini[i];
+        u.push_back((x + y) / 2);
+        v.push_back((y - x) / std::sqrt(100 + 0.004 * u.back() * u.back()));
+    }
+    double m = 0, s = 0;
+    MeanSD(v, m, s);
+    const double w = B.T * s * std::sqrt(3.0 / 17);
+    EXPECT_NEAR(B.VM, m, 1e-12);
+    EXPECT_NEAR(B.VS, s, 1e-12);
+    EXPECT_NEAR(B.VMCIU, m + B.T * s / std::sqrt(17.0), 1e-12);
+    EXPECT_NEAR(B.VMLL, m - 1.96 * s - w, 1e-12);
+    EXPECT_NEAR(B.VMMax, std::max(*std::max_element(v.begin(), v.end()), m + 1.96 * s + w), 1e-12);
+    EXPECT_NEAR(B.DeltaMean, B.T * s / std::sqrt(17.0), 1e-12);
+    const double bp = BPByDefinition(u, v);
+    EXPECT_NEAR(B.BPSDChi, bp, 1e-9 * bp);
+    EXPECT_NEAR(B.BPSDP, BoostChiP(bp), 1e-6);
+    EXPECT_DOUBLE_EQ(VMin, *std::min_element(v.begin(), v.end()));
+    EXPECT_DOUBLE_EQ(BAPercentDiffs[5], v[4]);
+}
