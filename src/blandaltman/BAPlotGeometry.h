@@ -51,7 +51,22 @@ BAShadingLayout BAShadingLayersFor(const std::array<std::array<bool, 4>, 4>& Ove
 std::array<std::array<bool, 4>, 4> BandOverlaps(const std::array<QPolygon, 4>& Bands);
 // The phase step of an export or print is BiolPhaseStep (templates/TemplatePreviewLayout.h).
 
-class BAPlotGeometry {
+// The window-unit state of the last drawing of any kind.
+struct BAPlotLayout {
+    AxisDescription XAxis, YAxis;
+    AxisDescription BAXAxisLayout, BAYAxisLayout; // the blow-up view's ranges since its last refit
+    bool XPowerLabels = false;
+    double BAXStart = 0, BAXEnd = 0, BAYStart = 0, BAYEnd = 0;
+    int BAPlotLeft = 0, BAPlotBottom = 0, BAPlotWidth = 0, BAPlotHeight = 0;
+    int BAXGap = 0, BAXTickSpan = 0, BAYGap = 0, BAYTickSpan = 0;
+    double BAXScale = 1, BAYScale = 1, BAXVisibleMin = 0, BAYVisibleMin = 0, BAYVisibleMax = 0;
+    int LeftMargin = 0, RightMargin = 0, TitleRoom = 0, AxisPen = 1;
+    int BACurvePoints = 0;
+    std::array<double, 302> BACurveX {}, BACurveY {}; // 1-based
+    int BABlowupCount = 0, BABlowupDataSize = 0;
+};
+
+class BAPlotGeometry : public BAPlotLayout {
 public:
     BAPlotGeometry(const TBlandAltman& State, const TGraphTemplate& Template)
         : B(State)
@@ -68,18 +83,9 @@ public:
     double Shift = 0; // BAShift
     double MinPositiveMean = 0; // BAMinPositiveMean
 
-    // The window-unit state of the last drawing.
-    AxisDescription XAxis, YAxis;
-    AxisDescription BAXAxisLayout, BAYAxisLayout; // the blow-up view's ranges since its last refit
-    bool XPowerLabels = false;
-    double BAXStart = 0, BAXEnd = 0, BAYStart = 0, BAYEnd = 0;
-    int BAPlotLeft = 0, BAPlotBottom = 0, BAPlotWidth = 0, BAPlotHeight = 0;
-    int BAXGap = 0, BAXTickSpan = 0, BAYGap = 0, BAYTickSpan = 0;
-    double BAXScale = 1, BAYScale = 1, BAXVisibleMin = 0, BAYVisibleMin = 0, BAYVisibleMax = 0;
-    int LeftMargin = 0, RightMargin = 0, TitleRoom = 0, AxisPen = 1;
-    int BACurvePoints = 0;
-    std::array<double, 302> BACurveX {}, BACurveY {}; // 1-based
-    int BABlowupCount = 0, BABlowupDataSize = 0;
+    // The window-unit state of the last drawing, as the output routines keep and put it back.
+    BAPlotLayout SaveLayout() const { return *this; }
+    void RestoreLayout(const BAPlotLayout& L) { static_cast<BAPlotLayout&>(*this) = L; }
 
     // The mean axis is linear: the linear switch, the blow-up view, or a data shift.
     bool LinearMapping() const;

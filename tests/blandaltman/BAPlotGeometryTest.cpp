@@ -322,12 +322,18 @@ TEST_F(BAPlotTest, BlowupViewKeepsTheRangesOfItsLastRefit)
     EXPECT_EQ(g.BAXAxisLayout, x);
     EXPECT_GT(g.BABlowupCount, 0);
     EXPECT_EQ(g.BABlowupDataSize, g.BABlowupCount < 6 ? 12 : SymbolSizeForCount(g.BABlowupCount));
-    // An export (not on the screen) and a refit without a chosen mean keep them.
+    // An export (not on the screen) and a refit without a chosen mean keep them; the screen's
+    // layout comes back after the export.
+    const qel::BAPlotLayout screen = g.SaveLayout();
     g.S.BAOnScreen = false;
     g.S.BAChosenMean = 20;
     Layout(500);
     EXPECT_EQ(g.XAxis, x);
     EXPECT_EQ(g.YAxis, y);
+    EXPECT_NE(g.BAPlotWidth, screen.BAPlotWidth);
+    g.RestoreLayout(screen);
+    EXPECT_EQ(g.BAPlotWidth, screen.BAPlotWidth);
+    EXPECT_EQ(g.BAXVisibleMin, screen.BAXVisibleMin);
     g.S.BAOnScreen = true;
     g.S.BAChosenMean = -1;
     Layout();
