@@ -1,3 +1,4 @@
+#include "blandaltman/BAAutoVFData.h"
 #include "blandaltman/BAPlotGeometry.h"
 #include "blandaltman/BAState.h"
 #include "blandaltman/BAStatistics.h"
@@ -5,6 +6,7 @@
 #include "analysis/QELExtraction.h"
 #include "estimation/EstimationData.h"
 #include "estimation/QELBAEstLibrary.h"
+#include "estimation/QELBAEstSimpleLibrary.h"
 #include "grid/QELDataGrids.h"
 #include "settings/GraphTemplateText.h"
 #include "settings/ProcGlobals.h"
@@ -113,6 +115,37 @@ void PlotGeometry(benchmark::State& state)
     state.counters["visible"] = static_cast<double>(visible);
 }
 BENCHMARK(PlotGeometry)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One Commence of the auto-estimation: the arrangement prepared, then functions 1 to 6 fitted
+// and recorded, over the pairs as duplicates (range 0) or in 10 groups (range 1).
+void CommenceEveryFunction(benchmark::State& state)
+{
+    const int n = 10000;
+    const bool grouped = state.range(0) == 1;
+    auto g = ComparisonGrid(n);
+    GetQELBlandAltmanData(*g);
+    for (auto _ : state) {
+        InitBlandAltmanAutoVF(BlandAltmanAutoVF);
+        BlandAltmanAutoVF.Grouped = grouped;
+        BlandAltmanAutoVF.GroupNum = 10;
+        AbortFlag = 0;
+        if (!GetQELBAAutoVFData(*g)) {
+            state.SkipWithError("data preparation failed");
+            return;
+        }
+        for (int f = 1; f <= 3; ++f)
+            EstimateBALinearModel(f);
+        for (int f = 4; f <= 6; ++f)
+            EstimateBAPowerModel(f);
+        benchmark::DoNotOptimize(BlandAltmanAutoVF.VFModel[grouped ? 12 : 6]);
+    }
+    for (int f = 1; f <= 6; ++f) {
+        const int k = qel::BACandidateEntry(f, grouped);
+        state.counters["model" + std::to_string(f)] = BlandAltmanAutoVF.VFModel[k];
+        state.counters["diag" + std::to_string(f)] = BlandAltmanAutoVF.VFDiagnostic[k];
+    }
+}
+BENCHMARK(CommenceEveryFunction)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "estimation/EstimationData.h"
 #include "settings/AnalysisRecords.h"
 
 #include <functional>
@@ -75,3 +76,50 @@ void ReplaceByStraightLine(TBlandAltmanAutoVF& A, int Function, int Code);
 void SuppressVaryingCandidates(TBlandAltmanAutoVF& A);
 
 } // namespace qel
+
+// --- The power-model unit: functions 4, 5 and 6 ---------------------------------------------
+
+namespace qel {
+
+class FlexibleEngine;
+
+// The pairs every candidate's statistic is computed over: StoreNSets pairs of BAMeans and
+// BADiffs, with BAPercentDiffs and BACentredDiffs as scratch.
+BAPairArrays BAStatisticPairs();
+
+// SumR of the sets with df > 0 into Sets and StoreSumR, their pooled variance into StoreVMean;
+// returns the pooled variance.
+double PrepareBATotals(TEstimationSets& Sets);
+
+// The unit's instance of the flexible engine, over the program-wide sets, CurrentVF, AbortFlag,
+// IterCount and FitWork, with its own working state and Options.
+FlexibleEngine& BAEstimationEngine();
+
+// SumR and the pooled variance of the sets with df > 0, also kept as StoreSumR and StoreVMean.
+void PrepareBAEstimation(FlexibleEngine& E);
+// The engine's model at U by FitModel, PowerForm and WorkPar; any arithmetic failure gives 0.
+double EvalBAPowerModel(const FlexibleEngine& E, double U);
+// The standard stage's exponent search without the constant-variance short cut.
+void SearchBAExponentGrid(FlexibleEngine& E);
+// The drivers of functions 4, 5 and 6: fit, check as a normalising function and record.
+void FitBAStandardVF(FlexibleEngine& E);
+void FitBAAlternativeVF(FlexibleEngine& E);
+void FitBAFourParameterVF(FlexibleEngine& E);
+// The covariance of the model in WorkPar (FitModel 2, 3 or 4) into FitWork's matrix.
+bool ComputeBAFlexibleCovariance(FlexibleEngine& E);
+// The result writers: the covariance, then the row of function 4, 5 or 6 (or code -6).
+void StoreBAStandardFit(FlexibleEngine& E);
+void StoreBAAlternativeFit(FlexibleEngine& E);
+void StoreBAFourParameterFit(FlexibleEngine& E);
+
+// The bound of a turning point of function 6 below UMax: UMax − (UMax − UMin)/100.
+double BATurningPointLimit(double UMin, double UMax);
+// B1 + B2·U + B3·U**J has a turning point Ut with 1.001·UMin < Ut < Limit.
+bool BATurningPointPermitted(const double* P, double UMin, double Limit, double& Ut);
+
+} // namespace qel
+
+// Fits function Model (4..6) of the arrangement BlandAltmanAutoVF.Grouped into its entry. Function
+// 1 runs before 4 and 5 (they read its straight line), 1 or 4 before 5 and 6 (they read the
+// totals). Re-initialises CurrentVF; AbortFlag is only read; EstOptions is never written.
+void EstimateBAPowerModel(int Model);
