@@ -1,5 +1,6 @@
 #include "BAFixture.h"
 
+#include "blandaltman/BAAutoEstRun.h"
 #include "blandaltman/BAAutoVFData.h"
 #include "estimation/QELBAEstLibrary.h"
 #include "estimation/QELBAEstSimpleLibrary.h"
@@ -410,4 +411,68 @@ TEST_F(BAAutoEstimation, CancelledEntriesWriteNothing)
         EXPECT_EQ(DiagOf(f), 0) << f;
     }
     AbortFlag = 0;
+}
+
+TEST_F(BAAutoEstimation, RunFitsTheApprovedCandidatesInOrder)
+{
+    Prepare(MakePairs(60, 10, 200, Quadratic, 21), false);
+    std::vector<int> shown, fitted;
+    int diag = 0, pauses = 0;
+    BlandAltmanAutoVF.Approved[3] = false;
+    BAShift = 0.5;
+    qel::RunBACandidates({ [&](int k) { fitted.push_back(k); }, [&](int k) { shown.push_back(k); },
+        [&] { ++diag; }, [&] { ++pauses; } });
+    EXPECT_EQ(fitted, (std::vector<int> { 1, 4, 5, 6 }));
+    EXPECT_EQ(shown, fitted);
+    EXPECT_EQ(pauses, 4);
+    EXPECT_EQ(diag, 1);
+    EXPECT_EQ(DiagOf(2), qel::BADiagShiftRefused);
+    EXPECT_EQ(ModelOf(2), 0);
+    EXPECT_TRUE(BlandAltmanAutoVF.RawDiagnostic);
+    for (int k : { 1, 4, 5 })
+        EXPECT_TRUE(qel::BACandidateSucceeded(BlandAltmanAutoVF, k, false)) << k;
+    // Data without a turning point: function 6 is not reached.
+    EXPECT_EQ(qel::BACandidateSucceeded(BlandAltmanAutoVF, 6, false), ModelOf(6) == 4);
+    ASSERT_EQ(ModelOf(4), 2);
+    EXPECT_EQ(qel::BAEntryStatistic(BlandAltmanAutoVF, 4), Row(4)[11]);
+    EXPECT_EQ(qel::BAEntryStatistic(BlandAltmanAutoVF, 2), 1e200);
+
+    // Cancel during a fit ends the run after that entry, without its result.
+    InitBlandAltmanAutoVF(BlandAltmanAutoVF);
+    Arrange(true);
+    shown.clear();
+    fitted.clear();
+    qel::RunBACandidates({ [&](int k) {
+                              fitted.push_back(k);
+                              if (k == 3)
+                                  AbortFlag = 1;
+                          },
+        [&](int k) { shown.push_back(k); }, {}, {} });
+    EXPECT_EQ(fitted, (std::vector<int> { 1, 3 }));
+    EXPECT_EQ(shown, (std::vector<int> { 1 }));
+    EXPECT_EQ(ModelOf(3), 0);
+    AbortFlag = 0;
+}
+
+TEST_F(BAAutoEstimation, BestFunctionKeepsTheEarlierOfNearTies)
+{
+    struct Case {
+        std::vector<std::pair<int, double>> listed; // entry, statistic
+        int best;
+    };
+    const Case cases[] = {
+        { {}, -1 },
+        { { { 1, 3.0 }, { 3, 2.0 }, { 8, 2.5 } }, 1 },
+        { { { 2, 2.0 }, { 4, 2.0 * (1 - 5e-11) } }, 0 }, // within 1e-10: the earlier stays
+        { { { 2, 2.0 }, { 4, 2.0 * (1 - 2e-10) } }, 1 },
+        { { { 1, 0.0 }, { 7, -5e-12 } }, 0 }, // at zero: 1e-11 absolute
+        { { { 1, 0.0 }, { 7, -2e-11 } }, 1 },
+    };
+    for (const Case& c : cases) {
+        TBlandAltmanAutoVF A;
+        InitBlandAltmanAutoVF(A);
+        for (const auto& [e, bp] : c.listed)
+            A.BPValue[e] = bp;
+        EXPECT_EQ(qel::BABestFunctionIndex(A), c.best) << c.listed.size();
+    }
 }
