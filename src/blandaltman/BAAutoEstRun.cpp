@@ -45,6 +45,7 @@ void RunBACandidates(const BAAutoEstSteps& Steps)
             EstimateBAPowerModel(k);
         if (AbortFlag.load() == 1)
             return;
+        A.Approved[e] = false;
         Run(Steps.ShowResult, k);
         Run(Steps.Pause);
     }

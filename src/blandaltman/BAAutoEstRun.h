@@ -17,8 +17,9 @@ struct BAAutoEstSteps {
     std::function<void()> Pause; // after each shown result
 };
 
-// Fits the approved candidates; a positive BAShift gives candidate 2 code -10 without a fit
-// (and sets RawDiagnostic). Stops after the entry during which AbortFlag became 1.
+// Fits the approved candidates, each no longer approved once its result is shown; a positive
+// BAShift gives candidate 2 code -10 without a fit (and sets RawDiagnostic). Stops after the
+// entry during which AbortFlag became 1, that candidate still approved.
 void RunBACandidates(const BAAutoEstSteps& Steps);
 
 // Whether candidate k (1..6) of the arrangement reached its model: 1..3 any, 4 line or
