@@ -1,8 +1,6 @@
 #include "blandaltman/gui/QELBAEstAbortForm.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QThread>
 
 TQELBAEstAbort* QELBAEstAbort = nullptr;
@@ -20,12 +18,7 @@ TQELBAEstAbort::TQELBAEstAbort(
     : qel::EstimationRunDialog(qel::BAEstimatingText(1), Owner)
 {
     setWindowTitle(QStringLiteral(" Auto-estimation"));
-    EstLabel->setAlignment(Qt::AlignCenter);
-    EstLabel->setGeometry(4, 14, TitlePanel->width() - 8, 24);
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect r = s->geometry();
-        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2 - (5 * height()) / 4);
-    }
+    PlaceForMultipleFits();
     QLabel* label = EstLabel;
     QObject* context = this;
     SetWork([label, context, ShowResult = std::move(ShowResult),
