@@ -832,6 +832,8 @@ void FlexibleEngine::FitFourParamVF()
                 VF.VFPara[4][k] = WorkPar[k];
             FourLogLR = WorkLogLR;
             ComputeFourParamCovariance();
+            if (FourRefinedCheck && !FourRefinedCheck(*this))
+                return;
             PolishFourParamFit(C, Hi);
         }
     }

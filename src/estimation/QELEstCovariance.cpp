@@ -30,7 +30,7 @@ bool FlexibleEngine::ComputeFlexibleCovariance()
             double d = 0;
             for (int j = 1; j <= N; ++j)
                 d += FitWork.Matrix[k][j] * M0[j][k];
-            if (!(d >= 0.9 && d <= 1.1))
+            if (!(d >= InverseCheckLow && d <= InverseCheckHigh))
                 return false;
         }
         return true;

@@ -111,6 +111,12 @@ public:
     // Called after every counted iteration (tests raise the abort flag from it at chosen moments).
     std::function<void(FlexibleEngine&)> IterationHook;
 
+    // Called on the refined four-parameter point before its polish; false ends the stage there.
+    std::function<bool(FlexibleEngine&)> FourRefinedCheck;
+
+    // The diagonal of the product of the information matrix and its inverse a covariance accepts.
+    double InverseCheckLow = 0.9, InverseCheckHigh = 1.1;
+
     // The whole flexible estimation.
     void EstimateFlexibleVF();
 

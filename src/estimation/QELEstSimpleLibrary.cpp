@@ -182,6 +182,8 @@ bool SimpleEngine::Feasible(FitKind Kind) const
     try {
         if (Kind == FitKind::Power)
             return B1 + B2 * Sets.UMin > 0 && B1 + B2 * Sets.UMax > 0;
+        if (Kind == FitKind::Mixed && MixedPositive)
+            return MixedPositive(*this);
         for (int i = 1; i <= Sets.NSets; ++i) {
             if (Sets.SetDF[std::size_t(i)] <= 0)
                 continue;
@@ -382,7 +384,7 @@ bool SimpleEngine::ComputeSimpleCovariance()
             return false;
         for (int k = 1; k <= 2; ++k) {
             const double d = M[k][1] * M0[1][k] + M[k][2] * M0[2][k];
-            if (!(d >= 0.9 && d <= 1.1))
+            if (!(d >= InverseCheckLow && d <= InverseCheckHigh))
                 return false;
         }
         return true;

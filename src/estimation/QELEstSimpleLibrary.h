@@ -36,6 +36,10 @@ public:
     // Builds the summary at the end of a completed run; false when that failed. Unset: the
     // record values the summary owns are written and the run counts as summarised.
     std::function<bool(SimpleEngine&)> Summary;
+    // The diagonal of the product of the information matrix and its inverse a covariance accepts.
+    double InverseCheckLow = 0.9, InverseCheckHigh = 1.1;
+    // Replaces the mixed model's positivity test over every set mean when set.
+    std::function<bool(const SimpleEngine&)> MixedPositive;
 
     // The whole simple estimation.
     void EstimateSimpleVF();

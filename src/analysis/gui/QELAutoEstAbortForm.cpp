@@ -1,8 +1,6 @@
 #include "analysis/gui/QELAutoEstAbortForm.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QThread>
 
 #include "analysis/AutoEstimation.h"
@@ -15,12 +13,7 @@ TQELAutoEstAbort::TQELAutoEstAbort(TQELAutoVF* Owner, const TQELDataGrid* Grid)
 {
     setWindowTitle(QStringLiteral("Multi-estimation"));
     EstLabel->clear();
-    EstLabel->setAlignment(Qt::AlignCenter);
-    EstLabel->setGeometry(4, 14, TitlePanel->width() - 8, 24);
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect r = s->geometry();
-        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2 - (5 * height()) / 4);
-    }
+    PlaceForMultipleFits();
     QLabel* label = EstLabel;
     SetWork([Owner, Grid, label] {
         qel::AutoRunSteps steps;

@@ -4,8 +4,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 #include "estimation/EstimationData.h"
 #include "platform/gui/MessageService.h"
@@ -123,6 +125,16 @@ void EstimationRunDialog::showEvent(QShowEvent* Event)
     if (!m_activated) {
         m_activated = true;
         FormActivate();
+    }
+}
+
+void EstimationRunDialog::PlaceForMultipleFits()
+{
+    EstLabel->setAlignment(Qt::AlignCenter);
+    EstLabel->setGeometry(4, 14, TitlePanel->width() - 8, 24);
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->geometry();
+        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2 - (5 * height()) / 4);
     }
 }
 

@@ -65,6 +65,10 @@ public:
     QCheckBox* BeepCheckBox = nullptr;
     QPushButton* CancelButton = nullptr;
 
+    // The label centred across the title panel; the dialog centred across the screen with its top
+    // (5 x height) div 4 above the centred position (the runs of several fits).
+    void PlaceForMultipleFits();
+
     void FormActivate();
     void CancelButtonClick();
     bool FormCloseQuery();

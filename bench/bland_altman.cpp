@@ -1,0 +1,152 @@
+#include "blandaltman/BAAutoVFData.h"
+#include "blandaltman/BAPlotGeometry.h"
+#include "blandaltman/BAState.h"
+#include "blandaltman/BAStatistics.h"
+
+#include "analysis/QELExtraction.h"
+#include "estimation/EstimationData.h"
+#include "estimation/QELBAEstLibrary.h"
+#include "estimation/QELBAEstSimpleLibrary.h"
+#include "grid/QELDataGrids.h"
+#include "settings/GraphTemplateText.h"
+#include "settings/ProcGlobals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+// A regression grid of n method-comparison pairs whose scatter grows with the level.
+std::unique_ptr<TQELDataGrid> ComparisonGrid(int n)
+{
+    auto g = std::make_unique<TQELDataGrid>();
+    g->GridType = gtReg;
+    g->SetMinActiveCols(1);
+    g->SetMinActiveRows(1);
+    g->SetColCount(3);
+    g->SetRowCount(n + 1);
+    std::mt19937 gen(11);
+    std::normal_distribution<double> z(0, 1);
+    for (int i = 1; i <= n; ++i) {
+        const double t = 5 + 495.0 * (i - 0.5) / n;
+        g->SetCells(1, i, QString::number(t + std::sqrt(4 + 0.01 * t * t) * z(gen), 'f', 3));
+        g->SetCells(2, i, QString::number(1.02 * t + std::sqrt(4 + 0.01 * t * t) * z(gen), 'f', 3));
+    }
+    g->NValidSets = n;
+    return g;
+}
+
+// Fixed text measures: the geometry's cost, not the fonts'.
+class Measure : public qel::GraphTextMeasure {
+public:
+    int TextWidth(qel::GraphFont, const QString& text) const override
+    {
+        return 7 * static_cast<int>(text.size());
+    }
+    int TextHeight(qel::GraphFont, const QString&) const override { return 14; }
+    int InternalLeading(qel::GraphFont) const override { return 2; }
+};
+
+// The command's statistics on 10,000 pairs: extraction, raw and percentage statistics, the
+// normalisation by a variance function, each with its Breusch-Pagan statistic.
+void StatisticsOfPairs(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    auto g = ComparisonGrid(n);
+    for (auto _ : state) {
+        InitBlandAltman(BlandAltmanState);
+        BlandAltmanState.MModel = 8;
+        BlandAltmanState.MB1 = 4;
+        BlandAltmanState.MB2 = 0.01;
+        const qel::BAComputationResult r = qel::RunBlandAltmanComputation(*g);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["pairs"] = EstimationSets.NSets;
+}
+BENCHMARK(StatisticsOfPairs)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The Breusch-Pagan statistic of one candidate function over 10,000 pairs.
+void CandidateBreuschPagan(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    auto g = ComparisonGrid(n);
+    GetQELBlandAltmanData(*g);
+    const qel::BAPairArrays pairs { n, BAMeans.data(), BADiffs.data(), BAPercentDiffs.data(),
+        BACentredDiffs.data() };
+    for (auto _ : state) {
+        const double bp = qel::BAFitBreuschPagan([](double u) { return 4 + 0.01 * u * u; }, pairs);
+        benchmark::DoNotOptimize(bp);
+    }
+}
+BENCHMARK(CandidateBreuschPagan)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The plot geometry of the back-transformed view with its curves, bands and visible pairs.
+void PlotGeometry(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    auto g = ComparisonGrid(n);
+    InitBlandAltman(BlandAltmanState);
+    BlandAltmanState.MModel = 8;
+    BlandAltmanState.MB1 = 4;
+    BlandAltmanState.MB2 = 0.01;
+    qel::RunBlandAltmanComputation(*g);
+    TGraphTemplate T;
+    SetDefaultGraphTemplate(T);
+    Measure m;
+    std::size_t visible = 0;
+    for (auto _ : state) {
+        qel::BAPlotGeometry geo(BlandAltmanState, T);
+        geo.Pairs = n;
+        geo.Means = BAMeans.data();
+        geo.Diffs = BADiffs.data();
+        geo.Shift = BAShift;
+        geo.MinPositiveMean = BAMinPositiveMean;
+        geo.S.BABackTransform = true;
+        geo.LayoutAt(m, 100, 700, 0, 0);
+        for (int i = 1; i <= 3; ++i)
+            geo.GetBTSD(i);
+        const auto bands = geo.BandPolygons();
+        benchmark::DoNotOptimize(qel::BandOverlaps(bands));
+        visible = geo.VisiblePairPixels().size();
+    }
+    state.counters["visible"] = static_cast<double>(visible);
+}
+BENCHMARK(PlotGeometry)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One Commence of the auto-estimation: the arrangement prepared, then functions 1 to 6 fitted
+// and recorded, over the pairs as duplicates (range 0) or in 10 groups (range 1).
+void CommenceEveryFunction(benchmark::State& state)
+{
+    const int n = 10000;
+    const bool grouped = state.range(0) == 1;
+    auto g = ComparisonGrid(n);
+    GetQELBlandAltmanData(*g);
+    for (auto _ : state) {
+        InitBlandAltmanAutoVF(BlandAltmanAutoVF);
+        BlandAltmanAutoVF.Grouped = grouped;
+        BlandAltmanAutoVF.GroupNum = 10;
+        AbortFlag = 0;
+        if (!GetQELBAAutoVFData(*g)) {
+            state.SkipWithError("data preparation failed");
+            return;
+        }
+        for (int f = 1; f <= 3; ++f)
+            EstimateBALinearModel(f);
+        for (int f = 4; f <= 6; ++f)
+            EstimateBAPowerModel(f);
+        benchmark::DoNotOptimize(BlandAltmanAutoVF.VFModel[grouped ? 12 : 6]);
+    }
+    for (int f = 1; f <= 6; ++f) {
+        const int k = qel::BACandidateEntry(f, grouped);
+        state.counters["model" + std::to_string(f)] = BlandAltmanAutoVF.VFModel[k];
+        state.counters["diag" + std::to_string(f)] = BlandAltmanAutoVF.VFDiagnostic[k];
+    }
+}
+BENCHMARK(CommenceEveryFunction)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
