@@ -1,8 +1,9 @@
-# Precompiled headers: the standard, Qt (and for the tests GoogleTest) headers that most files
-# include, built once per kind of target and reused by every target of that kind:
+# Precompiled headers: the standard and Qt headers that most files include, built once per kind of
+# target and reused by every target of that kind:
 #   core   the computation libraries
 #   gui    the window libraries, the program and the benchmarks
-#   tests  the test executables
+# The tests take none: under the sanitizers a header of Qt Widgets, QtTest and GoogleTest is over
+# 200 MB, and loading it cost each test file about as much as it saved.
 # A kind's owner links only Qt modules that every user links too: GCC takes a precompiled header
 # only where each macro it was built with (QT_WIDGETS_LIB, ...) is defined alike, and otherwise
 # warns (-Winvalid-pch) and reads the headers again.
