@@ -59,9 +59,9 @@ FUZZ_SECONDS ?= 120
 # a longer search is `make fuzz FUZZ_RUNS=-1 FUZZ_SECONDS=600 FUZZ_SEED=0`.
 FUZZ_RUNS ?= 3000
 FUZZ_SEED ?= 1
-# Harnesses whose bounded run still finds an open fault (a document saved, opened and saved again
-# does not give the same bytes) only replay their seeds in the test run.
-FUZZ_REPLAY_ONLY ?= qel10_import_fuzzer batch_input_fuzzer
+# Harnesses whose bounded run still finds an open fault only replay their seeds in the test run
+# (none today).
+FUZZ_REPLAY_ONLY ?=
 
 fuzz: deps
 	@cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ > /dev/null

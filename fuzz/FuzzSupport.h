@@ -3,6 +3,7 @@
 // What the harnesses share: a failed property ends the run with its reason, a scratch folder of
 // the process for the readers that read files, and the round trip of a data document.
 
+#include "common/DocumentRoundTrip.h"
 #include "datafiles/DataFiles.h"
 #include "datafiles/ImportHost.h"
 #include "grid/DataGridStream.h"
@@ -97,49 +98,13 @@ inline void PrepareGrid(TQELDataGrid& g)
     g.Clock = [] { return 46000.0; };
 }
 
-// The bytes of a document as the program saves it: the copy made for saving, written.
-inline QByteArray SavedBytes(const TQELDataGrid& grid)
-{
-    TQELDataGrid copy;
-    copy.Metrics = grid.Metrics;
-    copy.Clock = grid.Clock;
-    qel::CopyGridForSave(grid, copy, QStringLiteral("/data/SAVED.KXD"));
-    return qel::WriteDataGridStream(copy);
-}
-
-// A saved document opened as the program opens it (the reading and the open layout).
-inline void OpenSaved(const QByteArray& bytes, TQELDataGrid& grid)
-{
-    qel::GridHost plain;
-    grid.Host = &plain;
-    // The reading grid of the file commands: no minimum size, room for any file.
-    grid.SetMinActiveCols(1);
-    grid.SetMinActiveRows(1);
-    grid.SetMaxActiveCells(600000);
-    try {
-        Check(qel::ReadDataGridStream(grid, bytes) == 0, "a saved document reads back");
-    } catch (const qel::StreamReadError& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.Message));
-        Fail("a saved document reads back");
-    }
-    grid.Host = nullptr;
-    qel::ApplyOpenLayout(grid);
-}
-
 // A stored document saves and opens again; once opened, a file saves, opens and saves the same
-// bytes (opening sets an SD file's row names, so the first save may differ there).
+// bytes.
 inline void CheckGridRoundTrip(const TQELDataGrid& grid)
 {
-    TQELDataGrid opened;
-    opened.Metrics = grid.Metrics;
-    opened.Clock = grid.Clock;
-    OpenSaved(SavedBytes(grid), opened);
-    const QByteArray written = SavedBytes(opened);
-    TQELDataGrid again;
-    again.Metrics = grid.Metrics;
-    again.Clock = grid.Clock;
-    OpenSaved(written, again);
-    Check(SavedBytes(again) == written, "a saved document reads back the same");
+    const QString fault = qeltest::DocumentRoundTripFault(grid);
+    if (!fault.isEmpty())
+        Fail(qPrintable(fault));
 }
 
 // Keeps the grids the store step hands over; every box says something.
@@ -161,3 +126,13 @@ public:
 };
 
 } // namespace fuzz
+
+// A harness whose documents measure and draw text with the screen's fonts defines QEL_FUZZ_GUI
+// before including this header: libFuzzer then starts the GUI application first.
+#ifdef QEL_FUZZ_GUI
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::StartGuiApplication();
+    return 0;
+}
+#endif

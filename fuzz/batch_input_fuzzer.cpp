@@ -2,6 +2,9 @@
 // segment lines, the protocol they give, the input checks and the reading of the data. A file
 // that passes the checks has a protocol that can be stored, and the document read from it writes
 // and reads back the same.
+
+// The document measures its columns with the screen's fonts.
+#define QEL_FUZZ_GUI
 #include "FuzzSupport.h"
 
 #include "automation/AutoLogRecords.h"
@@ -37,13 +40,6 @@ void StoredProtocol(QStringList& names, QStringList& texts)
 }
 
 } // namespace
-
-// The stored document measures its columns with the screen's fonts.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::StartGuiApplication();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,6 +1,9 @@
 // libFuzzer target: a graph file (".KXG") opened as the graph menu opens it and as a new graph
 // borrowing it does; an opened graph that can be drawn is drawn as every profile type and as the
 // inset graph, then saved, and the saved file reads back into the same graph.
+
+// The painters draw text with the screen's fonts.
+#define QEL_FUZZ_GUI
 #include "FuzzSupport.h"
 
 #include "estimation/EstimationData.h"
@@ -16,9 +19,7 @@
 #include "settings/ProcGlobals.h"
 
 #include <QImage>
-#include <QPainter>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -74,58 +75,28 @@ void ResetGraph()
 }
 
 // The screen drawing of the graph window at a small size.
+QImage Picture()
+{
+    QImage bitmap(360, 300, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::white);
+    return bitmap;
+}
+
 void DrawProfile(int type)
 {
     ProfileGraphType = GraphType = type;
-    constexpr int Wi = 360, Hi = 300;
-    QImage bitmap(Wi, Hi, QImage::Format_ARGB32_Premultiplied);
-    bitmap.fill(Qt::white);
-    const int GWid = Wi * 94 / 100;
-    const int PPI = static_cast<int>(std::lround(GWid / 7.0));
-    const int GHgt = qel::GraphHeightFor(&bitmap, PPI, 0, GWid, qel::GraphOutputKind::Screen);
-    QPainter painter(&bitmap);
-    qel::GraphDrawArgs args;
-    args.Canvas = QSize(Wi, Hi);
-    args.GraphBox = QRect((Wi - GWid) / 2, (Hi - GHgt) / 2, GWid, GHgt);
-    args.PPI = PPI;
-    args.PScale = 0;
-    args.Kind = qel::GraphOutputKind::Screen;
+    QImage bitmap = Picture();
     DisplayPass = true;
-    qel::DrawGraph(painter, args);
+    qel::DrawScreenGraph(bitmap);
     DisplayPass = false;
 }
 
 // The inset graph as the window draws it: the base plot, then the inset plot inside it.
 void DrawInsetGraph()
 {
-    constexpr int Wi = 360, Hi = 300;
-    QImage bitmap(Wi, Hi, QImage::Format_ARGB32_Premultiplied);
-    bitmap.fill(Qt::white);
-    const auto measure = [&bitmap](int ppi, int pscale) -> std::unique_ptr<qel::GraphTextMeasure> {
-        return std::make_unique<qel::QtGraphMeasure>(&bitmap, ppi, pscale, false);
-    };
+    QImage bitmap = Picture();
     DisplayPass = true;
-    const qel::InsetGraphLayout l = qel::LayoutInsetGraph(measure, Wi * 94 / 100, Hi * 94 / 100);
-    QPainter painter(&bitmap);
-    qel::GraphDrawArgs args;
-    args.Canvas = QSize(Wi, Hi);
-    args.GraphBox = QRect((Wi - l.GWid) / 2, (Hi - l.GHgt) / 2, l.GWid, l.GHgt);
-    args.PPI = l.BasePPI;
-    args.PScale = 0;
-    args.Kind = qel::GraphOutputKind::Screen;
-    args.GOrder = 1;
-    args.InsetExt = l.InsetExt;
-    ProfileGraphType = qel::InsetBaseType();
-    qel::DrawInset(painter, args);
-    ProfileGraphType = qel::InsetPlotType();
-    qel::UseLargerInsetSizes();
-    args.GraphBox = QRect(
-        PlotLeft + InsetLeftOffset, PlotBottom - InsetBottomOffset - InsetHeight, InsetWidth, InsetHeight);
-    args.PPI = static_cast<int>(std::lround(InsetWidth / 7.0));
-    args.InsetExt = 0;
-    args.GOrder = 2;
-    qel::DrawInset(painter, args);
-    qel::RestoreTemplateSizes();
+    qel::DrawScreenInsetGraph(bitmap, {});
     DisplayPass = false;
 }
 
@@ -147,12 +118,6 @@ void SaveAndReadBack()
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::StartGuiApplication();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

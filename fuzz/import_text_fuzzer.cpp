@@ -1,5 +1,8 @@
 // libFuzzer target: the text importer must turn any bytes into stored data or one of its messages;
 // the real store step stores what was accepted, and the document writes and reads back the same.
+
+// The document measures its columns with the screen's fonts.
+#define QEL_FUZZ_GUI
 #include "FuzzSupport.h"
 
 #include "datafiles/ImportAssignment.h"
@@ -25,13 +28,6 @@ bool Store(qel::ImportHost& host, const qel::ImportSession& s, int NObs)
 } // namespace
 
 // The first byte chooses the layout and the options; the rest is the text.
-// The stored document measures its columns with the screen's fonts.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::StartGuiApplication();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1)

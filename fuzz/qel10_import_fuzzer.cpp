@@ -1,6 +1,9 @@
 // libFuzzer target: the version-1.0 pair (".REP" counts and ".OBS" values) and list files through
 // the importer and the real store step. Only valid data are stored, and the stored document saves
 // and reads back the same.
+
+// The document measures its columns with the screen's fonts.
+#define QEL_FUZZ_GUI
 #include "FuzzSupport.h"
 
 #include "datafiles/QEL10Import.h"
@@ -10,13 +13,6 @@
 
 // Byte 0: bit 0 a list file, else a pair whose count file takes the next byte's number of bytes
 // times 4; the rest are the files.
-// The stored document measures its columns with the screen's fonts.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::StartGuiApplication();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2)

@@ -399,7 +399,7 @@ TStabilisingTransform MakeStabilisingTransform(const TVarFunParams& VF, double X
 
 QString StabilisedCellText(const TStabilisingTransform& T, double X, int MaxCharacter)
 {
-    return FormatFloat(QStringLiteral("0.00000000000000"), T.Value(X)).left(std::max(MaxCharacter, 0));
+    return CellValueText(T.Value(X), MaxCharacter);
 }
 
 QStringList MakeStabilisationReport(const TStabilisingTransform& T, const TVarFunParams& VF,

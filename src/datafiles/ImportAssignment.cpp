@@ -17,7 +17,7 @@ QString ImportCellText(double value, int maxCharacter)
 {
     if (value < ImportPresentFloor || value >= ImportPairMissingFloor)
         return QString();
-    return FormatFloat(QStringLiteral("0.00000000000000"), value).left(std::max(maxCharacter, 0));
+    return CellValueText(value, maxCharacter);
 }
 
 namespace {

@@ -262,9 +262,15 @@ bool UpdateGraphParams()
     }
 
     QPCVMax = -1;
-    for (int i = 1; i <= c.Shown && QPCVMax < 100; ++i)
-        QPCVMax = std::max(
-            QPCVMax, ChooseCVAxisMax(c.Functions[i], std::max(1, c.AdjustRep[i]), minPositive[i], c.UMax[i]));
+    // A function whose CV cannot be evaluated over its range (a range reaching 0) leaves no range
+    // to draw.
+    try {
+        for (int i = 1; i <= c.Shown && QPCVMax < 100; ++i)
+            QPCVMax = std::max(QPCVMax,
+                ChooseCVAxisMax(c.Functions[i], std::max(1, c.AdjustRep[i]), minPositive[i], c.UMax[i]));
+    } catch (const EMathError&) {
+        return false;
+    }
     if (GraphOpenMode == 9)
         QPLinear = largestMean / minPositiveX <= 100;
     StandardXAxes();

@@ -1023,7 +1023,7 @@ QString ReadCellValue(StreamReader& r, const TQELDataGrid& g, bool isNCell)
     const double v = r.ReadFloat();
     if (isNCell)
         return QString::number(Round(v));
-    return FormatFixed(v, 14).left(std::max(g.MaxCharacter, 0));
+    return CellValueText(v, g.MaxCharacter);
 }
 
 void ReadCells(StreamReader& r, TQELDataGrid& g, ReadState& state)

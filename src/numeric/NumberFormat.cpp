@@ -396,6 +396,11 @@ QString FormatFloat(const QString& pattern, double x)
     return text;
 }
 
+QString qel::CellValueText(double x, int maxCharacter)
+{
+    return FormatFloat(QStringLiteral("0.00000000000000"), x).left(std::max(maxCharacter, 0));
+}
+
 QString FormatIntegerFixedWidth(int n, int width)
 {
     const QString text = QString::number(n);

@@ -56,6 +56,10 @@ struct FittedNumber {
 };
 FittedNumber FittedNumberText(double x, int decimals, int extra, int cap);
 
+// The text of a value in a data cell: FormatFloat("0.00000000000000", x) cut to `maxCharacter`
+// characters. Its value gives the same text again, so a document opened and saved keeps its bytes.
+QString CellValueText(double x, int maxCharacter);
+
 } // namespace qel
 
 // The platform's number texts.

@@ -2,6 +2,9 @@
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -72,6 +75,13 @@ int main(int argc, char* argv[])
     QObject::connect(
         &instance, &qel::SingleInstance::nameReceived, &mainForm, &TQELMain::CheckForFileorPointer);
     instance.ReleaseQueue();
+    // A supervisor that sets QEL_STARTED_NOTICE (the start-up tests) reads a line on the standard
+    // output once the start-up is over and the program waits for input.
+    if (qEnvironmentVariableIsSet("QEL_STARTED_NOTICE"))
+        QTimer::singleShot(0, [] {
+            std::fputs("started\n", stdout);
+            std::fflush(stdout);
+        });
 
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "automation/InputOrganising.h"
 #include "automation/RunEstimation.h"
 
+#include "common/DocumentRoundTrip.h"
 #include "common/TestSupport.h"
 #include "datafiles/DataFiles.h"
 #include "datafiles/FileState.h"
@@ -153,6 +154,18 @@ TEST_F(RunSteps, ReadingRecordsWarningsBeforeErrors)
     EXPECT_FALSE(ReadInputData({ "x", "" }, p, log));
     EXPECT_EQ(log.lines,
         QStringList { Stamped(QStringLiteral("Error:  Unable to extract valid data from file.")) });
+}
+
+// A list file found by fuzzing: 81.1's binary value lies below it, and the document read from the
+// file lost a unit of the last decimal at each save and open.
+TEST_F(RunSteps, DocumentReadFromAListFileSavesTheSameBytesAfterOpening)
+{
+    TAutoDataProtocol p = DataProtocol("L");
+    auto doc
+        = ReadInputData({ "52t*2", "8.4-", "81.1", "4.3", "5.2", "Set 2", "8.4", "8.1", "8.9", "" }, p, log);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Cells(1, 1), QStringLiteral("81.1000000000000"));
+    EXPECT_EQ(qeltest::DocumentRoundTripFault(*doc), QString());
 }
 
 std::vector<double> Replicate(double mean, double spread, int n)

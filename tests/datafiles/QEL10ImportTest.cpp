@@ -1,7 +1,9 @@
 #include "datafiles/QEL10Import.h"
 #include "platform/AtomicFile.h"
 #include "platform/FormatSettings.h"
+#include "common/DocumentRoundTrip.h"
 #include "common/TestSupport.h"
+#include "ImportTestHost.h"
 
 #include <QtEndian>
 
@@ -164,6 +166,25 @@ TEST_F(QEL10ImportTest, ListLimits)
     EXPECT_EQ(d.IStatus, 3);
     EXPECT_EQ(d.NSet, 5);
     EXPECT_EQ(d.NObs, 200000);
+}
+
+// A pair found by fuzzing (its count file breaks off after one set of three values): the values
+// stored as 720.8157 and the censored 9999999.99999999 lost a unit of the last decimal at each
+// save and open of the document.
+TEST_F(QEL10ImportTest, ImportedDocumentSavesTheSameBytesAfterOpening)
+{
+    const QByteArray input
+        = QByteArray::fromBase64("AAQDAAAAAjQ0NDQ0NDQ0NDQ0NDQ0REZNaW5noD/NzIxAMTaTQJqZEUFmZhZBzdwMQQAAEEE=");
+    const QByteArray files = input.mid(2);
+    qeltest::ScratchFolder dir;
+    ASSERT_TRUE(qel::WriteFileAtomically(dir.file("RUN.REP"), files.left(16)));
+    ASSERT_TRUE(qel::WriteFileAtomically(dir.file("RUN.OBS"), files.mid(16)));
+    qeltest::RecordingImportHost host;
+    ASSERT_TRUE(qel::ImportQEL10(host, dir.file("RUN.OBS"), QStringLiteral("New")));
+    ASSERT_TRUE(host.Open);
+    EXPECT_EQ(host.Open->Cells(1, 1), QStringLiteral("720.815700000000"));
+    EXPECT_EQ(host.Open->Cells(1, 2), QStringLiteral("9999999.99999999"));
+    EXPECT_EQ(qeltest::DocumentRoundTripFault(*host.Open), QString());
 }
 
 TEST_F(QEL10ImportTest, CompanionIsFoundInAnyLetterCase)

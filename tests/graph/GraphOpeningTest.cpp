@@ -160,3 +160,20 @@ TEST_F(GraphDocsTest, LockedGraphWithTooSmallARangeOpensWithoutADrawing)
     EXPECT_FALSE(host.calls.contains(QStringLiteral("DisplayGraph")));
     EXPECT_FALSE(host.calls.contains(QStringLiteral("Reopen ") + graph));
 }
+
+// A graph file found by fuzzing: a locked function whose CV would be evaluated at 0 stopped the
+// opening with a division by zero.
+TEST_F(GraphDocsTest, LockedGraphWhoseCVRangeReachesZeroOpensWithoutADrawing)
+{
+    const QString graph = QStringLiteral(QEL_TEST_DATA "/CVRANGEZERO.KXG");
+    for (const int mode : { 1, 4 }) {
+        SCOPED_TRACE(mode);
+        graphtest::ResetGraphState();
+        RecordingOpenHost host;
+        GraphOpenMode = mode;
+        bool opened = false;
+        EXPECT_NO_THROW(opened = qel::GetGraph(graph, host));
+        if (opened && GraphLocked)
+            EXPECT_FALSE(GraphDrawable);
+    }
+}

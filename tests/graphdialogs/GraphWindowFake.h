@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/ModalWatch.h"
 #include "graph/gui/QELGraphForm.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -31,20 +31,16 @@ public:
 };
 
 // Runs the action on the modal dialog once it shows; a dialog the action leaves open is cancelled.
-inline void WhenShown(std::function<void(QWidget*)> action, int tries = 500)
+inline void WhenShown(std::function<void(QWidget*)> action)
 {
-    QTimer::singleShot(10, [action, tries] {
-        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!w) {
-            if (tries > 0)
-                WhenShown(action, tries - 1);
-            else
-                ADD_FAILURE() << "no dialog showed";
-            return;
-        }
+    new ModalWatch([action](QWidget* window) {
+        auto* w = qobject_cast<QDialog*>(window);
+        if (!w)
+            return false;
         action(w);
         if (w == QApplication::activeModalWidget() && w->isVisible())
             w->reject();
+        return true;
     });
 }
 

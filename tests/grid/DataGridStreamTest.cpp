@@ -472,6 +472,39 @@ TEST(DataGridStreamRead, SDNCellsRoundHalvesToEven)
     }
 }
 
+// The binary value of 720.8157 lies just below it: its exact decimals cut to the cell width read
+// "720.815699999999", and each save and open took one more unit off the last decimal.
+TEST(DataGridStreamRead, ValuesKeepTheirTextThroughSaveAndOpen)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        { "720.815700000000", "720.815700000000" },
+        { "81.1", "81.1000000000000" },
+        { "9999999.99999999", "9999999.99999999" },
+        { "-3.3", "-3.3000000000000" },
+        { "0.1", "0.10000000000000" },
+        { "-0.0000000001", "-0.0000000001000" },
+        { "0.12345678901234567", "0.12345678901235" },
+    };
+    for (auto [typed, opened] : rows) {
+        SCOPED_TRACE(typed);
+        TQELDataGrid g;
+        gridtest::UseFixedMetrics(g);
+        g.SetColCount(5);
+        g.SetRowCount(4);
+        g.SetCells(1, 1, QLatin1String(typed));
+        TQELDataGrid first;
+        gridtest::MakeReadingGrid(first);
+        qel::ReadDataGridStream(first, qel::WriteDataGridStream(g));
+        EXPECT_EQ(first.Cells(1, 1), QLatin1String(opened));
+        const QByteArray saved = qel::WriteDataGridStream(first);
+        TQELDataGrid second;
+        gridtest::MakeReadingGrid(second);
+        qel::ReadDataGridStream(second, saved);
+        EXPECT_EQ(second.Cells(1, 1), QLatin1String(opened));
+        EXPECT_EQ(qel::WriteDataGridStream(second), saved);
+    }
+}
+
 // A version-100 regression file: the older tail.
 Bytes Version100Stream(int varLinearCode)
 {

@@ -1,11 +1,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
 
 #include "platform/SingleInstance.h"
 #include "shell/StartArgument.h"
@@ -45,16 +49,16 @@ TEST(StartArgument, CommandLineRules)
         const char* expected;
     };
     const Row rows[] = {
-        {{"qelmarin"}, ""},
-        {{"qelmarin", "/data/Run 1.kxd"}, "/data/Run 1.kxd"},
-        {{"qelmarin", "\"/data/A.KXG\""}, "/data/A.KXG"},
-        {{"qelmarin", "\""}, ""},
-        {{"qelmarin", "\"\""}, ""},
-        {{"qelmarin", "  DailyRun  "}, "DailyRun"},
-        {{"qelmarin", "ABCDEFGHIJKLMNOP"}, ""},   // 16 characters: too long for a pointer name
-        {{"qelmarin", "notes.txt"}, ""},
-        {{"qelmarin", "setup.exe"}, ""},          // ends in ".exe": no argument
-        {{"qelmarin", "/data/A.KXS"}, "/data/A.KXS"},
+        { { "qelmarin" }, "" },
+        { { "qelmarin", "/data/Run 1.kxd" }, "/data/Run 1.kxd" },
+        { { "qelmarin", "\"/data/A.KXG\"" }, "/data/A.KXG" },
+        { { "qelmarin", "\"" }, "" },
+        { { "qelmarin", "\"\"" }, "" },
+        { { "qelmarin", "  DailyRun  " }, "DailyRun" },
+        { { "qelmarin", "ABCDEFGHIJKLMNOP" }, "" }, // 16 characters: too long for a pointer name
+        { { "qelmarin", "notes.txt" }, "" },
+        { { "qelmarin", "setup.exe" }, "" }, // ends in ".exe": no argument
+        { { "qelmarin", "/data/A.KXS" }, "/data/A.KXS" },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.args.join('|').toStdString());
@@ -109,15 +113,44 @@ TEST(StartArgument, HandedOverNamesAreTheSendersAndWhole)
     EXPECT_EQ(ParseStartArgument({ "qelmarin", longName }), longName);
 }
 
+// A copy that takes the name's block but does not acknowledge it (it stopped half way, or is not
+// this program): the second copy reports it at once instead of handing over.
 TEST(SingleInstanceHandOver, ARunningCopyThatDoesNotAnswerIsReported)
 {
-    QTemporaryDir runtime;
-    const QString name = QDir(runtime.path()).filePath("QELFileOrPointerName");
-    // Listening, but never serving: a copy that is stopped or hangs.
-    QLocalServer silent;
-    ASSERT_TRUE(silent.listen(name));
-    qel::SingleInstance second(name);
-    EXPECT_EQ(second.Claim(QStringLiteral("/data/A.KXD"), 1500), qel::SingleInstance::Role::NotDelivered);
+    const char* const replies[] = { nullptr, "XX" };
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply ? reply : "no reply");
+        QTemporaryDir runtime;
+        const QString name = QDir(runtime.path()).filePath("QELFileOrPointerName");
+        std::promise<bool> listening;
+        std::thread other([&] {
+            QLocalServer server;
+            listening.set_value(server.listen(name));
+            if (!server.waitForNewConnection(HungChildMs))
+                return;
+            QLocalSocket* socket = server.nextPendingConnection();
+            QByteArray block;
+            while (qel::SingleInstance::BlockLength(block) < 0
+                || block.size() < qel::SingleInstance::BlockLength(block)) {
+                if (!socket->waitForReadyRead(HungChildMs))
+                    return;
+                block += socket->readAll();
+            }
+            if (reply) {
+                socket->write(qel::SingleInstance::EncodeBlock(QString::fromLatin1(reply)));
+                socket->waitForBytesWritten(HungChildMs);
+            }
+            socket->abort();
+        });
+        const bool listened = listening.get_future().get();
+        qel::SingleInstance second(name);
+        const qel::SingleInstance::Role role = listened
+            ? second.Claim(QStringLiteral("/data/A.KXD"), HungChildMs)
+            : qel::SingleInstance::Role::Failed;
+        other.join();
+        ASSERT_TRUE(listened);
+        EXPECT_EQ(role, qel::SingleInstance::Role::NotDelivered);
+    }
     EXPECT_TRUE(HandOverFailedText(QStringLiteral("/data/A.KXD")).contains(QStringLiteral("/data/A.KXD")));
 }
 
@@ -134,7 +167,7 @@ TEST(SingleInstanceHandOver, SecondStartHandsItsFileToTheRunningCopyAndEnds)
     // processes no event; names arriving during start-up are queued until the queue is released.
     QProcess second;
     HandOverFromChild(second, runtime.path(), QStringLiteral("/data/Level 3.KXD"));
-    ASSERT_EQ(first.QueuedNames(), QStringList{"/data/Level 3.KXD"});
+    ASSERT_EQ(first.QueuedNames(), QStringList { "/data/Level 3.KXD" });
     EXPECT_EQ(spy.count(), 0);
     first.ReleaseQueue();
     ASSERT_EQ(spy.count(), 1);

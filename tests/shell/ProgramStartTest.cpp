@@ -9,8 +9,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <functional>
-
 namespace {
 
 QString programFile()
@@ -54,29 +52,36 @@ QProcessEnvironment childEnvironment(const qeltest::ScratchFolder& folder)
 struct RunResult {
     bool started = false;
     bool endedByItself = false;
+    bool startUpOver = false;
     QString stderrText;
 };
 
-// Starts the program, lets it run for 1.5 s (or, with a condition, until the condition holds: a
-// loaded machine may take longer to start it) and ends it with SIGTERM.
-RunResult runForAMoment(const QProcessEnvironment& env, const std::function<bool()>& until = {})
+// Only ends a hung test: a slow start under the sanitizers and load never reaches it.
+constexpr int HungChildMs = 300000;
+
+// Starts the program, waits until it says that its start-up is over (or it ends) and ends it with
+// SIGTERM.
+RunResult runUntilStarted(QProcessEnvironment env)
 {
+    env.insert("QEL_STARTED_NOTICE", "1");
     RunResult result;
     QProcess program;
     program.setProgram(programFile());
     program.setProcessEnvironment(env);
     program.start();
-    result.started = program.waitForStarted(10000);
+    result.started = program.waitForStarted(HungChildMs);
     if (!result.started)
         return result;
-    result.endedByItself = program.waitForFinished(1500);
-    for (int waited = 0; until && !result.endedByItself && !until() && waited < 600; ++waited)
-        result.endedByItself = program.waitForFinished(100);
+    QByteArray output;
+    while (!output.contains("started\n") && program.waitForReadyRead(HungChildMs))
+        output += program.readAllStandardOutput();
+    result.startUpOver = output.contains("started\n");
+    result.endedByItself = program.state() == QProcess::NotRunning;
     if (!result.endedByItself) {
         program.terminate();
-        if (!program.waitForFinished(10000)) {
+        if (!program.waitForFinished(HungChildMs)) {
             program.kill();
-            program.waitForFinished(5000);
+            program.waitForFinished(HungChildMs);
         }
     }
     result.stderrText = QString::fromLocal8Bit(program.readAllStandardError());
@@ -87,6 +92,7 @@ void expectCleanRun(const RunResult& run)
 {
     ASSERT_TRUE(run.started) << programFile().toStdString();
     EXPECT_FALSE(run.endedByItself) << "the program ended on its own:\n" << run.stderrText.toStdString();
+    EXPECT_TRUE(run.startUpOver) << "the program did not finish its start-up";
     EXPECT_EQ(programLines(run.stderrText).join('\n').toStdString(), "") << "stderr of the program";
 }
 
@@ -99,7 +105,7 @@ TEST(ProgramStart, RunsOffscreenWithoutWarnings)
     qeltest::ScratchFolder folder;
     QProcessEnvironment env = childEnvironment(folder);
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    expectCleanRun(runForAMoment(env));
+    expectCleanRun(runUntilStarted(env));
 }
 
 TEST(ProgramStart, RunsOnAnXServerWithoutWarnings)
@@ -114,9 +120,9 @@ TEST(ProgramStart, RunsOnAnXServerWithoutWarnings)
     server.setProgram(xvfb);
     server.setArguments({ "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24" });
     server.start();
-    ASSERT_TRUE(server.waitForStarted(10000));
+    ASSERT_TRUE(server.waitForStarted(HungChildMs));
     QByteArray display;
-    while (!display.endsWith('\n') && server.waitForReadyRead(10000))
+    while (!display.endsWith('\n') && server.waitForReadyRead(HungChildMs))
         display += server.readAllStandardOutput();
     display = display.trimmed();
     ASSERT_FALSE(display.isEmpty()) << server.readAllStandardError().toStdString();
@@ -127,12 +133,12 @@ TEST(ProgramStart, RunsOnAnXServerWithoutWarnings)
     env.insert("DISPLAY", ":" + QString::fromLatin1(display));
     env.remove("WAYLAND_DISPLAY");
     env.remove("XAUTHORITY");
-    const RunResult run = runForAMoment(env);
+    const RunResult run = runUntilStarted(env);
 
     server.terminate();
-    if (!server.waitForFinished(5000)) {
+    if (!server.waitForFinished(HungChildMs)) {
         server.kill();
-        server.waitForFinished(5000);
+        server.waitForFinished(HungChildMs);
     }
     expectCleanRun(run);
 }
@@ -149,10 +155,7 @@ TEST(ProgramStart, KeepsTheSettingsInThePerUserFolder)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     const QDir programDir = QFileInfo(programFile()).absoluteDir();
     const QStringList before = programDir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    expectCleanRun(runForAMoment(env, [&folder] {
-        return QFileInfo(folder.file("data/qelmarin/QEL.USR")).isFile()
-            && QFileInfo(folder.file("data/qelmarin/VFParams")).isDir();
-    }));
+    expectCleanRun(runUntilStarted(env));
     EXPECT_TRUE(QFileInfo(folder.file("data/qelmarin/QEL.USR")).isFile());
     EXPECT_TRUE(QFileInfo(folder.file("data/qelmarin/VFParams")).isDir());
     EXPECT_EQ(programDir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);

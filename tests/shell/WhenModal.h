@@ -1,28 +1,21 @@
 #pragma once
 
-#include "common/TestSupport.h"
-
-#include <QApplication>
-#include <QTimer>
+#include "common/ModalWatch.h"
 
 #include <functional>
 
 namespace qeltest {
 
 // Runs the action on the first modal widget of type W once it is shown; a test that ends first
-// takes the waiting timer with it.
+// takes the watch with it.
 template <typename W> void WhenModal(std::function<void(W*)> action)
 {
-    auto* timer = new QTimer(TestScope());
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
+    new ModalWatch([action](QWidget* window) {
+        auto* w = qobject_cast<W*>(window);
+        if (w)
             action(w);
-        }
+        return w != nullptr;
     });
-    timer->start();
 }
 
 } // namespace qeltest

@@ -899,4 +899,26 @@ void UpdateCVMean(QImage& GraphImage, const QImage& CVMeanImage)
     DrawCVMeanLines(p);
 }
 
+void DrawScreenGraph(QImage& bitmap)
+{
+    const int Wi = bitmap.width(), Hi = bitmap.height();
+    int GWid = Wi * 94 / 100;
+    int PPI = static_cast<int>(::Round(GWid / 7.0));
+    int GHgt = GraphHeightFor(&bitmap, PPI, 0, GWid, GraphOutputKind::Screen);
+    if (GHgt > Hi * 94 / 100 && GHgt > 0) {
+        GWid = (Hi * 94 / 100) * GWid / GHgt;
+        PPI = static_cast<int>(::Round(GWid / 7.0));
+        GHgt = GraphHeightFor(&bitmap, PPI, 0, GWid, GraphOutputKind::Screen);
+    }
+    GraphPPI = PPI;
+    QPainter painter(&bitmap);
+    GraphDrawArgs args;
+    args.Canvas = QSize(Wi, Hi);
+    args.GraphBox = QRect((Wi - GWid) / 2, (Hi - GHgt) / 2, GWid, GHgt);
+    args.PPI = PPI;
+    args.PScale = 0;
+    args.Kind = GraphOutputKind::Screen;
+    DrawGraph(painter, args);
+}
+
 } // namespace qel

@@ -9,6 +9,7 @@
 #include <QSize>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -63,6 +64,19 @@ void DrawGraph(QPainter& DrawCanvas, const GraphDrawArgs& args);
 // statistics in the Inset... set and places no drag labels; a screen base plot records its label
 // and table layout in the BaseLabel... and BaseTable... copies and its hatch spacing.
 void DrawInset(QPainter& DrawCanvas, const GraphDrawArgs& args);
+
+// The inset plot over the base plot just drawn: the larger template sizes for its pass, its box
+// from the base plot's layout, the rest of args as given.
+void DrawInsetPlot(QPainter& DrawCanvas, GraphDrawArgs args);
+
+// The graph window's screen drawing of ProfileGraphType over the whole picture: the graph 94 % of
+// its width, or of its height where it would be taller, centred. Sets GraphPPI.
+void DrawScreenGraph(QImage& bitmap);
+
+// The graph window's screen drawing of the inset graph over the whole picture: the base plot, then
+// (after baseDrawn, where the window takes the base plot's layout) the inset plot inside it.
+// Sets GraphPPI.
+void DrawScreenInsetGraph(QImage& bitmap, const std::function<void()>& baseDrawn);
 
 // The primitives DrawGraph uses, for the dialogs that highlight one curve: the sampled curve of
 // CurrentFunction with the canvas's pen; its data (GOrder 2 thickens open symbols); the CV

@@ -5,9 +5,11 @@
 #include "graph/GraphState.h"
 #include "graph/InsetLayout.h"
 #include "graph/gui/GraphPainter.h"
+#include "numeric/NumberFormat.h"
 
 #include <QPainter>
 
+#include <memory>
 #include <utility>
 
 namespace qel {
@@ -88,6 +90,49 @@ void DrawInset(QPainter& DrawCanvas, const GraphDrawArgs& args)
     DrawGraph(DrawCanvas, args);
     if (screen)
         InsetHatchSpacing = ScreenHatchSpacing(BaseBandLevels);
+}
+
+void DrawInsetPlot(QPainter& DrawCanvas, GraphDrawArgs args)
+{
+    ProfileGraphType = InsetPlotType();
+    UseLargerInsetSizes();
+    try {
+        args.GraphBox = QRect(
+            PlotLeft + InsetLeftOffset, PlotBottom - InsetBottomOffset - InsetHeight, InsetWidth, InsetHeight);
+        args.PPI = static_cast<int>(::Round(InsetWidth / 7.0));
+        args.InsetExt = 0;
+        args.GOrder = 2;
+        DrawInset(DrawCanvas, args);
+    } catch (...) {
+        RestoreTemplateSizes();
+        throw;
+    }
+    RestoreTemplateSizes();
+}
+
+void DrawScreenInsetGraph(QImage& bitmap, const std::function<void()>& baseDrawn)
+{
+    const int Wid = bitmap.width(), Hgt = bitmap.height();
+    const auto measure = [&bitmap](int ppi, int pscale) -> std::unique_ptr<GraphTextMeasure> {
+        return std::make_unique<QtGraphMeasure>(&bitmap, ppi, pscale, false);
+    };
+    const InsetGraphLayout l = LayoutInsetGraph(measure, Wid * 94 / 100, Hgt * 94 / 100);
+    GraphPPI = l.BasePPI;
+    QPainter painter(&bitmap);
+    GraphDrawArgs args;
+    args.Canvas = QSize(Wid, Hgt);
+    args.GraphBox = QRect((Wid - l.GWid) / 2, (Hgt - l.GHgt) / 2, l.GWid, l.GHgt);
+    args.PPI = l.BasePPI;
+    args.PScale = 0;
+    args.ShadingOffset = 4;
+    args.Kind = GraphOutputKind::Screen;
+    args.GOrder = 1;
+    args.InsetExt = l.InsetExt;
+    ProfileGraphType = InsetBaseType();
+    DrawInset(painter, args);
+    if (baseDrawn)
+        baseDrawn();
+    DrawInsetPlot(painter, args);
 }
 
 } // namespace qel

@@ -661,25 +661,7 @@ void TQELGraph::DisplayGraph()
     const int Wi = std::max(1, GraphImage->width()), Hi = std::max(1, GraphImage->height());
     QImage bitmap(Wi, Hi, QImage::Format_ARGB32_Premultiplied);
     bitmap.fill(Qt::white);
-    int GWid = Wi * 94 / 100;
-    int PPI = static_cast<int>(::Round(GWid / 7.0));
-    int GHgt = qel::GraphHeightFor(&bitmap, PPI, 0, GWid, qel::GraphOutputKind::Screen);
-    if (GHgt > Hi * 94 / 100 && GHgt > 0) {
-        GWid = (Hi * 94 / 100) * GWid / GHgt;
-        PPI = static_cast<int>(::Round(GWid / 7.0));
-        GHgt = qel::GraphHeightFor(&bitmap, PPI, 0, GWid, qel::GraphOutputKind::Screen);
-    }
-    GraphPPI = PPI;
-    {
-        QPainter painter(&bitmap);
-        qel::GraphDrawArgs args;
-        args.Canvas = QSize(Wi, Hi);
-        args.GraphBox = QRect((Wi - GWid) / 2, (Hi - GHgt) / 2, GWid, GHgt);
-        args.PPI = PPI;
-        args.PScale = 0;
-        args.Kind = qel::GraphOutputKind::Screen;
-        qel::DrawGraph(painter, args);
-    }
+    qel::DrawScreenGraph(bitmap);
     DisplayPass = false;
     ShowDrawing(bitmap);
     UpdateGraphPopup();

@@ -82,45 +82,17 @@ void TQELGraph::DisplayInsetGraph()
     const int Wid = std::max(1, GraphImage->width()), Hgt = std::max(1, GraphImage->height());
     QImage bitmap(Wid, Hgt, QImage::Format_ARGB32_Premultiplied);
     bitmap.fill(Qt::white);
-    const auto measure = [&bitmap](int ppi, int pscale) -> std::unique_ptr<qel::GraphTextMeasure> {
-        return std::make_unique<qel::QtGraphMeasure>(&bitmap, ppi, pscale, false);
-    };
-    const qel::InsetGraphLayout l = qel::LayoutInsetGraph(measure, Wid * 94 / 100, Hgt * 94 / 100);
-    GraphPPI = l.BasePPI;
     BasePlotLayout base {};
-    {
-        QPainter painter(&bitmap);
-        qel::GraphDrawArgs args;
-        args.Canvas = QSize(Wid, Hgt);
-        args.GraphBox = QRect((Wid - l.GWid) / 2, (Hgt - l.GHgt) / 2, l.GWid, l.GHgt);
-        args.PPI = l.BasePPI;
-        args.PScale = 0;
-        args.ShadingOffset = 4;
-        args.Kind = qel::GraphOutputKind::Screen;
-        args.GOrder = 1;
-        args.InsetExt = l.InsetExt;
-        ProfileGraphType = qel::InsetBaseType();
-        qel::DrawInset(painter, args);
-        base = BasePlotLayout::Keep();
-        ImageScaleX = double(GraphImage->width()) / Wid;
-        ImageScaleY = double(GraphImage->height()) / Hgt;
-        PlaceDragAreas(qel::InsetBaseType());
-
-        ProfileGraphType = qel::InsetPlotType();
-        qel::UseLargerInsetSizes();
-        try {
-            args.GraphBox = QRect(PlotLeft + InsetLeftOffset, PlotBottom - InsetBottomOffset - InsetHeight,
-                InsetWidth, InsetHeight);
-            args.PPI = static_cast<int>(::Round(InsetWidth / 7.0));
-            args.InsetExt = 0;
-            args.GOrder = 2;
-            qel::DrawInset(painter, args);
-        } catch (...) {
-            qel::RestoreTemplateSizes();
-            DisplayPass = false;
-            throw;
-        }
-        qel::RestoreTemplateSizes();
+    try {
+        qel::DrawScreenInsetGraph(bitmap, [&] {
+            base = BasePlotLayout::Keep();
+            ImageScaleX = double(GraphImage->width()) / Wid;
+            ImageScaleY = double(GraphImage->height()) / Hgt;
+            PlaceDragAreas(qel::InsetBaseType());
+        });
+    } catch (...) {
+        DisplayPass = false;
+        throw;
     }
     ShowDrawing(bitmap);
     base.Restore();

@@ -100,22 +100,9 @@ void InsetGraphDrawing::DrawGraph(
     args.InsetExt = l.InsetExt;
     ProfileGraphType = InsetBaseType();
     DrawInset(canvas, args);
-    ProfileGraphType = InsetPlotType();
-    UseLargerInsetSizes();
-    try {
-        args.GraphBox = QRect(PlotLeft + InsetLeftOffset, PlotBottom - InsetBottomOffset - InsetHeight,
-            InsetWidth, InsetHeight);
-        args.PPI = static_cast<int>(::Round(InsetWidth / 7.0));
-        args.PScale = l.InsetScale;
-        args.ShadingOffset = InsetSpacing;
-        args.InsetExt = 0;
-        args.GOrder = 2;
-        DrawInset(canvas, args);
-    } catch (...) {
-        RestoreTemplateSizes();
-        throw;
-    }
-    RestoreTemplateSizes();
+    args.PScale = l.InsetScale;
+    args.ShadingOffset = InsetSpacing;
+    DrawInsetPlot(canvas, args);
 }
 
 void CustomInsetBitmap(InsetGraphDrawing& drawing, int CWid, int CHgt, int Margin, int ShadingOffset,
