@@ -108,6 +108,8 @@ int ParameterCount(int m)
     }
 }
 
+} // namespace
+
 QString WeightingMessage(int code, int tag)
 {
     const QString axis = tag == 4 ? QStringLiteral("X-values") : QStringLiteral("Y-values");
@@ -130,7 +132,7 @@ QString WeightingMessage(int code, int tag)
                 "values.  Numerical inaccuracies would be virtually guaranteed.");
         return QStringLiteral(
             "The selected variance function is unsuitable as a weighting function because "
-            "predicted variances (hence weights) change by more than 10000000000-fold over the "
+            "predicted variances (hence weights) change by more than 1000000000000-fold over the "
             "range of %1.  Numerical inaccuracies would be virtually guaranteed.")
             .arg(axis);
     case 3:
@@ -159,6 +161,8 @@ QString WeightingMessage(int code, int tag)
     }
 }
 
+namespace {
+
 BrowserChoiceResult HistogramChoice(const QString& Path, double CUMin, double CUMax, int CAdjustRep)
 {
     if (CUMin < 1e-10)
@@ -186,26 +190,38 @@ BrowserChoiceResult HistogramChoice(const QString& Path, double CUMin, double CU
     return {};
 }
 
+} // namespace
+
+WeightingCandidate WeightingFromEstimate(int m, int para, const TVarFunParams& VF, double Low, double High)
+{
+    const ModelCoefficientsOfChoice c = CoefficientsOf(m, VF);
+    WeightingCandidate w;
+    w.Code = CheckWeightingModel(para, m, c.check[0], c.check[1], c.check[2], c.check[3], Low, High);
+    w.Model = m;
+    if (m == 1)
+        w.Model = std::fabs(VF.VFPara[1][2]) < 1e-10 ? 10 : 2;
+    for (int i = 0; i < 4; ++i)
+        w.B[i] = c.store[i];
+    return w;
+}
+
+namespace {
+
 int WeightingChoice(int Tag, const QString& Path, int m, int J, double Now)
 {
-    const ModelCoefficientsOfChoice c = CoefficientsOf(m, ComparisonVF);
     const bool x = Tag == 4;
-    const double low = x ? EstimationSets.UMin : VMin;
-    const double high = x ? EstimationSets.UMax : VMax;
-    const int code = CheckWeightingModel(J, m, c.check[0], c.check[1], c.check[2], c.check[3], low, high);
-    if (code != 0)
-        return code;
-    int model = m;
-    if (m == 1)
-        model = std::fabs(ComparisonVF.VFPara[1][2]) < 1e-10 ? 10 : 2;
+    const WeightingCandidate w = WeightingFromEstimate(
+        m, J, ComparisonVF, x ? EstimationSets.UMin : VMin, x ? EstimationSets.UMax : VMax);
+    if (w.Code != 0)
+        return w.Code;
     (x ? XWeightFileName : YWeightFileName) = Path;
     (x ? XWeightTime : YWeightTime) = Now;
     (x ? XWeightFromFile : YWeightFromFile) = true;
     (x ? XWeightPower : YWeightPower) = J;
-    (x ? XWeightModel : YWeightModel) = model;
+    (x ? XWeightModel : YWeightModel) = w.Model;
     auto& B = x ? XWeightB : YWeightB;
     for (int i = 1; i <= 4; ++i)
-        B[i] = c.store[i - 1];
+        B[i] = w.B[i - 1];
     return 0;
 }
 

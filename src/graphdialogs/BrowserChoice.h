@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numeric/VarFunModels.h"
+
 #include <QString>
 
 // The check of a file chosen in the data browser against the purpose its opener gave (the
@@ -22,5 +24,19 @@ BrowserChoiceResult CheckBrowserChoice(int Tag, const QString& Path, const QStri
 
 // "Could not find file" + the path + "Click the Refresh button to update the list of files.".
 QString BrowserFileMissingText(const QString& Path);
+
+// A weighting function taken from the estimate of model m (Para para for model 2) in VF, judged
+// over Low..High: Code as CheckWeightingModel answers (0 usable); Model and B the function to store
+// (a straight line becomes model 2 with J = 1, or model 10 without its slope).
+struct WeightingCandidate {
+    int Code = 0;
+    int Model = 0;
+    double B[4] {};
+};
+WeightingCandidate WeightingFromEstimate(int m, int para, const TVarFunParams& VF, double Low, double High);
+
+// The message of a refused weighting (Tag 4 X, 5 Y) or normalising (Tag 6) function by its check
+// code 1 to 3.
+QString WeightingMessage(int code, int tag);
 
 } // namespace qel

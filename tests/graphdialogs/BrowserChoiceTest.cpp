@@ -278,11 +278,11 @@ TEST_F(BrowserChoice, RefusalsOfTheModelChecks)
           "it does not predict finite and positive SDs over the entire range of Mean values.";
     const QString ratioX
         = "The selected variance function is unsuitable as a weighting function because predicted "
-          "variances (hence weights) change by more than 10000000000-fold over the range of "
+          "variances (hence weights) change by more than 1000000000000-fold over the range of "
           "X-values.  Numerical inaccuracies would be virtually guaranteed.";
     const QString ratioY
         = "The selected variance function is unsuitable as a weighting function because predicted "
-          "variances (hence weights) change by more than 10000000000-fold over the range of "
+          "variances (hence weights) change by more than 1000000000000-fold over the range of "
           "Y-values.  Numerical inaccuracies would be virtually guaranteed.";
     const QString ratioBA
         = "The selected variance function is unsuitable for normalising the pair differences "

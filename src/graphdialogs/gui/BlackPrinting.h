@@ -28,6 +28,20 @@ public:
             curveColor = clBlack;
         }
     }
+    // The background, the same four template colours and every curve colour the plot draws with.
+    ScopedBlackPrinting(TGraphTemplate& plotTemplate, std::initializer_list<TColor*> curveColors, bool on)
+        : ScopedBlackPrinting(plotTemplate,
+            { &TGraphTemplate::GraphColor, &TGraphTemplate::TitleColor, &TGraphTemplate::LabelColor,
+                &TGraphTemplate::IDColor },
+            on)
+    {
+        if (!on)
+            return;
+        for (TColor* c : curveColors) {
+            m_saved.emplace_back(c, *c);
+            *c = clBlack;
+        }
+    }
     // The background and the listed template colours.
     ScopedBlackPrinting(TGraphTemplate& plotTemplate, std::initializer_list<TemplateColour> black, bool on)
     {

@@ -138,6 +138,40 @@ void SetWidgetTag(QWidget* widget, int tag)
     widget->setProperty("Tag", tag);
 }
 
+void RunPlotOutputDialog(QWidget* window, const QString& caption, int kind, bool shading)
+{
+    window->setEnabled(false);
+    TQELGraphOutput* dialog = nullptr;
+    struct Ending {
+        QWidget* w;
+        TQELGraphOutput*& d;
+        ~Ending()
+        {
+            delete d;
+            QELGraphOutput = nullptr;
+            QApplication::processEvents();
+            w->setEnabled(true);
+        }
+    } ending { window, dialog };
+    dialog = new TQELGraphOutput(window);
+    QELGraphOutput = dialog;
+    dialog->setWindowTitle(caption);
+    SetWidgetTag(dialog->PrnShadingGroupBox, 2);
+    SetWidgetTag(dialog->ExpShadingGroupBox, 2);
+    dialog->PrIDCheckBox->setEnabled(true);
+    dialog->SetPrnShading();
+    dialog->SetExpShading();
+    dialog->CheckPrnShading(8);
+    dialog->CheckExpShading(
+        dialog->BMPRadioButton->isChecked() && dialog->PPRadioButton->isChecked() ? 2 : 8);
+    dialog->SetTag(kind);
+    if (!shading)
+        dialog->DisableShading();
+    QApplication::processEvents();
+    window->setEnabled(true);
+    dialog->exec();
+}
+
 TQELGraphOutput::ExportSize ExportSizeFor(int destination, bool defaultSize, bool landscape, int width,
     int height, int margin, bool calculatedHeight)
 {

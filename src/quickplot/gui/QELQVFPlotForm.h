@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphdialogs/gui/PlotPicture.h"
 #include "quickplot/gui/QuickPlotOutput.h"
 
 #include <QDialog>
@@ -22,40 +23,6 @@ class QRadioButton;
 class QWidget;
 class TQELDataGrid;
 class TQELQVFPlot;
-
-// The plot picture with an overlay for focus rectangles and handles (never drawn into the picture).
-class TQELQPImage : public QWidget {
-    Q_OBJECT
-public:
-    explicit TQELQPImage(QWidget* parent);
-    QImage Picture;
-    QList<QRect> Outlines; // drawn over the picture in the graph colour
-    QList<QRect> Handles; // filled squares over the picture
-    QColor OutlineColour = Qt::black;
-    QMenu* PopupMenu = nullptr;
-    bool AutoPopup = true;
-    std::function<void(QMouseEvent*)> Pressed, Moved, Released;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
-
-// A transparent handle over part of the picture (plot label, inset, inset corners).
-class TQELQPHandle : public QWidget {
-    Q_OBJECT
-public:
-    explicit TQELQPHandle(QWidget* parent);
-    std::function<void(QMouseEvent*)> Pressed, Moved, Released;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
 
 namespace qel {
 

@@ -190,33 +190,8 @@ void TQELQVFPlot::CVmaxComboBoxChange()
 
 void TQELQVFPlot::OutputButtonClick()
 {
-    setEnabled(false);
     FormCentre();
-    TQELGraphOutput* dialog = nullptr;
-    struct Ending {
-        TQELQVFPlot* w;
-        TQELGraphOutput*& d;
-        ~Ending()
-        {
-            delete d;
-            QELGraphOutput = nullptr;
-            QApplication::processEvents();
-            w->setEnabled(true);
-        }
-    } ending { this, dialog };
-    dialog = new TQELGraphOutput(this);
-    QELGraphOutput = dialog;
-    dialog->setWindowTitle(QStringLiteral(" Output variance function quick plot"));
-    qel::SetWidgetTag(dialog->PrnShadingGroupBox, 2);
-    qel::SetWidgetTag(dialog->ExpShadingGroupBox, 2);
-    dialog->PrIDCheckBox->setEnabled(true);
-    dialog->SetPrnShading();
-    dialog->SetExpShading();
-    dialog->CheckPrnShading(8);
-    dialog->CheckExpShading(
-        dialog->BMPRadioButton->isChecked() && dialog->PPRadioButton->isChecked() ? 2 : 8);
     const int kind = QPGraphType > 3 ? 8 : 7;
-    dialog->SetTag(kind);
     bool band = false;
     if (kind == 7) {
         band = CIFlagOf(qel::QPGeometry().BaseType);
@@ -224,11 +199,7 @@ void TQELQVFPlot::OutputButtonClick()
         const int a = QPWork.QPInset / 10, b = QPWork.QPInset % 10;
         band = (a >= 1 && a <= 3 && CIFlagOf(a)) || (b >= 1 && b <= 3 && CIFlagOf(b));
     }
-    if (!band)
-        dialog->DisableShading();
-    QApplication::processEvents();
-    setEnabled(true);
-    dialog->exec();
+    qel::RunPlotOutputDialog(this, QStringLiteral(" Output variance function quick plot"), kind, band);
 }
 
 void TQELQVFPlot::CVCalcButtonClick()

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "settings/DisplaySchemes.h"
+#include "summaries/SumPrintLayout.h"
+#include "summaries/gui/QELESumPP.h"
+
+#include <QStringList>
+
+// The regression (and Bland-Altman) summary print preview over the layout computed with page
+// breaks.
+class TQELRSumPP : public TQELPrintPreview {
+    Q_OBJECT
+public:
+    TQELRSumPP(QWidget* owner, const qel::SumKind& kind, const qel::TSumPrintLayout& layout,
+        const QStringList& lines, const qel::SummaryDesignScheme& scheme);
+    ~TQELRSumPP() override;
+    int PageCount() const override { return FLayout.NumPages(); }
+
+protected:
+    void ComputePageSize() override;
+    void DrawPageBody(QPainter& painter, int page, int x, int y) override;
+    QFont BitmapTextFont() const override;
+    QColor TextColor() const override;
+    QString PageHeader() const override { return FLayout.PrintedInfo; }
+
+private:
+    QFont LineFont(int lineNumber) const;
+
+    qel::SumKind FKind;
+    const qel::TSumPrintLayout& FLayout;
+    const QStringList& FLines;
+    const qel::SummaryDesignScheme& FScheme;
+};
+
+// The open regression summary print preview, if any.
+extern TQELRSumPP* QELRSumPP;
+
+namespace qel {
+
+// The first page with the most lines (1-based); 0 without pages.
+int FullestSumPage(const TSumPrintLayout& layout);
+
+} // namespace qel

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "settings/DisplaySchemes.h"
+#include "summaries/SumPrintLayout.h"
+#include "summaries/gui/SummaryDesigner.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QPainter;
+class QPrinter;
+class QTextEdit;
+
+// The regression analysis summary window (and, by its kind, the Bland-Altman one): the summary
+// lines as styled text, their copy to the clipboard as rich text, their printout by pages or
+// continuously, print preview, printer set-up and the designer of the shared scheme.
+class TQELRegSum : public QDialog {
+    Q_OBJECT
+public:
+    // lines: the grid's summary; scheme: the summary design in force, changed by the designer;
+    // showAll: the "summarise all" choice, changed by its check box (enabled by showAllEnabled).
+    TQELRegSum(QWidget* owner, const qel::SumKind& kind, const QStringList& lines,
+        qel::SummaryDesignScheme& scheme, bool& showAll, bool showAllEnabled);
+    ~TQELRegSum() override;
+
+    // The summary rebuilt after "summarise all" changed; false when it would not change.
+    std::function<bool(QStringList& lines)> RebuildLines;
+    // Runs the designer in place of the modal one (tests answer it without showing it).
+    std::function<qel::SummaryDesignOutcome(TQELRegSum&)> RunDesigner;
+    // The designer's summary kind: 1 regression, 2 Bland-Altman.
+    int DesignerTag = 1;
+
+    void SummaryExtents();
+    void CheckFormSize();
+    void MakeRichEdit(int Index);
+    void BuildSummary(int Mode);
+    void UpdateSummary();
+    void FormCentre();
+    void FormPaint();
+
+    void GetPrinterExtents();
+    void PrintRSumPages();
+    void PrintRSumContinuous();
+
+    void PCButtonClick();
+    void PSetupButtonClick();
+    void PPButtonClick();
+    void PrnRadioButtonClick();
+    void ShowCheckBoxClick();
+    void DesignButtonClick();
+
+    const qel::SumKind& Kind() const { return FKind; }
+    const QStringList& Lines() const { return FLines; }
+    // The summary rebuilt elsewhere (a new decimal separator); UpdateSummary shows it.
+    void SetLines(const QStringList& lines) { FLines = lines; }
+    const qel::SummaryDesignScheme& Scheme() const { return FScheme; }
+    qel::TSumPrintLayout& RSumLayout() { return FLayout; }
+    QTextEdit* ShownRichEdit() const;
+    QTextEdit* CBRichEdit() const { return FCBRichEdit; }
+    QRadioButton* PrnRadioButton() const { return FPrnRadioButton; }
+    QRadioButton* CBRadioButton() const { return FCBRadioButton; }
+    QPushButton* PCButton() const { return FPCButton; }
+    QPushButton* PSetupButton() const { return FPSetupButton; }
+    QPushButton* PPButton() const { return FPPButton; }
+    QPushButton* DesignButton() const { return FDesignButton; }
+    QCheckBox* ShowCheckBox() const { return FShowCheckBox; }
+    QWidget* ControlPanel() const { return FControlPanel; }
+    int SummaryWidth() const { return FSummaryWidth; }
+    int LineHeight() const { return FLineHeight; }
+    int Paragraphs() const { return FParagraphs; }
+    static constexpr int DesignFormWidth = 660;
+    static constexpr int DesignEditWidth = 636;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildControls();
+    void FormCreate();
+    QTextEdit*& Slot(int index) { return index == 1 ? FRichEdit1 : FRichEdit2; }
+    bool ScrollKey(const QKeyEvent* event);
+    void PrintRSum(bool continuous);
+
+    qel::SumKind FKind;
+    QStringList FLines;
+    qel::SummaryDesignScheme& FScheme;
+    bool& FShowAll;
+    qel::TSumPrintLayout FLayout;
+    QTextEdit* FRichEdit1 = nullptr;
+    QTextEdit* FRichEdit2 = nullptr;
+    QTextEdit* FCBRichEdit = nullptr;
+    // The rich edit BuildSummary renders into: 1, 2 a display slot, 3 the clipboard edit.
+    int FTarget = 1;
+    int FShown = 1;
+    TColor FKeptBGRGB = 0;
+    int FSummaryWidth = 0;
+    int FLineHeight = 0;
+    int FParagraphs = 0;
+    QWidget* FScrollHost = nullptr;
+    QWidget* FControlPanel = nullptr;
+    QGroupBox* FOptionsGroupBox = nullptr;
+    QRadioButton* FPrnRadioButton = nullptr;
+    QRadioButton* FCBRadioButton = nullptr;
+    QPushButton* FPCButton = nullptr;
+    QPushButton* FPSetupButton = nullptr;
+    QPushButton* FPPButton = nullptr;
+    QPushButton* FCloseButton = nullptr;
+    QPushButton* FDesignButton = nullptr;
+    QPushButton* FHelpButton = nullptr;
+    QCheckBox* FShowCheckBox = nullptr;
+};
+
+namespace qel {
+
+// Measures a summary on a printer and plans its pages by the scheme's page breaks; throws
+// std::runtime_error when the printer cannot be measured.
+void MeasureSumOnPrinter(TSumPrintLayout& layout, QPrinter& printer, const QStringList& lines,
+    const SummaryDesignScheme& scheme, const QString& title);
+// Draws page (1-based) of a summary printout on the printer painter.
+void DrawSumPrintPage(QPainter& painter, const TSumPrintLayout& layout, const QStringList& lines,
+    const SummaryDesignScheme& scheme, const QString& title, int page, bool continuous);
+
+} // namespace qel
+
+// The open regression summary window, if any.
+extern TQELRegSum* QELRegSum;
