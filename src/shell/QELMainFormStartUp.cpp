@@ -1,5 +1,6 @@
 // The main window's part of start-up: everything it owns and every settings group it reads,
 // the mode and first document, and the system-settings watch.
+#include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "automation/gui/QELDataBatchForm.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "shell/QELMainForm.h"
@@ -69,7 +70,7 @@ void TQELMain::FormCreate(const QString& programFile, const QString& dataHome)
 {
     // 1. Associations, the tool buttons that need an estimate, no dialog open.
     UpdateAssociations(programFile, dataHome);
-    for (const char* name : {"SSEstAllVFSB", "SSEstFreeVFSB", "SSQVFPlotsSB"})
+    for (const char* name : { "SSEstAllVFSB", "SSEstFreeVFSB", "SSQVFPlotsSB" })
         SpeedButton(name)->setEnabled(false);
     NoModalDialog = true;
 
@@ -174,6 +175,8 @@ void TQELMain::CheckSystemSettings()
     if (now != LocaleChars[1]) {
         const QChar old = LocaleChars[1];
         emit decimalSeparatorChanging(old, now);
+        if (QELBlandAltman)
+            QELBlandAltman->UpdateDecimal(old, now);
         qel::SetDecimalSeparator(now);
         qel::RefreshSummaryWindows(old, now);
         qel::RefreshSummaryDesigners(old, now);
@@ -193,6 +196,8 @@ void TQELMain::CheckSystemSettings()
     qel::CheckGraphTemplatesFormSize();
     if (QELQVFPlot)
         QELQVFPlot->CheckFormSize();
+    if (QELBlandAltman)
+        QELBlandAltman->CheckFormSize();
     if (QELHistPlot)
         QELHistPlot->CheckFormSize();
     if (QELAutoVF)
@@ -234,6 +239,8 @@ void TQELMain::FormResize()
         QELQVFPlot->UpdateDecimal();
         QELQVFPlot->CheckFormSize();
     }
+    if (QELBlandAltman)
+        QELBlandAltman->CheckFormSize();
     if (QELHistPlot)
         QELHistPlot->CheckFormSize();
     if (QELDetailSum)
@@ -277,7 +284,7 @@ void TQELMain::InitializeData()
         if (!QFileInfo::exists(first)) {
             LastStartAction = QStringLiteral("FileError");
             ShowInformation(QStringLiteral("Could not find the most recently open graph;\r\r") + first,
-                            BeepOnInformation);
+                BeepOnInformation);
             return;
         }
         LastStartAction = QStringLiteral("OpenGraph");
@@ -306,8 +313,9 @@ void TQELMain::InitializeData()
     else if (LastStartAction == QLatin1String("OpenData"))
         emit documentRequested(DataReopenList.first());
     else if (LastStartAction == QLatin1String("FileError"))
-        ShowInformation(QStringLiteral("Could not find the most recently open file;\n\n") + DataReopenList.first(),
-                        BeepOnInformation);
+        ShowInformation(
+            QStringLiteral("Could not find the most recently open file;\n\n") + DataReopenList.first(),
+            BeepOnInformation);
 }
 
 void TQELMain::OpenSelectedFile(const QString& fpName)

@@ -1,0 +1,184 @@
+#include "MainWindowTest.h"
+#include "WhenModal.h"
+
+#include "blandaltman/BAState.h"
+#include "blandaltman/BAStatistics.h"
+#include "blandaltman/gui/QELBlandAltmanForm.h"
+#include "common/ExampleFiles.h"
+#include "common/Screenshot.h"
+#include "datafiles/FileState.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "estimation/EstimationData.h"
+#include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/PlotPicture.h"
+#include "grid/QELDataGrids.h"
+#include "grid/gui/QELRealSpinEdit.h"
+#include "settings/AnalysisRecords.h"
+#include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
+#include "shell/QELMainForm.h"
+#include "summaries/gui/QELPrinting.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+struct BlandAltmanCommandTest : qeltest::MainWindowTest<> {
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        OpenMainWindow();
+    }
+    bool Open(const char* name)
+    {
+        const QString example = qeltest::ExampleFilePath(QString::fromLatin1(name));
+        if (!QFileInfo::exists(example))
+            return false;
+        main->OpenSelectedFile(example);
+        return QELData && QELData->QELDataGrid();
+    }
+    void RunBA(std::function<void(TQELBlandAltman*)> action)
+    {
+        bool ran = false;
+        qeltest::WhenModal<TQELBlandAltman>([&](TQELBlandAltman* w) {
+            ran = true;
+            action(w);
+        });
+        main->SSBlandAltmanSBClick();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(QELBlandAltman, nullptr);
+    }
+    static void Shot(QWidget* w, const char* name)
+    {
+        if (!qeltest::ScreenshotFolder().isEmpty())
+            qeltest::SaveScreenshot(w, QString::fromLatin1(name));
+    }
+    // Pixels of the picture that differ from the background colour.
+    static int Ink(const QImage& image)
+    {
+        const QRgb bg = image.pixel(1, 1);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) != bg;
+        return n;
+    }
+};
+
+TEST_F(BlandAltmanCommandTest, ExampleOpensTheWindowWithTheRawPlotAndTheTypesSwitch)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    TQELDataGrid* g = QELData->QELDataGrid();
+    RunBA([&](TQELBlandAltman* w) {
+        EXPECT_EQ(w->windowTitle(), qel::BAWindowCaption(g->FileName));
+        EXPECT_EQ(w->Tag(), 1);
+        EXPECT_EQ(w->GraphType(), 1);
+        EXPECT_TRUE(w->RawRadioButton->isChecked());
+        EXPECT_EQ(w->SDRadioButton->isEnabled(), BlandAltmanState.MModel > 0);
+        EXPECT_EQ(w->MeanRadioButton->isEnabled(), BAPercentAvailable);
+        EXPECT_FALSE(w->BTCheckBox->isEnabled());
+        EXPECT_TRUE(w->TestLabel->text().startsWith(QStringLiteral("Test Statistic = ")));
+        EXPECT_GT(EstimationSets.NSets, 10);
+        const QImage raw = w->Picture();
+        EXPECT_GT(Ink(raw), 1000);
+        // The bias line lies at the raw mean difference on the drawn frame.
+        const qel::BAPlotGeometry& G = w->Geometry();
+        EXPECT_GT(G.BAPlotWidth, 0);
+        const int y = G.YPixel(BlandAltmanState.RM);
+        EXPECT_GT(y, G.BAPlotBottom - G.BAPlotHeight);
+        EXPECT_LT(y, G.BAPlotBottom);
+        Shot(w, "blandaltman_raw");
+        if (BAPercentAvailable) {
+            w->MeanRadioButton->setChecked(true);
+            EXPECT_EQ(w->GraphType(), 2);
+            EXPECT_EQ(w->Tag(), 2);
+            EXPECT_NE(w->Picture(), raw);
+            w->RawRadioButton->setChecked(true);
+            EXPECT_EQ(w->GraphType(), 1);
+        }
+        w->CancelButton->click();
+    });
+}
+
+TEST_F(BlandAltmanCommandTest, OkStoresChangedSettingsAndCancelKeepsThem)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    TQELDataGrid* g = QELData->QELDataGrid();
+    g->SetPropsModified(false);
+    const bool title = BAFileShowTitle();
+    RunBA([&](TQELBlandAltman* w) {
+        w->Geometry().S.BAShowTitle = !title;
+        EXPECT_TRUE(w->BASettingsChanged());
+        w->CancelButton->click();
+    });
+    EXPECT_EQ(BAFileShowTitle(), title);
+    EXPECT_FALSE(g->PropsModified());
+    RunBA([&](TQELBlandAltman* w) {
+        w->Geometry().S.BAShowTitle = !title;
+        w->OKButton->click();
+    });
+    EXPECT_EQ(BAFileShowTitle(), !title);
+    EXPECT_TRUE(BAFileSettingsSet());
+    EXPECT_TRUE(g->PropsModified());
+}
+
+TEST_F(BlandAltmanCommandTest, OutputsLeaveTheScreenGeometryAndTheChosenMeanLine)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    const qel::ScopedPrinterRef scoped(printer);
+    qel::SetSystemPrinterPresence([] { return false; });
+    const QString pdf = folder.file(QStringLiteral("b.pdf")), bmp = folder.file(QStringLiteral("b.bmp")),
+                  emf = folder.file(QStringLiteral("b.emf"));
+    QSize bmpSize;
+    RunBA([&](TQELBlandAltman* w) {
+        const qel::GraphOutputRoutines* r = qel::GraphOutputRoutinesOf(13);
+        ASSERT_NE(r, nullptr);
+        const qel::BAPlotLayout before = w->Geometry().SaveLayout();
+        const int band = w->TickBand();
+        qel::SetPdfOutputFile(pdf);
+        PrintJobKind = 13;
+        r->Print(8);
+        EXPECT_EQ(PrintJobKind, 13);
+        r->Bitmap(1200, 0, 6, 8, true, bmp);
+        r->Metafile(1200, 900, 6, 8, false, emf);
+        r->Bitmap(800, 600, 5, 4, false, QString());
+        EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(800, 600));
+        const qel::BAPlotLayout after = w->Geometry().SaveLayout();
+        EXPECT_EQ(after.BAPlotLeft, before.BAPlotLeft);
+        EXPECT_EQ(after.BAPlotBottom, before.BAPlotBottom);
+        EXPECT_EQ(after.BAPlotWidth, before.BAPlotWidth);
+        EXPECT_EQ(after.BAXTickSpan, before.BAXTickSpan);
+        EXPECT_EQ(w->TickBand(), band);
+        EXPECT_DOUBLE_EQ(after.BAXScale, before.BAXScale);
+        EXPECT_DOUBLE_EQ(after.BAYScale, before.BAYScale);
+        EXPECT_FALSE(w->Geometry().S.BAPrinting);
+        bmpSize = QImage(bmp).size();
+        w->CancelButton->click();
+    });
+    qel::SetPdfOutputFile(QString());
+    qel::SetSystemPrinterPresence({});
+    PrintJobKind = 0;
+    // A calculated height: the graph plus both margins, 1200 wide.
+    EXPECT_EQ(bmpSize.width(), 1200);
+    EXPECT_GT(bmpSize.height(), 300);
+    for (const QString& f : { pdf, bmp, emf }) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_GT(QFileInfo(f).size(), 100);
+    }
+    QFile p(pdf);
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(p.readAll().contains("%%EOF"));
+}
+
+} // namespace
