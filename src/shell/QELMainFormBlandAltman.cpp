@@ -54,6 +54,7 @@ void TQELMain::SSBlandAltmanSBClick()
     TQELBlandAltman::ProgramFolder = [] { return ProgramFolder; };
     TQELBlandAltman::UpdateProgressBar = [this] { UpdateProgressBar(); };
     TQELBlandAltman::CheckSystemSettings = [this] { CheckSystemSettings(); };
+    TQELBlandAltman::SummaryScheme = &BASumDesign;
     TQELBlandAltman::NotAvailableYet = [this](const QString& command) { NotAvailableYet(command); };
     struct Ending {
         TQELMain* m;

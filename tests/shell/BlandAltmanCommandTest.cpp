@@ -13,10 +13,13 @@
 #include "graphdialogs/gui/PlotPicture.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
+#include "regression/gui/QELRSumPPForm.h"
+#include "regression/gui/QELRegSumForm.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
+#include "summaries/PrintJobs.h"
 #include "summaries/gui/QELPrinting.h"
 
 #include <QCheckBox>
@@ -28,6 +31,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -176,6 +181,79 @@ TEST_F(BlandAltmanCommandTest, OutputsLeaveTheScreenGeometryAndTheChosenMeanLine
         SCOPED_TRACE(f.toStdString());
         EXPECT_GT(QFileInfo(f).size(), 100);
     }
+    QFile p(pdf);
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(p.readAll().contains("%%EOF"));
+}
+
+TEST_F(BlandAltmanCommandTest, SummaryWindowShowsPrintsAndPreviewsTheBlandAltmanSummary)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    const qel::ScopedPrinterRef scoped(printer);
+    qel::SetSystemPrinterPresence([] { return false; });
+    const QString pdf = folder.file(QStringLiteral("s.pdf"));
+    qel::SetPdfOutputFile(pdf);
+    PrinterOK = true;
+    qel::SetPdfFileNameAsker([pdf](QWidget*) { return pdf; });
+    const bool breaks = BASumDesign.PageBreaks;
+    BASumDesign.PageBreaks = true;
+    // The print-start dialog runs its ticks at once.
+    TQELPrnAbort::TickSourceHook = [](TQELPrnAbort& d) {
+        auto* timer = new QTimer(&d);
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, &d, [&d, timer] {
+            if (!d.isVisible()) {
+                timer->stop();
+                return;
+            }
+            d.PrnAbortTimerTimer();
+        });
+        timer->start();
+    };
+    bool summary = false, preview = false;
+    RunBA([&](TQELBlandAltman* w) {
+        qeltest::WhenModal<TQELBASum>([&](TQELBASum* s) {
+            summary = true;
+            EXPECT_EQ(QELBASum, s);
+            EXPECT_EQ(QELRegSum, nullptr);
+            EXPECT_EQ(s->windowTitle(), QStringLiteral("Bland-Altman analysis summary"));
+            EXPECT_FALSE(s->ShowCheckBox()->isVisible());
+            EXPECT_EQ(s->DesignerTag, 2);
+            EXPECT_EQ(s->Lines().value(1).mid(1), QStringLiteral("Bland-Altman Analysis Summary"));
+            EXPECT_TRUE(s->ShownRichEdit()->toPlainText().contains(QStringLiteral("Bland-Altman")));
+            Shot(s, "blandaltman_summary");
+            if (s->PPButton()->isEnabled()) {
+                qeltest::WhenModal<TQELRSumPP>([&](TQELRSumPP* pp) {
+                    preview = true;
+                    EXPECT_EQ(QELBASumPP, pp);
+                    EXPECT_EQ(QELRSumPP, nullptr);
+                    EXPECT_TRUE(pp->windowTitle().startsWith(
+                        QStringLiteral(" Bland-Altman summary print preview  (Page 1/")));
+                    Shot(pp, "blandaltman_summary_preview");
+                    pp->reject();
+                });
+                s->PPButton()->click();
+                EXPECT_EQ(QELBASumPP, nullptr);
+            }
+            s->PCButton()->click();
+            EXPECT_EQ(PrintJobKind, 20);
+            s->reject();
+        });
+        w->SummaryButton->click();
+        EXPECT_EQ(QELBASum, nullptr);
+        w->CancelButton->click();
+    });
+    TQELPrnAbort::TickSourceHook = nullptr;
+    qel::SetPdfFileNameAsker({});
+    BASumDesign.PageBreaks = breaks;
+    qel::SetPdfOutputFile(QString());
+    qel::SetSystemPrinterPresence({});
+    PrintJobKind = 0;
+    EXPECT_TRUE(summary);
+    EXPECT_TRUE(preview);
     QFile p(pdf);
     ASSERT_TRUE(p.open(QIODevice::ReadOnly));
     EXPECT_TRUE(p.readAll().contains("%%EOF"));

@@ -26,6 +26,9 @@
 #include "platform/ProgramClock.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
+#include "regression/gui/QELRSumDesignForm.h"
+#include "regression/gui/QELRSumPPForm.h"
+#include "regression/gui/QELRegSumForm.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 #include "summaries/gui/QELPrinting.h"
@@ -58,6 +61,7 @@ std::function<void()> TQELBlandAltman::UpdateProgressBar;
 std::function<void()> TQELBlandAltman::CheckSystemSettings;
 std::function<void(TQELBlandAltman&)> TQELBlandAltman::DesignDialog;
 std::function<void(const QString&)> TQELBlandAltman::NotAvailableYet;
+qel::SummaryDesignScheme* TQELBlandAltman::SummaryScheme = nullptr;
 
 namespace qel {
 
@@ -295,6 +299,8 @@ void TQELBlandAltman::BuildControls()
     for (QWidget* w : panel->findChildren<QWidget*>())
         if (!qobject_cast<QGroupBox*>(w))
             w->setFont(plain);
+    // A wrapped label asks for too little height in a grid: four lines of its font.
+    BPLabel->setMinimumHeight(4 * QFontMetrics(plain).lineSpacing() + 2);
     layout->addWidget(panel);
 
     BAPopupMenu = new QMenu(this);
@@ -332,6 +338,7 @@ void TQELBlandAltman::BuildControls()
     connect(VFButton, &QPushButton::clicked, this, &TQELBlandAltman::VFButtonClick);
     connect(OutputButton, &QPushButton::clicked, this, &TQELBlandAltman::OutputButtonClick);
     connect(DesignerButton, &QPushButton::clicked, this, &TQELBlandAltman::DesignerButtonClick);
+    connect(SummaryButton, &QPushButton::clicked, this, &TQELBlandAltman::SummaryButtonClick);
     connect(TempBox, &QComboBox::currentIndexChanged, this, &TQELBlandAltman::TempBoxChange);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -375,8 +382,7 @@ void TQELBlandAltman::FormCreate()
         : WorkingTemplate.DecSep == QStringLiteral("P")          ? QLatin1Char('.')
                                                                  : QLatin1Char(',');
     InitBlandAltmanAutoVF(BlandAltmanAutoVF);
-    // Summary, design, override and the normalising-function dialog are not in this window yet.
-    for (QWidget* w : std::initializer_list<QWidget*> { SummaryButton, OverrideCheckBox, AdjustButton })
+    for (QWidget* w : std::initializer_list<QWidget*> { OverrideCheckBox, AdjustButton })
         w->setEnabled(false);
     CheckFormSize();
     FormCentre();
@@ -506,8 +512,35 @@ void TQELBlandAltman::UpdateDecimal(QChar oldSep, QChar newSep)
     MeanSpinEdit->setText(swap(MeanSpinEdit->text()));
     for (QLabel* l : { UpperLimitPanel, UpperPPanel, MeanPanel, MeanPPanel, LowerLimitPanel, LowerPPanel })
         l->setText(swap(l->text()));
-    if (FGrid)
-        MakeBASummary(*FGrid);
+    if (!FGrid || !(QELBASum || QELRSumDesign || QELBASumPP))
+        return;
+    const qel::ScopedDecimalSeparator now(newSep);
+    MakeBASummary(*FGrid);
+    if (QELBASum) {
+        QELBASum->SetLines(FGrid->VFEstDetails);
+        QELBASum->BuildSummary(1);
+        QELBASum->UpdateSummary();
+    }
+    if (QELRSumDesign) {
+        QELRSumDesign->SetLines(FGrid->VFEstDetails);
+        QELRSumDesign->BuildSummary();
+        QELRSumDesign->UpdateSummary();
+    }
+    if (QELBASumPP)
+        QELBASumPP->ChangePage();
+}
+
+void TQELBlandAltman::SummaryButtonClick()
+{
+    if (!FGrid || !SummaryScheme)
+        return;
+    MakeBASummary(*FGrid);
+    bool showAll = false;
+    TQELBASum window(this, qel::BlandAltmanSumKind(), FGrid->VFEstDetails, *SummaryScheme, showAll, false);
+    window.DesignerTag = 2;
+    window.setWindowTitle(QStringLiteral("Bland-Altman analysis summary"));
+    window.exec();
+    qel::InstallContextHelp(this, 3800);
 }
 
 void TQELBlandAltman::UpdateBAPopup()

@@ -2,6 +2,7 @@
 
 #include "blandaltman/BAPlotGeometry.h"
 #include "graphdialogs/gui/ProfileGraphOutput.h"
+#include "settings/DisplaySchemes.h"
 
 #include <QDialog>
 #include <QImage>
@@ -54,6 +55,7 @@ public:
     void OutputButtonClick();
     void DesignerButtonClick();
     void TempBoxChange();
+    void SummaryButtonClick();
 
     // The painter on any canvas, the chosen-mean line, the screen drawing and the printout.
     void DrawBA(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
@@ -80,6 +82,8 @@ public:
     static std::function<void()> CheckSystemSettings;
     // The main window's notice for a command that is not in the program yet.
     static std::function<void(const QString&)> NotAvailableYet;
+    // The regression and Bland-Altman summary scheme the summary window shows with.
+    static qel::SummaryDesignScheme* SummaryScheme;
 
     qel::BAPlotGeometry& Geometry() { return FGeo; }
     const QImage& Picture() const;

@@ -31,6 +31,7 @@
 #include <stdexcept>
 
 TQELRegSum* QELRegSum = nullptr;
+TQELRegSum* QELBASum = nullptr;
 
 namespace {
 
@@ -57,18 +58,19 @@ TQELRegSum::TQELRegSum(QWidget* owner, const qel::SumKind& kind, const QStringLi
     , FScheme(scheme)
     , FShowAll(showAll)
 {
-    QELRegSum = this;
+    Instance() = this;
     setWindowTitle(FKind.WindowCaption);
     BuildControls();
     FShowCheckBox->setChecked(FShowAll);
     FShowCheckBox->setEnabled(showAllEnabled);
+    FShowCheckBox->setVisible(FKind.ShowAllOffered);
     FormCreate();
 }
 
 TQELRegSum::~TQELRegSum()
 {
-    if (QELRegSum == this)
-        QELRegSum = nullptr;
+    if (Instance() == this)
+        Instance() = nullptr;
 }
 
 void TQELRegSum::BuildControls()
@@ -115,7 +117,7 @@ void TQELRegSum::BuildControls()
         b->setAutoDefault(false);
     FCloseButton->setDefault(true);
     connect(FCloseButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(950, this); });
+    connect(FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(FKind.WindowHelp, this); });
     connect(FPCButton, &QPushButton::clicked, this, &TQELRegSum::PCButtonClick);
     connect(FPSetupButton, &QPushButton::clicked, this, &TQELRegSum::PSetupButtonClick);
     connect(FPPButton, &QPushButton::clicked, this, &TQELRegSum::PPButtonClick);
@@ -126,6 +128,11 @@ void TQELRegSum::BuildControls()
     // The window takes the scrolling keys before its controls.
     for (QWidget* control : FControlPanel->findChildren<QWidget*>())
         control->installEventFilter(this);
+}
+
+TQELRegSum*& TQELRegSum::Instance() const
+{
+    return FKind.ShowAllOffered ? QELRegSum : QELBASum;
 }
 
 void TQELRegSum::FormCreate()
@@ -144,7 +151,7 @@ void TQELRegSum::FormCreate()
     FormCentre();
     if (hooks.FinaliseProgress)
         hooks.FinaliseProgress(24, 100);
-    qel::InstallContextHelp(this, 950);
+    qel::InstallContextHelp(this, FKind.WindowHelp);
 }
 
 QTextEdit* TQELRegSum::ShownRichEdit() const
@@ -162,7 +169,7 @@ void TQELRegSum::MakeRichEdit(int Index)
     edit->setFocusPolicy(Qt::NoFocus);
     edit->viewport()->setCursor(Qt::ArrowCursor);
     edit->setTextInteractionFlags(Qt::NoTextInteraction);
-    qel::SetHelpContext(edit, 960);
+    qel::SetHelpContext(edit, FKind.EditHelp);
     FScrollHost->layout()->addWidget(edit);
     Slot(Index) = edit;
 }
@@ -362,7 +369,7 @@ void TQELRegSum::PPButtonClick()
             preview.exec();
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        qel::InstallContextHelp(this, 950);
+        qel::InstallContextHelp(this, FKind.WindowHelp);
     }
     FControlPanel->setEnabled(true);
     QApplication::restoreOverrideCursor();
