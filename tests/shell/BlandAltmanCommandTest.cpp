@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -151,6 +152,7 @@ TEST_F(BlandAltmanCommandTest, OutputsLeaveTheScreenGeometryAndTheChosenMeanLine
         ASSERT_NE(r, nullptr);
         const qel::BAPlotLayout before = w->Geometry().SaveLayout();
         const int band = w->TickBand();
+        const QRect frame = w->ScreenFrame();
         qel::SetPdfOutputFile(pdf);
         PrintJobKind = 13;
         r->Print(8);
@@ -165,6 +167,7 @@ TEST_F(BlandAltmanCommandTest, OutputsLeaveTheScreenGeometryAndTheChosenMeanLine
         EXPECT_EQ(after.BAPlotWidth, before.BAPlotWidth);
         EXPECT_EQ(after.BAXTickSpan, before.BAXTickSpan);
         EXPECT_EQ(w->TickBand(), band);
+        EXPECT_EQ(w->ScreenFrame(), frame);
         EXPECT_DOUBLE_EQ(after.BAXScale, before.BAXScale);
         EXPECT_DOUBLE_EQ(after.BAYScale, before.BAYScale);
         EXPECT_FALSE(w->Geometry().S.BAPrinting);
@@ -184,6 +187,40 @@ TEST_F(BlandAltmanCommandTest, OutputsLeaveTheScreenGeometryAndTheChosenMeanLine
     QFile p(pdf);
     ASSERT_TRUE(p.open(QIODevice::ReadOnly));
     EXPECT_TRUE(p.readAll().contains("%%EOF"));
+}
+
+TEST_F(BlandAltmanCommandTest, GesturesOnTheScreenFrameChangeTheWindowCopy)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    const bool ci = BAFileShowCI(), linear = BAFileLinearX();
+    RunBA([&](TQELBlandAltman* w) {
+        const QRect f = w->ScreenFrame();
+        ASSERT_GT(f.width(), 50);
+        const auto press = [w] {
+            QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w->BAImage, &e);
+        };
+        const QRect inside(f.left() + 20, f.top() + 20, f.width() / 3, f.height() / 3);
+        const bool shown = w->Geometry().S.BAShowCI;
+        const int style = w->Geometry().S.BACIStyle;
+        press();
+        w->FormGesture(-1, inside); // ForwardCI
+        EXPECT_EQ(w->Geometry().S.BAShowCI, !(shown && style == 0));
+        press();
+        w->FormGesture(-1, inside);
+        EXPECT_EQ(w->Geometry().S.BAShowCI, shown && style == 0);
+        // An L from inside down across the X axis switches the mean axis.
+        press();
+        w->FormGesture(-3, QRect(f.left() + 20, f.top() + 20, f.width() / 3, f.height()));
+        EXPECT_EQ(w->Geometry().S.BALinearX, !linear);
+        // Without a press first nothing happens.
+        w->FormGesture(-3, QRect(f.left() + 20, f.top() + 20, f.width() / 3, f.height()));
+        EXPECT_EQ(w->Geometry().S.BALinearX, !linear);
+        w->CancelButton->click();
+    });
+    EXPECT_EQ(BAFileShowCI(), ci);
+    EXPECT_EQ(BAFileLinearX(), linear);
 }
 
 TEST_F(BlandAltmanCommandTest, SummaryWindowShowsPrintsAndPreviewsTheBlandAltmanSummary)

@@ -1,6 +1,7 @@
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 
 #include "analysis/QELExtraction.h"
+#include "blandaltman/BAGestures.h"
 #include "blandaltman/BANormalising.h"
 #include "blandaltman/BAState.h"
 #include "blandaltman/BAStatistics.h"
@@ -19,6 +20,7 @@
 #include "numeric/Distributions.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/SmallRoutines.h"
+#include "numeric/StrokeRecogniser.h"
 #include "numeric/gui/FontsGui.h"
 #include "numeric/gui/LabelMarkupDraw.h"
 #include "numeric/gui/SymbolDraw.h"
@@ -45,6 +47,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
@@ -104,6 +107,12 @@ QString BAPlotIDLine(const QString& fileName, const QString& stamp)
 } // namespace qel
 
 namespace {
+
+const qel::StrokeRecogniser& Recogniser()
+{
+    static const qel::StrokeRecogniser r(qel::PlotGestureTemplates());
+    return r;
+}
 
 QRect ScreenRect(const QWidget* w)
 {
@@ -340,6 +349,30 @@ void TQELBlandAltman::BuildControls()
     connect(DesignerButton, &QPushButton::clicked, this, &TQELBlandAltman::DesignerButtonClick);
     connect(SummaryButton, &QPushButton::clicked, this, &TQELBlandAltman::SummaryButtonClick);
     connect(TempBox, &QComboBox::currentIndexChanged, this, &TQELBlandAltman::TempBoxChange);
+    BAImage->AutoPopup = false;
+    BAImage->Pressed = [this](QMouseEvent* e) {
+        FTracking = true;
+        FStroke = { e->position() };
+        FLastMove = e->position().toPoint();
+    };
+    BAImage->Moved = [this](QMouseEvent* e) {
+        if (!FTracking)
+            return;
+        FLastMove = e->position().toPoint();
+        FStroke.append(e->position());
+    };
+    BAImage->Released = [this](QMouseEvent* e) {
+        if (!FTracking)
+            return;
+        FStroke.append(e->position());
+        QRectF box(FStroke.first(), QSizeF(0, 0));
+        for (const QPointF& p : FStroke)
+            box = box.united(QRectF(p, QSizeF(0, 0)));
+        const qel::RecognisedGesture g = Recogniser().Recognise(FStroke);
+        FStroke.clear();
+        const QRect b(QPoint(int(box.left()), int(box.top())), QSize(int(box.width()), int(box.height())));
+        FormGesture(g.Id, b);
+    };
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(3800, this); });
@@ -836,6 +869,78 @@ void TQELBlandAltman::TempBoxChange()
     Redraw({});
 }
 
+void TQELBlandAltman::FormGesture(int id, const QRect& box)
+{
+    if (!FTracking)
+        return;
+    FTracking = false;
+    qel::BAViewSettings& S = FGeo.S;
+    const qel::BAGestureFrame frame { FScreenFrame.left(), FScreenFrame.width(), FScreenFrame.height(),
+        FScreenFrame.bottom(), FTickBand };
+    qel::BAGestureState st;
+    st.Regression = ShowRegression;
+    st.Blowup = S.BABlowup;
+    st.BackTransform = S.BABackTransform;
+    st.GraphType = S.BAGraphType;
+    st.PercentAvailable = BAPercentAvailable;
+    st.SDAvailable = SDRadioButton->isEnabled();
+    st.LogAvailable = !(BAShift > 0);
+    st.SymbolSize = S.BABlowup ? FGeo.BABlowupDataSize : S.BADataSize;
+    const qel::BAGestureAction a = qel::BAGestureFor(id, box, BAImage->size(), frame, st);
+    using A = qel::BAGestureAction;
+    const auto refit = [this, &S](const std::function<void()>& change) {
+        Redraw([&] {
+            change();
+            S.BARefitBlowup = S.BABlowup;
+        });
+        S.BARefitBlowup = false;
+    };
+    switch (a) {
+    case A::Nothing:
+        return;
+    case A::Beep:
+        qel::Beep();
+        return;
+    case A::Popup:
+        BAPopupMenu->popup(BAImage->mapToGlobal(FLastMove));
+        return;
+    case A::ToggleLinearX:
+        Redraw([&] { S.BALinearX = !S.BALinearX; });
+        return;
+    case A::ToggleXMinorTicks:
+        Redraw([&] { XMinorTicks = !XMinorTicks; });
+        return;
+    case A::ToggleYMinorTicks:
+        Redraw([&] { YMinorTicks = !YMinorTicks; });
+        return;
+    case A::ForwardCI:
+    case A::BackwardCI:
+        refit([&] {
+            const int style = a == A::ForwardCI ? 0 : 1;
+            if (!S.BAShowCI || S.BACIStyle != style) {
+                S.BAShowCI = true;
+                S.BACIStyle = style;
+            } else {
+                S.BAShowCI = false;
+            }
+        });
+        return;
+    case A::LargerSymbols:
+    case A::SmallerSymbols:
+        Redraw([&] {
+            int& size = S.BABlowup ? FGeo.BABlowupDataSize : S.BADataSize;
+            size += a == A::LargerSymbols ? 1 : -1;
+        });
+        return;
+    case A::NextType:
+    case A::PreviousType: {
+        const int t = qel::BAGestureGraphType(a, st);
+        (t == 1 ? RawRadioButton : t == 2 ? MeanRadioButton : SDRadioButton)->setChecked(true);
+        return;
+    }
+    }
+}
+
 void TQELBlandAltman::done(int r)
 {
     FClosedOK = r == QDialog::Accepted;
@@ -1256,6 +1361,8 @@ void TQELBlandAltman::DisplayBA()
         DrawBA(p, Wid, Hgt, GWid, GHgt, PPI, 0, (Wid - GWid) / 2, (Hgt - GHgt) / 2, 4);
     }
     FCVMeanImage = image;
+    FScreenFrame = QRect(QPoint(FGeo.BAPlotLeft, FGeo.BAPlotBottom - FGeo.BAPlotHeight),
+        QSize(FGeo.BAPlotWidth, FGeo.BAPlotHeight + 1));
     BAImage->Picture = image;
     BAImage->OutlineColour = C(WorkingTemplate.GraphColor);
     if (FGeo.S.BABackTransform && FGeo.S.BAChosenMean > 0)

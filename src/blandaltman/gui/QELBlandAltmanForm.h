@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QList>
+#include <QPointF>
 
 #include <functional>
 
@@ -56,6 +58,10 @@ public:
     void DesignerButtonClick();
     void TempBoxChange();
     void SummaryButtonClick();
+    // A recognised gesture (0 none) over the plot with the box of its stroke in image pixels.
+    void FormGesture(int id, const QRect& box);
+    // The plot frame of the last screen drawing (bottom is the X axis).
+    QRect ScreenFrame() const { return FScreenFrame; }
 
     // The painter on any canvas, the chosen-mean line, the screen drawing and the printout.
     void DrawBA(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
@@ -152,6 +158,10 @@ private:
     QImage FCVMeanImage;
     qel::BAPlotLayout FKept;
     int FKeptTickBand = 0;
+    QRect FScreenFrame;
+    bool FTracking = false;
+    QList<QPointF> FStroke;
+    QPoint FLastMove;
 };
 
 // The open Bland-Altman window, if any.
