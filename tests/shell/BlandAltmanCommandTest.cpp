@@ -13,6 +13,7 @@
 #include "graphdialogs/gui/PlotPicture.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
+#include "platform/FormatSettings.h"
 #include "regression/gui/QELRSumPPForm.h"
 #include "regression/gui/QELRegSumForm.h"
 #include "settings/AnalysisRecords.h"
@@ -102,6 +103,14 @@ TEST_F(BlandAltmanCommandTest, ExampleOpensTheWindowWithTheRawPlotAndTheTypesSwi
         EXPECT_GT(y, G.BAPlotBottom - G.BAPlotHeight);
         EXPECT_LT(y, G.BAPlotBottom);
         Shot(w, "blandaltman_raw");
+        // A comma drawing leaves the template's labels and the program's separator as they were.
+        const QString upper = WorkingTemplate.BAUpperLabel, dec = WorkingTemplate.DecSep;
+        WorkingTemplate.DecSep = QStringLiteral("C");
+        w->DisplayBA();
+        EXPECT_EQ(w->GraphDecimalChar(), QLatin1Char(','));
+        EXPECT_EQ(qel::DecimalSeparator(), QLatin1Char('.'));
+        EXPECT_EQ(WorkingTemplate.BAUpperLabel, upper);
+        WorkingTemplate.DecSep = dec;
         if (BAPercentAvailable) {
             w->MeanRadioButton->setChecked(true);
             EXPECT_EQ(w->GraphType(), 2);
