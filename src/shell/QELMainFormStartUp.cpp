@@ -1,6 +1,7 @@
 // The main window's part of start-up: everything it owns and every settings group it reads,
 // the mode and first document, and the system-settings watch.
 #include "regression/gui/QELRegWgtPlotForm.h"
+#include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "automation/gui/QELDataBatchForm.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
@@ -72,7 +73,7 @@ void TQELMain::FormCreate(const QString& programFile, const QString& dataHome)
 {
     // 1. Associations, the tool buttons that need an estimate, no dialog open.
     UpdateAssociations(programFile, dataHome);
-    for (const char* name : {"SSEstAllVFSB", "SSEstFreeVFSB", "SSQVFPlotsSB"})
+    for (const char* name : { "SSEstAllVFSB", "SSEstFreeVFSB", "SSQVFPlotsSB" })
         SpeedButton(name)->setEnabled(false);
     NoModalDialog = true;
 
@@ -177,6 +178,8 @@ void TQELMain::CheckSystemSettings()
     if (now != LocaleChars[1]) {
         const QChar old = LocaleChars[1];
         emit decimalSeparatorChanging(old, now);
+        if (QELBlandAltman)
+            QELBlandAltman->UpdateDecimal(old, now);
         qel::SetDecimalSeparator(now);
         qel::RefreshSummaryWindows(old, now);
         qel::RefreshSummaryDesigners(old, now);
@@ -198,6 +201,8 @@ void TQELMain::CheckSystemSettings()
         QELQVFPlot->CheckFormSize();
     if (QELRegression)
         QELRegression->CheckFormSize();
+    if (QELBlandAltman)
+        QELBlandAltman->CheckFormSize();
     if (QELHistPlot)
         QELHistPlot->CheckFormSize();
     if (QELRegWgtPlot)
@@ -247,6 +252,8 @@ void TQELMain::FormResize()
         QELRegression->UpdateDecimal();
         QELRegression->CheckFormSize();
     }
+    if (QELBlandAltman)
+        QELBlandAltman->CheckFormSize();
     if (QELHistPlot)
         QELHistPlot->CheckFormSize();
     if (QELRegWgtPlot)

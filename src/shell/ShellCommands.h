@@ -4,7 +4,6 @@
 // QEL_MAIN_STUB_COMMANDS are present in the menus and tool bars but their windows are not in the
 // program yet; they say so plainly when chosen.
 #define QEL_MAIN_STUB_COMMANDS(X)                                                                  \
-    X(SSBlandAltmanSBClick)                                                                        \
     X(HelpContentsClick) X(HelpKeywordClick) X(HelpSearchClick) X(HelpWhatsNewClick)
 
 // Commands the main window carries out itself.
@@ -23,7 +22,7 @@
     X(SSQuickSumSBClick) X(SSDetailSumSBClick) X(SSNotesSBClick)                                   \
     X(SSHistogramSBClick)                                                                          \
     X(SSBatchSBClick) X(GraphBatchSBClick) X(QELDataAutomationMenuClick)                           \
-    X(SSLoBInputSBClick)
+    X(SSLoBInputSBClick) X(SSBlandAltmanSBClick)
 
 // The graph document commands (QELMainFormGraphDocuments.cpp).
 #define QEL_MAIN_GRAPH_DOCUMENT_COMMANDS(X)                                                        \

@@ -9,6 +9,18 @@ SumKind RegressionSumKind()
         8 };
 }
 
+SumKind BlandAltmanSumKind()
+{
+    SumKind k { QStringLiteral("Bland-Altman Analysis Summary"),
+        QStringLiteral("Bland-Altman analysis summary"), QStringLiteral("QEL Bland-Altman Summary"),
+        QStringLiteral(" Bland-Altman summary print preview  (Page "), 20 };
+    k.WindowHelp = 4940;
+    k.EditHelp = 4942;
+    k.PreviewHelp = 4950;
+    k.ShowAllOffered = false;
+    return k;
+}
+
 SumLineKind ScreenSumLineKind(int index, const QString& line)
 {
     const int d = ESumLineDigit(line);

@@ -21,8 +21,11 @@ struct SumKind {
     QString JobTitle; // "QEL Regression Summary"
     QString PreviewCaption; // " Regression summary print preview  (Page "
     int PrintKind = 8;
+    int WindowHelp = 950, EditHelp = 960, PreviewHelp = 1040;
+    bool ShowAllOffered = true; // the choice to summarise every available analysis
 };
 SumKind RegressionSumKind();
+SumKind BlandAltmanSumKind();
 
 // How one summary line is rendered.
 enum class SumLineKind { Skip, Heading, Spacer, Bold, Normal };

@@ -138,7 +138,7 @@ void SetWidgetTag(QWidget* widget, int tag)
     widget->setProperty("Tag", tag);
 }
 
-void RunPlotOutputDialog(QWidget* window, const QString& caption, int kind, bool shading)
+void RunPlotOutputDialog(QWidget* window, const QString& caption, int kind, bool shading, int shadingMinimum)
 {
     window->setEnabled(false);
     TQELGraphOutput* dialog = nullptr;
@@ -156,8 +156,8 @@ void RunPlotOutputDialog(QWidget* window, const QString& caption, int kind, bool
     dialog = new TQELGraphOutput(window);
     QELGraphOutput = dialog;
     dialog->setWindowTitle(caption);
-    SetWidgetTag(dialog->PrnShadingGroupBox, 2);
-    SetWidgetTag(dialog->ExpShadingGroupBox, 2);
+    SetWidgetTag(dialog->PrnShadingGroupBox, shadingMinimum);
+    SetWidgetTag(dialog->ExpShadingGroupBox, shadingMinimum);
     dialog->PrIDCheckBox->setEnabled(true);
     dialog->SetPrnShading();
     dialog->SetExpShading();

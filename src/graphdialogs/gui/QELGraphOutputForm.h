@@ -133,8 +133,9 @@ namespace qel {
 // The output dialog of a plot window shown modally: the window disabled meanwhile, the dialog in
 // QELGraphOutput with its caption, least spacings 2, the ID box offered, the shading choices and
 // graph kind; shading false disables them. The dialog is freed and the window enabled again
-// whatever happens.
-void RunPlotOutputDialog(QWidget* window, const QString& caption, int kind, bool shading);
+// whatever happens. shadingMinimum is the least spacing of both shading choices.
+void RunPlotOutputDialog(
+    QWidget* window, const QString& caption, int kind, bool shading, int shadingMinimum = 2);
 
 // The Tag of a control of the dialog (the least spacings, the black-printing minimum).
 int WidgetTag(const QWidget* widget);

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 TQELRSumPP* QELRSumPP = nullptr;
+TQELRSumPP* QELBASumPP = nullptr;
 
 namespace qel {
 
@@ -29,20 +30,25 @@ int FullestSumPage(const TSumPrintLayout& layout)
 
 TQELRSumPP::TQELRSumPP(QWidget* owner, const qel::SumKind& kind, const qel::TSumPrintLayout& layout,
     const QStringList& lines, const qel::SummaryDesignScheme& scheme)
-    : TQELPrintPreview(owner, { kind.PreviewCaption, 1040, 1044, 1046 })
+    : TQELPrintPreview(owner, { kind.PreviewCaption, kind.PreviewHelp, 1044, 1046 })
     , FKind(kind)
     , FLayout(layout)
     , FLines(lines)
     , FScheme(scheme)
 {
-    QELRSumPP = this;
+    Instance() = this;
     Open();
 }
 
 TQELRSumPP::~TQELRSumPP()
 {
-    if (QELRSumPP == this)
-        QELRSumPP = nullptr;
+    if (Instance() == this)
+        Instance() = nullptr;
+}
+
+TQELRSumPP*& TQELRSumPP::Instance() const
+{
+    return FKind.ShowAllOffered ? QELRSumPP : QELBASumPP;
 }
 
 QFont TQELRSumPP::BitmapTextFont() const

@@ -29,6 +29,8 @@ protected:
 
 private:
     QFont LineFont(int lineNumber) const;
+    // QELRSumPP or, for the Bland-Altman summary, QELBASumPP.
+    TQELRSumPP*& Instance() const;
 
     qel::SumKind FKind;
     const qel::TSumPrintLayout& FLayout;
@@ -36,8 +38,9 @@ private:
     const qel::SummaryDesignScheme& FScheme;
 };
 
-// The open regression summary print preview, if any.
+// The open regression and Bland-Altman summary print previews, if any.
 extern TQELRSumPP* QELRSumPP;
+extern TQELRSumPP* QELBASumPP;
 
 namespace qel {
 

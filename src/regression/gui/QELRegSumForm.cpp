@@ -37,6 +37,7 @@ qel::SummaryDesignScheme* TQELRegSum::SchemeRef = nullptr;
 bool* TQELRegSum::ShowAllRef = nullptr;
 std::function<bool(bool)> TQELRegSum::WriteShowAll;
 std::function<bool()> TQELRegSum::BeepOnError;
+TQELRegSum* QELBASum = nullptr;
 
 namespace {
 
@@ -55,18 +56,19 @@ TQELRegSum::TQELRegSum(QWidget* owner, const qel::SumKind& kind, const QStringLi
     , FScheme(scheme)
     , FShowAll(showAll)
 {
-    QELRegSum = this;
+    Instance() = this;
     setWindowTitle(FKind.WindowCaption);
     BuildControls();
     FShowCheckBox->setChecked(FShowAll);
     FShowCheckBox->setEnabled(showAllEnabled);
+    FShowCheckBox->setVisible(FKind.ShowAllOffered);
     FormCreate();
 }
 
 TQELRegSum::~TQELRegSum()
 {
-    if (QELRegSum == this)
-        QELRegSum = nullptr;
+    if (Instance() == this)
+        Instance() = nullptr;
 }
 
 void TQELRegSum::BuildControls()
@@ -113,7 +115,7 @@ void TQELRegSum::BuildControls()
         b->setAutoDefault(false);
     FCloseButton->setDefault(true);
     connect(FCloseButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(950, this); });
+    connect(FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(FKind.WindowHelp, this); });
     connect(FPCButton, &QPushButton::clicked, this, &TQELRegSum::PCButtonClick);
     connect(FPSetupButton, &QPushButton::clicked, this, &TQELRegSum::PSetupButtonClick);
     connect(FPPButton, &QPushButton::clicked, this, &TQELRegSum::PPButtonClick);
@@ -124,6 +126,11 @@ void TQELRegSum::BuildControls()
     // The window takes the scrolling keys before its controls.
     for (QWidget* control : FControlPanel->findChildren<QWidget*>())
         control->installEventFilter(this);
+}
+
+TQELRegSum*& TQELRegSum::Instance() const
+{
+    return FKind.ShowAllOffered ? QELRegSum : QELBASum;
 }
 
 void TQELRegSum::FormCreate()
@@ -142,7 +149,7 @@ void TQELRegSum::FormCreate()
     FormCentre();
     if (hooks.FinaliseProgress)
         hooks.FinaliseProgress(24, 100);
-    qel::InstallContextHelp(this, 950);
+    qel::InstallContextHelp(this, FKind.WindowHelp);
 }
 
 QTextEdit* TQELRegSum::ShownRichEdit() const
@@ -152,7 +159,7 @@ QTextEdit* TQELRegSum::ShownRichEdit() const
 
 void TQELRegSum::MakeRichEdit(int Index)
 {
-    Slot(Index) = qel::NewSummaryRichEdit(FScrollHost, 960);
+    Slot(Index) = qel::NewSummaryRichEdit(FScrollHost, FKind.EditHelp);
 }
 
 void TQELRegSum::BuildSummary(int Mode)
@@ -346,7 +353,7 @@ void TQELRegSum::PPButtonClick()
                 host->SetCompanion(qel::RegCompanionKind::SummaryPreview, nullptr);
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        qel::InstallContextHelp(this, 950);
+        qel::InstallContextHelp(this, FKind.WindowHelp);
     }
     FControlPanel->setEnabled(true);
     QApplication::restoreOverrideCursor();

@@ -101,6 +101,8 @@ protected:
 private:
     void BuildControls();
     void FormCreate();
+    // QELRegSum or, for the Bland-Altman summary, QELBASum.
+    TQELRegSum*& Instance() const;
     QTextEdit*& Slot(int index) { return index == 1 ? FRichEdit1 : FRichEdit2; }
     bool ScrollKey(const QKeyEvent* event);
     void PrintRSum(bool continuous);
@@ -156,5 +158,8 @@ void RunRegressionSummary(QWidget* window, TQELDataGrid& grid, RegSummaryChoice 
 
 } // namespace qel
 
-// The open regression summary window, if any.
+// The open regression and Bland-Altman summary windows, if any.
 extern TQELRegSum* QELRegSum;
+extern TQELRegSum* QELBASum;
+// The Bland-Altman summary window is the regression summary window of the Bland-Altman kind.
+using TQELBASum = TQELRegSum;

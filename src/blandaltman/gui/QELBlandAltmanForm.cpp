@@ -1,0 +1,1460 @@
+#include "blandaltman/gui/QELBlandAltmanForm.h"
+
+#include "analysis/QELExtraction.h"
+#include "blandaltman/BAGestures.h"
+#include "blandaltman/BANormalising.h"
+#include "blandaltman/BAState.h"
+#include "blandaltman/BAStatistics.h"
+#include "blandaltman/BASummary.h"
+#include "datafiles/FileState.h"
+#include "estimation/EstimationData.h"
+#include "graph/GraphDocuments.h"
+#include "graph/gui/GraphPainter.h"
+#include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/BlackPrinting.h"
+#include "graphdialogs/gui/PlotPicture.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "grid/QELDataGrids.h"
+#include "grid/gui/QELRealSpinEdit.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "numeric/Distributions.h"
+#include "numeric/NumberFormat.h"
+#include "numeric/SmallRoutines.h"
+#include "numeric/StrokeRecogniser.h"
+#include "numeric/gui/FontsGui.h"
+#include "numeric/gui/LabelMarkupDraw.h"
+#include "numeric/gui/SymbolDraw.h"
+#include "platform/FormatSettings.h"
+#include "platform/ProgramClock.h"
+#include "platform/gui/ContextHelp.h"
+#include "platform/gui/MessageService.h"
+#include "regression/gui/QELRSumDesignForm.h"
+#include "regression/gui/QELRSumPPForm.h"
+#include "regression/gui/QELRegSumForm.h"
+#include "settings/GraphTemplateStorage.h"
+#include "settings/ProcGlobals.h"
+#include "summaries/gui/QELPrinting.h"
+#include "templates/TemplatePreviewLayout.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TQELBlandAltman* QELBlandAltman = nullptr;
+std::function<QString()> TQELBlandAltman::ProgramFolder;
+std::function<void()> TQELBlandAltman::UpdateProgressBar;
+std::function<void()> TQELBlandAltman::CheckSystemSettings;
+std::function<void(TQELBlandAltman&)> TQELBlandAltman::DesignDialog;
+std::function<void(const QString&)> TQELBlandAltman::NotAvailableYet;
+qel::SummaryDesignScheme* TQELBlandAltman::SummaryScheme = nullptr;
+
+namespace qel {
+
+QString BAYAxisTitle(const TGraphTemplate& T, const BAViewSettings& S)
+{
+    if (S.BABackTransform)
+        return S.BAPercentUnits ? QStringLiteral("(") + T.BAYRaw + QStringLiteral(") %") : T.BAYRaw;
+    return S.BAGraphType == 2 ? T.BAYMean : S.BAGraphType == 3 ? T.BAYSD : T.BAYRaw;
+}
+
+QString BATestText(double s, double p)
+{
+    const QString D = DecimalSeparator();
+    if (!(s >= 0.000005))
+        return QStringLiteral("Test Statistic = 0") + D + QStringLiteral("0;  p = 1") + D
+            + QStringLiteral("0");
+    const QString summary = BABreuschPaganText(s, p);
+    return QStringLiteral("Test Statistic = ") + summary.mid(summary.indexOf(QLatin1Char('=')) + 2);
+}
+
+int BABestRegressionType(const TBlandAltman& B)
+{
+    int b = 1;
+    if (!(B.BPRawChi <= B.BPMeanChi))
+        b = 2;
+    if (B.MModel > 0 && ((b == 1 && B.BPRawChi > B.BPSDChi) || (b == 2 && B.BPMeanChi > B.BPSDChi)))
+        b = 3;
+    return b;
+}
+
+QString BAPlotIDLine(const QString& fileName, const QString& stamp)
+{
+    QString name = QFileInfo(fileName).fileName();
+    if (name.length() >= 21)
+        name = name.left(17) + QStringLiteral("...");
+    return QStringLiteral("File: ") + name + QStringLiteral("; Bland-Altman plot printed at ") + stamp
+        + QStringLiteral(".");
+}
+
+} // namespace qel
+
+namespace {
+
+const qel::StrokeRecogniser& Recogniser()
+{
+    static const qel::StrokeRecogniser r(qel::PlotGestureTemplates());
+    return r;
+}
+
+QRect ScreenRect(const QWidget* w)
+{
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+int Pen(int quarterPoints, int ppi)
+{
+    return std::max(1, quarterPoints * ppi / 288);
+}
+
+int Points(int points, int ppi)
+{
+    return int(std::nearbyint(double(points) * ppi / 72));
+}
+
+QColor C(TColor c)
+{
+    return qel::ToQColor(c);
+}
+
+QString AxisText(const qel::AxisDescription& A, double v)
+{
+    if (A.DecPlaces == 0)
+        return FloatToStr(v);
+    return qel::FormatFixedPadded(A.NumDigits, A.DecPlaces, v).trimmed();
+}
+
+// The bias, upper and lower limit of a difference type.
+std::array<double, 3> BiasAndLimits(const TBlandAltman& B, int type)
+{
+    if (type == 2)
+        return { B.MM, B.MMU, B.MML };
+    if (type == 3)
+        return { B.VM, B.VMU, B.VML };
+    return { B.RM, B.RMU, B.RML };
+}
+
+// The decimal sign the template asks for while a drawing runs.
+QChar DrawingSeparator()
+{
+    const QChar sep = qel::DecimalSeparator();
+    if (sep == QLatin1Char('.') && WorkingTemplate.DecSep == QStringLiteral("C"))
+        return QLatin1Char(',');
+    if (sep == QLatin1Char(',') && WorkingTemplate.DecSep == QStringLiteral("P"))
+        return QLatin1Char('.');
+    return sep;
+}
+
+} // namespace
+
+TQELBlandAltman::TQELBlandAltman(QWidget* owner, TQELDataGrid* grid)
+    : QDialog(owner)
+    , FGrid(grid)
+    , FGeo(BlandAltmanState, WorkingTemplate)
+{
+    QELBlandAltman = this;
+    BuildControls();
+    FormCreate();
+}
+
+TQELBlandAltman::~TQELBlandAltman()
+{
+    qel::UnregisterGraphOutput(13);
+    if (QELBlandAltman == this)
+        QELBlandAltman = nullptr;
+}
+
+void TQELBlandAltman::BuildControls()
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    BAImage = new TQELQPImage(this);
+    BAImage->setMinimumSize(200, 200);
+    layout->addWidget(BAImage, 1);
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("OptionsPanel"));
+    panel->setFixedWidth(340);
+    auto* pl = new QVBoxLayout(panel);
+    pl->setSpacing(4);
+
+    GraphTypeGroupBox = new QGroupBox(QStringLiteral(" Graph Type "), panel);
+    auto* tl = new QGridLayout(GraphTypeGroupBox);
+    RawRadioButton = new QRadioButton(QStringLiteral(" &Raw Differences"));
+    MeanRadioButton = new QRadioButton(QStringLiteral(" Differences &normalised by Mean (%)"));
+    AutoVFButton = new QPushButton(QStringLiteral("Au&to-Estimation"));
+    VFButton = new QPushButton(QStringLiteral("&Variance Function"));
+    SDRadioButton = new QRadioButton(QStringLiteral(" Differences normalised by &predicted SD"));
+    BPLabel = new QLabel(QStringLiteral("The Breusch-Pagan statistic for testing homogeneity of the pair "
+                                        "differences is distributed approximately as Chi-square with 1 "
+                                        "degree-of-freedom."));
+    BPLabel->setWordWrap(true);
+    TestLabel = new QLabel;
+    RegCheckBox = new QCheckBox(QStringLiteral(" Regression:  Di&fferences on Means"));
+    tl->addWidget(RawRadioButton, 0, 0, 1, 2);
+    tl->addWidget(MeanRadioButton, 1, 0, 1, 2);
+    tl->addWidget(AutoVFButton, 2, 0);
+    tl->addWidget(VFButton, 2, 1);
+    tl->addWidget(SDRadioButton, 3, 0, 1, 2);
+    tl->addWidget(BPLabel, 4, 0, 1, 2);
+    tl->addWidget(TestLabel, 5, 0, 1, 2);
+    tl->addWidget(RegCheckBox, 6, 0, 1, 2);
+    pl->addWidget(GraphTypeGroupBox);
+
+    LimitsGroupBox = new QGroupBox(QStringLiteral(" Calculate Limits "), panel);
+    auto* ll = new QGridLayout(LimitsGroupBox);
+    BTCheckBox = new QCheckBox(QStringLiteral(" Bac&k-transform"));
+    UnitsGroupBox = new QGroupBox(QStringLiteral(" Units "));
+    auto* ul = new QVBoxLayout(UnitsGroupBox);
+    RURadioButton = new QRadioButton(QStringLiteral("Ra&w measurements"));
+    PURadioButton = new QRadioButton(QStringLiteral("Percenta&ges"));
+    RURadioButton->setChecked(true);
+    ul->addWidget(RURadioButton);
+    ul->addWidget(PURadioButton);
+    MeanABLabel = new QLabel(QStringLiteral("Mean of &A, B"));
+    MeanSpinEdit = new TQELRealSpinEdit;
+    MeanSpinEdit->setMaxLength(8);
+    MeanSpinEdit->SetIncrement(1);
+    MeanSpinEdit->SetMaxValue(9999999);
+    MeanSpinEdit->SetMinValue(0);
+    MeanABLabel->setBuddy(MeanSpinEdit);
+    UpperLabel = new QLabel(QStringLiteral("Upper:"));
+    MeanLabel = new QLabel(QStringLiteral("Mean:"));
+    LowerLabel = new QLabel(QStringLiteral("Lower:"));
+    const auto panelLabel = [] {
+        auto* l = new QLabel;
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(70);
+        return l;
+    };
+    UpperLimitPanel = panelLabel(), MeanPanel = panelLabel(), LowerLimitPanel = panelLabel();
+    UpperPPanel = panelLabel(), MeanPPanel = panelLabel(), LowerPPanel = panelLabel();
+    BlowupCheckBox = new QCheckBox(QStringLiteral(" &Blow-up View"));
+    ll->addWidget(BTCheckBox, 0, 0, 1, 2);
+    ll->addWidget(UnitsGroupBox, 1, 0, 2, 2);
+    ll->addWidget(MeanABLabel, 1, 2, 1, 2);
+    ll->addWidget(MeanSpinEdit, 2, 2, 1, 2);
+    int row = 3;
+    for (auto [label, value, percent] : { std::tuple { UpperLabel, UpperLimitPanel, UpperPPanel },
+             std::tuple { MeanLabel, MeanPanel, MeanPPanel },
+             std::tuple { LowerLabel, LowerLimitPanel, LowerPPanel } }) {
+        ll->addWidget(label, row, 0);
+        ll->addWidget(value, row, 1);
+        ll->addWidget(new QLabel(QStringLiteral("or")), row, 2);
+        ll->addWidget(percent, row, 3);
+        ++row;
+    }
+    ll->addWidget(BlowupCheckBox, row, 0, 1, 4);
+    pl->addWidget(LimitsGroupBox);
+
+    auto* r3 = new QHBoxLayout;
+    DesignerButton = new QPushButton(QStringLiteral("&Designer"));
+    SummaryButton = new QPushButton(QStringLiteral("&Summary"));
+    r3->addWidget(DesignerButton);
+    r3->addWidget(SummaryButton);
+    pl->addLayout(r3);
+
+    GraphStyleBox = new QGroupBox(QStringLiteral(" Graph Style "), panel);
+    auto* sl = new QGridLayout(GraphStyleBox);
+    TempLabel = new QLabel(QStringLiteral("Te&mplates:"));
+    TempBox = new QComboBox;
+    TempBox->setMaxVisibleItems(15);
+    TempLabel->setBuddy(TempBox);
+    OverrideCheckBox = new QCheckBox(QStringLiteral("Overr&ide"));
+    AdjustButton = new QPushButton(QStringLiteral("Ad&just"));
+    sl->addWidget(TempLabel, 0, 0);
+    sl->addWidget(TempBox, 0, 1, 1, 2);
+    sl->addWidget(OverrideCheckBox, 1, 1);
+    sl->addWidget(AdjustButton, 1, 2);
+    sl->setColumnStretch(1, 1);
+    pl->addWidget(GraphStyleBox);
+    OutputButton = new QPushButton(QStringLiteral("O&utput Options"));
+    pl->addWidget(OutputButton);
+    pl->addStretch();
+    auto* r5 = new QHBoxLayout;
+    OKButton = new QPushButton(QStringLiteral("&OK"));
+    CancelButton = new QPushButton(QStringLiteral("Cancel"));
+    HelpButton = new QPushButton(QStringLiteral("&Help"));
+    for (QPushButton* b : { OKButton, CancelButton, HelpButton })
+        r5->addWidget(b);
+    pl->addLayout(r5);
+    for (QPushButton* b : panel->findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+    QFont bold(QStringLiteral("Arial"));
+    bold.setPixelSize(13);
+    bold.setBold(true);
+    for (QGroupBox* g : panel->findChildren<QGroupBox*>())
+        g->setFont(bold);
+    QFont plain(QStringLiteral("Arial"));
+    plain.setPixelSize(12);
+    for (QWidget* w : panel->findChildren<QWidget*>())
+        if (!qobject_cast<QGroupBox*>(w))
+            w->setFont(plain);
+    // A wrapped label asks for too little height in a grid: four lines of its font.
+    BPLabel->setMinimumHeight(4 * QFontMetrics(plain).lineSpacing() + 2);
+    layout->addWidget(panel);
+
+    BAPopupMenu = new QMenu(this);
+    BAPM_Title = BAPopupMenu->addAction(QStringLiteral("&Title On/Off"));
+    BAPM_Labels = BAPopupMenu->addAction(QStringLiteral("Summary &Labels On/Off"));
+    BAPM_Values = BAPopupMenu->addAction(QStringLiteral("Summary &Values On/Off"));
+    BAPM_XAxis = BAPopupMenu->addAction(QStringLiteral("&X-Axis Scale"));
+    BAPM_DataStyle = BAPopupMenu->addAction(QStringLiteral("&Data Style"));
+    BAPM_DataSize = BAPopupMenu->addAction(QStringLiteral("Data Si&ze"));
+    BAPM_CI = BAPopupMenu->addAction(QStringLiteral("&Conf. Intervals On/Off"));
+    BAPM_Ticks = BAPopupMenu->addAction(QStringLiteral("Minor Tic&ks On/Off"));
+    BAImage->PopupMenu = BAPopupMenu;
+    int focus = 1;
+    for (QAction* a : { BAPM_Title, BAPM_Labels, BAPM_Values, BAPM_XAxis, BAPM_DataStyle, BAPM_DataSize,
+             BAPM_CI, BAPM_Ticks }) {
+        connect(a, &QAction::triggered, this, [this, focus] { ShowDesign(focus); });
+        ++focus;
+    }
+
+    for (QRadioButton* r : { RawRadioButton, MeanRadioButton, SDRadioButton })
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                RawRadioButtonClick();
+        });
+    for (QRadioButton* r : { RURadioButton, PURadioButton })
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                RURadioButtonClick();
+        });
+    connect(RegCheckBox, &QCheckBox::clicked, this, &TQELBlandAltman::RegCheckBoxClick);
+    connect(BTCheckBox, &QCheckBox::clicked, this, &TQELBlandAltman::BTCheckBoxClick);
+    connect(BlowupCheckBox, &QCheckBox::clicked, this, &TQELBlandAltman::BlowupCheckBoxClick);
+    connect(MeanSpinEdit, &QLineEdit::textChanged, this, &TQELBlandAltman::MeanSpinEditChange);
+    connect(AutoVFButton, &QPushButton::clicked, this, &TQELBlandAltman::AutoVFButtonClick);
+    connect(VFButton, &QPushButton::clicked, this, &TQELBlandAltman::VFButtonClick);
+    connect(OutputButton, &QPushButton::clicked, this, &TQELBlandAltman::OutputButtonClick);
+    connect(DesignerButton, &QPushButton::clicked, this, &TQELBlandAltman::DesignerButtonClick);
+    connect(SummaryButton, &QPushButton::clicked, this, &TQELBlandAltman::SummaryButtonClick);
+    connect(TempBox, &QComboBox::currentIndexChanged, this, &TQELBlandAltman::TempBoxChange);
+    BAImage->AutoPopup = false;
+    BAImage->Pressed = [this](QMouseEvent* e) {
+        FTracking = true;
+        FStroke = { e->position() };
+        FLastMove = e->position().toPoint();
+    };
+    BAImage->Moved = [this](QMouseEvent* e) {
+        if (!FTracking)
+            return;
+        FLastMove = e->position().toPoint();
+        FStroke.append(e->position());
+    };
+    BAImage->Released = [this](QMouseEvent* e) {
+        if (!FTracking)
+            return;
+        FStroke.append(e->position());
+        QRectF box(FStroke.first(), QSizeF(0, 0));
+        for (const QPointF& p : FStroke)
+            box = box.united(QRectF(p, QSizeF(0, 0)));
+        const qel::RecognisedGesture g = Recogniser().Recognise(FStroke);
+        FStroke.clear();
+        const QRect b(QPoint(int(box.left()), int(box.top())), QSize(int(box.width()), int(box.height())));
+        FormGesture(g.Id, b);
+    };
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(3800, this); });
+    resize(626, 415);
+}
+
+void TQELBlandAltman::FormCreate()
+{
+    FTag = 0;
+    qel::BAViewSettings& S = FGeo.S;
+    FGeo.BABlowupDataSize = 0;
+    S.BABackTransform = S.BABlowup = S.BARefitBlowup = S.BABlowupStarted = false;
+    ShowRegression = S.BAPercentUnits = S.BAUnitsChanged = false;
+    S.BAChosenMean = -1;
+    if (UpdateProgressBar)
+        UpdateProgressBar();
+    FDesignHgt = height();
+    SDRadioButton->setEnabled(BlandAltmanState.MModel > 0);
+    MeanRadioButton->setEnabled(BAPercentAvailable);
+    MeanSpinEdit->setText(QString());
+    RawRadioButton->setChecked(true);
+    RawRadioButton->setFocus();
+    S.BAGraphType = 1;
+    SetBAVars();
+    UpdateBP();
+    for (QWidget* w : LimitsGroupBox->findChildren<QWidget*>())
+        w->setEnabled(w == BTCheckBox);
+    BTCheckBox->setEnabled(false);
+    int def = -1;
+    const QString folder = ProgramFolder ? ProgramFolder() : QString();
+    if (!folder.isEmpty())
+        LoadGraphTemplates(folder, FTemplateNames, FTemplateTexts, def, WorkingTemplate);
+    FTemplateIndex = def + 1;
+    TempBox->addItem(QStringLiteral("Program default"));
+    TempBox->addItems(FTemplateNames);
+    FTemplateIndex = std::clamp(FTemplateIndex, 0, TempBox->count() - 1);
+    TempBox->setCurrentIndex(FTemplateIndex);
+    CurrentTemplateName = TempBox->currentText();
+    FDecimalChar = WorkingTemplate.DecSep == QStringLiteral("S") ? qel::DecimalSeparator()
+        : WorkingTemplate.DecSep == QStringLiteral("P")          ? QLatin1Char('.')
+                                                                 : QLatin1Char(',');
+    InitBlandAltmanAutoVF(BlandAltmanAutoVF);
+    for (QWidget* w : std::initializer_list<QWidget*> { OverrideCheckBox, AdjustButton })
+        w->setEnabled(false);
+    CheckFormSize();
+    FormCentre();
+    if (UpdateProgressBar)
+        UpdateProgressBar();
+    qel::InstallContextHelp(this, 3800);
+    qel::GraphOutputRoutines routines;
+    routines.Print = [this](int s) { PrintBAPlot(s); };
+    routines.Bitmap = [this](int w, int h, int m, int s, bool c, const QString& f) {
+        qel::CustomBitmap(*this, w, h, m, s, c, f);
+    };
+    routines.Metafile = [this](int w, int h, int m, int s, bool c, const QString& f) {
+        qel::CustomEMF(*this, w, h, m, s, c, f);
+    };
+    routines.GraphFileName = [this] { return GraphFileName(); };
+    qel::RegisterGraphOutput(13, std::move(routines));
+}
+
+void TQELBlandAltman::CheckFormSize()
+{
+    const QRect s = ScreenRect(this);
+    const int w = s.width() * 626 / 640, h = s.height() * 415 / 480;
+    const bool resized = width() != w;
+    if (resized)
+        setGeometry(s.left() + (s.width() - w) / 2, s.top() + (s.height() - h) / 2, w, h);
+    UpdateBP();
+    const bool separator
+        = WorkingTemplate.DecSep == QStringLiteral("S") && qel::DecimalSeparator() != FDecimalChar;
+    if (separator)
+        UpdateDecimal(FDecimalChar, qel::DecimalSeparator());
+    if (FTag > 0 && (resized || separator))
+        DisplayBA();
+    if (resized) {
+        FormCentre();
+        if (QELGraphOutput) {
+            const QRect d = QELGraphOutput->frameGeometry();
+            QELGraphOutput->move(
+                s.left() + (s.width() - d.width()) / 2, s.top() + (s.height() - d.height()) / 2);
+        }
+    }
+}
+
+void TQELBlandAltman::FormCentre()
+{
+    const QRect s = ScreenRect(this);
+    move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
+}
+
+void TQELBlandAltman::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (FTag > 0)
+        DisplayBA();
+}
+
+void TQELBlandAltman::SetBAVars()
+{
+    qel::BAViewSettings& S = FGeo.S;
+    S.BADataStyle = BAFileDataStyle();
+    S.BACIStyle = BAFileCIStyle();
+    S.BADataSize = BAFileDataSize();
+    S.BAShowTitle = BAFileShowTitle();
+    S.BALinearX = BAFileLinearX();
+    S.BAZeroOrigin = BAFileZeroOrigin();
+    XMinorTicks = BAFileXMinorTicks();
+    YMinorTicks = BAFileYMinorTicks();
+    S.BAShowCI = BAFileShowCI();
+    S.BAShowLabels = BAFileShowLabels();
+    S.BAShowValues = BAFileShowValues();
+}
+
+void TQELBlandAltman::UpdateBASettings()
+{
+    const qel::BAViewSettings& S = FGeo.S;
+    BAFileDataStyle() = S.BADataStyle;
+    BAFileCIStyle() = S.BACIStyle;
+    BAFileDataSize() = S.BADataSize;
+    BAFileShowTitle() = S.BAShowTitle;
+    BAFileLinearX() = S.BALinearX;
+    BAFileZeroOrigin() = S.BAZeroOrigin;
+    BAFileXMinorTicks() = XMinorTicks;
+    BAFileYMinorTicks() = YMinorTicks;
+    BAFileShowCI() = S.BAShowCI;
+    BAFileShowLabels() = S.BAShowLabels;
+    BAFileShowValues() = S.BAShowValues;
+}
+
+bool TQELBlandAltman::BASettingsChanged() const
+{
+    const qel::BAViewSettings& S = FGeo.S;
+    return S.BADataStyle != BAFileDataStyle() || S.BACIStyle != BAFileCIStyle()
+        || S.BADataSize != BAFileDataSize() || S.BAShowTitle != BAFileShowTitle()
+        || S.BALinearX != BAFileLinearX() || S.BAZeroOrigin != BAFileZeroOrigin()
+        || XMinorTicks != BAFileXMinorTicks() || YMinorTicks != BAFileYMinorTicks()
+        || S.BAShowCI != BAFileShowCI() || S.BAShowLabels != BAFileShowLabels()
+        || S.BAShowValues != BAFileShowValues();
+}
+
+void TQELBlandAltman::UpdateBP()
+{
+    const TBlandAltman& B = BlandAltmanState;
+    const int t = FGeo.S.BAGraphType;
+    const double s = t == 1 ? B.BPRawChi : t == 2 ? B.BPMeanChi : t == 3 ? B.BPSDChi : 0;
+    const double p = t == 1 ? B.BPRawP : t == 2 ? B.BPMeanP : t == 3 ? B.BPSDP : 0;
+    TestLabel->setText(qel::BATestText(s, p));
+}
+
+void TQELBlandAltman::UpdateDecimal(QChar oldSep, QChar newSep)
+{
+    const int tag = FTag;
+    FTag = 0;
+    struct Back {
+        int& tag;
+        int value;
+        ~Back() { tag = value; }
+    } back { FTag, tag };
+    {
+        const qel::ScopedDecimalSeparator now(newSep);
+        UpdateBP();
+    }
+    const auto swap = [&](QString text) {
+        const int i = text.indexOf(oldSep);
+        if (!text.isEmpty() && i >= 0)
+            text[i] = newSep;
+        return text;
+    };
+    MeanSpinEdit->setText(swap(MeanSpinEdit->text()));
+    for (QLabel* l : { UpperLimitPanel, UpperPPanel, MeanPanel, MeanPPanel, LowerLimitPanel, LowerPPanel })
+        l->setText(swap(l->text()));
+    if (!FGrid || !(QELBASum || QELRSumDesign || QELBASumPP))
+        return;
+    const qel::ScopedDecimalSeparator now(newSep);
+    MakeBASummary(*FGrid);
+    if (QELBASum) {
+        QELBASum->SetLines(FGrid->VFEstDetails);
+        QELBASum->BuildSummary(1);
+        QELBASum->UpdateSummary();
+    }
+    if (QELRSumDesign) {
+        QELRSumDesign->SetLines(FGrid->VFEstDetails);
+        QELRSumDesign->BuildSummary();
+        QELRSumDesign->UpdateSummary();
+    }
+    if (QELBASumPP)
+        QELBASumPP->ChangePage();
+}
+
+void TQELBlandAltman::SummaryButtonClick()
+{
+    if (!FGrid || !SummaryScheme)
+        return;
+    MakeBASummary(*FGrid);
+    bool showAll = false;
+    TQELBASum window(this, qel::BlandAltmanSumKind(), FGrid->VFEstDetails, *SummaryScheme, showAll, false);
+    window.DesignerTag = 2;
+    window.setWindowTitle(QStringLiteral("Bland-Altman analysis summary"));
+    window.exec();
+    qel::InstallContextHelp(this, 3800);
+}
+
+void TQELBlandAltman::UpdateBAPopup()
+{
+    const qel::BAViewSettings& S = FGeo.S;
+    BAPM_Labels->setEnabled(!S.BABackTransform);
+    BAPM_Values->setEnabled(BAPM_Labels->isEnabled() && S.BAShowLabels && S.BAGraphType < 3);
+    BAPM_XAxis->setEnabled(!S.BABlowup && !ShowRegression);
+    BAPM_DataStyle->setEnabled(!(S.BABlowup && FGeo.BABlowupCount == 0));
+    BAPM_DataSize->setEnabled(BAPM_DataStyle->isEnabled());
+}
+
+void TQELBlandAltman::Redraw(const std::function<void()>& change)
+{
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Back {
+        TQELBlandAltman* w;
+        ~Back()
+        {
+            QApplication::restoreOverrideCursor();
+            w->setEnabled(true);
+        }
+    } back { this };
+    if (change)
+        change();
+    DisplayBA();
+}
+
+void TQELBlandAltman::RawRadioButtonClick()
+{
+    if (FTag == 0)
+        return;
+    qel::BAViewSettings& S = FGeo.S;
+    int type = S.BAGraphType;
+    if (RawRadioButton->isChecked() && type != 1)
+        type = 1;
+    else if (MeanRadioButton->isChecked() && type != 2)
+        type = 2;
+    else if (SDRadioButton->isChecked() && type != 3)
+        type = 3;
+    else
+        return;
+    S.BAGraphType = type;
+    BTCheckBox->setEnabled(type == 3 && !ShowRegression);
+    struct Back {
+        int& tag;
+        int type;
+        ~Back() { tag = type; }
+    } back { FTag, type };
+    Redraw([this] { UpdateBP(); });
+}
+
+void TQELBlandAltman::RegCheckBoxClick()
+{
+    qel::BAViewSettings& S = FGeo.S;
+    ShowRegression = RegCheckBox->isChecked();
+    RegCheckBox->setFocus();
+    const TBlandAltman& B = BlandAltmanState;
+    if (ShowRegression) {
+        FSavedGraphType = S.BAGraphType;
+        FSavedLinearX = S.BALinearX;
+        S.BALinearX = true;
+        const int b = qel::BABestRegressionType(B);
+        QRadioButton* best = b == 1 ? RawRadioButton : b == 2 ? MeanRadioButton : SDRadioButton;
+        if (b != S.BAGraphType)
+            best->setChecked(true);
+        else
+            Redraw({});
+        for (QWidget* w : std::initializer_list<QWidget*> { BTCheckBox, VFButton, AutoVFButton })
+            w->setEnabled(false);
+        for (QRadioButton* r : { RawRadioButton, MeanRadioButton, SDRadioButton })
+            if (r != best)
+                r->setEnabled(false);
+        FormCentre();
+        return;
+    }
+    S.BALinearX = FSavedLinearX;
+    RawRadioButton->setEnabled(true);
+    VFButton->setEnabled(true);
+    AutoVFButton->setEnabled(true);
+    MeanRadioButton->setEnabled(BAPercentAvailable);
+    SDRadioButton->setEnabled(B.MModel > 0);
+    if (FSavedGraphType == S.BAGraphType)
+        Redraw({});
+    else
+        (FSavedGraphType == 1          ? RawRadioButton
+                : FSavedGraphType == 2 ? MeanRadioButton
+                                       : SDRadioButton)
+            ->setChecked(true);
+    BTCheckBox->setEnabled(SDRadioButton->isChecked());
+}
+
+void TQELBlandAltman::RURadioButtonClick()
+{
+    qel::BAViewSettings& S = FGeo.S;
+    if (FTag == 0 || PURadioButton->isChecked() == S.BAPercentUnits)
+        return;
+    S.BAPercentUnits = PURadioButton->isChecked();
+    struct Back {
+        qel::BAViewSettings& S;
+        ~Back() { S.BARefitBlowup = S.BAUnitsChanged = false; }
+    } back { S };
+    if (S.BABlowup)
+        S.BARefitBlowup = S.BAUnitsChanged = true;
+    DisplayBA();
+    MeanSpinEditChange();
+}
+
+void TQELBlandAltman::BTCheckBoxClick()
+{
+    qel::BAViewSettings& S = FGeo.S;
+    const TBlandAltman& B = BlandAltmanState;
+    S.BABackTransform = BTCheckBox->isChecked();
+    DisplayBA();
+    const std::initializer_list<QWidget*> limits { UnitsGroupBox, RURadioButton, PURadioButton, MeanABLabel,
+        MeanSpinEdit, UpperLabel, MeanLabel, LowerLabel, UpperLimitPanel, MeanPanel, LowerLimitPanel,
+        UpperPPanel, MeanPPanel, LowerPPanel };
+    if (S.BABackTransform) {
+        for (QWidget* w : LimitsGroupBox->findChildren<QLabel*>())
+            w->setEnabled(true);
+        for (QWidget* w : limits)
+            w->setEnabled(true);
+        PURadioButton->setEnabled(FGeo.MinPositiveMean <= B.MaxX - BAShift);
+        for (QWidget* w : std::initializer_list<QWidget*> {
+                 RawRadioButton, MeanRadioButton, VFButton, AutoVFButton, BPLabel, TestLabel, RegCheckBox })
+            w->setEnabled(false);
+        if (S.BAChosenMean < 0)
+            S.BAChosenMean = qel::BADefaultChosenMean(B, BAShift, MeanSpinEdit->MinValue());
+        if (S.BAChosenMean > 0.001)
+            MeanSpinEdit->setText(qel::MakeValue(S.BAChosenMean));
+        else
+            MeanSpinEdit->SetValue(S.BAChosenMean);
+        MeanSpinEditChange();
+        BTCheckBox->setFocus();
+        UpdateCVMean();
+        return;
+    }
+    for (QWidget* w : LimitsGroupBox->findChildren<QLabel*>())
+        w->setEnabled(false);
+    for (QWidget* w : limits)
+        w->setEnabled(false);
+    BlowupCheckBox->setEnabled(false);
+    for (QLabel* l : { UpperLimitPanel, MeanPanel, LowerLimitPanel, UpperPPanel, MeanPPanel, LowerPPanel })
+        l->clear();
+    if (S.BAChosenMean < 0)
+        MeanSpinEdit->clear();
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             RawRadioButton, VFButton, AutoVFButton, BPLabel, TestLabel, RegCheckBox })
+        w->setEnabled(true);
+    MeanRadioButton->setEnabled(BAPercentAvailable);
+    BTCheckBox->setFocus();
+}
+
+void TQELBlandAltman::BlowupCheckBoxClick()
+{
+    if (FTag == 0)
+        return;
+    qel::BAViewSettings& S = FGeo.S;
+    const TBlandAltman& B = BlandAltmanState;
+    S.BABlowup = BlowupCheckBox->isChecked();
+    if (S.BABlowup) {
+        MeanSpinEdit->setFocus();
+        BTCheckBox->setEnabled(false);
+        S.BARefitBlowup = S.BABlowupStarted = true;
+        struct Back {
+            qel::BAViewSettings& S;
+            ~Back() { S.BARefitBlowup = S.BABlowupStarted = false; }
+        } back { S };
+        DisplayBA();
+    } else {
+        BTCheckBox->setEnabled(true);
+        DisplayBA();
+        const QString t = MeanSpinEdit->text();
+        double C = -1;
+        if (!t.isEmpty() && t != QStringLiteral(".") && MeanSpinEdit->Value() != 0)
+            C = qel::BAAcceptedChosenMean(MeanSpinEdit->Value(),
+                std::max(B.MinX - BAShift, FGeo.BAXVisibleMin), std::min(B.MaxX - BAShift, FGeo.BAXEnd));
+        S.BAChosenMean = C;
+        if (C > 0) {
+            BlowupCheckBox->setEnabled(
+                qel::BABlowupAllowed(B, BAShift, C, S.BAPercentUnits, FGeo.BAYScale, FGeo.BAPlotHeight));
+            MeanSpinEdit->setText(MeanSpinEdit->text());
+        } else {
+            BlowupCheckBox->setEnabled(false);
+        }
+        MeanSpinEdit->setFocus();
+    }
+    UpdateCVMean();
+}
+
+void TQELBlandAltman::SetPanels(double C)
+{
+    const TBlandAltman& B = BlandAltmanState;
+    const qel::BAViewSettings& S = FGeo.S;
+    if (C < 0) {
+        for (QLabel* l :
+            { UpperLimitPanel, MeanPanel, LowerLimitPanel, UpperPPanel, MeanPPanel, LowerPPanel })
+            l->clear();
+        if (!S.BABlowup)
+            BlowupCheckBox->setEnabled(false);
+        return;
+    }
+    const double P = qel::BAPV(B, C + BAShift);
+    const auto value
+        = [](double x) { return std::fabs(x) < 1e-14 ? QStringLiteral("0") : qel::MakeValue(x); };
+    const auto percent = [](double x) {
+        return std::fabs(x) < 1e-14 ? QStringLiteral("0%") : qel::MakeValue(x) + QStringLiteral("%");
+    };
+    UpperLimitPanel->setText(value(B.VMU * P));
+    MeanPanel->setText(value(B.VM * P));
+    LowerLimitPanel->setText(value(B.VML * P));
+    UpperPPanel->setText(C > 0 ? percent(100 * B.VMU * P / C) : QString());
+    MeanPPanel->setText(C > 0 ? percent(100 * B.VM * P / C) : QString());
+    LowerPPanel->setText(C > 0 ? percent(100 * B.VML * P / C) : QString());
+    if (!S.BABlowup)
+        BlowupCheckBox->setEnabled(
+            C > 0 && qel::BABlowupAllowed(B, BAShift, C, S.BAPercentUnits, FGeo.BAYScale, FGeo.BAPlotHeight));
+}
+
+void TQELBlandAltman::MeanSpinEditChange()
+{
+    if (FTag == 0)
+        return;
+    qel::BAViewSettings& S = FGeo.S;
+    const TBlandAltman& B = BlandAltmanState;
+    const QString t = MeanSpinEdit->text();
+    double C = -1;
+    if (!t.isEmpty() && t != QStringLiteral(".") && MeanSpinEdit->Value() != 0) {
+        const double lo
+            = S.BABlowup ? std::max(FGeo.MinPositiveMean, FGeo.BAXVisibleMin) : FGeo.MinPositiveMean;
+        const double hi = S.BABlowup ? std::min(FGeo.BAXEnd, B.MaxX - BAShift) : B.MaxX - BAShift;
+        C = qel::BAAcceptedChosenMean(MeanSpinEdit->Value(), lo, hi);
+    }
+    S.BAChosenMean = C;
+    SetPanels(C);
+    UpdateCVMean();
+}
+
+void TQELBlandAltman::keyPressEvent(QKeyEvent* event)
+{
+    if (MeanSpinEdit->hasFocus() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TQELBlandAltman::AutoVFButtonClick()
+{
+    if (NotAvailableYet)
+        NotAvailableYet(QStringLiteral("AutoVFButtonClick"));
+}
+
+void TQELBlandAltman::VFButtonClick()
+{
+    if (NotAvailableYet)
+        NotAvailableYet(QStringLiteral("VFButtonClick"));
+}
+
+void TQELBlandAltman::OutputButtonClick()
+{
+    FormCentre();
+    FShadingLayers = std::max(FShadingLayers, 1);
+    qel::RunPlotOutputDialog(
+        this, QStringLiteral("Output Bland-Altman plot"), 13, FGeo.S.BAShowCI, 2 * FShadingLayers);
+}
+
+void TQELBlandAltman::ShowDesign(int focus)
+{
+    BADesignFocus = focus;
+    DesignerButton->setFocus();
+    if (DesignDialog)
+        DesignDialog(*this);
+    UpdateBAPopup();
+}
+
+void TQELBlandAltman::DesignerButtonClick()
+{
+    ShowDesign(0);
+}
+
+void TQELBlandAltman::TempBoxChange()
+{
+    if (FTag == 0 || TempBox->currentIndex() == FTemplateIndex)
+        return;
+    FTemplateIndex = TempBox->currentIndex();
+    if (FTemplateIndex == 0)
+        SetDefaultGraphTemplate(WorkingTemplate);
+    else
+        ParseGraphTemplate(FTemplateTexts.value(FTemplateIndex - 1), WorkingTemplate);
+    CurrentTemplateName = TempBox->currentText();
+    Redraw({});
+}
+
+void TQELBlandAltman::FormGesture(int id, const QRect& box)
+{
+    if (!FTracking)
+        return;
+    FTracking = false;
+    qel::BAViewSettings& S = FGeo.S;
+    const qel::BAGestureFrame frame { FScreenFrame.left(), FScreenFrame.width(), FScreenFrame.height(),
+        FScreenFrame.bottom(), FTickBand };
+    qel::BAGestureState st;
+    st.Regression = ShowRegression;
+    st.Blowup = S.BABlowup;
+    st.BackTransform = S.BABackTransform;
+    st.GraphType = S.BAGraphType;
+    st.PercentAvailable = BAPercentAvailable;
+    st.SDAvailable = SDRadioButton->isEnabled();
+    st.LogAvailable = !(BAShift > 0);
+    st.SymbolSize = S.BABlowup ? FGeo.BABlowupDataSize : S.BADataSize;
+    const qel::BAGestureAction a = qel::BAGestureFor(id, box, BAImage->size(), frame, st);
+    using A = qel::BAGestureAction;
+    const auto refit = [this, &S](const std::function<void()>& change) {
+        Redraw([&] {
+            change();
+            S.BARefitBlowup = S.BABlowup;
+        });
+        S.BARefitBlowup = false;
+    };
+    switch (a) {
+    case A::Nothing:
+        return;
+    case A::Beep:
+        qel::Beep();
+        return;
+    case A::Popup:
+        BAPopupMenu->popup(BAImage->mapToGlobal(FLastMove));
+        return;
+    case A::ToggleLinearX:
+        Redraw([&] { S.BALinearX = !S.BALinearX; });
+        return;
+    case A::ToggleXMinorTicks:
+        Redraw([&] { XMinorTicks = !XMinorTicks; });
+        return;
+    case A::ToggleYMinorTicks:
+        Redraw([&] { YMinorTicks = !YMinorTicks; });
+        return;
+    case A::ForwardCI:
+    case A::BackwardCI:
+        refit([&] {
+            const int style = a == A::ForwardCI ? 0 : 1;
+            if (!S.BAShowCI || S.BACIStyle != style) {
+                S.BAShowCI = true;
+                S.BACIStyle = style;
+            } else {
+                S.BAShowCI = false;
+            }
+        });
+        return;
+    case A::LargerSymbols:
+    case A::SmallerSymbols:
+        Redraw([&] {
+            int& size = S.BABlowup ? FGeo.BABlowupDataSize : S.BADataSize;
+            size += a == A::LargerSymbols ? 1 : -1;
+        });
+        return;
+    case A::NextType:
+    case A::PreviousType: {
+        const int t = qel::BAGestureGraphType(a, st);
+        (t == 1 ? RawRadioButton : t == 2 ? MeanRadioButton : SDRadioButton)->setChecked(true);
+        return;
+    }
+    }
+}
+
+void TQELBlandAltman::done(int r)
+{
+    FClosedOK = r == QDialog::Accepted;
+    if (FClosedOK && BASettingsChanged()) {
+        if (FGrid)
+            FGrid->SetPropsModified(true);
+        BAFileSettingsSet() = true;
+        UpdateBASettings();
+    }
+    QDialog::done(r);
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+int TQELBlandAltman::GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid)
+{
+    FGeo.Pairs = EstimationSets.NSets;
+    FGeo.Means = BAMeans.data();
+    FGeo.Diffs = BADiffs.data();
+    FGeo.Shift = BAShift;
+    FGeo.MinPositiveMean = BAMinPositiveMean;
+    const qel::ScopedDecimalSeparator decimal(DrawingSeparator());
+    const qel::QtGraphMeasure m(canvas.device(), PPI, PScale, FGeo.S.BAPrinting);
+    return FGeo.GetGraphHeight(m, PPI, GWid);
+}
+
+void TQELBlandAltman::RefLine(QPainter& canvas, int y, int style, int penWidth)
+{
+    const TGraphTemplate& T = WorkingTemplate;
+    const int L = FGeo.BAPlotLeft, W = FGeo.BAPlotWidth;
+    const QColor graph = C(T.GraphColor);
+    if (style == 0) {
+        int N = 0, len = 1;
+        SplitIntoDashes(W, N, len);
+        len = std::max(1, len);
+        N = W / len;
+        if (N % 2 == 0) {
+            ++N;
+            len = std::max(1, W / N);
+        }
+        const int R = W - N * len;
+        canvas.setPen(QPen(graph, penWidth));
+        int x = L;
+        for (int i = 0; i < N; ++i) {
+            const int end = x + len + (i < R ? 1 : 0);
+            if (i % 2 == 0)
+                canvas.drawLine(x, y, end, y);
+            x = end;
+        }
+    } else if (style == 1) {
+        const int r = std::max(1, (penWidth + 1) / 2);
+        const int lw = T.LineWid;
+        const int d = lw <= 2 ? 8 * r : lw <= 4 ? 6 * r : lw <= 6 ? 5 * r : 4 * r;
+        const int K = (W - r - d) / d, Q = (W - r - d) % d;
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(graph);
+        int x = L + d;
+        for (int i = 0; i <= K; ++i) {
+            canvas.drawRect(x - r, y - r, 2 * r, 2 * r);
+            x += i < Q ? d + 1 : d;
+        }
+        canvas.setBrush(Qt::NoBrush);
+    } else if (style == 2) {
+        canvas.setPen(QPen(graph, penWidth));
+        canvas.drawLine(L, y, L + W, y);
+    }
+}
+
+void TQELBlandAltman::PlotData(QPainter& canvas, int PPI)
+{
+    const TGraphTemplate& T = WorkingTemplate;
+    const QColor colour = C(T.Mono ? T.GraphColor : T.BADataColor);
+    const int pen = FGeo.SymbolPenWidth(PPI);
+    canvas.save();
+    canvas.setClipRect(FGeo.BAPlotLeft - PPI / 4, FGeo.BAPlotBottom - FGeo.BAPlotHeight - PPI / 4,
+        FGeo.BAPlotWidth + PPI / 2, FGeo.BAPlotHeight + PPI / 2);
+    for (const QPoint& p : FGeo.VisiblePairPixels()) {
+        const qel::SymbolShape shape = FGeo.PairSymbol(PPI, p.x(), p.y());
+        if (pen > 1 && !shape.Filled) {
+            canvas.setPen(QPen(colour, pen));
+            canvas.setBrush(Qt::NoBrush);
+            if (shape.Kind == qel::SymbolKind::Polygon)
+                canvas.drawPolygon(shape.Points.data(), int(shape.Points.size()));
+            else
+                qel::DrawSymbolShape(canvas, shape, colour);
+        } else {
+            qel::DrawSymbolShape(canvas, shape, colour);
+        }
+    }
+    canvas.restore();
+}
+
+void TQELBlandAltman::DrawShading(QPainter& canvas, int ShadingOffset)
+{
+    const qel::BAViewSettings& S = FGeo.S;
+    if (!S.BAOnScreen && !S.BAShowCI)
+        return;
+    const std::array<QPolygon, 4> bands = FGeo.BandPolygons();
+    const qel::BAShadingLayout layers = qel::BAShadingLayersFor(qel::BandOverlaps(bands));
+    if (S.BAOnScreen) {
+        FShadingLayers = layers.Layers;
+        ShadingOffset = layers.Spacing;
+    }
+    if (!S.BAShowCI)
+        return;
+    const int step = std::max(1, ShadingOffset);
+    canvas.save();
+    canvas.setPen(QPen(C(WorkingTemplate.GraphColor), 1));
+    for (int i = 1; i <= 3; ++i) {
+        const QPolygon& band = bands[size_t(i)];
+        if (band.isEmpty())
+            continue;
+        QPainterPath path;
+        path.addPolygon(band);
+        path.closeSubpath();
+        canvas.setClipPath(path);
+        const int phase
+            = (layers.Groups[size_t(i)] - 1) * qel::BiolPhaseStep(step, std::max(1, layers.Layers));
+        for (const QLine& l : FGeo.HatchLines(((phase % step) + step) % step, step))
+            canvas.drawLine(l);
+        canvas.drawPolygon(band);
+    }
+    canvas.restore();
+}
+
+void TQELBlandAltman::DrawRegression(QPainter& canvas, int SW)
+{
+    const TBlandAltman& B = BlandAltmanState;
+    const TGraphTemplate& T = WorkingTemplate;
+    const int t = FGeo.S.BAGraphType;
+    const double n = FGeo.Pairs;
+    if (n < 3)
+        return;
+    const double Y = t == 1 ? B.RSY : t == 2 ? B.MSY : B.VSY;
+    const double Y2 = t == 1 ? B.RSY2 : t == 2 ? B.MSY2 : B.VSY2;
+    const double XY = t == 1 ? B.RSXY : t == 2 ? B.MSXY : B.VSXY;
+    const double Sxx = B.SX2 - B.SX * B.SX / n;
+    if (!(Sxx > 0))
+        return;
+    const double b = (XY - B.SX * Y / n) / Sxx, a = (Y - B.SX * b) / n;
+    const int L = FGeo.BAPlotLeft, W = FGeo.BAPlotWidth, Bt = FGeo.BAPlotBottom, H = FGeo.BAPlotHeight;
+    canvas.save();
+    canvas.setClipRect(L, Bt - H, W, H);
+    canvas.setPen(QPen(C(T.Mono ? T.GraphColor : T.BARegColor), SW));
+    const double u1 = B.MinX - FGeo.Shift, u2 = B.MaxX - FGeo.Shift;
+    canvas.drawLine(FGeo.XPixel(u1), FGeo.YPixel(a + b * u1), FGeo.XPixel(u2), FGeo.YPixel(a + b * u2));
+    const double Syy = Y2 - Y * Y / n, Sxy = XY - B.SX * Y / n;
+    const double s2 = std::max(0.0, (Syy - Sxy * Sxy / Sxx) / (n - 2));
+    const double s = std::sqrt(s2);
+    if (s > 0) {
+        const double tq = StudentTQuantile(int(n) - 2, 0.05), xbar = B.SX / n;
+        const double xa = FGeo.XOffsetOf(u1), xb = FGeo.XOffsetOf(u2);
+        QPolygon lower, upper;
+        for (int i = 0; i <= 300; ++i) {
+            const double x = std::min(xa + i * (xb - xa) / 300, xb);
+            const double u = FGeo.MeanAt(x), yh = a + b * u;
+            const double d = tq * s * std::sqrt(1 / n + (u - xbar) * (u - xbar) / Sxx);
+            const int px = L + int(std::nearbyint(x));
+            lower << QPoint(px, FGeo.YPixel(yh - d));
+            upper << QPoint(px, FGeo.YPixel(yh + d));
+        }
+        canvas.drawPolyline(lower);
+        canvas.drawPolyline(upper);
+    }
+    canvas.restore();
+}
+
+void TQELBlandAltman::DrawBA(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
+    int XOffset, int YOffset, int ShadingOffset)
+{
+    const TGraphTemplate& T = WorkingTemplate;
+    const TBlandAltman& B = BlandAltmanState;
+    qel::BAViewSettings& S = FGeo.S;
+    const QChar sep = DrawingSeparator();
+    const qel::ScopedDecimalSeparator decimal(sep);
+    struct Done {
+        QChar& out;
+        QChar sep;
+        ~Done() { out = sep; }
+    } done { FDecimalChar, sep };
+    FGeo.Pairs = EstimationSets.NSets;
+    FGeo.Means = BAMeans.data();
+    FGeo.Diffs = BADiffs.data();
+    FGeo.Shift = BAShift;
+    FGeo.MinPositiveMean = BAMinPositiveMean;
+    const qel::QtGraphMeasure m(canvas.device(), PPI, PScale, S.BAPrinting);
+    const int LW = Pen(T.LineWid, PPI), SW = Pen(T.BALineWid, PPI);
+    const int MajorPx = Points(T.MajorLen, PPI), MinorPx = Points(T.MinorLen, PPI);
+    const QColor graph = C(T.GraphColor), bg = C(T.BGColor);
+    canvas.save();
+    const bool black = S.BAPrinting && QELGraphOutput && QELGraphOutput->PrnBWCheckBox->isChecked();
+    if (S.BAPrinting) {
+        if (!black)
+            canvas.fillRect(XOffset, YOffset, GWid, GHgt, bg);
+    } else {
+        canvas.fillRect(0, 0, Wid, Hgt, bg);
+    }
+    FGeo.LayoutAt(m, PPI, GWid, XOffset, YOffset);
+    FTickBand = 5 * Points(std::max(T.MajorLen, 5), PPI);
+    const qel::BAPlotGeometry& g = FGeo;
+    const int L = g.BAPlotLeft, Bt = g.BAPlotBottom, W = g.BAPlotWidth, H = g.BAPlotHeight;
+
+    // Title.
+    if (S.BAShowTitle) {
+        const QFont f = m.Font(qel::GraphFont::Title);
+        canvas.setFont(f);
+        canvas.setPen(T.Mono ? graph : C(T.TitleColor));
+        const int th = QFontMetrics(f, canvas.device()).height();
+        canvas.drawText(QRect(XOffset, YOffset, GWid, th * 15 / 10), Qt::AlignCenter | Qt::TextSingleLine,
+            qel::MakeTitle(T.BATitle, g.Pairs));
+    }
+    // Axes.
+    canvas.setPen(QPen(graph, LW));
+    canvas.drawLine(L, Bt - H, L, Bt);
+    canvas.drawLine(L, Bt, L + W, Bt);
+    // Mean ticks and labels.
+    const QFont tick = m.Font(qel::GraphFont::Tick), exp = m.Font(qel::GraphFont::TickExponent);
+    canvas.setFont(tick);
+    const QFontMetrics tm(tick, canvas.device()), em(exp, canvas.device());
+    const auto topText
+        = [&](int x, int y, const QString& s) { canvas.drawText(x, y + canvas.fontMetrics().ascent(), s); };
+    const int ylab = Bt + (T.MajorLen + 1) * PPI / 72;
+    const qel::AxisDescription& XA = g.XAxis;
+    const int nX = std::max(1, XA.NumTicks);
+    const bool linear = g.LinearMapping();
+    const bool gap = g.BAXGap > 0;
+    const int xstep = gap ? g.BAXTickSpan / nX : W / nX;
+    const double xs = qel::AxisStep(XA);
+    for (int i = gap ? 0 : 1; i <= nX; ++i) {
+        const int x = gap ? L + g.BAXGap + i * xstep : L + i * xstep;
+        canvas.drawLine(x, Bt, x, Bt + MajorPx);
+        if (!linear && g.XPowerLabels) {
+            const QString e = QString::number(XA.MinScale + i);
+            const int w10 = tm.horizontalAdvance(QStringLiteral("10")), we = em.horizontalAdvance(e);
+            const int h1 = tm.height(), lead = m.InternalLeading(qel::GraphFont::Tick);
+            const int raise = (h1 - lead) * 6 / 10 + lead - em.height();
+            topText(x - (w10 + we) / 2, ylab, QStringLiteral("10"));
+            canvas.setFont(exp);
+            topText(x - (w10 + we) / 2 + w10, ylab + raise, e);
+            canvas.setFont(tick);
+            continue;
+        }
+        double v = 0;
+        QString s;
+        if (!linear) {
+            v = std::pow(10.0, XA.MinScale + i);
+            int digits = 0, decimals = 0;
+            DecadeLabelFormat(XA.MinScale + i, digits, decimals);
+            s = decimals == 0 ? FloatToStr(v) : qel::FormatFixedPadded(digits, decimals, v).trimmed();
+        } else {
+            v = gap ? g.BAXStart + i * xs : i * xs;
+            s = gap && std::fabs(v) < 1e-13 ? QStringLiteral("0") : AxisText(XA, v);
+        }
+        topText(x - tm.horizontalAdvance(s) / 2, ylab, s);
+    }
+    if (XMinorTicks && XA.MinorTicks >= 2 && linear) {
+        const int k = XA.MinorTicks;
+        const double ms = double(xstep) / k;
+        for (int j = gap ? -1 : 0; j <= nX - 1; ++j)
+            for (int u = 1; u <= k - 1; ++u) {
+                const int p = (gap ? g.BAXGap : 0) + j * xstep + int(std::nearbyint(u * ms));
+                if (p > 0)
+                    canvas.drawLine(L + p, Bt, L + p, Bt + MinorPx);
+            }
+    } else if (XMinorTicks && !linear) {
+        const double D = (g.BAXTickSpan / nX + g.BAXTickSpan) / std::log10(10 * g.BAXEnd / g.BAXStart);
+        const int O = g.BAXGap - g.BAXTickSpan / nX;
+        for (int d = 0; d <= nX; ++d)
+            for (int u = 2; u <= 9; ++u) {
+                const int p = O + int(std::nearbyint((d + std::log10(double(u))) * D));
+                if (p > 0 && p <= W)
+                    canvas.drawLine(L + p, Bt, L + p, Bt + MinorPx);
+            }
+    }
+    // Difference ticks and labels.
+    const int hb = tm.height() * 5 / 4 + (T.MajorLen + 1) * PPI / 72;
+    const qel::AxisDescription& YA = g.YAxis;
+    const int nY = std::max(1, YA.NumTicks);
+    const int ystep = g.BAYTickSpan / nY;
+    const double ys = qel::AxisStep(YA);
+    int Z = 1000000000;
+    for (int i = 0; i <= nY; ++i) {
+        const int y = Bt - g.BAYGap - i * ystep;
+        canvas.drawLine(L, y, L - MajorPx, y);
+        const double v = g.BAYStart + i * ys;
+        QString s;
+        if (std::fabs(v) < 1e-10) {
+            s = QStringLiteral("0");
+            Z = y;
+        } else {
+            s = YA.DecPlaces == 0 ? QString::number(std::llround(v)) : AxisText(YA, v);
+        }
+        topText(L - (T.MajorLen + 3) * PPI / 72 - tm.horizontalAdvance(s), y - tm.height() / 2, s);
+    }
+    if (YMinorTicks && YA.MinorTicks >= 2) {
+        const int k = YA.MinorTicks;
+        const double ms = double(ystep) / k;
+        for (int j = -1; j <= nY; ++j)
+            for (int u = 1; u <= k - 1; ++u) {
+                const int p = g.BAYGap + j * ystep + int(std::nearbyint(u * ms));
+                if (p > 0 && p < H)
+                    canvas.drawLine(L, Bt - p, L - MinorPx, Bt - p);
+            }
+    }
+    if (Z == 1000000000)
+        Z = g.YPixel(0);
+    // Axis titles.
+    const QFont axis = m.Font(qel::GraphFont::Axis);
+    canvas.setBrush(bg);
+    DrawMarkupLabel(canvas, axis, graph, T.BAXLabel, L, W, Bt + hb);
+    canvas.setClipRect(0, 0, Wid, Hgt);
+    DrawVerticalMarkupLabel(canvas, axis, graph, qel::BAYAxisTitle(T, S), Bt, H, XOffset, S.BAPrinting);
+    canvas.setClipping(false);
+    canvas.setBrush(Qt::NoBrush);
+
+    if (!T.BADataOnTop)
+        PlotData(canvas, PPI);
+    RefLine(canvas, Z, T.BARefStyle, LW);
+    // Bias and limits.
+    canvas.setPen(QPen(graph, SW));
+    if (S.BABackTransform) {
+        canvas.save();
+        canvas.setClipRect(L, Bt - H, W + 1, H + 1);
+        for (int index : { 1, 2, 3 }) {
+            if (S.BAPercentUnits)
+                FGeo.GetBTPercentSD(index);
+            else
+                FGeo.GetBTSD(index);
+            const std::vector<QPoint> curve = FGeo.BTCurvePixels();
+            if (curve.size() > 1)
+                canvas.drawPolyline(curve.data(), int(curve.size()));
+        }
+        canvas.restore();
+    } else {
+        for (double v : BiasAndLimits(B, S.BAGraphType))
+            canvas.drawLine(L, g.YPixel(v), L + W, g.YPixel(v));
+    }
+    DrawShading(canvas, ShadingOffset);
+    // Summary labels.
+    if (S.BAShowLabels && !S.BABackTransform) {
+        const QFont lf = m.Font(qel::GraphFont::Label);
+        canvas.setFont(lf);
+        canvas.setPen(T.Mono ? graph : C(T.LabelColor));
+        const QFontMetrics lm(lf, canvas.device());
+        const int h = lm.height();
+        const int t = S.BAGraphType;
+        const std::array<QString, 3> labels { T.BAMeanLabel, qel::LabelWithDecimalSign(T.BAUpperLabel, sep),
+            qel::LabelWithDecimalSign(T.BALowerLabel, sep) };
+        const std::array<double, 3> values = BiasAndLimits(B, t);
+        for (size_t i = 0; i < 3; ++i) {
+            const int y = g.YPixel(values[i]);
+            if (t < 3 && S.BAShowValues) {
+                topText(L + W, y - h * 9 / 10, QStringLiteral(" ") + labels[i]);
+                topText(L + W, y - std::max(1, h / 10), QStringLiteral(" ") + qel::MakeValue(values[i]));
+            } else {
+                topText(L + W, y - h / 2, QStringLiteral(" ") + labels[i]);
+            }
+        }
+    }
+    if (T.BADataOnTop)
+        PlotData(canvas, PPI);
+    if (ShowRegression)
+        DrawRegression(canvas, SW);
+    canvas.restore();
+}
+
+void TQELBlandAltman::DrawBAMeanLine(QPainter& canvas)
+{
+    const double Cm = FGeo.S.BAChosenMean;
+    if (!(Cm > 0))
+        return;
+    canvas.setPen(QPen(C(WorkingTemplate.GraphColor), Pen(WorkingTemplate.LineWid, FScreenPPI)));
+    const int x = FGeo.XPixel(Cm);
+    canvas.drawLine(x, FGeo.BAPlotBottom, x, FGeo.BAPlotBottom - FGeo.BAPlotHeight);
+}
+
+void TQELBlandAltman::UpdateCVMean()
+{
+    if (FCVMeanImage.isNull())
+        return;
+    QImage image = FCVMeanImage;
+    if (FGeo.S.BABackTransform && FGeo.S.BAChosenMean > 0) {
+        QPainter p(&image);
+        DrawBAMeanLine(p);
+    }
+    BAImage->Picture = image;
+    BAImage->update();
+}
+
+void TQELBlandAltman::DisplayBA()
+{
+    if (UpdateProgressBar)
+        UpdateProgressBar();
+    FGeo.S.BAOnScreen = true;
+    FGeo.S.BAPrinting = false;
+    struct Back {
+        TQELBlandAltman* w;
+        ~Back()
+        {
+            w->FGeo.S.BAOnScreen = false;
+            w->UpdateBAPopup();
+        }
+    } back { this };
+    const int Wid = std::max(50, BAImage->width()), Hgt = std::max(50, BAImage->height());
+    QImage image(Wid, Hgt, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        int GWid = Wid * 94 / 100;
+        int PPI = int(std::nearbyint(GWid / 7.0));
+        int GHgt = GetGraphHeight(p, PPI, 0, GWid);
+        if (Hgt * 94 / 100 < GHgt) {
+            GWid = GWid * (Hgt * 94 / 100) / std::max(1, GHgt);
+            PPI = int(std::nearbyint(GWid / 7.0));
+            GHgt = GetGraphHeight(p, PPI, 0, GWid);
+        }
+        FScreenPPI = PPI;
+        DrawBA(p, Wid, Hgt, GWid, GHgt, PPI, 0, (Wid - GWid) / 2, (Hgt - GHgt) / 2, 4);
+    }
+    FCVMeanImage = image;
+    FScreenFrame = QRect(QPoint(FGeo.BAPlotLeft, FGeo.BAPlotBottom - FGeo.BAPlotHeight),
+        QSize(FGeo.BAPlotWidth, FGeo.BAPlotHeight + 1));
+    BAImage->Picture = image;
+    BAImage->OutlineColour = C(WorkingTemplate.GraphColor);
+    if (FGeo.S.BABackTransform && FGeo.S.BAChosenMean > 0)
+        UpdateCVMean();
+    BAImage->update();
+    if (UpdateProgressBar)
+        UpdateProgressBar();
+}
+
+const QImage& TQELBlandAltman::Picture() const
+{
+    return BAImage->Picture;
+}
+
+int TQELBlandAltman::PrintBAIDLine(QPainter& canvas)
+{
+    const QString name = GraphFileName();
+    return qel::PrintIDBlock(
+        canvas, 1, qel::ProgramNow(), [&](const QString& stamp) { return qel::BAPlotIDLine(name, stamp); });
+}
+
+void TQELBlandAltman::PrintBAPlot(int ShadingOffset)
+{
+    const TQELGraphOutput* options = QELGraphOutput;
+    const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
+    const bool vertically = !options || options->PrVertCheckBox->isChecked();
+    const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
+    const bool black = options && options->PrnBWCheckBox->isChecked();
+    const bool standardize = options && options->StdCheckBox->isChecked();
+    SaveLayout();
+    struct Restore {
+        TQELBlandAltman* w;
+        ~Restore() { w->RestoreLayout(); }
+    } restore { this };
+    SetPassFlags(false, true);
+    const qel::ScopedBlackPrinting blackAndWhite(WorkingTemplate,
+        { &TGraphTemplate::GraphColor, &TGraphTemplate::TitleColor, &TGraphTemplate::LabelColor,
+            &TGraphTemplate::IDColor, &TGraphTemplate::BARegColor, &TGraphTemplate::BADataColor },
+        black);
+    QPrinter& printer = qel::PrinterRef();
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    const int W = paper.width() - 2 * page.left();
+    const int H = paper.height() - 2 * page.top();
+    const int LPX = printer.logicalDpiX();
+    const int LPY = std::max(1, printer.logicalDpiY());
+    const qel::GraphPrintScale scale = qel::PrintScaleFor(Size, LPX, LPY);
+    if (standardize)
+        ShadingOffset = qel::StandardizedShading(ShadingOffset, LPX, LPY);
+    qel::RunPrintJob(QStringLiteral("Bland-Altman Plot"), 1, [&](QPainter& canvas, int) {
+        canvas.setViewport(0, 0, W, H);
+        canvas.setWindow(0, 0, W, H * LPX / LPY);
+        const int GHgt = GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
+        int Y = PrintBAIDLine(canvas);
+        const int X = horizontally && scale.GWid < W ? (W - scale.GWid) / 2 : 0;
+        if (vertically && GHgt < H - Y)
+            Y += (H - Y - GHgt) / 2;
+        DrawBA(canvas, W, H, scale.GWid, GHgt, scale.PPI, scale.PScale, X, Y, ShadingOffset);
+        if (FGeo.S.BABackTransform && FGeo.S.BAChosenMean > 0)
+            DrawBAMeanLine(canvas);
+    });
+}
+
+void TQELBlandAltman::SetPassFlags(bool DisplayPass, bool OutputFontScaling)
+{
+    (void)DisplayPass;
+    FGeo.S.BAOnScreen = false;
+    FGeo.S.BAPrinting = OutputFontScaling;
+}
+
+void TQELBlandAltman::DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
+    int XOffset, int YOffset, int ShadingOffset)
+{
+    DrawBA(canvas, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
+    if (FGeo.S.BABackTransform && FGeo.S.BAChosenMean > 0)
+        DrawBAMeanLine(canvas);
+}
+
+void TQELBlandAltman::SaveLayout()
+{
+    FKept = FGeo.SaveLayout();
+    FKeptTickBand = FTickBand;
+}
+
+void TQELBlandAltman::RestoreLayout()
+{
+    FGeo.RestoreLayout(FKept);
+    FTickBand = FKeptTickBand;
+    FGeo.S.BAPrinting = false;
+}
+
+QString TQELBlandAltman::GraphFileName() const
+{
+    return FGrid ? FGrid->FileName : QString();
+}

@@ -1,0 +1,308 @@
+#include "MainWindowTest.h"
+#include "WhenModal.h"
+
+#include "blandaltman/BAState.h"
+#include "blandaltman/BAStatistics.h"
+#include "blandaltman/gui/QELBlandAltmanForm.h"
+#include "common/ExampleFiles.h"
+#include "common/Screenshot.h"
+#include "datafiles/FileState.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "estimation/EstimationData.h"
+#include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/PlotPicture.h"
+#include "grid/QELDataGrids.h"
+#include "grid/gui/QELRealSpinEdit.h"
+#include "platform/FormatSettings.h"
+#include "regression/gui/QELRSumPPForm.h"
+#include "regression/gui/QELRegSumForm.h"
+#include "settings/AnalysisRecords.h"
+#include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
+#include "shell/QELMainForm.h"
+#include "summaries/PrintJobs.h"
+#include "summaries/gui/QELPrinting.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+struct BlandAltmanCommandTest : qeltest::MainWindowTest<> {
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        OpenMainWindow();
+    }
+    bool Open(const char* name)
+    {
+        const QString example = qeltest::ExampleFilePath(QString::fromLatin1(name));
+        if (!QFileInfo::exists(example))
+            return false;
+        main->OpenSelectedFile(example);
+        return QELData && QELData->QELDataGrid();
+    }
+    void RunBA(std::function<void(TQELBlandAltman*)> action)
+    {
+        bool ran = false;
+        qeltest::WhenModal<TQELBlandAltman>([&](TQELBlandAltman* w) {
+            ran = true;
+            action(w);
+        });
+        main->SSBlandAltmanSBClick();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(QELBlandAltman, nullptr);
+    }
+    static void Shot(QWidget* w, const char* name)
+    {
+        if (!qeltest::ScreenshotFolder().isEmpty())
+            qeltest::SaveScreenshot(w, QString::fromLatin1(name));
+    }
+    // Pixels of the picture that differ from the background colour.
+    static int Ink(const QImage& image)
+    {
+        const QRgb bg = image.pixel(1, 1);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) != bg;
+        return n;
+    }
+};
+
+TEST_F(BlandAltmanCommandTest, ExampleOpensTheWindowWithTheRawPlotAndTheTypesSwitch)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    TQELDataGrid* g = QELData->QELDataGrid();
+    RunBA([&](TQELBlandAltman* w) {
+        EXPECT_EQ(w->windowTitle(), qel::BAWindowCaption(g->FileName));
+        EXPECT_EQ(w->Tag(), 1);
+        EXPECT_EQ(w->GraphType(), 1);
+        EXPECT_TRUE(w->RawRadioButton->isChecked());
+        EXPECT_EQ(w->SDRadioButton->isEnabled(), BlandAltmanState.MModel > 0);
+        EXPECT_EQ(w->MeanRadioButton->isEnabled(), BAPercentAvailable);
+        EXPECT_FALSE(w->BTCheckBox->isEnabled());
+        EXPECT_TRUE(w->TestLabel->text().startsWith(QStringLiteral("Test Statistic = ")));
+        EXPECT_GT(EstimationSets.NSets, 10);
+        const QImage raw = w->Picture();
+        EXPECT_GT(Ink(raw), 1000);
+        // The bias line lies at the raw mean difference on the drawn frame.
+        const qel::BAPlotGeometry& G = w->Geometry();
+        EXPECT_GT(G.BAPlotWidth, 0);
+        const int y = G.YPixel(BlandAltmanState.RM);
+        EXPECT_GT(y, G.BAPlotBottom - G.BAPlotHeight);
+        EXPECT_LT(y, G.BAPlotBottom);
+        Shot(w, "blandaltman_raw");
+        // A comma drawing leaves the template's labels and the program's separator as they were.
+        const QString upper = WorkingTemplate.BAUpperLabel, dec = WorkingTemplate.DecSep;
+        WorkingTemplate.DecSep = QStringLiteral("C");
+        w->DisplayBA();
+        EXPECT_EQ(w->GraphDecimalChar(), QLatin1Char(','));
+        EXPECT_EQ(qel::DecimalSeparator(), QLatin1Char('.'));
+        EXPECT_EQ(WorkingTemplate.BAUpperLabel, upper);
+        WorkingTemplate.DecSep = dec;
+        if (BAPercentAvailable) {
+            w->MeanRadioButton->setChecked(true);
+            EXPECT_EQ(w->GraphType(), 2);
+            EXPECT_EQ(w->Tag(), 2);
+            EXPECT_NE(w->Picture(), raw);
+            w->RawRadioButton->setChecked(true);
+            EXPECT_EQ(w->GraphType(), 1);
+        }
+        w->CancelButton->click();
+    });
+}
+
+TEST_F(BlandAltmanCommandTest, OkStoresChangedSettingsAndCancelKeepsThem)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    TQELDataGrid* g = QELData->QELDataGrid();
+    g->SetPropsModified(false);
+    const bool title = BAFileShowTitle();
+    RunBA([&](TQELBlandAltman* w) {
+        w->Geometry().S.BAShowTitle = !title;
+        EXPECT_TRUE(w->BASettingsChanged());
+        w->CancelButton->click();
+    });
+    EXPECT_EQ(BAFileShowTitle(), title);
+    EXPECT_FALSE(g->PropsModified());
+    RunBA([&](TQELBlandAltman* w) {
+        w->Geometry().S.BAShowTitle = !title;
+        w->OKButton->click();
+    });
+    EXPECT_EQ(BAFileShowTitle(), !title);
+    EXPECT_TRUE(BAFileSettingsSet());
+    EXPECT_TRUE(g->PropsModified());
+}
+
+TEST_F(BlandAltmanCommandTest, OutputsLeaveTheScreenGeometryAndTheChosenMeanLine)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    const qel::ScopedPrinterRef scoped(printer);
+    qel::SetSystemPrinterPresence([] { return false; });
+    const QString pdf = folder.file(QStringLiteral("b.pdf")), bmp = folder.file(QStringLiteral("b.bmp")),
+                  emf = folder.file(QStringLiteral("b.emf"));
+    QSize bmpSize;
+    RunBA([&](TQELBlandAltman* w) {
+        const qel::GraphOutputRoutines* r = qel::GraphOutputRoutinesOf(13);
+        ASSERT_NE(r, nullptr);
+        const qel::BAPlotLayout before = w->Geometry().SaveLayout();
+        const int band = w->TickBand();
+        const QRect frame = w->ScreenFrame();
+        qel::SetPdfOutputFile(pdf);
+        PrintJobKind = 13;
+        r->Print(8);
+        EXPECT_EQ(PrintJobKind, 13);
+        r->Bitmap(1200, 0, 6, 8, true, bmp);
+        r->Metafile(1200, 900, 6, 8, false, emf);
+        r->Bitmap(800, 600, 5, 4, false, QString());
+        EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(800, 600));
+        const qel::BAPlotLayout after = w->Geometry().SaveLayout();
+        EXPECT_EQ(after.BAPlotLeft, before.BAPlotLeft);
+        EXPECT_EQ(after.BAPlotBottom, before.BAPlotBottom);
+        EXPECT_EQ(after.BAPlotWidth, before.BAPlotWidth);
+        EXPECT_EQ(after.BAXTickSpan, before.BAXTickSpan);
+        EXPECT_EQ(w->TickBand(), band);
+        EXPECT_EQ(w->ScreenFrame(), frame);
+        EXPECT_DOUBLE_EQ(after.BAXScale, before.BAXScale);
+        EXPECT_DOUBLE_EQ(after.BAYScale, before.BAYScale);
+        EXPECT_FALSE(w->Geometry().S.BAPrinting);
+        bmpSize = QImage(bmp).size();
+        w->CancelButton->click();
+    });
+    qel::SetPdfOutputFile(QString());
+    qel::SetSystemPrinterPresence({});
+    PrintJobKind = 0;
+    // A calculated height: the graph plus both margins, 1200 wide.
+    EXPECT_EQ(bmpSize.width(), 1200);
+    EXPECT_GT(bmpSize.height(), 300);
+    for (const QString& f : { pdf, bmp, emf }) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_GT(QFileInfo(f).size(), 100);
+    }
+    QFile p(pdf);
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(p.readAll().contains("%%EOF"));
+}
+
+TEST_F(BlandAltmanCommandTest, GesturesOnTheScreenFrameChangeTheWindowCopy)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    const bool ci = BAFileShowCI(), linear = BAFileLinearX();
+    RunBA([&](TQELBlandAltman* w) {
+        const QRect f = w->ScreenFrame();
+        ASSERT_GT(f.width(), 50);
+        const auto press = [w] {
+            QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w->BAImage, &e);
+        };
+        const QRect inside(f.left() + 20, f.top() + 20, f.width() / 3, f.height() / 3);
+        const bool shown = w->Geometry().S.BAShowCI;
+        const int style = w->Geometry().S.BACIStyle;
+        press();
+        w->FormGesture(-1, inside); // ForwardCI
+        EXPECT_EQ(w->Geometry().S.BAShowCI, !(shown && style == 0));
+        press();
+        w->FormGesture(-1, inside);
+        EXPECT_EQ(w->Geometry().S.BAShowCI, shown && style == 0);
+        // An L from inside down across the X axis switches the mean axis.
+        press();
+        w->FormGesture(-3, QRect(f.left() + 20, f.top() + 20, f.width() / 3, f.height()));
+        EXPECT_EQ(w->Geometry().S.BALinearX, !linear);
+        // Without a press first nothing happens.
+        w->FormGesture(-3, QRect(f.left() + 20, f.top() + 20, f.width() / 3, f.height()));
+        EXPECT_EQ(w->Geometry().S.BALinearX, !linear);
+        w->CancelButton->click();
+    });
+    EXPECT_EQ(BAFileShowCI(), ci);
+    EXPECT_EQ(BAFileLinearX(), linear);
+}
+
+TEST_F(BlandAltmanCommandTest, SummaryWindowShowsPrintsAndPreviewsTheBlandAltmanSummary)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    const qel::ScopedPrinterRef scoped(printer);
+    qel::SetSystemPrinterPresence([] { return false; });
+    const QString pdf = folder.file(QStringLiteral("s.pdf"));
+    qel::SetPdfOutputFile(pdf);
+    PrinterOK = true;
+    qel::SetPdfFileNameAsker([pdf](QWidget*) { return pdf; });
+    const bool breaks = BASumDesign.PageBreaks;
+    BASumDesign.PageBreaks = true;
+    // The print-start dialog runs its ticks at once.
+    TQELPrnAbort::TickSourceHook = [](TQELPrnAbort& d) {
+        auto* timer = new QTimer(&d);
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, &d, [&d, timer] {
+            if (!d.isVisible()) {
+                timer->stop();
+                return;
+            }
+            d.PrnAbortTimerTimer();
+        });
+        timer->start();
+    };
+    bool summary = false, preview = false;
+    RunBA([&](TQELBlandAltman* w) {
+        qeltest::WhenModal<TQELBASum>([&](TQELBASum* s) {
+            summary = true;
+            EXPECT_EQ(QELBASum, s);
+            EXPECT_EQ(QELRegSum, nullptr);
+            EXPECT_EQ(s->windowTitle(), QStringLiteral("Bland-Altman analysis summary"));
+            EXPECT_FALSE(s->ShowCheckBox()->isVisible());
+            EXPECT_EQ(s->DesignerTag, 2);
+            EXPECT_EQ(s->Lines().value(1).mid(1), QStringLiteral("Bland-Altman Analysis Summary"));
+            EXPECT_TRUE(s->ShownRichEdit()->toPlainText().contains(QStringLiteral("Bland-Altman")));
+            Shot(s, "blandaltman_summary");
+            if (s->PPButton()->isEnabled()) {
+                qeltest::WhenModal<TQELRSumPP>([&](TQELRSumPP* pp) {
+                    preview = true;
+                    EXPECT_EQ(QELBASumPP, pp);
+                    EXPECT_EQ(QELRSumPP, nullptr);
+                    EXPECT_TRUE(pp->windowTitle().startsWith(
+                        QStringLiteral(" Bland-Altman summary print preview  (Page 1/")));
+                    Shot(pp, "blandaltman_summary_preview");
+                    pp->reject();
+                });
+                s->PPButton()->click();
+                EXPECT_EQ(QELBASumPP, nullptr);
+            }
+            s->PCButton()->click();
+            EXPECT_EQ(PrintJobKind, 20);
+            s->reject();
+        });
+        w->SummaryButton->click();
+        EXPECT_EQ(QELBASum, nullptr);
+        w->CancelButton->click();
+    });
+    TQELPrnAbort::TickSourceHook = nullptr;
+    qel::SetPdfFileNameAsker({});
+    BASumDesign.PageBreaks = breaks;
+    qel::SetPdfOutputFile(QString());
+    qel::SetSystemPrinterPresence({});
+    PrintJobKind = 0;
+    EXPECT_TRUE(summary);
+    EXPECT_TRUE(preview);
+    QFile p(pdf);
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(p.readAll().contains("%%EOF"));
+}
+
+} // namespace
