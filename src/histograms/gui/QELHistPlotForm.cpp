@@ -187,9 +187,8 @@ void TQELHistPlot::BuildControls()
     SessionButton->setGeometry(96, 22, 78, 26);
     GroupButton->setGeometry(10, 54, 78, 26);
     GraphButton->setGeometry(96, 54, 78, 26);
-    // The option dialogs come with the configuration and option dialogs of the window.
-    for (QPushButton* b : { SessionButton, GraphButton })
-        b->setEnabled(false);
+    // The session options come with the session dialogs of the window.
+    SessionButton->setEnabled(false);
 
     PointerGroupBox = new QGroupBox(QStringLiteral(" Pointers (max: 10) "), OptionsPanel);
     PointerGroupBox->setGeometry(8, 170, 184, 112);
@@ -265,6 +264,7 @@ void TQELHistPlot::ConnectControls()
     connect(OutputButton, &QPushButton::clicked, this, [this] { OutputButtonClick(); });
     connect(ConfigButton, &QPushButton::clicked, this, [this] { ConfigButtonClick(); });
     connect(GroupButton, &QPushButton::clicked, this, [this] { GroupButtonClick(); });
+    connect(GraphButton, &QPushButton::clicked, this, [this] { GraphButtonClick(); });
     BuildPopupMenu();
     connect(OKButton, &QPushButton::clicked, this, [this] {
         ResetPointerStatus();

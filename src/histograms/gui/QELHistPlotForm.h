@@ -113,6 +113,9 @@ public:
     void ConfigDialog();
     void GroupButtonClick();
     void GroupDialog();
+    void GraphButtonClick();
+    void HistGraphDialog();
+    void PredGraphDialog();
     void BuildPopupMenu();
     void HPopupMenuPopup(const QPoint& Global);
     void GestureMove(const QPoint& P);
@@ -124,6 +127,10 @@ public:
     QAction* HPM_RAdjust = nullptr;
     QAction* HPM_TableText = nullptr;
     QAction* HPM_XLabel = nullptr;
+    QAction* HPM_Data = nullptr;
+    QAction* HPM_YRange = nullptr;
+    QAction* HPM_Arrows = nullptr;
+    QAction* HPM_Ticks = nullptr;
     qel::GestureStroke Gesture;
     QList<QPointF> StrokePoints;
 
@@ -196,6 +203,7 @@ private:
     void PlaceLabelControls();
     void RestorePicture();
     void GuardedRedraw(const std::function<void()>& Step);
+    void GraphOptionsDialog(bool Pred);
 
     void HistImageMouseDown(QMouseEvent* e);
     void HistImageMouseMove(QMouseEvent* e);
