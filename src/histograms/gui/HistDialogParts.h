@@ -13,6 +13,9 @@ struct HistButtonRow {
     QPushButton *Apply, *OK, *Cancel, *Help;
 };
 HistButtonRow MakeHistButtonRow(QDialog* dialog, int y, int helpTopic);
+// The row in a lower panel of 80 pixels added below the dialog's layout: OK, Cancel and Help
+// from left with gap between them, Apply above Cancel.
+HistButtonRow MakeHistButtonPanel(QDialog* dialog, int helpTopic, int left, int gap);
 
 // Esc in an edit presses Cancel and Enter is swallowed: true when the key was used.
 inline bool HistEditKey(QEvent* event, QPushButton* cancel)

@@ -210,22 +210,11 @@ TQELHistGraphBase::TQELHistGraphBase(TQELHistPlot* Owner, bool IsPred)
     column->addLayout(ticks);
     column->addStretch();
 
-    auto* panel = new QWidget(this);
-    panel->setFixedHeight(80);
-    layout()->addWidget(panel);
-    const qel::HistButtonRow row = qel::MakeHistButtonRow(this, 0, 2340);
+    const qel::HistButtonRow row = qel::MakeHistButtonPanel(this, 2340, (400 - 3 * 90 - 2 * 20) / 2, 20);
     ApplyButton = row.Apply;
     OKButton = row.OK;
     CancelButton = row.Cancel;
     HelpButton = row.Help;
-    for (QPushButton* b : { ApplyButton, OKButton, CancelButton, HelpButton })
-        b->setParent(panel);
-    const int bw = 90, gap = 20;
-    const int left = (400 - 3 * bw - 2 * gap) / 2;
-    ApplyButton->setGeometry(left + bw + gap, 4, bw, 28);
-    OKButton->setGeometry(left, 42, bw, 28);
-    CancelButton->setGeometry(left + bw + gap, 42, bw, 28);
-    HelpButton->setGeometry(left + 2 * (bw + gap), 42, bw, 28);
     qel::InstallContextHelp(this, 2340);
 
     const auto rule = [this] { ApplyRule(); };

@@ -227,9 +227,7 @@ void TQELHistPlot::BuildControls()
     OverrideCheckBox->setGeometry(10, 62, 80, 22);
     AdjustButton = new QPushButton(QStringLiteral("Ad&just"), GraphStyleBox);
     AdjustButton->setGeometry(100, 61, 74, 24);
-    for (QWidget* w : { static_cast<QWidget*>(TempBox), static_cast<QWidget*>(OverrideCheckBox),
-             static_cast<QWidget*>(AdjustButton) })
-        w->setEnabled(false);
+    AdjustButton->setEnabled(false);
 
     OutputButton = new QPushButton(QStringLiteral("O&utput Options"), OptionsPanel);
     OutputButton->setGeometry(8, 386, 184, 28);
@@ -265,6 +263,12 @@ void TQELHistPlot::ConnectControls()
     connect(ConfigButton, &QPushButton::clicked, this, [this] { ConfigButtonClick(); });
     connect(GroupButton, &QPushButton::clicked, this, [this] { GroupButtonClick(); });
     connect(GraphButton, &QPushButton::clicked, this, [this] { GraphButtonClick(); });
+    connect(TempBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (Tag == 1)
+            TempBoxChange();
+    });
+    connect(OverrideCheckBox, &QCheckBox::clicked, this, [this] { OverrideCheckBoxClick(); });
+    connect(AdjustButton, &QPushButton::clicked, this, [this] { AdjustButtonClick(); });
     BuildPopupMenu();
     connect(OKButton, &QPushButton::clicked, this, [this] {
         ResetPointerStatus();
@@ -321,9 +325,9 @@ void TQELHistPlot::FormCreate()
     SetGroupVars();
     U.ShowRefMarks = U.GroupRef1 > 0 || U.GroupRef2 > 0;
     U.XMinorTicks = U.YMinorTicks = true;
-    QStringList names, texts;
+    QStringList names;
     int stored = -1;
-    LoadGraphTemplates(ProgramFolder, names, texts, stored, WorkingTemplate);
+    LoadGraphTemplates(ProgramFolder, names, FTemplateTexts, stored, WorkingTemplate);
     HistTemplateIndex = stored + 1;
     TempBox->clear();
     TempBox->addItem(QStringLiteral("Program default"));

@@ -2,6 +2,7 @@
 
 #include "graph/GraphGestures.h"
 #include "histograms/HistogramUnit.h"
+#include "settings/GraphTemplateText.h"
 
 #include <QDialog>
 #include <QImage>
@@ -116,6 +117,14 @@ public:
     void GraphButtonClick();
     void HistGraphDialog();
     void PredGraphDialog();
+
+    // The template box, the override and its dialog.
+    void LoadTemplate(int Index);
+    void TempBoxChange();
+    void OverrideCheckBoxClick();
+    void AdjustButtonClick();
+    bool TemplateGraphChanged(int Index);
+    QStringList FTemplateTexts;
     void BuildPopupMenu();
     void HPopupMenuPopup(const QPoint& Global);
     void GestureMove(const QPoint& P);
@@ -234,3 +243,4 @@ private:
 
 extern TQELHistPlot* QELHistPlot;
 extern int HistTemplateIndex;
+extern TGraphTemplate SavedHistTemplate;
