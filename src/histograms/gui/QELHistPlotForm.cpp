@@ -187,8 +187,6 @@ void TQELHistPlot::BuildControls()
     SessionButton->setGeometry(96, 22, 78, 26);
     GroupButton->setGeometry(10, 54, 78, 26);
     GraphButton->setGeometry(96, 54, 78, 26);
-    // The session options come with the session dialogs of the window.
-    SessionButton->setEnabled(false);
 
     PointerGroupBox = new QGroupBox(QStringLiteral(" Pointers (max: 10) "), OptionsPanel);
     PointerGroupBox->setGeometry(8, 170, 184, 112);
@@ -263,6 +261,7 @@ void TQELHistPlot::ConnectControls()
     connect(ConfigButton, &QPushButton::clicked, this, [this] { ConfigButtonClick(); });
     connect(GroupButton, &QPushButton::clicked, this, [this] { GroupButtonClick(); });
     connect(GraphButton, &QPushButton::clicked, this, [this] { GraphButtonClick(); });
+    connect(SessionButton, &QPushButton::clicked, this, [this] { SessionButtonClick(); });
     connect(TempBox, &QComboBox::currentIndexChanged, this, [this] {
         if (Tag == 1)
             TempBoxChange();

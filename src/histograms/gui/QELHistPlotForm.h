@@ -118,6 +118,10 @@ public:
     void HistGraphDialog();
     void PredGraphDialog();
 
+    // The session options of the histograms.
+    void SessionButtonClick();
+    void HistSessionDialog();
+
     // The template box, the override and its dialog.
     void LoadTemplate(int Index);
     void TempBoxChange();

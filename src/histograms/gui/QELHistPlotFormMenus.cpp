@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -80,6 +81,8 @@ void TQELHistPlot::UpdateHistPopup()
     HPM_RAdjust->setVisible(s.RAdjust);
     HPM_TableText->setVisible(s.TableText);
     HPM_Data->setEnabled(s.Data);
+    // The session options are built for the histograms only so far.
+    SessionButton->setEnabled(qel::IsHistogramCode(qel::HistDesignCodeRef()));
     HPM_YRange->setText(s.YRangeCaption);
 }
 
