@@ -3,6 +3,8 @@
 #include "platform/gui/ContextHelp.h"
 
 #include <QLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace qel {
 
@@ -27,6 +29,19 @@ HistButtonRow MakeHistButtonRow(QDialog* dialog, int y, int helpTopic)
     QObject::connect(
         r.Help, &QPushButton::clicked, dialog, [dialog, helpTopic] { ShowHelpTopic(helpTopic, dialog); });
     return r;
+}
+
+QScrollArea* MakeHistScrollBox(QDialog* dialog, QVBoxLayout*& Outer, QWidget*& Content)
+{
+    Outer = new QVBoxLayout(dialog);
+    auto* box = new QScrollArea(dialog);
+    box->setWidgetResizable(true);
+    box->setFrameShape(QFrame::NoFrame);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Content = new QWidget;
+    box->setWidget(Content);
+    Outer->addWidget(box, 1);
+    return box;
 }
 
 HistButtonRow MakeHistButtonPanel(QDialog* dialog, int helpTopic, int left, int gap)

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -414,6 +415,19 @@ void TQELHistPlot::FormLeft(int& DialogPos)
     const QRect s = ScreenRect(this);
     const int left = qel::HistFormLeft(s.width(), frameGeometry().width(), OptionsPanel->width(), DialogPos);
     move(s.x() + left, s.y() + (s.height() - frameGeometry().height()) / 2);
+}
+
+void TQELHistPlot::PlaceScrollingDialog(QDialog* Dialog, QScrollArea* Box, int MinWidth)
+{
+    Dialog->adjustSize();
+    const QRect sr = ScreenRect(this);
+    const QSize content = Box->widget()->sizeHint();
+    const int wanted = content.height() + 110, limit = sr.height() * 7 / 8;
+    Box->setVerticalScrollBarPolicy(wanted > limit ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    Dialog->resize(std::max(content.width() + 40, MinWidth), std::min(wanted, limit));
+    int left = Dialog->frameGeometry().width();
+    FormLeft(left);
+    Dialog->move(sr.x() + left, sr.y() + (sr.height() - Dialog->frameGeometry().height()) / 2);
 }
 
 void TQELHistPlot::FormCentre()

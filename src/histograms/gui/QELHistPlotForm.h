@@ -22,6 +22,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 class QToolButton;
 class TQELDataGrid;
@@ -82,6 +83,9 @@ public:
     void FormDown(int& DialogTopPos, int DialogHgt);
     void FormLeft(int& DialogPos);
     void FormCentre();
+    // An option dialog over a scroll box: as high as its content up to 7/8 of the screen (a scroll
+    // bar beyond), at least MinWidth wide, placed beside the window and centred vertically.
+    void PlaceScrollingDialog(QDialog* Dialog, QScrollArea* Box, int MinWidth);
     void UpdateSBStatus();
     void DisableSB();
     void UpdateHistXAxis();

@@ -65,15 +65,10 @@ TQELHistSession::TQELHistSession(TQELHistPlot* Owner)
     , FWindow(Owner)
 {
     setWindowTitle(QStringLiteral(" Session Options"));
-    auto* outer = new QVBoxLayout(this);
-    SessionScrollBox = new QScrollArea(this);
-    SessionScrollBox->setWidgetResizable(true);
-    SessionScrollBox->setFrameShape(QFrame::NoFrame);
-    SessionScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
+    QVBoxLayout* outer = nullptr;
+    QWidget* content = nullptr;
+    SessionScrollBox = qel::MakeHistScrollBox(this, outer, content);
     auto* column = new QVBoxLayout(content);
-    SessionScrollBox->setWidget(content);
-    outer->addWidget(SessionScrollBox, 1);
 
     SessionTypeLabel = new QLabel(content);
     SessionTypeLabel->setWordWrap(true);
@@ -491,17 +486,7 @@ void TQELHistPlot::HistSessionDialog()
     d->Fill();
     d->FocusCode(HistSessionFocus);
     d->Tag = qel::HistDesignCodeRef();
-    d->adjustSize();
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect sr = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QSize content = d->SessionScrollBox->widget()->sizeHint();
-    const int wanted = content.height() + 110, limit = sr.height() * 7 / 8;
-    d->SessionScrollBox->setVerticalScrollBarPolicy(
-        wanted > limit ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    d->resize(std::max(content.width() + 40, 400), std::min(wanted, limit));
-    int left = d->frameGeometry().width();
-    FormLeft(left);
-    d->move(sr.x() + left, sr.y() + (sr.height() - d->frameGeometry().height()) / 2);
+    PlaceScrollingDialog(d, d->SessionScrollBox, 400);
     setEnabled(true);
     const int r = d->exec();
     setEnabled(false);

@@ -69,15 +69,10 @@ TQELOverrideHTemp::TQELOverrideHTemp(TQELHistPlot* Owner)
     , FWindow(Owner)
 {
     setWindowTitle(QStringLiteral(" Override a Template"));
-    auto* outer = new QVBoxLayout(this);
-    TempScrollBox = new QScrollArea(this);
-    TempScrollBox->setWidgetResizable(true);
-    TempScrollBox->setFrameShape(QFrame::NoFrame);
-    TempScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
+    QVBoxLayout* outer = nullptr;
+    QWidget* content = nullptr;
+    TempScrollBox = qel::MakeHistScrollBox(this, outer, content);
     auto* grid = new QGridLayout(content);
-    TempScrollBox->setWidget(content);
-    outer->addWidget(TempScrollBox, 1);
 
     auto* colours = new QGroupBox(QStringLiteral(" Colors "), content);
     auto* cg = new QGridLayout(colours);
@@ -466,17 +461,7 @@ void TQELHistPlot::AdjustButtonClick()
     d = new TQELOverrideHTemp(this);
     QELOverrideHTemp = d;
     d->Fill();
-    d->adjustSize();
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect sr = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QSize content = d->TempScrollBox->widget()->sizeHint();
-    const int wanted = content.height() + 110, limit = sr.height() * 7 / 8;
-    d->TempScrollBox->setVerticalScrollBarPolicy(
-        wanted > limit ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    d->resize(content.width() + 40, std::min(wanted, limit));
-    int left = d->frameGeometry().width();
-    FormLeft(left);
-    d->move(sr.x() + left, sr.y() + (sr.height() - d->frameGeometry().height()) / 2);
+    PlaceScrollingDialog(d, d->TempScrollBox, 0);
     setEnabled(true);
     const int r = d->exec();
     setEnabled(false);
