@@ -2,6 +2,10 @@
 
 #include "platform/gui/ContextHelp.h"
 
+#include <QLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 namespace qel {
 
 HistButtonRow MakeHistButtonRow(QDialog* dialog, int y, int helpTopic)
@@ -24,6 +28,35 @@ HistButtonRow MakeHistButtonRow(QDialog* dialog, int y, int helpTopic)
     QObject::connect(r.Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(
         r.Help, &QPushButton::clicked, dialog, [dialog, helpTopic] { ShowHelpTopic(helpTopic, dialog); });
+    return r;
+}
+
+QScrollArea* MakeHistScrollBox(QDialog* dialog, QVBoxLayout*& Outer, QWidget*& Content)
+{
+    Outer = new QVBoxLayout(dialog);
+    auto* box = new QScrollArea(dialog);
+    box->setWidgetResizable(true);
+    box->setFrameShape(QFrame::NoFrame);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Content = new QWidget;
+    box->setWidget(Content);
+    Outer->addWidget(box, 1);
+    return box;
+}
+
+HistButtonRow MakeHistButtonPanel(QDialog* dialog, int helpTopic, int left, int gap)
+{
+    auto* panel = new QWidget(dialog);
+    panel->setFixedHeight(80);
+    dialog->layout()->addWidget(panel);
+    const HistButtonRow r = MakeHistButtonRow(dialog, 0, helpTopic);
+    for (QPushButton* b : { r.Apply, r.OK, r.Cancel, r.Help })
+        b->setParent(panel);
+    const int bw = 90;
+    r.Apply->setGeometry(left + bw + gap, 4, bw, 28);
+    r.OK->setGeometry(left, 42, bw, 28);
+    r.Cancel->setGeometry(left + bw + gap, 42, bw, 28);
+    r.Help->setGeometry(left + 2 * (bw + gap), 42, bw, 28);
     return r;
 }
 

@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+class QScrollArea;
+class QVBoxLayout;
+
 namespace qel {
 
 // The Apply, OK, Cancel and Help row of the histogram window's small dialogs at height y: OK is
@@ -13,6 +16,13 @@ struct HistButtonRow {
     QPushButton *Apply, *OK, *Cancel, *Help;
 };
 HistButtonRow MakeHistButtonRow(QDialog* dialog, int y, int helpTopic);
+// The row in a lower panel of 80 pixels added below the dialog's layout: OK, Cancel and Help
+// from left with gap between them, Apply above Cancel.
+HistButtonRow MakeHistButtonPanel(QDialog* dialog, int helpTopic, int left, int gap);
+
+// A scroll box without frame or horizontal bar filling the dialog's column layout Outer above
+// what is added later; Content is the widget it scrolls.
+QScrollArea* MakeHistScrollBox(QDialog* dialog, QVBoxLayout*& Outer, QWidget*& Content);
 
 // Esc in an edit presses Cancel and Enter is swallowed: true when the key was used.
 inline bool HistEditKey(QEvent* event, QPushButton* cancel)

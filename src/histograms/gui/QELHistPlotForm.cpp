@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -130,9 +131,6 @@ void TQELHistPlot::BuildControls()
     SessionButton->setGeometry(96, 22, 78, 26);
     GroupButton->setGeometry(10, 54, 78, 26);
     GraphButton->setGeometry(96, 54, 78, 26);
-    // The option dialogs come with the configuration and option dialogs of the window.
-    for (QPushButton* b : { SessionButton, GraphButton })
-        b->setEnabled(false);
 
     PointerGroupBox = new QGroupBox(QStringLiteral(" Pointers (max: 10) "), OptionsPanel);
     PointerGroupBox->setGeometry(8, 170, 184, 112);
@@ -178,9 +176,7 @@ void TQELHistPlot::BuildControls()
     OverrideCheckBox->setGeometry(10, 62, 80, 22);
     AdjustButton = new QPushButton(QStringLiteral("Ad&just"), GraphStyleBox);
     AdjustButton->setGeometry(100, 61, 74, 24);
-    for (QWidget* w : { static_cast<QWidget*>(TempBox), static_cast<QWidget*>(OverrideCheckBox),
-             static_cast<QWidget*>(AdjustButton) })
-        w->setEnabled(false);
+    AdjustButton->setEnabled(false);
 
     OutputButton = new QPushButton(QStringLiteral("O&utput Options"), OptionsPanel);
     OutputButton->setGeometry(8, 386, 184, 28);
@@ -215,6 +211,14 @@ void TQELHistPlot::ConnectControls()
     connect(OutputButton, &QPushButton::clicked, this, [this] { OutputButtonClick(); });
     connect(ConfigButton, &QPushButton::clicked, this, [this] { ConfigButtonClick(); });
     connect(GroupButton, &QPushButton::clicked, this, [this] { GroupButtonClick(); });
+    connect(GraphButton, &QPushButton::clicked, this, [this] { GraphButtonClick(); });
+    connect(SessionButton, &QPushButton::clicked, this, [this] { SessionButtonClick(); });
+    connect(TempBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (Tag == 1)
+            TempBoxChange();
+    });
+    connect(OverrideCheckBox, &QCheckBox::clicked, this, [this] { OverrideCheckBoxClick(); });
+    connect(AdjustButton, &QPushButton::clicked, this, [this] { AdjustButtonClick(); });
     BuildPopupMenu();
     connect(OKButton, &QPushButton::clicked, this, [this] {
         ResetPointerStatus();
@@ -275,9 +279,9 @@ void TQELHistPlot::FormCreate()
     SetGroupVars();
     U.ShowRefMarks = U.GroupRef1 > 0 || U.GroupRef2 > 0;
     U.XMinorTicks = U.YMinorTicks = true;
-    QStringList names, texts;
+    QStringList names;
     int stored = -1;
-    LoadGraphTemplates(ProgramFolder, names, texts, stored, WorkingTemplate);
+    LoadGraphTemplates(ProgramFolder, names, FTemplateTexts, stored, WorkingTemplate);
     HistTemplateIndex = stored + 1;
     TempBox->clear();
     TempBox->addItem(QStringLiteral("Program default"));
@@ -401,6 +405,19 @@ void TQELHistPlot::FormLeft(int& DialogPos)
     const QRect s = ScreenRect(this);
     const int left = qel::HistFormLeft(s.width(), frameGeometry().width(), OptionsPanel->width(), DialogPos);
     move(s.x() + left, s.y() + (s.height() - frameGeometry().height()) / 2);
+}
+
+void TQELHistPlot::PlaceScrollingDialog(QDialog* Dialog, QScrollArea* Box, int MinWidth)
+{
+    Dialog->adjustSize();
+    const QRect sr = ScreenRect(this);
+    const QSize content = Box->widget()->sizeHint();
+    const int wanted = content.height() + 110, limit = sr.height() * 7 / 8;
+    Box->setVerticalScrollBarPolicy(wanted > limit ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    Dialog->resize(std::max(content.width() + 40, MinWidth), std::min(wanted, limit));
+    int left = Dialog->frameGeometry().width();
+    FormLeft(left);
+    Dialog->move(sr.x() + left, sr.y() + (sr.height() - Dialog->frameGeometry().height()) / 2);
 }
 
 void TQELHistPlot::FormCentre()

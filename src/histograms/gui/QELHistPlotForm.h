@@ -3,6 +3,7 @@
 #include "graphdialogs/gui/PlotPicture.h"
 #include "graph/GraphGestures.h"
 #include "histograms/HistogramUnit.h"
+#include "settings/GraphTemplateText.h"
 
 #include <QDialog>
 #include <QImage>
@@ -22,6 +23,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 class QToolButton;
 class TQELDataGrid;
@@ -60,6 +62,9 @@ public:
     void FormDown(int& DialogTopPos, int DialogHgt);
     void FormLeft(int& DialogPos);
     void FormCentre();
+    // An option dialog over a scroll box: as high as its content up to 7/8 of the screen (a scroll
+    // bar beyond), at least MinWidth wide, placed beside the window and centred vertically.
+    void PlaceScrollingDialog(QDialog* Dialog, QScrollArea* Box, int MinWidth);
     void UpdateSBStatus();
     void DisableSB();
     void UpdateHistXAxis();
@@ -104,6 +109,21 @@ public:
     void ConfigDialog();
     void GroupButtonClick();
     void GroupDialog();
+    void GraphButtonClick();
+    void HistGraphDialog();
+    void PredGraphDialog();
+
+    // The session options of the histograms.
+    void SessionButtonClick();
+    void HistSessionDialog();
+
+    // The template box, the override and its dialog.
+    void LoadTemplate(int Index);
+    void TempBoxChange();
+    void OverrideCheckBoxClick();
+    void AdjustButtonClick();
+    bool TemplateGraphChanged(int Index);
+    QStringList FTemplateTexts;
     void BuildPopupMenu();
     void HPopupMenuPopup(const QPoint& Global);
     void GestureMove(const QPoint& P);
@@ -115,6 +135,10 @@ public:
     QAction* HPM_RAdjust = nullptr;
     QAction* HPM_TableText = nullptr;
     QAction* HPM_XLabel = nullptr;
+    QAction* HPM_Data = nullptr;
+    QAction* HPM_YRange = nullptr;
+    QAction* HPM_Arrows = nullptr;
+    QAction* HPM_Ticks = nullptr;
     qel::GestureStroke Gesture;
     QList<QPointF> StrokePoints;
 
@@ -188,6 +212,7 @@ private:
     void PlaceLabelControls();
     void RestorePicture();
     void GuardedRedraw(const std::function<void()>& Step);
+    void GraphOptionsDialog(bool Pred);
 
     void HistImageMouseDown(QMouseEvent* e);
     void HistImageMouseMove(QMouseEvent* e);
@@ -218,3 +243,4 @@ private:
 
 extern TQELHistPlot* QELHistPlot;
 extern int HistTemplateIndex;
+extern TGraphTemplate SavedHistTemplate;

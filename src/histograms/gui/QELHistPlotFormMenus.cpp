@@ -1,6 +1,7 @@
 #include "histograms/HistogramGestures.h"
 #include "histograms/HistogramPopup.h"
 #include "histograms/gui/QELHistConfigForm.h"
+#include "histograms/gui/QELHistGraphForm.h"
 #include "histograms/gui/QELHistGroupForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "numeric/StrokeRecogniser.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -44,6 +46,24 @@ void TQELHistPlot::BuildPopupMenu()
     HPM_RAdjust = group(QStringLiteral("Replication Adj&ustment"), 1);
     HPM_TableText = group(QStringLiteral("D&ata Table Text"), 2);
     HPM_XLabel = group(QStringLiteral("X-Axis La&bel"), 3);
+    HPopupMenu->addSeparator();
+    const auto graph = [this](const QString& caption, int focus) {
+        QAction* a = HPopupMenu->addAction(caption);
+        connect(a, &QAction::triggered, this, [this, focus] {
+            if (qel::IsHistogramCode(qel::HistDesignCodeRef())) {
+                HistGraphFocus = focus;
+                HistGraphDialog();
+            } else {
+                PredGraphFocus = focus == 1 ? 0 : focus;
+                PredGraphDialog();
+            }
+        });
+        return a;
+    };
+    HPM_Data = graph(QStringLiteral("Data &Categorization"), 0);
+    HPM_YRange = graph(QStringLiteral("&Y-Axis Range"), 1);
+    HPM_Arrows = graph(QStringLiteral("Mean Arro&ws"), 2);
+    HPM_Ticks = graph(QStringLiteral("&Minor Ticks On/Off"), 3);
     HistImage->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(HistImage, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& p) { HPopupMenuPopup(HistImage->mapToGlobal(p)); });
@@ -60,6 +80,10 @@ void TQELHistPlot::UpdateHistPopup()
     const qel::HistPopupState s = qel::HistPopupFor(qel::HistDesignCodeRef(), qel::HistOptionsRef());
     HPM_RAdjust->setVisible(s.RAdjust);
     HPM_TableText->setVisible(s.TableText);
+    HPM_Data->setEnabled(s.Data);
+    // The session options are built for the histograms only so far.
+    SessionButton->setEnabled(qel::IsHistogramCode(qel::HistDesignCodeRef()));
+    HPM_YRange->setText(s.YRangeCaption);
 }
 
 void TQELHistPlot::GestureMove(const QPoint& P)
