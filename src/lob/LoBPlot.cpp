@@ -316,6 +316,39 @@ std::vector<QLine> HatchLines(const TLoBPlotUnit& U, int S, int Phase)
     return lines;
 }
 
+std::vector<QLine> HatchLinesIn(const TLoBPlotUnit& U, int S, int Phase, const QRect& Box)
+{
+    std::vector<QLine> cut;
+    if (Box.isEmpty())
+        return cut;
+    const double lo[2] = { double(Box.left()), double(Box.top()) };
+    const double hi[2] = { double(Box.right()), double(Box.bottom()) };
+    for (const QLine& l : HatchLines(U, S, Phase)) {
+        const double p0[2] = { double(l.x1()), double(l.y1()) };
+        const double d[2] = { double(l.x2() - l.x1()), double(l.y2() - l.y1()) };
+        double t0 = 0, t1 = 1;
+        bool inside = true;
+        for (int a = 0; a < 2 && inside; ++a) {
+            if (d[a] == 0) {
+                inside = p0[a] >= lo[a] && p0[a] <= hi[a];
+                continue;
+            }
+            double ta = (lo[a] - p0[a]) / d[a], tb = (hi[a] - p0[a]) / d[a];
+            if (ta > tb)
+                std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            inside = t0 <= t1;
+        }
+        if (!inside)
+            continue;
+        // The lines run at 45 degrees from whole pixels, so the cut ends are whole pixels too.
+        cut.emplace_back(int(std::lround(p0[0] + t0 * d[0])), int(std::lround(p0[1] + t0 * d[1])),
+            int(std::lround(p0[0] + t1 * d[0])), int(std::lround(p0[1] + t1 * d[1])));
+    }
+    return cut;
+}
+
 std::vector<LoBTick> XMajorTicks(const TLoBPlotUnit& U)
 {
     const LoBGeometry& G = U.G;

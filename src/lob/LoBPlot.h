@@ -109,6 +109,9 @@ bool DashedLineShown(const TLoBPlotUnit& U);
 QRect CIRect(const TLoBPlotUnit& U, int k);
 // Hatching lines of a region for spacing S and phase.
 std::vector<QLine> HatchLines(const TLoBPlotUnit& U, int S, int Phase);
+// The hatching lines cut to the box (its edge pixels included), so that the hatching stays inside
+// its interval whatever clipping the output device keeps.
+std::vector<QLine> HatchLinesIn(const TLoBPlotUnit& U, int S, int Phase, const QRect& Box);
 
 // Ticks: the X major ticks' device x and their texts, the minor ticks' x offsets from XOrigin.
 struct LoBTick {

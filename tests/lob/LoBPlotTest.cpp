@@ -250,6 +250,23 @@ TEST(LoBPlot, OverlappingIntervalsInterleave)
     EXPECT_TRUE(r1.intersects(r2));
     EXPECT_EQ(r1.bottom() + 1, U.G.YOrigin);
     EXPECT_EQ(r1.left(), LoBPixelX(U.G, false, 0.75));
+    // Cut to its box, each line keeps its 45-degree course and both ends lie in the box; every
+    // line of the whole hatching that crosses the box is kept.
+    const auto cut = HatchLinesIn(U, S, 0, r1);
+    ASSERT_FALSE(cut.empty());
+    for (const QLine& l : cut) {
+        EXPECT_TRUE(r1.contains(l.p1()) && r1.contains(l.p2()));
+        EXPECT_EQ(l.x2() - l.x1(), l.y1() - l.y2());
+    }
+    int crossing = 0;
+    for (const QLine& l : one) {
+        // x + y is constant along a rising line; it meets the box when that sum lies between the
+        // box's smallest and largest corner sums.
+        const int sum = l.x1() + l.y1();
+        crossing += sum >= r1.left() + r1.top() && sum <= r1.right() + r1.bottom();
+    }
+    EXPECT_EQ(int(cut.size()), crossing);
+    EXPECT_TRUE(HatchLinesIn(U, S, 0, QRect()).empty());
 }
 
 TEST(LoBPlot, LabelsAreClampedWhileTheStoredPositionStays)

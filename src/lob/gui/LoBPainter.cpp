@@ -188,11 +188,9 @@ void Painter::Intervals(int ShadingOffset)
     const int S = std::max(2, ShadingOffset);
     for (int k = 1; k <= std::min(2, U.R.LoBNumCI); ++k) {
         const int phase = k == 2 && U.LoBCIOverlap ? S / 2 : 0;
-        p.setClipRect(lob::CIRect(U, k));
         p.setPen(QPen(C(T.GraphColor), 1));
-        for (const QLine& l : lob::HatchLines(U, S, phase))
+        for (const QLine& l : lob::HatchLinesIn(U, S, phase, lob::CIRect(U, k)))
             p.drawLine(l);
-        WholeClip();
     }
 }
 
