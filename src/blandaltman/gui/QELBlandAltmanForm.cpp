@@ -3,6 +3,7 @@
 #include "analysis/QELExtraction.h"
 #include "blandaltman/BAGestures.h"
 #include "blandaltman/BANormalising.h"
+#include "templates/TemplateCommands.h"
 #include "blandaltman/BAState.h"
 #include "blandaltman/BAStatistics.h"
 #include "blandaltman/BASummary.h"
@@ -411,9 +412,7 @@ void TQELBlandAltman::FormCreate()
     FTemplateIndex = std::clamp(FTemplateIndex, 0, TempBox->count() - 1);
     TempBox->setCurrentIndex(FTemplateIndex);
     CurrentTemplateName = TempBox->currentText();
-    FDecimalChar = WorkingTemplate.DecSep == QStringLiteral("S") ? qel::DecimalSeparator()
-        : WorkingTemplate.DecSep == QStringLiteral("P")          ? QLatin1Char('.')
-                                                                 : QLatin1Char(',');
+    FDecimalChar = qel::TemplateDecimalChar(WorkingTemplate.DecSep, qel::DecimalSeparator());
     InitBlandAltmanAutoVF(BlandAltmanAutoVF);
     for (QWidget* w : std::initializer_list<QWidget*> { OverrideCheckBox, AdjustButton })
         w->setEnabled(false);
