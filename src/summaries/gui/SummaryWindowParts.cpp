@@ -2,6 +2,7 @@
 
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
+#include "summaries/gui/QELPrinting.h"
 #include "summaries/gui/SummaryWindowHooks.h"
 
 #include <QApplication>
@@ -90,6 +91,26 @@ void ScrollSummaryByWheel(QTextEdit* edit, QWheelEvent* event, int lineHeight)
         v->setValue(qBound(0, v->value() - steps * 3 * lineHeight, v->maximum()));
     }
     event->accept();
+}
+
+void RunSummaryPrintPreview(QWidget* window, const std::function<void(bool)>& enable,
+    const std::function<bool()>& extentsReady, const std::function<void()>& showPreview, QWidget* button)
+{
+    enable(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PrinterReadiness ready = CheckPrinterReadiness();
+    if (ready == PrinterReadiness::Ready && !extentsReady())
+        ready = PrinterReadiness::AccessError;
+    if (ready == PrinterReadiness::Ready) {
+        QApplication::restoreOverrideCursor();
+        window->setEnabled(true);
+        showPreview();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    enable(true);
+    QApplication::restoreOverrideCursor();
+    ReportPrinterReadiness(window, ready);
+    button->setFocus();
 }
 
 } // namespace qel

@@ -28,6 +28,13 @@ void CentreOnScreen(QWidget* window);
 void CopySummaryToClipboard(QWidget* window, QWidget* panel, QTextEdit* clipboardEdit,
     const std::function<void()>& build, const std::function<bool()>& beepOnError = {});
 
+// The print preview button: the window disabled (enable(false)) and the busy cursor while the
+// printer is checked and extentsReady() measures the page (false is an access error); a ready
+// printer runs showPreview() with the window enabled and the normal cursor. Afterwards the window
+// is enabled, the readiness reported and the focus back on button.
+void RunSummaryPrintPreview(QWidget* window, const std::function<void(bool)>& enable,
+    const std::function<bool()>& extentsReady, const std::function<void()>& showPreview, QWidget* button);
+
 // Three text lines per wheel step, within the range.
 void ScrollSummaryByWheel(QTextEdit* edit, QWheelEvent* event, int lineHeight);
 
