@@ -1,5 +1,6 @@
 #include "summaries/gui/SummaryWindowParts.h"
 
+#include "numeric/gui/FontsGui.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "summaries/gui/QELPrinting.h"
@@ -38,6 +39,14 @@ void SetRichEditBase(QTextEdit* edit, const QColor& color)
     QPalette p = edit->palette();
     p.setColor(QPalette::Base, color);
     edit->setPalette(p);
+}
+
+void RefreshRichEditBase(QTextEdit* shown, TColor& keptRgb, TColor& color)
+{
+    if (RefreshSystemColor(keptRgb, color) && shown) {
+        SetRichEditBase(shown, Qt::white);
+        SetRichEditBase(shown, ToQColor(color));
+    }
 }
 
 QRect ScreenRectOf(const QWidget* window)

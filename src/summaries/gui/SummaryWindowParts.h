@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numeric/ColorsAndFonts.h"
+
 #include <QColor>
 #include <QRect>
 
@@ -16,6 +18,8 @@ namespace qel {
 // A read-only rich edit in host's layout without word wrap, focus or its own cursor, hidden.
 QTextEdit* NewSummaryRichEdit(QWidget* host, int helpContext);
 void SetRichEditBase(QTextEdit* edit, const QColor& color);
+// After a system colour change the shown edit (if any) repainted in the refreshed colour.
+void RefreshRichEditBase(QTextEdit* shown, TColor& keptRgb, TColor& color);
 
 // The screen of a window and the window centred on it.
 QRect ScreenRectOf(const QWidget* window);
