@@ -58,6 +58,17 @@ bool RegisterGraphOutput(int kind, GraphOutputRoutines routines)
     return true;
 }
 
+bool RegisterGraphOutput(int kind, GraphPrintFunction print, GraphPictureFunction bitmap,
+    GraphPictureFunction metafile, std::function<QString()> graphFileName)
+{
+    GraphOutputRoutines routines;
+    routines.Print = print;
+    routines.Bitmap = bitmap;
+    routines.Metafile = metafile;
+    routines.GraphFileName = std::move(graphFileName);
+    return RegisterGraphOutput(kind, std::move(routines));
+}
+
 void UnregisterGraphOutput(int kind)
 {
     Registry().erase(kind);

@@ -46,6 +46,12 @@ struct GraphOutputRoutines {
 // An owner registers its routines for a kind of the table (false for a kind without an owner);
 // registering again replaces them.
 bool RegisterGraphOutput(int kind, GraphOutputRoutines routines);
+// The same for an owner whose routines are free functions.
+using GraphPrintFunction = void (*)(int ShadingOffset);
+using GraphPictureFunction
+    = void (*)(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam);
+bool RegisterGraphOutput(int kind, GraphPrintFunction print, GraphPictureFunction bitmap,
+    GraphPictureFunction metafile, std::function<QString()> graphFileName = {});
 void UnregisterGraphOutput(int kind);
 // The routines registered for a kind, or null.
 const GraphOutputRoutines* GraphOutputRoutinesOf(int kind);

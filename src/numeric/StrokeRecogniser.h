@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
@@ -46,6 +48,39 @@ struct RecognisedGesture {
     QString Name; // empty for no gesture
     double Distance = 0; // mean distance to the template, 256-unit box
     bool Recognised() const { return Id != sgiNoGesture; }
+};
+
+// A stroke of the mouse over a plot: its points, last point and bounding box while it is tracked.
+struct PlotStroke {
+    bool Tracking = false;
+    QList<QPointF> Points;
+    QRect Box;
+    QPoint End;
+
+    void Begin(const QPointF& at, bool track)
+    {
+        Tracking = track;
+        Points = { at };
+        End = at.toPoint();
+        Box = QRect(End, End);
+    }
+    // False while no stroke is tracked.
+    bool Extend(const QPointF& at)
+    {
+        if (!Tracking)
+            return false;
+        Points.append(at);
+        End = at.toPoint();
+        Box = Box.united(QRect(End, End));
+        return true;
+    }
+    // True, and the tracking over, when a stroke was tracked.
+    bool Finish()
+    {
+        const bool was = Tracking;
+        Tracking = false;
+        return was;
+    }
 };
 
 // Name of a standard shape ("sgiLeft" ...); empty for an unknown number.

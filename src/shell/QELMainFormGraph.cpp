@@ -260,18 +260,8 @@ public:
         try {
             dialog = new TQELGraphOutput(QELGraph);
             QELGraphOutput = dialog;
-            dialog->setWindowTitle(QStringLiteral(" Output variance function graph"));
-            SetWidgetTag(dialog->PrnShadingGroupBox, minShading);
-            SetWidgetTag(dialog->ExpShadingGroupBox, minShading);
-            dialog->PrIDCheckBox->setEnabled(true);
-            dialog->SetPrnShading();
-            dialog->SetExpShading();
-            dialog->CheckPrnShading(8);
-            dialog->CheckExpShading(
-                dialog->BMPRadioButton->isChecked() && dialog->PPRadioButton->isChecked() ? 2 : 8);
-            dialog->SetTag(kind);
-            if (!shadingEnabled)
-                dialog->DisableShading();
+            SetUpGraphOutputDialog(
+                *dialog, QStringLiteral(" Output variance function graph"), minShading, kind, shadingEnabled);
             QApplication::processEvents();
             m->setEnabled(true);
             dialog->exec();

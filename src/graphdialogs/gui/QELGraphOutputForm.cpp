@@ -138,6 +138,22 @@ void SetWidgetTag(QWidget* widget, int tag)
     widget->setProperty("Tag", tag);
 }
 
+void SetUpGraphOutputDialog(
+    TQELGraphOutput& dialog, const QString& caption, int minShading, int kind, bool shading)
+{
+    dialog.setWindowTitle(caption);
+    SetWidgetTag(dialog.PrnShadingGroupBox, minShading);
+    SetWidgetTag(dialog.ExpShadingGroupBox, minShading);
+    dialog.PrIDCheckBox->setEnabled(true);
+    dialog.SetPrnShading();
+    dialog.SetExpShading();
+    dialog.CheckPrnShading(8);
+    dialog.CheckExpShading(dialog.BMPRadioButton->isChecked() && dialog.PPRadioButton->isChecked() ? 2 : 8);
+    dialog.SetTag(kind);
+    if (!shading)
+        dialog.DisableShading();
+}
+
 void RunPlotOutputDialog(QWidget* window, const QString& caption, int kind, bool shading, int shadingMinimum)
 {
     window->setEnabled(false);
@@ -155,18 +171,7 @@ void RunPlotOutputDialog(QWidget* window, const QString& caption, int kind, bool
     } ending { window, dialog };
     dialog = new TQELGraphOutput(window);
     QELGraphOutput = dialog;
-    dialog->setWindowTitle(caption);
-    SetWidgetTag(dialog->PrnShadingGroupBox, shadingMinimum);
-    SetWidgetTag(dialog->ExpShadingGroupBox, shadingMinimum);
-    dialog->PrIDCheckBox->setEnabled(true);
-    dialog->SetPrnShading();
-    dialog->SetExpShading();
-    dialog->CheckPrnShading(8);
-    dialog->CheckExpShading(
-        dialog->BMPRadioButton->isChecked() && dialog->PPRadioButton->isChecked() ? 2 : 8);
-    dialog->SetTag(kind);
-    if (!shading)
-        dialog->DisableShading();
+    SetUpGraphOutputDialog(*dialog, caption, shadingMinimum, kind, shading);
     QApplication::processEvents();
     window->setEnabled(true);
     dialog->exec();

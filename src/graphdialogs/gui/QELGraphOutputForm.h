@@ -137,6 +137,11 @@ namespace qel {
 void RunPlotOutputDialog(
     QWidget* window, const QString& caption, int kind, bool shading, int shadingMinimum = 2);
 
+// The dialog readied for a graph: caption, least spacings, the ID box offered, the shading
+// choices and graph kind; shading false disables them.
+void SetUpGraphOutputDialog(
+    TQELGraphOutput& dialog, const QString& caption, int minShading, int kind, bool shading);
+
 // The Tag of a control of the dialog (the least spacings, the black-printing minimum).
 int WidgetTag(const QWidget* widget);
 void SetWidgetTag(QWidget* widget, int tag);

@@ -1,6 +1,7 @@
 #include "graphdialogs/gui/ScrollingOptionDialog.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,6 +19,22 @@ TQELScrollingOptionDialog::~TQELScrollingOptionDialog()
 {
     // The focus leaves the children while they are destroyed: no handler may run then.
     disconnect(qApp, nullptr, this, nullptr);
+}
+
+void TQELScrollingOptionDialog::AddApplyOKCancelHelp(
+    QVBoxLayout* outer, QPushButton*& apply, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help)
+{
+    auto* lower = new QGridLayout;
+    apply = new QPushButton(QStringLiteral("&Apply"));
+    ok = new QPushButton(QStringLiteral("&OK"));
+    cancel = new QPushButton(QStringLiteral("Cancel"));
+    help = new QPushButton(QStringLiteral("&Help"));
+    lower->addWidget(apply, 0, 1);
+    lower->addWidget(ok, 1, 0);
+    lower->addWidget(cancel, 1, 1);
+    lower->addWidget(help, 1, 2);
+    outer->addLayout(lower);
+    ok->setDefault(true);
 }
 
 QScrollArea* TQELScrollingOptionDialog::MakeScrollBox(const char* name, QVBoxLayout*& column, int margin)

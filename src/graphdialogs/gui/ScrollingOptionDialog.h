@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -25,6 +26,9 @@ public:
 protected:
     // The scroll box filling the dialog above its buttons; column takes the controls.
     QScrollArea* MakeScrollBox(const char* name, QVBoxLayout*& column, int margin = -1);
+    // The Apply, OK, Cancel and Help buttons in their grid under outer's controls; OK is the default.
+    void AddApplyOKCancelHelp(
+        QVBoxLayout* outer, QPushButton*& apply, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help);
     // The dialog sees the keys of every control made so far.
     void WatchControls();
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -353,18 +353,7 @@ void PrintLoB(int ShadingOffset)
 
 void RegisterLoBOutput()
 {
-    GraphOutputRoutines routines;
-    routines.Print = [](int ShadingOffset) { PrintLoB(ShadingOffset); };
-    routines.Bitmap
-        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
-              LoBCustomBitmap(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
-          };
-    routines.Metafile
-        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
-              LoBCustomEMF(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
-          };
-    routines.GraphFileName = [] { return Drawing.GraphFileName(); };
-    RegisterGraphOutput(18, std::move(routines));
+    RegisterGraphOutput(18, PrintLoB, LoBCustomBitmap, LoBCustomEMF, [] { return Drawing.GraphFileName(); });
 }
 
 } // namespace qel

@@ -238,17 +238,7 @@ void TQELLoBDesign::BuildControls()
     column->addWidget(XLabelGroupBox);
     column->addStretch();
 
-    auto* lower = new QGridLayout;
-    ApplyButton = new QPushButton(QStringLiteral("&Apply"));
-    OKButton = new QPushButton(QStringLiteral("&OK"));
-    CancelButton = new QPushButton(QStringLiteral("Cancel"));
-    HelpButton = new QPushButton(QStringLiteral("&Help"));
-    lower->addWidget(ApplyButton, 0, 1);
-    lower->addWidget(OKButton, 1, 0);
-    lower->addWidget(CancelButton, 1, 1);
-    lower->addWidget(HelpButton, 1, 2);
-    outer->addLayout(lower);
-    OKButton->setDefault(true);
+    AddApplyOKCancelHelp(outer, ApplyButton, OKButton, CancelButton, HelpButton);
 
     const std::pair<QWidget*, int> contexts[] = { { TitleEdit, 4662 }, { TitleCheckBox, 4664 },
         { XAutoRadioButton, 4666 }, { XManualRadioButton, 4668 }, { XmaxEdit, 4670 }, { XminEdit, 4672 },

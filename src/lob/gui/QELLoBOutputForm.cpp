@@ -16,6 +16,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
@@ -368,18 +369,7 @@ void TQELLoBOutput::DisplayLoB()
 
 void TQELLoBOutput::GuardedRedraw(const std::function<void()>& Step)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    setEnabled(false);
-    struct Back {
-        TQELLoBOutput* w;
-        ~Back()
-        {
-            QApplication::processEvents();
-            w->setEnabled(true);
-            QApplication::restoreOverrideCursor();
-        }
-    } back { this };
-    Step();
+    qel::RunWithWindowBusy(this, Step);
 }
 
 void TQELLoBOutput::SetCheckedSilently(QCheckBox* Box, bool On)

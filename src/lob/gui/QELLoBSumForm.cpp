@@ -8,6 +8,7 @@
 #include "settings/gui/DesignerSupport.h"
 #include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELPrinting.h"
+#include "summaries/gui/SummaryWindowParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -407,27 +408,16 @@ void TQELLoBSum::PSetupButtonClick()
 
 void TQELLoBSum::PPButtonClick()
 {
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    qel::PrinterReadiness ready = qel::CheckPrinterReadiness();
-    if (ready == qel::PrinterReadiness::Ready && !GetPrinterExtents())
-        ready = qel::PrinterReadiness::AccessError;
-    if (ready == qel::PrinterReadiness::Ready) {
-        QApplication::restoreOverrideCursor();
-        setEnabled(true);
-        {
+    qel::RunSummaryPrintPreview(
+        this, [this](bool on) { setEnabled(on); }, [this] { return GetPrinterExtents(); },
+        [this] {
             TQELLSumPP preview(this, FLayout, FLines, *S.Design);
             if (RunDialog)
                 RunDialog(preview);
             else
                 preview.exec();
-        }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    setEnabled(true);
-    QApplication::restoreOverrideCursor();
-    qel::ReportPrinterReadiness(this, ready);
-    PPButton->setFocus();
+        },
+        PPButton);
 }
 
 void TQELLoBSum::DesignButtonClick()

@@ -124,17 +124,7 @@ void TQELOverrideLTemp::BuildControls()
     column->addLayout(yrow);
     column->addStretch();
 
-    auto* lower = new QGridLayout;
-    ApplyButton = new QPushButton(QStringLiteral("&Apply"));
-    OKButton = new QPushButton(QStringLiteral("&OK"));
-    CancelButton = new QPushButton(QStringLiteral("Cancel"));
-    HelpButton = new QPushButton(QStringLiteral("&Help"));
-    lower->addWidget(ApplyButton, 0, 1);
-    lower->addWidget(OKButton, 1, 0);
-    lower->addWidget(CancelButton, 1, 1);
-    lower->addWidget(HelpButton, 1, 2);
-    outer->addLayout(lower);
-    OKButton->setDefault(true);
+    AddApplyOKCancelHelp(outer, ApplyButton, OKButton, CancelButton, HelpButton);
     resize(330, 520);
 
     const std::pair<QWidget*, int> contexts[] = { { MonoCheckBox, 4060 }, { BGColorButton, 4062 },

@@ -20,6 +20,22 @@
 
 namespace qel {
 
+void RunWithWindowBusy(QWidget* window, const std::function<void()>& step)
+{
+    window->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Ending {
+        QWidget* w;
+        ~Ending()
+        {
+            QApplication::processEvents();
+            w->setEnabled(true);
+            QApplication::restoreOverrideCursor();
+        }
+    } ending { window };
+    step();
+}
+
 std::optional<int> AltScrollTarget(
     int key, int position, int range, int clientHeight, const ScrollKeyRule& rule)
 {

@@ -27,6 +27,10 @@ inline bool IsNavigationKey(int key)
         || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
 }
 
+// Runs step with the window disabled and the busy cursor; afterwards, whatever happens, pending
+// events are processed, the window enabled and the cursor restored.
+void RunWithWindowBusy(QWidget* window, const std::function<void()>& step);
+
 // How Alt with a navigation key moves a dialog's scroll box.
 struct ScrollKeyRule {
     enum class PageStep {

@@ -11,6 +11,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 #include "quickplot/QuickPlotTemplate.h"
@@ -582,18 +583,7 @@ void TQELQVFPlot::UpdateCVMean()
 void TQELQVFPlot::GuardedRedraw(const std::function<void()>& Step)
 {
     QApplication::processEvents();
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Ending {
-        TQELQVFPlot* w;
-        ~Ending()
-        {
-            QApplication::processEvents();
-            w->setEnabled(true);
-            QApplication::restoreOverrideCursor();
-        }
-    } ending { this };
-    Step();
+    qel::RunWithWindowBusy(this, Step);
 }
 
 void TQELQVFPlot::LoadTemplate(int Index)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphdialogs/gui/PlotPicture.h"
+#include "numeric/StrokeRecogniser.h"
 #include "quickplot/gui/QuickPlotOutput.h"
 
 #include <QDialog>
@@ -164,10 +165,7 @@ public:
     QRect LRect;
     bool LStartDrag = false, LDrag = false, GStart = false, GStartDrag = false, GDrag = false,
          GStartSize = false, GSize = false;
-    bool GestureTracking = false;
-    QList<QPointF> StrokePoints;
-    QRect StrokeBox;
-    QPoint StrokeEnd;
+    qel::PlotStroke Stroke;
     QRect InsetArea; // where the inset may be dropped, image pixels
 
 protected:

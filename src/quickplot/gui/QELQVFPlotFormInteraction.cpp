@@ -299,7 +299,7 @@ void TQELQVFPlot::QPLabelMouseDown(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    GestureTracking = false;
+    Stroke.Tracking = false;
     if (GStart) {
         RemoveInsetRect();
         GStart = false;
@@ -421,7 +421,7 @@ void TQELQVFPlot::GraphLabelMouseDown(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    GestureTracking = false;
+    Stroke.Tracking = false;
     if (!GStart) {
         LRect = GraphLabel->geometry();
         ShowInsetHandles();
@@ -535,32 +535,21 @@ void TQELQVFPlot::QPImageMouseDown(QMouseEvent* e)
         RemoveInsetRect();
         GStart = false;
     }
-    GestureTracking = true;
-    StrokePoints = { e->position() };
-    StrokeEnd = e->position().toPoint();
-    StrokeBox = QRect(StrokeEnd, StrokeEnd);
-    if (e->button() == Qt::RightButton)
-        GestureTracking = false;
+    Stroke.Begin(e->position(), e->button() != Qt::RightButton);
 }
 
 void TQELQVFPlot::QPImageMouseMove(QMouseEvent* e)
 {
     if (!LDrag && !GDrag && !GSize)
         QPImage->unsetCursor();
-    if (!GestureTracking)
-        return;
-    StrokePoints.append(e->position());
-    StrokeEnd = e->position().toPoint();
-    StrokeBox = StrokeBox.united(QRect(StrokeEnd, StrokeEnd));
+    Stroke.Extend(e->position());
 }
 
 void TQELQVFPlot::QPImageMouseUp(QMouseEvent*)
 {
-    if (!GestureTracking)
+    if (!Stroke.Finish())
         return;
-    GestureTracking = false;
-    const qel::RecognisedGesture g = Recogniser().Recognise(StrokePoints);
-    DispatchGesture(g.Name, StrokeBox, StrokeEnd);
+    DispatchGesture(Recogniser().Recognise(Stroke.Points).Name, Stroke.Box, Stroke.End);
 }
 
 void TQELQVFPlot::StepCVMax(bool Up, double Fraction)

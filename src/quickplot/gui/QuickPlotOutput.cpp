@@ -487,28 +487,8 @@ void PrintInset(int ShadingOffset)
 
 void RegisterQuickPlotOutput()
 {
-    GraphOutputRoutines routines;
-    routines.Print = [](int ShadingOffset) { PrintQPlot(ShadingOffset); };
-    routines.Bitmap
-        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
-              QuickPlotCustomBitmap(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
-          };
-    routines.Metafile
-        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
-              QuickPlotCustomEMF(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
-          };
-    routines.GraphFileName = [] { return QuickPlotFileName(); };
-    RegisterGraphOutput(7, routines);
-    routines.Print = [](int ShadingOffset) { PrintInset(ShadingOffset); };
-    routines.Bitmap
-        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
-              CustomInsetBitmap(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
-          };
-    routines.Metafile
-        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
-              CustomInsetEMF(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
-          };
-    RegisterGraphOutput(8, std::move(routines));
+    RegisterGraphOutput(7, PrintQPlot, QuickPlotCustomBitmap, QuickPlotCustomEMF, QuickPlotFileName);
+    RegisterGraphOutput(8, PrintInset, CustomInsetBitmap, CustomInsetEMF, QuickPlotFileName);
 }
 
 void SetQuickPlotGrid(TQELDataGrid* Grid)

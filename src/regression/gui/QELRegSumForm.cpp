@@ -202,12 +202,7 @@ void TQELRegSum::FormCentre()
 
 void TQELRegSum::FormPaint()
 {
-    if (RefreshSystemColor(FKeptBGRGB, FScheme.BGColor)) {
-        if (QTextEdit* shown = ShownRichEdit()) {
-            SetBase(shown, Qt::white);
-            SetBase(shown, qel::ToQColor(FScheme.BGColor));
-        }
-    }
+    qel::RefreshRichEditBase(ShownRichEdit(), FKeptBGRGB, FScheme.BGColor);
     CheckFormSize();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "regression/RegressionPlotLayout.h"
 #include "regression/RegressionResiduals.h"
@@ -441,18 +442,7 @@ void TQELRegression::SyncFitBoxes()
 
 void TQELRegression::GuardedRedraw(const std::function<void()>& Step)
 {
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Ending {
-        TQELRegression* w;
-        ~Ending()
-        {
-            QApplication::processEvents();
-            w->setEnabled(true);
-            QApplication::restoreOverrideCursor();
-        }
-    } ending { this };
-    Step();
+    qel::RunWithWindowBusy(this, Step);
 }
 
 void TQELRegression::RegRadioButtonClick()

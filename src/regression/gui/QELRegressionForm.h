@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphdialogs/gui/PlotPicture.h"
+#include "numeric/StrokeRecogniser.h"
 #include "regression/gui/RegressionWindowHost.h"
 
 #include <QDialog>
@@ -165,10 +166,7 @@ public:
     int StartOffX = 0, StartOffY = 0, LOffX = 0, LOffY = 0;
     QRect LRect;
     bool LStartDrag = false, LDrag = false;
-    bool GestureTracking = false;
-    QList<QPointF> StrokePoints;
-    QRect StrokeBox;
-    QPoint StrokeEnd;
+    qel::PlotStroke Stroke;
 
     // The five fit boxes in fit order, and the three residual radios.
     std::array<QCheckBox*, 5> FitBoxes() const;

@@ -35,7 +35,7 @@ qel::RegressionWindowState& St()
 
 void TQELRegression::LabelMouseDown(int Which, QMouseEvent* e)
 {
-    GestureTracking = false;
+    Stroke.Tracking = false;
     if (e->button() != Qt::LeftButton)
         return;
     qel::RegressionWindowState& S = St();
@@ -125,31 +125,20 @@ void TQELRegression::LabelMouseUp(int Which, QMouseEvent* e)
 
 void TQELRegression::RegImageMouseDown(QMouseEvent* e)
 {
-    GestureTracking = true;
-    StrokePoints = { e->position() };
-    StrokeEnd = e->position().toPoint();
-    StrokeBox = QRect(StrokeEnd, StrokeEnd);
     // The right button opens the plot menu itself.
-    if (e->button() == Qt::RightButton)
-        GestureTracking = false;
+    Stroke.Begin(e->position(), e->button() != Qt::RightButton);
 }
 
 void TQELRegression::RegImageMouseMove(QMouseEvent* e)
 {
-    if (!GestureTracking)
-        return;
-    StrokePoints.append(e->position());
-    StrokeEnd = e->position().toPoint();
-    StrokeBox = StrokeBox.united(QRect(StrokeEnd, StrokeEnd));
+    Stroke.Extend(e->position());
 }
 
 void TQELRegression::RegImageMouseUp(QMouseEvent*)
 {
-    if (!GestureTracking)
+    if (!Stroke.Finish())
         return;
-    GestureTracking = false;
-    const qel::RecognisedGesture g = Recogniser().Recognise(StrokePoints);
-    DispatchGesture(g.Name, StrokeBox, StrokeEnd);
+    DispatchGesture(Recogniser().Recognise(Stroke.Points).Name, Stroke.Box, Stroke.End);
 }
 
 void TQELRegression::DispatchGesture(const QString& Name, const QRect& Box, const QPoint& End)

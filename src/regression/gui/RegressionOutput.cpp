@@ -183,18 +183,8 @@ void SetRegressionDocument(const QString& FileName, double EstDate)
 
 void RegisterRegressionOutput()
 {
-    GraphOutputRoutines routines;
-    routines.Print = [](int ShadingOffset) { PrintReg(ShadingOffset); };
-    routines.Bitmap
-        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
-              RegressionCustomBitmap(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
-          };
-    routines.Metafile
-        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
-              RegressionCustomEMF(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
-          };
-    routines.GraphFileName = [] { return DocumentName; };
-    RegisterGraphOutput(11, std::move(routines));
+    RegisterGraphOutput(
+        11, PrintReg, RegressionCustomBitmap, RegressionCustomEMF, [] { return DocumentName; });
 }
 
 } // namespace qel

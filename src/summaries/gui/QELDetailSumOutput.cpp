@@ -4,6 +4,7 @@
 #include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELPrinting.h"
 #include "summaries/gui/SummaryWindowHooks.h"
+#include "summaries/gui/SummaryWindowParts.h"
 
 #include "numeric/gui/FontsGui.h"
 #include "platform/gui/MessageService.h"
@@ -230,24 +231,13 @@ void TQELDetailSum::PrintDSumContinuous()
 
 void TQELDetailSum::PPButtonClick()
 {
-    EnableWindow(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    qel::PrinterReadiness ready = qel::CheckPrinterReadiness();
-    if (ready == qel::PrinterReadiness::Ready && !GetPrinterExtents())
-        ready = qel::PrinterReadiness::AccessError;
-    if (ready == qel::PrinterReadiness::Ready) {
-        QApplication::restoreOverrideCursor();
-        setEnabled(true);
-        {
+    qel::RunSummaryPrintPreview(
+        this, [this](bool on) { EnableWindow(on); }, [this] { return GetPrinterExtents(); },
+        [this] {
             TQELDSumPP preview(this, FPlan, FMetrics, FList, VisibleLines(), FDesign, FPageHeader);
             preview.exec();
-        }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    EnableWindow(true);
-    QApplication::restoreOverrideCursor();
-    qel::ReportPrinterReadiness(this, ready);
-    FPPButton->setFocus();
+        },
+        FPPButton);
 }
 
 void TQELDetailSum::PSetupButtonClick()

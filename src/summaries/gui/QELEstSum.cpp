@@ -313,12 +313,7 @@ void TQELEstSum::FormCentre()
 
 void TQELEstSum::FormPaint()
 {
-    if (RefreshSystemColor(FESumKeptBGRGB, FDesign.BGColor)) {
-        if (QTextEdit* shown = ShownRichEdit()) {
-            ApplyBackground(shown, Qt::white);
-            ApplyBackground(shown, qel::ToQColor(FDesign.BGColor));
-        }
-    }
+    qel::RefreshRichEditBase(ShownRichEdit(), FESumKeptBGRGB, FDesign.BGColor);
     CheckFormSize();
 }
 

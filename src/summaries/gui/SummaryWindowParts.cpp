@@ -1,7 +1,9 @@
 #include "summaries/gui/SummaryWindowParts.h"
 
+#include "numeric/gui/FontsGui.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
+#include "summaries/gui/QELPrinting.h"
 #include "summaries/gui/SummaryWindowHooks.h"
 
 #include <QApplication>
@@ -37,6 +39,14 @@ void SetRichEditBase(QTextEdit* edit, const QColor& color)
     QPalette p = edit->palette();
     p.setColor(QPalette::Base, color);
     edit->setPalette(p);
+}
+
+void RefreshRichEditBase(QTextEdit* shown, TColor& keptRgb, TColor& color)
+{
+    if (RefreshSystemColor(keptRgb, color) && shown) {
+        SetRichEditBase(shown, Qt::white);
+        SetRichEditBase(shown, ToQColor(color));
+    }
 }
 
 QRect ScreenRectOf(const QWidget* window)
@@ -90,6 +100,26 @@ void ScrollSummaryByWheel(QTextEdit* edit, QWheelEvent* event, int lineHeight)
         v->setValue(qBound(0, v->value() - steps * 3 * lineHeight, v->maximum()));
     }
     event->accept();
+}
+
+void RunSummaryPrintPreview(QWidget* window, const std::function<void(bool)>& enable,
+    const std::function<bool()>& extentsReady, const std::function<void()>& showPreview, QWidget* button)
+{
+    enable(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PrinterReadiness ready = CheckPrinterReadiness();
+    if (ready == PrinterReadiness::Ready && !extentsReady())
+        ready = PrinterReadiness::AccessError;
+    if (ready == PrinterReadiness::Ready) {
+        QApplication::restoreOverrideCursor();
+        window->setEnabled(true);
+        showPreview();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    enable(true);
+    QApplication::restoreOverrideCursor();
+    ReportPrinterReadiness(window, ready);
+    button->setFocus();
 }
 
 } // namespace qel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numeric/ColorsAndFonts.h"
+
 #include <QColor>
 #include <QRect>
 
@@ -16,6 +18,8 @@ namespace qel {
 // A read-only rich edit in host's layout without word wrap, focus or its own cursor, hidden.
 QTextEdit* NewSummaryRichEdit(QWidget* host, int helpContext);
 void SetRichEditBase(QTextEdit* edit, const QColor& color);
+// After a system colour change the shown edit (if any) repainted in the refreshed colour.
+void RefreshRichEditBase(QTextEdit* shown, TColor& keptRgb, TColor& color);
 
 // The screen of a window and the window centred on it.
 QRect ScreenRectOf(const QWidget* window);
@@ -27,6 +31,13 @@ void CentreOnScreen(QWidget* window);
 // the problem persists.". The clipboard edit is cleared afterwards.
 void CopySummaryToClipboard(QWidget* window, QWidget* panel, QTextEdit* clipboardEdit,
     const std::function<void()>& build, const std::function<bool()>& beepOnError = {});
+
+// The print preview button: the window disabled (enable(false)) and the busy cursor while the
+// printer is checked and extentsReady() measures the page (false is an access error); a ready
+// printer runs showPreview() with the window enabled and the normal cursor. Afterwards the window
+// is enabled, the readiness reported and the focus back on button.
+void RunSummaryPrintPreview(QWidget* window, const std::function<void(bool)>& enable,
+    const std::function<bool()>& extentsReady, const std::function<void()>& showPreview, QWidget* button);
 
 // Three text lines per wheel step, within the range.
 void ScrollSummaryByWheel(QTextEdit* edit, QWheelEvent* event, int lineHeight);
