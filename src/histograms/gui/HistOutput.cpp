@@ -201,18 +201,7 @@ void PrintHist(int ShadingOffset)
 
 void RegisterHistOutput()
 {
-    GraphOutputRoutines routines;
-    routines.Print = [](int ShadingOffset) { PrintHist(ShadingOffset); };
-    routines.Bitmap
-        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
-              CustomBitmap(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
-          };
-    routines.Metafile
-        = [](int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam) {
-              CustomEMF(CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
-          };
-    routines.GraphFileName = [] { return Drawing.GraphFileName(); };
-    RegisterGraphOutput(10, std::move(routines));
+    RegisterGraphOutput(10, PrintHist, CustomBitmap, CustomEMF, [] { return Drawing.GraphFileName(); });
 }
 
 } // namespace qel
