@@ -66,31 +66,30 @@ bool BACandidateSucceeded(const TBlandAltmanAutoVF& A, int k, bool Grouped)
     }
 }
 
-double BAEntryStatistic(const TBlandAltmanAutoVF& A, int e)
+int BAStatisticPlace(int Model)
 {
-    int at = 0;
-    switch (A.VFModel[e]) {
+    switch (Model) {
     case 6:
     case 7:
-        at = 3;
-        break;
+        return 3;
     case 1:
     case 8:
-        at = 6;
-        break;
+        return 6;
     case 2:
-        at = 11;
-        break;
+        return 11;
     case 3:
-        at = 10;
-        break;
+        return 10;
     case 4:
-        at = 15;
-        break;
+        return 15;
     default:
-        return 1e200;
+        return 0;
     }
-    return A.VFDetails[e][at];
+}
+
+double BAEntryStatistic(const TBlandAltmanAutoVF& A, int e)
+{
+    const int at = BAStatisticPlace(A.VFModel[e]);
+    return at > 0 ? A.VFDetails[e][at] : 1e200;
 }
 
 int BABestFunctionIndex(const TBlandAltmanAutoVF& A)

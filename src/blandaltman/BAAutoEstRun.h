@@ -26,6 +26,10 @@ void RunBACandidates(const BAAutoEstSteps& Steps);
 // standard, 5 line or alternative, 6 four-parameter.
 bool BACandidateSucceeded(const TBlandAltmanAutoVF& A, int k, bool Grouped);
 
+// The place in VFDetails of the Breusch-Pagan statistic of a fit of model code Model (its p
+// value follows it); 0 for a code that stores none.
+int BAStatisticPlace(int Model);
+
 // The Breusch-Pagan statistic of entry e (1..14) at its place for the model reached; 1e200 when
 // the entry holds none.
 double BAEntryStatistic(const TBlandAltmanAutoVF& A, int e);

@@ -1,6 +1,7 @@
 // The Bland-Altman command of the main window: the checks of the open regression file, the pair
 // statistics and the Bland-Altman window.
 #include "blandaltman/BAStatistics.h"
+#include "blandaltman/gui/QELBAAutoVFForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "grid/QELDataGrids.h"
 #include "platform/ProgramFolder.h"
@@ -56,6 +57,16 @@ void TQELMain::SSBlandAltmanSBClick()
     TQELBlandAltman::CheckSystemSettings = [this] { CheckSystemSettings(); };
     TQELBlandAltman::SummaryScheme = &BASumDesign;
     TQELBlandAltman::NotAvailableYet = [this](const QString& command) { NotAvailableYet(command); };
+    TQELBAAutoVF::SetupProgressBar
+        = [this](const QString& label, int max, int step) { SetupProgressBar(label, max, step); };
+    TQELBAAutoVF::CheckProgressBar = [this](int incr) { CheckProgressBar(incr); };
+    TQELBAAutoVF::FinaliseProgressBar
+        = [this](int steps, int pause) { FinaliseProgressBar(steps, static_cast<unsigned short>(pause)); };
+    TQELBAAutoVF::Configure = [](TQELBAAutoVF& d) {
+        d.BeepOnError = BeepOnError;
+        d.DiagnosticsLook = { DSumDesign.TextFont, DSumDesign.TextSize, DSumDesign.TextStyle,
+            DSumDesign.TextColor, DSumDesign.BGColor };
+    };
     struct Ending {
         TQELMain* m;
         ~Ending() { EndCommand(m, BlandAltmanButton); }

@@ -33,6 +33,7 @@
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "regression/gui/QELRegressionForm.h"
 #include "analysis/gui/QELAutoVFForm.h"
+#include "blandaltman/gui/QELBAAutoVFForm.h"
 #include "estimation/gui/EstimationEntries.h"
 #include "shell/SummaryHooks.h"
 #include "summaries/gui/QELDetailSumForm.h"
@@ -209,6 +210,8 @@ void TQELMain::CheckSystemSettings()
         QELRegWgtPlot->CheckFormSize();
     if (QELAutoVF)
         QELAutoVF->CheckFormSize();
+    if (QELBAAutoVF)
+        QELBAAutoVF->CheckFormSize();
     if (QELLoBInput) {
         QELLoBInput->CheckGlyphs();
         QELLoBInput->FormCentre();

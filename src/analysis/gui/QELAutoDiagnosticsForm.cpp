@@ -35,7 +35,7 @@ QFont TextFont(const qel::AutoDiagnosticsLook& look)
 } // namespace
 
 TQELAutoDiagnostics::TQELAutoDiagnostics(
-    const QStringList& Lines, const qel::AutoDiagnosticsLook& Look, QWidget* Parent)
+    const QStringList& Lines, const qel::AutoDiagnosticsLook& Look, QWidget* Parent, int HelpTopic)
     : QDialog(Parent,
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint)
@@ -80,8 +80,9 @@ TQELAutoDiagnostics::TQELAutoDiagnostics(
     HelpButton->setFixedSize(88, 28);
     CloseButton->setDefault(true);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(5150, this); });
-    qel::InstallContextHelp(this, 5150);
+    connect(
+        HelpButton, &QPushButton::clicked, this, [this, HelpTopic] { qel::ShowHelpTopic(HelpTopic, this); });
+    qel::InstallContextHelp(this, HelpTopic);
     CheckFormSize();
     CloseButton->setFocus();
 }

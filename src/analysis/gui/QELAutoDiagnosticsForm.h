@@ -10,12 +10,13 @@ class QPushButton;
 class QScrollArea;
 class QTextEdit;
 
-// The read-only window of the estimate-all diagnostics, the models' titles in bold.
+// The read-only window "Variance function diagnostics" of the auto-estimations, the titles in
+// bold; HelpTopic is the topic of its Help button and of F1.
 class TQELAutoDiagnostics : public QDialog {
     Q_OBJECT
 public:
-    TQELAutoDiagnostics(
-        const QStringList& Lines, const qel::AutoDiagnosticsLook& Look, QWidget* Parent = nullptr);
+    TQELAutoDiagnostics(const QStringList& Lines, const qel::AutoDiagnosticsLook& Look,
+        QWidget* Parent = nullptr, int HelpTopic = 5150);
 
     QTextEdit* DetailsRichEdit = nullptr;
     QFrame* DetailsPanel = nullptr;

@@ -1,12 +1,14 @@
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 
 #include "analysis/QELExtraction.h"
+#include "blandaltman/BAAutoVFChoice.h"
 #include "blandaltman/BAGestures.h"
 #include "blandaltman/BANormalising.h"
 #include "templates/TemplateCommands.h"
 #include "blandaltman/BAState.h"
 #include "blandaltman/BAStatistics.h"
 #include "blandaltman/BASummary.h"
+#include "blandaltman/gui/QELBAAutoVFForm.h"
 #include "datafiles/FileState.h"
 #include "estimation/EstimationData.h"
 #include "graph/GraphDocuments.h"
@@ -823,8 +825,62 @@ void TQELBlandAltman::keyPressEvent(QKeyEvent* event)
 
 void TQELBlandAltman::AutoVFButtonClick()
 {
-    if (NotAvailableYet)
-        NotAvailableYet(QStringLiteral("AutoVFButtonClick"));
+    setEnabled(false);
+    const qel::BANormalisingPart kept = qel::TakeBANormalisingPart(BlandAltmanState);
+    const TBlandAltmanAutoVF keptAuto = BlandAltmanAutoVF;
+    FormCentre();
+    bool changed = false;
+    {
+        TQELBAAutoVF dialog(FGrid, this);
+        QELBAAutoVF = &dialog;
+        if (TQELBAAutoVF::Configure)
+            TQELBAAutoVF::Configure(dialog);
+        dialog.SetUp(EstimationSets.NSets, BAShift);
+        QApplication::processEvents();
+        setEnabled(true);
+        dialog.exec();
+        setEnabled(false);
+        repaint();
+        if (dialog.Tag == 1) {
+            TBlandAltman before = BlandAltmanState;
+            qel::PutBANormalisingPart(kept, before);
+            changed = qel::BANormalisingFunctionDiffers(before, BlandAltmanState);
+            if (changed && FGrid) {
+                FGrid->SetPropsModified(true);
+                BAFileSettingsSet() = true;
+            }
+        } else {
+            BlandAltmanAutoVF = keptAuto;
+            qel::PutBANormalisingPart(kept, BlandAltmanState);
+        }
+        QELBAAutoVF = nullptr;
+    }
+    QApplication::processEvents();
+    setEnabled(true);
+    if (changed)
+        AfterNormalisingChange();
+    qel::InstallContextHelp(this, 3800);
+}
+
+void TQELBlandAltman::AfterNormalisingChange()
+{
+    const bool sdChecked = SDRadioButton->isChecked();
+    const qel::BANormalisationOutcome r = qel::RenormaliseBlandAltman();
+    if (r.SDTypeAvailable) {
+        SDRadioButton->setEnabled(true);
+        if (sdChecked) {
+            UpdateBP();
+            DisplayBA();
+        }
+        return;
+    }
+    if (!r.Message.isEmpty())
+        qel::ShowMessage(qel::MessageIcon::Information, r.Message, QMessageBox::Ok, this, false);
+    SDRadioButton->setEnabled(false);
+    if (sdChecked) {
+        RawRadioButton->setChecked(true);
+        RawRadioButton->setFocus();
+    }
 }
 
 void TQELBlandAltman::VFButtonClick()

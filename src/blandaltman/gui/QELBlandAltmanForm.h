@@ -134,6 +134,8 @@ protected:
 
 private:
     void BuildControls();
+    // The renormalisation after the auto-estimation changed the normalising function.
+    void AfterNormalisingChange();
     void Redraw(const std::function<void()>& change);
     void PlotData(QPainter& canvas, int PPI);
     void DrawShading(QPainter& canvas, int ShadingOffset);
