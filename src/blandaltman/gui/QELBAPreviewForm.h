@@ -1,0 +1,160 @@
+#pragma once
+
+#include "settings/GraphTemplateText.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointF>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPainter;
+class QPushButton;
+class QRadioButton;
+class TQELDataGrid;
+class TQELSpinEdit;
+
+// The auto-estimation's preview: one candidate normalising function as a variance, SD or CV
+// profile over the pair means (graph types 1 to 3), or the Bland-Altman plot that candidate
+// would give (4 normalised by the predicted SD, 5 back-transformed, 6 back-transformed as
+// percentages), with the candidate, graph type, design options, template and output.
+class TQELBAPreview : public QDialog {
+    Q_OBJECT
+public:
+    explicit TQELBAPreview(QWidget* Owner = nullptr);
+    ~TQELBAPreview() override;
+
+    // 0 while set up, afterwards the graph type; the change handlers wait for it.
+    int Tag = 0;
+
+    // Sets the window up on candidate Candidate (1..12) of BlandAltmanAutoVF over the pairs of
+    // Grid: the candidate buttons and captions, the Breusch-Pagan labels, the current function,
+    // the axes and the data size; then draws it.
+    void Open(const TQELDataGrid& Grid, int Candidate);
+
+    QLabel* BAPImage = nullptr;
+    QWidget* OptionsPanel = nullptr;
+    QGroupBox* VFGroupBox = nullptr;
+    std::array<QRadioButton*, 13> VF {}; // [1..12]: VF1..VF6, VFa..VFf
+    QLabel* BPLabel = nullptr;
+    QLabel* BPLabelA = nullptr;
+    QLabel* BPLabelB = nullptr;
+    QGroupBox* GraphTypeGroupBox = nullptr;
+    QRadioButton* VarRadioButton = nullptr;
+    QRadioButton* SDRadioButton = nullptr;
+    QRadioButton* CVRadioButton = nullptr;
+    QRadioButton* BARadioButton = nullptr;
+    QRadioButton* BTRadioButton = nullptr;
+    QRadioButton* BTPRadioButton = nullptr;
+    QLabel* CVmaxLabel = nullptr;
+    QComboBox* CVmaxComboBox = nullptr;
+    QGroupBox* GraphOptionsGroupBox = nullptr;
+    QCheckBox* LogMeanCheckBox = nullptr;
+    QCheckBox* LogSDCheckBox = nullptr;
+    QCheckBox* ZeroOriginCheckBox = nullptr;
+    QCheckBox* MinorTicksCheckBox = nullptr;
+    QCheckBox* CICheckBox = nullptr;
+    TQELSpinEdit* DSizeSpinEdit = nullptr;
+    QLabel* TempLabel = nullptr;
+    QComboBox* TempBox = nullptr;
+    QPushButton* OutputButton = nullptr;
+    QPushButton* CloseButton = nullptr;
+    QPushButton* HelpButton = nullptr;
+
+    // Handlers.
+    void VarRadioButtonClick();
+    void VF1Click();
+    void LogMeanCheckBoxClick();
+    void LogSDCheckBoxClick();
+    void ZeroOriginCheckBoxClick();
+    void MinorTicksCheckBoxClick();
+    void CICheckBoxClick();
+    void CVmaxComboBoxChange();
+    void DSizeSpinEditChange();
+    void TempBoxChange();
+    void OutputButtonClick();
+    int GetVFIndex() const;
+    void UpDateBPDec();
+    void CheckFormSize();
+    void FormCentre();
+
+    // Variance-function plot (graph types 1 to 3).
+    void DisplayVF();
+    int GetGraphHeight(QPainter& Canvas, int PPI, int PScale, int GWid);
+    void DrawVF(QPainter& Canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
+        int YOffset, int ShadingOffset);
+
+    // Bland-Altman plot (graph types 4 to 6).
+    void DisplayBAP();
+    int GetBAGraphHeight(QPainter& Canvas, int PPI, int PScale, int GWid);
+    void DrawBAP(QPainter& Canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
+        int YOffset, int ShadingOffset);
+
+    // The plot of either family on any canvas, as the output routines use it.
+    int GraphHeight(QPainter& Canvas, int PPI, int PScale, int GWid);
+    void DrawGraph(QPainter& Canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
+        int YOffset, int ShadingOffset);
+
+    // Stroke tracking over the picture (picture pixels) and the recognised gesture by name
+    // (empty: none recognised).
+    void BAPImageMouseDown(int X, int Y);
+    void BAPImageMouseMove(int X, int Y);
+    void GestureMove(int X, int Y);
+    void FormGesture(const QString& GestureName);
+    bool GestureTracking() const { return FTracking; }
+    int GestureBeeps = 0;
+
+    // Window state.
+    int PreviewGraphType = 1;
+    int LastGraphType = 1;
+    int PreviewVFIndex = 1;
+    bool LinearMean = true;
+    bool LinearSD = true;
+    bool ZeroOrigin = false;
+    bool LimitLabels = false;
+    bool ShowCI = true;
+    bool MinorTicks = true;
+    int PreviewDataSize = 12;
+    int PreviewDataStyle = 1;
+    int PreviewCVMax = 20;
+    int HatchDirection = 1;
+    int PreviewTemplateIndex = 0;
+    QString PreviewTemplateName;
+    TGraphTemplate PreviewTemplate;
+    TColor CurveColor = 0;
+    QChar PlotDecimalSeparator = QLatin1Char('.');
+    int ShadingPhases = 0;
+    int OutputShadingTag = 0;
+    QStringList TemplateNames;
+    QStringList TemplateTexts;
+    // The open data file's name and data type (mean-axis title of graph types 1 to 3).
+    QString DataFileName;
+    QString DataType;
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    const TQELDataGrid* FGrid = nullptr;
+    bool FTracking = false;
+    QList<QPointF> FStroke;
+};
+
+// The open preview, null when none.
+extern TQELBAPreview* QELBAPreview;
+
+namespace qel {
+
+// The auto-estimation dialog's Preview: creates the preview with Owner as owner on candidate
+// Candidate (1..12) over the pairs of Grid, enables Owner, shows the preview modally and frees
+// it. The caller disables and centres itself first.
+void ShowBAPreview(QWidget* Owner, const TQELDataGrid& Grid, int Candidate);
+
+} // namespace qel
