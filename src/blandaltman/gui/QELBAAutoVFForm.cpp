@@ -20,6 +20,7 @@
 #include "blandaltman/BANormalising.h"
 #include "blandaltman/BAState.h"
 #include "blandaltman/gui/QELBAEstAbortForm.h"
+#include "blandaltman/gui/QELBAPreviewForm.h"
 #include "estimation/EstimationData.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
@@ -443,6 +444,7 @@ void TQELBAAutoVF::ShowResult(int k)
     if (d.SuppressRest)
         for (int r = e + 1; r <= e + 5; ++r)
             VFLabel[std::size_t(r)]->setEnabled(false);
+    emit ResultShown(k);
 }
 
 void TQELBAAutoVF::PreselectBestFunction()
@@ -524,7 +526,8 @@ void TQELBAAutoVF::CheckFormSize()
         FormCentre();
     }
     const QChar decimal = qel::DecimalSeparator();
-    if (decimal != m_decimal) {
+    const bool decimalChanged = decimal != m_decimal;
+    if (decimalChanged) {
         m_decimal = decimal;
         setUpdatesEnabled(false);
         for (int e = 1; e <= 12; ++e)
@@ -532,6 +535,8 @@ void TQELBAAutoVF::CheckFormSize()
                 ShowTexts(e);
         setUpdatesEnabled(true);
     }
+    if ((screenChanged || decimalChanged) && QELBAPreview)
+        QELBAPreview->CheckFormSize();
     if (screenChanged && QELBADiagnostics)
         QELBADiagnostics->CheckFormSize();
 }

@@ -89,6 +89,10 @@ public:
 
     static QColor FaceColour();
 
+signals:
+    // After the result step of candidate k.
+    void ResultShown(int k);
+
 protected:
     void showEvent(QShowEvent* Event) override;
     void done(int Result) override;
