@@ -13,9 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -150,3 +153,55 @@ BENCHMARK(CommenceEveryFunction)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)-
 } // namespace
 
 BENCHMARK_MAIN();
+
+namespace {
+
+// The time from Cancel to the end of function f's fit on 10,000 pairs (range 1: 0 raw, 1 in 10
+// groups), Cancel pressed once the fit has begun iterating; the functions before f are fitted
+// first, as in a run.
+void CancelDuringFit(benchmark::State& state)
+{
+    const int n = 10000, f = static_cast<int>(state.range(0));
+    const bool grouped = state.range(1) == 1;
+    auto g = ComparisonGrid(n);
+    GetQELBlandAltmanData(*g);
+    const auto fit = [](int k) {
+        if (k <= 3)
+            EstimateBALinearModel(k);
+        else
+            EstimateBAPowerModel(k);
+    };
+    for (auto _ : state) {
+        InitBlandAltmanAutoVF(BlandAltmanAutoVF);
+        BlandAltmanAutoVF.Grouped = grouped;
+        BlandAltmanAutoVF.GroupNum = 10;
+        AbortFlag = 0;
+        if (!GetQELBAAutoVFData(*g)) {
+            state.SkipWithError("data preparation failed");
+            return;
+        }
+        for (int k = 1; k < f; ++k)
+            fit(k);
+        IterCount = 0;
+        std::atomic<bool> done { false };
+        std::thread worker([&] {
+            fit(f);
+            done = true;
+        });
+        while (IterCount.load() < 1 && !done.load())
+            std::this_thread::yield();
+        const auto pressed = std::chrono::steady_clock::now();
+        AbortFlag = 1;
+        worker.join();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count());
+    }
+    AbortFlag = 0;
+}
+BENCHMARK(CancelDuringFit)
+    ->ArgsProduct({ { 1, 2, 3, 4, 5, 6 }, { 0, 1 } })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+} // namespace

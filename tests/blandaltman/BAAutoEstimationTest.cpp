@@ -476,3 +476,52 @@ TEST_F(BAAutoEstimation, BestFunctionKeepsTheEarlierOfNearTies)
         EXPECT_EQ(qel::BABestFunctionIndex(A), c.best) << c.listed.size();
     }
 }
+
+TEST_F(BAAutoEstimation, CancelOnManyPairsLeavesTheRestForTheNextRun)
+{
+    const Pairs pairs = MakePairs(10000, 5, 500, Quadratic, 31);
+    const struct {
+        bool grouped;
+        int cancelAt;
+    } cases[] = { { false, 3 }, { false, 6 }, { true, 4 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "grouped " << c.grouped << ", cancel at " << c.cancelAt);
+        InitBlandAltmanAutoVF(BlandAltmanAutoVF);
+        Prepare(pairs, c.grouped);
+        qel::RunBACandidates({});
+        const TBlandAltmanAutoVF whole = BlandAltmanAutoVF;
+
+        InitBlandAltmanAutoVF(BlandAltmanAutoVF);
+        Arrange(c.grouped);
+        std::vector<int> shown;
+        const auto show = [&](int k) { shown.push_back(k); };
+        qel::RunBACandidates({ [&](int k) {
+                                  if (k == c.cancelAt)
+                                      AbortFlag = 1;
+                              },
+            show, {}, {} });
+        std::vector<int> before;
+        for (int k = 1; k < c.cancelAt; ++k)
+            before.push_back(k);
+        EXPECT_EQ(shown, before);
+        const int e = qel::BACandidateEntry(c.cancelAt, c.grouped);
+        EXPECT_TRUE(BlandAltmanAutoVF.Approved[e]);
+        EXPECT_EQ(BlandAltmanAutoVF.VFModel[e], 0);
+
+        AbortFlag = 0;
+        shown.clear();
+        qel::RunBACandidates({ {}, show, {}, {} });
+        std::vector<int> rest;
+        for (int k = c.cancelAt; k <= 6; ++k)
+            rest.push_back(k);
+        EXPECT_EQ(shown, rest);
+        for (int k = 1; k <= 6; ++k) {
+            const int f = qel::BACandidateEntry(k, c.grouped);
+            EXPECT_EQ(BlandAltmanAutoVF.VFModel[f], whole.VFModel[f]) << k;
+            EXPECT_EQ(BlandAltmanAutoVF.VFDiagnostic[f], whole.VFDiagnostic[f]) << k;
+            const double s = qel::BAEntryStatistic(whole, f);
+            EXPECT_NEAR(qel::BAEntryStatistic(BlandAltmanAutoVF, f), s, 1e-9 * std::max(1.0, s)) << k;
+            EXPECT_FALSE(BlandAltmanAutoVF.Approved[f]) << k;
+        }
+    }
+}
