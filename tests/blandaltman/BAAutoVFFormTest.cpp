@@ -1,11 +1,15 @@
 #include "BAFixture.h"
+#include "common/ModalWatch.h"
 #include "common/Screenshot.h"
 
+#include "analysis/gui/QELAutoDiagnosticsForm.h"
 #include "blandaltman/BAAutoEstRun.h"
 #include "blandaltman/BAAutoVFChoice.h"
 #include "blandaltman/gui/QELBAAutoVFForm.h"
 #include "blandaltman/gui/QELBAEstAbortForm.h"
+#include "blandaltman/gui/QELBAPreviewForm.h"
 #include "numeric/Distributions.h"
+#include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 
 #include <QComboBox>
@@ -14,6 +18,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTest>
 
 #include <random>
 
@@ -320,4 +328,83 @@ TEST_F(BAAutoVFForm, DecimalChangeRewritesTheShownStatistics)
         }
     }
     EXPECT_GT(green, 0);
+}
+
+TEST_F(BAAutoVFForm, DiagnosticsWindowShowsTheReportWithItsOwnHelp)
+{
+    BAShift = 0.25; // function 2 refused
+    TQELBAAutoVF d(grid.get());
+    d.SetUp(60, 0.25);
+    d.CommenceButton1Click();
+    ASSERT_TRUE(d.DiagButton->isEnabled());
+    EXPECT_EQ(BlandAltmanAutoVF.VFDiagnostic[2], -10);
+    EXPECT_EQ(PanelColour(d, 2), TQELBAAutoVF::FaceColour());
+    QString report;
+    bool bold = false;
+    int topic = 0;
+    TQELAutoDiagnostics* seen = nullptr;
+    new qeltest::ModalWatch([&](QWidget* w) {
+        auto* v = qobject_cast<TQELAutoDiagnostics*>(w);
+        if (!v)
+            return false;
+        seen = QELBADiagnostics;
+        EXPECT_EQ(QELAutoDiagnostics, nullptr);
+        EXPECT_EQ(v->windowTitle(), QStringLiteral("Variance function diagnostics"));
+        report = v->DetailsRichEdit->toPlainText();
+        QTextCursor c(v->DetailsRichEdit->document()->findBlockByNumber(1));
+        c.movePosition(QTextCursor::NextCharacter);
+        bold = c.charFormat().fontWeight() == QFont::Bold;
+        if (!qeltest::ScreenshotFolder().isEmpty())
+            qeltest::SaveScreenshot(v, QStringLiteral("ba-autovf-diagnostics"));
+        v->HelpButton->click();
+        for (QWidget* h : QApplication::allWidgets())
+            if (h->objectName() == QLatin1String("HelpWindow"))
+                topic = h->property("HelpTopic").toInt();
+        qel::CloseHelpWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        v->CloseButton->click();
+        return true;
+    });
+    d.DiagButtonClick();
+    EXPECT_NE(seen, nullptr);
+    EXPECT_EQ(QELBADiagnostics, nullptr);
+    EXPECT_EQ(DiagnosticLines, qel::MakeBADiagLines(BlandAltmanAutoVF, 0.25));
+    EXPECT_EQ(report, DiagnosticLines.join(QLatin1Char('\n')));
+    EXPECT_TRUE(report.contains(QStringLiteral(" 2.  V = B1*(U**2)\n     This function is not permitted")));
+    EXPECT_TRUE(bold);
+    EXPECT_EQ(topic, 4990);
+}
+
+TEST_F(BAAutoVFForm, PreviewOpensOnTheSelectedCandidateAndEscapeInTheSpinEditCancels)
+{
+    TQELBAAutoVF d(grid.get());
+    d.SetUp(60, 0);
+    d.CommenceButton1Click();
+    ASSERT_GT(d.SelectComboBox->count(), 1);
+    d.SelectComboBox->setCurrentIndex(1);
+    const int c = qel::BACandidateOfItem(d.SelectComboBox->currentText());
+    int shownOn = 0;
+    bool ownerEnabled = false;
+    new qeltest::ModalWatch([&](QWidget* w) {
+        auto* p = qobject_cast<TQELBAPreview*>(w);
+        if (!p)
+            return false;
+        shownOn = p->GetVFIndex();
+        ownerEnabled = d.isEnabled();
+        p->reject();
+        return true;
+    });
+    d.PreviewButton->click();
+    EXPECT_EQ(shownOn, c);
+    EXPECT_TRUE(ownerEnabled);
+    EXPECT_TRUE(d.isEnabled());
+
+    d.show();
+    d.GroupsSpinEdit->setFocus();
+    QTest::keyClick(d.GroupsSpinEdit, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
+    QTest::keyClick(d.GroupsSpinEdit, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(d.Tag, 0);
 }

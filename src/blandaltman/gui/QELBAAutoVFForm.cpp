@@ -51,7 +51,7 @@ const QString MemoryText = QStringLiteral("Memory problem during data organisati
 
 // Row geometry inside a group box.
 constexpr int RowStep = 26, CaptionLeft = 12, CaptionWidth = 340, PanelLeft = 380, PanelWidth = 320;
-constexpr int DialogWidth = 740, DialogHeight = 658;
+constexpr int DialogWidth = 740, DialogHeight = 666;
 
 void SetColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
 {
@@ -80,11 +80,11 @@ TQELBAAutoVF::TQELBAAutoVF(const TQELDataGrid* Grid, QWidget* Parent)
 
     HeaderLabel = new QLabel(HeaderText, this);
     HeaderLabel->setWordWrap(true);
-    HeaderLabel->setGeometry(12, 8, DialogWidth - 24, 64);
+    HeaderLabel->setGeometry(12, 8, DialogWidth - 24, 72);
     SetColour(HeaderLabel, QPalette::WindowText, Qt::blue);
 
     RawGroupBox = new QGroupBox(QStringLiteral(" Data:  Pairs analysed as duplicates "), this);
-    RawGroupBox->setGeometry(8, 78, DialogWidth - 16, 254);
+    RawGroupBox->setGeometry(8, 86, DialogWidth - 16, 254);
     CommenceButton1 = new QPushButton(QStringLiteral("Co&mmence"), RawGroupBox);
     CommenceButton1->setGeometry(12, 24, 110, 28);
     BPHeadingLabel1 = new QLabel(QStringLiteral("Breusch-Pagan Statistic"), RawGroupBox);
@@ -99,7 +99,7 @@ TQELBAAutoVF::TQELBAAutoVF(const TQELDataGrid* Grid, QWidget* Parent)
     ShiftLabel->setBuddy(ShiftEdit);
 
     GroupedGroupBox = new QGroupBox(QStringLiteral(" Data:  Pairs sorted into groups "), this);
-    GroupedGroupBox->setGeometry(8, 338, DialogWidth - 16, 226);
+    GroupedGroupBox->setGeometry(8, 346, DialogWidth - 16, 226);
     GroupsLabel = new QLabel(QStringLiteral("No. &Groups:"), GroupedGroupBox);
     GroupsLabel->setGeometry(CaptionLeft, 26, 80, 24);
     GroupsSpinEdit = new QSpinBox(GroupedGroupBox);
@@ -120,7 +120,7 @@ TQELBAAutoVF::TQELBAAutoVF(const TQELDataGrid* Grid, QWidget* Parent)
         SetColour(h, QPalette::WindowText, Qt::blue);
     }
 
-    const int by = 572;
+    const int by = 580;
     PreviewButton = new QPushButton(QStringLiteral("&View/Preview"), this);
     PreviewButton->setGeometry(16, by, 110, 28);
     SelectLabel = new QLabel(QStringLiteral("&Select Function:"), this);
@@ -278,6 +278,8 @@ void TQELBAAutoVF::SetUp(int Pairs, double Shift)
             break;
         }
     }
+    if (!CommenceButton1->isEnabled() && SelectComboBox->isEnabled())
+        SelectComboBox->setFocus();
 }
 
 void TQELBAAutoVF::FormCentre()
@@ -459,7 +461,16 @@ void TQELBAAutoVF::EnableDiagButton()
     DiagButton->setEnabled(true);
 }
 
-void TQELBAAutoVF::PreviewButtonClick() { }
+void TQELBAAutoVF::PreviewButtonClick()
+{
+    const int c = qel::BACandidateOfItem(SelectComboBox->currentText());
+    if (c == 0 || !m_grid)
+        return;
+    setEnabled(false);
+    FormCentre();
+    qel::ShowBAPreview(this, *m_grid, c);
+    setEnabled(true);
+}
 
 void TQELBAAutoVF::MakeDiagList()
 {
