@@ -333,6 +333,8 @@ void TQELBAAutoVF::ReEnable()
     QApplication::processEvents();
     setEnabled(true);
     CommenceButton1->setEnabled(BlandAltmanAutoVF.Approved[6]);
+    if (!CommenceButton1->isEnabled() && SelectComboBox->isEnabled())
+        SelectComboBox->setFocus();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }
@@ -364,6 +366,8 @@ void TQELBAAutoVF::CommenceButton2Click()
     RunCandidates();
     ReEnable();
     CommenceButton2->setEnabled(A.Approved[12]);
+    if (!CommenceButton2->isEnabled() && SelectComboBox->isEnabled())
+        SelectComboBox->setFocus();
 }
 
 void TQELBAAutoVF::ClearBP()
