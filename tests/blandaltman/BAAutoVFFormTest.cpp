@@ -350,6 +350,8 @@ TEST_F(BAAutoVFForm, DiagnosticsWindowShowsTheReportWithItsOwnHelp)
         seen = QELBADiagnostics;
         EXPECT_EQ(QELAutoDiagnostics, nullptr);
         EXPECT_EQ(v->windowTitle(), QStringLiteral("Variance function diagnostics"));
+        EXPECT_EQ(qel::HelpContextOf(v->DetailsRichEdit), 4992);
+        EXPECT_EQ(qel::HelpContextOf(v->HelpButton), 4994);
         report = v->DetailsRichEdit->toPlainText();
         QTextCursor c(v->DetailsRichEdit->document()->findBlockByNumber(1));
         c.movePosition(QTextCursor::NextCharacter);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTextEdit>
 
 #include "analysis/gui/QELAutoDiagnosticsForm.h"
 #include "blandaltman/BAAutoEstRun.h"
@@ -489,6 +490,9 @@ void TQELBAAutoVF::DiagButtonClick()
     {
         TQELAutoDiagnostics window(DiagnosticLines, DiagnosticsLook, this, 4990);
         QELBADiagnostics = &window;
+        qel::SetHelpContext(window.DetailsRichEdit, 4992);
+        qel::SetHelpContext(window.CloseButton, 3006);
+        qel::SetHelpContext(window.HelpButton, 4994);
         QApplication::processEvents();
         setEnabled(true);
         window.exec();
