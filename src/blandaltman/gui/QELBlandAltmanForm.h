@@ -135,10 +135,7 @@ protected:
 private:
     void BuildControls();
     void Redraw(const std::function<void()>& change);
-    void PlotData(QPainter& canvas, int PPI);
-    void DrawShading(QPainter& canvas, int ShadingOffset);
     void DrawRegression(QPainter& canvas, int SW);
-    void RefLine(QPainter& canvas, int y, int style, int penWidth);
     void SetPanels(double C);
     void ShowDesign(int focus);
 
