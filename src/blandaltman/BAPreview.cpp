@@ -74,7 +74,7 @@ BAPreviewBPTexts BAPreviewBPText(double BP)
     else if (BP < 1000000)
         t.Statistic = FormatToDecimalPosition(8, 2, BP);
     else
-        t.Statistic = QString::number(static_cast<long long>(std::trunc(BP)));
+        t.Statistic = QString::number(std::trunc(BP), 'f', 0);
     t.Statistic += QLatin1Char(';');
     if (p >= 1.0001e-4)
         t.P = QStringLiteral("  p = ") + FormatToDecimalPosition(5, 1, p);

@@ -5,6 +5,7 @@
 #include "blandaltman/BAPreview.h"
 #include "blandaltman/BAStatistics.h"
 #include "blandaltman/gui/QELBAPreviewForm.h"
+#include "estimation/QELBAEstLibrary.h"
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/gui/QELSpinEdit.h"
@@ -12,6 +13,8 @@
 #include "platform/ProgramFolder.h"
 #include "summaries/PrintJobs.h"
 #include "summaries/gui/QELPrinting.h"
+
+#include <boost/math/distributions/chi_squared.hpp>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,7 +60,13 @@ protected:
         ASSERT_TRUE(r.OpenWindow) << r.Message.toStdString();
         InitBlandAltmanAutoVF(BlandAltmanAutoVF);
         AbortFlag = 0;
-        const qel::BAAutoEstSteps none { [](int) {}, [](int) {}, [] {}, [] {} };
+        // The dialog's result rows record each statistic.
+        const qel::BAAutoEstSteps none { [](int) {},
+            [](int k) {
+                const int e = qel::BACandidateEntry(k, BlandAltmanAutoVF.Grouped);
+                BlandAltmanAutoVF.BPValue[e] = qel::BAEntryStatistic(BlandAltmanAutoVF, e);
+            },
+            [] {}, [] {} };
         BlandAltmanAutoVF.Grouped = false;
         ASSERT_TRUE(GetQELBAAutoVFData(*grid));
         qel::RunBACandidates(none);
@@ -137,6 +146,13 @@ TEST_F(BAPreviewForm, OpensOnTheChosenCandidateWithItsStatistic)
     EXPECT_EQ(preview->PreviewDataSize, PreviewSymbolSizeForCount(60));
     EXPECT_FALSE(preview->ZeroOriginCheckBox->isEnabled());
     EXPECT_FALSE(preview->BAPImage->pixmap().isNull());
+    // The statistic shown is the candidate's, with its chi-square p value.
+    const double bp = BlandAltmanAutoVF.BPValue[2];
+    ASSERT_LT(bp, 100);
+    EXPECT_NEAR(preview->BPLabelA->text().chopped(1).toDouble(), bp, 1e-4);
+    const double p = boost::math::cdf(boost::math::complement(boost::math::chi_squared(1), bp));
+    if (p >= 1.0001e-4)
+        EXPECT_NEAR(preview->BPLabelB->text().mid(6).toDouble(), p, 1e-4);
 }
 
 TEST_F(BAPreviewForm, BreuschPaganTexts)
@@ -146,6 +162,10 @@ TEST_F(BAPreviewForm, BreuschPaganTexts)
     EXPECT_EQ(zero.Statistic, QStringLiteral("0,0;"));
     EXPECT_EQ(zero.P, QStringLiteral("  p = 1,0"));
     EXPECT_EQ(qel::BAPreviewBPText(2500000).Statistic, QStringLiteral("2500000;"));
+    // A statistic beyond any integer type is written whole.
+    const QString huge = qel::BAPreviewBPText(1e200).Statistic;
+    EXPECT_EQ(huge.size(), 201); // the 200 digits of the double nearest 1e200
+    EXPECT_TRUE(huge.startsWith(QStringLiteral("9999999999")));
     EXPECT_EQ(qel::BAPreviewBPText(1e-30).P, QStringLiteral("  p = 1,0"));
     // A statistic of 40 lies beyond p = 0.0001 (chi-square with one degree of freedom).
     EXPECT_EQ(qel::BAPreviewBPText(40).P, QStringLiteral("  p < 0,0001"));
@@ -403,6 +423,30 @@ TEST_F(BAPreviewForm, PrintsBothFamiliesToPDF)
         EXPECT_TRUE(text.contains(QLatin1String(c.header))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("CEA (ug/L)")) || preview->PreviewGraphType > 3);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BAPreviewForm, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("QEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "QEL_SCREENSHOT_DIR not set";
+    preview->CheckFormSize();
+    QApplication::processEvents();
+    int n = 0;
+    for (QRadioButton* type : { preview->VarRadioButton, preview->SDRadioButton, preview->CVRadioButton,
+             preview->BARadioButton, preview->BTRadioButton, preview->BTPRadioButton }) {
+        ShowType(type);
+        preview->grab().save(dir + QStringLiteral("/bapreview%1.png").arg(++n));
+    }
+    preview->VF[9]->setChecked(true);
+    QApplication::processEvents();
+    preview->grab().save(dir + QStringLiteral("/bapreview_grouped.png"));
+    ShowType(preview->CVRadioButton);
+    preview->grab().save(dir + QStringLiteral("/bapreview_grouped_cv.png"));
 }
 
 } // namespace
