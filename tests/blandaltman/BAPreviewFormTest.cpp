@@ -151,8 +151,9 @@ TEST_F(BAPreviewForm, OpensOnTheChosenCandidateWithItsStatistic)
     ASSERT_LT(bp, 100);
     EXPECT_NEAR(preview->BPLabelA->text().chopped(1).toDouble(), bp, 1e-4);
     const double p = boost::math::cdf(boost::math::complement(boost::math::chi_squared(1), bp));
-    if (p >= 1.0001e-4)
+    if (p >= 1.0001e-4) {
         EXPECT_NEAR(preview->BPLabelB->text().mid(6).toDouble(), p, 1e-4);
+    }
 }
 
 TEST_F(BAPreviewForm, BreuschPaganTexts)

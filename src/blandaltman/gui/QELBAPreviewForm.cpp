@@ -2,7 +2,7 @@
 
 #include "analysis/AutoPreviewGestures.h"
 #include "analysis/QELExtraction.h"
-#include "analysis/gui/QELAutoPreviewForm.h"
+#include "analysis/gui/PreviewWindowParts.h"
 #include "blandaltman/BAPreview.h"
 #include "blandaltman/BAState.h"
 #include "blandaltman/gui/BAPlotPainter.h"
@@ -27,6 +27,7 @@
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
+#include "summaries/gui/SummaryWindowParts.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -50,21 +51,6 @@
 
 TQELBAPreview* QELBAPreview = nullptr;
 std::function<int()> TQELBAPreview::ProgramDataStyle;
-
-namespace {
-
-const qel::StrokeRecogniser& PreviewRecogniser()
-{
-    static const qel::StrokeRecogniser recogniser(qel::PlotGestureTemplates());
-    return recogniser;
-}
-
-QColor ToColour(TColor c)
-{
-    return qel::ToQColor(c);
-}
-
-} // namespace
 
 // The preview's drawing as the shared bitmap, metafile and print routines use it; the screen's
 // geometry and pass flags come back after every output.
@@ -114,17 +100,8 @@ TQELBAPreview::TQELBAPreview(QWidget* Owner)
 
     // Creation: the templates ("Program default" and the stored ones, the stored default chosen).
     QELGraphOutput = nullptr;
-    int defaultIndex = -1;
-    LoadGraphTemplates(ProgramFolder, TemplateNames, TemplateTexts, defaultIndex, PreviewTemplate);
-    PreviewTemplateIndex = defaultIndex + 1;
-    {
-        const QSignalBlocker block(TempBox);
-        TempBox->addItem(QStringLiteral("Program default"));
-        TempBox->addItems(TemplateNames);
-        PreviewTemplateIndex = std::clamp(PreviewTemplateIndex, 0, TempBox->count() - 1);
-        TempBox->setCurrentIndex(PreviewTemplateIndex);
-    }
-    PreviewTemplateName = TempBox->currentText();
+    qel::LoadPreviewTemplates(
+        TempBox, TemplateNames, TemplateTexts, PreviewTemplateIndex, PreviewTemplateName, PreviewTemplate);
     CurveColor = PreviewTemplate.Colors[0];
     PlotDecimalSeparator = qel::TemplateDecimalChar(PreviewTemplate.DecSep);
     FDecimal = qel::DecimalSeparator();
@@ -197,8 +174,7 @@ void TQELBAPreview::BuildControls()
     VarRadioButton->setChecked(true);
     CVmaxLabel = new QLabel(QStringLiteral("CV ma&x:"), GraphTypeGroupBox);
     CVmaxComboBox = new QComboBox(GraphTypeGroupBox);
-    for (int v : qel::PreviewCVMaxValues)
-        CVmaxComboBox->addItem(QString::number(v));
+    qel::FillCVMaxBox(CVmaxComboBox);
     CVmaxLabel->setBuddy(CVmaxComboBox);
     CVmaxLabel->setEnabled(false);
     CVmaxComboBox->setEnabled(false);
@@ -224,37 +200,15 @@ void TQELBAPreview::BuildControls()
     qel::SetHelpContext(CVmaxComboBox, 524);
     connect(CVmaxComboBox, &QComboBox::currentIndexChanged, this, [this] { CVmaxComboBoxChange(); });
 
-    GraphOptionsGroupBox = new QGroupBox(QStringLiteral(" Design Options "), OptionsPanel);
-    auto* optLayout = new QGridLayout(GraphOptionsGroupBox);
-    compact(optLayout);
-    QGroupBox* optBox = GraphOptionsGroupBox;
-    LogMeanCheckBox = new QCheckBox(QStringLiteral("&Log Mean"), optBox);
-    LogSDCheckBox = new QCheckBox(QStringLiteral("Log S&D, Variance"), optBox);
-    ZeroOriginCheckBox = new QCheckBox(QStringLiteral("&Zero Origin"), optBox);
-    MinorTicksCheckBox = new QCheckBox(QStringLiteral("Minor Tic&ks"), optBox);
-    CICheckBox = new QCheckBox(QStringLiteral("Confidence Inte&rvals"), optBox);
-    MinorTicksCheckBox->setChecked(true);
-    CICheckBox->setChecked(true);
-    auto* dsizeLabel = new QLabel(QStringLiteral("Da&ta Size:"), optBox);
-    DSizeSpinEdit = new TQELSpinEdit(optBox);
-    DSizeSpinEdit->SetMinValue(1);
-    DSizeSpinEdit->SetMaxValue(12);
-    DSizeSpinEdit->SetEditorEnabled(false);
-    DSizeSpinEdit->SetMaxLength(2);
-    DSizeSpinEdit->SetValue(12);
-    DSizeSpinEdit->setFixedWidth(DSizeSpinEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 24);
+    const qel::PreviewDesignOptions options = qel::MakePreviewDesignOptions(OptionsPanel);
+    GraphOptionsGroupBox = options.Box;
+    LogMeanCheckBox = options.LogMean;
+    LogSDCheckBox = options.LogSD;
+    ZeroOriginCheckBox = options.ZeroOrigin;
+    MinorTicksCheckBox = options.MinorTicks;
+    CICheckBox = options.CI;
+    DSizeSpinEdit = options.DSize;
     DSizeSpinEdit->installEventFilter(this);
-    dsizeLabel->setBuddy(DSizeSpinEdit);
-    optLayout->addWidget(LogMeanCheckBox, 0, 0);
-    optLayout->addWidget(LogSDCheckBox, 0, 1);
-    optLayout->addWidget(ZeroOriginCheckBox, 1, 0);
-    optLayout->addWidget(MinorTicksCheckBox, 1, 1);
-    optLayout->addWidget(CICheckBox, 2, 0);
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(dsizeLabel);
-    sizeRow->addWidget(DSizeSpinEdit);
-    sizeRow->addStretch(1);
-    optLayout->addLayout(sizeRow, 2, 1);
     qel::SetHelpContext(LogMeanCheckBox, 5026);
     qel::SetHelpContext(LogSDCheckBox, 5028);
     qel::SetHelpContext(ZeroOriginCheckBox, 5030);
@@ -557,10 +511,7 @@ void TQELBAPreview::TempBoxChange()
         return;
     PreviewTemplateIndex = index;
     PreviewTemplateName = TempBox->currentText();
-    if (index <= 0 || index - 1 >= TemplateTexts.size())
-        SetDefaultGraphTemplate(PreviewTemplate);
-    else
-        ParseGraphTemplate(TemplateTexts[index - 1], PreviewTemplate);
+    qel::ChoosePreviewTemplate(index, TemplateTexts, PreviewTemplate);
     CurveColor = PreviewTemplate.Colors[0];
     if (Tag > 0)
         Busy(nullptr, [this] { Redisplay(); });
@@ -606,11 +557,7 @@ void TQELBAPreview::UpDateBPDec()
 
 void TQELBAPreview::FormCentre()
 {
-    const QScreen* s = screen();
-    if (!s)
-        return;
-    const QRect r = s->geometry();
-    move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+    qel::CentreOnScreen(this);
 }
 
 void TQELBAPreview::CheckFormSize()
@@ -685,26 +632,7 @@ qel::AutoPreviewInputs TQELBAPreview::VFInputs() const
     in.DataStyle = PreviewDataStyle;
     in.DataSize = PreviewDataSize;
     in.XTitle = DataType;
-    const TGraphTemplate& t = PreviewTemplate;
-    const int type = in.Axis.GraphType;
-    in.YTitle = (type == 3 ? t.CVYLabel : type == 2 ? t.SDYLabel : t.VarYLabel).left(80);
-    in.GraphColor = ToColour(t.GraphColor);
-    in.CurveColor = ToColour(CurveColor);
-    in.BGColor = ToColour(t.BGColor);
-    in.Mono = t.Mono;
-    in.DataOnTop = t.DataOnTop;
-    in.VFColors = t.VFColors;
-    in.CIColors = t.CIColors;
-    in.DataColors = t.DataColors;
-    in.TickFont = t.TickFont;
-    in.AxisFont = t.AxisFont;
-    in.TickSize = t.TickSize > 0 ? t.TickSize : 10;
-    in.AxisSize = t.AxisSize > 0 ? t.AxisSize : 11;
-    in.MajorLen = t.MajorLen;
-    in.LineWid = t.LineWid;
-    in.VFWid = t.VFWid;
-    in.Aspect = t.Aspect > 0 ? t.Aspect : 75;
-    in.DecimalChar = qel::TemplateDecimalChar(t.DecSep);
+    qel::SetPreviewTemplateInputs(in, PreviewTemplate, CurveColor, in.Axis.GraphType);
     in.MeansReachZero = s.UMin <= 0;
     in.OnScreen = FOnScreen;
     in.Printing = FPrinting;
@@ -885,31 +813,25 @@ void TQELBAPreview::PrintPrevPlot(int ShadingOffset)
 
 void TQELBAPreview::BAPImageMouseDown(int X, int Y)
 {
-    FTracking = true;
-    FBox = {};
-    FStroke = { QPointF(X, Y) };
-    GestureMove(X, Y);
+    FStroke.Start(X, Y);
 }
 
 void TQELBAPreview::BAPImageMouseMove(int X, int Y)
 {
-    if (!FTracking)
-        return;
-    FStroke.append(QPointF(X, Y));
     GestureMove(X, Y);
 }
 
 void TQELBAPreview::GestureMove(int X, int Y)
 {
-    FBox.Extend(X, Y);
+    FStroke.Add(X, Y);
 }
 
 void TQELBAPreview::FormGesture(const QString& GestureName)
 {
-    const bool tracking = FTracking;
-    FTracking = false;
-    FStroke.clear();
-    if (!tracking || !qel::PreviewStrokeInImage(FBox, BAPImage->width(), BAPImage->height()))
+    const bool tracking = FStroke.Tracking;
+    FStroke.Tracking = false;
+    FStroke.Stroke.clear();
+    if (!tracking || !qel::PreviewStrokeInImage(FStroke.Box, BAPImage->width(), BAPImage->height()))
         return;
     qel::PreviewGestureState s;
     s.GraphType = PreviewGraphType;
@@ -919,7 +841,7 @@ void TQELBAPreview::FormGesture(const QString& GestureName)
     s.ShowCI = ShowCI;
     s.CIStyle = HatchDirection;
     s.LastGraphType = 6;
-    CarryOutGesture(qel::PreviewGesture(GestureName, FBox, FFrame, s));
+    CarryOutGesture(qel::PreviewGesture(GestureName, FStroke.Box, FFrame, s));
 }
 
 void TQELBAPreview::CarryOutGesture(const qel::PreviewGestureReply& reply)
@@ -984,23 +906,11 @@ void TQELBAPreview::CarryOutGesture(const qel::PreviewGestureReply& reply)
 bool TQELBAPreview::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == BAPImage) {
-        const auto at = [Event] { return static_cast<QMouseEvent*>(Event)->position().toPoint(); };
-        switch (Event->type()) {
-        case QEvent::MouseButtonPress:
-            BAPImageMouseDown(at().x(), at().y());
+        if (FStroke.Handle(
+                Event, [this](int X, int Y) { BAPImageMouseDown(X, Y); },
+                [this](int X, int Y) { BAPImageMouseMove(X, Y); },
+                [this](const QString& Name) { FormGesture(Name); }))
             return true;
-        case QEvent::MouseMove:
-            BAPImageMouseMove(at().x(), at().y());
-            return true;
-        case QEvent::MouseButtonRelease:
-            if (FTracking) {
-                FStroke.append(QPointF(at()));
-                FormGesture(PreviewRecogniser().Recognise(FStroke).Name);
-            }
-            return true;
-        default:
-            break;
-        }
     } else if (Watched == DSizeSpinEdit && Event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(Event)->key();
         if (key == Qt::Key_Escape) {

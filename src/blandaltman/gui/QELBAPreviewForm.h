@@ -2,6 +2,7 @@
 
 #include "analysis/AutoPreviewGestures.h"
 #include "analysis/gui/AutoPreviewPainter.h"
+#include "analysis/gui/PreviewWindowParts.h"
 #include "blandaltman/BAPlotGeometry.h"
 #include "settings/GraphTemplateText.h"
 
@@ -135,7 +136,7 @@ public:
     void BAPImageMouseMove(int X, int Y);
     void GestureMove(int X, int Y);
     void FormGesture(const QString& GestureName);
-    bool GestureTracking() const { return FTracking; }
+    bool GestureTracking() const { return FStroke.Tracking; }
     int GestureBeeps = 0;
 
     // Window state.
@@ -201,9 +202,7 @@ private:
     QChar FDecimal = QLatin1Char('.');
     bool FOnScreen = true;
     bool FPrinting = false;
-    bool FTracking = false;
-    qel::PreviewStrokeBox FBox;
-    QList<QPointF> FStroke;
+    qel::PreviewStrokeTracker FStroke;
 };
 
 void ResetBAPreviewState();
