@@ -1,6 +1,7 @@
 // The Bland-Altman command of the main window: the checks of the open regression file, the pair
 // statistics and the Bland-Altman window.
 #include "blandaltman/BAStatistics.h"
+#include "blandaltman/gui/QELBAPreviewForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "grid/QELDataGrids.h"
 #include "platform/ProgramFolder.h"
@@ -54,6 +55,7 @@ void TQELMain::SSBlandAltmanSBClick()
     TQELBlandAltman::ProgramFolder = [] { return ProgramFolder; };
     TQELBlandAltman::UpdateProgressBar = [this] { UpdateProgressBar(); };
     TQELBlandAltman::CheckSystemSettings = [this] { CheckSystemSettings(); };
+    TQELBAPreview::ProgramDataStyle = [] { return DataStyle; };
     TQELBlandAltman::SummaryScheme = &BASumDesign;
     TQELBlandAltman::NotAvailableYet = [this](const QString& command) { NotAvailableYet(command); };
     struct Ending {
