@@ -1,4 +1,5 @@
 #include "BAFixture.h"
+#include "shell/WhenModal.h"
 
 #include "blandaltman/BAAutoEstRun.h"
 #include "blandaltman/BAAutoVFData.h"
@@ -25,6 +26,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
 
@@ -181,6 +183,51 @@ TEST_F(BAPreviewForm, GroupCVRaisesTheAxisTop)
     for (const Case& c : { Case { 0, 1 }, Case { 0.0099, 1 }, Case { 0.01, 2 }, Case { 0.13, 15 },
              Case { 0.79, 80 }, Case { 0.8, 100 }, Case { 0.95, 100 } })
         EXPECT_EQ(qel::BAGroupCVAxisTop(c.cv), c.top) << c.cv;
+}
+
+TEST(BAPreviewRules, CandidateCaptionsFollowTheModelReached)
+{
+    TBlandAltmanAutoVF A;
+    InitBlandAltmanAutoVF(A);
+    struct Case {
+        int c, model, neighbour;
+        double form;
+        const char* caption;
+        bool enabled;
+    };
+    const Case cases[] = {
+        { 4, 1, 0, 0, " 4.  V = B1 + B2*U", true },
+        { 4, 2, 0, -1, " 4.  V = B1*(B2 - U)**J", true },
+        { 4, 2, 0, 0, " 4.  V = (B1 + B2*U)**J", true },
+        { 10, 2, 0, 1, " d.  V = B1*(B2 + U)**J", true },
+        { 4, 0, 0, 0, " 4.  V = (B1 + B2*U)**J", false },
+        // The straight line of 5 is offered only when 4 did not reach it.
+        { 5, 1, 1, 0, " 5.  V = B1 + B2*U", false },
+        { 5, 1, 2, 0, " 5.  V = B1 + B2*U", true },
+        { 11, 1, 0, 0, " e.  V = B1 + B2*U", true },
+        { 5, 3, 1, 0, " 5.  V = B1 + B2*(U**J)", true },
+        { 12, 4, 0, 0, " f.   V = B1 + B2*U + B3*(U**J)", true },
+    };
+    for (const Case& k : cases) {
+        A.VFModel[k.c] = k.model;
+        A.VFModel[k.c - 1] = k.neighbour;
+        A.VFDetails[k.c][4] = k.form;
+        EXPECT_EQ(qel::BAPreviewCandidateCaption(A, k.c), QLatin1String(k.caption)) << k.c;
+        EXPECT_EQ(qel::BAPreviewCandidateEnabled(A, k.c), k.enabled) << k.c << " model " << k.model;
+    }
+}
+
+TEST(BAPreviewRules, ZeroOriginNeedsALinearAxisOverARatioOfTwoToSix)
+{
+    TBlandAltmanAutoVF A;
+    A.StoreUMin = 10;
+    for (const auto& [max, linear, allowed] :
+        { std::tuple { 19.0, true, false }, std::tuple { 20.0, true, true }, std::tuple { 59.0, true, true },
+            std::tuple { 60.0, true, false }, std::tuple { 80.0, true, false },
+            std::tuple { 30.0, false, false } }) {
+        A.StoreUMax = max;
+        EXPECT_EQ(qel::BAPreviewZeroOriginAllowed(A, linear), allowed) << max;
+    }
 }
 
 TEST_F(BAPreviewForm, ModelParameterCounts)
@@ -381,6 +428,35 @@ TEST_F(BAPreviewForm, GesturesActOnTheScreenDrawingAfterAnExport)
         Stroke({ { xm, screen.YOrigin - 15 }, { xm, screen.YOrigin + 15 }, { xm, screen.YOrigin - 15 } },
             QStringLiteral("sgiUpDown"));
         EXPECT_EQ(preview->MinorTicks, !ticks);
+    }
+}
+
+TEST_F(BAPreviewForm, OutputDialogOfEachFamily)
+{
+    struct Case {
+        QRadioButton* type;
+        int kind;
+        const char* caption;
+    };
+    for (const Case& c : { Case { preview->CVRadioButton, 19, "Output normalising variance function plot" },
+             Case { preview->BTRadioButton, 20, "Output Bland-Altman preview plot" } }) {
+        ShowType(c.type);
+        QString caption;
+        int tag = 0;
+        bool registered = false;
+        qeltest::WhenModal<TQELGraphOutput>([&](TQELGraphOutput* d) {
+            caption = d->windowTitle();
+            tag = d->Tag();
+            registered = qel::GraphOutputRoutinesOf(c.kind) != nullptr;
+            d->reject();
+        });
+        preview->OutputButton->click();
+        EXPECT_EQ(caption, QLatin1String(c.caption));
+        EXPECT_EQ(tag, c.kind);
+        EXPECT_TRUE(registered);
+        EXPECT_EQ(qel::GraphOutputRoutinesOf(c.kind), nullptr);
+        EXPECT_EQ(QELGraphOutput, nullptr);
+        EXPECT_TRUE(preview->isEnabled());
     }
 }
 
