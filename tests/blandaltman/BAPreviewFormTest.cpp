@@ -524,6 +524,19 @@ TEST_F(BAPreviewForm, Screenshots)
     preview->grab().save(dir + QStringLiteral("/bapreview_grouped.png"));
     ShowType(preview->CVRadioButton);
     preview->grab().save(dir + QStringLiteral("/bapreview_grouped_cv.png"));
+    // The printed Bland-Altman preview, for a look at the page.
+    ShowType(preview->BTRadioButton);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const qel::ScopedPrinterRef scoped(printer);
+    qel::SetSystemPrinterPresence([] { return false; });
+    qel::SetPdfOutputFile(dir + QStringLiteral("/bapreview.pdf"));
+    PrinterOK = true;
+    PrintJobKind = 36;
+    preview->PrintPrevPlot(4);
+    qel::SetSystemPrinterPresence({});
+    qel::SetPdfOutputFile(QString());
+    EXPECT_GT(PrintJobKind, 0);
 }
 
 } // namespace
