@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -172,6 +173,21 @@ TEST_F(BAPreviewForm, BreuschPaganTexts)
     EXPECT_EQ(qel::BAPreviewBPText(1e-30).P, QStringLiteral("  p = 1,0"));
     // A statistic of 40 lies beyond p = 0.0001 (chi-square with one degree of freedom).
     EXPECT_EQ(qel::BAPreviewBPText(40).P, QStringLiteral("  p < 0,0001"));
+}
+
+TEST_F(BAPreviewForm, ASeparatorChangeRewritesTheStatisticLabels)
+{
+    const QString before = preview->BPLabelA->text();
+    ASSERT_TRUE(before.contains(QLatin1Char('.')));
+    {
+        const qel::ScopedDecimalSeparator comma(QLatin1Char(','));
+        preview->CheckFormSize();
+        EXPECT_EQ(preview->BPLabelA->text(), QString(before).replace(QLatin1Char('.'), QLatin1Char(',')));
+        EXPECT_TRUE(preview->BPLabelB->text().contains(QLatin1Char(',')));
+        EXPECT_FALSE(preview->BPLabelB->text().contains(QLatin1Char('.')));
+    }
+    preview->CheckFormSize();
+    EXPECT_EQ(preview->BPLabelA->text(), before);
 }
 
 TEST_F(BAPreviewForm, GroupCVRaisesTheAxisTop)
@@ -444,9 +460,11 @@ TEST_F(BAPreviewForm, OutputDialogOfEachFamily)
         QString caption;
         int tag = 0;
         bool registered = false;
+        int spacing = -1;
         qeltest::WhenModal<TQELGraphOutput>([&](TQELGraphOutput* d) {
             caption = d->windowTitle();
             tag = d->Tag();
+            spacing = qel::WidgetTag(d->PrnShadingGroupBox);
             registered = qel::GraphOutputRoutinesOf(c.kind) != nullptr;
             d->reject();
         });
@@ -454,6 +472,9 @@ TEST_F(BAPreviewForm, OutputDialogOfEachFamily)
         EXPECT_EQ(caption, QLatin1String(c.caption));
         EXPECT_EQ(tag, c.kind);
         EXPECT_TRUE(registered);
+        // Twice the hatch phases of the screen drawing: none for a profile, one or more for bands.
+        EXPECT_EQ(spacing, 2 * preview->ShadingPhases);
+        EXPECT_EQ(preview->ShadingPhases > 0, c.kind == 20);
         EXPECT_EQ(qel::GraphOutputRoutinesOf(c.kind), nullptr);
         EXPECT_EQ(QELGraphOutput, nullptr);
         EXPECT_TRUE(preview->isEnabled());

@@ -538,7 +538,7 @@ void TQELBAPreview::OutputButtonClick()
     qel::RunPlotOutputDialog(this,
         kind == 20 ? QStringLiteral("Output Bland-Altman preview plot")
                    : QStringLiteral("Output normalising variance function plot"),
-        kind, ShowCI, std::max(2, OutputShadingTag));
+        kind, ShowCI, OutputShadingTag);
 }
 
 void TQELBAPreview::UpDateBPDec()
