@@ -282,7 +282,8 @@ void TQELBAPreview::Open(const TQELDataGrid& Grid, int Candidate)
     const qel::BAPreviewVFRanges r = qel::PrepareBAPreviewVF(Grid, c, false);
     MinPredVar = r.MinPredVar;
     PreviewCVMax = r.CVMax;
-    const double ratio = A.StoreUMin > 0 ? A.StoreUMax / A.StoreUMin : 1e300;
+    const TEstimationSets& sets = EstimationSets;
+    const double ratio = sets.UMin > 0 ? sets.UMax / sets.UMin : 1e300;
     LinearMean = ratio <= 100;
     LogMeanCheckBox->setChecked(!LinearMean);
     ZeroOriginCheckBox->setEnabled(qel::BAPreviewZeroOriginAllowed(A, LinearMean));
