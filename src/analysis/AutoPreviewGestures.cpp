@@ -108,7 +108,7 @@ PreviewGestureReply PreviewGesture(
     if (Is(name, sgiDownRight) || Is(name, sgiLeftUp) || Is(name, sgiDownRightLong) || name == u"L1") {
         if (r.AcrossX)
             return Reply(PreviewGestureAction::ToggleLogMean);
-        if (r.AcrossY && s.GraphType != 3)
+        if (r.AcrossY && s.GraphType < 3)
             return Reply(PreviewGestureAction::ToggleLogSD);
         return Beep();
     }
@@ -132,7 +132,7 @@ PreviewGestureReply PreviewGesture(
         return Beep();
     }
     if (Is(name, sgiRight) && r.Inside)
-        return s.GraphType >= 3 ? Beep() : Type(s.GraphType + 1);
+        return s.GraphType >= s.LastGraphType ? Beep() : Type(s.GraphType + 1);
     if (Is(name, sgiLeft) && r.Inside)
         return s.GraphType <= 1 ? Beep() : Type(s.GraphType - 1);
     return Beep();

@@ -40,6 +40,7 @@ struct PreviewGestureState {
     bool CIEnabled = false;
     bool ShowCI = false;
     int CIStyle = 1;
+    int LastGraphType = 3; // the graph types run 1..LastGraphType
 };
 
 enum class PreviewGestureAction {

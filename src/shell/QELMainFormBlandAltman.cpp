@@ -2,6 +2,7 @@
 // statistics and the Bland-Altman window.
 #include "blandaltman/BAStatistics.h"
 #include "blandaltman/gui/QELBAAutoVFForm.h"
+#include "blandaltman/gui/QELBAPreviewForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "grid/QELDataGrids.h"
 #include "platform/ProgramFolder.h"
@@ -55,6 +56,7 @@ void TQELMain::SSBlandAltmanSBClick()
     TQELBlandAltman::ProgramFolder = [] { return ProgramFolder; };
     TQELBlandAltman::UpdateProgressBar = [this] { UpdateProgressBar(); };
     TQELBlandAltman::CheckSystemSettings = [this] { CheckSystemSettings(); };
+    TQELBAPreview::ProgramDataStyle = [] { return DataStyle; };
     TQELBlandAltman::SummaryScheme = &BASumDesign;
     TQELBlandAltman::NotAvailableYet = [this](const QString& command) { NotAvailableYet(command); };
     TQELBAAutoVF::SetupProgressBar

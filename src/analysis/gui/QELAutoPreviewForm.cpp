@@ -1,4 +1,5 @@
 #include "analysis/gui/QELAutoPreviewForm.h"
+#include "analysis/gui/PreviewWindowParts.h"
 
 #include "analysis/AutoEstimation.h"
 
@@ -62,11 +63,6 @@ bool ModelHasCI(int n)
     return n >= 1 && n <= 3 ? r.CIAvail[n + 1] : r.CIAvail[1];
 }
 
-QColor ToColour(TColor c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 // The plot's recogniser: the standard shapes and the seven named ones.
 const qel::StrokeRecogniser& PreviewRecogniser()
 {
@@ -93,13 +89,6 @@ void SetAutoPreviewOutputOpener(AutoPreviewOutputOpener opener)
 const AutoPreviewOutputOpener& AutoPreviewOutput()
 {
     return OutputOpener;
-}
-
-QChar TemplateDecimalChar(const QString& DecSep)
-{
-    if (DecSep == QLatin1String("S"))
-        return DecimalSeparator();
-    return DecSep == QLatin1String("P") ? QLatin1Char('.') : QLatin1Char(',');
 }
 
 } // namespace qel
@@ -154,8 +143,7 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
     VarRadioButton->setChecked(true);
     CVmaxLabel = new QLabel(QStringLiteral("CV ma&x:"), GraphTypeGroupBox);
     CVmaxComboBox = new QComboBox(GraphTypeGroupBox);
-    for (int v : qel::PreviewCVMaxValues)
-        CVmaxComboBox->addItem(QString::number(v));
+    qel::FillCVMaxBox(CVmaxComboBox);
     CVmaxLabel->setBuddy(CVmaxComboBox);
     CVmaxLabel->setEnabled(false);
     CVmaxComboBox->setEnabled(false);
@@ -169,34 +157,15 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
         });
     connect(CVmaxComboBox, &QComboBox::currentIndexChanged, this, [this] { CVmaxComboBoxChange(); });
 
-    GraphOptionsGroupBox = new QGroupBox(QStringLiteral(" Design Options "), OptionsPanel);
-    auto* optLayout = new QGridLayout(GraphOptionsGroupBox);
-    compact(optLayout);
-    QGroupBox* optBox = GraphOptionsGroupBox;
-    LogMeanCheckBox = new QCheckBox(QStringLiteral("&Log Mean"), optBox);
-    LogSDCheckBox = new QCheckBox(QStringLiteral("Log S&D, Variance"), optBox);
-    ZeroOriginCheckBox = new QCheckBox(QStringLiteral("&Zero Origin"), optBox);
-    MinorTicksCheckBox = new QCheckBox(QStringLiteral("Minor Tic&ks"), optBox);
-    CICheckBox = new QCheckBox(QStringLiteral("Confidence Inte&rvals"), optBox);
-    MinorTicksCheckBox->setChecked(true);
-    CICheckBox->setChecked(true);
-    auto* dsizeLabel = new QLabel(QStringLiteral("Da&ta Size:"), optBox);
-    DSizeSpinEdit = new TQELSpinEdit(optBox);
-    DSizeSpinEdit->SetMinValue(1);
-    DSizeSpinEdit->SetMaxValue(12);
-    DSizeSpinEdit->SetEditorEnabled(false);
-    DSizeSpinEdit->SetMaxLength(2);
-    DSizeSpinEdit->SetValue(12);
-    DSizeSpinEdit->setFixedWidth(DSizeSpinEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 24);
+    const qel::PreviewDesignOptions options = qel::MakePreviewDesignOptions(OptionsPanel);
+    GraphOptionsGroupBox = options.Box;
+    LogMeanCheckBox = options.LogMean;
+    LogSDCheckBox = options.LogSD;
+    ZeroOriginCheckBox = options.ZeroOrigin;
+    MinorTicksCheckBox = options.MinorTicks;
+    CICheckBox = options.CI;
+    DSizeSpinEdit = options.DSize;
     DSizeSpinEdit->installEventFilter(this);
-    dsizeLabel->setBuddy(DSizeSpinEdit);
-    optLayout->addWidget(LogMeanCheckBox, 0, 0);
-    optLayout->addWidget(LogSDCheckBox, 0, 1);
-    optLayout->addWidget(ZeroOriginCheckBox, 1, 0);
-    optLayout->addWidget(MinorTicksCheckBox, 1, 1);
-    optLayout->addWidget(CICheckBox, 2, 0, 1, 2);
-    optLayout->addWidget(dsizeLabel, 3, 0);
-    optLayout->addWidget(DSizeSpinEdit, 3, 1, Qt::AlignLeft);
     for (QCheckBox* c :
         { LogMeanCheckBox, LogSDCheckBox, ZeroOriginCheckBox, MinorTicksCheckBox, CICheckBox })
         connect(c, &QCheckBox::toggled, this, [this, c] {
@@ -221,17 +190,8 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
     connect(OutputButton, &QPushButton::clicked, this, [this] { OutputButtonClick(); });
 
     // Templates: "Program default" and the stored ones, the stored default chosen.
-    int defaultIndex = -1;
-    LoadGraphTemplates(ProgramFolder, TemplateNames, TemplateTexts, defaultIndex, PrevTemplate);
-    PrevTemplateIndex = defaultIndex + 1;
-    {
-        const QSignalBlocker block(TempBox);
-        TempBox->addItem(QStringLiteral("Program default"));
-        TempBox->addItems(TemplateNames);
-        PrevTemplateIndex = std::clamp(PrevTemplateIndex, 0, TempBox->count() - 1);
-        TempBox->setCurrentIndex(PrevTemplateIndex);
-    }
-    PrevTemplateName = TempBox->currentText();
+    qel::LoadPreviewTemplates(
+        TempBox, TemplateNames, TemplateTexts, PrevTemplateIndex, PrevTemplateName, PrevTemplate);
     connect(TempBox, &QComboBox::currentIndexChanged, this, [this] { TempBoxChange(); });
     PrevCurveColor = PrevTemplate.Colors[0];
     PrevDecimalChar = qel::TemplateDecimalChar(PrevTemplate.DecSep);
@@ -390,10 +350,7 @@ void TQELAutoPreview::TempBoxChange()
     });
     PrevTemplateIndex = index;
     PrevTemplateName = TempBox->currentText();
-    if (index <= 0 || index - 1 >= TemplateTexts.size())
-        SetDefaultGraphTemplate(PrevTemplate);
-    else
-        ParseGraphTemplate(TemplateTexts[index - 1], PrevTemplate);
+    qel::ChoosePreviewTemplate(index, TemplateTexts, PrevTemplate);
     PrevCurveColor = PrevTemplate.Colors[0];
     if (Tag > 0)
         DisplayVF();
@@ -508,25 +465,7 @@ qel::AutoPreviewInputs TQELAutoPreview::Inputs() const
     in.DataStyle = PrevDataStyle;
     in.DataSize = PrevDataSize;
     in.XTitle = m_xTitle;
-    const TGraphTemplate& t = PrevTemplate;
-    in.YTitle = (PrevGraphType == 3 ? t.CVYLabel : PrevGraphType == 2 ? t.SDYLabel : t.VarYLabel).left(80);
-    in.GraphColor = ToColour(t.GraphColor);
-    in.CurveColor = ToColour(PrevCurveColor);
-    in.BGColor = ToColour(t.BGColor);
-    in.Mono = t.Mono;
-    in.DataOnTop = t.DataOnTop;
-    in.VFColors = t.VFColors;
-    in.CIColors = t.CIColors;
-    in.DataColors = t.DataColors;
-    in.TickFont = t.TickFont;
-    in.AxisFont = t.AxisFont;
-    in.TickSize = t.TickSize > 0 ? t.TickSize : 10;
-    in.AxisSize = t.AxisSize > 0 ? t.AxisSize : 11;
-    in.MajorLen = t.MajorLen;
-    in.LineWid = t.LineWid;
-    in.VFWid = t.VFWid;
-    in.Aspect = t.Aspect > 0 ? t.Aspect : 75;
-    in.DecimalChar = qel::TemplateDecimalChar(t.DecSep);
+    qel::SetPreviewTemplateInputs(in, PrevTemplate, PrevCurveColor, PrevGraphType);
     in.OnScreen = m_onScreen;
     in.Printing = m_printing;
     in.PrintBlack = m_printBlack;

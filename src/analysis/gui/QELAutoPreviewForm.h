@@ -2,6 +2,7 @@
 
 #include "analysis/AutoPreviewGestures.h"
 #include "analysis/gui/AutoPreviewPainter.h"
+#include "analysis/gui/PreviewWindowParts.h"
 #include "settings/GraphTemplateText.h"
 
 #include <QDialog>
@@ -161,8 +162,5 @@ namespace qel {
 using AutoPreviewOutputOpener = std::function<void(TQELAutoPreview&)>;
 void SetAutoPreviewOutputOpener(AutoPreviewOutputOpener opener);
 const AutoPreviewOutputOpener& AutoPreviewOutput();
-
-// The decimal sign of a template's labels: "S" the system's, "P" '.', otherwise ','.
-QChar TemplateDecimalChar(const QString& DecSep);
 
 } // namespace qel

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "analysis/AutoPreviewGestures.h"
+#include "analysis/gui/AutoPreviewPainter.h"
+#include "analysis/gui/PreviewWindowParts.h"
+#include "blandaltman/BAPlotGeometry.h"
 #include "settings/GraphTemplateText.h"
 
 #include <QDialog>
@@ -9,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -101,13 +106,37 @@ public:
     void DrawGraph(QPainter& Canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
         int YOffset, int ShadingOffset);
 
+    // Outputs: a bitmap or metafile CWid wide (CHgt high, or as the graph needs with CalcHgt)
+    // to FilNam or the clipboard, and the printed page; the screen's geometry is kept.
+    void CustomPrevBitmap(
+        int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam);
+    void CustomPrevEMF(
+        int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam);
+    void PrintPrevPlot(int ShadingOffset);
+
+    // What the gestures read of the last screen drawing, kept over an output drawing.
+    struct Layout {
+        qel::PreviewPlotFrame Frame;
+        qel::PreviewDrawnFrame VFFrame;
+        qel::BAPlotLayout BA;
+        int ScreenPPI = 0;
+    };
+    Layout SaveLayout() const;
+    void RestoreLayout(const Layout& L);
+    // The plot frame (origin, axis lengths, gesture band) of the last drawing.
+    const qel::PreviewPlotFrame& PlotFrame() const { return FFrame; }
+    const qel::BAPlotGeometry& BAGeometry() const { return *FGeo; }
+
+    // The program's data symbol style, as the shell provides it.
+    static std::function<int()> ProgramDataStyle;
+
     // Stroke tracking over the picture (picture pixels) and the recognised gesture by name
     // (empty: none recognised).
     void BAPImageMouseDown(int X, int Y);
     void BAPImageMouseMove(int X, int Y);
     void GestureMove(int X, int Y);
     void FormGesture(const QString& GestureName);
-    bool GestureTracking() const { return FTracking; }
+    bool GestureTracking() const { return FStroke.Tracking; }
     int GestureBeeps = 0;
 
     // Window state.
@@ -136,16 +165,47 @@ public:
     // The open data file's name and data type (mean-axis title of graph types 1 to 3).
     QString DataFileName;
     QString DataType;
+    double MinPredVar = 0;
+    int ScreenPPI = 0;
+    // The graph width and resolution of the last drawing on any canvas.
+    int LastGWid = 0;
+    int LastPPI = 0;
+    int PanelWidth = 0;
+    int DesignHgt = 0;
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    bool event(QEvent* Event) override;
 
 private:
+    class Drawing;
+    void BuildControls();
+    void ShowBPLabels(int c);
+    void Busy(QWidget* Control, const std::function<void()>& Redraw);
+    void Redisplay();
+    bool PrepareNormalisation(int c);
+    void PrepareVF(int c);
+    void ApplyDataSize(bool FamilyChange);
+    void PlaceOptions();
+    void SetDrawingMode(bool OnScreen, bool Printing);
+    qel::AutoPreviewInputs VFInputs() const;
+    void PrepareGeometry();
+    void DisplayPlot();
+    void CarryOutGesture(const qel::PreviewGestureReply& reply);
+
     const TQELDataGrid* FGrid = nullptr;
-    bool FTracking = false;
-    QList<QPointF> FStroke;
+    std::unique_ptr<qel::BAPlotGeometry> FGeo;
+    qel::PreviewPlotFrame FFrame;
+    qel::PreviewDrawnFrame FVFFrame;
+    QChar FLabelDecimal = QLatin1Char('.');
+    QChar FDecimal = QLatin1Char('.');
+    bool FOnScreen = true;
+    bool FPrinting = false;
+    qel::PreviewStrokeTracker FStroke;
 };
+
+void ResetBAPreviewState();
 
 // The open preview, null when none.
 extern TQELBAPreview* QELBAPreview;

@@ -137,10 +137,7 @@ private:
     // The renormalisation after the auto-estimation changed the normalising function.
     void AfterNormalisingChange();
     void Redraw(const std::function<void()>& change);
-    void PlotData(QPainter& canvas, int PPI);
-    void DrawShading(QPainter& canvas, int ShadingOffset);
     void DrawRegression(QPainter& canvas, int SW);
-    void RefLine(QPainter& canvas, int y, int style, int penWidth);
     void SetPanels(double C);
     void ShowDesign(int focus);
 

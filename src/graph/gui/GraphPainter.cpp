@@ -737,8 +737,13 @@ void Painter::DataTable()
 } // namespace
 
 QtGraphMeasure::QtGraphMeasure(QPaintDevice* device, int ppi, int pscale, bool printing)
+    : QtGraphMeasure(device, ppi, pscale, printing, WorkingTemplate)
 {
-    const TGraphTemplate& t = WorkingTemplate;
+}
+
+QtGraphMeasure::QtGraphMeasure(
+    QPaintDevice* device, int ppi, int pscale, bool printing, const TGraphTemplate& t)
+{
     const auto make
         = [&](GraphFont role, const QString& family, TFontStyles style, int size, int num, int den) {
               QFont f = TemplateFont(family, style);

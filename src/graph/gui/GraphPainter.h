@@ -14,6 +14,7 @@
 
 class QPainter;
 class QPaintDevice;
+struct TGraphTemplate;
 
 namespace qel {
 
@@ -43,6 +44,8 @@ struct GraphDrawArgs {
 class QtGraphMeasure : public GraphTextMeasure {
 public:
     QtGraphMeasure(QPaintDevice* device, int ppi, int pscale, bool printing);
+    // The fonts of another template.
+    QtGraphMeasure(QPaintDevice* device, int ppi, int pscale, bool printing, const TGraphTemplate& t);
     const QFont& Font(GraphFont font) const { return m_fonts[static_cast<std::size_t>(font)]; }
     int TextWidth(GraphFont font, const QString& text) const override;
     int TextHeight(GraphFont font, const QString& text) const override;

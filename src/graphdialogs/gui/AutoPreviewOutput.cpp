@@ -58,19 +58,50 @@ private:
 
 } // namespace
 
-QString PreviewIDLine(const QString& dataFileName, const QString& stamp)
+QString PreviewIDLine(const QString& dataFileName, const QString& stamp, const QString& plot)
 {
     QString name = QFileInfo(dataFileName).fileName();
     if (name.size() >= 21)
         name = name.left(17) + QStringLiteral("...");
-    return QStringLiteral("File: ") + name + QStringLiteral("; Variance function plot printed at ") + stamp
-        + QLatin1Char('.');
+    return QStringLiteral("File: ") + name + QStringLiteral("; ") + plot + QStringLiteral(" printed at ")
+        + stamp + QLatin1Char('.');
 }
 
-int PrintPreviewIDBlock(QPainter& canvas, const QString& dataFileName)
+int PrintPreviewIDBlock(QPainter& canvas, const QString& dataFileName, const QString& plot)
 {
     return PrintIDBlock(canvas, 1, qel::ProgramNow(),
-        [&dataFileName](const QString& stamp) { return PreviewIDLine(dataFileName, stamp); });
+        [&dataFileName, &plot](const QString& stamp) { return PreviewIDLine(dataFileName, stamp, plot); });
+}
+
+void PrintPreviewPage(ProfileGraphDrawing& drawing, const QString& Title, const QString& dataFileName,
+    const QString& plot, int ShadingOffset)
+{
+    const TQELGraphOutput* options = QELGraphOutput;
+    const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
+    const bool vertically = !options || options->PrVertCheckBox->isChecked();
+    const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
+    const bool standardize = options && options->StdCheckBox->isChecked();
+    QPrinter& printer = PrinterRef();
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    const int Wid = paper.width() - 2 * page.left();
+    const int Hgt = paper.height() - 2 * page.top();
+    const int LPX = printer.logicalDpiX();
+    const int LPY = std::max(1, printer.logicalDpiY());
+    const GraphPrintScale scale = PrintScaleFor(Size, LPX, LPY);
+    if (standardize)
+        ShadingOffset = StandardizedShading(ShadingOffset, LPX, LPY);
+    RunPrintJob(Title, 1, [&](QPainter& canvas, int) {
+        canvas.setViewport(0, 0, Wid, Hgt);
+        canvas.setWindow(0, 0, Wid, Hgt * LPX / LPY);
+        const int GHgt = drawing.GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
+        int YOffset = PrintPreviewIDBlock(canvas, dataFileName, plot);
+        const int XOffset = horizontally && scale.GWid < Wid ? (Wid - scale.GWid) / 2 : 0;
+        if (vertically && GHgt < Hgt - YOffset)
+            YOffset += (Hgt - YOffset - GHgt) / 2;
+        drawing.DrawGraph(
+            canvas, Wid, Hgt, scale.GWid, GHgt, scale.PPI, scale.PScale, XOffset, YOffset, ShadingOffset);
+    });
 }
 
 void CustomPrevBitmap(TQELAutoPreview& preview, int CWid, int CHgt, int Margin, int ShadingOffset,
@@ -89,12 +120,7 @@ void CustomPrevEMF(TQELAutoPreview& preview, int CWid, int CHgt, int Margin, int
 
 void PrintPrevPlot(TQELAutoPreview& preview, int ShadingOffset)
 {
-    const TQELGraphOutput* options = QELGraphOutput;
-    const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
-    const bool vertically = !options || options->PrVertCheckBox->isChecked();
-    const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
-    const bool black = options && options->PrnBWCheckBox->isChecked();
-    const bool standardize = options && options->StdCheckBox->isChecked();
+    const bool black = QELGraphOutput && QELGraphOutput->PrnBWCheckBox->isChecked();
     PreviewDrawing drawing(preview);
     drawing.SaveLayout();
     struct Back {
@@ -103,28 +129,8 @@ void PrintPrevPlot(TQELAutoPreview& preview, int ShadingOffset)
     } back { drawing };
     preview.SetPassFlags(false, true, black);
     const qel::ScopedBlackPrinting blackAndWhite(preview.PrevTemplate, preview.PrevCurveColor, black);
-
-    QPrinter& printer = PrinterRef();
-    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
-    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-    const int Wid = paper.width() - 2 * page.left();
-    const int Hgt = paper.height() - 2 * page.top();
-    const int LPX = printer.logicalDpiX();
-    const int LPY = std::max(1, printer.logicalDpiY());
-    const GraphPrintScale scale = PrintScaleFor(Size, LPX, LPY);
-    if (standardize)
-        ShadingOffset = StandardizedShading(ShadingOffset, LPX, LPY);
-    RunPrintJob(QStringLiteral("Variance function plot"), 1, [&](QPainter& canvas, int) {
-        canvas.setViewport(0, 0, Wid, Hgt);
-        canvas.setWindow(0, 0, Wid, Hgt * LPX / LPY);
-        const int GHgt = preview.GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
-        int YOffset = PrintPreviewIDBlock(canvas, preview.DataFileName);
-        const int XOffset = horizontally && scale.GWid < Wid ? (Wid - scale.GWid) / 2 : 0;
-        if (vertically && GHgt < Hgt - YOffset)
-            YOffset += (Hgt - YOffset - GHgt) / 2;
-        preview.DrawVF(
-            canvas, Wid, Hgt, scale.GWid, GHgt, scale.PPI, scale.PScale, XOffset, YOffset, ShadingOffset);
-    });
+    PrintPreviewPage(drawing, QStringLiteral("Variance function plot"), preview.DataFileName,
+        QStringLiteral("Variance function plot"), ShadingOffset);
 }
 
 void OpenAutoPreviewOutput(TQELAutoPreview& preview)

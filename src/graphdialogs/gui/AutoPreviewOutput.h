@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 class TQELAutoPreview;
 
@@ -21,13 +23,23 @@ void CustomPrevEMF(TQELAutoPreview& preview, int CWid, int CHgt, int Margin, int
 // Prints with the open output dialog's choices; a failed job is marked with PrintJobKind -2.
 void PrintPrevPlot(TQELAutoPreview& preview, int ShadingOffset);
 
-// "File: " + name + "; Variance function plot printed at " + stamp + "."; a name of 21 or more
-// characters is cut to its first 17 followed by "...".
-QString PreviewIDLine(const QString& dataFileName, const QString& stamp);
+// "File: " + name + "; " + plot + " printed at " + stamp + "."; a name of 21 or more characters is
+// cut to its first 17 followed by "...".
+QString PreviewIDLine(const QString& dataFileName, const QString& stamp,
+    const QString& plot = QStringLiteral("Variance function plot"));
 
 // The identification block on the printer canvas (the line only when "Print &ID Header" is
 // ticked); returns its height.
-int PrintPreviewIDBlock(QPainter& canvas, const QString& dataFileName);
+int PrintPreviewIDBlock(QPainter& canvas, const QString& dataFileName,
+    const QString& plot = QStringLiteral("Variance function plot"));
+
+class ProfileGraphDrawing;
+
+// The print job Title of a preview drawing: the identification block of plot, then the graph at the
+// open output dialog's size and centring (its standardised shading too). The pass flags and black
+// printing are the caller's.
+void PrintPreviewPage(ProfileGraphDrawing& drawing, const QString& Title, const QString& dataFileName,
+    const QString& plot, int ShadingOffset);
 
 // The output dialog for the preview, shown modally.
 void OpenAutoPreviewOutput(TQELAutoPreview& preview);
