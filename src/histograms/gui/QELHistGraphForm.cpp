@@ -10,6 +10,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 
 #include <QApplication>
@@ -252,6 +253,7 @@ TQELHistGraphBase::TQELHistGraphBase(TQELHistPlot* Owner, bool IsPred)
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    new qel::DialogScroller(this, GraphScrollBox);
 }
 
 TQELHistGraphBase::~TQELHistGraphBase() = default;

@@ -1,0 +1,418 @@
+#include "common/Screenshot.h"
+#include "histograms/HistTestSets.h"
+#include "grid/GridTestSupport.h"
+#include "grid/QELDataGrids.h"
+#include "grid/gui/QELRealSpinEdit.h"
+#include "histograms/HistogramUnit.h"
+#include "histograms/gui/QELHistConfigForm.h"
+#include "histograms/gui/QELHistPlotForm.h"
+#include "histograms/gui/QELHistSessionForm.h"
+#include "numeric/NumberFormat.h"
+#include "platform/ProgramFolder.h"
+#include "platform/gui/MessageService.h"
+#include "settings/GraphTemplateText.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <functional>
+
+namespace {
+
+using Kind = TQELSessionOptions::Kind;
+
+TQELSessionOptions* OpenSession()
+{
+    if (QELHistSession)
+        return QELHistSession;
+    if (QELPredSession)
+        return QELPredSession;
+    return QELBVSession;
+}
+
+class HistSessionKinds : public histtest::FourSetWindow {
+protected:
+    void TearDown() override
+    {
+        histtest::FourSetWindow::TearDown();
+        qel::HistUnit().NumPointers = 0;
+        ResetProgramFolder();
+    }
+    // User CVs 1 and 2 at the means 5 and 9 (612), or the biological CV with user CV 1 at 6, 8 and
+    // 12 (1410), drawn through the configure dialog's OK.
+    void Configure(int Code)
+    {
+        histtest::WhenConfigShown([Code](TQELHistConfig* d) {
+            (Code >= 900 ? d->BiologicalRadioButton : d->ErrorRadioButton)->click();
+            for (int s = 1; s <= 4; ++s)
+                d->ErrorBox(s)->setChecked(false);
+            const std::vector<double> means
+                = Code >= 900 ? std::vector<double> { 6, 8, 12 } : std::vector<double> { 5, 9 };
+            for (std::size_t i = 0; i < means.size(); ++i) {
+                d->ValSpinEdit[i + 1]->setText(FloatToStr(means[i]));
+                d->ValCheckBox[i + 1]->setChecked(true);
+            }
+            d->User1CheckBox->setChecked(true);
+            if (Code < 900)
+                d->User2CheckBox->setChecked(true);
+            d->UpdateErrorCheckBox(Code >= 900 ? 1 : 2);
+            d->accept();
+        });
+        window->ConfigButtonClick();
+        ASSERT_EQ(qel::HistDesignCodeRef(), Code);
+    }
+    // Runs Step on the session dialog once it shows, then cancels it unless Step closed it.
+    void WhenShown(std::function<void(TQELSessionOptions*)> Step)
+    {
+        QTimer::singleShot(0, [Step] {
+            TQELSessionOptions* d = OpenSession();
+            ASSERT_NE(d, nullptr);
+            Step(d);
+            if (d->isVisible())
+                d->reject();
+        });
+    }
+    static int Type() { return qel::HistPlotType(qel::HistDesignCodeRef()); }
+    static std::size_t K() { return std::size_t(Type()); }
+};
+
+} // namespace
+
+TEST_F(HistSessionKinds, TheSessionButtonOpensTheDialogOfThePlotType)
+{
+    struct Row {
+        int code;
+        Kind kind;
+        int shadings;
+        QStringList elements;
+        QString titleCheck, labelCheck;
+        bool table;
+    };
+    const Row rows[] = {
+        { 100, Kind::Hist, 4,
+            { QStringLiteral("Set &ID"), QStringLiteral("&N"), QStringLiteral("&Minimum"),
+                QStringLiteral("Ma&ximum"), QStringLiteral("M&ean"), QStringLiteral("S&D"),
+                QStringLiteral("C&V") },
+            QStringLiteral("Show Graph Title"), QStringLiteral("Show &Graph Labels"), false },
+        { 612, Kind::Pred, 2, { QStringLiteral("S&D"), QStringLiteral("C&V") },
+            QStringLiteral("Show &Graph Title"), QStringLiteral("Show Graph &Labels"), true },
+        { 1410, Kind::BV, 2, { QStringLiteral("Bio&logical"), QStringLiteral("&Error") },
+            QStringLiteral("Show Graph Title"), QStringLiteral("Show &Graph Labels"), true },
+    };
+    for (const Row& r : rows) {
+        if (r.code != 100)
+            Configure(r.code);
+        bool seen = false;
+        WhenShown([&](TQELSessionOptions* d) {
+            seen = true;
+            EXPECT_EQ(d->K, r.kind) << r.code;
+            EXPECT_EQ(d->windowTitle(), QStringLiteral(" Session Options"));
+            EXPECT_EQ(d->ShadingComboBox->count(), r.shadings) << r.code;
+            QStringList captions;
+            for (const auto& e : d->Elements)
+                captions << e.Box->text();
+            EXPECT_EQ(captions, r.elements) << r.code;
+            EXPECT_EQ(d->TitleCheckBox->text(), r.titleCheck) << r.code;
+            EXPECT_EQ(d->LabelCheckBox->text(), r.labelCheck) << r.code;
+            EXPECT_EQ(d->DataTableCheckBox != nullptr, r.table) << r.code;
+            EXPECT_EQ(d->TouchRadioButton != nullptr, r.kind == Kind::Hist) << r.code;
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            EXPECT_FALSE(d->GraphChanged()) << r.code;
+            if (!qeltest::ScreenshotFolder().isEmpty())
+                qeltest::SaveScreenshot(d, QStringLiteral("hist-session-%1").arg(r.code));
+        });
+        EXPECT_TRUE(window->SessionButton->isEnabled());
+        window->SessionButton->click();
+        EXPECT_TRUE(seen) << r.code;
+        EXPECT_EQ(OpenSession(), nullptr);
+    }
+}
+
+TEST_F(HistSessionKinds, ErrorPlotApplyThenCancelRestoresOptionsTitlesAndLabels)
+{
+    Configure(612);
+    const std::size_t k = K();
+    qel::HistOptionsRef().HistShowTitle[k] = true;
+    qel::HistOptionsRef().HistShowTable[k] = true;
+    qel::HistOptionsRef().HistLabelCV[k] = false;
+    window->DisplayHist();
+    const QStringList titles = qel::HistTitlesRef();
+    const qel::HistTypeOptionArrays options = qel::HistOptionsRef();
+    const qel::HistLabelState labels = qel::HistUnit().L;
+    bool excluded = false, applied = false, applyOff = false;
+    WhenShown([&](TQELSessionOptions* d) {
+        // Type 6 shows the CV either in the labels or in the table.
+        d->StyleRadios[4]->click();
+        d->Elements[1].Box->click();
+        excluded = d->Elements[1].Box->isChecked() && !d->DataTableCheckBox->isChecked();
+        d->DataTableCheckBox->click();
+        excluded = excluded && !d->Elements[1].Box->isChecked();
+        d->TitleEditComboBox->setEditText(QStringLiteral("Two means"));
+        d->TitleEditComboBoxExit();
+        d->ApplyButton->click();
+        const qel::HistTypeOptionArrays& O = qel::HistOptionsRef();
+        applied = O.HistIDStyle[k] == 4 && O.HistShowTable[k] && !O.HistLabelCV[k]
+            && qel::HistTitlesRef().value(6 * 5 + O.HistTitleIndex[k]) == QStringLiteral("Two means");
+        applyOff = !d->ApplyButton->isEnabled();
+    });
+    window->SessionButton->click();
+    EXPECT_TRUE(excluded);
+    EXPECT_TRUE(applied);
+    EXPECT_TRUE(applyOff);
+    EXPECT_EQ(qel::HistTitlesRef(), titles);
+    EXPECT_EQ(qel::HistOptionsRef(), options);
+    EXPECT_EQ(qel::HistUnit().L.LabelPosX, labels.LabelPosX);
+    EXPECT_EQ(qel::HistUnit().L.LabelDrawnX, labels.LabelDrawnX);
+    EXPECT_EQ(qel::HistUnit().L.NumLabels, labels.NumLabels);
+}
+
+TEST_F(HistSessionKinds, EnablingRulesByPlotType)
+{
+    struct Row {
+        int code;
+        Kind kind;
+        bool tableShown; // the table control (check box or group) is offered
+        bool radiosEnabled, detailsEnabled;
+        int shadings;
+    };
+    const Row rows[] = {
+        { 210, Kind::Pred, false, false, false, 2 },
+        { 330, Kind::Pred, true, false, false, 2 },
+        { 413, Kind::Pred, false, false, false, 2 },
+        { 612, Kind::Pred, true, true, true, 2 },
+        { 813, Kind::Pred, false, true, true, 2 },
+        { 900, Kind::BV, false, false, false, 4 },
+        { 1010, Kind::BV, false, false, false, 2 },
+        { 1130, Kind::BV, true, false, false, 2 },
+        { 1300, Kind::BV, true, true, false, 2 },
+        { 1530, Kind::BV, true, true, true, 2 },
+    };
+    for (const Row& r : rows) {
+        qel::HistDesignCodeRef() = r.code;
+        std::unique_ptr<TQELSessionOptions> d;
+        if (r.kind == Kind::Pred)
+            d = std::make_unique<TQELPredSession>(window.get());
+        else
+            d = std::make_unique<TQELBVSession>(window.get());
+        d->Fill();
+        QWidget* table = d->TableGroupBox ? static_cast<QWidget*>(d->TableGroupBox) : d->DataTableCheckBox;
+        EXPECT_EQ(table->isVisibleTo(d.get()), r.tableShown) << r.code;
+        EXPECT_EQ(table->isEnabled(), r.tableShown) << r.code;
+        EXPECT_EQ(d->StyleRadios[1]->isEnabled(), r.radiosEnabled) << r.code;
+        EXPECT_EQ(d->StyleRadios[4]->isEnabled(), r.detailsEnabled) << r.code;
+        EXPECT_EQ(d->ShadingComboBox->count(), r.shadings) << r.code;
+        // The shading in force is the item index + 1 on two-item lists, the index on four.
+        d->ShadingComboBox->setCurrentIndex(1);
+        EXPECT_EQ(d->ShadingOf(1), r.shadings == 4 ? 1 : 2) << r.code;
+    }
+    qel::HistDesignCodeRef() = 100;
+}
+
+TEST_F(HistSessionKinds, BiologicalTypeElevenKeepsTheBiologicalValueInOnePlace)
+{
+    qel::HistDesignCodeRef() = 1130;
+    const std::size_t k = 11;
+    qel::HistOptionsRef().HistIDStyle[k] = 4;
+    qel::HistOptionsRef().HistLabelBV[k] = false;
+    qel::HistOptionsRef().HistTableBV[k] = true;
+    qel::HistOptionsRef().HistShowTable[k] = true;
+    TQELBVSession d(window.get());
+    d.Fill();
+    d.Tag = qel::HistDesignCodeRef();
+    QCheckBox* labBV = d.Elements[0].Box;
+    QCheckBox* tabBV = d.TableBoxes[0].Box;
+    ASSERT_TRUE(labBV->isEnabled());
+    ASSERT_TRUE(tabBV->isChecked());
+    EXPECT_FALSE(d.TableBoxes[1].Box->isEnabled()); // no error values on type 11
+    labBV->click();
+    EXPECT_TRUE(labBV->isChecked());
+    EXPECT_FALSE(tabBV->isChecked());
+    // No table row left: the table cannot be shown.
+    EXPECT_EQ(d.DataTableCheckBox->isEnabled(), d.TableBoxes[2].Box->isChecked());
+    tabBV->click();
+    EXPECT_TRUE(tabBV->isChecked());
+    EXPECT_FALSE(labBV->isChecked());
+    EXPECT_TRUE(d.DataTableCheckBox->isEnabled());
+    qel::HistDesignCodeRef() = 100;
+}
+
+TEST_F(HistSessionKinds, PopupEntriesOpenTheSessionDialogWithTheirFocus)
+{
+    struct Row {
+        int code;
+        QAction* TQELHistPlot::*entry;
+        Kind kind;
+        std::function<QWidget*(TQELSessionOptions*)> control;
+    };
+    const Row rows[] = {
+        { 100, &TQELHistPlot::HPM_Title, Kind::Hist,
+            [](TQELSessionOptions* d) { return d->TitleEditComboBox; } },
+        { 100, &TQELHistPlot::HPM_Restore, Kind::Hist,
+            [](TQELSessionOptions* d) { return d->UserRestoreButton; } },
+        { 612, &TQELHistPlot::HPM_TitleS, Kind::Pred,
+            [](TQELSessionOptions* d) { return d->TitleCheckBox; } },
+        { 612, &TQELHistPlot::HPM_DataStyle, Kind::Pred,
+            [](TQELSessionOptions* d) { return d->ShadingComboBox; } },
+        { 1410, &TQELHistPlot::HPM_TableS, Kind::BV,
+            [](TQELSessionOptions* d) { return d->DataTableCheckBox; } },
+        { 1410, &TQELHistPlot::HPM_LabelS, Kind::BV, [](TQELSessionOptions* d) { return d->LabelCheckBox; } },
+    };
+    int configured = 100;
+    for (const Row& r : rows) {
+        if (r.code != configured) {
+            Configure(r.code);
+            configured = r.code;
+        }
+        qel::HistOptionsRef().HistShowLabels[K()] = true;
+        qel::HistOptionsRef().HistTableBV[K()] = true;
+        qel::HistOptionsRef().HistTableCV[K()] = true;
+        window->UpdateHistPopup();
+        QAction* a = window.get()->*r.entry;
+        ASSERT_TRUE(a->isEnabled()) << r.code << " " << a->text().toStdString();
+        bool focused = false;
+        Kind kind = Kind::Hist;
+        WhenShown([&](TQELSessionOptions* d) {
+            kind = d->K;
+            focused = QApplication::focusWidget() == r.control(d) || d->focusWidget() == r.control(d);
+        });
+        a->trigger();
+        EXPECT_EQ(kind, r.kind) << r.code << " " << a->text().toStdString();
+        EXPECT_TRUE(focused) << r.code << " " << a->text().toStdString();
+    }
+    // Type 6 has a data table but no pop-up entry for it: focus code 5 still reaches its box.
+    Configure(612);
+    bool focused = false;
+    WhenShown([&](TQELSessionOptions* d) {
+        focused = d->K == Kind::Pred && d->focusWidget() == d->DataTableCheckBox;
+    });
+    window->SessionDialogFocus(5);
+    EXPECT_TRUE(focused);
+}
+
+TEST_F(HistSessionKinds, SavedDefaultsComeBackThroughRestore)
+{
+    const std::size_t k = 1;
+    qel::RecordingMessageService messages;
+    const qel::ScopedMessageService scoped(messages);
+    // Nothing stored yet: Restore from the user default tells so and changes nothing.
+    bool unchanged = false;
+    WhenShown([&](TQELSessionOptions* d) {
+        QRadioButton* other = d->TouchRadioButton->isChecked() ? d->SepRadioButton : d->TouchRadioButton;
+        other->click();
+        d->UserRestoreButton->setChecked(true);
+        d->RestoreButton->click();
+        unchanged = other->isChecked() && d->ApplyButton->isEnabled();
+    });
+    window->SessionButton->click();
+    EXPECT_TRUE(unchanged);
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text, QStringLiteral("Could not find a stored User default scheme."));
+    EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Information);
+
+    // OK with the save box stores the scheme of the type in the settings file.
+    const int style = qel::HistOptionsRef().HistColumnStyle[k];
+    WhenShown([&](TQELSessionOptions* d) {
+        (style == 1 ? d->SepRadioButton : d->TouchRadioButton)->click();
+        d->TitleCheckBox->setChecked(true);
+        d->TitleEditComboBox->setEditText(QStringLiteral("Stored title"));
+        d->TitleEditComboBoxExit();
+        d->SaveCheckBox->setChecked(true);
+        d->accept();
+    });
+    window->SessionButton->click();
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("QEL.USR"))));
+    const qel::HistTypeOptionArrays saved = qel::HistOptionsRef();
+    const QStringList savedTitles = qel::HistTitlesRef();
+    EXPECT_EQ(saved.HistColumnStyle[k], 3 - style);
+
+    // Read back independently of the dialog.
+    QStringList readTitles;
+    for (int i = 0; i < 96; ++i)
+        readTitles.append(QString());
+    qel::HistTypeOptionArrays read;
+    int status = -1;
+    ASSERT_TRUE(ReadHistErrorDesignDefaults(ProgramFolder, 1, readTitles, read, status));
+    EXPECT_EQ(read.HistColumnStyle[k], saved.HistColumnStyle[k]);
+    EXPECT_EQ(readTitles.mid(0, 6), savedTitles.mid(0, 6));
+
+    // The program default, then Restore of the user default: the stored scheme is in force again.
+    SetHistErrorDesignDefaults(1, qel::HistTitlesRef(), qel::HistOptionsRef());
+    window->DisplayHist();
+    bool restored = false, applyOff = false;
+    WhenShown([&](TQELSessionOptions* d) {
+        d->UserRestoreButton->setChecked(true);
+        d->RestoreButton->click();
+        restored = (d->TouchRadioButton->isChecked() ? 1 : 2) == saved.HistColumnStyle[k]
+            && qel::HistOptionsRef().HistColumnStyle[k] == saved.HistColumnStyle[k]
+            && d->TitleEditComboBox->currentText() == QStringLiteral("Stored title");
+        applyOff = !d->ApplyButton->isEnabled();
+        d->accept();
+    });
+    window->SessionButton->click();
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(applyOff);
+    EXPECT_EQ(qel::HistOptionsRef().HistColumnStyle[k], saved.HistColumnStyle[k]);
+    EXPECT_EQ(messages.requests.size(), 1);
+
+    // Restore of the program default.
+    WhenShown([&](TQELSessionOptions* d) {
+        d->ProgramRestoreButton->setChecked(true);
+        d->RestoreButton->click();
+        d->accept();
+    });
+    window->SessionButton->click();
+    QStringList programTitles;
+    qel::HistTypeOptionArrays program = qel::HistOptionsRef();
+    SetHistErrorDesignDefaults(1, programTitles, program);
+    EXPECT_EQ(qel::HistOptionsRef().HistColumnStyle[k], program.HistColumnStyle[k]);
+}
+
+TEST_F(HistSessionKinds, AltKeysAndTheWheelScrollWithinTheRange)
+{
+    WhenShown([&](TQELSessionOptions* d) {
+        QScrollBar* bar = d->SessionScrollBox->verticalScrollBar();
+        // A box lower than the dialog, so that it scrolls.
+        d->SessionScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        d->resize(d->width(), 220);
+        QApplication::processEvents();
+        const int max = bar->maximum();
+        ASSERT_GT(max, 0);
+        const int range = max + bar->pageStep();
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::AltModifier);
+        QApplication::sendEvent(d->TitleCheckBox, &end);
+        EXPECT_EQ(bar->value(), max);
+        QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::AltModifier);
+        QApplication::sendEvent(d->TitleCheckBox, &home);
+        EXPECT_EQ(bar->value(), 0);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier);
+        QApplication::sendEvent(d->TitleCheckBox, &down);
+        EXPECT_EQ(bar->value(), std::min(max, range / 50));
+        const QPointF at(5, 5);
+        QWheelEvent up(at, d->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(d->TitleCheckBox, &up);
+        QApplication::sendEvent(d->TitleCheckBox, &up);
+        EXPECT_EQ(bar->value(), 0);
+        QWheelEvent wheelDown(at, d->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(d->TitleCheckBox, &wheelDown);
+        EXPECT_EQ(bar->value(), std::min(max, range / 20));
+    });
+    window->SessionButton->click();
+}
