@@ -8,6 +8,7 @@
 #include "grid/QELDataGrids.h"
 #include "histograms/gui/HistOutput.h"
 #include "histograms/gui/HistPainter.h"
+#include "histograms/gui/QELHistGraphForm.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
@@ -340,8 +341,14 @@ void TQELHistPlot::CheckFormSize()
     }
     const bool separatorChanged = WorkingTemplate.DecSep == QLatin1String("S")
         && qel::DecimalSeparator() != qel::HistUnit().PlotDecSep;
-    if (Tag > 0 && (resized || separatorChanged))
+    if (Tag > 0 && (resized || separatorChanged)) {
         DisplayHist();
+        TQELHistGraphBase* d = QELHistGraph ? static_cast<TQELHistGraphBase*>(QELHistGraph) : QELPredGraph;
+        if (d && d->IsLabelControl(d->focusWidget())) {
+            d->ResetGraph();
+            d->HighLight();
+        }
+    }
     if (resized)
         FormCentre();
 }

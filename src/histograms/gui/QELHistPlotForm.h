@@ -93,6 +93,10 @@ public:
     void LPointerSpeedButtonClick();
     void LineRadioButtonClick();
     void RemoveButtonClick();
+    // Marks ID label n on the picture: its histogram or curves in bold (when Bold), its bounds
+    // inverted. ClearHighlight puts the picture as last drawn back, with the graph pointers.
+    void HighlightLabel(int n, bool Bold);
+    void ClearHighlight();
 
     // Glyphs of the navigation and pointer buttons, rescaled to the screen's resolution.
     bool StoreBtnGlyphs();
