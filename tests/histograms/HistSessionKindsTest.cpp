@@ -5,6 +5,7 @@
 #include "grid/gui/QELRealSpinEdit.h"
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/QELHistConfigForm.h"
+#include "histograms/gui/QELHistGraphForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "histograms/gui/QELHistSessionForm.h"
 #include "numeric/NumberFormat.h"
@@ -415,4 +416,30 @@ TEST_F(HistSessionKinds, AltKeysAndTheWheelScrollWithinTheRange)
         EXPECT_EQ(bar->value(), std::min(max, range / 20));
     });
     window->SessionButton->click();
+}
+
+TEST_F(HistSessionKinds, ActivationChecksTheSystemSettingsFirst)
+{
+    int checks = 0;
+    qel::HistPlotHost().CheckSystemSettings = [&checks] { ++checks; };
+    int sessionChecks = 0, graphChecks = 0;
+    WhenShown([&](TQELSessionOptions* d) {
+        const int before = checks;
+        QApplication::setActiveWindow(d);
+        QApplication::processEvents();
+        sessionChecks = checks - before;
+    });
+    window->SessionButton->click();
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(QELHistGraph, nullptr);
+        const int before = checks;
+        QApplication::setActiveWindow(QELHistGraph);
+        QApplication::processEvents();
+        graphChecks = checks - before;
+        QELHistGraph->reject();
+    });
+    window->GraphButtonClick();
+    qel::HistPlotHost().CheckSystemSettings = [] {};
+    EXPECT_GE(sessionChecks, 1);
+    EXPECT_GE(graphChecks, 1);
 }

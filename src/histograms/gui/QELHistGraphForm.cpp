@@ -755,6 +755,13 @@ void TQELHistGraphBase::YAxisButtonClick()
     QELHistYRange = nullptr;
 }
 
+void TQELHistGraphBase::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        qel::HistPlotHost().CheckSystemSettings();
+    TQELScrollingOptionDialog::changeEvent(event);
+}
+
 void TQELHistGraphBase::done(int r)
 {
     if (r == QDialog::Accepted)

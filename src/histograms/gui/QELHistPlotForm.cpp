@@ -432,8 +432,8 @@ void TQELHistPlot::PlaceScrollingDialog(QDialog* Dialog, QScrollArea* Box, int M
     const int width = std::max(content.width() + 40, MinWidth);
     // Wrapped captions may need more height at the width the dialog gets.
     QWidget* inner = Box->widget();
-    const int contentHeight = std::max(content.height(),
-        inner->hasHeightForWidth() ? inner->heightForWidth(width - 40) : 0);
+    const int contentHeight
+        = std::max(content.height(), inner->hasHeightForWidth() ? inner->heightForWidth(width - 40) : 0);
     const int wanted = contentHeight + std::max(lower, 40) + 2 * Box->frameWidth() + 8;
     const int limit = sr.height() * 7 / 8;
     Box->setVerticalScrollBarPolicy(wanted > limit ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

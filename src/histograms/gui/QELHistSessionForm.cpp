@@ -770,6 +770,13 @@ void TQELSessionOptions::RestoreButtonClick()
         UpdateHist();
 }
 
+void TQELSessionOptions::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        qel::HistPlotHost().CheckSystemSettings();
+    QDialog::changeEvent(event);
+}
+
 void TQELSessionOptions::done(int r)
 {
     if (r == QDialog::Accepted)

@@ -88,6 +88,8 @@ public:
 
 protected:
     void done(int r) override;
+    // On activation the main window checks the system's settings first.
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildLabelGroup(QWidget* Content);
