@@ -10,6 +10,7 @@
 #include "histograms/gui/QELHistSessionForm.h"
 #include "numeric/NumberFormat.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateText.h"
 
@@ -442,4 +443,48 @@ TEST_F(HistSessionKinds, ActivationChecksTheSystemSettingsFirst)
     qel::HistPlotHost().CheckSystemSettings = [] {};
     EXPECT_GE(sessionChecks, 1);
     EXPECT_GE(graphChecks, 1);
+}
+
+TEST_F(HistSessionKinds, EachControlCarriesItsHelpNumber)
+{
+    struct Row {
+        int code;
+        std::function<std::unique_ptr<TQELSessionOptions>(TQELHistPlot*)> make;
+        std::vector<int> elements, table;
+    };
+    const Row rows[] = {
+        { 100, [](TQELHistPlot* w) { return std::make_unique<TQELHistSession>(w); },
+            { 2268, 2270, 2272, 2274, 2276, 2278, 2280 }, {} },
+        { 612, [](TQELHistPlot* w) { return std::make_unique<TQELPredSession>(w); }, { 2278, 2280 }, {} },
+        { 1530, [](TQELHistPlot* w) { return std::make_unique<TQELBVSession>(w); }, { 2282, 2283 },
+            { 2286, 2288, 2290 } },
+    };
+    for (const Row& r : rows) {
+        qel::HistDesignCodeRef() = r.code;
+        const auto d = r.make(window.get());
+        if (d->TouchRadioButton) {
+            EXPECT_EQ(qel::HelpContextOf(d->TouchRadioButton), 2250);
+            EXPECT_EQ(qel::HelpContextOf(d->SepRadioButton), 2252);
+        }
+        EXPECT_EQ(qel::HelpContextOf(d->ShadingComboBox), 2254) << r.code;
+        EXPECT_EQ(qel::HelpContextOf(d->TitleEditComboBox), 2256) << r.code;
+        EXPECT_EQ(qel::HelpContextOf(d->TitleCheckBox), 2258) << r.code;
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(qel::HelpContextOf(d->StyleRadios[std::size_t(i)]), 2258 + 2 * i) << r.code;
+        ASSERT_EQ(d->Elements.size(), r.elements.size());
+        for (std::size_t i = 0; i < r.elements.size(); ++i)
+            EXPECT_EQ(qel::HelpContextOf(d->Elements[i].Box), r.elements[i]) << r.code;
+        for (std::size_t i = 0; i < r.table.size(); ++i)
+            EXPECT_EQ(qel::HelpContextOf(d->TableBoxes[i].Box), r.table[i]) << r.code;
+        if (d->DataTableCheckBox) {
+            EXPECT_EQ(qel::HelpContextOf(d->DataTableCheckBox), 2292) << r.code;
+        }
+        const std::pair<QWidget*, int> fixed[]
+            = { { d->LabelCheckBox, 2284 }, { d->UserRestoreButton, 2294 }, { d->ProgramRestoreButton, 2296 },
+                  { d->RestoreButton, 2298 }, { d->ApplyButton, 2300 }, { d->SaveCheckBox, 2302 },
+                  { d->OKButton, 3000 }, { d->CancelButton, 3002 }, { d->HelpButton, 3004 } };
+        for (const auto& [w, number] : fixed)
+            EXPECT_EQ(qel::HelpContextOf(w), number) << r.code;
+    }
+    qel::HistDesignCodeRef() = 100;
 }
