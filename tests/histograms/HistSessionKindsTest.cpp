@@ -9,9 +9,11 @@
 #include "histograms/gui/QELHistPlotForm.h"
 #include "histograms/gui/QELHistSessionForm.h"
 #include "numeric/NumberFormat.h"
+#include "numeric/gui/FontsGui.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/PatternComboBox.h"
 #include "settings/GraphTemplateText.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -486,5 +489,50 @@ TEST_F(HistSessionKinds, EachControlCarriesItsHelpNumber)
         for (const auto& [w, number] : fixed)
             EXPECT_EQ(qel::HelpContextOf(w), number) << r.code;
     }
+    qel::HistDesignCodeRef() = 100;
+}
+
+TEST_F(HistSessionKinds, ShadingItemsAreDrawnAsTheirPatterns)
+{
+    // Row bytes from the top, repeated every four rows; 0 bits in the data colour.
+    const std::array<unsigned char, 4> rising { 0xEE, 0xDD, 0xBB, 0x77 }, falling { 0x77, 0xBB, 0xDD, 0xEE },
+        cross { 0xEE, 0x55, 0xBB, 0x55 }, solid { 0, 0, 0, 0 };
+    struct Row {
+        int code;
+        int item;
+        std::array<unsigned char, 4> rows;
+        bool mono;
+    };
+    const Row rows[] = { { 100, 0, solid, false }, { 100, 1, rising, false }, { 100, 2, falling, false },
+        { 100, 3, cross, false }, { 612, 0, rising, false }, { 612, 1, falling, true },
+        { 900, 3, cross, false }, { 1530, 0, rising, true } };
+    for (const Row& r : rows) {
+        qel::HistDesignCodeRef() = r.code;
+        WorkingTemplate.Mono = r.mono;
+        const std::unique_ptr<TQELSessionOptions> d = r.code >= 900
+            ? std::unique_ptr<TQELSessionOptions>(std::make_unique<TQELBVSession>(window.get()))
+            : r.code == 100
+            ? std::unique_ptr<TQELSessionOptions>(std::make_unique<TQELHistSession>(window.get()))
+            : std::make_unique<TQELPredSession>(window.get());
+        auto* box = dynamic_cast<qel::PatternComboBox*>(d->ShadingComboBox);
+        ASSERT_NE(box, nullptr);
+        QImage image(24, 12, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        {
+            QPainter p(&image);
+            box->Paint(p, image.rect(), r.item);
+        }
+        const QColor ink = qel::ToQColor(r.mono ? WorkingTemplate.GraphColor : WorkingTemplate.HistDataColor);
+        const QColor paper = qel::ToQColor(WorkingTemplate.BGColor);
+        ASSERT_NE(ink, paper);
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const bool inked = ((r.rows[std::size_t(y % 4)] >> (7 - x % 8)) & 1) == 0;
+                wrong += image.pixelColor(x, y) != (inked ? ink : paper) ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0) << r.code << " item " << r.item;
+    }
+    WorkingTemplate.Mono = false;
     qel::HistDesignCodeRef() = 100;
 }
