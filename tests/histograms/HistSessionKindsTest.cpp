@@ -536,3 +536,20 @@ TEST_F(HistSessionKinds, ShadingItemsAreDrawnAsTheirPatterns)
     WorkingTemplate.Mono = false;
     qel::HistDesignCodeRef() = 100;
 }
+
+TEST_F(HistSessionKinds, EnterInTheTitleIsSwallowedAndEscCancels)
+{
+    const QStringList titles = qel::HistTitlesRef();
+    bool openAfterEnter = false;
+    WhenShown([&](TQELSessionOptions* d) {
+        d->TitleEditComboBox->setEditText(QStringLiteral("Typed"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(d->TitleEditComboBox->lineEdit(), &enter);
+        openAfterEnter = d->isVisible() && d->result() == 0;
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(d->TitleEditComboBox->lineEdit(), &esc);
+    });
+    window->SessionButton->click();
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ(qel::HistTitlesRef(), titles);
+}

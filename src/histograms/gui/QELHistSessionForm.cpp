@@ -307,6 +307,14 @@ TQELSessionOptions::TQELSessionOptions(TQELHistPlot* Owner, Kind Which)
     connect(RestoreButton, &QPushButton::clicked, this, [this] { RestoreButtonClick(); });
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
     new qel::DialogScroller(this, SessionScrollBox);
+    TitleEditComboBox->lineEdit()->installEventFilter(this);
+}
+
+bool TQELSessionOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TitleEditComboBox->lineEdit() && qel::HistEditKey(event, CancelButton))
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 TQELSessionOptions::~TQELSessionOptions()

@@ -90,6 +90,8 @@ protected:
     void done(int r) override;
     // On activation the main window checks the system's settings first.
     void changeEvent(QEvent* event) override;
+    // In the title's edit Esc presses Cancel and Enter is swallowed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildLabelGroup(QWidget* Content);
