@@ -553,3 +553,24 @@ TEST_F(HistSessionKinds, EnterInTheTitleIsSwallowedAndEscCancels)
     EXPECT_TRUE(openAfterEnter);
     EXPECT_EQ(qel::HistTitlesRef(), titles);
 }
+
+TEST_F(HistSessionKinds, RestoringTheSchemeInForceResetsTheControlsWithoutRedrawing)
+{
+    ASSERT_TRUE(WriteHistErrorDesignDefaults(ProgramFolder, 1, qel::HistTitlesRef(), qel::HistOptionsRef()));
+    const int style = qel::HistOptionsRef().HistColumnStyle[1];
+    bool back = false, applyOff = false, drawnAgain = true;
+    WhenShown([&](TQELSessionOptions* d) {
+        const qint64 drawing = window->StoreImage.cacheKey();
+        (style == 1 ? d->SepRadioButton : d->TouchRadioButton)->click();
+        ASSERT_TRUE(d->ApplyButton->isEnabled());
+        d->UserRestoreButton->setChecked(true);
+        d->RestoreButton->click();
+        back = (d->TouchRadioButton->isChecked() ? 1 : 2) == style;
+        applyOff = !d->ApplyButton->isEnabled();
+        drawnAgain = window->StoreImage.cacheKey() != drawing;
+    });
+    window->SessionButton->click();
+    EXPECT_TRUE(back);
+    EXPECT_TRUE(applyOff);
+    EXPECT_FALSE(drawnAgain);
+}
