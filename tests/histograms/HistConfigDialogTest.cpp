@@ -1,4 +1,5 @@
 #include "common/Screenshot.h"
+#include "histograms/HistTestSets.h"
 #include "grid/GridTestSupport.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
@@ -26,54 +27,9 @@
 
 namespace {
 
-// Four sets of 30 values around 4, 7, 11 and 16.
-void FourSets(TQELDataGrid& g)
-{
-    gridtest::UseFixedMetrics(g);
-    g.GridType = gtData;
-    g.DataType = QStringLiteral("TSH");
-    g.SetColCount(5);
-    g.SetRowCount(31);
-    const double centre[4] = { 4, 7, 11, 16 };
-    for (int s = 1; s <= 4; ++s) {
-        g.SetCells(s, 0, QStringLiteral("Set%1").arg(s));
-        for (int r = 1; r <= 30; ++r)
-            g.SetCells(s, r, QString::number(centre[s - 1] * (1 + 0.004 * ((r * 11) % 30 - 15))));
-    }
-}
-
-class HistConfigDialog : public ::testing::Test {
+class HistConfigDialog : public histtest::FourSetWindow {
 protected:
-    void SetUp() override
-    {
-        for (int t = 1; t <= 16; ++t)
-            SetHistErrorDesignDefaults(t, qel::HistTitlesRef(), qel::HistOptionsRef());
-        SetDefaultGraphTemplate(WorkingTemplate);
-        FourSets(grid);
-        ASSERT_TRUE(dir.isValid());
-        qel::SetProgramFolder(dir.path());
-        ASSERT_EQ(qel::PrepareHistogramState(grid, 1, qel::HistOpener::MainCommand, dir.path()), QString());
-        window = std::make_unique<TQELHistPlot>(nullptr, &grid);
-        window->resize(800, 560);
-        window->Tag = 1;
-        window->DisplayHist();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QELHistConfig = nullptr;
-    }
-    // Runs Step on the configure dialog once it shows.
-    static void WhenShown(std::function<void(TQELHistConfig*)> Step)
-    {
-        QTimer::singleShot(0, [Step] {
-            if (!QELHistConfig || !QELHistConfig->isVisible()) {
-                WhenShown(Step);
-                return;
-            }
-            Step(QELHistConfig);
-        });
-    }
+    static void WhenShown(std::function<void(TQELHistConfig*)> Step) { histtest::WhenConfigShown(Step); }
     static void Means(TQELHistConfig* d, std::initializer_list<std::pair<int, double>> boxes)
     {
         for (const auto& [box, v] : boxes) {
@@ -81,9 +37,6 @@ protected:
             d->ValCheckBox[std::size_t(box)]->setChecked(true);
         }
     }
-    TQELDataGrid grid;
-    QTemporaryDir dir;
-    std::unique_ptr<TQELHistPlot> window;
 };
 
 } // namespace

@@ -74,7 +74,7 @@ TEST_F(HistSessionDialog, AppliedTitleAndLabelsComeBackOnCancel)
         d->TitleEditComboBoxExit();
         firstDefault = d->TitleEditComboBox->itemText(0) == QStringLiteral("Histogram Plot of @");
         // Unticking every element box with data details leaves no labels to show.
-        for (QCheckBox* b : d->ElementBoxes)
+        for (const auto& [b, flag] : d->Elements)
             if (b->isChecked())
                 b->click();
         labelOff = !d->LabelCheckBox->isEnabled() && !d->LabelCheckBox->isChecked();

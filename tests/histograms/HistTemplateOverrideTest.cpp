@@ -11,13 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -175,4 +180,37 @@ TEST_F(HistTemplateOverride, MinorLongerThanMajorIsCorrectedAndProgramDefaultRef
     EXPECT_EQ(WorkingTemplate.MinorLen, standard.MinorLen);
     EXPECT_EQ(WorkingTemplate.MajorLen, standard.MajorLen);
     EXPECT_TRUE(window->TempBox->isEnabled());
+}
+
+TEST_F(HistTemplateOverride, AltKeysAndTheWheelScrollTheDialog)
+{
+    window->OverrideCheckBox->click();
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        TQELOverrideHTemp* d = QELOverrideHTemp;
+        ASSERT_NE(d, nullptr);
+        ran = true;
+        QScrollBar* bar = d->TempScrollBox->verticalScrollBar();
+        d->TempScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        d->resize(d->width(), 300);
+        QApplication::processEvents();
+        const int max = bar->maximum();
+        ASSERT_GT(max, 0);
+        QWidget* inside = d->TempScrollBox->widget()->findChild<QWidget*>();
+        ASSERT_NE(inside, nullptr);
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::AltModifier);
+        QApplication::sendEvent(inside, &end);
+        EXPECT_EQ(bar->value(), max);
+        const QPointF at(2, 2);
+        QWheelEvent down(at, inside->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(inside, &down);
+        EXPECT_EQ(bar->value(), max); // never past the range
+        QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::AltModifier);
+        QApplication::sendEvent(inside, &home);
+        EXPECT_EQ(bar->value(), 0);
+        d->reject();
+    });
+    window->AdjustButton->click();
+    EXPECT_TRUE(ran);
 }

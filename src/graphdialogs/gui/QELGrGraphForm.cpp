@@ -16,6 +16,7 @@
 #include "numeric/gui/SymbolDraw.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/PatternComboBox.h"
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
@@ -58,59 +59,23 @@ bool HasEntry(const QStringList& list, int k)
     return !list.value(k - 1).isEmpty();
 }
 
-// The hatch of band style 0 (lines rising to the right) or 1 (falling), 8 x 8, 1 bits the window colour.
+// The hatch of band style 0 (lines rising to the right) or 1 (falling), 1 bits the window colour.
 QBrush HatchBrush(int style, const QPalette& palette)
 {
-    static const uchar rising[8] = { 0xEE, 0xDD, 0xBB, 0x77, 0xEE, 0xDD, 0xBB, 0x77 };
-    static const uchar falling[8] = { 0x77, 0xBB, 0xDD, 0xEE, 0x77, 0xBB, 0xDD, 0xEE };
-    QImage image(8, 8, QImage::Format_RGB32);
-    const uchar* rows = style == 0 ? rising : falling;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            image.setPixelColor(x, y,
-                (rows[y] >> (7 - x)) & 1 ? palette.color(QPalette::Base) : palette.color(QPalette::Text));
-    return QBrush(image);
+    static const std::array<unsigned char, 4> rising { 0xEE, 0xDD, 0xBB, 0x77 },
+        falling { 0x77, 0xBB, 0xDD, 0xEE };
+    return qel::RowPatternBrush(
+        style == 0 ? rising : falling, palette.color(QPalette::Text), palette.color(QPalette::Base));
 }
 
-class HatchDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        painter->fillRect(option.rect, HatchBrush(index.row(), option.palette));
-        if (option.state & QStyle::State_Selected) {
-            painter->setPen(QPen(option.palette.highlight().color(), 2));
-            painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
-        }
-    }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(40, 18); }
-};
-
-class HatchComboBox : public QComboBox {
-public:
-    explicit HatchComboBox(QWidget* parent)
-        : QComboBox(parent)
-    {
-        setItemDelegate(new HatchDelegate(this));
-        addItems({ QStringLiteral("1"), QStringLiteral("2") });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter p(this);
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        option.currentText.clear();
-        p.drawComplexControl(QStyle::CC_ComboBox, option);
-        const QRect field
-            = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-        if (isEnabled() && currentIndex() >= 0)
-            p.fillRect(field.adjusted(1, 2, -1, -2), HatchBrush(currentIndex(), palette()));
-        else
-            p.fillRect(field.adjusted(1, 2, -1, -2), palette().color(QPalette::Base));
-    }
-};
+QComboBox* HatchComboBox(QWidget* parent)
+{
+    auto* box = new qel::PatternComboBox(parent, nullptr, 18);
+    box->Paint
+        = [box](QPainter& p, const QRect& r, int item) { p.fillRect(r, HatchBrush(item, box->palette())); };
+    box->addItems({ QStringLiteral("1"), QStringLiteral("2") });
+    return box;
+}
 
 // The number a function spin edit showed last (so that an emptied one returns to it).
 int SpinTag(const TQELSpinEdit* spin)
@@ -274,7 +239,7 @@ void TQELGrGraph::BuildControls()
     CICheckBox->setObjectName(QStringLiteral("CICheckBox"));
     col->addWidget(CICheckBox);
     auto* styleRow = new QHBoxLayout;
-    StyleComboBox = new HatchComboBox(content);
+    StyleComboBox = HatchComboBox(content);
     StyleComboBox->setObjectName(QStringLiteral("StyleComboBox"));
     StyleComboBox->setFixedWidth(70);
     StyleLabel = Label(QStringLiteral("S&tyle:"), StyleComboBox, content);

@@ -31,7 +31,10 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QDrag>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,6 +90,39 @@ QString TQELHistConfig::ConvReal(const QString& Str)
 {
     return LocalizeDecimalSeparator(Str);
 }
+
+namespace {
+
+const QString SetListMime = QStringLiteral("application/x-qel-histogram-sets");
+
+// The dialog previews every key and wheel turn of its controls for the set lists.
+class SetListEvents : public QObject {
+public:
+    explicit SetListEvents(TQELHistConfig* Dialog)
+        : QObject(Dialog)
+        , FDialog(Dialog)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            return FDialog->SetListKey(*static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::Wheel) {
+            const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
+            if (dy != 0)
+                FDialog->SetListWheel(dy < 0);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TQELHistConfig* FDialog;
+};
+
+} // namespace
 
 TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
     : QDialog(Owner)
@@ -359,6 +395,15 @@ TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(2140, this); });
+    auto* keys = new SetListEvents(this);
+    installEventFilter(keys);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(keys);
+    for (TQELListBox* l : { AvailListBox, SelListBox }) {
+        l->setAcceptDrops(true);
+        l->viewport()->setAcceptDrops(true);
+        l->viewport()->installEventFilter(this);
+    }
 }
 
 TQELHistConfig::~TQELHistConfig()
@@ -377,6 +422,9 @@ QCheckBox* TQELHistConfig::ErrorBox(int Source) const
 
 bool TQELHistConfig::eventFilter(QObject* watched, QEvent* event)
 {
+    for (TQELListBox* l : { AvailListBox, SelListBox })
+        if (watched == l->viewport())
+            return ListMouse(l, event) || QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && qobject_cast<TQELRealSpinEdit*>(watched)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape) {
@@ -1222,4 +1270,137 @@ void TQELHistConfig::ClearAllButtonClick()
     for (int r = 1; r <= ConfigSelCount; ++r)
         SelListBox->SetRowSelected(r, true);
     MoveToAvailable(false, true);
+}
+
+bool TQELHistConfig::AvailListBoxDragOver(const QObject* Source) const
+{
+    return Source == SelListBox && SelListBox->count() > 2;
+}
+
+bool TQELHistConfig::SelListBoxDragOver(const QObject* Source) const
+{
+    return Source == AvailListBox && AvailListBox->count() > 2
+        && SelectedEntries(AvailListBox) + ConfigSelCount <= MaxHistSets;
+}
+
+void TQELHistConfig::ListStartDrag(TQELListBox* List)
+{
+    TQELListBox* other = List == AvailListBox ? SelListBox : AvailListBox;
+    other->setEnabled(true);
+}
+
+void TQELHistConfig::ListEndDrag(TQELListBox* List)
+{
+    TQELListBox* other = List == AvailListBox ? SelListBox : AvailListBox;
+    if ((other == AvailListBox ? ConfigAvailCount : ConfigSelCount) == 0)
+        other->setEnabled(false);
+}
+
+void TQELHistConfig::ListDragDrop(TQELListBox* Target)
+{
+    if (Target == SelListBox)
+        MoveToSelected(false);
+    else
+        MoveToAvailable(false, false);
+}
+
+bool TQELHistConfig::ListMouse(TQELListBox* List, QEvent* Event)
+{
+    const auto source = [this](const QMimeData* m) -> QObject* {
+        if (!m || !m->hasFormat(SetListMime))
+            return nullptr;
+        return m->data(SetListMime) == "1" ? static_cast<QObject*>(AvailListBox) : SelListBox;
+    };
+    const auto accepts = [&](const QMimeData* m) {
+        return List == AvailListBox ? AvailListBoxDragOver(source(m)) : SelListBoxDragOver(source(m));
+    };
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(Event);
+        FPressList = e->button() == Qt::LeftButton ? List : nullptr;
+        FPressPoint = e->position().toPoint();
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        FPressList = nullptr;
+        return false;
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(Event);
+        if (FPressList != List || !(e->buttons() & Qt::LeftButton)
+            || (e->position().toPoint() - FPressPoint).manhattanLength() < QApplication::startDragDistance()
+            || SelectedEntries(List) == 0)
+            return false;
+        FPressList = nullptr;
+        auto* drag = new QDrag(List);
+        auto* data = new QMimeData;
+        data->setData(SetListMime, List == AvailListBox ? "1" : "2");
+        drag->setMimeData(data);
+        ListStartDrag(List);
+        drag->exec(Qt::MoveAction);
+        ListEndDrag(List);
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* e = static_cast<QDragMoveEvent*>(Event);
+        if (accepts(e->mimeData()))
+            e->acceptProposedAction();
+        else
+            e->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* e = static_cast<QDropEvent*>(Event);
+        if (!accepts(e->mimeData())) {
+            e->ignore();
+            return true;
+        }
+        e->acceptProposedAction();
+        ListDragDrop(List);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TQELHistConfig::SetListKey(const QKeyEvent& Event)
+{
+    const int key = Event.key();
+    const bool move = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home
+        || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!move)
+        return false;
+    const Qt::KeyboardModifiers m = Event.modifiers();
+    if ((m & Qt::ShiftModifier) && (m & Qt::AltModifier) && !(m & Qt::ControlModifier)) {
+        // Scrolls the Available list, its selection left alone.
+        if (ConfigAvailCount > 0)
+            BrowserListKey(*AvailListBox, Event, ConfigAvailCount);
+        return true;
+    }
+    if (m & Qt::AltModifier)
+        return false;
+    const QKeyEvent plain(QEvent::KeyPress, key, Qt::NoModifier);
+    if (AvailListBox->hasFocus() && ConfigAvailCount > 0) {
+        AvailListBox->clearSelection();
+        BrowserListKey(*AvailListBox, plain, ConfigAvailCount);
+        AvailListBox->SetRowSelected(AvailListBox->ItemIndex(), true);
+        UpdateMoveControls();
+        return true;
+    }
+    if (SelListBox->hasFocus() && ConfigSelCount > 0 && key != Qt::Key_PageUp && key != Qt::Key_PageDown) {
+        SelListBox->clearSelection();
+        BrowserListKey(*SelListBox, plain, ConfigSelCount);
+        SelListBox->SetRowSelected(SelListBox->ItemIndex(), true);
+        UpdateMoveControls();
+        return true;
+    }
+    return false;
+}
+
+void TQELHistConfig::SetListWheel(bool Down)
+{
+    if (!AvailListBox->hasFocus())
+        return;
+    AvailListBox->SetTopIndex(std::max(0, AvailListBox->TopIndex() + (Down ? 3 : -3)));
 }

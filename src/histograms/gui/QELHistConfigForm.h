@@ -7,6 +7,7 @@
 #include <array>
 
 class QCheckBox;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -91,6 +92,18 @@ public:
     void RemoveButtonClick();
     void ClearAllButtonClick();
     int SelectedEntries(const TQELListBox* List) const;
+    // Dragging sets between the lists: a list never takes a drop from itself; the Available list
+    // takes one from the Selected list while it has entries, the Selected list one from the
+    // Available list while the chosen entries still fit.
+    bool AvailListBoxDragOver(const QObject* Source) const;
+    bool SelListBoxDragOver(const QObject* Source) const;
+    // The other list takes drops while a drag from List runs (an empty one is disabled again after).
+    void ListStartDrag(TQELListBox* List);
+    void ListEndDrag(TQELListBox* List);
+    void ListDragDrop(TQELListBox* Target);
+    // The set lists' keys and the wheel over the dialog: true when used (the event is swallowed).
+    bool SetListKey(const QKeyEvent& Event);
+    void SetListWheel(bool Down);
 
     QGroupBox* PlotTypeBox = nullptr;
     QRadioButton* HistRadioButton = nullptr;
@@ -144,6 +157,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Starts a drag from List once the pressed mouse moved far enough.
+    bool ListMouse(TQELListBox* List, QEvent* Event);
+    QPoint FPressPoint;
+    TQELListBox* FPressList = nullptr;
     TQELHistPlot* FWindow;
 };
 

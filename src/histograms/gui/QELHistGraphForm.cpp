@@ -10,6 +10,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 
 #include <QApplication>
@@ -252,6 +253,19 @@ TQELHistGraphBase::TQELHistGraphBase(TQELHistPlot* Owner, bool IsPred)
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    new qel::DialogScroller(this, GraphScrollBox);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+        if (FTag != 1)
+            return;
+        if (IsLabelControl(to)) {
+            if (to == IDNoSpinEdit || to->parentWidget() == IDNoSpinEdit)
+                IDNoSpinEditChange();
+            else
+                HighLight();
+        } else if (IsLabelControl(from)) {
+            ResetGraph();
+        }
+    });
 }
 
 TQELHistGraphBase::~TQELHistGraphBase() = default;
@@ -532,7 +546,60 @@ void TQELHistGraphBase::IDNoSpinEditChange()
 {
     if (FTag != 1 || IDNoSpinEdit->value() == 0)
         return;
+    HighLight();
     ShowLabel(false);
+}
+
+bool TQELHistGraphBase::IsLabelControl(const QWidget* W) const
+{
+    for (const QWidget* c : { static_cast<QWidget*>(IDNoSpinEdit), static_cast<QWidget*>(IDXPosEdit),
+             static_cast<QWidget*>(IDYPosEdit) })
+        if (W && (W == c || W->parentWidget() == c))
+            return true;
+    return false;
+}
+
+void TQELHistGraphBase::ResetGraph()
+{
+    if (qel::HistUnit().HighlightedLabel != 0 && FWindow)
+        FWindow->ClearHighlight();
+    qel::HistUnit().HighlightedLabel = 0;
+    HighlightOn = false;
+}
+
+void TQELHistGraphBase::HighLightHist()
+{
+    const int n = IDNoSpinEdit->value();
+    qel::THistPlotUnit& U = qel::HistUnit();
+    if (HighlightOn && (qel::HistDesignCodeRef() != 500 || n == U.HighlightedLabel))
+        return;
+    if (U.HighlightedLabel != 0)
+        ResetGraph();
+    if (FWindow)
+        FWindow->HighlightLabel(n, qel::HistDesignCodeRef() == 500);
+    U.HighlightedLabel = n;
+    HighlightOn = true;
+}
+
+void TQELHistGraphBase::HighLightPred()
+{
+    qel::THistPlotUnit& U = qel::HistUnit();
+    const int n = IDNoSpinEdit->value() + U.L.LabelOffset;
+    if (HighlightOn && (U.D.NumCurves <= 1 || n == U.HighlightedLabel))
+        return;
+    if (U.HighlightedLabel != 0)
+        ResetGraph();
+    if (FWindow)
+        FWindow->HighlightLabel(n, U.D.NumCurves > 1);
+    U.HighlightedLabel = n;
+    HighlightOn = true;
+}
+
+void TQELHistGraphBase::HighLight()
+{
+    if (!LabelsShown() || IDNoSpinEdit->value() == 0)
+        return;
+    Pred ? HighLightPred() : HighLightHist();
 }
 
 void TQELHistGraphBase::PositionExit(TQELRealSpinEdit* Edit)
@@ -600,6 +667,11 @@ void TQELHistGraphBase::ApplyButtonClick()
             UpdateSettings();
             if (FWindow)
                 FWindow->DisplayHist();
+        }
+        // The new drawing carries no mark: the label being positioned gets it again.
+        if (IsLabelControl(focusWidget())) {
+            ResetGraph();
+            HighLight();
         }
         const int saved = FTag;
         FTag = 0;
@@ -683,10 +755,18 @@ void TQELHistGraphBase::YAxisButtonClick()
     QELHistYRange = nullptr;
 }
 
+void TQELHistGraphBase::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        qel::HistPlotHost().CheckSystemSettings();
+    TQELScrollingOptionDialog::changeEvent(event);
+}
+
 void TQELHistGraphBase::done(int r)
 {
     if (r == QDialog::Accepted)
         ExitEdits();
+    ResetGraph();
     TQELScrollingOptionDialog::done(r);
 }
 

@@ -42,6 +42,15 @@ public:
     void Arrow1CheckBoxClick();
     void ValueRadioButtonClick();
     void YAxisButtonClick();
+    // The mark of the label being positioned on the window's picture (HighLight: the one of
+    // this dialog's kind).
+    void ResetGraph();
+    void HighLightHist();
+    void HighLightPred();
+    void HighLight();
+    // The label number and position controls, which keep the mark while the focus moves among them.
+    bool IsLabelControl(const QWidget* W) const;
+    bool HighlightOn = false;
     // The label entry the dialog addresses and the arrows it counts.
     int CurrentLabel() const;
     int ArrowCount() const;
@@ -84,6 +93,8 @@ public:
 protected:
     void done(int r) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // On activation the main window checks the system's settings first.
+    void changeEvent(QEvent* event) override;
 
 private:
     // Sets the position edits of the current label from the buffers (or the drawn positions).

@@ -8,6 +8,7 @@
 #include "grid/QELDataGrids.h"
 #include "histograms/gui/HistOutput.h"
 #include "histograms/gui/HistPainter.h"
+#include "histograms/gui/QELHistGraphForm.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
@@ -18,6 +19,7 @@
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -340,8 +342,14 @@ void TQELHistPlot::CheckFormSize()
     }
     const bool separatorChanged = WorkingTemplate.DecSep == QLatin1String("S")
         && qel::DecimalSeparator() != qel::HistUnit().PlotDecSep;
-    if (Tag > 0 && (resized || separatorChanged))
+    if (Tag > 0 && (resized || separatorChanged)) {
         DisplayHist();
+        TQELHistGraphBase* d = QELHistGraph ? static_cast<TQELHistGraphBase*>(QELHistGraph) : QELPredGraph;
+        if (d && d->IsLabelControl(d->focusWidget())) {
+            d->ResetGraph();
+            d->HighLight();
+        }
+    }
     if (resized)
         FormCentre();
 }
@@ -412,9 +420,24 @@ void TQELHistPlot::PlaceScrollingDialog(QDialog* Dialog, QScrollArea* Box, int M
     Dialog->adjustSize();
     const QRect sr = ScreenRect(this);
     const QSize content = Box->widget()->sizeHint();
-    const int wanted = content.height() + 110, limit = sr.height() * 7 / 8;
+    // What the dialog's column holds below and above the box: the save box, the button panel.
+    int lower = 0;
+    if (QLayout* l = Dialog->layout()) {
+        const QMargins m = l->contentsMargins();
+        lower = m.top() + m.bottom();
+        for (int i = 0; i < l->count(); ++i)
+            if (l->itemAt(i)->widget() != Box)
+                lower += l->itemAt(i)->sizeHint().height() + std::max(0, l->spacing());
+    }
+    const int width = std::max(content.width() + 40, MinWidth);
+    // Wrapped captions may need more height at the width the dialog gets.
+    QWidget* inner = Box->widget();
+    const int contentHeight
+        = std::max(content.height(), inner->hasHeightForWidth() ? inner->heightForWidth(width - 40) : 0);
+    const int wanted = contentHeight + std::max(lower, 40) + 2 * Box->frameWidth() + 8;
+    const int limit = sr.height() * 7 / 8;
     Box->setVerticalScrollBarPolicy(wanted > limit ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    Dialog->resize(std::max(content.width() + 40, MinWidth), std::min(wanted, limit));
+    Dialog->resize(width, std::min(wanted, limit));
     int left = Dialog->frameGeometry().width();
     FormLeft(left);
     Dialog->move(sr.x() + left, sr.y() + (sr.height() - Dialog->frameGeometry().height()) / 2);

@@ -93,6 +93,10 @@ public:
     void LPointerSpeedButtonClick();
     void LineRadioButtonClick();
     void RemoveButtonClick();
+    // Marks ID label n on the picture: its histogram or curves in bold (when Bold), its bounds
+    // inverted. ClearHighlight puts the picture as last drawn back, with the graph pointers.
+    void HighlightLabel(int n, bool Bold);
+    void ClearHighlight();
 
     // Glyphs of the navigation and pointer buttons, rescaled to the screen's resolution.
     bool StoreBtnGlyphs();
@@ -113,9 +117,13 @@ public:
     void HistGraphDialog();
     void PredGraphDialog();
 
-    // The session options of the histograms.
+    // The session options of the plot type on show.
     void SessionButtonClick();
     void HistSessionDialog();
+    void PredSessionDialog();
+    void BVSessionDialog();
+    // The plot's session dialog with focus code Code (the pop-up entries).
+    void SessionDialogFocus(int Code);
 
     // The template box, the override and its dialog.
     void LoadTemplate(int Index);
@@ -131,6 +139,13 @@ public:
     void EndGesture();
     QMenu* HPopupMenu = nullptr;
     QAction* HPM_XRange = nullptr;
+    QAction* HPM_DataStyle = nullptr;
+    QAction* HPM_Title = nullptr;
+    QAction* HPM_TitleS = nullptr;
+    QAction* HPM_Label = nullptr;
+    QAction* HPM_LabelS = nullptr;
+    QAction* HPM_TableS = nullptr;
+    QAction* HPM_Restore = nullptr;
     QAction* HPM_Ref = nullptr;
     QAction* HPM_RAdjust = nullptr;
     QAction* HPM_TableText = nullptr;
@@ -213,6 +228,7 @@ private:
     void RestorePicture();
     void GuardedRedraw(const std::function<void()>& Step);
     void GraphOptionsDialog(bool Pred);
+    void SessionDialog(int Kind);
 
     void HistImageMouseDown(QMouseEvent* e);
     void HistImageMouseMove(QMouseEvent* e);

@@ -42,6 +42,19 @@ void TQELHistPlot::BuildPopupMenu()
         ConfigDialog();
     });
     HPopupMenu->addSeparator();
+    const auto session = [this](const QString& caption, int focus) {
+        QAction* a = HPopupMenu->addAction(caption);
+        connect(a, &QAction::triggered, this, [this, focus] { SessionDialogFocus(focus); });
+        return a;
+    };
+    HPM_DataStyle = session(QStringLiteral("&Data Style"), 0);
+    HPM_Title = session(QStringLiteral("&Title Text"), 1);
+    HPM_TitleS = session(QStringLiteral("Titl&e On/Off"), 2);
+    HPM_Label = session(QStringLiteral("&Label Style"), 3);
+    HPM_LabelS = session(QStringLiteral("Label &On/Off"), 4);
+    HPM_TableS = session(QStringLiteral("Data Table O&n/Off"), 5);
+    HPM_Restore = session(QStringLiteral("Restore &Settings"), 6);
+    HPopupMenu->addSeparator();
     HPM_Ref = group(QStringLiteral("&Reference Marks"), 0);
     HPM_RAdjust = group(QStringLiteral("Replication Adj&ustment"), 1);
     HPM_TableText = group(QStringLiteral("D&ata Table Text"), 2);
@@ -81,8 +94,8 @@ void TQELHistPlot::UpdateHistPopup()
     HPM_RAdjust->setVisible(s.RAdjust);
     HPM_TableText->setVisible(s.TableText);
     HPM_Data->setEnabled(s.Data);
-    // The session options are built for the histograms only so far.
-    SessionButton->setEnabled(qel::IsHistogramCode(qel::HistDesignCodeRef()));
+    HPM_LabelS->setEnabled(s.LabelS);
+    HPM_TableS->setEnabled(s.TableS);
     HPM_YRange->setText(s.YRangeCaption);
 }
 

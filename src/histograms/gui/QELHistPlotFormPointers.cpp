@@ -432,6 +432,31 @@ void TQELHistPlot::Emphasise(int n)
     }
 }
 
+void TQELHistPlot::HighlightLabel(int n, bool Bold)
+{
+    if (HistImage->Picture.isNull())
+        return;
+    qel::HistUnit().HighlightedLabel = n;
+    if (Bold)
+        Emphasise(n);
+    if (n >= 1 && n <= qel::HistMaxLabels && HEID[std::size_t(n)] && !HEID[std::size_t(n)]->isHidden()) {
+        QPainter p(&HistImage->Picture);
+        p.setCompositionMode(QPainter::RasterOp_NotDestination);
+        p.setPen(QPen(qel::ToQColor(WorkingTemplate.GraphColor), 1, Qt::SolidLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(HEID[std::size_t(n)]->geometry().adjusted(0, 0, -1, -1));
+    }
+    HistImage->update();
+}
+
+void TQELHistPlot::ClearHighlight()
+{
+    RestorePicture();
+    DrawPointers();
+    qel::HistUnit().HighlightedLabel = 0;
+    HistImage->update();
+}
+
 void TQELHistPlot::BeginDrag(QWidget* Handle, QMouseEvent* e)
 {
     Handle->setCursor(Qt::DragMoveCursor);

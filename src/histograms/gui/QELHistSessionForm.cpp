@@ -4,10 +4,14 @@
 #include "histograms/gui/HistBusy.h"
 #include "histograms/gui/HistDialogParts.h"
 #include "histograms/gui/QELHistPlotForm.h"
+#include "numeric/gui/FontsGui.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/PatternComboBox.h"
+#include "settings/GraphTemplateText.h"
 #include "settings/StoredTextCheck.h"
 
 #include <QApplication>
@@ -15,8 +19,10 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -27,43 +33,126 @@
 #include <algorithm>
 
 TQELHistSession* QELHistSession = nullptr;
+TQELPredSession* QELPredSession = nullptr;
+TQELBVSession* QELBVSession = nullptr;
 int HistSessionFocus = 0;
+int PredSessionFocus = 0;
+int BVSessionFocus = 0;
 
 namespace {
 
 [[maybe_unused]] const bool HistSessionResetRegistered = (qel::RegisterStateReset([] {
     QELHistSession = nullptr;
+    QELPredSession = nullptr;
+    QELBVSession = nullptr;
     HistSessionFocus = 0;
+    PredSessionFocus = 0;
+    BVSessionFocus = 0;
 }),
     true);
+
+using O_ = qel::HistTypeOptionArrays;
+using Kind = TQELSessionOptions::Kind;
 
 int Type()
 {
     return std::clamp(qel::HistPlotType(qel::HistDesignCodeRef()), 1, 16);
 }
 
-using Flags = qel::HistTypeOptionArrays::PerType<bool> qel::HistTypeOptionArrays::*;
-const Flags ElementFlags[7] = { &qel::HistTypeOptionArrays::HistLabelID,
-    &qel::HistTypeOptionArrays::HistLabelN, &qel::HistTypeOptionArrays::HistLabelMin,
-    &qel::HistTypeOptionArrays::HistLabelMax, &qel::HistTypeOptionArrays::HistLabelMean,
-    &qel::HistTypeOptionArrays::HistLabelSD, &qel::HistTypeOptionArrays::HistLabelCV };
+// What the three dialogs differ in.
+struct KindRow {
+    const char* Name;
+    const char* TitleCheck;
+    const char* Details;
+    const char* ShowLabels;
+    struct ElementRow {
+        const char* Caption;
+        TQELSessionOptions::Flag Of;
+        int Help;
+    };
+    std::vector<ElementRow> Elements;
+};
 
-// The shading item of a stored shading and back: type 1 lists 0..3, type 5 lists 1 and 2.
-int ShadingItem(int Shading, int t)
+const KindRow& RowOf(Kind k)
 {
-    return t == 1 ? Shading : Shading - 1;
+    static const KindRow hist { "QELHistSession", "Show Graph Title", "Data detai&ls", "Show &Graph Labels",
+        { { "Set &ID", &O_::HistLabelID, 2268 }, { "&N", &O_::HistLabelN, 2270 },
+            { "&Minimum", &O_::HistLabelMin, 2272 }, { "Ma&ximum", &O_::HistLabelMax, 2274 },
+            { "M&ean", &O_::HistLabelMean, 2276 }, { "S&D", &O_::HistLabelSD, 2278 },
+            { "C&V", &O_::HistLabelCV, 2280 } } };
+    static const KindRow pred { "QELPredSession", "Show &Graph Title", "Data deta&ils", "Show Graph &Labels",
+        { { "S&D", &O_::HistLabelSD, 2278 }, { "C&V", &O_::HistLabelCV, 2280 } } };
+    static const KindRow bv { "QELBVSession", "Show Graph Title", "Data deta&ils", "Show &Graph Labels",
+        { { "Bio&logical", &O_::HistLabelBV, 2282 }, { "&Error", &O_::HistLabelCV, 2283 } } };
+    return k == Kind::Hist ? hist : k == Kind::Pred ? pred : bv;
 }
-int ShadingOf(int Item, int t)
+
+// The shading list of type 1 and of type 9 starts with the solid item.
+bool FourShadings(Kind k, int t)
 {
-    return t == 1 ? Item : Item + 1;
+    return (k == Kind::Hist && t == 1) || (k == Kind::BV && t == 9);
+}
+
+// Error plots without a data table, biological plots without one.
+bool TableHidden(Kind k, int t)
+{
+    if (k == Kind::Pred)
+        return t == 2 || t == 4 || t == 8;
+    return k == Kind::BV && (t == 9 || t == 10 || t == 12);
+}
+
+void PaintShading(QPainter& p, const QRect& r, int item)
+{
+    static const std::array<unsigned char, 4> rising { 0xEE, 0xDD, 0xBB, 0x77 },
+        falling { 0x77, 0xBB, 0xDD, 0xEE }, cross { 0xEE, 0x55, 0xBB, 0x55 };
+    const TGraphTemplate& t = WorkingTemplate;
+    const QColor ink = qel::ToQColor(t.Mono ? t.GraphColor : t.HistDataColor);
+    const QColor paper = qel::ToQColor(t.BGColor);
+    const int code = qel::HistDesignCodeRef();
+    const int pattern = code == 100 || code == 900 ? item : item + 1; // 0 solid, 1 rising, 2 falling, 3 cross
+    QImage bitmap(r.size(), QImage::Format_RGB32);
+    bitmap.fill(paper);
+    {
+        QPainter b(&bitmap);
+        if (pattern == 0)
+            b.fillRect(bitmap.rect(), ink);
+        else
+            b.fillRect(bitmap.rect(),
+                qel::RowPatternBrush(pattern == 1 ? rising
+                        : pattern == 2            ? falling
+                                                  : cross,
+                    ink, paper));
+    }
+    p.drawImage(r.topLeft(), bitmap);
+}
+
+QGroupBox* BlueGroup(const QString& caption, QWidget* parent)
+{
+    auto* g = new QGroupBox(caption, parent);
+    g->setStyleSheet(QStringLiteral("QGroupBox { color: blue; font-weight: bold; }"));
+    return g;
+}
+
+const QString& RestoreText(int status)
+{
+    static const QString texts[3] = { QStringLiteral("Could not find a stored User default scheme."),
+        QStringLiteral("The stored User default scheme is corrupted.  A new User default scheme will "
+                       "have to be devised and saved."),
+        QStringLiteral("At least one value in the stored User default scheme is invalid.  A new User "
+                       "default scheme will have to be devised and saved.") };
+    return texts[status == 1 ? 0 : status == 2 ? 1 : 2];
 }
 
 } // namespace
 
-TQELHistSession::TQELHistSession(TQELHistPlot* Owner)
+TQELSessionOptions::TQELSessionOptions(TQELHistPlot* Owner, Kind Which)
     : QDialog(Owner)
+    , K(Which)
     , FWindow(Owner)
 {
+    const KindRow& row = RowOf(K);
+    const int t = Type();
+    setObjectName(QString::fromLatin1(row.Name));
     setWindowTitle(QStringLiteral(" Session Options"));
     QVBoxLayout* outer = nullptr;
     QWidget* content = nullptr;
@@ -75,48 +164,58 @@ TQELHistSession::TQELHistSession(TQELHistPlot* Owner)
     SessionTypeLabel->setStyleSheet(
         QStringLiteral("color: blue; font-weight: bold; text-decoration: underline"));
     column->addWidget(SessionTypeLabel);
-    DataGroupBox = new QGroupBox(QStringLiteral(" Data St&yle "), content);
-    auto* dg = new QGridLayout(DataGroupBox);
-    TouchRadioButton = new QRadioButton(QStringLiteral("Touching Columns"), DataGroupBox);
-    SepRadioButton = new QRadioButton(QStringLiteral("Separate Columns"), DataGroupBox);
-    ShadingComboBox = new QComboBox(DataGroupBox);
-    const int shadings = Type() == 1 ? 4 : 2;
+
+    const int itemHeight
+        = 18 * int(qApp->primaryScreen() ? qApp->primaryScreen()->logicalDotsPerInch() : 96) / 96;
+    auto* shading = new qel::PatternComboBox(content, PaintShading, itemHeight);
+    ShadingComboBox = shading;
+    ShadingComboBox->setMinimumWidth(80);
+    const int shadings = FourShadings(K, t) ? 4 : 2;
     for (int i = 1; i <= shadings; ++i)
         ShadingComboBox->addItem(QString::number(i));
-    dg->addWidget(TouchRadioButton, 0, 0, 1, 2);
-    dg->addWidget(SepRadioButton, 1, 0, 1, 2);
-    dg->addWidget(new QLabel(QStringLiteral("Shading:"), DataGroupBox), 2, 0);
-    dg->addWidget(ShadingComboBox, 2, 1);
-    column->addWidget(DataGroupBox);
+    if (K == Kind::Hist) {
+        DataGroupBox = BlueGroup(QStringLiteral(" Data St&yle "), content);
+        auto* dg = new QGridLayout(DataGroupBox);
+        TouchRadioButton = new QRadioButton(QStringLiteral("Touching Columns"), DataGroupBox);
+        SepRadioButton = new QRadioButton(QStringLiteral("Separate Columns"), DataGroupBox);
+        ShadingLabel = new QLabel(QStringLiteral("Shading:"), DataGroupBox);
+        ShadingComboBox->setParent(DataGroupBox);
+        dg->addWidget(TouchRadioButton, 0, 0, 1, 2);
+        dg->addWidget(SepRadioButton, 1, 0, 1, 2);
+        dg->addWidget(ShadingLabel, 2, 0);
+        dg->addWidget(ShadingComboBox, 2, 1);
+        column->addWidget(DataGroupBox);
+    } else {
+        auto* line = new QHBoxLayout;
+        ShadingLabel = new QLabel(QStringLiteral("Data Shadi&ng:"), content);
+        ShadingLabel->setBuddy(ShadingComboBox);
+        line->addWidget(ShadingLabel);
+        line->addWidget(ShadingComboBox);
+        line->addStretch();
+        column->addLayout(line);
+    }
 
-    TitleGroupBox = new QGroupBox(QStringLiteral(" Graph &Title "), content);
+    TitleGroupBox = BlueGroup(QStringLiteral(" Graph &Title "), content);
     auto* tg = new QVBoxLayout(TitleGroupBox);
     TitleEditComboBox = new QComboBox(TitleGroupBox);
     TitleEditComboBox->setEditable(true);
     TitleEditComboBox->setInsertPolicy(QComboBox::NoInsert);
     TitleEditComboBox->lineEdit()->setMaxLength(60);
-    TitleCheckBox = new QCheckBox(QStringLiteral("Show Graph Title"), TitleGroupBox);
+    TitleEditComboBox->setMinimumWidth(220);
+    TitleCheckBox = new QCheckBox(QString::fromLatin1(row.TitleCheck), TitleGroupBox);
     tg->addWidget(TitleEditComboBox);
     tg->addWidget(TitleCheckBox);
     column->addWidget(TitleGroupBox);
 
-    LabelGroupBox = new QGroupBox(QStringLiteral(" Graph Labels "), content);
-    auto* lg = new QGridLayout(LabelGroupBox);
-    const char* styles[4] = { "&1, 2, 3, . . .", "A, &B, C, . . .", "a, b, &c, . . .", "Data detai&ls" };
-    for (int i = 1; i <= 4; ++i) {
-        StyleRadios[std::size_t(i)] = new QRadioButton(QString::fromLatin1(styles[i - 1]), LabelGroupBox);
-        lg->addWidget(StyleRadios[std::size_t(i)], i - 1, 0);
-    }
-    const char* elements[7] = { "Set &ID", "&N", "&Minimum", "Ma&ximum", "M&ean", "S&D", "C&V" };
-    for (int i = 0; i < 7; ++i) {
-        ElementBoxes[std::size_t(i)] = new QCheckBox(QString::fromLatin1(elements[i]), LabelGroupBox);
-        lg->addWidget(ElementBoxes[std::size_t(i)], 4 + i / 2, i % 2);
-    }
-    LabelCheckBox = new QCheckBox(QStringLiteral("Show &Graph Labels"), LabelGroupBox);
-    lg->addWidget(LabelCheckBox, 8, 0, 1, 2);
+    BuildLabelGroup(content);
     column->addWidget(LabelGroupBox);
+    BuildTable(content);
+    if (TableGroupBox)
+        column->addWidget(TableGroupBox);
+    else if (DataTableCheckBox)
+        column->addWidget(DataTableCheckBox);
 
-    RestoreGroupBox = new QGroupBox(QStringLiteral(" Restore "), content);
+    RestoreGroupBox = BlueGroup(QStringLiteral(" Restore "), content);
     auto* rg = new QGridLayout(RestoreGroupBox);
     UserRestoreButton = new QRadioButton(QStringLiteral("&User default"), RestoreGroupBox);
     ProgramRestoreButton = new QRadioButton(QStringLiteral("&Program default"), RestoreGroupBox);
@@ -128,27 +227,25 @@ TQELHistSession::TQELHistSession(TQELHistPlot* Owner)
     rg->addWidget(RestoreButton, 0, 1, 2, 1);
     column->addWidget(RestoreGroupBox);
     column->addStretch();
-    for (QGroupBox* g : { DataGroupBox, TitleGroupBox, LabelGroupBox, RestoreGroupBox })
-        g->setStyleSheet(QStringLiteral("QGroupBox { color: blue; font-weight: bold; }"));
 
     SaveCheckBox = new QCheckBox(QStringLiteral("&Save settings as the new defaults"), this);
     SaveCheckBox->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
     outer->addWidget(SaveCheckBox);
-    const qel::HistButtonRow row = qel::MakeHistButtonPanel(this, 2240, 20, 20);
-    ApplyButton = row.Apply;
-    OKButton = row.OK;
-    CancelButton = row.Cancel;
-    HelpButton = row.Help;
+    const qel::HistButtonRow buttons = qel::MakeHistButtonPanel(this, 2240, 20, 20);
+    ApplyButton = buttons.Apply;
+    OKButton = buttons.OK;
+    CancelButton = buttons.Cancel;
+    HelpButton = buttons.Help;
     qel::InstallContextHelp(this, 2240);
-    const int helps[] = { 2250, 2252, 2254, 2256, 2258 };
-    QWidget* helped[]
-        = { TouchRadioButton, SepRadioButton, ShadingComboBox, TitleEditComboBox, TitleCheckBox };
-    for (int i = 0; i < 5; ++i)
-        qel::SetHelpContext(helped[i], helps[i]);
+    if (TouchRadioButton) {
+        qel::SetHelpContext(TouchRadioButton, 2250);
+        qel::SetHelpContext(SepRadioButton, 2252);
+    }
+    qel::SetHelpContext(ShadingComboBox, 2254);
+    qel::SetHelpContext(TitleEditComboBox, 2256);
+    qel::SetHelpContext(TitleCheckBox, 2258);
     for (int i = 1; i <= 4; ++i)
         qel::SetHelpContext(StyleRadios[std::size_t(i)], 2258 + 2 * i);
-    for (int i = 0; i < 7; ++i)
-        qel::SetHelpContext(ElementBoxes[std::size_t(i)], 2268 + 2 * i);
     qel::SetHelpContext(LabelCheckBox, 2284);
     qel::SetHelpContext(UserRestoreButton, 2294);
     qel::SetHelpContext(ProgramRestoreButton, 2296);
@@ -157,8 +254,9 @@ TQELHistSession::TQELHistSession(TQELHistPlot* Owner)
     qel::SetHelpContext(SaveCheckBox, 2302);
 
     const auto rule = [this] { ApplyRule(); };
-    for (QRadioButton* r : { TouchRadioButton, SepRadioButton })
-        connect(r, &QRadioButton::clicked, this, rule);
+    if (TouchRadioButton)
+        for (QRadioButton* r : { TouchRadioButton, SepRadioButton })
+            connect(r, &QRadioButton::clicked, this, rule);
     connect(ShadingComboBox, &QComboBox::currentIndexChanged, this, rule);
     connect(TitleEditComboBox, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)
@@ -174,23 +272,152 @@ TQELHistSession::TQELHistSession(TQELHistPlot* Owner)
             if (on)
                 StyleRadioClick();
         });
-    for (QCheckBox* b : ElementBoxes)
-        connect(b, &QCheckBox::clicked, this, [this] {
+    for (std::size_t i = 0; i < Elements.size(); ++i)
+        connect(Elements[i].Box, &QCheckBox::clicked, this, [this, i](bool on) {
+            const int type = Type();
+            // One text per curve: the element and its table row exclude each other.
+            if (on && K == Kind::Pred && type == 6 && Elements[i].Of == &O_::HistLabelCV)
+                DataTableCheckBox->setChecked(false);
+            if (on && K == Kind::BV && type == 11 && Elements[i].Of == &O_::HistLabelBV) {
+                TableBoxes[0].Box->setChecked(false);
+                UpdatePlotTable();
+            }
             UpdatePlotLabel();
             ApplyRule();
         });
     connect(LabelCheckBox, &QCheckBox::clicked, this, rule);
+    for (const Element& e : TableBoxes)
+        if (e.Box)
+            connect(e.Box, &QCheckBox::clicked, this, [this, e](bool on) {
+                if (on && Type() == 11 && e.Of == &O_::HistTableBV) {
+                    Elements[0].Box->setChecked(false);
+                    UpdatePlotLabel();
+                }
+                UpdatePlotTable();
+                ApplyRule();
+            });
+    if (DataTableCheckBox)
+        connect(DataTableCheckBox, &QCheckBox::clicked, this, [this](bool on) {
+            if (on && K == Kind::Pred && Type() == 6) {
+                Elements[1].Box->setChecked(false);
+                UpdatePlotLabel();
+            }
+            ApplyRule();
+        });
     connect(RestoreButton, &QPushButton::clicked, this, [this] { RestoreButtonClick(); });
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
+    new qel::DialogScroller(this, SessionScrollBox);
+    TitleEditComboBox->lineEdit()->installEventFilter(this);
 }
 
-void TQELHistSession::Load(const QStringList& Titles, const qel::HistTypeOptionArrays& O)
+bool TQELSessionOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TitleEditComboBox->lineEdit() && qel::HistEditKey(event, CancelButton))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+TQELSessionOptions::~TQELSessionOptions()
+{
+    // The focus leaves the children while they are destroyed: no handler may run then.
+    disconnect(TitleEditComboBox->lineEdit(), nullptr, this, nullptr);
+}
+
+void TQELSessionOptions::BuildLabelGroup(QWidget* Content)
+{
+    const KindRow& row = RowOf(K);
+    LabelGroupBox = BlueGroup(QStringLiteral(" Graph Labels "), Content);
+    auto* lg = new QGridLayout(LabelGroupBox);
+    const QString styles[4] = { QStringLiteral("&1, 2, 3, . . ."), QStringLiteral("A, &B, C, . . ."),
+        QStringLiteral("a, b, &c, . . ."), QString::fromLatin1(row.Details) };
+    for (int i = 1; i <= 4; ++i) {
+        StyleRadios[std::size_t(i)] = new QRadioButton(styles[i - 1], LabelGroupBox);
+        lg->addWidget(StyleRadios[std::size_t(i)], i - 1, 0, 1, 2);
+    }
+    for (std::size_t i = 0; i < row.Elements.size(); ++i) {
+        auto* b = new QCheckBox(QString::fromLatin1(row.Elements[i].Caption), LabelGroupBox);
+        b->setStyleSheet(QStringLiteral("margin-left: 16px"));
+        qel::SetHelpContext(b, row.Elements[i].Help);
+        Elements.push_back({ b, row.Elements[i].Of });
+        lg->addWidget(b, 4 + int(i) / 2, int(i) % 2);
+    }
+    LabelCheckBox = new QCheckBox(QString::fromLatin1(row.ShowLabels), LabelGroupBox);
+    lg->addWidget(LabelCheckBox, 9, 0, 1, 2);
+}
+
+void TQELSessionOptions::BuildTable(QWidget* Content)
+{
+    if (K == Kind::Hist)
+        return;
+    const bool hidden = TableHidden(K, Type());
+    if (K == Kind::Pred) {
+        DataTableCheckBox = new QCheckBox(QStringLiteral("Sho&w Data Table"), Content);
+        DataTableCheckBox->setStyleSheet(QStringLiteral("margin-left: 10px"));
+        qel::SetHelpContext(DataTableCheckBox, 2292);
+        DataTableCheckBox->setEnabled(!hidden);
+        DataTableCheckBox->setVisible(!hidden);
+        return;
+    }
+    TableGroupBox = BlueGroup(QStringLiteral(" Graph Data Table "), Content);
+    auto* g = new QVBoxLayout(TableGroupBox);
+    const char* captions[3]
+        = { "Biological &Variation Value", "&Measurement Error Values", "Measurement &Description" };
+    const Flag flags[3] = { &O_::HistTableBV, &O_::HistTableCV, &O_::HistTableDesc };
+    for (std::size_t i = 0; i < 3; ++i) {
+        TableBoxes[i] = { new QCheckBox(QString::fromLatin1(captions[i]), TableGroupBox), flags[i] };
+        qel::SetHelpContext(TableBoxes[i].Box, 2286 + 2 * int(i));
+        g->addWidget(TableBoxes[i].Box);
+    }
+    DataTableCheckBox = new QCheckBox(QStringLiteral("Sho&w Data Table"), TableGroupBox);
+    qel::SetHelpContext(DataTableCheckBox, 2292);
+    g->addWidget(DataTableCheckBox);
+    TableGroupBox->setEnabled(!hidden);
+    TableGroupBox->setVisible(!hidden);
+}
+
+int TQELSessionOptions::ShadingItem(int Shading) const
+{
+    return FourShadings(K, Type()) ? Shading : Shading - 1;
+}
+
+int TQELSessionOptions::ShadingOf(int Item) const
+{
+    return FourShadings(K, Type()) ? Item : Item + 1;
+}
+
+bool TQELSessionOptions::ElementAllowed(std::size_t i) const
+{
+    if (!StyleRadios[4]->isChecked())
+        return false;
+    if (K != Kind::BV)
+        return true;
+    const int t = Type();
+    if (Elements[i].Of == &O_::HistLabelBV)
+        return qel::HistDesignCodeRef() < 1300;
+    return t != 9 && t != 13 && t != 14;
+}
+
+QString TQELSessionOptions::DefaultFirstTitle() const
+{
+    const int t = Type();
+    if (K == Kind::Pred)
+        return t == 2 || t == 6 ? QStringLiteral("User Defined Measurement Error")
+            : t == 3 || t == 7  ? QStringLiteral("Actual Measurement Error")
+                                : QStringLiteral("Mixed User/Actual Measurement Error");
+    QStringList defaults;
+    qel::HistTypeOptionArrays scratch;
+    SetHistErrorDesignDefaults(t, defaults, scratch);
+    return defaults.value(6 * (t - 1));
+}
+
+void TQELSessionOptions::Load(const QStringList& Titles, const qel::HistTypeOptionArrays& O)
 {
     const int t = Type();
     const std::size_t k = std::size_t(t);
-    (O.HistColumnStyle[k] == 1 ? TouchRadioButton : SepRadioButton)->setChecked(true);
+    if (TouchRadioButton)
+        (O.HistColumnStyle[k] == 1 ? TouchRadioButton : SepRadioButton)->setChecked(true);
     ShadingComboBox->setCurrentIndex(
-        std::clamp(ShadingItem(O.HistShading[k], t), 0, ShadingComboBox->count() - 1));
+        std::clamp(ShadingItem(O.HistShading[k]), 0, ShadingComboBox->count() - 1));
     TitleEditComboBox->clear();
     for (int i = 0; i < 6; ++i)
         TitleEditComboBox->addItem(Titles.value(6 * (t - 1) + i));
@@ -198,52 +425,99 @@ void TQELHistSession::Load(const QStringList& Titles, const qel::HistTypeOptionA
     TitleEditComboBox->setCurrentIndex(TitleIndex);
     TitleEditComboBox->lineEdit()->setMaxLength(60);
     TitleCheckBox->setChecked(O.HistShowTitle[k]);
-    const int style = O.HistIDStyle[k] >= 1 && O.HistIDStyle[k] <= 3 ? O.HistIDStyle[k] : 4;
-    StyleRadios[std::size_t(qel::HistDesignCodeRef() == 100 ? 4 : style)]->setChecked(true);
-    for (int i = 0; i < 7; ++i)
-        ElementBoxes[std::size_t(i)]->setChecked((O.*ElementFlags[i])[k]);
+    int style = O.HistIDStyle[k] >= 1 && O.HistIDStyle[k] <= 3 ? O.HistIDStyle[k] : 4;
+    if ((K == Kind::Hist && qel::HistDesignCodeRef() == 100) || (K == Kind::Pred && t <= 4))
+        style = 4;
+    StyleRadios[std::size_t(style)]->setChecked(true);
+    for (const Element& e : Elements)
+        e.Box->setChecked((O.*e.Of)[k]);
+    for (const Element& e : TableBoxes)
+        if (e.Box)
+            e.Box->setChecked((O.*e.Of)[k]);
+    if (K == Kind::Pred)
+        DataTableCheckBox->setChecked(O.HistShowTable[k]);
     StyleRadioClick();
     if (LabelCheckBox->isEnabled())
         LabelCheckBox->setChecked(O.HistShowLabels[k]);
+    if (K == Kind::BV) {
+        UpdatePlotTable();
+        if (DataTableCheckBox->isEnabled())
+            DataTableCheckBox->setChecked(O.HistShowTable[k]);
+    }
 }
 
-void TQELHistSession::Fill()
+void TQELSessionOptions::Fill()
 {
     Tag = 0;
+    const int t = Type();
     if (FWindow)
-        SessionTypeLabel->setText(qel::HistTypeCaption(Type()) + QStringLiteral(":"));
+        SessionTypeLabel->setText(qel::HistTypeCaption(t) + QStringLiteral(":"));
     Load(qel::HistTitlesRef(), qel::HistOptionsRef());
-    const bool single = qel::HistDesignCodeRef() == 100;
+    const bool fixedStyle = (K == Kind::Hist && qel::HistDesignCodeRef() == 100)
+        || (K == Kind::Pred && t <= 4) || (K == Kind::BV && t <= 12);
     for (int i = 1; i <= 4; ++i)
-        StyleRadios[std::size_t(i)]->setEnabled(!single);
+        StyleRadios[std::size_t(i)]->setEnabled(!fixedStyle);
+    if (K == Kind::BV) {
+        if (t == 13 || t == 14)
+            StyleRadios[4]->setEnabled(false);
+        const bool noCV = t == 11 || t == 13 || t == 15 || t == 16;
+        const bool noDesc = t == 13 || t == 14 || t == 16;
+        TableBoxes[1].Box->setEnabled(!noCV);
+        TableBoxes[2].Box->setEnabled(!noDesc);
+        if (TableHidden(K, t)) {
+            for (const Element& e : TableBoxes)
+                e.Box->setEnabled(false);
+            DataTableCheckBox->setEnabled(false);
+        }
+    }
     ApplyButton->setEnabled(false);
 }
 
-void TQELHistSession::FocusCode(int Code)
+void TQELSessionOptions::FocusCode(int Code)
 {
-    QWidget* target = TouchRadioButton->isChecked() ? TouchRadioButton : SepRadioButton;
+    QWidget* target = ShadingComboBox;
+    if (TouchRadioButton)
+        target = TouchRadioButton->isChecked() ? TouchRadioButton : SepRadioButton;
     QWidget* group = nullptr;
+    int scrollTo = -1;
+    const int t = Type();
     switch (Code) {
     case 1:
-        target = TitleEditComboBox;
-        group = TitleGroupBox;
-        break;
     case 2:
-        target = TitleCheckBox;
+        target = Code == 1 ? static_cast<QWidget*>(TitleEditComboBox) : TitleCheckBox;
         group = TitleGroupBox;
         break;
-    case 3:
-        target = Type() == 1 ? static_cast<QWidget*>(ElementBoxes[0]) : [this]() -> QWidget* {
+    case 3: {
+        group = LabelGroupBox;
+        target = nullptr;
+        if (K == Kind::Hist && t == 1)
+            target = Elements[0].Box;
+        else if (K == Kind::Pred && t <= 4)
+            target = Elements[0].Box;
+        else if (K == Kind::BV && StyleRadios[4]->isChecked()) {
+            for (QWidget* w : { static_cast<QWidget*>(StyleRadios[4]), static_cast<QWidget*>(Elements[0].Box),
+                     static_cast<QWidget*>(Elements[1].Box) })
+                if (!target && w->isEnabled())
+                    target = w;
+        }
+        if (!target)
             for (int i = 1; i <= 4; ++i)
                 if (StyleRadios[std::size_t(i)]->isChecked())
-                    return StyleRadios[std::size_t(i)];
-            return StyleRadios[4];
-        }();
-        group = LabelGroupBox;
+                    target = StyleRadios[std::size_t(i)];
         break;
+    }
     case 4:
         target = LabelCheckBox;
         group = LabelGroupBox;
+        break;
+    case 5:
+        if (!DataTableCheckBox)
+            break;
+        target = DataTableCheckBox;
+        if (TableGroupBox)
+            group = TableGroupBox;
+        else
+            scrollTo = DataTableCheckBox->y() - DataTableCheckBox->height();
         break;
     case 6:
         target = UserRestoreButton;
@@ -252,39 +526,52 @@ void TQELHistSession::FocusCode(int Code)
     default:
         break;
     }
-    target->setFocus();
+    if (target)
+        target->setFocus();
     if (group)
-        SessionScrollBox->verticalScrollBar()->setValue(group->y() - 10);
+        scrollTo = group->y() - 10;
+    if (scrollTo >= 0 || group)
+        SessionScrollBox->verticalScrollBar()->setValue(std::max(0, scrollTo));
 }
 
-void TQELHistSession::StyleRadioClick()
+void TQELSessionOptions::StyleRadioClick()
 {
-    const bool details = StyleRadios[4]->isChecked();
-    for (QCheckBox* b : ElementBoxes)
-        b->setEnabled(details);
+    for (std::size_t i = 0; i < Elements.size(); ++i)
+        Elements[i].Box->setEnabled(ElementAllowed(i));
     UpdatePlotLabel();
     ApplyRule();
 }
 
-void TQELHistSession::UpdatePlotLabel()
+void TQELSessionOptions::UpdatePlotLabel()
 {
     bool on = !StyleRadios[4]->isChecked();
-    for (QCheckBox* b : ElementBoxes)
-        on = on || b->isChecked();
+    for (const Element& e : Elements)
+        on = on || e.Box->isChecked();
     if (!on)
         LabelCheckBox->setChecked(false);
     LabelCheckBox->setEnabled(on);
 }
 
-void TQELHistSession::ApplyRule()
+void TQELSessionOptions::UpdatePlotTable()
+{
+    if (!TableGroupBox)
+        return;
+    bool on = false;
+    for (const Element& e : TableBoxes)
+        on = on || e.Box->isChecked();
+    if (!on)
+        DataTableCheckBox->setChecked(false);
+    DataTableCheckBox->setEnabled(on && !TableHidden(K, Type()));
+}
+
+void TQELSessionOptions::ApplyRule()
 {
     if (Tag != 0)
         ApplyButton->setEnabled(GraphChanged());
 }
 
-void TQELHistSession::TitleEditComboBoxExit()
+void TQELSessionOptions::TitleEditComboBoxExit()
 {
-    const int t = Type();
     const QString text = TitleEditComboBox->currentText().trimmed();
     const QString message = qel::StoredTextMessage(text, QStringLiteral("The graph title"));
     if (!message.isEmpty())
@@ -293,16 +580,8 @@ void TQELHistSession::TitleEditComboBoxExit()
         TitleEditComboBox->setItemText(TitleIndex, text);
     for (int i = 0; i < 6; ++i) {
         QString e = TitleEditComboBox->itemText(i).trimmed();
-        if (e.isEmpty()) {
-            if (i == 0) {
-                QStringList defaults;
-                qel::HistTypeOptionArrays scratch;
-                SetHistErrorDesignDefaults(t, defaults, scratch);
-                e = defaults.value(6 * (t - 1));
-            } else {
-                e = QStringLiteral("Title #%1").arg(i + 1);
-            }
-        }
+        if (e.isEmpty())
+            e = i == 0 ? DefaultFirstTitle() : QStringLiteral("Title #%1").arg(i + 1);
         TitleEditComboBox->setItemText(i, e);
     }
     const int saved = Tag;
@@ -313,14 +592,14 @@ void TQELHistSession::TitleEditComboBoxExit()
     ApplyButton->setEnabled(GraphChanged());
 }
 
-bool TQELHistSession::GraphChanged() const
+bool TQELSessionOptions::GraphChanged() const
 {
     const int t = Type();
     const std::size_t k = std::size_t(t);
     const qel::HistTypeOptionArrays& O = qel::HistOptionsRef();
-    if ((O.HistColumnStyle[k] == 1) != TouchRadioButton->isChecked())
+    if (TouchRadioButton && (O.HistColumnStyle[k] == 1) != TouchRadioButton->isChecked())
         return true;
-    if (ShadingOf(ShadingComboBox->currentIndex(), t) != O.HistShading[k])
+    if (ShadingOf(ShadingComboBox->currentIndex()) != O.HistShading[k])
         return true;
     if (TitleCheckBox->isChecked() != O.HistShowTitle[k])
         return true;
@@ -330,27 +609,44 @@ bool TQELHistSession::GraphChanged() const
         return true;
     if (LabelCheckBox->isChecked() != O.HistShowLabels[k])
         return true;
-    if (!O.HistShowLabels[k])
+    // The labels' part: true at a difference, otherwise on to the data table.
+    const auto labelsDiffer = [&] {
+        if (!O.HistShowLabels[k])
+            return false;
+        for (int i = 1; i <= 3; ++i)
+            if (StyleRadios[std::size_t(i)]->isChecked())
+                return i != O.HistIDStyle[k];
+        if (O.HistIDStyle[k] != 4)
+            return true;
+        for (const Element& e : Elements)
+            if (e.Box->isChecked() != (O.*e.Of)[k])
+                return true;
         return false;
-    for (int i = 1; i <= 3; ++i)
-        if (StyleRadios[std::size_t(i)]->isChecked())
-            return i != O.HistIDStyle[k];
-    if (O.HistIDStyle[k] != 4)
+    };
+    if (labelsDiffer())
         return true;
-    for (int i = 0; i < 7; ++i)
-        if (ElementBoxes[std::size_t(i)]->isChecked() != (O.*ElementFlags[i])[k])
+    if (!DataTableCheckBox)
+        return false;
+    if (DataTableCheckBox->isChecked() != O.HistShowTable[k])
+        return true;
+    if (!TableGroupBox || !O.HistShowTable[k])
+        return false;
+    for (const Element& e : TableBoxes)
+        if (e.Box->isChecked() != (O.*e.Of)[k])
             return true;
     return false;
 }
 
-void TQELHistSession::UpdateSettings()
+void TQELSessionOptions::UpdateSettings()
 {
     const int t = Type();
     const std::size_t k = std::size_t(t);
     qel::HistTypeOptionArrays& O = qel::HistOptionsRef();
     QStringList& titles = qel::HistTitlesRef();
-    O.HistColumnStyle[k] = TouchRadioButton->isChecked() ? 1 : 2;
-    O.HistShading[k] = ShadingOf(ShadingComboBox->currentIndex(), t);
+    qel::THistPlotUnit& U = qel::HistUnit();
+    if (TouchRadioButton)
+        O.HistColumnStyle[k] = TouchRadioButton->isChecked() ? 1 : 2;
+    O.HistShading[k] = ShadingOf(ShadingComboBox->currentIndex());
     if (TitleEditComboBox->currentIndex() < 0)
         TitleEditComboBox->setCurrentIndex(TitleIndex);
     O.HistTitleIndex[k] = TitleEditComboBox->currentIndex();
@@ -363,20 +659,42 @@ void TQELHistSession::UpdateSettings()
     for (int i = 1; i <= 3; ++i)
         if (StyleRadios[std::size_t(i)]->isChecked())
             style = i;
-    if (t == 5 && (O.HistIDStyle[k] == 4) != (style == 4)) {
+    // Where one label per mean becomes one per curve (or back) the placed labels lose their meaning.
+    const bool perCurve
+        = (K == Kind::Hist && t == 5) || (K == Kind::Pred && t >= 6) || (K == Kind::BV && t >= 15);
+    if (perCurve && (O.HistIDStyle[k] == 4) != (style == 4)) {
         if (FWindow)
             FWindow->ResetLabelPos();
-        qel::HistUnit().NumPointers = 0;
+        U.NumPointers = 0;
     }
     O.HistIDStyle[k] = style;
-    for (int i = 0; i < 7; ++i)
-        (O.*ElementFlags[i])[k] = ElementBoxes[std::size_t(i)]->isChecked();
+    if (K == Kind::BV) {
+        for (const Element& e : Elements)
+            if ((O.*e.Of)[k] && !e.Box->isChecked()) {
+                U.NumPointers = 0;
+                break;
+            }
+    }
+    for (const Element& e : Elements)
+        (O.*e.Of)[k] = e.Box->isChecked();
     O.HistShowLabels[k] = LabelCheckBox->isEnabled() && LabelCheckBox->isChecked();
     if (!O.HistShowLabels[k])
-        qel::HistUnit().NumPointers = 0;
+        U.NumPointers = 0;
+    if (K == Kind::Pred)
+        O.HistShowTable[k] = DataTableCheckBox->isChecked();
+    if (K == Kind::BV) {
+        bool moved = false;
+        for (const Element& e : TableBoxes)
+            moved = moved || (O.*e.Of)[k] != e.Box->isChecked();
+        if (moved && FWindow)
+            FWindow->ResetTablePos();
+        for (const Element& e : TableBoxes)
+            (O.*e.Of)[k] = e.Box->isChecked();
+        O.HistShowTable[k] = DataTableCheckBox->isEnabled() && DataTableCheckBox->isChecked();
+    }
 }
 
-void TQELHistSession::UpdateHist()
+void TQELSessionOptions::UpdateHist()
 {
     const qel::HistBusyScope busy(this);
     UpdateSettings();
@@ -384,7 +702,7 @@ void TQELHistSession::UpdateHist()
         FWindow->DisplayHist();
 }
 
-void TQELHistSession::ApplyButtonClick()
+void TQELSessionOptions::ApplyButtonClick()
 {
     if (GraphChanged())
         UpdateHist();
@@ -393,10 +711,41 @@ void TQELHistSession::ApplyButtonClick()
     ApplyButton->setEnabled(false);
 }
 
-void TQELHistSession::RestoreButtonClick()
+bool TQELSessionOptions::OptionsDiffer(const qel::HistTypeOptionArrays& S, const QStringList& Titles) const
 {
     const int t = Type();
     const std::size_t k = std::size_t(t);
+    const qel::HistTypeOptionArrays& O = qel::HistOptionsRef();
+    if ((K == Kind::Hist && O.HistColumnStyle[k] != S.HistColumnStyle[k])
+        || O.HistShading[k] != S.HistShading[k] || O.HistShowTitle[k] != S.HistShowTitle[k])
+        return true;
+    if (O.HistShowTitle[k]
+        && (O.HistTitleIndex[k] != S.HistTitleIndex[k]
+            || qel::HistTitlesRef().value(6 * (t - 1) + O.HistTitleIndex[k])
+                != Titles.value(6 * (t - 1) + S.HistTitleIndex[k])))
+        return true;
+    if (O.HistShowLabels[k] != S.HistShowLabels[k])
+        return true;
+    if (O.HistShowLabels[k]) {
+        if (O.HistIDStyle[k] != S.HistIDStyle[k])
+            return true;
+        if (O.HistIDStyle[k] == 4)
+            for (const Element& e : Elements)
+                if ((O.*e.Of)[k] != (S.*e.Of)[k])
+                    return true;
+    }
+    if (K != Kind::Hist && O.HistShowTable[k] != S.HistShowTable[k])
+        return true;
+    if (K == Kind::BV && O.HistShowTable[k])
+        for (const Element& e : TableBoxes)
+            if ((O.*e.Of)[k] != (S.*e.Of)[k])
+                return true;
+    return false;
+}
+
+void TQELSessionOptions::RestoreButtonClick()
+{
+    const int t = Type();
     QStringList titles;
     for (int i = 0; i < 96; ++i)
         titles.append(QString());
@@ -406,63 +755,97 @@ void TQELHistSession::RestoreButtonClick()
     } else {
         int status = 0;
         if (!ReadHistErrorDesignDefaults(ProgramFolder, t, titles, scratch, status)) {
-            const QString texts[3] = { QStringLiteral("Could not find a stored User default scheme."),
-                QStringLiteral("The stored User default scheme is corrupted.  A new User default scheme will "
-                               "have to be devised and saved."),
-                QStringLiteral("At least one value in the stored User default scheme is invalid.  A new User "
-                               "default scheme will have to be devised and saved.") };
-            const int i = status == 1 ? 0 : status == 2 ? 1 : 2;
-            qel::ShowMessage(i == 0 ? qel::MessageIcon::Information : qel::MessageIcon::Error, texts[i],
-                QMessageBox::Ok, this);
+            const bool information = status == 1;
+            qel::ShowMessage(information ? qel::MessageIcon::Information : qel::MessageIcon::Error,
+                RestoreText(status), QMessageBox::Ok, this, !information);
             return;
         }
     }
-    const qel::HistTypeOptionArrays& O = qel::HistOptionsRef();
-    bool differs = O.HistColumnStyle[k] != scratch.HistColumnStyle[k]
-        || O.HistShading[k] != scratch.HistShading[k] || O.HistShowTitle[k] != scratch.HistShowTitle[k]
-        || O.HistShowLabels[k] != scratch.HistShowLabels[k];
-    if (O.HistShowTitle[k])
-        differs = differs || O.HistTitleIndex[k] != scratch.HistTitleIndex[k]
-            || qel::HistTitlesRef().value(6 * (t - 1) + O.HistTitleIndex[k])
-                != titles.value(6 * (t - 1) + scratch.HistTitleIndex[k]);
-    if (O.HistShowLabels[k]) {
-        differs = differs || O.HistIDStyle[k] != scratch.HistIDStyle[k];
-        if (O.HistIDStyle[k] == 4)
-            for (const Flags f : ElementFlags)
-                differs = differs || (O.*f)[k] != (scratch.*f)[k];
-    }
+    const bool differs = OptionsDiffer(scratch, titles);
+    struct Live {
+        TQELSessionOptions* d;
+        ~Live()
+        {
+            d->Tag = qel::HistDesignCodeRef();
+            if (d->ApplyButton->hasFocus())
+                d->OKButton->setFocus();
+            d->ApplyButton->setEnabled(false);
+        }
+    } live { this };
     Tag = 0;
     Load(titles, scratch);
     if (differs)
         UpdateHist();
-    Tag = qel::HistDesignCodeRef();
-    if (ApplyButton->hasFocus())
-        OKButton->setFocus();
-    ApplyButton->setEnabled(false);
 }
 
-void TQELHistSession::done(int r)
+void TQELSessionOptions::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        qel::HistPlotHost().CheckSystemSettings();
+    QDialog::changeEvent(event);
+}
+
+void TQELSessionOptions::done(int r)
 {
     if (r == QDialog::Accepted)
         TitleEditComboBoxExit();
     QDialog::done(r);
 }
 
-// --- the window's opener ---
+// --- the window's openers ---
 
 void TQELHistPlot::SessionButtonClick()
 {
     ResetPointerStatus();
-    HistSessionFocus = 0;
-    HistSessionDialog();
+    const int code = qel::HistDesignCodeRef();
+    if (qel::IsHistogramCode(code)) {
+        HistSessionFocus = 0;
+        HistSessionDialog();
+    } else if (code >= 900) {
+        BVSessionFocus = 0;
+        BVSessionDialog();
+    } else {
+        PredSessionFocus = 0;
+        PredSessionDialog();
+    }
+}
+
+void TQELHistPlot::SessionDialogFocus(int Code)
+{
+    const int code = qel::HistDesignCodeRef();
+    if (qel::IsHistogramCode(code)) {
+        HistSessionFocus = Code;
+        HistSessionDialog();
+    } else if (code >= 900) {
+        BVSessionFocus = Code;
+        BVSessionDialog();
+    } else {
+        PredSessionFocus = Code;
+        PredSessionDialog();
+    }
 }
 
 void TQELHistPlot::HistSessionDialog()
 {
+    SessionDialog(int(TQELSessionOptions::Kind::Hist));
+}
+
+void TQELHistPlot::PredSessionDialog()
+{
+    SessionDialog(int(TQELSessionOptions::Kind::Pred));
+}
+
+void TQELHistPlot::BVSessionDialog()
+{
+    SessionDialog(int(TQELSessionOptions::Kind::BV));
+}
+
+void TQELHistPlot::SessionDialog(int Which)
+{
+    const auto kind = TQELSessionOptions::Kind(Which);
     SessionButton->setFocus();
     setEnabled(false);
     const int t = std::clamp(qel::HistPlotType(qel::HistDesignCodeRef()), 1, 16);
-    const std::size_t k = std::size_t(t);
     qel::THistPlotUnit& U = qel::HistUnit();
     const QStringList titles = qel::HistTitlesRef();
     const qel::HistTypeOptionArrays options = qel::HistOptionsRef();
@@ -471,22 +854,33 @@ void TQELHistPlot::HistSessionDialog()
     const auto pointerRecords = U.Pointers;
     struct Ending {
         TQELHistPlot* w;
-        TQELHistSession*& d;
+        TQELSessionOptions*& d;
         ~Ending()
         {
             delete d;
             QELHistSession = nullptr;
+            QELPredSession = nullptr;
+            QELBVSession = nullptr;
             w->setEnabled(true);
         }
     };
-    TQELHistSession* d = nullptr;
+    TQELSessionOptions* d = nullptr;
     const Ending ending { this, d };
-    d = new TQELHistSession(this);
-    QELHistSession = d;
+    int focus = 0;
+    if (kind == TQELSessionOptions::Kind::Hist) {
+        d = QELHistSession = new TQELHistSession(this);
+        focus = HistSessionFocus;
+    } else if (kind == TQELSessionOptions::Kind::Pred) {
+        d = QELPredSession = new TQELPredSession(this);
+        focus = PredSessionFocus;
+    } else {
+        d = QELBVSession = new TQELBVSession(this);
+        focus = BVSessionFocus;
+    }
     d->Fill();
-    d->FocusCode(HistSessionFocus);
-    d->Tag = qel::HistDesignCodeRef();
     PlaceScrollingDialog(d, d->SessionScrollBox, 400);
+    d->FocusCode(focus);
+    d->Tag = qel::HistDesignCodeRef();
     setEnabled(true);
     const int r = d->exec();
     setEnabled(false);
@@ -511,22 +905,11 @@ void TQELHistPlot::HistSessionDialog()
         }
         return;
     }
-    const qel::HistTypeOptionArrays& O = qel::HistOptionsRef();
-    bool changed = O.HistColumnStyle[k] != options.HistColumnStyle[k]
-        || O.HistShading[k] != options.HistShading[k] || O.HistShowTitle[k] != options.HistShowTitle[k]
-        || O.HistShowLabels[k] != options.HistShowLabels[k];
-    if (O.HistShowTitle[k])
-        changed = changed || O.HistTitleIndex[k] != options.HistTitleIndex[k]
-            || qel::HistTitlesRef().value(6 * (t - 1) + O.HistTitleIndex[k])
-                != titles.value(6 * (t - 1) + options.HistTitleIndex[k]);
-    if (O.HistShowLabels[k]) {
-        changed = changed || O.HistIDStyle[k] != options.HistIDStyle[k] || U.L.NumLabels != labels.NumLabels
-            || U.L.LabelPosX != labels.LabelPosX || U.L.LabelPosY != labels.LabelPosY;
-        if (O.HistIDStyle[k] == 4)
-            for (const Flags f : ElementFlags)
-                changed = changed || (O.*f)[k] != (options.*f)[k];
-    }
-    changed = changed || U.NumPointers != pointers;
+    const bool changed = d->OptionsDiffer(options, titles)
+        || (qel::HistOptionsRef().HistShowLabels[std::size_t(t)]
+            && (U.L.NumLabels != labels.NumLabels || U.L.LabelPosX != labels.LabelPosX
+                || U.L.LabelPosY != labels.LabelPosY))
+        || U.NumPointers != pointers;
     qel::HistTitlesRef() = titles;
     qel::HistOptionsRef() = options;
     U.L = labels;

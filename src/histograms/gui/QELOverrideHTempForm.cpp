@@ -8,6 +8,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "settings/StoredTextCheck.h"
 #include "templates/gui/TemplateEditButtons.h"
@@ -195,6 +196,7 @@ TQELOverrideHTemp::TQELOverrideHTemp(TQELHistPlot* Owner)
     for (QWidget* w : findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QSpinBox*>(w))
             w->installEventFilter(this);
+    new qel::DialogScroller(this, TempScrollBox);
 }
 
 bool TQELOverrideHTemp::eventFilter(QObject* watched, QEvent* event)
