@@ -66,14 +66,11 @@ bool PinFonts()
 #if defined(__SANITIZE_ADDRESS__)
 // Memory the Qt test library hands out for its failure texts and never takes back, and the font
 // patterns fontconfig keeps in its own caches for the life of the process (which ones depend on the
-// order in which tests first ask for a font). Qt's accessibility cache also loses the 16-byte guard
-// block of an interface it made for a line edit when a failure unwinds through the grid editor's
-// close (the stack Qt's frames give ends in getAndRef; a leaked holder is still reported itself).
+// order in which tests first ask for a font).
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:QTest::toPrettyUnicode\n"
-           "leak:libfontconfig.so\n"
-           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
+           "leak:libfontconfig.so\n";
 }
 #endif
 

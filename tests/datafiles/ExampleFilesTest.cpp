@@ -4,6 +4,9 @@
 #include "datafiles/FileState.h"
 #include "datafiles/GlobalVars.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "estimation/EstimationData.h"
+#include "estimation/QELEstSimpleLibrary.h"
+#include "estimation/QELEstSummary.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageService.h"
@@ -12,6 +15,7 @@
 
 #include <QDir>
 
+#include <atomic>
 #include <cmath>
 #include <random>
 
@@ -150,6 +154,64 @@ QString WriteRegressionFile(const QString& folder, std::mt19937& rng)
     return w.DataSave(path) ? path : QString();
 }
 
+// The precision of one of the two CEA assays as an SD file, estimated with the mixed model
+// V = B1 + B2*U^2 by the program's simple estimation; the regression weights take it by browsing.
+QString WriteCeaPrecisionFile(
+    const QString& folder, const QString& name, const QString& assay, double cv, std::mt19937& rng)
+{
+    TQELData w(QStringLiteral("NewSD"));
+    TQELDataGrid& g = *w.QELDataGrid();
+    const std::vector<double> levels = LogLevels(1, 600, 12);
+    const int count = int(levels.size());
+    const int n = 20;
+    g.SetColCount(count + 1);
+    NameSets(g, QStringLiteral("Level "), count);
+    std::chi_squared_distribution<double> chi(n - 1);
+    EstimationSets.Resize(count);
+    VMin = 1e300;
+    VMax = 0;
+    for (int s = 1; s <= count; ++s) {
+        const double u = levels[std::size_t(s - 1)];
+        const QString mean = Fixed(u, 2);
+        const QString sd = Fixed(AssaySD(u, 0.3, cv) * std::sqrt(chi(rng) / (n - 1)), 3);
+        g.SetCells(s, 1, QString::number(n));
+        g.SetCells(s, 2, mean);
+        g.SetCells(s, 3, sd);
+        const auto at = std::size_t(s);
+        EstimationSets.SetDF[at] = n - 1;
+        EstimationSets.SetMeans[at] = mean.toDouble();
+        EstimationSets.SetVars[at] = sd.toDouble() * sd.toDouble();
+        VMin = std::min(VMin, EstimationSets.SetVars[at]);
+        VMax = std::max(VMax, EstimationSets.SetVars[at]);
+    }
+    EstimationSets.NSets = count;
+    EstimationSets.SumR = 0;
+    EstimationSets.UpdateRange();
+    g.DataType = QStringLiteral("CEA ug/L");
+    g.DataHeader
+        = QStringLiteral("CEA between-run precision, ") + assay + QStringLiteral(": 12 levels, 20 runs each");
+    g.SetDataModified(true);
+    qel::CountFileContents(g);
+    g.FileName = folder + name;
+
+    TVarFunParams vf;
+    InitVarFunParams(vf);
+    std::atomic<int> abort { 0 }, iterations { 0 };
+    qel::SimpleEngine engine(EstimationSets, vf, abort, iterations);
+    engine.Choice.Model = 3;
+    const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
+    engine.Clock = [start] { return start; };
+    engine.Summary = [&g](qel::SimpleEngine& e) { return MakeSimpleSummary(e, &g); };
+    engine.EstimateSimpleVF();
+    if (abort.load() != 0 || vf.SelModel != 8)
+        return QString();
+    CurrentVF = vf;
+    g.SetVFEstimated(true);
+    g.EstDate = 45658.375; // 1 January 2025, 9:00
+    g.SetPropsModified(true);
+    return w.DataSave(g.FileName) ? g.FileName : QString();
+}
+
 } // namespace
 
 TEST(ExampleFiles, WrittenByTheProgramAndOpenAgain)
@@ -167,6 +229,14 @@ TEST(ExampleFiles, WrittenByTheProgramAndOpenAgain)
     std::mt19937 rng(20260115);
     const QStringList files
         = { WriteDataFile(folder, rng), WriteSDFile(folder, rng), WriteRegressionFile(folder, rng) };
+    // The assays' own precision files draw from a generator of their own, so the files above stay.
+    std::mt19937 ceaRng(2026052);
+    const QStringList precision = {
+        WriteCeaPrecisionFile(folder, QStringLiteral("CEA_CurrentAssay_Precision.KXS"),
+            QStringLiteral("current assay (X)"), 0.04, ceaRng),
+        WriteCeaPrecisionFile(folder, QStringLiteral("CEA_NewAssay_Precision.KXS"),
+            QStringLiteral("new assay (Y)"), 0.05, ceaRng),
+    };
     EXPECT_TRUE(messages.requests.isEmpty());
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());
@@ -192,6 +262,41 @@ TEST(ExampleFiles, WrittenByTheProgramAndOpenAgain)
                 widest = std::max(widest, g.TextWidth(g.Cells(c, 0), g.CellIndexStyle()));
             EXPECT_EQ(g.TextWidth(g.MaxSetName, g.CellIndexStyle()), widest) << g.MaxSetName.toStdString();
         }
+    }
+    for (int k = 0; k < 2; ++k) {
+        const QString& path = precision[k];
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_FALSE(path.isEmpty()) << "the estimation failed";
+        TQELData w(QStringLiteral("OpenData"));
+        w.FreeQELDataGrid();
+        ASSERT_TRUE(w.DataOpen(path));
+        const TQELDataGrid& g = *w.QELDataGrid();
+        EXPECT_EQ(g.GridType, gtSD);
+        EXPECT_EQ(g.DataType, QStringLiteral("CEA ug/L"));
+        EXPECT_EQ(g.NValidSets, 12);
+        ASSERT_TRUE(g.VFEstimated());
+        TVarFunParams vf;
+        ASSERT_TRUE(qel::ReadRecordBlock(g.VFEstDetails, vf));
+        ASSERT_EQ(vf.SelModel, 8);
+        const double b1 = vf.VFPara[1][1], b2 = vf.VFPara[1][2];
+        // The estimate maximises the likelihood of the file's own SDs: the score vanishes there.
+        double g1 = 0, g2 = 0, s1 = 0, s2 = 0;
+        for (int s = 1; s <= 12; ++s) {
+            const double df = g.Cells(s, 1).toDouble() - 1;
+            const double u = g.Cells(s, 2).toDouble();
+            const double sd = g.Cells(s, 3).toDouble();
+            const double v = b1 + b2 * u * u;
+            ASSERT_GT(v, 0);
+            g1 += df * (1 / v - sd * sd / (v * v));
+            g2 += df * u * u * (1 / v - sd * sd / (v * v));
+            s1 += df / v;
+            s2 += df * u * u / v;
+        }
+        EXPECT_LT(std::fabs(g1) / s1, 1e-4);
+        EXPECT_LT(std::fabs(g2) / s2, 1e-4);
+        // Near the imprecision the pairs were drawn with: an SD of 0.3 and a CV of 4 % or 5 %.
+        EXPECT_NEAR(std::sqrt(b2), k == 0 ? 0.04 : 0.05, 0.01);
+        EXPECT_NEAR(std::sqrt(std::max(0.0, b1)), 0.3, 0.15);
     }
     EXPECT_TRUE(messages.requests.isEmpty());
 }

@@ -12,6 +12,7 @@
 #include "summaries/gui/QELPrinting.h"
 
 #include "common/AutoFitFixtures.h"
+#include "common/OfficeRendering.h"
 #include "common/TestSupport.h"
 
 #include <QApplication>
@@ -158,17 +159,10 @@ TEST_F(AutoPreviewOutput, MetafileOpensInAnIndependentRenderer)
     EXPECT_EQ(qFromLittleEndian<quint32>(emf.constData()), 1u); // EMR_HEADER
     EXPECT_EQ(qFromLittleEndian<qint32>(emf.constData() + 16), 1199);
     EXPECT_EQ(qFromLittleEndian<qint32>(emf.constData() + 20), 899);
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString soffice = qeltest::OfficeRenderer();
     if (soffice.isEmpty())
         GTEST_SKIP() << "no soffice to render the metafile";
-    QProcess convert;
-    convert.setWorkingDirectory(scratch.path());
-    convert.start(soffice,
-        { QStringLiteral("-env:UserInstallation=file://") + scratch.file(QStringLiteral("lo-profile")),
-            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("png"),
-            QStringLiteral("--outdir"), scratch.path(), file });
-    ASSERT_TRUE(convert.waitForFinished(300000));
-    const QImage png = ReadImage(scratch.file(QStringLiteral("plot.png")), "PNG");
+    const QImage png = qeltest::RenderWithOffice(soffice, file, scratch);
     ASSERT_FALSE(png.isNull());
     // The curve and band in the template's first function colour (blue) come through.
     EXPECT_GT(Count(png, [](QColor c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; }), 50);

@@ -1,27 +1,36 @@
+#include "../shell/WhenModal.h"
 #include "common/Screenshot.h"
+#include "common/TestSupport.h"
 #include "datafiles/FileState.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/GridTestSupport.h"
 #include "grid/QELDataGrids.h"
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/HistOutput.h"
 #include "histograms/gui/QELHistPlotForm.h"
+#include "platform/ProgramFolder.h"
 #include "platform/gui/SpeedButtonGlyphs.h"
 #include "settings/GraphTemplateText.h"
 #include "settings/ProcGlobals.h"
+#include "settings/ProgramDefaults.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -339,6 +348,139 @@ TEST_F(HistWindow, EveryPlotTypeDraws)
                 &w, QStringLiteral("hist_type_%1").arg(c.code / 100, 2, 10, QLatin1Char('0'))));
             w.hide();
         }
+    }
+}
+
+// What a user finds in the output dialog: before and after switching the black-print box.
+struct OutputDialogState {
+    QString caption;
+    int kind = 0, printLeast = 0, exportLeast = 0, blackLeast = 0;
+    bool idOffered = false, standardOffered = false, black = false;
+    QString printOffered, exportOffered;
+    int printSpacing = 0, exportSpacing = 0;
+    QString printOfferedSwitched;
+    int printSpacingSwitched = 0;
+    bool operator==(const OutputDialogState&) const = default;
+};
+
+void PrintTo(const OutputDialogState& s, std::ostream* os)
+{
+    *os << s.caption.toStdString() << " kind " << s.kind << " least " << s.printLeast << '/' << s.exportLeast
+        << '/' << s.blackLeast << " id " << s.idOffered << " std " << s.standardOffered << " black "
+        << s.black << " print " << s.printOffered.toStdString() << ':' << s.printSpacing << " export "
+        << s.exportOffered.toStdString() << ':' << s.exportSpacing << " switched "
+        << s.printOfferedSwitched.toStdString() << ':' << s.printSpacingSwitched;
+}
+
+QString Offered(const std::array<QRadioButton*, 12>& buttons)
+{
+    QString s;
+    for (const QRadioButton* b : buttons)
+        s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return s;
+}
+
+// Reads the dialog, switches its black-print box as a click would, reads the print choices again.
+OutputDialogState ReadAndSwitchBlack(TQELGraphOutput& d)
+{
+    OutputDialogState s;
+    s.caption = d.windowTitle();
+    s.kind = d.Tag();
+    s.printLeast = qel::WidgetTag(d.PrnShadingGroupBox);
+    s.exportLeast = qel::WidgetTag(d.ExpShadingGroupBox);
+    s.blackLeast = qel::WidgetTag(d.PrnBWCheckBox);
+    s.idOffered = d.PrIDCheckBox->isEnabled();
+    s.standardOffered = d.StdCheckBox->isEnabled();
+    s.black = d.PrnBWCheckBox->isChecked();
+    s.printOffered = Offered(d.P);
+    s.exportOffered = Offered(d.E);
+    s.printSpacing = d.PrintSpacing();
+    s.exportSpacing = d.ExportSpacing();
+    d.PrnBWCheckBox->setChecked(!d.PrnBWCheckBox->isChecked());
+    s.printOfferedSwitched = Offered(d.P);
+    s.printSpacingSwitched = d.PrintSpacing();
+    return s;
+}
+
+TEST_F(HistWindow, OutputDialogIsSetUpStepByStep)
+{
+    qeltest::ScratchFolder scratch;
+    qel::SetProgramFolder(scratch.path());
+    struct Row {
+        const char* name;
+        int code, shading, patterns, mono;
+        bool black, bitmap;
+        int destination;
+    } rows[] = {
+        { "single, cross-hatched", 100, 3, 1, 0, false, true, 2 },
+        { "single, solid", 100, 0, 1, 0, false, true, 1 },
+        { "several sets, black patterns", 500, 1, 3, 2, false, true, 2 },
+        { "several sets printing black", 500, 2, 3, 5, true, false, 3 },
+        { "spacings capped at 24", 500, 1, 15, 14, true, true, 2 },
+        { "biological variation", 900, 1, 1, 0, false, true, 2 },
+        { "predicted error", 612, 4, 2, 1, false, true, 1 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString settings = qel::MakeOutputSettingsStr(false, true, r.black, true, false, r.bitmap, true,
+            true, false, 100, r.destination, 1920, 1440, 6);
+        ASSERT_EQ(qel::PrepareHistogramState(grid, 1, qel::HistOpener::MainCommand, dir.path()), QString());
+        qel::HistDesignCodeRef() = r.code;
+        qel::HistOptionsRef().HistShading[std::size_t(qel::HistPlotType(r.code))] = r.shading;
+        qel::HistUnit().PatternCount = r.patterns;
+        qel::HistUnit().MonoPatternCount = r.mono;
+
+        // The window's dialog, with a print spacing left from an earlier dialog.
+        ASSERT_TRUE(WriteOutputSettings(ProgramFolder, settings));
+        LastPrnShading = 22;
+        TQELHistPlot w(nullptr, &grid);
+        w.Tag = 1;
+        std::optional<OutputDialogState> shown;
+        qeltest::WhenModal<TQELGraphOutput>([&](TQELGraphOutput* d) {
+            shown = ReadAndSwitchBlack(*d);
+            d->reject();
+        });
+        w.OutputButtonClick();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(QELGraphOutput, nullptr);
+        EXPECT_TRUE(w.isEnabled());
+
+        // The same dialog set up by hand, one step after the other.
+        ASSERT_TRUE(WriteOutputSettings(ProgramFolder, settings));
+        LastPrnShading = 22;
+        TQELGraphOutput d;
+        d.setWindowTitle(r.code == 100 || r.code == 500 ? QStringLiteral(" Output histogram plot")
+                : r.code >= 900                         ? QStringLiteral(" Output biological variation plot")
+                                                        : QStringLiteral(" Output predicted error plot"));
+        d.SetTag(10);
+        const int least
+            = r.code == 100 || r.code == 900 ? (r.shading == 3 ? 4 : 2) : std::min(24, 2 * r.patterns);
+        qel::SetWidgetTag(d.PrnShadingGroupBox, least);
+        qel::SetWidgetTag(d.ExpShadingGroupBox, least);
+        if (r.mono > 0)
+            qel::SetWidgetTag(d.PrnBWCheckBox, std::min(24, 2 * r.mono));
+        d.PrIDCheckBox->setEnabled(true);
+        d.SetPrnShading();
+        d.SetExpShading();
+        d.CheckPrnShading(8);
+        LastPrnShading = d.PrintSpacing();
+        d.CheckExpShading(d.BMPRadioButton->isChecked() && d.PPRadioButton->isChecked() ? 2 : 8);
+        if (r.shading == 0)
+            d.DisableShading();
+        const OutputDialogState expected = ReadAndSwitchBlack(d);
+        EXPECT_EQ(*shown, expected);
+        // The figures themselves, worked out by hand.
+        EXPECT_EQ(shown->printLeast, least);
+        if (r.shading != 0) {
+            const int black = r.mono > 0 && r.black ? std::min(24, 2 * r.mono) : 0;
+            EXPECT_EQ(shown->printSpacing, std::max({ 8, least, black }));
+            EXPECT_EQ(shown->exportSpacing, std::max(r.bitmap && r.destination == 2 ? 2 : 8, least));
+            if (r.mono > 0) {
+                const int switched = !r.black ? std::min(24, 2 * r.mono) : least;
+                EXPECT_EQ(shown->printSpacingSwitched, std::max(shown->printSpacing, switched));
+            }
+        }
+        d.reject();
     }
 }
 

@@ -1,8 +1,11 @@
 #include "platform/gui/EmfPaintDevice.h"
 
 #include "common/EmfRecords.h"
+#include "common/OfficeRendering.h"
+#include "common/TestSupport.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -13,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -259,6 +264,153 @@ TEST(EmfPaintDevice, ClipboardOffersMetafileAndPng)
     EXPECT_EQ(data->data(QStringLiteral("image/emf")), emf);
     const QImage back = QImage::fromData(data->data(QStringLiteral("image/png")), "PNG");
     EXPECT_EQ(back.size(), QSize(20, 10));
+}
+
+// The clip a reader holds at each line, from the clip records as the format defines them (no value:
+// the whole picture). A copied region must carry no rectangles: some readers take it as no clip.
+std::vector<std::optional<QRegion>> ClipAtEachLine(const std::vector<EmfRecord>& records)
+{
+    std::vector<std::optional<QRegion>> clips;
+    std::optional<QRegion> clip;
+    for (const EmfRecord& r : records) {
+        if (r.type == 75) {
+            const quint32 bytes = r.u32(8);
+            const quint32 mode = r.u32(12);
+            if (bytes == 0) {
+                EXPECT_EQ(mode, 5u);
+                clip.reset();
+                continue;
+            }
+            EXPECT_EQ(mode, 1u) << "a region copied in";
+            EXPECT_EQ(r.u32(16), 32u);
+            EXPECT_EQ(r.u32(20), 1u);
+            const quint32 count = r.u32(24);
+            EXPECT_EQ(bytes, 32 + 16 * count);
+            QRegion region;
+            for (quint32 i = 0; i < count; ++i) {
+                const int at = static_cast<int>(48 + 16 * i);
+                region
+                    += QRect(QPoint(r.i32(at), r.i32(at + 4)), QPoint(r.i32(at + 8) - 1, r.i32(at + 12) - 1));
+            }
+            clip = clip ? clip->intersected(region) : region;
+        } else if (r.type == 54) {
+            clips.push_back(clip);
+        }
+    }
+    return clips;
+}
+
+TEST(EmfPaintDevice, RegionClipsReadTheSameInEveryReader)
+{
+    const QRegion twoBoxes = QRegion(QRect(50, 100, 100, 100)) + QRegion(QRect(250, 100, 100, 100));
+    struct Row {
+        const char* name;
+        std::function<void(QPainter&)> clip;
+        QRegion expected; // of the picture, 400 x 300
+    } rows[] = {
+        { "rectangle", [](QPainter& p) { p.setClipRect(QRect(100, 100, 200, 100)); },
+            QRegion(100, 100, 200, 100) },
+        { "two boxes", [&](QPainter& p) { p.setClipRegion(twoBoxes); }, twoBoxes },
+        { "intersected",
+            [](QPainter& p) {
+                p.setClipRect(QRect(100, 100, 200, 100));
+                p.setClipRect(QRect(150, 50, 300, 80), Qt::IntersectClip);
+            },
+            QRegion(150, 100, 150, 30) },
+        { "translated",
+            [](QPainter& p) {
+                p.translate(30, 40);
+                p.setClipRect(QRect(10, 10, 50, 60));
+            },
+            QRegion(40, 50, 50, 60) },
+        { "empty",
+            [](QPainter& p) {
+                p.setClipRect(QRect(0, 0, 10, 10));
+                p.setClipRect(QRect(50, 50, 10, 10), Qt::IntersectClip);
+            },
+            QRegion() },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        qel::EmfPaintDevice device(400, 300);
+        QPainter p(&device);
+        row.clip(p);
+        p.setPen(QPen(Qt::red, 1));
+        p.drawLine(QPoint(-40, 150), QPoint(400, 150));
+        p.setClipping(false);
+        p.drawLine(QPoint(0, 0), QPoint(10, 10));
+        p.end();
+        const std::vector<std::optional<QRegion>> clips = ClipAtEachLine(ParseRecords(device.bytes()));
+        ASSERT_EQ(clips.size(), 2u);
+        ASSERT_TRUE(clips[0].has_value());
+        EXPECT_EQ(clips[0]->intersected(QRect(0, 0, 400, 300)), row.expected);
+        EXPECT_FALSE(clips[1].has_value()) << "the clip switched off still holds";
+    }
+}
+
+TEST(EmfPaintDevice, OfficeRendersNothingOutsideTheClip)
+{
+    const QString soffice = qeltest::OfficeRenderer();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "no soffice to render the metafile";
+    const int W = 400, H = 300;
+    const QRect box(100, 100, 200, 100);
+    qel::EmfPaintDevice device(W, H);
+    QPainter p(&device);
+    p.fillRect(QRect(0, 0, W, H), Qt::white);
+    p.setPen(QPen(QColor(0, 160, 0), 2));
+    p.drawRect(QRect(1, 1, W - 3, H - 3)); // the picture's frame, unclipped
+    p.setClipRect(box);
+    p.setPen(QPen(Qt::red, 6));
+    p.drawLine(0, 150, W, 150);
+    p.setBrush(Qt::blue);
+    p.setPen(Qt::NoPen);
+    p.drawRect(20, 120, W - 40, 20);
+    p.drawEllipse(QRect(0, 0, 120, 120));
+    p.setClipRect(QRect(0, 0, 10, 10));
+    p.setClipRect(QRect(50, 50, 10, 10), Qt::IntersectClip);
+    p.setPen(QPen(Qt::magenta, 6));
+    p.drawLine(0, 250, W, 250);
+    p.setClipping(false);
+    p.setPen(QPen(Qt::black, 6));
+    p.drawLine(20, 270, W - 20, 270);
+    p.end();
+    qeltest::ScratchFolder scratch;
+    const QString file = scratch.file(QStringLiteral("clip.emf"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(device.bytes()), device.bytes().size());
+    }
+    const QImage png = qeltest::RenderWithOffice(soffice, file, scratch);
+    ASSERT_FALSE(png.isNull());
+    // The frame gives where the picture landed and its scale.
+    QRect frame;
+    for (int y = 0; y < png.height(); ++y)
+        for (int x = 0; x < png.width(); ++x) {
+            const QColor c = png.pixelColor(x, y);
+            if (c.green() > 100 && c.red() < 80 && c.blue() < 80)
+                frame |= QRect(x, y, 1, 1);
+        }
+    ASSERT_GT(frame.width(), W / 2);
+    const double sx = frame.width() / double(W), sy = frame.height() / double(H);
+    const QRect inside(frame.left() + qRound(box.left() * sx) - 3, frame.top() + qRound(box.top() * sy) - 3,
+        qRound(box.width() * sx) + 6, qRound(box.height() * sy) + 6);
+    int in = 0, out = 0, cleared = 0, after = 0;
+    for (int y = 0; y < png.height(); ++y)
+        for (int x = 0; x < png.width(); ++x) {
+            const QColor c = png.pixelColor(x, y);
+            const bool red = c.red() > 150 && c.green() < 100 && c.blue() < 100;
+            const bool blue = c.blue() > 150 && c.red() < 100 && c.green() < 100;
+            if (red || blue)
+                (inside.contains(x, y) ? in : out) += 1;
+            cleared += c.red() > 150 && c.blue() > 150 && c.green() < 100;
+            after += c.lightness() < 60;
+        }
+    EXPECT_GT(in, 100);
+    EXPECT_EQ(out, 0) << "drawn outside the clip rectangle";
+    EXPECT_EQ(cleared, 0) << "drawn under an empty clip";
+    EXPECT_GT(after, 100) << "nothing drawn once the clip was switched off";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "regression/gui/QELRegSumForm.h"
 #include "regression/gui/QELRegWeightsForm.h"
 #include "regression/gui/QELRegWgtPlotForm.h"
+#include "graphdialogs/gui/PlotPicture.h"
 
 #include "common/Screenshot.h"
 #include "numeric/gui/FontsGui.h"
@@ -17,10 +18,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 using namespace regtest;
 
@@ -64,6 +70,34 @@ protected:
         return w;
     }
 };
+
+// The lengths of the vertical runs of exactly the colour in each column that holds one run.
+std::map<int, int> ColumnRuns(const QImage& image, const QColor& colour)
+{
+    std::map<int, int> runs;
+    const QRgb c = colour.rgb();
+    for (int x = 0; x < image.width(); ++x) {
+        int count = 0, length = 0;
+        bool in = false;
+        for (int y = 0; y < image.height(); ++y) {
+            const bool on = image.pixel(x, y) == c;
+            if (on && !in)
+                ++count;
+            length += on;
+            in = on;
+        }
+        if (count == 1)
+            runs[x] = length;
+    }
+    return runs;
+}
+
+void Press(TQELQPHandle* label, QEvent::Type type)
+{
+    QMouseEvent e(type, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    (type == QEvent::MouseButtonPress ? label->Pressed : label->Released)(&e);
+}
 
 } // namespace
 
@@ -179,4 +213,49 @@ TEST_F(RegWgtPlotWindowTest, ScreenshotsOfTheWindows)
     pp.InSBClick();
     QApplication::processEvents();
     qeltest::SaveScreenshot(&pp, QStringLiteral("summary-preview"));
+}
+
+TEST_F(RegWgtPlotWindowTest, APressedLabelDrawsItsCurveThreeTimesAsWide)
+{
+    WorkingTemplate.VFWid = 10;
+    WorkingTemplate.Mono = false;
+    WorkingTemplate.VFColors = true;
+    auto w = Open(true, true);
+    w->show();
+    QApplication::processEvents();
+    w->DisplayRWP();
+    ASSERT_TRUE(WgtPlotLabels);
+    ASSERT_TRUE(w->XVisible() && w->YVisible());
+    const QImage before = w->Picture();
+    const QColor x = qel::ToQColor(WgtPlotColorX);
+    ASSERT_NE(x, qel::ToQColor(WgtPlotColorY));
+
+    Press(w->RWLabelX, QEvent::MouseButtonPress);
+    const QImage pressed = w->Picture();
+    const std::map<int, int> thin = ColumnRuns(before, x), thick = ColumnRuns(pressed, x);
+    std::vector<double> ratios;
+    for (const auto& [column, length] : thin) {
+        const auto it = thick.find(column);
+        if (it != thick.end())
+            ratios.push_back(double(it->second) / length);
+    }
+    ASSERT_GT(ratios.size(), 50u);
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    // The curve's width is 10 x PPI div 288 pixels, the picked-out one 30 x PPI div 288.
+    const int ppi = w->ScreenPPI();
+    const double normal = std::max(1, 10 * ppi / 288), wide = std::max(1, 30 * ppi / 288);
+    ASSERT_GE(normal, 2) << "a picture too small to tell the widths apart";
+    EXPECT_NEAR(ratios[ratios.size() / 2], wide / normal, 0.2 * wide / normal);
+
+    // Let go where it was: the picture as drawn.
+    Press(w->RWLabelX, QEvent::MouseButtonRelease);
+    EXPECT_EQ(w->Picture(), before);
+
+    // With one curve shown there is nothing to pick out.
+    auto one = Open(true, false);
+    ASSERT_FALSE(one->YVisible());
+    const QImage alone = one->Picture();
+    Press(one->RWLabelX, QEvent::MouseButtonPress);
+    EXPECT_EQ(one->Picture(), alone);
+    Press(one->RWLabelX, QEvent::MouseButtonRelease);
 }

@@ -5,6 +5,7 @@
 #include "regression/XYErrors.h"
 
 #include "common/EstimatedDataFile.h"
+#include "common/ExampleFiles.h"
 #include "common/TestSupport.h"
 #include "numeric/VarFunModels.h"
 
@@ -371,4 +372,50 @@ TEST_F(RegWeightsFileTest, FunctionsFromTwoEstimatedFilesRefitAsTheFitsDo)
              { viaFiles.WXYSlope, RegParams.WXYSlope }, { viaFiles.WXYIntercept, RegParams.WXYIntercept },
              { viaFiles.WXYSESlope, RegParams.WXYSESlope } })
         EXPECT_DOUBLE_EQ(a, b);
+}
+
+TEST(RegWeightsExamples, TheAssaysPrecisionFilesWeightTheMethodComparison)
+{
+    std::vector<double> x, y;
+    MakeComparison(
+        30, 2, 500, 1.05, 0.4, [](double u) { return std::sqrt(0.09 + 0.0016 * u * u); },
+        [](double v) { return std::sqrt(0.09 + 0.0025 * v * v); }, 23, x, y);
+    LoadPairs(x, y);
+    SetFValues(30);
+    qel::FitOLSyx();
+    qel::FitOLSxy();
+    const TQELRegressionParams start = RegParams;
+    struct File {
+        const char* name;
+        double cv;
+    } files[] = { { "CEA_CurrentAssay_Precision.KXS", 0.04 }, { "CEA_NewAssay_Precision.KXS", 0.05 } };
+    qel::TWeightingFunction W[2];
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(files[k].name);
+        const QString path = qeltest::ExampleFilePath(QString::fromLatin1(files[k].name));
+        ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        QString dt;
+        bool taken = false;
+        ASSERT_EQ(qel::WeightingFromFile(path, Cea, 2, 500, 46000, W[k], dt, taken), 0);
+        EXPECT_TRUE(taken);
+        // The mixed model V = B1 + B2*U^2 of an assay with an SD of 0.3 near zero.
+        EXPECT_EQ(W[k].Model, 8);
+        EXPECT_NEAR(std::sqrt(W[k].B2), files[k].cv, 0.01);
+        EXPECT_NEAR(std::sqrt(W[k].B1), 0.3, 0.15);
+    }
+    ASSERT_TRUE(qel::ApplyRegWeights(W[0], W[1], true, true, true, true, 46000));
+    const TQELRegressionParams viaFiles = RegParams;
+    RegParams = start;
+    SetFunction(1, W[0].Model, W[0].B1, W[0].B2, W[0].J, W[0].RepAdj);
+    SetFunction(2, W[1].Model, W[1].B1, W[1].B2, W[1].J, W[1].RepAdj);
+    qel::WeightedXY();
+    qel::WeightedYX();
+    qel::XYErrors();
+    EXPECT_TRUE(qel::RegSlopeAvailable(RegParams.WXYSlope));
+    for (const auto& [a, b] : { std::pair { viaFiles.WYSlope, RegParams.WYSlope },
+             { viaFiles.WYIntercept, RegParams.WYIntercept }, { viaFiles.WXSlope, RegParams.WXSlope },
+             { viaFiles.WXYSlope, RegParams.WXYSlope }, { viaFiles.WXYIntercept, RegParams.WXYIntercept } })
+        EXPECT_DOUBLE_EQ(a, b);
+    // The pairs were drawn about Y = 0.4 + 1.05 X.
+    EXPECT_NEAR(viaFiles.WXYSlope, 1.05, 0.05);
 }

@@ -333,8 +333,11 @@ TEST_F(FailedCloseTest, ACloseQueryThatFailsKeepsTheWindowAndItsData)
     EXPECT_TRUE(g.DataModified());
     EXPECT_TRUE(main->isEnabled());
     ASSERT_EQ(messages.requests.size(), 1);
-    EXPECT_TRUE(messages.requests[0].text.startsWith(QStringLiteral("The data window was not closed")))
-        << messages.requests[0].text.toStdString();
+    // The commit failed as the window was disabled and its editor lost the focus: the failure is
+    // kept past Qt's focus change and refuses the close, never unwinding through Qt's frames.
+    EXPECT_EQ(messages.requests[0].text,
+        QStringLiteral(
+            "The data window was not closed: the cell being edited could not be stored (out of memory)."));
 }
 
 } // namespace

@@ -139,15 +139,19 @@ void SetWidgetTag(QWidget* widget, int tag)
 }
 
 void SetUpGraphOutputDialog(
-    TQELGraphOutput& dialog, const QString& caption, int minShading, int kind, bool shading)
+    TQELGraphOutput& dialog, const QString& caption, int minShading, int kind, bool shading, int blackMinimum)
 {
     dialog.setWindowTitle(caption);
     SetWidgetTag(dialog.PrnShadingGroupBox, minShading);
     SetWidgetTag(dialog.ExpShadingGroupBox, minShading);
+    if (blackMinimum > 0)
+        SetWidgetTag(dialog.PrnBWCheckBox, blackMinimum);
     dialog.PrIDCheckBox->setEnabled(true);
     dialog.SetPrnShading();
     dialog.SetExpShading();
     dialog.CheckPrnShading(8);
+    if (blackMinimum > 0)
+        LastPrnShading = dialog.PrintSpacing();
     dialog.CheckExpShading(dialog.BMPRadioButton->isChecked() && dialog.PPRadioButton->isChecked() ? 2 : 8);
     dialog.SetTag(kind);
     if (!shading)

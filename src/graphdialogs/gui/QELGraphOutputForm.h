@@ -138,9 +138,11 @@ void RunPlotOutputDialog(
     QWidget* window, const QString& caption, int kind, bool shading, int shadingMinimum = 2);
 
 // The dialog readied for a graph: caption, least spacings, the ID box offered, the shading
-// choices and graph kind; shading false disables them.
-void SetUpGraphOutputDialog(
-    TQELGraphOutput& dialog, const QString& caption, int minShading, int kind, bool shading);
+// choices and graph kind; shading false disables them. A blackMinimum above 0 is the least print
+// spacing while printing black (the Tag of PrnBWCheckBox); the print spacing then checked becomes
+// the one in force when the black box is switched.
+void SetUpGraphOutputDialog(TQELGraphOutput& dialog, const QString& caption, int minShading, int kind,
+    bool shading, int blackMinimum = 0);
 
 // The Tag of a control of the dialog (the least spacings, the black-printing minimum).
 int WidgetTag(const QWidget* widget);

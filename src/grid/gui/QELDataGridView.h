@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -110,8 +111,11 @@ public:
     bool EditorMode() const { return FEditorMode; }
     void SetEditorMode(bool on);
     TQELEdit* QELEditor() const { return FQELEdit; }
-    // Checks and commits a pending cell edit; a refused entry keeps its cell current.
+    // Checks and commits a pending cell edit; a refused entry keeps its cell current. A commit that
+    // failed while the editor lost the focus fails here, at the first command after it.
     void CleanUpEdit();
+    // Keeps the failure of a commit inside an event handler, which must not pass it to Qt.
+    void KeepEditFailure(std::exception_ptr failure) { FEditFailure = failure; }
 
     // ---- state
     // Number of paints so far (each one sends one start and one done notice).
@@ -215,5 +219,6 @@ private:
     int FPaintCount = 0;
     bool m_painting = false;
     bool m_committing = false;
+    std::exception_ptr FEditFailure;
     QPainter* m_canvas = nullptr;
 };

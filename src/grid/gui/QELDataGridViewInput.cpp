@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -285,10 +286,14 @@ void TQELEdit::focusOutEvent(QFocusEvent* event)
     qel::EntryLineEdit::focusOutEvent(event);
     QWidget* next = QApplication::focusWidget();
     if (event->reason() != Qt::PopupFocusReason && next != FGrid && isVisible()) {
-        if (FGrid->Document().Options.contains(goAlwaysShowEditor))
-            FGrid->CommitEditor();
-        else
-            FGrid->CloseEditor();
+        try {
+            if (FGrid->Document().Options.contains(goAlwaysShowEditor))
+                FGrid->CommitEditor();
+            else
+                FGrid->CloseEditor();
+        } catch (const std::exception&) {
+            FGrid->KeepEditFailure(std::current_exception());
+        }
     }
 }
 
@@ -456,6 +461,8 @@ void TQELDataGridView::PreCheckEdit(bool& refused, bool& wasOpen)
 
 void TQELDataGridView::CleanUpEdit()
 {
+    if (FEditFailure)
+        std::rethrow_exception(std::exchange(FEditFailure, nullptr));
     const TGridCoord remembered = FDocument->Current;
     bool refused = false;
     bool wasOpen = false;

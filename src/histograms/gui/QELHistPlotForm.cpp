@@ -715,27 +715,16 @@ void TQELHistPlot::OutputButtonClick()
     dialog = new TQELGraphOutput(this);
     QELGraphOutput = dialog;
     const int code = qel::HistDesignCodeRef();
-    dialog->setWindowTitle(qel::IsHistogramCode(code) ? QStringLiteral(" Output histogram plot")
-            : code >= 900                             ? QStringLiteral(" Output biological variation plot")
-                                                      : QStringLiteral(" Output predicted error plot"));
-    dialog->SetTag(10);
+    const QString caption = qel::IsHistogramCode(code) ? QStringLiteral(" Output histogram plot")
+        : code >= 900                                  ? QStringLiteral(" Output biological variation plot")
+                                                       : QStringLiteral(" Output predicted error plot");
     const qel::THistPlotUnit& U = qel::HistUnit();
     const int shading
         = qel::HistOptionsRef().HistShading[std::size_t(std::clamp(qel::HistPlotType(code), 0, 16))];
     const int least
         = (code == 100 || code == 900) ? (shading == 3 ? 4 : 2) : std::min(24, 2 * U.PatternCount);
-    qel::SetWidgetTag(dialog->PrnShadingGroupBox, least);
-    qel::SetWidgetTag(dialog->ExpShadingGroupBox, least);
-    if (U.MonoPatternCount > 0)
-        qel::SetWidgetTag(dialog->PrnBWCheckBox, std::min(24, 2 * U.MonoPatternCount));
-    dialog->PrIDCheckBox->setEnabled(true);
-    dialog->SetPrnShading();
-    dialog->SetExpShading();
-    dialog->CheckPrnShading(8);
-    dialog->CheckExpShading(
-        dialog->BMPRadioButton->isChecked() && dialog->PPRadioButton->isChecked() ? 2 : 8);
-    if (shading == 0)
-        dialog->DisableShading();
+    const int black = U.MonoPatternCount > 0 ? std::min(24, 2 * U.MonoPatternCount) : 0;
+    qel::SetUpGraphOutputDialog(*dialog, caption, least, 10, shading != 0, black);
     QApplication::processEvents();
     setEnabled(true);
     dialog->exec();

@@ -54,6 +54,7 @@ enum EmfRecordType : quint32 {
 constexpr quint32 HeaderSize = 108;
 constexpr quint32 StockNullBrush = 0x80000005;
 constexpr quint32 StockNullPen = 0x80000008;
+constexpr quint32 RgnAnd = 1;
 constexpr quint32 RgnCopy = 5;
 
 // The reference device: a screen of 3840 x 2400 pixels at the reference resolution.
@@ -685,30 +686,36 @@ private:
 
     void EmitClip(bool enabled)
     {
-        if (!enabled || !m_hasClip) {
-            Put(Record(EMR_EXTSELECTCLIPRGN).u32(0).u32(RgnCopy));
+        if (enabled && m_hasClip && !m_clipFromRegion && !m_clip.isEmpty()) {
+            Put(Record(EMR_BEGINPATH));
+            for (const QPolygonF& p : m_clip.toSubpathPolygons()) {
+                EmitPoly(p.toPolygon(), true);
+                Put(Record(EMR_CLOSEFIGURE));
+            }
+            Put(Record(EMR_ENDPATH));
+            Put(Record(EMR_SELECTCLIPPATH).u32(RgnCopy));
             return;
         }
-        if (m_clipFromRegion) {
-            const QRegion& region = m_clipRegion;
-            Record r(EMR_EXTSELECTCLIPRGN);
-            const quint32 count = static_cast<quint32>(region.rectCount());
-            r.u32(32 + 16 * count).u32(RgnCopy);
-            const QRect b = region.boundingRect();
-            r.u32(32).u32(1).u32(count).u32(16 * count);
-            r.i32(b.left()).i32(b.top()).i32(b.right() + 1).i32(b.bottom() + 1);
-            for (const QRect& rect : region)
-                r.i32(rect.left()).i32(rect.top()).i32(rect.right() + 1).i32(rect.bottom() + 1);
-            Put(std::move(r));
+        // A region is not copied in but intersected with the whole picture: some readers take a
+        // copied region as "no clip", and all of them take an empty region so.
+        Put(Record(EMR_EXTSELECTCLIPRGN).u32(0).u32(RgnCopy));
+        if (!enabled || !m_hasClip)
             return;
-        }
-        Put(Record(EMR_BEGINPATH));
-        for (const QPolygonF& p : m_clip.toSubpathPolygons()) {
-            EmitPoly(p.toPolygon(), true);
-            Put(Record(EMR_CLOSEFIGURE));
-        }
-        Put(Record(EMR_ENDPATH));
-        Put(Record(EMR_SELECTCLIPPATH).u32(RgnCopy));
+        const bool empty = !m_clipFromRegion || m_clipRegion.isEmpty();
+        EmitRegion(empty ? QRegion(QRect(-2, -2, 1, 1)) : m_clipRegion, RgnAnd);
+    }
+
+    void EmitRegion(const QRegion& region, quint32 mode)
+    {
+        const quint32 count = static_cast<quint32>(region.rectCount());
+        Record r(EMR_EXTSELECTCLIPRGN);
+        r.u32(32 + 16 * count).u32(mode);
+        const QRect b = region.boundingRect();
+        r.u32(32).u32(1).u32(count).u32(16 * count);
+        r.i32(b.left()).i32(b.top()).i32(b.right() + 1).i32(b.bottom() + 1);
+        for (const QRect& rect : region)
+            r.i32(rect.left()).i32(rect.top()).i32(rect.right() + 1).i32(rect.bottom() + 1);
+        Put(std::move(r));
     }
 
     EmfPaintDevice* m_device;

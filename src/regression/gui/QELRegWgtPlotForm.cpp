@@ -492,14 +492,32 @@ void TQELRegWgtPlot::DrawFunction(QPainter& canvas, int index, int PPI)
     }
     if (!visible)
         return;
+    DrawCurve(canvas, index, AxisPen(T.VFWid, PPI));
+    canvas.setPen(QPen(C(T.GraphColor), AxisPen(T.LineWid, PPI)));
+}
+
+void TQELRegWgtPlot::DrawCurve(QPainter& canvas, int index, int width)
+{
+    const TGraphTemplate& T = WorkingTemplate;
     const TColor colour = T.Mono || !T.VFColors ? T.GraphColor : (index == 1 ? WgtPlotColorX : WgtPlotColorY);
-    canvas.setPen(QPen(C(colour), AxisPen(T.VFWid, PPI)));
+    canvas.setPen(QPen(C(colour), width));
     for (const auto& run : FGeo.VisibleRuns())
         if (run.size() > 1)
             canvas.drawPolyline(run.data(), int(run.size()));
         else if (!run.empty())
             canvas.drawPoint(run.front());
-    canvas.setPen(QPen(C(T.GraphColor), AxisPen(T.LineWid, PPI)));
+}
+
+// The curve of a pressed label stands out: sampled again and drawn over the picture three times as wide.
+void TQELRegWgtPlot::HighlightCurve(int index)
+{
+    FGeo.GetVFParams(index);
+    if (FGeo.Curve.NPts == 0)
+        return;
+    QPainter p(&RWImage->Picture);
+    DrawCurve(p, index, std::max(1, WorkingTemplate.VFWid * FScreenPPI * 3 / 288));
+    p.end();
+    RWImage->update();
 }
 
 void TQELRegWgtPlot::DrawLabels(QPainter& canvas, int index)
@@ -697,6 +715,7 @@ void TQELRegWgtPlot::DisplayRWP()
     DrawRWP(p, Wid, Hgt, GWid, GHgt, PPI, 0, (Wid - GWid) / 2, (Hgt - GHgt) / 2, 4);
     p.end();
     RWImage->Picture = image;
+    StoreImage = image;
     RWImage->Outlines.clear();
     RWImage->OutlineColour = C(WorkingTemplate.GraphColor);
     RWImage->update();
@@ -812,6 +831,8 @@ void TQELRegWgtPlot::LabelMouseDown(int function, QMouseEvent* e)
     TQELQPHandle* label = function == 1 ? RWLabelX : RWLabelY;
     setCursor(Qt::DragMoveCursor);
     LRect = label->geometry();
+    if (FXVisible && FYVisible)
+        HighlightCurve(function);
     RWImage->Outlines = { LRect };
     RWImage->update();
     FStart = FLast = e->globalPosition().toPoint();
@@ -855,8 +876,13 @@ void TQELRegWgtPlot::LabelMouseUp(int function, QMouseEvent* e)
         QPoint(int(FLabelBounds.right() * FImageScaleX), int(FLabelBounds.bottom() * FImageScaleY)));
     const bool inside = dropped.left() > b.left() && dropped.top() >= b.top() && dropped.right() <= b.right()
         && dropped.bottom() < b.bottom();
-    if (!moved || !inside)
+    if (!moved || !inside) {
+        if (FXVisible && FYVisible) {
+            RWImage->Picture = StoreImage;
+            RWImage->update();
+        }
         return;
+    }
     const int x = std::max(0, int(std::nearbyint(dropped.left() / FImageScaleX)) - FGeo.PlotLeft);
     const int y = std::max(0, FGeo.PlotBottom - int(std::nearbyint((dropped.bottom() + 1) / FImageScaleY)));
     LabelPos(function) = QPointF(FGeo.XValueAt(x), FGeo.YValueAt(y));

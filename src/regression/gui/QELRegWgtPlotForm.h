@@ -84,6 +84,8 @@ public:
     const QImage& Picture() const;
     bool XVisible() const { return FXVisible; }
     bool YVisible() const { return FYVisible; }
+    // The resolution of the last screen drawing.
+    int ScreenPPI() const { return FScreenPPI; }
     int Tag() const { return FTag; }
     void SetTag(int tag) { FTag = tag; }
     QCheckBox *XCheckBox = nullptr, *YCheckBox = nullptr, *YonTopCheckBox = nullptr;
@@ -109,6 +111,8 @@ private:
     }
     void DrawFunction(QPainter& canvas, int index, int PPI);
     void DrawLabels(QPainter& canvas, int index);
+    void DrawCurve(QPainter& canvas, int index, int width);
+    void HighlightCurve(int index);
     void LabelMouseDown(int function, QMouseEvent* e);
     void LabelMouseMove(QMouseEvent* e);
     void LabelMouseUp(int function, QMouseEvent* e);
@@ -131,6 +135,8 @@ private:
     bool LStartDrag = false, LDrag = false;
     QPoint FStart, FLast;
     QRect LRect;
+    // The picture as drawn, put back when a label is let go where it was.
+    QImage StoreImage;
     // Gesture.
     bool FGestureOn = false;
     QList<QPointF> FStroke;
