@@ -14,6 +14,7 @@
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/ContextHelp.h"
 #include "regression/gui/QELRSumPPForm.h"
 #include "regression/gui/QELRegSumForm.h"
 #include "settings/AnalysisRecords.h"
@@ -268,6 +269,8 @@ TEST_F(BlandAltmanCommandTest, SummaryWindowShowsPrintsAndPreviewsTheBlandAltman
             EXPECT_EQ(s->windowTitle(), QStringLiteral("Bland-Altman analysis summary"));
             EXPECT_FALSE(s->ShowCheckBox()->isVisible());
             EXPECT_EQ(s->DesignerTag, 2);
+            EXPECT_EQ(s->Tag, 1);
+            EXPECT_EQ(qel::HelpContextOf(s->DesignButton()), 4944);
             EXPECT_EQ(s->Lines().value(1).mid(1), QStringLiteral("Bland-Altman Analysis Summary"));
             EXPECT_TRUE(s->ShownRichEdit()->toPlainText().contains(QStringLiteral("Bland-Altman")));
             Shot(s, "blandaltman_summary");

@@ -570,6 +570,7 @@ void TQELBlandAltman::SummaryButtonClick()
     bool showAll = false;
     TQELBASum window(this, qel::BlandAltmanSumKind(), FGrid->VFEstDetails, *SummaryScheme, showAll, false);
     window.DesignerTag = 2;
+    window.Tag = 1;
     window.setWindowTitle(QStringLiteral("Bland-Altman analysis summary"));
     window.exec();
     qel::InstallContextHelp(this, 3800);
