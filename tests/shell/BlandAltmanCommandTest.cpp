@@ -3,7 +3,9 @@
 
 #include "blandaltman/BAState.h"
 #include "blandaltman/BAStatistics.h"
+#include "blandaltman/gui/QELBADesignForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
+#include "grid/gui/QELSpinEdit.h"
 #include "common/ExampleFiles.h"
 #include "common/Screenshot.h"
 #include "datafiles/FileState.h"
@@ -25,6 +27,7 @@
 #include "summaries/gui/QELPrinting.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
@@ -306,6 +309,89 @@ TEST_F(BlandAltmanCommandTest, SummaryWindowShowsPrintsAndPreviewsTheBlandAltman
     QFile p(pdf);
     ASSERT_TRUE(p.open(QIODevice::ReadOnly));
     EXPECT_TRUE(p.readAll().contains("%%EOF"));
+}
+
+TEST_F(BlandAltmanCommandTest, DesignDialogAppliesOnRequestAndCancelRestoresTheOpening)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    bool ran = false;
+    RunBA([&](TQELBlandAltman* w) {
+        const qel::BADesignSettings before = w->DesignSettings();
+        const QImage opened = w->Picture();
+        qeltest::WhenModal<TQELBADesign>([&](TQELBADesign* d) {
+            ran = true;
+            EXPECT_EQ(QELBADesign, d);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral(" Design Options"));
+            EXPECT_EQ(d->Tag(), 1);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            EXPECT_EQ(d->focusWidget(), d->TitleCheckBox);
+            EXPECT_EQ(d->TitleCheckBox->isChecked(), before.ShowTitle);
+            EXPECT_EQ(d->DataStyleComboBox->currentIndex(), before.DataStyle - 1);
+            EXPECT_EQ(d->DataStyleComboBox->count(), 14);
+            EXPECT_EQ(d->DataSizeSpinEdit->GetValue(), before.DataSize);
+            EXPECT_EQ(d->StyleComboBox->isEnabled(), before.ShowCI);
+            Shot(d, "blandaltman_design");
+            d->TitleCheckBox->click();
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            d->TitleCheckBox->click();
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            d->XTickCheckBox->click();
+            d->DataSizeSpinEdit->SetValue(before.DataSize == 12 ? 11 : before.DataSize + 1);
+            // Nothing reaches the window before Apply.
+            EXPECT_EQ(w->DesignSettings(), before);
+            d->ApplyButton->click();
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            EXPECT_EQ(w->DesignSettings().XMinorTicks, !before.XMinorTicks);
+            EXPECT_NE(w->DesignSettings().DataSize, before.DataSize);
+            EXPECT_NE(w->Picture(), opened);
+            // The CI box switches its hatch list.
+            d->CICheckBox->click();
+            EXPECT_EQ(d->StyleComboBox->isEnabled(), !before.ShowCI);
+            d->reject();
+        });
+        w->DesignerButton->click();
+        EXPECT_EQ(QELBADesign, nullptr);
+        EXPECT_EQ(w->DesignSettings(), before);
+        EXPECT_EQ(w->Picture(), opened);
+        EXPECT_TRUE(w->isEnabled());
+        w->CancelButton->click();
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(BlandAltmanCommandTest, DesignDialogTypeSwitchSurvivesCancelAndOkStoresTheRest)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    ASSERT_TRUE(BAPercentAvailable);
+    RunBA([&](TQELBlandAltman* w) {
+        const qel::BADesignSettings before = w->DesignSettings();
+        qeltest::WhenModal<TQELBADesign>([&](TQELBADesign* d) {
+            EXPECT_EQ(d->focusWidget(), d->LabelsCheckBox);
+            d->TitleCheckBox->click();
+            d->MeanRadioButton->click();
+            // The type switches at once, storing the pending title change with it.
+            EXPECT_EQ(w->GraphType(), 2);
+            EXPECT_EQ(w->Tag(), 2);
+            EXPECT_TRUE(w->MeanRadioButton->isChecked());
+            EXPECT_EQ(w->DesignSettings().ShowTitle, !before.ShowTitle);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            d->reject();
+        });
+        w->BAPM_Labels->trigger();
+        EXPECT_EQ(w->GraphType(), 2);
+        EXPECT_EQ(w->DesignSettings(), before);
+
+        qeltest::WhenModal<TQELBADesign>([&](TQELBADesign* d) {
+            d->YTickCheckBox->click();
+            d->DataStyleComboBox->setCurrentIndex(before.DataStyle % 14);
+            d->accept();
+        });
+        w->DesignerButton->click();
+        EXPECT_EQ(w->DesignSettings().YMinorTicks, !before.YMinorTicks);
+        EXPECT_EQ(w->DesignSettings().DataStyle, before.DataStyle % 14 + 1);
+        EXPECT_TRUE(w->BASettingsChanged());
+        w->CancelButton->click();
+    });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "blandaltman/gui/QELBlandAltmanForm.h"
+#include "blandaltman/gui/QELBADesignForm.h"
 
 #include "analysis/QELExtraction.h"
 #include "blandaltman/BAGestures.h"
@@ -63,7 +64,7 @@ TQELBlandAltman* QELBlandAltman = nullptr;
 std::function<QString()> TQELBlandAltman::ProgramFolder;
 std::function<void()> TQELBlandAltman::UpdateProgressBar;
 std::function<void()> TQELBlandAltman::CheckSystemSettings;
-std::function<void(TQELBlandAltman&)> TQELBlandAltman::DesignDialog;
+std::function<void(TQELBlandAltman&)> TQELBlandAltman::DesignDialog = qel::RunBADesignDialog;
 std::function<void(const QString&)> TQELBlandAltman::NotAvailableYet;
 qel::SummaryDesignScheme* TQELBlandAltman::SummaryScheme = nullptr;
 
@@ -192,6 +193,7 @@ void TQELBlandAltman::BuildControls()
     layout->addWidget(BAImage, 1);
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("OptionsPanel"));
+    FOptionsPanel = panel;
     panel->setFixedWidth(340);
     auto* pl = new QVBoxLayout(panel);
     pl->setSpacing(4);
@@ -603,9 +605,68 @@ void TQELBlandAltman::Redraw(const std::function<void()>& change)
     DisplayBA();
 }
 
+qel::BADesignSettings TQELBlandAltman::DesignSettings() const
+{
+    const qel::BAViewSettings& S = FGeo.S;
+    qel::BADesignSettings d;
+    d.DataStyle = S.BADataStyle;
+    d.CIStyle = S.BACIStyle;
+    d.DataSize = S.BADataSize;
+    d.BlowupDataSize = FGeo.BABlowupDataSize;
+    d.ShowTitle = S.BAShowTitle;
+    d.LinearX = S.BALinearX;
+    d.ZeroOrigin = S.BAZeroOrigin;
+    d.XMinorTicks = XMinorTicks;
+    d.YMinorTicks = YMinorTicks;
+    d.ShowCI = S.BAShowCI;
+    d.ShowLabels = S.BAShowLabels;
+    d.ShowValues = S.BAShowValues;
+    return d;
+}
+
+void TQELBlandAltman::SetDesignSettings(const qel::BADesignSettings& d)
+{
+    qel::BAViewSettings& S = FGeo.S;
+    S.BADataStyle = d.DataStyle;
+    S.BACIStyle = d.CIStyle;
+    S.BADataSize = d.DataSize;
+    FGeo.BABlowupDataSize = d.BlowupDataSize;
+    S.BAShowTitle = d.ShowTitle;
+    S.BALinearX = d.LinearX;
+    S.BAZeroOrigin = d.ZeroOrigin;
+    XMinorTicks = d.XMinorTicks;
+    YMinorTicks = d.YMinorTicks;
+    S.BAShowCI = d.ShowCI;
+    S.BAShowLabels = d.ShowLabels;
+    S.BAShowValues = d.ShowValues;
+}
+
+double TQELBlandAltman::MeanRatio() const
+{
+    const TBlandAltman& B = BlandAltmanState;
+    return B.MinX != 0 ? B.MaxX / B.MinX : 0;
+}
+
+void TQELBlandAltman::DialogGraphType(int type, const std::function<void()>& store)
+{
+    (type == 1 ? RawRadioButton : type == 2 ? MeanRadioButton : SDRadioButton)->setChecked(true);
+    BTCheckBox->setEnabled(type == 3);
+    QApplication::processEvents();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Back {
+        ~Back() { QApplication::restoreOverrideCursor(); }
+    } back;
+    if (store)
+        store();
+    FGeo.S.BAGraphType = type;
+    FTag = type;
+    UpdateBP();
+    DisplayBA();
+}
+
 void TQELBlandAltman::RawRadioButtonClick()
 {
-    if (FTag == 0)
+    if (FTag == 0 || TypeSwitchedByDialog)
         return;
     qel::BAViewSettings& S = FGeo.S;
     int type = S.BAGraphType;

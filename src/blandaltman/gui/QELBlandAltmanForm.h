@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blandaltman/BADesignChoices.h"
 #include "blandaltman/BAPlotGeometry.h"
 #include "graphdialogs/gui/ProfileGraphOutput.h"
 #include "settings/DisplaySchemes.h"
@@ -124,8 +125,20 @@ public:
     TQELQPImage* BAImage = nullptr;
     // The control of the design dialog that gets the focus (0..8).
     int BADesignFocus = 0;
-    // Called with BADesignFocus set; the design dialog installs itself here.
+    // Called with BADesignFocus set: the design options dialog (tests may replace it).
     static std::function<void(TQELBlandAltman&)> DesignDialog;
+    // The display settings the design dialog edits, as the window holds them.
+    qel::BADesignSettings DesignSettings() const;
+    void SetDesignSettings(const qel::BADesignSettings& s);
+    int BlowupCount() const { return FGeo.BABlowupCount; }
+    // Largest over least pair mean.
+    double MeanRatio() const;
+    QWidget* OptionsPanel() const { return FOptionsPanel; }
+    // A dialog's graph type switch: the window's button checked (its own handler stays out while a
+    // dialog is open), store() runs, then the type, the test text and the drawing follow.
+    void DialogGraphType(int type, const std::function<void()>& store);
+    // The design options or override dialog is open: the window's type buttons leave it to them.
+    bool TypeSwitchedByDialog = false;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -143,6 +156,7 @@ private:
     void ShowDesign(int focus);
 
     TQELDataGrid* FGrid = nullptr;
+    QWidget* FOptionsPanel = nullptr;
     qel::BAPlotGeometry FGeo;
     QStringList FTemplateNames, FTemplateTexts;
     int FTemplateIndex = 0;
