@@ -56,6 +56,8 @@ void TQELMain::SSBlandAltmanSBClick()
     TQELBlandAltman::CheckSystemSettings = [this] { CheckSystemSettings(); };
     TQELBlandAltman::SummaryScheme = &BASumDesign;
     TQELBlandAltman::NotAvailableYet = [this](const QString& command) { NotAvailableYet(command); };
+    TQELBlandAltman::InformationBeep = [] { return BeepOnInformation; };
+    TQELBlandAltman::ErrorBeep = [] { return BeepOnError; };
     struct Ending {
         TQELMain* m;
         ~Ending() { EndCommand(m, BlandAltmanButton); }

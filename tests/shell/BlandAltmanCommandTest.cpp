@@ -5,6 +5,8 @@
 #include "blandaltman/BAStatistics.h"
 #include "blandaltman/gui/QELBADesignForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
+#include "blandaltman/gui/QELOverrideBATempForm.h"
+#include "templates/gui/TemplateEditButtons.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "common/ExampleFiles.h"
 #include "common/Screenshot.h"
@@ -27,6 +29,7 @@
 #include "summaries/gui/QELPrinting.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QClipboard>
 #include <QFile>
@@ -390,6 +393,110 @@ TEST_F(BlandAltmanCommandTest, DesignDialogTypeSwitchSurvivesCancelAndOkStoresTh
         EXPECT_EQ(w->DesignSettings().YMinorTicks, !before.YMinorTicks);
         EXPECT_EQ(w->DesignSettings().DataStyle, before.DataStyle % 14 + 1);
         EXPECT_TRUE(w->BASettingsChanged());
+        w->CancelButton->click();
+    });
+}
+
+TEST_F(BlandAltmanCommandTest, OverrideEditsTheWorkingTemplateAndCancelPutsItBack)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    bool ran = false;
+    RunBA([&](TQELBlandAltman* w) {
+        EXPECT_TRUE(w->OverrideCheckBox->isEnabled());
+        EXPECT_FALSE(w->AdjustButton->isEnabled());
+        w->OverrideCheckBox->click();
+        EXPECT_TRUE(w->AdjustButton->isEnabled());
+        EXPECT_FALSE(w->TempBox->isEnabled());
+        WorkingTemplate.MajorLen = 5;
+        WorkingTemplate.MinorLen = 8;
+        w->DisplayBA();
+        const QImage opened = w->Picture();
+        const TGraphTemplate before = WorkingTemplate;
+        qeltest::WhenModal<TQELOverrideBATemp>([&](TQELOverrideBATemp* d) {
+            ran = true;
+            EXPECT_EQ(d->windowTitle(), QStringLiteral(" Override a Template"));
+            EXPECT_EQ(d->Tag, 1);
+            EXPECT_EQ(d->MinorSpinEdit->GetValue(), 5);
+            EXPECT_EQ(d->MinorSpinEdit->MaxValue(), 5);
+            EXPECT_EQ(WorkingTemplate.MinorLen, 5);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            EXPECT_EQ(d->TextEdits[qel::BATextUpper]->text(), before.BAUpperLabel);
+            Shot(d, "blandaltman_override");
+            // Deferred: the summary line width and the aspect wait for Apply.
+            d->BAWidthSpinEdit->SetValue(before.BALineWid <= 5 ? 9 : 1);
+            d->AspectSpinEdit->SetValue(before.Aspect == 50 ? 60 : 50);
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            EXPECT_EQ(WorkingTemplate.BALineWid, before.BALineWid);
+            d->ApplyButton->click();
+            EXPECT_NE(WorkingTemplate.BALineWid, before.BALineWid);
+            EXPECT_NE(WorkingTemplate.Aspect, before.Aspect);
+            EXPECT_NE(w->Picture(), opened);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            // An emptied text gets its default on exit.
+            d->TextEdits[qel::BATextMean]->setText(QStringLiteral("  "));
+            emit d->TextEdits[qel::BATextMean]->editingFinished();
+            EXPECT_EQ(d->TextEdits[qel::BATextMean]->text(), QStringLiteral("Mean"));
+            // A comma drawing with Period chosen counts as a change.
+            d->CommaRadioButton->setChecked(true);
+            d->ApplyButton->click();
+            EXPECT_EQ(w->GraphDecimalChar(), QLatin1Char(','));
+            d->PeriodRadioButton->setChecked(true);
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            // Colours reach the plot at once.
+            qel::SetTemplateColorPicker([](QWidget*, TColor& c) {
+                c = 0x00FFFF;
+                return true;
+            });
+            d->BGColorButton->click();
+            qel::SetTemplateColorPicker(nullptr);
+            EXPECT_EQ(WorkingTemplate.BGColor, TColor(0x00FFFF));
+            d->reject();
+        });
+        w->AdjustButton->click();
+        EXPECT_EQ(QELOverrideBATemp, nullptr);
+        EXPECT_EQ(WorkingTemplate.BALineWid, before.BALineWid);
+        EXPECT_EQ(WorkingTemplate.Aspect, before.Aspect);
+        EXPECT_EQ(WorkingTemplate.BGColor, before.BGColor);
+        EXPECT_EQ(WorkingTemplate.DecSep, before.DecSep);
+        EXPECT_EQ(WorkingTemplate.MinorLen, 5);
+        EXPECT_EQ(w->GraphDecimalChar(), QLatin1Char('.'));
+        EXPECT_EQ(w->Picture(), opened);
+
+        qeltest::WhenModal<TQELOverrideBATemp>([&](TQELOverrideBATemp* d) {
+            d->TextEdits[qel::BATextX]->setText(QStringLiteral("Mean of A and B"));
+            d->accept();
+        });
+        w->AdjustButton->click();
+        EXPECT_EQ(WorkingTemplate.BAXLabel, QStringLiteral("Mean of A and B"));
+        // Switching the override off reloads the chosen template and redraws.
+        const QImage adjusted = w->Picture();
+        w->OverrideCheckBox->click();
+        EXPECT_TRUE(w->TempBox->isEnabled());
+        EXPECT_FALSE(w->AdjustButton->isEnabled());
+        EXPECT_EQ(WorkingTemplate.BAXLabel, QStringLiteral("Mean of Method A and Method B"));
+        EXPECT_NE(w->Picture(), adjusted);
+        w->CancelButton->click();
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(BlandAltmanCommandTest, OverrideTypeSwitchStaysAfterCancel)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    ASSERT_TRUE(BAPercentAvailable);
+    RunBA([&](TQELBlandAltman* w) {
+        w->OverrideCheckBox->click();
+        qeltest::WhenModal<TQELOverrideBATemp>([&](TQELOverrideBATemp* d) {
+            // The label edits do not count while the normalised type is checked in the dialog.
+            EXPECT_TRUE(d->ORRawRadioButton->isChecked());
+            d->ORMeanRadioButton->click();
+            EXPECT_EQ(w->GraphType(), 2);
+            EXPECT_TRUE(w->MeanRadioButton->isChecked());
+            d->reject();
+        });
+        w->AdjustButton->click();
+        EXPECT_EQ(w->GraphType(), 2);
+        EXPECT_EQ(w->Tag(), 2);
         w->CancelButton->click();
     });
 }

@@ -21,6 +21,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <memory>
+
 TQELBADesign* QELBADesign = nullptr;
 
 namespace {
@@ -348,25 +350,9 @@ namespace qel {
 void RunBADesignDialog(TQELBlandAltman& w)
 {
     const BADesignSettings snapshot = w.DesignSettings();
-    w.setEnabled(false);
-    w.FormCentre();
-    TQELBADesign* dialog = nullptr;
-    struct Ending {
-        TQELBlandAltman& w;
-        TQELBADesign*& d;
-        ~Ending()
-        {
-            delete d;
-            w.TypeSwitchedByDialog = false;
-            QApplication::processEvents();
-            w.setEnabled(true);
-            while (QApplication::overrideCursor())
-                QApplication::restoreOverrideCursor();
-            InstallContextHelp(&w, 3800);
-        }
-    } ending { w, dialog };
-    dialog = new TQELBADesign(&w);
-    w.TypeSwitchedByDialog = true;
+    const BADialogFrame frame(w);
+    const std::unique_ptr<TQELBADesign> owned(new TQELBADesign(&w));
+    TQELBADesign* dialog = owned.get();
     dialog->Load();
     dialog->PlaceDialog();
     dialog->FocusStart(w.BADesignFocus);

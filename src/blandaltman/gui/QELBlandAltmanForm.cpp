@@ -1,5 +1,6 @@
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "blandaltman/gui/QELBADesignForm.h"
+#include "blandaltman/gui/QELOverrideBATempForm.h"
 
 #include "analysis/QELExtraction.h"
 #include "blandaltman/BAGestures.h"
@@ -66,6 +67,8 @@ std::function<void()> TQELBlandAltman::UpdateProgressBar;
 std::function<void()> TQELBlandAltman::CheckSystemSettings;
 std::function<void(TQELBlandAltman&)> TQELBlandAltman::DesignDialog = qel::RunBADesignDialog;
 std::function<void(const QString&)> TQELBlandAltman::NotAvailableYet;
+std::function<bool()> TQELBlandAltman::InformationBeep;
+std::function<bool()> TQELBlandAltman::ErrorBeep;
 qel::SummaryDesignScheme* TQELBlandAltman::SummaryScheme = nullptr;
 
 namespace qel {
@@ -352,6 +355,8 @@ void TQELBlandAltman::BuildControls()
     connect(DesignerButton, &QPushButton::clicked, this, &TQELBlandAltman::DesignerButtonClick);
     connect(SummaryButton, &QPushButton::clicked, this, &TQELBlandAltman::SummaryButtonClick);
     connect(TempBox, &QComboBox::currentIndexChanged, this, &TQELBlandAltman::TempBoxChange);
+    connect(OverrideCheckBox, &QCheckBox::clicked, this, &TQELBlandAltman::OverrideCheckBoxClick);
+    connect(AdjustButton, &QPushButton::clicked, this, &TQELBlandAltman::AdjustButtonClick);
     BAImage->AutoPopup = false;
     BAImage->Pressed = [this](QMouseEvent* e) {
         FTracking = true;
@@ -416,8 +421,8 @@ void TQELBlandAltman::FormCreate()
     CurrentTemplateName = TempBox->currentText();
     FDecimalChar = qel::TemplateDecimalChar(WorkingTemplate.DecSep, qel::DecimalSeparator());
     InitBlandAltmanAutoVF(BlandAltmanAutoVF);
-    for (QWidget* w : std::initializer_list<QWidget*> { OverrideCheckBox, AdjustButton })
-        w->setEnabled(false);
+    OverrideCheckBox->setChecked(false);
+    AdjustButton->setEnabled(false);
     CheckFormSize();
     FormCentre();
     if (UpdateProgressBar)
@@ -603,6 +608,24 @@ void TQELBlandAltman::Redraw(const std::function<void()>& change)
     if (change)
         change();
     DisplayBA();
+}
+
+BADialogFrame::BADialogFrame(TQELBlandAltman& window, bool switchesType)
+    : FWindow(window)
+{
+    FWindow.setEnabled(false);
+    FWindow.FormCentre();
+    FWindow.TypeSwitchedByDialog = switchesType;
+}
+
+BADialogFrame::~BADialogFrame()
+{
+    FWindow.TypeSwitchedByDialog = false;
+    QApplication::processEvents();
+    FWindow.setEnabled(true);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    qel::InstallContextHelp(&FWindow, 3800);
 }
 
 qel::BADesignSettings TQELBlandAltman::DesignSettings() const
@@ -917,17 +940,79 @@ void TQELBlandAltman::DesignerButtonClick()
     ShowDesign(0);
 }
 
-void TQELBlandAltman::TempBoxChange()
+void TQELBlandAltman::LoadChosenTemplate()
 {
-    if (FTag == 0 || TempBox->currentIndex() == FTemplateIndex)
-        return;
     FTemplateIndex = TempBox->currentIndex();
+    CurrentTemplateName = TempBox->currentText();
     if (FTemplateIndex == 0)
         SetDefaultGraphTemplate(WorkingTemplate);
     else
         ParseGraphTemplate(FTemplateTexts.value(FTemplateIndex - 1), WorkingTemplate);
-    CurrentTemplateName = TempBox->currentText();
-    Redraw({});
+}
+
+void TQELBlandAltman::TempBoxChange()
+{
+    if (FTag == 0 || TempBox->currentText() == CurrentTemplateName)
+        return;
+    Redraw([this] { LoadChosenTemplate(); });
+}
+
+void TQELBlandAltman::OverrideCheckBoxClick()
+{
+    const bool on = OverrideCheckBox->isChecked();
+    TempLabel->setEnabled(!on);
+    TempBox->setEnabled(!on);
+    AdjustButton->setEnabled(on);
+    if (on)
+        return;
+    {
+        setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Back {
+            TQELBlandAltman* w;
+            ~Back()
+            {
+                QApplication::processEvents();
+                w->setEnabled(true);
+                QApplication::restoreOverrideCursor();
+            }
+        } back { this };
+        BASavedTemplate = WorkingTemplate;
+        LoadChosenTemplate();
+        if (TemplateGraphChanged(3))
+            DisplayBA();
+    }
+    TempBox->setFocus();
+}
+
+void TQELBlandAltman::AdjustButtonClick()
+{
+    qel::RunBAOverrideDialog(*this);
+}
+
+qel::BATemplateView TQELBlandAltman::TemplateView() const
+{
+    const qel::BAViewSettings& S = FGeo.S;
+    qel::BATemplateView v;
+    v.GraphType = S.BAGraphType - 1;
+    v.BackTransform = S.BABackTransform;
+    v.ShowTitle = S.BAShowTitle;
+    v.ShowLabels = S.BAShowLabels;
+    v.ShowRegression = ShowRegression;
+    v.XMinorTicks = XMinorTicks;
+    v.YMinorTicks = YMinorTicks;
+    v.NoPairShown = S.BABlowup && FGeo.BABlowupCount == 0;
+    v.GraphDecimalChar = FDecimalChar;
+    v.SystemDecimalChar = qel::DecimalSeparator();
+    return v;
+}
+
+bool TQELBlandAltman::TemplateGraphChanged(int Index) const
+{
+    if (Index == 1)
+        return QELOverrideBATemp && QELOverrideBATemp->GraphChanged();
+    return qel::BATemplateChanged(
+        WorkingTemplate, BASavedTemplate, Index == 2 ? BASavedTemplate : WorkingTemplate, TemplateView());
 }
 
 void TQELBlandAltman::FormGesture(int id, const QRect& box)
