@@ -1,9 +1,11 @@
 #include "MainWindowTest.h"
 #include "WhenModal.h"
 
+#include "blandaltman/BANormalising.h"
 #include "blandaltman/BAState.h"
 #include "blandaltman/BAStatistics.h"
 #include "blandaltman/gui/QELBADesignForm.h"
+#include "blandaltman/gui/QELBAWeightsForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "blandaltman/gui/QELOverrideBATempForm.h"
 #include "templates/gui/TemplateEditButtons.h"
@@ -499,6 +501,35 @@ TEST_F(BlandAltmanCommandTest, OverrideTypeSwitchStaysAfterCancel)
         EXPECT_EQ(w->Tag(), 2);
         w->CancelButton->click();
     });
+}
+
+TEST_F(BlandAltmanCommandTest, VarianceFunctionDialogClosedWithoutOkKeepsTheFunctionAndTheFile)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    TQELDataGrid* g = QELData->QELDataGrid();
+    g->SetPropsModified(false);
+    bool ran = false;
+    RunBA([&](TQELBlandAltman* w) {
+        const TBlandAltman before = BlandAltmanState;
+        const bool sd = w->SDRadioButton->isEnabled();
+        qeltest::WhenModal<TQELBAWeights>([&](TQELBAWeights* d) {
+            ran = true;
+            EXPECT_EQ(QELBAWeights, d);
+            EXPECT_EQ(d->YClearButton->isEnabled(), before.MModel > 0);
+            Shot(d, "blandaltman_variance_function");
+            d->YClearButtonClick();
+            EXPECT_EQ(BlandAltmanState.MModel, 0);
+            d->reject();
+        });
+        w->VFButton->click();
+        EXPECT_EQ(QELBAWeights, nullptr);
+        EXPECT_TRUE(qel::BANormalisingFunctionDiffers(before, BlandAltmanState) == false);
+        EXPECT_EQ(w->SDRadioButton->isEnabled(), sd);
+        EXPECT_TRUE(w->isEnabled());
+        w->CancelButton->click();
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(g->PropsModified());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "blandaltman/gui/QELBADesignForm.h"
+#include "blandaltman/gui/QELBAWeightsForm.h"
 #include "blandaltman/gui/QELOverrideBATempForm.h"
 
 #include "analysis/QELExtraction.h"
@@ -551,6 +552,14 @@ void TQELBlandAltman::UpdateDecimal(QChar oldSep, QChar newSep)
     MeanSpinEdit->setText(swap(MeanSpinEdit->text()));
     for (QLabel* l : { UpperLimitPanel, UpperPPanel, MeanPanel, MeanPPanel, LowerLimitPanel, LowerPPanel })
         l->setText(swap(l->text()));
+    if (QELBAWeights) {
+        const int dialogTag = QELBAWeights->Tag;
+        QELBAWeights->Tag = 0;
+        for (QLabel* l :
+            { QELBAWeights->YB1Edit, QELBAWeights->YB2Edit, QELBAWeights->YB3Edit, QELBAWeights->YJEdit })
+            l->setText(swap(l->text()));
+        QELBAWeights->Tag = dialogTag;
+    }
     if (!FGrid || !(QELBASum || QELRSumDesign || QELBASumPP))
         return;
     const qel::ScopedDecimalSeparator now(newSep);
@@ -914,8 +923,39 @@ void TQELBlandAltman::AutoVFButtonClick()
 
 void TQELBlandAltman::VFButtonClick()
 {
-    if (NotAvailableYet)
-        NotAvailableYet(QStringLiteral("VFButtonClick"));
+    bool changed = false;
+    {
+        const BADialogFrame frame(*this, false);
+        changed = qel::RunBAWeightsDialog(this, [](TQELBAWeights& d) {
+            d.BeepOnInformation = InformationBeep && InformationBeep();
+            d.BeepOnError = ErrorBeep && ErrorBeep();
+        });
+    }
+    if (changed) {
+        if (FGrid)
+            FGrid->SetPropsModified(true);
+        BAFileSettingsSet() = true;
+    }
+    const bool sdShown = SDRadioButton->isChecked();
+    if (BlandAltmanState.MModel >= 1) {
+        const qel::BANormalisationOutcome o = qel::RenormaliseBlandAltman();
+        if (o.SDTypeAvailable) {
+            SDRadioButton->setEnabled(true);
+            if (sdShown) {
+                UpdateBP();
+                Redraw({});
+            }
+            return;
+        }
+        qel::ShowMessage(qel::MessageIcon::Information, o.Message, QMessageBox::Ok, this,
+            InformationBeep && InformationBeep());
+    }
+    InitBlandAltman(BlandAltmanState);
+    SDRadioButton->setEnabled(false);
+    if (sdShown) {
+        RawRadioButton->setFocus();
+        RawRadioButton->setChecked(true);
+    }
 }
 
 void TQELBlandAltman::OutputButtonClick()
