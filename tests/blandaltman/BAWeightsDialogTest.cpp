@@ -13,19 +13,6 @@
 
 namespace {
 
-// V = (B1 + B2 U)^J with confidence intervals.
-TVarFunParams PowerModel(double b1, double b2, double j)
-{
-    TVarFunParams vf;
-    vf.SelModel = vf.DefModel = 2;
-    vf.NVFAvail = 1;
-    vf.FitAvail[2] = vf.VFAvail[2] = vf.CIAvail[2] = true;
-    vf.VFPara[2] = { { b1, b2, j, 0, 3 } };
-    for (int i = 4; i <= 9; ++i)
-        vf.Covar[i] = 0.01 * i;
-    return vf;
-}
-
 class BAWeightsDialogTest : public batest::BAStateTest {
 protected:
     void SetUp() override
@@ -70,7 +57,8 @@ TEST_F(BAWeightsDialogTest, OpeningWithoutAFunctionShowsNothingToKeep)
 TEST_F(BAWeightsDialogTest, AFileEstimateIsTakenWithItsDegreesOfFreedomAndTValue)
 {
     // 40 valid observations in 12 valid sets, three parameters: 25 degrees of freedom.
-    chosen = File("f.KXD", { .estimate = PowerModel(0.5, 0.1, 2), .validSets = 12, .validObs = 40 });
+    chosen = File("f.KXD",
+        { .estimate = qeltest::StandardModelEstimate(0.5, 0.1, 2), .validSets = 12, .validObs = 40 });
     TQELBAWeights d(nullptr);
     d.YOpenButtonClick();
     EXPECT_TRUE(messages.requests.isEmpty());
@@ -94,13 +82,14 @@ TEST_F(BAWeightsDialogTest, AFileEstimateIsTakenWithItsDegreesOfFreedomAndTValue
 TEST_F(BAWeightsDialogTest, AFunctionWithoutDegreesOfFreedomIsRefusedAndTheEarlierStays)
 {
     // 14 observations in 12 sets leave -1 degrees of freedom after three parameters.
-    const QString earlier = File("e.KXD", { .estimate = PowerModel(0.5, 0.1, 2) });
+    const QString earlier = File("e.KXD", { .estimate = qeltest::StandardModelEstimate(0.5, 0.1, 2) });
     chosen = earlier;
     TQELBAWeights d(nullptr);
     d.BeepOnInformation = true;
     d.YOpenButtonClick();
     const TBlandAltman before = BlandAltmanState;
-    chosen = File("few.KXD", { .estimate = PowerModel(0.5, 0.1, 2), .validSets = 12, .validObs = 14 });
+    chosen = File("few.KXD",
+        { .estimate = qeltest::StandardModelEstimate(0.5, 0.1, 2), .validSets = 12, .validObs = 14 });
     d.YOpenButtonClick();
     ASSERT_EQ(messages.requests.size(), 1);
     EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Information);
@@ -112,8 +101,8 @@ TEST_F(BAWeightsDialogTest, AFunctionWithoutDegreesOfFreedomIsRefusedAndTheEarli
 
 TEST_F(BAWeightsDialogTest, WrongFilesAreRefusedWithTheirMessages)
 {
-    const QString other
-        = File("o.KXD", { .dataType = QStringLiteral("FT4"), .estimate = PowerModel(0.5, 0.1, 2) });
+    const QString other = File("o.KXD",
+        { .dataType = QStringLiteral("FT4"), .estimate = qeltest::StandardModelEstimate(0.5, 0.1, 2) });
     const QString text = folder.file(QStringLiteral("t.txt"));
     ASSERT_TRUE(qel::WriteFileAtomically(text, QByteArray("x")));
     for (const auto& [file, message] : { std::pair { other, qel::BAFileMessage(1, QStringLiteral("FT4")) },
@@ -133,7 +122,7 @@ TEST_F(BAWeightsDialogTest, WrongFilesAreRefusedWithTheirMessages)
 
 TEST_F(BAWeightsDialogTest, ClearThenOkLeavesNoFunctionAndCloseRestoresIt)
 {
-    chosen = File("f.KXD", { .estimate = PowerModel(0.5, 0.1, 2) });
+    chosen = File("f.KXD", { .estimate = qeltest::StandardModelEstimate(0.5, 0.1, 2) });
     {
         TQELBAWeights d(nullptr);
         d.YOpenButtonClick();
