@@ -113,8 +113,8 @@ void TQELBAWeights::Build()
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    YRepAdjLabel = new QLabel(QStringLiteral("INTRA-batch replication adjustment:"));
-    YRepAdjSpinEdit = new TQELSpinEdit;
+    YRepAdjLabel = new QLabel(QStringLiteral("INTRA-batch replication adjustment:"), PooledGroupBox);
+    YRepAdjSpinEdit = new TQELSpinEdit(PooledGroupBox);
     YRepAdjSpinEdit->SetMinValue(1);
     YRepAdjSpinEdit->SetMaxValue(3);
     YRepAdjLabel->hide();

@@ -926,9 +926,10 @@ void TQELBlandAltman::VFButtonClick()
     bool changed = false;
     {
         const BADialogFrame frame(*this, false);
-        changed = qel::RunBAWeightsDialog(this, [](TQELBAWeights& d) {
+        changed = qel::RunBAWeightsDialog(this, [this](TQELBAWeights& d) {
             d.BeepOnInformation = InformationBeep && InformationBeep();
             d.BeepOnError = ErrorBeep && ErrorBeep();
+            setEnabled(true);
         });
     }
     if (changed) {
