@@ -1,7 +1,10 @@
+#include "BenchSupport.h"
+
 #include "blandaltman/BAAutoVFData.h"
 #include "blandaltman/BAPlotGeometry.h"
 #include "blandaltman/BAState.h"
 #include "blandaltman/BAStatistics.h"
+#include "blandaltman/gui/QELBlandAltmanForm.h"
 
 #include "analysis/QELExtraction.h"
 #include "estimation/EstimationData.h"
@@ -10,6 +13,8 @@
 #include "grid/QELDataGrids.h"
 #include "settings/GraphTemplateText.h"
 #include "settings/ProcGlobals.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -147,6 +152,37 @@ void CommenceEveryFunction(benchmark::State& state)
 }
 BENCHMARK(CommenceEveryFunction)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A redraw of the Bland-Altman window (raw differences with the confidence bands, labels and
+// values) with every pair drawn, at the window size of a 1024 x 768 screen.
+void WindowRedraw(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    auto g = ComparisonGrid(n);
+    SetDefaultGraphTemplate(WorkingTemplate);
+    InitBlandAltman(BlandAltmanState);
+    const qel::BAComputationResult r = qel::RunBlandAltmanComputation(*g);
+    if (!r.OpenWindow) {
+        state.SkipWithError("the pairs were refused");
+        return;
+    }
+    TQELBlandAltman window(nullptr, g.get());
+    window.resize(1002, 662);
+    window.show();
+    QApplication::processEvents();
+    window.SetTag(1);
+    for (auto _ : state) {
+        window.DisplayBA();
+        benchmark::DoNotOptimize(window.Picture().constBits());
+    }
+    state.counters["pairs"] = window.Geometry().Pairs;
+    state.counters["width"] = window.Picture().width();
+    state.counters["height"] = window.Picture().height();
+}
+BENCHMARK(WindowRedraw)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return qelbench::RunQtBenchmarks<QApplication>(argc, argv, true);
+}
