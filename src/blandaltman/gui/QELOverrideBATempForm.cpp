@@ -81,14 +81,8 @@ void TQELOverrideBATemp::Build()
     QVBoxLayout* col = MakeScrollColumn(outer);
     QWidget* content = TempScrollBox->widget();
 
-    const qel::TemplateColourButtons colours = qel::MakeTemplateColourButtons(content);
-    ColorsGroupBox = colours.Group;
+    MakeCommonControls(content, QStringLiteral("Labels"));
     auto* cg = new QGridLayout(ColorsGroupBox);
-    BGColorButton = colours.Background;
-    GraphColorButton = colours.Graph;
-    TitleColorButton = colours.Title;
-    LabelColorButton = colours.Label;
-    MonoCheckBox = colours.Mono;
     cg->addWidget(BGColorButton, 0, 0);
     cg->addWidget(GraphColorButton, 0, 1);
     cg->addWidget(TitleColorButton, 1, 0);
@@ -106,12 +100,6 @@ void TQELOverrideBATemp::Build()
     bc->addWidget(BAOnTopCheckBox, 1, 0, 1, 2);
     col->addWidget(BAColorsGroupBox);
 
-    const qel::TemplateFontButtons fonts = qel::MakeTemplateFontButtons(content, QStringLiteral("Labels"));
-    FontsGroupBox = fonts.Group;
-    TickFontButton = fonts.Tick;
-    AxisFontButton = fonts.Axis;
-    TitleFontButton = fonts.Title;
-    LabelFontButton = fonts.Label;
     col->addWidget(FontsGroupBox);
 
     auto* widths = new QGridLayout;
@@ -123,15 +111,8 @@ void TQELOverrideBATemp::Build()
     widths->addWidget(AspectSpinEdit, 1, 1);
     widths->setColumnStretch(2, 1);
     col->addLayout(widths);
-    const qel::TemplateDecimalButtons dec = qel::MakeTemplateDecimalButtons(content);
-    SysRadioButton = dec.Sys;
-    PeriodRadioButton = dec.Period;
-    CommaRadioButton = dec.Comma;
-    col->addWidget(dec.Group);
-    const qel::TemplateTickLengths ticks = qel::MakeTemplateTickLengths(content, [this] { ApplyState(); });
-    MajorSpinEdit = ticks.Major;
-    MinorSpinEdit = ticks.Minor;
-    col->addWidget(ticks.Group);
+    col->addWidget(DecimalGroupBox);
+    col->addWidget(TickGroupBox);
 
     BAGroupBox = new QGroupBox(QStringLiteral(" &Bland-Altman Plots "), content);
     auto* bg = new QGridLayout(BAGroupBox);
@@ -208,10 +189,6 @@ void TQELOverrideBATemp::Build()
         if (!View().NoPairShown)
             ApplyState();
     });
-    connect(TickFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(1); });
-    connect(AxisFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(2); });
-    connect(TitleFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(3); });
-    connect(LabelFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(4); });
     for (TQELSpinEdit* e : { AxesWidthSpinEdit, AspectSpinEdit, BAWidthSpinEdit })
         connect(e, &QLineEdit::textChanged, this, [this] { ApplyState(); });
     connect(BARefStyleComboBox, &QComboBox::currentIndexChanged, this, [this] { ApplyState(); });
@@ -245,10 +222,9 @@ void TQELOverrideBATemp::Load()
     MonoCheckBox->setChecked(t.Mono);
     BAOnTopCheckBox->setChecked(c.DataOnTop);
     AxesWidthSpinEdit->SetValue(c.LineWid);
-    qel::TemplateDecimalButtons { nullptr, SysRadioButton, PeriodRadioButton, CommaRadioButton }.Check(
-        c.DecSep);
+    CheckDecSep(c.DecSep);
     AspectSpinEdit->SetValue(c.Aspect);
-    qel::TemplateTickLengths { nullptr, MajorSpinEdit, MinorSpinEdit }.Load(c.MajorLen, c.MinorLen);
+    LoadTickLengths(c.MajorLen, c.MinorLen);
     BAWidthSpinEdit->SetValue(c.BALineWid);
     BARefStyleComboBox->setCurrentIndex(std::clamp(c.RefStyle, 0, 1));
     for (std::size_t i = 0; i < TextEdits.size(); ++i)
@@ -293,8 +269,7 @@ qel::BATemplateChoices TQELOverrideBATemp::Choices() const
     qel::BATemplateChoices c;
     c.DataOnTop = BAOnTopCheckBox->isChecked();
     c.LineWid = AxesWidthSpinEdit->GetValue();
-    c.DecSep
-        = qel::TemplateDecimalButtons { nullptr, SysRadioButton, PeriodRadioButton, CommaRadioButton }.Code();
+    c.DecSep = DecSepCode();
     c.Aspect = AspectSpinEdit->GetValue();
     c.MajorLen = MajorSpinEdit->GetValue();
     c.MinorLen = MinorSpinEdit->GetValue();

@@ -36,16 +36,10 @@ public:
     void UpdateSettings() override;
     void ApplyButtonClick();
 
-    QGroupBox *ColorsGroupBox = nullptr, *BAColorsGroupBox = nullptr, *FontsGroupBox = nullptr,
-              *BAGroupBox = nullptr, *GraphTypeGroupBox = nullptr;
-    QPushButton *BGColorButton = nullptr, *GraphColorButton = nullptr, *TitleColorButton = nullptr,
-                *LabelColorButton = nullptr, *BADataColButton = nullptr, *BARegColButton = nullptr;
-    QCheckBox *MonoCheckBox = nullptr, *BAOnTopCheckBox = nullptr;
-    QPushButton *TickFontButton = nullptr, *AxisFontButton = nullptr, *TitleFontButton = nullptr,
-                *LabelFontButton = nullptr;
-    TQELSpinEdit *AxesWidthSpinEdit = nullptr, *MajorSpinEdit = nullptr, *MinorSpinEdit = nullptr,
-                 *AspectSpinEdit = nullptr, *BAWidthSpinEdit = nullptr;
-    QRadioButton *SysRadioButton = nullptr, *PeriodRadioButton = nullptr, *CommaRadioButton = nullptr;
+    QGroupBox *BAColorsGroupBox = nullptr, *BAGroupBox = nullptr, *GraphTypeGroupBox = nullptr;
+    QPushButton *BADataColButton = nullptr, *BARegColButton = nullptr;
+    QCheckBox* BAOnTopCheckBox = nullptr;
+    TQELSpinEdit *AxesWidthSpinEdit = nullptr, *AspectSpinEdit = nullptr, *BAWidthSpinEdit = nullptr;
     QComboBox* BARefStyleComboBox = nullptr;
     std::array<QLineEdit*, qel::BATemplateTextCount> TextEdits {};
     QRadioButton *ORRawRadioButton = nullptr, *ORMeanRadioButton = nullptr, *ORSDRadioButton = nullptr;

@@ -69,6 +69,55 @@ void TQELTemplateOverride::MakeButtons(int helpTopic)
     qel::InstallContextHelp(this, FHelpTopic);
 }
 
+void TQELTemplateOverride::MakeCommonControls(QWidget* parent, const QString& labelFontCaption)
+{
+    const qel::TemplateColourButtons colours = qel::MakeTemplateColourButtons(parent);
+    ColorsGroupBox = colours.Group;
+    BGColorButton = colours.Background;
+    GraphColorButton = colours.Graph;
+    TitleColorButton = colours.Title;
+    LabelColorButton = colours.Label;
+    MonoCheckBox = colours.Mono;
+    const qel::TemplateFontButtons fonts = qel::MakeTemplateFontButtons(parent, labelFontCaption);
+    FontsGroupBox = fonts.Group;
+    TickFontButton = fonts.Tick;
+    AxisFontButton = fonts.Axis;
+    TitleFontButton = fonts.Title;
+    LabelFontButton = fonts.Label;
+    const qel::TemplateDecimalButtons dec = qel::MakeTemplateDecimalButtons(parent);
+    DecimalGroupBox = dec.Group;
+    SysRadioButton = dec.Sys;
+    PeriodRadioButton = dec.Period;
+    CommaRadioButton = dec.Comma;
+    const qel::TemplateTickLengths ticks = qel::MakeTemplateTickLengths(parent, [this] { ApplyState(); });
+    TickGroupBox = ticks.Group;
+    MajorSpinEdit = ticks.Major;
+    MinorSpinEdit = ticks.Minor;
+    int slot = 1;
+    for (QPushButton* b : { TickFontButton, AxisFontButton, TitleFontButton, LabelFontButton }) {
+        connect(b, &QPushButton::clicked, this, [this, slot] { FontButtonClick(slot); });
+        ++slot;
+    }
+}
+
+QString TQELTemplateOverride::DecSepCode() const
+{
+    return qel::TemplateDecimalButtons { DecimalGroupBox, SysRadioButton, PeriodRadioButton,
+        CommaRadioButton }
+        .Code();
+}
+
+void TQELTemplateOverride::CheckDecSep(const QString& code) const
+{
+    qel::TemplateDecimalButtons { DecimalGroupBox, SysRadioButton, PeriodRadioButton, CommaRadioButton }
+        .Check(code);
+}
+
+void TQELTemplateOverride::LoadTickLengths(int major, int minor) const
+{
+    qel::TemplateTickLengths { TickGroupBox, MajorSpinEdit, MinorSpinEdit }.Load(major, minor);
+}
+
 void TQELTemplateOverride::ApplyState()
 {
     if (Tag == 1)

@@ -45,8 +45,27 @@ public:
 
     QScrollArea* TempScrollBox = nullptr;
     QPushButton *ApplyButton = nullptr, *OKButton = nullptr, *CancelButton = nullptr, *HelpButton = nullptr;
+    // The controls every override has, made by MakeCommonControls.
+    QGroupBox *ColorsGroupBox = nullptr, *FontsGroupBox = nullptr, *DecimalGroupBox = nullptr,
+              *TickGroupBox = nullptr;
+    QPushButton *BGColorButton = nullptr, *GraphColorButton = nullptr, *TitleColorButton = nullptr,
+                *LabelColorButton = nullptr;
+    QCheckBox* MonoCheckBox = nullptr;
+    QPushButton *TickFontButton = nullptr, *AxisFontButton = nullptr, *TitleFontButton = nullptr,
+                *LabelFontButton = nullptr;
+    QRadioButton *SysRadioButton = nullptr, *PeriodRadioButton = nullptr, *CommaRadioButton = nullptr;
+    TQELSpinEdit *MajorSpinEdit = nullptr, *MinorSpinEdit = nullptr;
 
 protected:
+    // The colour buttons and Monochrome (the caller lays them out in ColorsGroupBox), the font
+    // buttons, the decimal buttons and the tick lengths, all inside parent; the font buttons and
+    // the tick lengths are connected (a change runs ApplyState).
+    void MakeCommonControls(QWidget* parent, const QString& labelFontCaption);
+    // "S", "P" or "C" of the checked decimal button; "S" checks System, "P" Period, else Comma.
+    QString DecSepCode() const;
+    void CheckDecSep(const QString& code) const;
+    // The minor length's maximum is the major one.
+    void LoadTickLengths(int major, int minor) const;
     // The owner's plot drawn again (its screen updates may be locked meanwhile).
     virtual void RedrawPlot() = 0;
     // The dialog's layout with the scroll box on top; returns the column inside the box.

@@ -121,14 +121,8 @@ void TQELOverrideRTemp::Build()
     QVBoxLayout* col = MakeScrollColumn(outer);
     QWidget* content = TempScrollBox->widget();
 
-    const qel::TemplateColourButtons colours = qel::MakeTemplateColourButtons(content);
-    ColorsGroupBox = colours.Group;
+    MakeCommonControls(content, QStringLiteral("ID/Labels"));
     auto* cg = new QGridLayout(ColorsGroupBox);
-    BGColorButton = colours.Background;
-    GraphColorButton = colours.Graph;
-    TitleColorButton = colours.Title;
-    LabelColorButton = colours.Label;
-    MonoCheckBox = colours.Mono;
     IDColorButton = qel::TemplateButton(QStringLiteral("ID Characters"), "IDColorButton", ColorsGroupBox);
     cg->addWidget(BGColorButton, 0, 0);
     cg->addWidget(GraphColorButton, 0, 1);
@@ -152,12 +146,6 @@ void TQELOverrideRTemp::Build()
     rc->addWidget(RegOnTopCheckBox, 1, 0, 1, 3);
     col->addWidget(RegColorsGroupBox);
 
-    const qel::TemplateFontButtons fonts = qel::MakeTemplateFontButtons(content, QStringLiteral("ID/Labels"));
-    FontsGroupBox = fonts.Group;
-    TickFontButton = fonts.Tick;
-    AxisFontButton = fonts.Axis;
-    TitleFontButton = fonts.Title;
-    LabelFontButton = fonts.Label;
     col->addWidget(FontsGroupBox);
 
     auto* widths = new QGridLayout;
@@ -175,11 +163,6 @@ void TQELOverrideRTemp::Build()
     widths->setColumnStretch(2, 1);
     col->addLayout(widths);
 
-    const qel::TemplateDecimalButtons dec = qel::MakeTemplateDecimalButtons(content);
-    DecimalGroupBox = dec.Group;
-    SysRadioButton = dec.Sys;
-    PeriodRadioButton = dec.Period;
-    CommaRadioButton = dec.Comma;
     col->addWidget(DecimalGroupBox);
 
     AspectGroupBox = new QGroupBox(QStringLiteral(" &Y/X Aspect Ratio (%) "), content);
@@ -197,10 +180,6 @@ void TQELOverrideRTemp::Build()
     ag->setColumnStretch(2, 1);
     col->addWidget(AspectGroupBox);
 
-    const qel::TemplateTickLengths ticks = qel::MakeTemplateTickLengths(content, [this] { ApplyState(); });
-    TickGroupBox = ticks.Group;
-    MajorSpinEdit = ticks.Major;
-    MinorSpinEdit = ticks.Minor;
     col->addWidget(TickGroupBox);
 
     const auto& fields = qel::RegTemplateTextFields();
@@ -318,10 +297,6 @@ void TQELOverrideRTemp::Connect()
     connect(RegCRColButton, &QPushButton::clicked, this,
         [this] { RegColourClick(&TGraphTemplate::RegCRColor, RegionsShow); });
     connect(MonoCheckBox, &QCheckBox::clicked, this, [this] { MonoCheckBoxClick(); });
-    connect(TickFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(1); });
-    connect(AxisFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(2); });
-    connect(TitleFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(3); });
-    connect(LabelFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(4); });
     connect(RegOnTopCheckBox, &QCheckBox::clicked, this, [this] {
         const qel::RegTemplatePlot p = PlotShown();
         if (p.Kind > 2 || (p.Kind == 1 && p.PointsInRange > 0))
@@ -358,13 +333,12 @@ void TQELOverrideRTemp::Load()
     MonoCheckBox->setChecked(c.Mono);
     RegOnTopCheckBox->setChecked(c.DataOnTop);
     AxesWidthSpinEdit->SetValue(c.LineWid);
-    qel::TemplateDecimalButtons { DecimalGroupBox, SysRadioButton, PeriodRadioButton, CommaRadioButton }
-        .Check(c.DecSep);
+    CheckDecSep(c.DecSep);
     AspectSpinEdit->SetValue(c.Aspect);
     RegAspectSpinEdit->SetValue(c.RegAspect);
     QQAspectSpinEdit->SetValue(c.QQAspect);
     RefStyleComboBox->setCurrentIndex(std::clamp(c.RefStyle, 0, 2));
-    qel::TemplateTickLengths { TickGroupBox, MajorSpinEdit, MinorSpinEdit }.Load(c.MajorLen, c.MinorLen);
+    LoadTickLengths(c.MajorLen, c.MinorLen);
     RegWidthSpinEdit->SetValue(c.RegLineWid);
     for (std::size_t i = 0; i < TextEdits.size(); ++i)
         TextEdits[i]->setText(c.Texts[i]);
@@ -413,9 +387,7 @@ qel::RegTemplateChoices TQELOverrideRTemp::Choices() const
     c.Mono = MonoCheckBox->isChecked();
     c.DataOnTop = RegOnTopCheckBox->isChecked();
     c.LineWid = AxesWidthSpinEdit->GetValue();
-    c.DecSep
-        = qel::TemplateDecimalButtons { DecimalGroupBox, SysRadioButton, PeriodRadioButton, CommaRadioButton }
-              .Code();
+    c.DecSep = DecSepCode();
     c.Aspect = AspectSpinEdit->GetValue();
     c.RegAspect = RegAspectSpinEdit->GetValue();
     c.QQAspect = QQAspectSpinEdit->GetValue();

@@ -49,21 +49,14 @@ public:
     QWidget* CompanionWidget() override { return this; }
     void FitToScreen() override { PlaceDialog(); }
 
-    QGroupBox *ColorsGroupBox = nullptr, *RegColorsGroupBox = nullptr, *FontsGroupBox = nullptr,
-              *DecimalGroupBox = nullptr, *AspectGroupBox = nullptr, *TickGroupBox = nullptr,
-              *RegPlotsGroupBox = nullptr, *ResidGroupBox = nullptr, *TypeGroupBox = nullptr;
-    QPushButton *BGColorButton = nullptr, *GraphColorButton = nullptr, *TitleColorButton = nullptr,
-                *LabelColorButton = nullptr, *IDColorButton = nullptr;
-    QCheckBox* MonoCheckBox = nullptr;
+    QGroupBox *RegColorsGroupBox = nullptr, *AspectGroupBox = nullptr, *RegPlotsGroupBox = nullptr,
+              *ResidGroupBox = nullptr, *TypeGroupBox = nullptr;
+    QPushButton* IDColorButton = nullptr;
     QPushButton *RegDataColButton = nullptr, *RegLineColButton = nullptr, *RegCRColButton = nullptr;
     QCheckBox* RegOnTopCheckBox = nullptr;
-    QPushButton *TickFontButton = nullptr, *AxisFontButton = nullptr, *TitleFontButton = nullptr,
-                *LabelFontButton = nullptr;
     TQELSpinEdit *AxesWidthSpinEdit = nullptr, *AspectSpinEdit = nullptr, *RegAspectSpinEdit = nullptr,
-                 *QQAspectSpinEdit = nullptr, *MajorSpinEdit = nullptr, *MinorSpinEdit = nullptr,
-                 *RegWidthSpinEdit = nullptr;
+                 *QQAspectSpinEdit = nullptr, *RegWidthSpinEdit = nullptr;
     QComboBox* RefStyleComboBox = nullptr;
-    QRadioButton *SysRadioButton = nullptr, *PeriodRadioButton = nullptr, *CommaRadioButton = nullptr;
     std::array<QLineEdit*, qel::RegTemplateTextCount> TextEdits {};
     QRadioButton *RegRadioButton = nullptr, *CRRadioButton = nullptr, *ResidRadioButton = nullptr,
                  *QQRadioButton = nullptr;
