@@ -21,6 +21,7 @@
 #include "grid/gui/QELRealSpinEdit.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/MessageService.h"
 #include "regression/gui/QELRSumPPForm.h"
 #include "regression/gui/QELRegSumForm.h"
 #include "settings/AnalysisRecords.h"
@@ -452,6 +453,18 @@ TEST_F(BlandAltmanCommandTest, OverrideEditsTheWorkingTemplateAndCancelPutsItBac
             d->BGColorButton->click();
             qel::SetTemplateColorPicker(nullptr);
             EXPECT_EQ(WorkingTemplate.BGColor, TColor(0x00FFFF));
+            // A text the template cannot store is refused with its message and keeps the focus.
+            {
+                qel::RecordingMessageService messages;
+                const qel::ScopedMessageService scoped(messages);
+                d->TextEdits[qel::BATextX]->setText(QStringLiteral("A\u0001B"));
+                d->ApplyButton->setEnabled(true);
+                d->ApplyButton->click();
+                ASSERT_EQ(messages.requests.size(), 1);
+                EXPECT_EQ(d->focusWidget(), d->TextEdits[qel::BATextX]);
+                EXPECT_EQ(WorkingTemplate.BAXLabel, before.BAXLabel);
+                d->TextEdits[qel::BATextX]->setText(before.BAXLabel);
+            }
             d->reject();
         });
         w->AdjustButton->click();

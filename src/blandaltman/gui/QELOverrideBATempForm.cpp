@@ -245,17 +245,8 @@ void TQELOverrideBATemp::EnableColourControls()
 
 void TQELOverrideBATemp::PlaceDialog()
 {
+    FitToContent(GraphTypeGroupBox->sizeHint().height() + 2 * OKButton->sizeHint().height() + 40);
     const QRect s = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    QWidget* content = TempScrollBox->widget();
-    content->adjustSize();
-    const int limit = s.height() * 7 / 8;
-    const int lower = GraphTypeGroupBox->sizeHint().height() + 2 * OKButton->sizeHint().height() + 40;
-    const bool scrolls = content->sizeHint().height() + lower > limit;
-    TempScrollBox->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    resize(content->sizeHint().width()
-            + (scrolls ? TempScrollBox->verticalScrollBar()->sizeHint().width() : 0) + 16,
-        std::min(content->sizeHint().height() + lower, limit));
-    TempScrollBox->verticalScrollBar()->setValue(0);
     const QRect win = FOwner->frameGeometry();
     const QWidget* panel = FOwner->OptionsPanel();
     const int left
@@ -320,29 +311,13 @@ void TQELOverrideBATemp::CommitEdits()
 
 void TQELOverrideBATemp::TextExit(int i)
 {
-    QLineEdit* e = TextEdits[std::size_t(i)];
-    const int saved = Tag;
-    Tag = 0;
-    e->setText(e->text().trimmed());
-    if (e->text().isEmpty())
-        e->setText(QString::fromLatin1(qel::BATemplateTextFields()[std::size_t(i)].Default));
-    Tag = saved;
-    ApplyState();
+    TrimText(
+        TextEdits[std::size_t(i)], QString::fromLatin1(qel::BATemplateTextFields()[std::size_t(i)].Default));
 }
 
 bool TQELOverrideBATemp::TextsStorable()
 {
-    const QString m = qel::BATemplateTextsMessage(Choices());
-    if (m.isEmpty())
-        return true;
-    qel::ShowMessage(qel::MessageIcon::Error, m, QMessageBox::Ok, this, BeepOnError);
-    for (QLineEdit* e : TextEdits)
-        if (!qel::IsStorableText(e->text())) {
-            TempScrollBox->ensureWidgetVisible(e);
-            e->setFocus();
-            break;
-        }
-    return false;
+    return TQELTemplateOverride::TextsStorable(qel::BATemplateTextsMessage(Choices()), TextEdits);
 }
 
 void TQELOverrideBATemp::ApplyButtonClick()

@@ -2,11 +2,16 @@
 
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/MessageService.h"
+#include "settings/StoredTextCheck.h"
 #include "settings/ProcGlobals.h"
 #include "templates/gui/TemplateEditButtons.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <QCheckBox>
@@ -116,6 +121,43 @@ void TQELTemplateOverride::CheckDecSep(const QString& code) const
 void TQELTemplateOverride::LoadTickLengths(int major, int minor) const
 {
     qel::TemplateTickLengths { TickGroupBox, MajorSpinEdit, MinorSpinEdit }.Load(major, minor);
+}
+
+void TQELTemplateOverride::TrimText(QLineEdit* edit, const QString& defaultText)
+{
+    const int saved = Tag;
+    Tag = 0;
+    edit->setText(edit->text().trimmed());
+    if (edit->text().isEmpty())
+        edit->setText(defaultText);
+    Tag = saved;
+    ApplyState();
+}
+
+bool TQELTemplateOverride::ShowTextRefusal(const QString& message, QLineEdit* const* edits, std::size_t count)
+{
+    qel::ShowMessage(qel::MessageIcon::Warning, message, QMessageBox::Ok, this, BeepOnError);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!qel::IsStorableText(edits[i]->text())) {
+            TempScrollBox->ensureWidgetVisible(edits[i]);
+            edits[i]->setFocus();
+            break;
+        }
+    return false;
+}
+
+void TQELTemplateOverride::FitToContent(int lowerHeight)
+{
+    const QRect s = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    QWidget* content = TempScrollBox->widget();
+    content->adjustSize();
+    const int limit = s.height() * 7 / 8;
+    const bool scrolls = content->sizeHint().height() + lowerHeight > limit;
+    TempScrollBox->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    resize(content->sizeHint().width()
+            + (scrolls ? TempScrollBox->verticalScrollBar()->sizeHint().width() : 0) + 16,
+        std::min(content->sizeHint().height() + lowerHeight, limit));
+    TempScrollBox->verticalScrollBar()->setValue(0);
 }
 
 void TQELTemplateOverride::ApplyState()

@@ -5,10 +5,12 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QCheckBox;
 class QGroupBox;
+class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 class QPushButton;
@@ -74,12 +76,25 @@ protected:
     void MakeButtons(int helpTopic);
     // Apply follows GraphChanged while the Tag is 1.
     void ApplyState();
+    // An edit's text trimmed, an emptied one given its default (the change handlers idle).
+    void TrimText(QLineEdit* edit, const QString& defaultText);
+    // The message for the first text that cannot be stored is shown and that edit focused; true
+    // when there is none.
+    template <std::size_t N>
+    bool TextsStorable(const QString& message, const std::array<QLineEdit*, N>& edits)
+    {
+        return message.isEmpty() || ShowTextRefusal(message, edits.data(), N);
+    }
+    // The dialog's size: the scroll box as high as its content (below 7/8 of the screen, with a
+    // scroll bar above that) plus lowerHeight for the controls under it.
+    void FitToContent(int lowerHeight);
     // A confirmed different colour is stored, and drawn when shown; the button keeps the focus.
     void ColourButtonClick(TColor TGraphTemplate::*field, bool shown);
     // The shared font dialog for slot 1..4; a stored font is drawn.
     void FontButtonClick(int slot);
 
 private:
+    bool ShowTextRefusal(const QString& message, QLineEdit* const* edits, std::size_t count);
     int FHelpTopic = 0;
 };
 

@@ -368,16 +368,8 @@ void TQELOverrideRTemp::EnableColourControls()
 
 void TQELOverrideRTemp::PlaceDialog()
 {
+    FitToContent(60);
     const QRect s = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    QWidget* content = TempScrollBox->widget();
-    content->adjustSize();
-    const int limit = s.height() * 7 / 8;
-    const int extra = 60;
-    const bool scrolls = content->sizeHint().height() + extra > limit;
-    TempScrollBox->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    resize(content->sizeHint().width()
-            + (scrolls ? TempScrollBox->verticalScrollBar()->sizeHint().width() : 0) + 16,
-        std::min(content->sizeHint().height() + extra, limit));
     move(s.right() + 1 - frameGeometry().width(), s.top() + (s.height() - frameGeometry().height()) / 2);
 }
 
@@ -497,29 +489,13 @@ void TQELOverrideRTemp::CommitEdits()
 
 void TQELOverrideRTemp::TextExit(int i)
 {
-    QLineEdit* e = TextEdits[static_cast<std::size_t>(i)];
-    const int saved = Tag;
-    Tag = 0;
-    e->setText(e->text().trimmed());
-    if (e->text().isEmpty())
-        e->setText(QString::fromLatin1(qel::RegTemplateTextFields()[static_cast<std::size_t>(i)].Default));
-    Tag = saved;
-    ApplyState();
+    TrimText(TextEdits[static_cast<std::size_t>(i)],
+        QString::fromLatin1(qel::RegTemplateTextFields()[static_cast<std::size_t>(i)].Default));
 }
 
 bool TQELOverrideRTemp::TextsStorable()
 {
-    const QString m = qel::RegTemplateTextsMessage(Choices());
-    if (m.isEmpty())
-        return true;
-    QMessageBox::warning(this, QStringLiteral("Warning"), m);
-    for (QLineEdit* e : TextEdits)
-        if (!qel::IsStorableText(e->text())) {
-            TempScrollBox->ensureWidgetVisible(e);
-            e->setFocus();
-            break;
-        }
-    return false;
+    return TQELTemplateOverride::TextsStorable(qel::RegTemplateTextsMessage(Choices()), TextEdits);
 }
 
 void TQELOverrideRTemp::RegColourClick(
