@@ -1,7 +1,10 @@
+#include "BenchSupport.h"
+
 #include "blandaltman/BAAutoVFData.h"
 #include "blandaltman/BAPlotGeometry.h"
 #include "blandaltman/BAState.h"
 #include "blandaltman/BAStatistics.h"
+#include "blandaltman/gui/QELBlandAltmanForm.h"
 
 #include "analysis/QELExtraction.h"
 #include "estimation/EstimationData.h"
@@ -10,6 +13,8 @@
 #include "grid/QELDataGrids.h"
 #include "settings/GraphTemplateText.h"
 #include "settings/ProcGlobals.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -150,11 +155,33 @@ void CommenceEveryFunction(benchmark::State& state)
 }
 BENCHMARK(CommenceEveryFunction)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
-
-BENCHMARK_MAIN();
-
-namespace {
+// A redraw of the Bland-Altman window (raw differences with the confidence bands, labels and
+// values) with every pair drawn, at the window size of a 1024 x 768 screen.
+void WindowRedraw(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    auto g = ComparisonGrid(n);
+    SetDefaultGraphTemplate(WorkingTemplate);
+    InitBlandAltman(BlandAltmanState);
+    const qel::BAComputationResult r = qel::RunBlandAltmanComputation(*g);
+    if (!r.OpenWindow) {
+        state.SkipWithError("the pairs were refused");
+        return;
+    }
+    TQELBlandAltman window(nullptr, g.get());
+    window.resize(1002, 662);
+    window.show();
+    QApplication::processEvents();
+    window.SetTag(1);
+    for (auto _ : state) {
+        window.DisplayBA();
+        benchmark::DoNotOptimize(window.Picture().constBits());
+    }
+    state.counters["pairs"] = window.Geometry().Pairs;
+    state.counters["width"] = window.Picture().width();
+    state.counters["height"] = window.Picture().height();
+}
+BENCHMARK(WindowRedraw)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The time from Cancel to the end of function f's fit on 10,000 pairs (range 1: 0 raw, 1 in 10
 // groups), Cancel pressed once the fit has begun iterating; the functions before f are fitted
@@ -205,3 +232,8 @@ BENCHMARK(CancelDuringFit)
     ->Iterations(5);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return qelbench::RunQtBenchmarks<QApplication>(argc, argv, true);
+}

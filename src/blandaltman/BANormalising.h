@@ -34,4 +34,26 @@ bool BABlowupAllowed(
 // an end), else -1.
 double BAAcceptedChosenMean(double Value, double Lo, double Hi);
 
+// The variance-function dialog's formula of a model (MDelta chooses model 2's form); empty for a
+// model it does not show.
+QString BAVarianceModelText(int Model, int Delta);
+// Which parameters the dialog shows for a model: B3 and J besides B1 (always) and B2.
+struct BAShownParameters {
+    bool B2 = false, B3 = false, J = false;
+};
+BAShownParameters BAShownParametersOf(int Model);
+
+// Where the function came from, in the dialog's two mode lines; stamp is the time it was taken.
+struct BAFunctionOrigin {
+    QString Line1, Line2;
+};
+BAFunctionOrigin BAFunctionOriginOf(const QString& FileName, const QString& stamp);
+
+// The open-dialog messages of a file: 1 another data type (the file's dataType), 2 not estimated,
+// 3 unreadable, 4 not a data or SD file.
+QString BAFileMessage(int Number, const QString& DataType);
+// The messages of a refused function: 20 model 7 with shifted means, 1..3 as CheckNormalisingModel
+// refuses it, 6 no confidence intervals (also no degrees of freedom).
+QString BAFunctionMessage(int Number);
+
 } // namespace qel

@@ -161,7 +161,6 @@ QString WeightingMessage(int code, int tag)
     }
 }
 
-
 BrowserChoiceResult HistogramChoice(const QString& Path, double CUMin, double CUMax, int CAdjustRep)
 {
     if (CUMin < 1e-10)
@@ -256,6 +255,13 @@ int NormalisingChoice(const QString& Path, int m, int J, int CAdjustRep, int DF,
 
 } // namespace
 
+int TakeNormalisingFunction(const QString& Path, int CAdjustRep, int df, double Now)
+{
+    const int m = ComparisonVF.SelModel;
+    const int J = m == 2 ? static_cast<int>(Round(ComparisonVF.VFPara[2][4])) : 0;
+    return NormalisingChoice(Path, m, J, CAdjustRep, df, Now);
+}
+
 QString BrowserFileMissingText(const QString& Path)
 {
     return QStringLiteral("Could not find file\r\r") + Path
@@ -309,7 +315,7 @@ BrowserChoiceResult CheckBrowserChoice(int Tag, const QString& Path, const QStri
     const int J = m == 2 ? static_cast<int>(Round(ComparisonVF.VFPara[2][4])) : 0;
     if (Tag == 3)
         return HistogramChoice(Path, CUMin, CUMax, CAdjustRep);
-    const int code = Tag == 6 ? NormalisingChoice(Path, m, J, CAdjustRep, df, Now)
+    const int code = Tag == 6 ? TakeNormalisingFunction(Path, CAdjustRep, df, Now)
                               : WeightingChoice(Tag, Path, m, J, Now);
     if (code >= 1)
         return Refuse(ChoiceMessage::Information, WeightingMessage(code, Tag));

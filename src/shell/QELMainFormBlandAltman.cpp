@@ -69,6 +69,8 @@ void TQELMain::SSBlandAltmanSBClick()
         d.DiagnosticsLook = { DSumDesign.TextFont, DSumDesign.TextSize, DSumDesign.TextStyle,
             DSumDesign.TextColor, DSumDesign.BGColor };
     };
+    TQELBlandAltman::InformationBeep = [] { return BeepOnInformation; };
+    TQELBlandAltman::ErrorBeep = [] { return BeepOnError; };
     struct Ending {
         TQELMain* m;
         ~Ending() { EndCommand(m, BlandAltmanButton); }

@@ -17,6 +17,7 @@ SumKind BlandAltmanSumKind()
     k.WindowHelp = 4940;
     k.EditHelp = 4942;
     k.PreviewHelp = 4950;
+    k.DesignHelp = 4944;
     k.ShowAllOffered = false;
     return k;
 }

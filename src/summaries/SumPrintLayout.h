@@ -22,6 +22,7 @@ struct SumKind {
     QString PreviewCaption; // " Regression summary print preview  (Page "
     int PrintKind = 8;
     int WindowHelp = 950, EditHelp = 960, PreviewHelp = 1040;
+    int DesignHelp = 974; // the Designer button
     bool ShowAllOffered = true; // the choice to summarise every available analysis
 };
 SumKind RegressionSumKind();

@@ -123,3 +123,117 @@ TEST(BATemplateChoices, DecimalIsAskedOfTheTemplateGiven)
 }
 
 } // namespace
+
+namespace {
+
+struct ChoiceCase {
+    const char* Name;
+    std::function<void(qel::BATemplateChoices&)> Edit;
+    std::function<void(qel::BATemplateView&)> View;
+    bool Changed;
+};
+
+TEST(BATemplateChoices, DeferredControlsCountWhereThePlotShowsThem)
+{
+    using C = qel::BATemplateChoices;
+    using V = qel::BATemplateView;
+    const TGraphTemplate t = Base();
+    const ChoiceCase cases[] = {
+        { "as loaded", [](C&) {}, None, false },
+        { "untrimmed title",
+            [](C& c) {
+                c.Texts[qel::BATextTitle] = QLatin1Char(' ') + c.Texts[qel::BATextTitle] + QLatin1Char(' ');
+            },
+            None, false },
+        { "on top in colour", [](C& c) { c.DataOnTop = !c.DataOnTop; }, None, true },
+        { "line width", [](C& c) { c.LineWid += 1; }, None, true },
+        { "comma after a period drawing", [](C& c) { c.DecSep = QStringLiteral("C"); }, None, true },
+        { "system sign as drawn", [](C& c) { c.DecSep = QStringLiteral("S"); }, None, false },
+        { "aspect", [](C& c) { c.Aspect = 60; }, None, true },
+        { "minor length without minor ticks", [](C& c) { c.MinorLen = 1; }, None, false },
+        { "minor length with X minor ticks", [](C& c) { c.MinorLen = c.MinorLen == 1 ? 2 : 1; },
+            [](V& v) { v.XMinorTicks = true; }, true },
+        { "summary line width", [](C& c) { c.BALineWid += 1; }, None, true },
+        { "reference style", [](C& c) { c.RefStyle = 1 - c.RefStyle; }, None, true },
+        { "hidden title", [](C& c) { c.Texts[qel::BATextTitle] = QStringLiteral("T"); },
+            [](V& v) { v.ShowTitle = false; }, false },
+        { "percentage label on raw", [](C& c) { c.Texts[qel::BATextYMean] = QStringLiteral("P"); }, None,
+            false },
+        { "percentage label on percentage", [](C& c) { c.Texts[qel::BATextYMean] = QStringLiteral("P"); },
+            [](V& v) { v.GraphType = 1; }, true },
+        { "SD label on SD", [](C& c) { c.Texts[qel::BATextYSD] = QStringLiteral("S"); },
+            [](V& v) { v.GraphType = 2; }, true },
+        { "raw label on back-transformed SD", [](C& c) { c.Texts[qel::BATextYRaw] = QStringLiteral("R"); },
+            [](V& v) {
+                v.GraphType = 2;
+                v.BackTransform = true;
+            },
+            true },
+        { "limit label on raw", [](C& c) { c.Texts[qel::BATextUpper] = QStringLiteral("U"); }, None, true },
+        { "limit label on SD", [](C& c) { c.Texts[qel::BATextUpper] = QStringLiteral("U"); },
+            [](V& v) { v.GraphType = 2; }, false },
+        { "limit label with labels off", [](C& c) { c.Texts[qel::BATextLower] = QStringLiteral("L"); },
+            [](V& v) { v.ShowLabels = false; }, false },
+    };
+    for (const ChoiceCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        qel::BATemplateChoices c = qel::BATemplateChoicesOf(t);
+        c.MinorLen = t.MinorLen;
+        k.Edit(c);
+        V view;
+        view.GraphDecimalChar = QLatin1Char('.');
+        view.SystemDecimalChar = QLatin1Char('.');
+        k.View(view);
+        EXPECT_EQ(qel::BATemplateChoicesChanged(c, t, view), k.Changed);
+    }
+    // Monochrome plots draw the data in the graph colour: the on-top switch shows nothing.
+    TGraphTemplate mono = t;
+    mono.Mono = true;
+    qel::BATemplateChoices c = qel::BATemplateChoicesOf(mono);
+    c.DataOnTop = !c.DataOnTop;
+    EXPECT_FALSE(qel::BATemplateChoicesChanged(c, mono, qel::BATemplateView {}));
+}
+
+TEST(BATemplateChoices, WritingTrimsAndStoresEveryDeferredValue)
+{
+    TGraphTemplate t = Base();
+    qel::BATemplateChoices c = qel::BATemplateChoicesOf(t);
+    c.DecSep = QStringLiteral("C");
+    c.LineWid = 4;
+    c.Aspect = 55;
+    c.MajorLen = 6;
+    c.MinorLen = 3;
+    c.BALineWid = 2;
+    c.RefStyle = 1;
+    c.Texts[qel::BATextMean] = QStringLiteral("  Bias ");
+    qel::WriteBATemplateChoices(c, t);
+    EXPECT_EQ(t.DecSep, QStringLiteral("C"));
+    EXPECT_EQ(t.LineWid, 4);
+    EXPECT_EQ(t.Aspect, 55);
+    EXPECT_EQ(t.MajorLen, 6);
+    EXPECT_EQ(t.MinorLen, 3);
+    EXPECT_EQ(t.BALineWid, 2);
+    EXPECT_EQ(t.BARefStyle, 1);
+    EXPECT_EQ(t.BAMeanLabel, QStringLiteral("Bias"));
+    EXPECT_TRUE(qel::BATemplateTextsMessage(c).isEmpty());
+    c.Texts[qel::BATextX] = QStringLiteral("a\x01z");
+    EXPECT_FALSE(qel::BATemplateTextsMessage(c).isEmpty());
+    // A stored sign other than S or P loads as Comma.
+    t.DecSep = QStringLiteral("?");
+    EXPECT_EQ(qel::BATemplateChoicesOf(t).DecSep, QStringLiteral("C"));
+}
+
+TEST(BATemplateChoices, EmptiedTextsGetTheDefaults)
+{
+    const auto& f = qel::BATemplateTextFields();
+    EXPECT_STREQ(f[qel::BATextTitle].Default, "Bland-Altman analysis (N = @)");
+    EXPECT_EQ(f[qel::BATextTitle].MaxLength, 60);
+    EXPECT_STREQ(f[qel::BATextUpper].Default, "+1.96*SD");
+    EXPECT_EQ(f[qel::BATextLower].MaxLength, 10);
+    TGraphTemplate d;
+    SetDefaultGraphTemplate(d);
+    for (const auto& field : f)
+        EXPECT_EQ(d.*(field.Field), QString::fromLatin1(field.Default)) << field.Caption;
+}
+
+} // namespace

@@ -29,6 +29,19 @@ struct EstimatedFileSpec {
     QString header = QStringLiteral("Run of March");
 };
 
+// An estimate of the standard model V = (B1 + B2 U)^J with confidence intervals and covariances.
+inline TVarFunParams StandardModelEstimate(double b1, double b2, double j)
+{
+    TVarFunParams vf;
+    vf.SelModel = vf.DefModel = 2;
+    vf.NVFAvail = 1;
+    vf.FitAvail[2] = vf.VFAvail[2] = vf.CIAvail[2] = true;
+    vf.VFPara[2] = { { b1, b2, j, 0, 3 } };
+    for (int i = 4; i <= 9; ++i)
+        vf.Covar[i] = 0.01 * i;
+    return vf;
+}
+
 inline void WriteEstimatedFile(const QString& path, const EstimatedFileSpec& spec)
 {
     TQELDataGrid g;

@@ -1,9 +1,15 @@
 #include "MainWindowTest.h"
 #include "WhenModal.h"
 
+#include "blandaltman/BANormalising.h"
 #include "blandaltman/BAState.h"
 #include "blandaltman/BAStatistics.h"
+#include "blandaltman/gui/QELBADesignForm.h"
+#include "blandaltman/gui/QELBAWeightsForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
+#include "blandaltman/gui/QELOverrideBATempForm.h"
+#include "templates/gui/TemplateEditButtons.h"
+#include "grid/gui/QELSpinEdit.h"
 #include "common/ExampleFiles.h"
 #include "common/Screenshot.h"
 #include "datafiles/FileState.h"
@@ -14,6 +20,8 @@
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/ContextHelp.h"
+#include "platform/gui/MessageService.h"
 #include "regression/gui/QELRSumPPForm.h"
 #include "regression/gui/QELRegSumForm.h"
 #include "settings/AnalysisRecords.h"
@@ -24,6 +32,8 @@
 #include "summaries/gui/QELPrinting.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QComboBox>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
@@ -268,6 +278,8 @@ TEST_F(BlandAltmanCommandTest, SummaryWindowShowsPrintsAndPreviewsTheBlandAltman
             EXPECT_EQ(s->windowTitle(), QStringLiteral("Bland-Altman analysis summary"));
             EXPECT_FALSE(s->ShowCheckBox()->isVisible());
             EXPECT_EQ(s->DesignerTag, 2);
+            EXPECT_EQ(s->Tag, 1);
+            EXPECT_EQ(qel::HelpContextOf(s->DesignButton()), 4944);
             EXPECT_EQ(s->Lines().value(1).mid(1), QStringLiteral("Bland-Altman Analysis Summary"));
             EXPECT_TRUE(s->ShownRichEdit()->toPlainText().contains(QStringLiteral("Bland-Altman")));
             Shot(s, "blandaltman_summary");
@@ -303,6 +315,234 @@ TEST_F(BlandAltmanCommandTest, SummaryWindowShowsPrintsAndPreviewsTheBlandAltman
     QFile p(pdf);
     ASSERT_TRUE(p.open(QIODevice::ReadOnly));
     EXPECT_TRUE(p.readAll().contains("%%EOF"));
+}
+
+TEST_F(BlandAltmanCommandTest, DesignDialogAppliesOnRequestAndCancelRestoresTheOpening)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    bool ran = false;
+    RunBA([&](TQELBlandAltman* w) {
+        const qel::BADesignSettings before = w->DesignSettings();
+        const QImage opened = w->Picture();
+        qeltest::WhenModal<TQELBADesign>([&](TQELBADesign* d) {
+            ran = true;
+            EXPECT_EQ(QELBADesign, d);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral(" Design Options"));
+            EXPECT_EQ(d->Tag(), 1);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            EXPECT_EQ(d->focusWidget(), d->TitleCheckBox);
+            EXPECT_EQ(d->TitleCheckBox->isChecked(), before.ShowTitle);
+            EXPECT_EQ(d->DataStyleComboBox->currentIndex(), before.DataStyle - 1);
+            EXPECT_EQ(d->DataStyleComboBox->count(), 14);
+            EXPECT_EQ(d->DataSizeSpinEdit->GetValue(), before.DataSize);
+            EXPECT_EQ(d->StyleComboBox->isEnabled(), before.ShowCI);
+            Shot(d, "blandaltman_design");
+            d->TitleCheckBox->click();
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            d->TitleCheckBox->click();
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            d->XTickCheckBox->click();
+            d->DataSizeSpinEdit->SetValue(before.DataSize == 12 ? 11 : before.DataSize + 1);
+            // Nothing reaches the window before Apply.
+            EXPECT_EQ(w->DesignSettings(), before);
+            d->ApplyButton->click();
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            EXPECT_EQ(w->DesignSettings().XMinorTicks, !before.XMinorTicks);
+            EXPECT_NE(w->DesignSettings().DataSize, before.DataSize);
+            EXPECT_NE(w->Picture(), opened);
+            // The CI box switches its hatch list.
+            d->CICheckBox->click();
+            EXPECT_EQ(d->StyleComboBox->isEnabled(), !before.ShowCI);
+            d->reject();
+        });
+        w->DesignerButton->click();
+        EXPECT_EQ(QELBADesign, nullptr);
+        EXPECT_EQ(w->DesignSettings(), before);
+        EXPECT_EQ(w->Picture(), opened);
+        EXPECT_TRUE(w->isEnabled());
+        w->CancelButton->click();
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(BlandAltmanCommandTest, DesignDialogTypeSwitchSurvivesCancelAndOkStoresTheRest)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    ASSERT_TRUE(BAPercentAvailable);
+    RunBA([&](TQELBlandAltman* w) {
+        const qel::BADesignSettings before = w->DesignSettings();
+        qeltest::WhenModal<TQELBADesign>([&](TQELBADesign* d) {
+            EXPECT_EQ(d->focusWidget(), d->LabelsCheckBox);
+            d->TitleCheckBox->click();
+            d->MeanRadioButton->click();
+            // The type switches at once, storing the pending title change with it.
+            EXPECT_EQ(w->GraphType(), 2);
+            EXPECT_EQ(w->Tag(), 2);
+            EXPECT_TRUE(w->MeanRadioButton->isChecked());
+            EXPECT_EQ(w->DesignSettings().ShowTitle, !before.ShowTitle);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            d->reject();
+        });
+        w->BAPM_Labels->trigger();
+        EXPECT_EQ(w->GraphType(), 2);
+        EXPECT_EQ(w->DesignSettings(), before);
+
+        qeltest::WhenModal<TQELBADesign>([&](TQELBADesign* d) {
+            d->YTickCheckBox->click();
+            d->DataStyleComboBox->setCurrentIndex(before.DataStyle % 14);
+            d->accept();
+        });
+        w->DesignerButton->click();
+        EXPECT_EQ(w->DesignSettings().YMinorTicks, !before.YMinorTicks);
+        EXPECT_EQ(w->DesignSettings().DataStyle, before.DataStyle % 14 + 1);
+        EXPECT_TRUE(w->BASettingsChanged());
+        w->CancelButton->click();
+    });
+}
+
+TEST_F(BlandAltmanCommandTest, OverrideEditsTheWorkingTemplateAndCancelPutsItBack)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    bool ran = false;
+    RunBA([&](TQELBlandAltman* w) {
+        EXPECT_TRUE(w->OverrideCheckBox->isEnabled());
+        EXPECT_FALSE(w->AdjustButton->isEnabled());
+        w->OverrideCheckBox->click();
+        EXPECT_TRUE(w->AdjustButton->isEnabled());
+        EXPECT_FALSE(w->TempBox->isEnabled());
+        WorkingTemplate.MajorLen = 5;
+        WorkingTemplate.MinorLen = 8;
+        w->DisplayBA();
+        const QImage opened = w->Picture();
+        const TGraphTemplate before = WorkingTemplate;
+        qeltest::WhenModal<TQELOverrideBATemp>([&](TQELOverrideBATemp* d) {
+            ran = true;
+            EXPECT_EQ(d->windowTitle(), QStringLiteral(" Override a Template"));
+            EXPECT_EQ(d->Tag, 1);
+            EXPECT_EQ(d->MinorSpinEdit->GetValue(), 5);
+            EXPECT_EQ(d->MinorSpinEdit->MaxValue(), 5);
+            EXPECT_EQ(WorkingTemplate.MinorLen, 5);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            EXPECT_EQ(d->TextEdits[qel::BATextUpper]->text(), before.BAUpperLabel);
+            Shot(d, "blandaltman_override");
+            // Deferred: the summary line width and the aspect wait for Apply.
+            d->BAWidthSpinEdit->SetValue(before.BALineWid <= 5 ? 9 : 1);
+            d->AspectSpinEdit->SetValue(before.Aspect == 50 ? 60 : 50);
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            EXPECT_EQ(WorkingTemplate.BALineWid, before.BALineWid);
+            d->ApplyButton->click();
+            EXPECT_NE(WorkingTemplate.BALineWid, before.BALineWid);
+            EXPECT_NE(WorkingTemplate.Aspect, before.Aspect);
+            EXPECT_NE(w->Picture(), opened);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            // An emptied text gets its default on exit.
+            d->TextEdits[qel::BATextMean]->setText(QStringLiteral("  "));
+            emit d->TextEdits[qel::BATextMean]->editingFinished();
+            EXPECT_EQ(d->TextEdits[qel::BATextMean]->text(), QStringLiteral("Mean"));
+            // A comma drawing with Period chosen counts as a change.
+            d->CommaRadioButton->setChecked(true);
+            d->ApplyButton->click();
+            EXPECT_EQ(w->GraphDecimalChar(), QLatin1Char(','));
+            d->PeriodRadioButton->setChecked(true);
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            // Colours reach the plot at once.
+            qel::SetTemplateColorPicker([](QWidget*, TColor& c) {
+                c = 0x00FFFF;
+                return true;
+            });
+            d->BGColorButton->click();
+            qel::SetTemplateColorPicker(nullptr);
+            EXPECT_EQ(WorkingTemplate.BGColor, TColor(0x00FFFF));
+            // A text the template cannot store is refused with its message and keeps the focus.
+            {
+                qel::RecordingMessageService messages;
+                const qel::ScopedMessageService scoped(messages);
+                d->TextEdits[qel::BATextX]->setText(QStringLiteral("A\u0001B"));
+                d->ApplyButton->setEnabled(true);
+                d->ApplyButton->click();
+                ASSERT_EQ(messages.requests.size(), 1);
+                EXPECT_EQ(d->focusWidget(), d->TextEdits[qel::BATextX]);
+                EXPECT_EQ(WorkingTemplate.BAXLabel, before.BAXLabel);
+                d->TextEdits[qel::BATextX]->setText(before.BAXLabel);
+            }
+            d->reject();
+        });
+        w->AdjustButton->click();
+        EXPECT_EQ(QELOverrideBATemp, nullptr);
+        EXPECT_EQ(WorkingTemplate.BALineWid, before.BALineWid);
+        EXPECT_EQ(WorkingTemplate.Aspect, before.Aspect);
+        EXPECT_EQ(WorkingTemplate.BGColor, before.BGColor);
+        EXPECT_EQ(WorkingTemplate.DecSep, before.DecSep);
+        EXPECT_EQ(WorkingTemplate.MinorLen, 5);
+        EXPECT_EQ(w->GraphDecimalChar(), QLatin1Char('.'));
+        EXPECT_EQ(w->Picture(), opened);
+
+        qeltest::WhenModal<TQELOverrideBATemp>([&](TQELOverrideBATemp* d) {
+            d->TextEdits[qel::BATextX]->setText(QStringLiteral("Mean of A and B"));
+            d->accept();
+        });
+        w->AdjustButton->click();
+        EXPECT_EQ(WorkingTemplate.BAXLabel, QStringLiteral("Mean of A and B"));
+        // Switching the override off reloads the chosen template and redraws.
+        const QImage adjusted = w->Picture();
+        w->OverrideCheckBox->click();
+        EXPECT_TRUE(w->TempBox->isEnabled());
+        EXPECT_FALSE(w->AdjustButton->isEnabled());
+        EXPECT_EQ(WorkingTemplate.BAXLabel, QStringLiteral("Mean of Method A and Method B"));
+        EXPECT_NE(w->Picture(), adjusted);
+        w->CancelButton->click();
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(BlandAltmanCommandTest, OverrideTypeSwitchStaysAfterCancel)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    ASSERT_TRUE(BAPercentAvailable);
+    RunBA([&](TQELBlandAltman* w) {
+        w->OverrideCheckBox->click();
+        qeltest::WhenModal<TQELOverrideBATemp>([&](TQELOverrideBATemp* d) {
+            // The label edits do not count while the normalised type is checked in the dialog.
+            EXPECT_TRUE(d->ORRawRadioButton->isChecked());
+            d->ORMeanRadioButton->click();
+            EXPECT_EQ(w->GraphType(), 2);
+            EXPECT_TRUE(w->MeanRadioButton->isChecked());
+            d->reject();
+        });
+        w->AdjustButton->click();
+        EXPECT_EQ(w->GraphType(), 2);
+        EXPECT_EQ(w->Tag(), 2);
+        w->CancelButton->click();
+    });
+}
+
+TEST_F(BlandAltmanCommandTest, VarianceFunctionDialogClosedWithoutOkKeepsTheFunctionAndTheFile)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    TQELDataGrid* g = QELData->QELDataGrid();
+    g->SetPropsModified(false);
+    bool ran = false;
+    RunBA([&](TQELBlandAltman* w) {
+        const TBlandAltman before = BlandAltmanState;
+        const bool sd = w->SDRadioButton->isEnabled();
+        qeltest::WhenModal<TQELBAWeights>([&](TQELBAWeights* d) {
+            ran = true;
+            EXPECT_EQ(QELBAWeights, d);
+            EXPECT_EQ(d->YClearButton->isEnabled(), before.MModel > 0);
+            Shot(d, "blandaltman_variance_function");
+            d->YClearButtonClick();
+            EXPECT_EQ(BlandAltmanState.MModel, 0);
+            d->reject();
+        });
+        w->VFButton->click();
+        EXPECT_EQ(QELBAWeights, nullptr);
+        EXPECT_TRUE(qel::BANormalisingFunctionDiffers(before, BlandAltmanState) == false);
+        EXPECT_EQ(w->SDRadioButton->isEnabled(), sd);
+        EXPECT_TRUE(w->isEnabled());
+        w->CancelButton->click();
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(g->PropsModified());
 }
 
 } // namespace

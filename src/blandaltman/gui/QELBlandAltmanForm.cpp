@@ -1,5 +1,8 @@
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "blandaltman/gui/BAPlotPainter.h"
+#include "blandaltman/gui/QELBADesignForm.h"
+#include "blandaltman/gui/QELBAWeightsForm.h"
+#include "blandaltman/gui/QELOverrideBATempForm.h"
 
 #include "analysis/QELExtraction.h"
 #include "blandaltman/BAAutoVFChoice.h"
@@ -66,8 +69,10 @@ TQELBlandAltman* QELBlandAltman = nullptr;
 std::function<QString()> TQELBlandAltman::ProgramFolder;
 std::function<void()> TQELBlandAltman::UpdateProgressBar;
 std::function<void()> TQELBlandAltman::CheckSystemSettings;
-std::function<void(TQELBlandAltman&)> TQELBlandAltman::DesignDialog;
+std::function<void(TQELBlandAltman&)> TQELBlandAltman::DesignDialog = qel::RunBADesignDialog;
 std::function<void(const QString&)> TQELBlandAltman::NotAvailableYet;
+std::function<bool()> TQELBlandAltman::InformationBeep;
+std::function<bool()> TQELBlandAltman::ErrorBeep;
 qel::SummaryDesignScheme* TQELBlandAltman::SummaryScheme = nullptr;
 
 namespace qel {
@@ -162,6 +167,7 @@ void TQELBlandAltman::BuildControls()
     layout->addWidget(BAImage, 1);
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("OptionsPanel"));
+    FOptionsPanel = panel;
     panel->setFixedWidth(340);
     auto* pl = new QVBoxLayout(panel);
     pl->setSpacing(4);
@@ -320,6 +326,8 @@ void TQELBlandAltman::BuildControls()
     connect(DesignerButton, &QPushButton::clicked, this, &TQELBlandAltman::DesignerButtonClick);
     connect(SummaryButton, &QPushButton::clicked, this, &TQELBlandAltman::SummaryButtonClick);
     connect(TempBox, &QComboBox::currentIndexChanged, this, &TQELBlandAltman::TempBoxChange);
+    connect(OverrideCheckBox, &QCheckBox::clicked, this, &TQELBlandAltman::OverrideCheckBoxClick);
+    connect(AdjustButton, &QPushButton::clicked, this, &TQELBlandAltman::AdjustButtonClick);
     BAImage->AutoPopup = false;
     BAImage->Pressed = [this](QMouseEvent* e) {
         FTracking = true;
@@ -384,8 +392,8 @@ void TQELBlandAltman::FormCreate()
     CurrentTemplateName = TempBox->currentText();
     FDecimalChar = qel::TemplateDecimalChar(WorkingTemplate.DecSep, qel::DecimalSeparator());
     InitBlandAltmanAutoVF(BlandAltmanAutoVF);
-    for (QWidget* w : std::initializer_list<QWidget*> { OverrideCheckBox, AdjustButton })
-        w->setEnabled(false);
+    OverrideCheckBox->setChecked(false);
+    AdjustButton->setEnabled(false);
     CheckFormSize();
     FormCentre();
     if (UpdateProgressBar)
@@ -514,6 +522,14 @@ void TQELBlandAltman::UpdateDecimal(QChar oldSep, QChar newSep)
     MeanSpinEdit->setText(swap(MeanSpinEdit->text()));
     for (QLabel* l : { UpperLimitPanel, UpperPPanel, MeanPanel, MeanPPanel, LowerLimitPanel, LowerPPanel })
         l->setText(swap(l->text()));
+    if (QELBAWeights) {
+        const int dialogTag = QELBAWeights->Tag;
+        QELBAWeights->Tag = 0;
+        for (QLabel* l :
+            { QELBAWeights->YB1Edit, QELBAWeights->YB2Edit, QELBAWeights->YB3Edit, QELBAWeights->YJEdit })
+            l->setText(swap(l->text()));
+        QELBAWeights->Tag = dialogTag;
+    }
     if (!FGrid || !(QELBASum || QELRSumDesign || QELBASumPP))
         return;
     const qel::ScopedDecimalSeparator now(newSep);
@@ -540,6 +556,7 @@ void TQELBlandAltman::SummaryButtonClick()
     bool showAll = false;
     TQELBASum window(this, qel::BlandAltmanSumKind(), FGrid->VFEstDetails, *SummaryScheme, showAll, false);
     window.DesignerTag = 2;
+    window.Tag = 1;
     window.setWindowTitle(QStringLiteral("Bland-Altman analysis summary"));
     window.exec();
     qel::InstallContextHelp(this, 3800);
@@ -572,9 +589,86 @@ void TQELBlandAltman::Redraw(const std::function<void()>& change)
     DisplayBA();
 }
 
+BADialogFrame::BADialogFrame(TQELBlandAltman& window, bool switchesType)
+    : FWindow(window)
+{
+    FWindow.setEnabled(false);
+    FWindow.FormCentre();
+    FWindow.TypeSwitchedByDialog = switchesType;
+}
+
+BADialogFrame::~BADialogFrame()
+{
+    FWindow.TypeSwitchedByDialog = false;
+    QApplication::processEvents();
+    FWindow.setEnabled(true);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    qel::InstallContextHelp(&FWindow, 3800);
+}
+
+qel::BADesignSettings TQELBlandAltman::DesignSettings() const
+{
+    const qel::BAViewSettings& S = FGeo.S;
+    qel::BADesignSettings d;
+    d.DataStyle = S.BADataStyle;
+    d.CIStyle = S.BACIStyle;
+    d.DataSize = S.BADataSize;
+    d.BlowupDataSize = FGeo.BABlowupDataSize;
+    d.ShowTitle = S.BAShowTitle;
+    d.LinearX = S.BALinearX;
+    d.ZeroOrigin = S.BAZeroOrigin;
+    d.XMinorTicks = XMinorTicks;
+    d.YMinorTicks = YMinorTicks;
+    d.ShowCI = S.BAShowCI;
+    d.ShowLabels = S.BAShowLabels;
+    d.ShowValues = S.BAShowValues;
+    return d;
+}
+
+void TQELBlandAltman::SetDesignSettings(const qel::BADesignSettings& d)
+{
+    qel::BAViewSettings& S = FGeo.S;
+    S.BADataStyle = d.DataStyle;
+    S.BACIStyle = d.CIStyle;
+    S.BADataSize = d.DataSize;
+    FGeo.BABlowupDataSize = d.BlowupDataSize;
+    S.BAShowTitle = d.ShowTitle;
+    S.BALinearX = d.LinearX;
+    S.BAZeroOrigin = d.ZeroOrigin;
+    XMinorTicks = d.XMinorTicks;
+    YMinorTicks = d.YMinorTicks;
+    S.BAShowCI = d.ShowCI;
+    S.BAShowLabels = d.ShowLabels;
+    S.BAShowValues = d.ShowValues;
+}
+
+double TQELBlandAltman::MeanRatio() const
+{
+    const TBlandAltman& B = BlandAltmanState;
+    return B.MinX != 0 ? B.MaxX / B.MinX : 0;
+}
+
+void TQELBlandAltman::DialogGraphType(int type, const std::function<void()>& store)
+{
+    (type == 1 ? RawRadioButton : type == 2 ? MeanRadioButton : SDRadioButton)->setChecked(true);
+    BTCheckBox->setEnabled(type == 3);
+    QApplication::processEvents();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Back {
+        ~Back() { QApplication::restoreOverrideCursor(); }
+    } back;
+    if (store)
+        store();
+    FGeo.S.BAGraphType = type;
+    FTag = type;
+    UpdateBP();
+    DisplayBA();
+}
+
 void TQELBlandAltman::RawRadioButtonClick()
 {
-    if (FTag == 0)
+    if (FTag == 0 || TypeSwitchedByDialog)
         return;
     qel::BAViewSettings& S = FGeo.S;
     int type = S.BAGraphType;
@@ -853,8 +947,40 @@ void TQELBlandAltman::AfterNormalisingChange()
 
 void TQELBlandAltman::VFButtonClick()
 {
-    if (NotAvailableYet)
-        NotAvailableYet(QStringLiteral("VFButtonClick"));
+    bool changed = false;
+    {
+        const BADialogFrame frame(*this, false);
+        changed = qel::RunBAWeightsDialog(this, [this](TQELBAWeights& d) {
+            d.BeepOnInformation = InformationBeep && InformationBeep();
+            d.BeepOnError = ErrorBeep && ErrorBeep();
+            setEnabled(true);
+        });
+    }
+    if (changed) {
+        if (FGrid)
+            FGrid->SetPropsModified(true);
+        BAFileSettingsSet() = true;
+    }
+    const bool sdShown = SDRadioButton->isChecked();
+    if (BlandAltmanState.MModel >= 1) {
+        const qel::BANormalisationOutcome o = qel::RenormaliseBlandAltman();
+        if (o.SDTypeAvailable) {
+            SDRadioButton->setEnabled(true);
+            if (sdShown) {
+                UpdateBP();
+                Redraw({});
+            }
+            return;
+        }
+        qel::ShowMessage(qel::MessageIcon::Information, o.Message, QMessageBox::Ok, this,
+            InformationBeep && InformationBeep());
+    }
+    InitBlandAltman(BlandAltmanState);
+    SDRadioButton->setEnabled(false);
+    if (sdShown) {
+        RawRadioButton->setFocus();
+        RawRadioButton->setChecked(true);
+    }
 }
 
 void TQELBlandAltman::OutputButtonClick()
@@ -879,17 +1005,79 @@ void TQELBlandAltman::DesignerButtonClick()
     ShowDesign(0);
 }
 
-void TQELBlandAltman::TempBoxChange()
+void TQELBlandAltman::LoadChosenTemplate()
 {
-    if (FTag == 0 || TempBox->currentIndex() == FTemplateIndex)
-        return;
     FTemplateIndex = TempBox->currentIndex();
+    CurrentTemplateName = TempBox->currentText();
     if (FTemplateIndex == 0)
         SetDefaultGraphTemplate(WorkingTemplate);
     else
         ParseGraphTemplate(FTemplateTexts.value(FTemplateIndex - 1), WorkingTemplate);
-    CurrentTemplateName = TempBox->currentText();
-    Redraw({});
+}
+
+void TQELBlandAltman::TempBoxChange()
+{
+    if (FTag == 0 || TempBox->currentText() == CurrentTemplateName)
+        return;
+    Redraw([this] { LoadChosenTemplate(); });
+}
+
+void TQELBlandAltman::OverrideCheckBoxClick()
+{
+    const bool on = OverrideCheckBox->isChecked();
+    TempLabel->setEnabled(!on);
+    TempBox->setEnabled(!on);
+    AdjustButton->setEnabled(on);
+    if (on)
+        return;
+    {
+        setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Back {
+            TQELBlandAltman* w;
+            ~Back()
+            {
+                QApplication::processEvents();
+                w->setEnabled(true);
+                QApplication::restoreOverrideCursor();
+            }
+        } back { this };
+        BASavedTemplate = WorkingTemplate;
+        LoadChosenTemplate();
+        if (TemplateGraphChanged(3))
+            DisplayBA();
+    }
+    TempBox->setFocus();
+}
+
+void TQELBlandAltman::AdjustButtonClick()
+{
+    qel::RunBAOverrideDialog(*this);
+}
+
+qel::BATemplateView TQELBlandAltman::TemplateView() const
+{
+    const qel::BAViewSettings& S = FGeo.S;
+    qel::BATemplateView v;
+    v.GraphType = S.BAGraphType - 1;
+    v.BackTransform = S.BABackTransform;
+    v.ShowTitle = S.BAShowTitle;
+    v.ShowLabels = S.BAShowLabels;
+    v.ShowRegression = ShowRegression;
+    v.XMinorTicks = XMinorTicks;
+    v.YMinorTicks = YMinorTicks;
+    v.NoPairShown = S.BABlowup && FGeo.BABlowupCount == 0;
+    v.GraphDecimalChar = FDecimalChar;
+    v.SystemDecimalChar = qel::DecimalSeparator();
+    return v;
+}
+
+bool TQELBlandAltman::TemplateGraphChanged(int Index) const
+{
+    if (Index == 1)
+        return QELOverrideBATemp && QELOverrideBATemp->GraphChanged();
+    return qel::BATemplateChanged(
+        WorkingTemplate, BASavedTemplate, Index == 2 ? BASavedTemplate : WorkingTemplate, TemplateView());
 }
 
 void TQELBlandAltman::FormGesture(int id, const QRect& box)

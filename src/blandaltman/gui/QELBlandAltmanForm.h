@@ -1,6 +1,8 @@
 #pragma once
 
+#include "blandaltman/BADesignChoices.h"
 #include "blandaltman/BAPlotGeometry.h"
+#include "blandaltman/BATemplateChoices.h"
 #include "graphdialogs/gui/ProfileGraphOutput.h"
 #include "settings/DisplaySchemes.h"
 
@@ -57,6 +59,16 @@ public:
     void OutputButtonClick();
     void DesignerButtonClick();
     void TempBoxChange();
+    void OverrideCheckBoxClick();
+    void AdjustButtonClick();
+    // 1: the override dialog's deferred controls differ from the working template; 2 and 3: the
+    // working template differs from BASavedTemplate where the plot shows it (2 asks the saved
+    // template for the decimal sign, 3 the working one).
+    bool TemplateGraphChanged(int Index) const;
+    // What the plot on display shows of a template.
+    qel::BATemplateView TemplateView() const;
+    // The working template before the override dialog opened or a template was reloaded.
+    TGraphTemplate BASavedTemplate;
     void SummaryButtonClick();
     // A recognised gesture (0 none) over the plot with the box of its stroke in image pixels.
     void FormGesture(int id, const QRect& box);
@@ -88,6 +100,8 @@ public:
     static std::function<void()> CheckSystemSettings;
     // The main window's notice for a command that is not in the program yet.
     static std::function<void(const QString&)> NotAvailableYet;
+    // The user's information and error beep settings.
+    static std::function<bool()> InformationBeep, ErrorBeep;
     // The regression and Bland-Altman summary scheme the summary window shows with.
     static qel::SummaryDesignScheme* SummaryScheme;
 
@@ -124,8 +138,20 @@ public:
     TQELQPImage* BAImage = nullptr;
     // The control of the design dialog that gets the focus (0..8).
     int BADesignFocus = 0;
-    // Called with BADesignFocus set; the design dialog installs itself here.
+    // Called with BADesignFocus set: the design options dialog (tests may replace it).
     static std::function<void(TQELBlandAltman&)> DesignDialog;
+    // The display settings the design dialog edits, as the window holds them.
+    qel::BADesignSettings DesignSettings() const;
+    void SetDesignSettings(const qel::BADesignSettings& s);
+    int BlowupCount() const { return FGeo.BABlowupCount; }
+    // Largest over least pair mean.
+    double MeanRatio() const;
+    QWidget* OptionsPanel() const { return FOptionsPanel; }
+    // A dialog's graph type switch: the window's button checked (its own handler stays out while a
+    // dialog is open), store() runs, then the type, the test text and the drawing follow.
+    void DialogGraphType(int type, const std::function<void()>& store);
+    // The design options or override dialog is open: the window's type buttons leave it to them.
+    bool TypeSwitchedByDialog = false;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -140,8 +166,11 @@ private:
     void DrawRegression(QPainter& canvas, int SW);
     void SetPanels(double C);
     void ShowDesign(int focus);
+    // The template chosen in TempBox into the working template.
+    void LoadChosenTemplate();
 
     TQELDataGrid* FGrid = nullptr;
+    QWidget* FOptionsPanel = nullptr;
     qel::BAPlotGeometry FGeo;
     QStringList FTemplateNames, FTemplateTexts;
     int FTemplateIndex = 0;
@@ -161,6 +190,20 @@ private:
     bool FTracking = false;
     QList<QPointF> FStroke;
     QPoint FLastMove;
+};
+
+// The window's side of one of its modal dialogs: disabled and centred while the dialog is made;
+// at the end, also after a failure, enabled again with the normal cursor and its own help. Declare
+// it before the dialog so that the dialog is freed first.
+class BADialogFrame {
+public:
+    explicit BADialogFrame(TQELBlandAltman& window, bool switchesType = true);
+    ~BADialogFrame();
+    BADialogFrame(const BADialogFrame&) = delete;
+    BADialogFrame& operator=(const BADialogFrame&) = delete;
+
+private:
+    TQELBlandAltman& FWindow;
 };
 
 // The open Bland-Altman window, if any.

@@ -1,6 +1,7 @@
 #include "lob/gui/QELLoBDesignForm.h"
 
 #include "graphdialogs/gui/PlotPicture.h"
+#include "graphdialogs/gui/StyleListBoxes.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
@@ -54,56 +55,6 @@ QString Fit(double v)
 {
     return FitNumberToWidth(8, v).trimmed();
 }
-
-// The interval pattern of a style: 1-pixel diagonal lines 4 pixels apart, rising to the right
-// for style 0 and falling for style 1, in the graph colour on the background colour; a disabled
-// box shows the window colour only.
-void PaintStylePattern(QPainter* p, const QRect& r, int style, bool enabled, const QPalette& palette)
-{
-    if (!enabled) {
-        p->fillRect(r, palette.color(QPalette::Window));
-        return;
-    }
-    QImage tile(8, 8, QImage::Format_RGB32);
-    const QRgb fg = qel::ToQColor(WorkingTemplate.GraphColor).rgb(),
-               bg = qel::ToQColor(WorkingTemplate.BGColor).rgb();
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            tile.setPixel(x, y, (style == 0 ? (x + y) % 4 == 3 : x % 4 == y % 4) ? fg : bg);
-    p->fillRect(r, QBrush(QPixmap::fromImage(tile)));
-}
-
-class StyleDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& index) const override
-    {
-        PaintStylePattern(p, o.rect, index.row(), o.state & QStyle::State_Enabled, o.palette);
-    }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return { 60, 18 }; }
-};
-
-// The closed box shows the chosen pattern in place of the item text.
-class StyleCombo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter p(this);
-        QStyleOptionComboBox opt;
-        initStyleOption(&opt);
-        opt.currentText.clear();
-        opt.currentIcon = QIcon();
-        p.drawComplexControl(QStyle::CC_ComboBox, opt);
-        if (currentIndex() < 0)
-            return;
-        const QRect field
-            = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
-        PaintStylePattern(&p, field.adjusted(1, 1, -1, -1), currentIndex(), isEnabled(), palette());
-    }
-};
 
 } // namespace
 
@@ -208,11 +159,8 @@ void TQELLoBDesign::BuildControls()
     auto* crow = new QHBoxLayout;
     CICheckBox = new QCheckBox(QStringLiteral("95% &Conf. Intervals"));
     StyleLabel = new QLabel(QStringLiteral("&Style:"));
-    StyleComboBox = new StyleCombo;
+    StyleComboBox = qel::MakeHatchListBox(nullptr);
     StyleComboBox->setObjectName(QStringLiteral("StyleComboBox"));
-    StyleComboBox->setMaxVisibleItems(2);
-    StyleComboBox->addItems({ QStringLiteral("1"), QStringLiteral("2") });
-    StyleComboBox->setItemDelegate(new StyleDelegate(StyleComboBox));
     StyleLabel->setBuddy(StyleComboBox);
     crow->addWidget(CICheckBox);
     crow->addWidget(StyleLabel);

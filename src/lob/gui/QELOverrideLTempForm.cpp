@@ -1,5 +1,6 @@
 #include "lob/gui/QELOverrideLTempForm.h"
 
+#include "graphdialogs/gui/TemplateOverrideParts.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "lob/LoBPlot.h"
 #include "lob/gui/QELLoBOutputForm.h"
@@ -72,17 +73,12 @@ void TQELOverrideLTemp::BuildControls()
     cg->addWidget(LabelColorButton, 2, 1);
     column->addWidget(colors);
 
-    auto* fonts = new QGroupBox(QStringLiteral(" Graph &Fonts "));
-    auto* fg = new QGridLayout(fonts);
-    TickFontButton = new QPushButton(QStringLiteral("Tick Labels"));
-    AxisFontButton = new QPushButton(QStringLiteral("Axis Labels"));
-    TitleFontButton = new QPushButton(QStringLiteral("Title"));
-    LabelFontButton = new QPushButton(QStringLiteral("ID/Labels"));
-    fg->addWidget(TickFontButton, 0, 0);
-    fg->addWidget(AxisFontButton, 0, 1);
-    fg->addWidget(TitleFontButton, 1, 0);
-    fg->addWidget(LabelFontButton, 1, 1);
-    column->addWidget(fonts);
+    const qel::TemplateFontButtons fonts = qel::MakeTemplateFontButtons(nullptr, QStringLiteral("ID/Labels"));
+    TickFontButton = fonts.Tick;
+    AxisFontButton = fonts.Axis;
+    TitleFontButton = fonts.Title;
+    LabelFontButton = fonts.Label;
+    column->addWidget(fonts.Group);
 
     auto* grid = new QGridLayout;
     AxesWidthSpinEdit = Spin(1, 10, true);
@@ -96,24 +92,15 @@ void TQELOverrideLTemp::BuildControls()
     grid->addWidget(al, 1, 0);
     grid->addWidget(AspectSpinEdit, 1, 1);
     column->addLayout(grid);
-    auto* dec = new QGroupBox(QStringLiteral(" &Decimal "));
-    auto* dg = new QHBoxLayout(dec);
-    SysRadioButton = new QRadioButton(QStringLiteral("System"));
-    PeriodRadioButton = new QRadioButton(QStringLiteral("Period"));
-    CommaRadioButton = new QRadioButton(QStringLiteral("Comma"));
-    dg->addWidget(SysRadioButton);
-    dg->addWidget(PeriodRadioButton);
-    dg->addWidget(CommaRadioButton);
-    column->addWidget(dec);
-    auto* lengths = new QGroupBox(QStringLiteral(" Tick Mark &Lengths "));
-    auto* lgl = new QGridLayout(lengths);
-    MajorSpinEdit = Spin(1, 10, true);
-    MinorSpinEdit = Spin(1, 10, true);
-    lgl->addWidget(new QLabel(QStringLiteral("Major Tick Marks:")), 0, 0);
-    lgl->addWidget(MajorSpinEdit, 0, 1);
-    lgl->addWidget(new QLabel(QStringLiteral("Minor Tick Marks:")), 1, 0);
-    lgl->addWidget(MinorSpinEdit, 1, 1);
-    column->addWidget(lengths);
+    const qel::TemplateDecimalButtons dec = qel::MakeTemplateDecimalButtons(nullptr);
+    SysRadioButton = dec.Sys;
+    PeriodRadioButton = dec.Period;
+    CommaRadioButton = dec.Comma;
+    column->addWidget(dec.Group);
+    const qel::TemplateTickLengths lengths = qel::MakeTemplateTickLengths(nullptr, [this] { Changed(); });
+    MajorSpinEdit = lengths.Major;
+    MinorSpinEdit = lengths.Minor;
+    column->addWidget(lengths.Group);
     auto* yrow = new QHBoxLayout;
     YErrorEdit = new QLineEdit;
     YErrorEdit->setMaxLength(30);
@@ -158,14 +145,8 @@ void TQELOverrideLTemp::BuildControls()
         LabelColorButton->setEnabled(!WorkingTemplate.Mono);
         UpdateLoB(false);
     });
-    for (TQELSpinEdit* s : { AxesWidthSpinEdit, AspectSpinEdit, MinorSpinEdit })
+    for (TQELSpinEdit* s : { AxesWidthSpinEdit, AspectSpinEdit })
         connect(s, &QLineEdit::textChanged, this, [this] { Changed(); });
-    connect(MajorSpinEdit, &QLineEdit::textChanged, this, [this] {
-        MinorSpinEdit->SetMaxValue(MajorSpinEdit->GetValue());
-        if (MinorSpinEdit->GetValue() > MajorSpinEdit->GetValue())
-            MinorSpinEdit->SetValue(MajorSpinEdit->GetValue());
-        Changed();
-    });
     for (QRadioButton* r : { SysRadioButton, PeriodRadioButton, CommaRadioButton })
         connect(r, &QRadioButton::toggled, this, [this] { Changed(); });
     connect(YErrorEdit, &QLineEdit::textChanged, this, [this] { Changed(); });
@@ -189,23 +170,18 @@ void TQELOverrideLTemp::LoadFromTemplate()
     TitleColorButton->setEnabled(!T.Mono);
     LabelColorButton->setEnabled(!T.Mono);
     AxesWidthSpinEdit->SetValue(T.LineWid);
-    (T.DecSep == QLatin1String("S")          ? SysRadioButton
-            : T.DecSep == QLatin1String("P") ? PeriodRadioButton
-                                             : CommaRadioButton)
-        ->setChecked(true);
+    qel::TemplateDecimalButtons { nullptr, SysRadioButton, PeriodRadioButton, CommaRadioButton }.Check(
+        T.DecSep);
     AspectSpinEdit->SetValue(T.Aspect);
-    MajorSpinEdit->SetValue(T.MajorLen);
-    MinorSpinEdit->SetMaxValue(T.MajorLen);
-    MinorSpinEdit->SetValue(T.MinorLen);
+    qel::TemplateTickLengths { nullptr, MajorSpinEdit, MinorSpinEdit }.Load(T.MajorLen, T.MinorLen);
     YErrorEdit->setText(T.ErrorYLabel);
     BGColorButton->setFocus();
 }
 
 QString TQELOverrideLTemp::ChosenDecSep() const
 {
-    return SysRadioButton->isChecked()   ? QStringLiteral("S")
-        : PeriodRadioButton->isChecked() ? QStringLiteral("P")
-                                         : QStringLiteral("C");
+    return qel::TemplateDecimalButtons { nullptr, SysRadioButton, PeriodRadioButton, CommaRadioButton }
+        .Code();
 }
 
 void TQELOverrideLTemp::WriteToTemplate()
@@ -290,8 +266,7 @@ void TQELOverrideLTemp::UpdateLoB(bool MoveFocus)
 
 void TQELOverrideLTemp::ExitEdits()
 {
-    for (TQELSpinEdit* s : { AxesWidthSpinEdit, AspectSpinEdit, MajorSpinEdit, MinorSpinEdit })
-        s->SetValue(s->ClampValue(s->GetValue()));
+    qel::ClampSpinEdits({ AxesWidthSpinEdit, AspectSpinEdit, MajorSpinEdit, MinorSpinEdit });
     emit YErrorEdit->editingFinished();
 }
 

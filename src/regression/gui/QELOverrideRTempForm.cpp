@@ -1,5 +1,6 @@
 #include "regression/gui/QELOverrideRTempForm.h"
 
+#include "graphdialogs/gui/TemplateOverrideParts.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
@@ -37,14 +38,6 @@ namespace {
 qel::RegressionWindowState& W()
 {
     return qel::RegWindow();
-}
-
-QPushButton* Button(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 int ShownKind(int kind)
@@ -102,15 +95,13 @@ bool RegionsShow(const qel::RegTemplatePlot& p)
 } // namespace
 
 TQELOverrideRTemp::TQELOverrideRTemp(QWidget* owner)
-    : QDialog(owner)
+    : TQELTemplateOverride(owner, "QELOverrideRTemp")
 {
-    setObjectName(QStringLiteral("QELOverrideRTemp"));
     setWindowTitle(QStringLiteral(" Override a Template"));
     FKind = W().RegGraphKind;
     Build();
     Connect();
     new qel::DialogScroller(this, TempScrollBox, { .OnlyWhenScrolling = true });
-    qel::InstallContextHelp(this, 4282);
     QELOverrideRTemp = this;
     if (qel::RegHost())
         qel::RegHost()->SetCompanion(qel::RegCompanionKind::Override, this);
@@ -118,9 +109,6 @@ TQELOverrideRTemp::TQELOverrideRTemp(QWidget* owner)
 
 TQELOverrideRTemp::~TQELOverrideRTemp()
 {
-    // The controls lose the focus while the base class hides the dialog: no handler may run then.
-    for (QObject* child : findChildren<QObject*>())
-        QObject::disconnect(child, nullptr, this, nullptr);
     if (qel::RegHost())
         qel::RegHost()->SetCompanion(qel::RegCompanionKind::Override, nullptr);
     if (QELOverrideRTemp == this)
@@ -129,27 +117,13 @@ TQELOverrideRTemp::~TQELOverrideRTemp()
 
 void TQELOverrideRTemp::Build()
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    TempScrollBox = new QScrollArea(this);
-    TempScrollBox->setObjectName(QStringLiteral("TempScrollBox"));
-    TempScrollBox->setWidgetResizable(true);
-    TempScrollBox->setFrameShape(QFrame::NoFrame);
-    TempScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    TempScrollBox->setWidget(content);
-    outer->addWidget(TempScrollBox, 1);
+    QVBoxLayout* outer = nullptr;
+    QVBoxLayout* col = MakeScrollColumn(outer);
+    QWidget* content = TempScrollBox->widget();
 
-    ColorsGroupBox = new QGroupBox(QStringLiteral(" Graph &Colors "), content);
+    MakeCommonControls(content, QStringLiteral("ID/Labels"));
     auto* cg = new QGridLayout(ColorsGroupBox);
-    BGColorButton = Button(QStringLiteral("Background"), "BGColorButton", ColorsGroupBox);
-    GraphColorButton = Button(QStringLiteral("Graph"), "GraphColorButton", ColorsGroupBox);
-    TitleColorButton = Button(QStringLiteral("Title"), "TitleColorButton", ColorsGroupBox);
-    LabelColorButton = Button(QStringLiteral("Labels"), "LabelColorButton", ColorsGroupBox);
-    IDColorButton = Button(QStringLiteral("ID Characters"), "IDColorButton", ColorsGroupBox);
-    MonoCheckBox = new QCheckBox(QStringLiteral("Monochrome"), ColorsGroupBox);
-    MonoCheckBox->setObjectName(QStringLiteral("MonoCheckBox"));
+    IDColorButton = qel::TemplateButton(QStringLiteral("ID Characters"), "IDColorButton", ColorsGroupBox);
     cg->addWidget(BGColorButton, 0, 0);
     cg->addWidget(GraphColorButton, 0, 1);
     cg->addWidget(TitleColorButton, 0, 2);
@@ -160,9 +134,10 @@ void TQELOverrideRTemp::Build()
 
     RegColorsGroupBox = new QGroupBox(QStringLiteral(" Regress&ion Plot Colors "), content);
     auto* rc = new QGridLayout(RegColorsGroupBox);
-    RegDataColButton = Button(QStringLiteral("Data"), "RegDataColButton", RegColorsGroupBox);
-    RegLineColButton = Button(QStringLiteral("Lines"), "RegLineColButton", RegColorsGroupBox);
-    RegCRColButton = Button(QStringLiteral("Confidence Regions"), "RegCRColButton", RegColorsGroupBox);
+    RegDataColButton = qel::TemplateButton(QStringLiteral("Data"), "RegDataColButton", RegColorsGroupBox);
+    RegLineColButton = qel::TemplateButton(QStringLiteral("Lines"), "RegLineColButton", RegColorsGroupBox);
+    RegCRColButton
+        = qel::TemplateButton(QStringLiteral("Confidence Regions"), "RegCRColButton", RegColorsGroupBox);
     RegOnTopCheckBox = new QCheckBox(QStringLiteral("Plot Data on Top"), RegColorsGroupBox);
     RegOnTopCheckBox->setObjectName(QStringLiteral("RegOnTopCheckBox"));
     rc->addWidget(RegDataColButton, 0, 0);
@@ -171,16 +146,6 @@ void TQELOverrideRTemp::Build()
     rc->addWidget(RegOnTopCheckBox, 1, 0, 1, 3);
     col->addWidget(RegColorsGroupBox);
 
-    FontsGroupBox = new QGroupBox(QStringLiteral(" Graph &Fonts "), content);
-    auto* fg = new QGridLayout(FontsGroupBox);
-    TickFontButton = Button(QStringLiteral("Tick Labels"), "TickFontButton", FontsGroupBox);
-    AxisFontButton = Button(QStringLiteral("Axis Labels"), "AxisFontButton", FontsGroupBox);
-    TitleFontButton = Button(QStringLiteral("Title"), "TitleFontButton", FontsGroupBox);
-    LabelFontButton = Button(QStringLiteral("ID/Labels"), "LabelFontButton", FontsGroupBox);
-    fg->addWidget(TickFontButton, 0, 0);
-    fg->addWidget(AxisFontButton, 0, 1);
-    fg->addWidget(TitleFontButton, 1, 0);
-    fg->addWidget(LabelFontButton, 1, 1);
     col->addWidget(FontsGroupBox);
 
     auto* widths = new QGridLayout;
@@ -198,17 +163,6 @@ void TQELOverrideRTemp::Build()
     widths->setColumnStretch(2, 1);
     col->addLayout(widths);
 
-    DecimalGroupBox = new QGroupBox(QStringLiteral(" &Decimal "), content);
-    auto* dg = new QHBoxLayout(DecimalGroupBox);
-    SysRadioButton = new QRadioButton(QStringLiteral("System"), DecimalGroupBox);
-    PeriodRadioButton = new QRadioButton(QStringLiteral("Period"), DecimalGroupBox);
-    CommaRadioButton = new QRadioButton(QStringLiteral("Comma"), DecimalGroupBox);
-    SysRadioButton->setObjectName(QStringLiteral("SysRadioButton"));
-    PeriodRadioButton->setObjectName(QStringLiteral("PeriodRadioButton"));
-    CommaRadioButton->setObjectName(QStringLiteral("CommaRadioButton"));
-    dg->addWidget(SysRadioButton);
-    dg->addWidget(PeriodRadioButton);
-    dg->addWidget(CommaRadioButton);
     col->addWidget(DecimalGroupBox);
 
     AspectGroupBox = new QGroupBox(QStringLiteral(" &Y/X Aspect Ratio (%) "), content);
@@ -226,15 +180,6 @@ void TQELOverrideRTemp::Build()
     ag->setColumnStretch(2, 1);
     col->addWidget(AspectGroupBox);
 
-    TickGroupBox = new QGroupBox(QStringLiteral(" Tick Mark &Lengths "), content);
-    auto* tg = new QGridLayout(TickGroupBox);
-    MajorSpinEdit = qel::RegIntSpin(TickGroupBox, "MajorSpinEdit", 1, 10, 2);
-    MinorSpinEdit = qel::RegIntSpin(TickGroupBox, "MinorSpinEdit", 1, 10, 2);
-    tg->addWidget(qel::RegCaption(QStringLiteral("Major Tick Marks:"), MajorSpinEdit, TickGroupBox), 0, 0);
-    tg->addWidget(MajorSpinEdit, 0, 1);
-    tg->addWidget(qel::RegCaption(QStringLiteral("Minor Tick Marks:"), MinorSpinEdit, TickGroupBox), 1, 0);
-    tg->addWidget(MinorSpinEdit, 1, 1);
-    tg->setColumnStretch(2, 1);
     col->addWidget(TickGroupBox);
 
     const auto& fields = qel::RegTemplateTextFields();
@@ -280,11 +225,7 @@ void TQELOverrideRTemp::Build()
     col->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
-    ApplyButton = Button(QStringLiteral("&Apply"), "ApplyButton", this);
-    OKButton = Button(QStringLiteral("&OK"), "OKButton", this);
-    CancelButton = Button(QStringLiteral("Cancel"), "CancelButton", this);
-    HelpButton = Button(QStringLiteral("&Help"), "HelpButton", this);
-    OKButton->setDefault(true);
+    MakeButtons(4282);
     for (QPushButton* b : { ApplyButton, OKButton, CancelButton, HelpButton })
         buttons->addWidget(b);
     outer->addLayout(buttons);
@@ -335,35 +276,27 @@ void TQELOverrideRTemp::Build()
     qel::SetHelpContext(CRRadioButton, 3512);
     qel::SetHelpContext(ResidRadioButton, 4245);
     qel::SetHelpContext(QQRadioButton, 4247);
-    qel::SetHelpContext(ApplyButton, 4234);
-    qel::SetHelpContext(OKButton, 3000);
-    qel::SetHelpContext(CancelButton, 3002);
-    qel::SetHelpContext(HelpButton, 3004);
 }
 
 void TQELOverrideRTemp::Connect()
 {
     connect(BGColorButton, &QPushButton::clicked, this,
-        [this] { ColourButtonClick(&TGraphTemplate::BGColor, Always); });
+        [this] { RegColourClick(&TGraphTemplate::BGColor, Always); });
     connect(GraphColorButton, &QPushButton::clicked, this,
-        [this] { ColourButtonClick(&TGraphTemplate::GraphColor, Always); });
+        [this] { RegColourClick(&TGraphTemplate::GraphColor, Always); });
     connect(TitleColorButton, &QPushButton::clicked, this,
-        [this] { ColourButtonClick(&TGraphTemplate::TitleColor, TitleShows); });
+        [this] { RegColourClick(&TGraphTemplate::TitleColor, TitleShows); });
     connect(LabelColorButton, &QPushButton::clicked, this,
-        [this] { ColourButtonClick(&TGraphTemplate::LabelColor, LabelShows); });
+        [this] { RegColourClick(&TGraphTemplate::LabelColor, LabelShows); });
     connect(IDColorButton, &QPushButton::clicked, this,
-        [this] { ColourButtonClick(&TGraphTemplate::IDColor, IDShows); });
+        [this] { RegColourClick(&TGraphTemplate::IDColor, IDShows); });
     connect(RegDataColButton, &QPushButton::clicked, this,
-        [this] { ColourButtonClick(&TGraphTemplate::RegDataColor, DataShows); });
+        [this] { RegColourClick(&TGraphTemplate::RegDataColor, DataShows); });
     connect(RegLineColButton, &QPushButton::clicked, this,
-        [this] { ColourButtonClick(&TGraphTemplate::RegLineColor, LinesShow); });
+        [this] { RegColourClick(&TGraphTemplate::RegLineColor, LinesShow); });
     connect(RegCRColButton, &QPushButton::clicked, this,
-        [this] { ColourButtonClick(&TGraphTemplate::RegCRColor, RegionsShow); });
+        [this] { RegColourClick(&TGraphTemplate::RegCRColor, RegionsShow); });
     connect(MonoCheckBox, &QCheckBox::clicked, this, [this] { MonoCheckBoxClick(); });
-    connect(TickFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(1); });
-    connect(AxisFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(2); });
-    connect(TitleFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(3); });
-    connect(LabelFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(4); });
     connect(RegOnTopCheckBox, &QCheckBox::clicked, this, [this] {
         const qel::RegTemplatePlot p = PlotShown();
         if (p.Kind > 2 || (p.Kind == 1 && p.PointsInRange > 0))
@@ -372,20 +305,6 @@ void TQELOverrideRTemp::Connect()
     for (TQELSpinEdit* e :
         { AxesWidthSpinEdit, AspectSpinEdit, RegAspectSpinEdit, QQAspectSpinEdit, RegWidthSpinEdit })
         connect(e, &QLineEdit::textChanged, this, [this] { ApplyState(); });
-    connect(MajorSpinEdit, &QLineEdit::textChanged, this, [this] {
-        const int major = MajorSpinEdit->GetValue();
-        MinorSpinEdit->SetMaxValue(major);
-        if (MinorSpinEdit->GetValue() > major)
-            MinorSpinEdit->SetValue(major);
-        ApplyState();
-    });
-    connect(MinorSpinEdit, &QLineEdit::textChanged, this, [this] {
-        if (MinorSpinEdit->MinValue() == MinorSpinEdit->MaxValue()) {
-            if (MinorSpinEdit->GetValue() != MinorSpinEdit->MinValue())
-                MinorSpinEdit->SetValue(MinorSpinEdit->MinValue());
-        }
-        ApplyState();
-    });
     connect(RefStyleComboBox, &QComboBox::currentIndexChanged, this, [this] { ApplyState(); });
     for (QRadioButton* b : { SysRadioButton, PeriodRadioButton, CommaRadioButton })
         connect(b, &QRadioButton::clicked, this, [this] { ApplyState(); });
@@ -399,9 +318,6 @@ void TQELOverrideRTemp::Connect()
     connect(ResidRadioButton, &QRadioButton::clicked, this, [this] { GraphTypeClick(3); });
     connect(QQRadioButton, &QRadioButton::clicked, this, [this] { GraphTypeClick(5); });
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(4282, this); });
 }
 
 void TQELOverrideRTemp::Load()
@@ -417,16 +333,12 @@ void TQELOverrideRTemp::Load()
     MonoCheckBox->setChecked(c.Mono);
     RegOnTopCheckBox->setChecked(c.DataOnTop);
     AxesWidthSpinEdit->SetValue(c.LineWid);
-    SysRadioButton->setChecked(c.DecSep == QLatin1String("S"));
-    PeriodRadioButton->setChecked(c.DecSep == QLatin1String("P"));
-    CommaRadioButton->setChecked(c.DecSep == QLatin1String("C"));
+    CheckDecSep(c.DecSep);
     AspectSpinEdit->SetValue(c.Aspect);
     RegAspectSpinEdit->SetValue(c.RegAspect);
     QQAspectSpinEdit->SetValue(c.QQAspect);
     RefStyleComboBox->setCurrentIndex(std::clamp(c.RefStyle, 0, 2));
-    MajorSpinEdit->SetValue(c.MajorLen);
-    MinorSpinEdit->SetMaxValue(c.MajorLen);
-    MinorSpinEdit->SetValue(c.MinorLen);
+    LoadTickLengths(c.MajorLen, c.MinorLen);
     RegWidthSpinEdit->SetValue(c.RegLineWid);
     for (std::size_t i = 0; i < TextEdits.size(); ++i)
         TextEdits[i]->setText(c.Texts[i]);
@@ -456,16 +368,8 @@ void TQELOverrideRTemp::EnableColourControls()
 
 void TQELOverrideRTemp::PlaceDialog()
 {
+    FitToContent(60);
     const QRect s = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    QWidget* content = TempScrollBox->widget();
-    content->adjustSize();
-    const int limit = s.height() * 7 / 8;
-    const int extra = 60;
-    const bool scrolls = content->sizeHint().height() + extra > limit;
-    TempScrollBox->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    resize(content->sizeHint().width()
-            + (scrolls ? TempScrollBox->verticalScrollBar()->sizeHint().width() : 0) + 16,
-        std::min(content->sizeHint().height() + extra, limit));
     move(s.right() + 1 - frameGeometry().width(), s.top() + (s.height() - frameGeometry().height()) / 2);
 }
 
@@ -475,9 +379,7 @@ qel::RegTemplateChoices TQELOverrideRTemp::Choices() const
     c.Mono = MonoCheckBox->isChecked();
     c.DataOnTop = RegOnTopCheckBox->isChecked();
     c.LineWid = AxesWidthSpinEdit->GetValue();
-    c.DecSep = SysRadioButton->isChecked() ? QStringLiteral("S")
-        : PeriodRadioButton->isChecked()   ? QStringLiteral("P")
-                                           : QStringLiteral("C");
+    c.DecSep = DecSepCode();
     c.Aspect = AspectSpinEdit->GetValue();
     c.RegAspect = RegAspectSpinEdit->GetValue();
     c.QQAspect = QQAspectSpinEdit->GetValue();
@@ -545,15 +447,7 @@ void TQELOverrideRTemp::UpdateSettings()
     qel::WriteRegTemplateChoices(Choices(), WorkingTemplate);
 }
 
-void TQELOverrideRTemp::ApplyState()
-{
-    if (Tag == 1)
-        ApplyButton->setEnabled(GraphChanged());
-}
-
-namespace {
-
-void Redraw(QWidget* dialog)
+void TQELOverrideRTemp::RedrawPlot()
 {
     qel::RegressionWindowHost* host = qel::RegHost();
     if (!host)
@@ -561,41 +455,15 @@ void Redraw(QWidget* dialog)
     QWidget* window = host->HostWidget();
     if (window)
         window->setUpdatesEnabled(false);
-    try {
-        host->DisplayReg();
-    } catch (...) {
-        if (window)
-            window->setUpdatesEnabled(true);
-        dialog->setEnabled(true);
-        throw;
-    }
-    if (window)
-        window->setUpdatesEnabled(true);
-}
-
-} // namespace
-
-void TQELOverrideRTemp::UpdateGT()
-{
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    UpdateSettings();
-    Redraw(this);
-    QApplication::processEvents();
-    setEnabled(true);
-    QApplication::restoreOverrideCursor();
-    if (ApplyButton->hasFocus())
-        OKButton->setFocus();
-    ApplyButton->setEnabled(false);
-}
-
-void TQELOverrideRTemp::UpdateColorFont()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    UpdateSettings();
-    Redraw(this);
-    QApplication::restoreOverrideCursor();
-    ApplyButton->setEnabled(false);
+    struct Unlock {
+        QWidget* w;
+        ~Unlock()
+        {
+            if (w)
+                w->setUpdatesEnabled(true);
+        }
+    } unlock { window };
+    host->DisplayReg();
 }
 
 void TQELOverrideRTemp::ApplyButtonClick()
@@ -612,9 +480,8 @@ void TQELOverrideRTemp::CommitEdits()
 {
     const int saved = Tag;
     Tag = 0;
-    for (TQELSpinEdit* e : { AxesWidthSpinEdit, AspectSpinEdit, RegAspectSpinEdit, MajorSpinEdit,
-             MinorSpinEdit, RegWidthSpinEdit, QQAspectSpinEdit })
-        e->SetValue(std::clamp(e->GetValue(), e->MinValue(), std::max(e->MinValue(), e->MaxValue())));
+    qel::ClampSpinEdits({ AxesWidthSpinEdit, AspectSpinEdit, RegAspectSpinEdit, MajorSpinEdit, MinorSpinEdit,
+        RegWidthSpinEdit, QQAspectSpinEdit });
     Tag = saved;
     for (int i = qel::RegTextOLSyx; i <= qel::RegTextCRX; ++i)
         TextExit(i);
@@ -622,59 +489,19 @@ void TQELOverrideRTemp::CommitEdits()
 
 void TQELOverrideRTemp::TextExit(int i)
 {
-    QLineEdit* e = TextEdits[static_cast<std::size_t>(i)];
-    const int saved = Tag;
-    Tag = 0;
-    e->setText(e->text().trimmed());
-    if (e->text().isEmpty())
-        e->setText(QString::fromLatin1(qel::RegTemplateTextFields()[static_cast<std::size_t>(i)].Default));
-    Tag = saved;
-    ApplyState();
+    TrimText(TextEdits[static_cast<std::size_t>(i)],
+        QString::fromLatin1(qel::RegTemplateTextFields()[static_cast<std::size_t>(i)].Default));
 }
 
 bool TQELOverrideRTemp::TextsStorable()
 {
-    const QString m = qel::RegTemplateTextsMessage(Choices());
-    if (m.isEmpty())
-        return true;
-    QMessageBox::warning(this, QStringLiteral("Warning"), m);
-    for (QLineEdit* e : TextEdits)
-        if (!qel::IsStorableText(e->text())) {
-            TempScrollBox->ensureWidgetVisible(e);
-            e->setFocus();
-            break;
-        }
-    return false;
+    return TQELTemplateOverride::TextsStorable(qel::RegTemplateTextsMessage(Choices()), TextEdits);
 }
 
-void TQELOverrideRTemp::ColourButtonClick(
+void TQELOverrideRTemp::RegColourClick(
     TColor TGraphTemplate::*field, bool (*shows)(const qel::RegTemplatePlot&))
 {
-    auto* button = qobject_cast<QPushButton*>(sender());
-    TColor colour = WorkingTemplate.*field;
-    if (qel::EditTemplateColor(this, colour)) {
-        QApplication::processEvents();
-        WorkingTemplate.*field = colour;
-        if (shows(PlotShown()))
-            UpdateGT();
-    }
-    qel::InstallContextHelp(this, 4282);
-    if (button)
-        button->setFocus();
-}
-
-void TQELOverrideRTemp::FontButtonClick(int slot)
-{
-    auto* button = qobject_cast<QPushButton*>(sender());
-    qel::TemplateFontRequest request;
-    request.Slot = static_cast<qel::TemplateFontSlot>(slot);
-    request.BeepOnInformation = BeepOnInformation;
-    request.ApplyRedraw = [this] { UpdateColorFont(); };
-    if (qel::EditTemplateFont(this, WorkingTemplate, request))
-        UpdateGT();
-    qel::InstallContextHelp(this, 4282);
-    if (button)
-        button->setFocus();
+    ColourButtonClick(field, shows(PlotShown()));
 }
 
 void TQELOverrideRTemp::MonoCheckBoxClick()

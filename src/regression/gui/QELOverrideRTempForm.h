@@ -1,9 +1,8 @@
 #pragma once
 
 #include "regression/RegressionTemplateChoices.h"
+#include "graphdialogs/gui/TemplateOverrideParts.h"
 #include "regression/gui/RegressionWindowHost.h"
-
-#include <QDialog>
 
 #include <array>
 
@@ -26,15 +25,11 @@ class TQELSpinEdit;
 // setWindowTitle(" Override a Template"), Load(), place it beside the window, Tag = 1, exec();
 // OK: UpdateSettings() and a redraw when GraphChanged() held before it; Cancel: WorkingTemplate :=
 // RegTemplateBackup and a redraw when that changes the plot.
-class TQELOverrideRTemp : public QDialog, public qel::RegressionCompanion {
+class TQELOverrideRTemp : public TQELTemplateOverride, public qel::RegressionCompanion {
     Q_OBJECT
 public:
     explicit TQELOverrideRTemp(QWidget* owner);
     ~TQELOverrideRTemp() override;
-
-    int Tag = 0;
-    // The user's information-beep setting (the font dialog's refusals), set by the opener.
-    bool BeepOnInformation = false;
 
     // Fills the controls from WorkingTemplate (a MinorLen above MajorLen is lowered in the template
     // and in RegTemplateBackup) and checks the graph type of RegGraphKind.
@@ -44,47 +39,36 @@ public:
     qel::RegTemplateChoices Choices() const;
     // What the window's plot on display shows.
     static qel::RegTemplatePlot PlotShown();
-    bool GraphChanged() const;
-    void UpdateSettings();
-    void UpdateGT();
-    void UpdateColorFont();
+    bool GraphChanged() const override;
+    void UpdateSettings() override;
     void ApplyButtonClick();
-    void ApplyState();
+    using TQELTemplateOverride::ApplyState;
     // The colour and font buttons as the plot kind and Monochrome allow.
     void EnableColourControls();
 
     QWidget* CompanionWidget() override { return this; }
     void FitToScreen() override { PlaceDialog(); }
 
-    QScrollArea* TempScrollBox = nullptr;
-    QGroupBox *ColorsGroupBox = nullptr, *RegColorsGroupBox = nullptr, *FontsGroupBox = nullptr,
-              *DecimalGroupBox = nullptr, *AspectGroupBox = nullptr, *TickGroupBox = nullptr,
-              *RegPlotsGroupBox = nullptr, *ResidGroupBox = nullptr, *TypeGroupBox = nullptr;
-    QPushButton *BGColorButton = nullptr, *GraphColorButton = nullptr, *TitleColorButton = nullptr,
-                *LabelColorButton = nullptr, *IDColorButton = nullptr;
-    QCheckBox* MonoCheckBox = nullptr;
+    QGroupBox *RegColorsGroupBox = nullptr, *AspectGroupBox = nullptr, *RegPlotsGroupBox = nullptr,
+              *ResidGroupBox = nullptr, *TypeGroupBox = nullptr;
+    QPushButton* IDColorButton = nullptr;
     QPushButton *RegDataColButton = nullptr, *RegLineColButton = nullptr, *RegCRColButton = nullptr;
     QCheckBox* RegOnTopCheckBox = nullptr;
-    QPushButton *TickFontButton = nullptr, *AxisFontButton = nullptr, *TitleFontButton = nullptr,
-                *LabelFontButton = nullptr;
     TQELSpinEdit *AxesWidthSpinEdit = nullptr, *AspectSpinEdit = nullptr, *RegAspectSpinEdit = nullptr,
-                 *QQAspectSpinEdit = nullptr, *MajorSpinEdit = nullptr, *MinorSpinEdit = nullptr,
-                 *RegWidthSpinEdit = nullptr;
+                 *QQAspectSpinEdit = nullptr, *RegWidthSpinEdit = nullptr;
     QComboBox* RefStyleComboBox = nullptr;
-    QRadioButton *SysRadioButton = nullptr, *PeriodRadioButton = nullptr, *CommaRadioButton = nullptr;
     std::array<QLineEdit*, qel::RegTemplateTextCount> TextEdits {};
     QRadioButton *RegRadioButton = nullptr, *CRRadioButton = nullptr, *ResidRadioButton = nullptr,
                  *QQRadioButton = nullptr;
-    QPushButton *ApplyButton = nullptr, *OKButton = nullptr, *CancelButton = nullptr, *HelpButton = nullptr;
 
 protected:
     void done(int result) override;
+    void RedrawPlot() override;
 
 private:
     void Build();
     void Connect();
-    void ColourButtonClick(TColor TGraphTemplate::*field, bool (*shows)(const qel::RegTemplatePlot&));
-    void FontButtonClick(int slot);
+    void RegColourClick(TColor TGraphTemplate::*field, bool (*shows)(const qel::RegTemplatePlot&));
     void GraphTypeClick(int kind);
     void MonoCheckBoxClick();
     // The exit rules of the spin edits and of the fit-name and region label edits.

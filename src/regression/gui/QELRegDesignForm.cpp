@@ -1,6 +1,7 @@
 #include "regression/gui/QELRegDesignForm.h"
 
 #include "estimation/EstimationData.h"
+#include "graphdialogs/gui/StyleListBoxes.h"
 #include "grid/gui/QELNumEdit.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
@@ -72,49 +73,6 @@ void StyleCaption(QGroupBox* box)
         if (!qobject_cast<QGroupBox*>(w))
             w->setFont(inner);
 }
-
-// The data symbols 1..14 on the template's background.
-class DataStyleDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const TGraphTemplate& t = WorkingTemplate;
-        p->fillRect(option.rect, qel::ToQColor(t.BGColor));
-        const TColor ink = t.Mono || !t.DataColors ? t.GraphColor : t.RegDataColor;
-        qel::DrawDataSymbolIn(*p, index.row() + 1, option.rect, qel::ToQColor(ink));
-        if (option.state & QStyle::State_Selected) {
-            p->setPen(option.palette.highlight().color());
-            p->drawRect(option.rect.adjusted(0, 0, -1, -1));
-        }
-    }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        return QSize(60, 18 * qApp->primaryScreen()->logicalDotsPerInch() / 96);
-    }
-};
-
-class DataStyleBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QComboBox::paintEvent(event);
-        QPainter p(this);
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        const QRect r
-            = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-        const TGraphTemplate& t = WorkingTemplate;
-        p.fillRect(r, isEnabled() ? qel::ToQColor(t.BGColor) : palette().window().color());
-        if (isEnabled()) {
-            const TColor ink = t.Mono || !t.DataColors ? t.GraphColor : t.RegDataColor;
-            qel::DrawDataSymbolIn(p, currentIndex() + 1, r, qel::ToQColor(ink));
-        }
-    }
-};
 
 } // namespace
 
@@ -403,12 +361,13 @@ void TQELRegDesign::BuildLowerGroups(QWidget* content)
 {
     DataGroupBox = Named(new QGroupBox(QStringLiteral(" Regression &Data "), content), "DataGroupBox");
     auto* d = new QHBoxLayout(DataGroupBox);
-    auto* styleBox = new DataStyleBox(DataGroupBox);
-    DataStyleComboBox = Named(static_cast<QComboBox*>(styleBox), "DataStyleComboBox");
-    for (int i = 1; i <= 14; ++i)
-        DataStyleComboBox->addItem(QString::number(i));
-    DataStyleComboBox->setItemDelegate(new DataStyleDelegate(DataStyleComboBox));
-    DataStyleComboBox->setMaxVisibleItems(14);
+    DataStyleComboBox
+        = Named(qel::MakeSymbolListBox(DataGroupBox,
+                    [] {
+                        const TGraphTemplate& t = WorkingTemplate;
+                        return qel::ToQColor(t.Mono || !t.DataColors ? t.GraphColor : t.RegDataColor);
+                    }),
+            "DataStyleComboBox");
     DataStyleComboBox->setFixedWidth(70);
     DataSizeSpinEdit = qel::RegIntSpin(DataGroupBox, "DataSizeSpinEdit", 1, 12, 2);
     d->addWidget(qel::RegCaption(QStringLiteral("Style:"), DataStyleComboBox, DataGroupBox));

@@ -114,6 +114,7 @@ void TQELRegSum::BuildControls()
     for (QPushButton* b : { FPCButton, FPSetupButton, FPPButton, FDesignButton, FHelpButton })
         b->setAutoDefault(false);
     FCloseButton->setDefault(true);
+    qel::SetHelpContext(FDesignButton, FKind.DesignHelp);
     connect(FCloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(FKind.WindowHelp, this); });
     connect(FPCButton, &QPushButton::clicked, this, &TQELRegSum::PCButtonClick);
@@ -432,6 +433,7 @@ void RunRegressionSummary(QWidget* window, TQELDataGrid& grid, RegSummaryChoice 
     MakeRegSummary(grid, choice);
     {
         TQELRegSum sum(window, RegressionSumKind(), grid.VFEstDetails, scheme, showAll, typesChecked);
+        sum.Tag = 1;
         sum.RebuildLines = [&](QStringList& lines) {
             bool unchanged = true;
             for (int m = 1; m <= 5; ++m)

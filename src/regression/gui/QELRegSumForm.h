@@ -50,6 +50,8 @@ public:
     static std::function<bool()> BeepOnError;
     // The designer's summary kind: 1 regression, 2 Bland-Altman.
     int DesignerTag = 1;
+    // 0 while the window is created; the opener sets 1 before it shows the window.
+    int Tag = 0;
 
     void SummaryExtents();
     void CheckFormSize();
