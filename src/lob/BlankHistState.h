@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/GraphGestures.h"
 #include "lob/LoBCalculation.h"
 #include "settings/GraphTemplateText.h"
 
@@ -139,9 +140,7 @@ struct BlankHistWindowState {
 
     // Dragging and gestures.
     int BlankHistDragLabel = 1;
-    bool BlankHistGestureTracking = false;
-    QPoint BlankHistGestureLast;
-    int GestureMinX = 100000000, GestureMaxX = -100000000, GestureMinY = 100000000, GestureMaxY = -100000000;
+    GestureStroke BlankHistGestureBox; // tracking flag, last point and box of the press on the image
 };
 
 // The one window's state (the window, its painter and its dialogs share it).
