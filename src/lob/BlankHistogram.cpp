@@ -155,18 +155,7 @@ bool StepBlankSet(BlankHistWindowState& S, BlankSetStep Step)
 
 QString BlankHistMinimumText(double v, int D)
 {
-    if (D <= 0)
-        return QString::number(Round(v));
-    int w = std::min(12, int(QString::number(static_cast<long long>(std::trunc(v))).size()) + D + 1);
-    QString t = FormatFixedWidth(w, D, v);
-    if (t.contains(QLatin1Char('*'))) {
-        if (w < 12)
-            ++w;
-        else
-            D = std::max(0, D - 1);
-        t = FormatFixedWidth(w, D, v);
-    }
-    return t.trimmed();
+    return D > 0 ? FittedNumberText(v, D, 1, 12).text : QString::number(Round(v));
 }
 
 void GetHistFrequencies(BlankHistWindowState& S, int GridDecimals)
@@ -499,6 +488,48 @@ bool CloseBlankHist(const BlankHistWindowState& S, bool Accepted, QString& XLabe
         return false;
     XLabel = S.BlankHistXLabel;
     return true;
+}
+
+} // namespace qel::lob
+
+namespace qel::lob {
+
+bool BlankHistTemplateChanged(const TGraphTemplate& W, const TGraphTemplate& B, const QString& DecSepCode,
+    const BlankHistWindowState& S, QChar System)
+{
+    const QChar drawn = S.BlankHistDecSep;
+    if ((DecSepCode == QLatin1String("S") && System != drawn)
+        || (DecSepCode == QLatin1String("P") && drawn != QLatin1Char('.'))
+        || (DecSepCode == QLatin1String("C") && drawn != QLatin1Char(',')))
+        return true;
+    const auto& o = HistOptionsRef();
+    const bool title = o.HistShowTitle[BlankHistPlotType], labels = o.HistShowLabels[BlankHistPlotType];
+    const bool text = labels && o.HistIDStyle[BlankHistPlotType] == 4;
+    const bool minor = S.BlankHistXMinorOn || S.BlankHistYMinorOn;
+    if (W.Mono != B.Mono || W.BGColor != B.BGColor || W.GraphColor != B.GraphColor || W.TickFont != B.TickFont
+        || W.AxisFont != B.AxisFont || W.TickStyle != B.TickStyle || W.AxisStyle != B.AxisStyle
+        || W.TickSize != B.TickSize || W.AxisSize != B.AxisSize)
+        return true;
+    if (title
+        && ((!W.Mono && W.TitleColor != B.TitleColor) || W.TitleFont != B.TitleFont || W.TitleStyle != B.TitleStyle
+            || W.TitleSize != B.TitleSize))
+        return true;
+    if (labels && (W.LabelFont != B.LabelFont || W.LabelStyle != B.LabelStyle || W.LabelSize != B.LabelSize))
+        return true;
+    if (text && !W.Mono && W.LabelColor != B.LabelColor)
+        return true;
+    if (!W.Mono && W.HistDataColor != B.HistDataColor)
+        return true;
+    if (W.LineWid != B.LineWid || W.MajorLen != B.MajorLen || (minor && W.MinorLen != B.MinorLen)
+        || W.Aspect != B.Aspect || W.HistYLabel != B.HistYLabel)
+        return true;
+    if (!text)
+        return false;
+    const bool p = S.Parametric;
+    return (p && o.HistLabelID[1] && W.HistSetIDStr != B.HistSetIDStr) || (o.HistLabelN[1] && W.HistNStr != B.HistNStr)
+        || (o.HistLabelMin[1] && W.HistMinStr != B.HistMinStr) || (o.HistLabelMax[1] && W.HistMaxStr != B.HistMaxStr)
+        || (p && o.HistLabelMean[1] && W.HistMeanStr != B.HistMeanStr)
+        || (p && o.HistLabelSD[1] && W.HistSDStr != B.HistSDStr);
 }
 
 } // namespace qel::lob

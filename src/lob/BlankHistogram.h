@@ -111,3 +111,13 @@ int BlankHistRaisedTop(const BlankHistWindowState& S);
 bool CloseBlankHist(const BlankHistWindowState& S, bool Accepted, QString& XLabel);
 
 } // namespace qel::lob
+
+namespace qel::lob {
+
+// True when the blank histogram drawn with template W would differ from one drawn with B:
+// DecSepCode is the decimal sign to compare with the separator of the last drawing ("S", "P",
+// "C"); the other fields count only where the drawing shows them.
+bool BlankHistTemplateChanged(const TGraphTemplate& W, const TGraphTemplate& B, const QString& DecSepCode,
+    const BlankHistWindowState& S, QChar System);
+
+} // namespace qel::lob
