@@ -515,3 +515,43 @@ TEST(BlankHistogramState, CloseStoresTheXLabelOnlyOnOKWithAChange)
     EXPECT_EQ(fileLabel, QStringLiteral("Ferritin"));
     EXPECT_FALSE(CloseBlankHist(S, true, fileLabel));
 }
+
+TEST(BlankHistogramState, TemplateChangesCountOnlyWhereTheDrawingShowsThem)
+{
+    auto& S = BlankHistWindow();
+    auto& o = qel::HistOptionsRef();
+    o.HistShowTitle[1] = false;
+    o.HistShowLabels[1] = true;
+    o.HistIDStyle[1] = 4;
+    o.HistLabelN[1] = true;
+    o.HistLabelMean[1] = true;
+    S.BlankHistDecSep = QLatin1Char('.');
+    S.Parametric = false;
+    TGraphTemplate W;
+    SetDefaultGraphTemplate(W);
+    W.DecSep = QStringLiteral("P");
+    struct Case {
+        const char* What;
+        void (*Change)(TGraphTemplate&);
+        bool Changed;
+    };
+    const Case cases[] {
+        { "nothing", [](TGraphTemplate&) {}, false },
+        { "title size, title hidden", [](TGraphTemplate& t) { t.TitleSize += 2; }, false },
+        { "label size, labels shown", [](TGraphTemplate& t) { t.LabelSize += 2; }, true },
+        { "N word", [](TGraphTemplate& t) { t.HistNStr = QStringLiteral("n ="); }, true },
+        { "mean word, nonparametric", [](TGraphTemplate& t) { t.HistMeanStr = QStringLiteral("Avg"); },
+            false },
+        { "comma", [](TGraphTemplate& t) { t.DecSep = QStringLiteral("C"); }, true },
+        { "aspect", [](TGraphTemplate& t) { t.Aspect += 5; }, true },
+    };
+    for (const Case& c : cases) {
+        TGraphTemplate B = W;
+        c.Change(B);
+        EXPECT_EQ(BlankHistTemplateChanged(W, B, B.DecSep, S, QLatin1Char('.')), c.Changed) << c.What;
+    }
+    S.Parametric = true;
+    TGraphTemplate B = W;
+    B.HistMeanStr = QStringLiteral("Avg");
+    EXPECT_TRUE(BlankHistTemplateChanged(W, B, B.DecSep, S, QLatin1Char('.')));
+}

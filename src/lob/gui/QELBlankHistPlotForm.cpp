@@ -561,12 +561,11 @@ void TQELBlankHistPlot::FormResize()
     H.BlankHistPPI = ppi;
 }
 
-void TQELBlankHistPlot::UpdateDecimal(QChar previous)
+void TQELBlankHistPlot::UpdateDecimal(QChar Old, QChar New)
 {
-    const QChar now = qel::DecimalSeparator();
-    qel::lob::UpdateWidthsDecimal(BlankHistWindow(), previous, now);
+    qel::lob::UpdateWidthsDecimal(BlankHistWindow(), Old, New);
     if (qel::lob::BlankHistDialog* g = Companions[std::size_t(BlankHistCompanionKind::Graph)])
-        g->RewriteDecimal(previous, now);
+        g->RewriteDecimal(Old, New);
 }
 
 void TQELBlankHistPlot::SetCompanion(BlankHistCompanionKind Kind, qel::lob::BlankHistDialog* Dialog)

@@ -82,7 +82,8 @@ public:
     void AdjustButtonClick();
     bool TemplateGraphChanged(int Index);
     void HPMClick(int Item); // the image menu's items 0..9 in menu order
-    void UpdateDecimal(QChar previous);
+    // The system decimal separator changes from Old to New (before the program stores New).
+    void UpdateDecimal(QChar Old, QChar New);
     // Label dragging and strokes (positions in the handle's or the image's pixels).
     void HEID1MouseDown(int Label, QPointF Pos, Qt::MouseButton Button);
     void HEID1MouseMove(int Label, QPointF Pos);
