@@ -240,7 +240,7 @@ void UpdateWidthsDecimal(BlankHistWindowState& S, QChar OldSep, QChar NewSep)
 
 QString BlankHistXTickText(const BlankHistWindowState& S, double v)
 {
-    if (S.HistXLabelDecimals > 0 && v == 0)
+    if (S.HistXLabelDecimals > 0 && std::fabs(v) < 1e-12)
         return QStringLiteral("0");
     return GraphTickText(v, S.HistXLabelWidth, S.HistXLabelDecimals);
 }

@@ -9,6 +9,7 @@
 #include "histograms/HistogramData.h"
 #include "histograms/HistogramState.h"
 #include "lob/BlankHistogram.h"
+#include "lob/LoBPlot.h"
 #include "lob/LoBSummary.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/FontsGui.h"
@@ -21,7 +22,6 @@
 #include <QCheckBox>
 #include <QPainter>
 #include <QPrinter>
-#include <QRegion>
 
 #include <algorithm>
 
@@ -123,7 +123,7 @@ void Painter::Columns(int ShadingOffset)
     G.BlankHistColumns.clear();
     const int B = S.BlankHistBinsUsed;
     const double xs = G.BlankHistXScale, x0 = G.BlankHistXMin;
-    QRegion region;
+    std::vector<QRect> boxes;
     for (int b = 1; b <= B + 1; ++b) {
         const int count = S.BlankHistCounts[std::size_t(b)];
         if (count <= 0)
@@ -140,7 +140,8 @@ void Painter::Columns(int ShadingOffset)
         const int L = G.BlankHistPlotLeft, Bt = G.BlankHistPlotBottom;
         G.BlankHistColumns.push_back(QPolygon({ QPoint(L + left, Bt), QPoint(L + right, Bt),
             QPoint(L + right, Bt - h), QPoint(L + left, Bt - h) }));
-        region += QRect(QPoint(L + left, Bt - h), QPoint(L + right - 1, Bt - 1));
+        if (h > 0 && right > left)
+            boxes.emplace_back(QPoint(L + left, Bt - h), QPoint(L + right - 1, Bt - 1));
     }
     S.BlankHistCounts[0] = int(G.BlankHistColumns.size());
     const int shading = Opt().HistShading[BlankHistPlotType];
@@ -148,22 +149,27 @@ void Painter::Columns(int ShadingOffset)
     const int P = std::max(1, screen ? (shading == 3 ? 4 : 2) : ShadingOffset);
     const int phase = screen ? 1 % P : 0;
     const QColor colour = C(T.Mono ? T.GraphColor : T.HistDataColor);
-    if (!region.isEmpty()) {
-        p.setClipRegion(region);
-        if (shading == 0) {
-            p.fillRect(QRect(0, 0, Wid, Hgt), colour);
-        } else {
-            p.setPen(QPen(colour, 1));
-            const int W = G.BlankHistPlotWidth;
-            for (int y = G.BlankHistPlotBottom - G.BlankHistPlotHeight; y <= G.BlankHistPlotBottom + W; ++y) {
-                if (((y % P) + P) % P != phase)
-                    continue;
-                if (shading == 1 || shading == 3)
-                    p.drawLine(G.BlankHistPlotLeft, y, G.BlankHistPlotLeft + W, y - W);
-                if (shading == 2 || shading == 3)
-                    p.drawLine(G.BlankHistPlotLeft, y - W, G.BlankHistPlotLeft + W, y);
-            }
+    // Each column is filled and hatched inside its own box, so that a metafile shows the columns
+    // alike in programs that keep no clipping.
+    std::vector<QLine> hatch;
+    if (shading != 0) {
+        const int W = G.BlankHistPlotWidth;
+        for (int y = G.BlankHistPlotBottom - G.BlankHistPlotHeight; y <= G.BlankHistPlotBottom + W; ++y) {
+            if (((y % P) + P) % P != phase)
+                continue;
+            if (shading == 1 || shading == 3)
+                hatch.emplace_back(G.BlankHistPlotLeft, y, G.BlankHistPlotLeft + W, y - W);
+            if (shading == 2 || shading == 3)
+                hatch.emplace_back(G.BlankHistPlotLeft, y - W, G.BlankHistPlotLeft + W, y);
         }
+    }
+    p.setPen(QPen(colour, 1));
+    for (const QRect& box : boxes) {
+        if (shading == 0)
+            p.fillRect(box, colour);
+        else
+            for (const QLine& l : CutLinesToBox(hatch, box))
+                p.drawLine(l);
     }
     WholeClip();
     p.setPen(QPen(C(T.GraphColor), G.BlankHistAxisPen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
