@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -48,9 +50,8 @@ TEST_F(BlankHistogramCommandTest, HistogramOfNonparametricBlanksLeavesOutTheLead
     std::vector<double> values;
     QStringList lines;
     for (int i = 0; i < 60; ++i) {
-        const double v = i < 6 ? 0.0 : 0.05 * (i - 5);
-        values.push_back(v);
-        lines << QString::number(v, 'f', 2);
+        lines << QString::number(i < 6 ? 0.0 : 0.05 * (i - 5), 'f', 2);
+        values.push_back(lines.last().toDouble()); // the value the file holds
     }
     const QString blanks = QDir(folder.path()).filePath(QStringLiteral("blanks.txt"));
     ASSERT_TRUE(qel::WriteFileAtomically(blanks, lines.join(QStringLiteral("\r\n")).toUtf8()));
@@ -94,6 +95,7 @@ TEST_F(BlankHistogramCommandTest, HistogramOfNonparametricBlanksLeavesOutTheLead
             h->reject();
         };
         w->SSImportHist->click();
+        messages.answer = QMessageBox::Yes; // closing without accepting the data
         w->reject();
     });
     main->SSLoBInputSBClick();
