@@ -511,8 +511,8 @@ bool BlankHistTemplateChanged(const TGraphTemplate& W, const TGraphTemplate& B, 
         || W.TickSize != B.TickSize || W.AxisSize != B.AxisSize)
         return true;
     if (title
-        && ((!W.Mono && W.TitleColor != B.TitleColor) || W.TitleFont != B.TitleFont || W.TitleStyle != B.TitleStyle
-            || W.TitleSize != B.TitleSize))
+        && ((!W.Mono && W.TitleColor != B.TitleColor) || W.TitleFont != B.TitleFont
+            || W.TitleStyle != B.TitleStyle || W.TitleSize != B.TitleSize))
         return true;
     if (labels && (W.LabelFont != B.LabelFont || W.LabelStyle != B.LabelStyle || W.LabelSize != B.LabelSize))
         return true;
@@ -526,10 +526,34 @@ bool BlankHistTemplateChanged(const TGraphTemplate& W, const TGraphTemplate& B, 
     if (!text)
         return false;
     const bool p = S.Parametric;
-    return (p && o.HistLabelID[1] && W.HistSetIDStr != B.HistSetIDStr) || (o.HistLabelN[1] && W.HistNStr != B.HistNStr)
-        || (o.HistLabelMin[1] && W.HistMinStr != B.HistMinStr) || (o.HistLabelMax[1] && W.HistMaxStr != B.HistMaxStr)
+    return (p && o.HistLabelID[1] && W.HistSetIDStr != B.HistSetIDStr)
+        || (o.HistLabelN[1] && W.HistNStr != B.HistNStr)
+        || (o.HistLabelMin[1] && W.HistMinStr != B.HistMinStr)
+        || (o.HistLabelMax[1] && W.HistMaxStr != B.HistMaxStr)
         || (p && o.HistLabelMean[1] && W.HistMeanStr != B.HistMeanStr)
         || (p && o.HistLabelSD[1] && W.HistSDStr != B.HistSDStr);
+}
+
+} // namespace qel::lob
+
+namespace qel::lob {
+
+QSize BlankHistFormSize(int ScreenWidth, int ScreenHeight)
+{
+    return { ScreenWidth * 620 / 640, ScreenHeight * 420 / 480 };
+}
+
+int BlankHistGlyphScaleClass(int PixelsPerInch)
+{
+    const int p = PixelsPerInch * 100 / 96;
+    return p <= 125 ? 0 : p < 150 ? 1 : p < 200 ? 2 : 3;
+}
+
+int BlankHistGlyphSide(int Design, int ScaleClass)
+{
+    static constexpr int num[] = { 1, 6, 3, 2 }, den[] = { 1, 5, 2, 1 };
+    const int k = std::clamp(ScaleClass, 0, 3);
+    return Design * num[k] / den[k];
 }
 
 } // namespace qel::lob

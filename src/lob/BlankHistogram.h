@@ -4,6 +4,7 @@
 #include "lob/BlankHistState.h"
 
 #include <QChar>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -119,5 +120,16 @@ namespace qel::lob {
 // "C"); the other fields count only where the drawing shows them.
 bool BlankHistTemplateChanged(const TGraphTemplate& W, const TGraphTemplate& B, const QString& DecSepCode,
     const BlankHistWindowState& S, QChar System);
+
+} // namespace qel::lob
+
+namespace qel::lob {
+
+// The window's size on a screen of ScreenWidth x ScreenHeight: 620/640 and 420/480 of it.
+QSize BlankHistFormSize(int ScreenWidth, int ScreenHeight);
+// The set-button glyph scale class of a screen: 0 up to 125 %, 1 below 150 %, 2 below 200 %, 3
+// from 200 %; and a glyph side of Design pixels in that class (1, 6/5, 3/2, 2 times).
+int BlankHistGlyphScaleClass(int PixelsPerInch);
+int BlankHistGlyphSide(int Design, int ScaleClass);
 
 } // namespace qel::lob

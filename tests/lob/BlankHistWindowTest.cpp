@@ -246,3 +246,13 @@ TEST_F(BlankHistWindowTest, OKStoresAChangedXLabelCancelDoesNot)
     EXPECT_EQ(QPDataXLabel, QStringLiteral("ng/mL"));
     EXPECT_TRUE(QPUserPrefs);
 }
+
+TEST(BlankHistPrintHeader, FileNameAndStamp)
+{
+    EXPECT_EQ(
+        BlankHistPrintHeaderLine(QStringLiteral("/data/Ferritin.KXS"), QStringLiteral("12:00 16/12/2026")),
+        QStringLiteral("File: Ferritin.KXS; Histogram printed at 12:00 16/12/2026."));
+    // 21 characters or more: the first 17 and "...".
+    EXPECT_EQ(BlankHistPrintHeaderLine(QStringLiteral("/d/ABCDEFGHIJKLMNOPQRSTU.KXS"), QStringLiteral("now")),
+        QStringLiteral("File: ABCDEFGHIJKLMNOPQ...; Histogram printed at now."));
+}

@@ -555,3 +555,19 @@ TEST(BlankHistogramState, TemplateChangesCountOnlyWhereTheDrawingShowsThem)
     B.HistMeanStr = QStringLiteral("Avg");
     EXPECT_TRUE(BlankHistTemplateChanged(W, B, B.DecSep, S, QLatin1Char('.')));
 }
+
+TEST(BlankHistogramLayout, ScreenFitAndGlyphScale)
+{
+    EXPECT_EQ(BlankHistFormSize(1280, 1024), QSize(1240, 896));
+    EXPECT_EQ(BlankHistFormSize(1024, 768), QSize(992, 672));
+    struct Case {
+        int PPI, Class, Side;
+    };
+    // 96 dpi is 100 %, 115 is 119 %, 120 is 125 %, 130 is 135 %, 144 is 150 %, 192 is 200 %.
+    const Case cases[] { { 96, 0, 24 }, { 115, 0, 24 }, { 120, 0, 24 }, { 130, 1, 28 }, { 144, 2, 36 },
+        { 191, 2, 36 }, { 192, 3, 48 } };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BlankHistGlyphScaleClass(c.PPI), c.Class) << c.PPI;
+        EXPECT_EQ(BlankHistGlyphSide(24, c.Class), c.Side) << c.PPI;
+    }
+}

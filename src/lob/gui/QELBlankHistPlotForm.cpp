@@ -450,10 +450,11 @@ void TQELBlankHistPlot::CheckFormSize()
 {
     const QRect screen = ScreenOf(this);
     BlankHistWindowState& H = BlankHistWindow();
-    const int W = screen.width() * 620 / 640;
+    const QSize target = qel::lob::BlankHistFormSize(screen.width(), screen.height());
+    const int W = target.width();
     bool resized = false;
     if (W != width()) {
-        const int Ht = screen.height() * 420 / 480;
+        const int Ht = target.height();
         setFixedSize(W, Ht);
         move(screen.x() + (screen.width() - W) / 2, screen.y() + (screen.height() - Ht) / 2);
         PlaceChildren();
@@ -537,14 +538,13 @@ void TQELBlankHistPlot::UpdateBtnGlyphs()
 {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const int ppi = s ? int(Round(s->logicalDotsPerInch())) : 96;
-    const int p = ppi * 100 / 96;
-    const int cls = p <= 125 ? 0 : p < 150 ? 1 : p < 200 ? 2 : 3;
+    const int cls = qel::lob::BlankHistGlyphScaleClass(ppi);
     BlankHistWindow().BlankHistGlyphScale = cls;
-    const int num[] = { 1, 6, 3, 2 }, den[] = { 1, 5, 2, 1 };
     QToolButton* buttons[] = { HistFirstSB, HistPrevSB, HistNextSB, HistLastSB };
     for (int k = 0; k < 4 && k < BtnGlyphImages.size(); ++k) {
         const QImage half = BtnGlyphImages[k].copy(0, 0, 24, 24);
-        const QSize sz(24 * num[cls] / den[cls], 24 * num[cls] / den[cls]);
+        const int side = qel::lob::BlankHistGlyphSide(24, cls);
+        const QSize sz(side, side);
         buttons[k]->setIconSize(sz);
         buttons[k]->setIcon(
             QIcon(QPixmap::fromImage(half.scaled(sz, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
