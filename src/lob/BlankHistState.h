@@ -118,6 +118,8 @@ struct BlankHistWindowState {
     // Set name, N, minimum, maximum, mean, SD; each list starts with a line " ".
     std::array<QStringList, 6> BlankHistSetTexts;
     QStringList BlankHistAvailWidths;
+    // The title as the last drawing took it from BlankHistTitles at BlankHistTitleEntry: a title
+    // set by hand goes into that entry.
     QString BlankHistTitle;
     std::array<BlankHistLabelPos, BlankHistLabelSlots + 1> BlankHistLabels {}; // 1..15
     int BlankHistTemplateIndex = 0;
