@@ -16,6 +16,7 @@
 #include "summaries/gui/QELPrinting.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -185,6 +186,13 @@ TEST_F(BlankHistWindowTest, ExportsDrawTheHistogramAndKeepTheScreenState)
     EXPECT_GT(qeltest::CountPixels(image, qel::ToQColor(WorkingTemplate.GraphColor)), 500);
     EXPECT_EQ(H.Geo, before.Geometry);
     EXPECT_EQ(H.BlankHistLabels[1].BlankHistDrawnX, before.DrawnX[1]);
+
+    QGuiApplication::clipboard()->clear();
+    CustomBitmap(800, 600, 6, 4, false, QString());
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(800, 600));
+    EXPECT_GT(ColumnPixels(copied), 100);
+    EXPECT_EQ(H.Geo, before.Geometry);
 
     const QString emf = folder.filePath(QStringLiteral("hist.emf"));
     CustomEMF(1200, 800, 6, 4, true, emf);
