@@ -319,17 +319,22 @@ QChar PlotSeparatorOf(const QString& DecSep, QChar System)
     return DecSep == QLatin1String("P") ? QLatin1Char('.') : QLatin1Char(',');
 }
 
+void SetNumberSeparator(QStringList& Lines, QChar Sep)
+{
+    for (QString& line : Lines) {
+        qsizetype i = line.indexOf(QLatin1Char('.'));
+        if (i < 0)
+            i = line.indexOf(QLatin1Char(','));
+        if (i >= 0)
+            line[i] = Sep;
+    }
+}
+
 void MakeLabelValues(HistData& D, QChar Sep)
 {
     for (QStringList* l :
         { &D.TableMinList, &D.TableMaxList, &D.TableMeanList, &D.TableSDList, &D.TableCVList })
-        for (QString& line : *l) {
-            qsizetype i = line.indexOf(QLatin1Char('.'));
-            if (i < 0)
-                i = line.indexOf(QLatin1Char(','));
-            if (i >= 0)
-                line[i] = Sep;
-        }
+        SetNumberSeparator(*l, Sep);
 }
 
 std::vector<int> AssignPatterns(int n, const std::vector<std::vector<bool>>& Overlaps)

@@ -98,6 +98,8 @@ void GetBVDetails(HistData& D, const HistCurveInput& In, std::array<int, 6>& YSc
 QChar PlotSeparatorOf(const QString& DecSep, QChar System);
 // The first '.' (or, without one, the first ',') of every number of the table lists becomes Sep.
 void MakeLabelValues(HistData& D, QChar Sep);
+// The same for every line of Lines.
+void SetNumberSeparator(QStringList& Lines, QChar Sep);
 
 // Hatch phases: every slot 1..n starts at 1, and a slot overlapping an earlier slot of the same
 // phase moves up, pass after pass, until nothing changes. Overlaps(i, j) for i < j.

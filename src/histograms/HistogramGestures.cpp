@@ -57,11 +57,6 @@ bool IsOneOf(const QString& name, std::initializer_list<const char*> names)
     return false;
 }
 
-int Share(int dy, int H, int range)
-{
-    return std::max(1, int(Round(double(dy) / H * range)));
-}
-
 HistGestureReply Beep()
 {
     HistGestureReply r;
@@ -104,11 +99,11 @@ HistGestureReply BinsOrPeak(bool up, int dy, int H)
         } else if (up) {
             if (HistNumIntervals >= 100)
                 return Beep();
-            HistNumIntervals = std::min(100, HistNumIntervals + Share(dy, H, 100 - HistNumIntervals));
+            HistNumIntervals = std::min(100, HistNumIntervals + GestureShare(dy, H, 100 - HistNumIntervals));
         } else {
             if (HistNumIntervals <= 10)
                 return Beep();
-            HistNumIntervals = std::max(10, HistNumIntervals - Share(dy, H, HistNumIntervals - 10));
+            HistNumIntervals = std::max(10, HistNumIntervals - GestureShare(dy, H, HistNumIntervals - 10));
         }
         U.UserY = {};
         ResetLayout(U, true);
@@ -118,11 +113,11 @@ HistGestureReply BinsOrPeak(bool up, int dy, int H)
     if (up) {
         if (p >= 95)
             return Beep();
-        p = std::min(95, p + Share(dy, H, 95 - p));
+        p = std::min(95, p + GestureShare(dy, H, 95 - p));
     } else {
         if (p <= 70)
             return Beep();
-        p = std::max(70, p - Share(dy, H, p - 70));
+        p = std::max(70, p - GestureShare(dy, H, p - 70));
     }
     U.MaxRelFrequency = p / 100.0;
     ResetLayout(U, false);
@@ -180,36 +175,18 @@ int Neighbour(const QStringList& items, int current, bool towardsMore)
 
 HistGestureReply XIntervals(bool more)
 {
-    const double s = HistXAxisStart(HistXScale), e = HistXAxisEnd(HistXScale);
-    const QStringList items = XSpanPartitions(s, e);
-    const int j = Neighbour(items, HistXScale[2], more);
-    if (j < 0)
+    const auto X = SteppedXPartition(HistXScale, more);
+    if (!X)
         return Beep();
-    HistXScale = HistXAxisOfItem(items[j], s, false);
+    HistXScale = *X;
     HistXAxisSet = false;
     return Redraw();
 }
 
-struct CountTops {
-    int A = 0, T = 0, C = 0;
-    HistCountItem Raised;
-};
-
-CountTops TopsNow()
+HistCountLimits LimitsNow()
 {
     const HistData& D = HistUnit().D;
-    CountTops t;
-    t.A = D.AutoYIntervals * D.AutoYStep;
-    ScaleCountAxis(
-        int(Round(D.AutoYIntervals * 1.4 * D.AutoYStep)), t.Raised.Intervals, t.Raised.Step, t.Raised.Minor);
-    t.T = t.Raised.Intervals * t.Raised.Step;
-    t.C = HistYScale[0] * HistYScale[1];
-    return t;
-}
-
-QStringList CountCandidates(int c, const CountTops& t)
-{
-    return c < t.A || c > t.T ? QStringList {} : CountPartitions(c);
+    return CountLimitsOf({ D.AutoYIntervals, D.AutoYStep, D.AutoYMinor }, HistYScale[0], HistYScale[1]);
 }
 
 void ApplyCount(const HistCountItem& c, bool table)
@@ -227,6 +204,28 @@ void ApplyCount(const HistCountItem& c, bool table)
         ResetLayout(U, true);
 }
 
+HistGestureReply CountTop(bool up, int dy, int H)
+{
+    if (!IsHistogramCode(HistDesignCodeRef()))
+        return Beep();
+    const auto c = SteppedCountTop(up, dy, H, LimitsNow());
+    if (!c)
+        return Beep();
+    ApplyCount(*c, true);
+    return Redraw();
+}
+
+HistGestureReply YIntervals(bool more)
+{
+    if (!IsHistogramCode(HistDesignCodeRef()))
+        return Beep();
+    const auto c = SteppedCountPartition(more, LimitsNow());
+    if (!c)
+        return Beep();
+    ApplyCount(*c, false);
+    return Redraw();
+}
+
 int SearchStep(int target)
 {
     return target >= 1000000 ? 50000
@@ -237,117 +236,166 @@ int SearchStep(int target)
                              : 1;
 }
 
-HistGestureReply CountTop(bool up, int dy, int H)
+QStringList CountCandidates(int c, const HistCountLimits& t)
 {
-    if (!IsHistogramCode(HistDesignCodeRef()))
-        return Beep();
-    const CountTops t = TopsNow();
+    return c < t.A || c > t.T ? QStringList {} : CountPartitions(c);
+}
+
+} // namespace
+
+int GestureShare(int dy, int H, int Range)
+{
+    return std::max(1, int(Round(double(dy) / H * Range)));
+}
+
+HistCountLimits CountLimitsOf(const HistCountItem& Auto, int Intervals, int Step)
+{
+    HistCountLimits t;
+    t.Auto = Auto;
+    t.A = Auto.Intervals * Auto.Step;
+    ScaleCountAxis(
+        int(Round(Auto.Intervals * 1.4 * Auto.Step)), t.Raised.Intervals, t.Raised.Step, t.Raised.Minor);
+    t.T = t.Raised.Intervals * t.Raised.Step;
+    t.C = Intervals * Step;
+    t.Intervals = Intervals;
+    return t;
+}
+
+std::optional<HistCountItem> SteppedCountTop(bool up, int dy, int H, const HistCountLimits& t)
+{
     int target = 0;
     if (up) {
         if (t.C >= t.T)
-            return Beep();
-        target = std::min(t.T, t.C + Share(dy, H, t.T - t.C));
+            return std::nullopt;
+        target = std::min(t.T, t.C + GestureShare(dy, H, t.T - t.C));
     } else {
         if (t.A >= t.C)
-            return Beep();
-        target = std::max(t.A, t.C - Share(dy, H, t.C - t.A));
+            return std::nullopt;
+        target = std::max(t.A, t.C - GestureShare(dy, H, t.C - t.A));
     }
     const int step = SearchStep(target);
     int last = target;
     for (int i = 0; i <= 20; ++i) {
         last = up ? target + i * step : target - i * step;
         const QStringList items = CountCandidates(last, t);
-        if (!items.isEmpty()) {
-            ApplyCount(HistCountAxisOfItem(items.front()), true);
-            return Redraw();
-        }
+        if (!items.isEmpty())
+            return HistCountAxisOfItem(items.front());
     }
-    if (up) {
-        if (last < t.T)
-            return Beep();
-        ApplyCount(t.Raised, true);
-        return Redraw();
-    }
-    if (last > t.A)
-        return Beep();
-    const HistData& D = HistUnit().D;
-    ApplyCount({ D.AutoYIntervals, D.AutoYStep, D.AutoYMinor }, true);
-    return Redraw();
+    if (up)
+        return last < t.T ? std::nullopt : std::optional<HistCountItem>(t.Raised);
+    return last > t.A ? std::nullopt : std::optional<HistCountItem>(t.Auto);
 }
 
-HistGestureReply YIntervals(bool more)
+std::optional<HistCountItem> SteppedCountPartition(bool more, const HistCountLimits& t)
 {
-    if (!IsHistogramCode(HistDesignCodeRef()))
-        return Beep();
-    const CountTops t = TopsNow();
     const QStringList items = CountCandidates(t.C, t);
-    const int j = Neighbour(items, HistYScale[0], more);
+    const int j = Neighbour(items, t.Intervals, more);
     if (j < 0)
-        return Beep();
-    ApplyCount(HistCountAxisOfItem(items[j]), false);
-    return Redraw();
+        return std::nullopt;
+    return HistCountAxisOfItem(items[j]);
 }
 
-} // namespace
-
-HistGestureReply HistGesture(const QString& Name, const GestureStroke& S, const HistGestureFrame& F)
+std::optional<std::array<int, 8>> SteppedXPartition(const std::array<int, 8>& X, bool more)
 {
-    HistGestureReply none;
+    const double s = HistXAxisStart(X), e = HistXAxisEnd(X);
+    const QStringList items = XSpanPartitions(s, e);
+    const int j = Neighbour(items, X[2], more);
+    if (j < 0)
+        return std::nullopt;
+    return HistXAxisOfItem(items[j], s, false);
+}
+
+HistGestureRoute RouteHistGesture(const QString& Name, const GestureStroke& S, const HistGestureFrame& F)
+{
+    using C = HistGestureCommand;
+    HistGestureRoute r;
     if (!S.Tracking || S.MinX < 0 || S.MinY < 0 || S.MaxX > F.PictureWidth || S.MaxY > F.PictureHeight)
-        return none;
+        return r;
     const Box b { S.MinX, S.MaxX, S.MinY, S.MaxY };
     const int dx = b.maxX - b.minX, dy = b.maxY - b.minY;
-    if (Name.isEmpty()) {
-        if (0 < dx && dx < 8 && 0 < dy && dy < 8)
-            none.Popup = true;
-        return none;
-    }
-    THistPlotUnit& U = HistUnit();
+    r.Height = dy;
+    const auto route = [&r](C c, bool forward = false) {
+        r.Command = c;
+        r.Forward = forward;
+        return r;
+    };
+    if (Name.isEmpty())
+        return 0 < dx && dx < 8 && 0 < dy && dy < 8 ? route(C::Popup) : r;
     const bool inPlot = InPlot(b, F);
     if (IsOneOf(Name, { "sgiDownRight", "sgiLeftUp", "sgiDownRightLong", "L1" })) {
         const bool plotToBelow
             = F.L < b.minX && b.maxX < F.L + F.W && F.B - F.H < b.minY && b.minY < F.B && b.maxY > F.B;
         const bool leftAcrossY = b.minX < F.L && F.L < b.maxX && b.maxX < F.L + F.W && b.minY > F.B - F.H;
         if (plotToBelow || leftAcrossY)
-            return Beep();
+            return route(C::Beep);
     }
-    if (IsOneOf(Name, { "sgiUpDown", "sgiDownUp" }) && OverXAxisLine(b, F)) {
-        U.XMinorTicks = !U.XMinorTicks;
-        return Redraw();
-    }
-    if (IsOneOf(Name, { "sgiLeftRight", "sgiRightLeft" }) && OverYAxisLine(b, F)) {
-        if (HistYScale[3] == 0)
-            return Beep();
-        U.YMinorTicks = !U.YMinorTicks;
-        return Redraw();
-    }
+    if (IsOneOf(Name, { "sgiUpDown", "sgiDownUp" }) && OverXAxisLine(b, F))
+        return route(C::ToggleXMinor);
+    if (IsOneOf(Name, { "sgiLeftRight", "sgiRightLeft" }) && OverYAxisLine(b, F))
+        return route(C::ToggleYMinor);
     if (inPlot
         && IsOneOf(Name,
             { "ForwardCI", "BackwardCI", "sgiSquare", "sgiCircle", "sgiDoubleCircle", "Oval1", "Oval2",
                 "Rectangle1", "Rectangle2" }))
-        return Beep();
+        return route(C::Beep);
     const bool up = Name == QLatin1String("sgiUp"), down = Name == QLatin1String("sgiDown");
     const bool right = Name == QLatin1String("sgiRight"), left = Name == QLatin1String("sgiLeft");
     if ((up || down) && inPlot)
-        return BinsOrPeak(up, dy, F.H);
-    if ((right || left) && inPlot) {
-        HistGestureReply r;
-        r.StepSet = right ? 1 : -1;
-        return r;
-    }
+        return route(C::Bins, up);
+    if ((right || left) && inPlot)
+        return route(C::StepSet, right);
     if ((right || left) && InXBand(b, F))
-        return RangeMode(right);
+        return route(C::XBand, right);
     const bool chevronRight = Name == QLatin1String("sgiChevronRight"),
                chevronLeft = Name == QLatin1String("sgiChevronLeft");
     if ((chevronRight || chevronLeft) && AcrossXAxis(b, F))
-        return XIntervals(chevronRight);
+        return route(C::XIntervals, chevronRight);
     if ((up || down) && InYBand(b, F))
-        return CountTop(up, dy, F.H);
+        return route(C::CountTop, up);
     const bool chevronUp = Name == QLatin1String("sgiChevronUp"),
                chevronDown = Name == QLatin1String("sgiChevronDown");
     if ((chevronUp || chevronDown) && AcrossYAxis(b, F))
-        return YIntervals(chevronUp);
-    return none;
+        return route(C::YIntervals, chevronUp);
+    return r;
+}
+
+HistGestureReply HistGesture(const QString& Name, const GestureStroke& S, const HistGestureFrame& F)
+{
+    using C = HistGestureCommand;
+    const HistGestureRoute route = RouteHistGesture(Name, S, F);
+    HistGestureReply reply;
+    THistPlotUnit& U = HistUnit();
+    switch (route.Command) {
+    case C::None:
+        return reply;
+    case C::Popup:
+        reply.Popup = true;
+        return reply;
+    case C::Beep:
+        return Beep();
+    case C::ToggleXMinor:
+        U.XMinorTicks = !U.XMinorTicks;
+        return Redraw();
+    case C::ToggleYMinor:
+        if (HistYScale[3] == 0)
+            return Beep();
+        U.YMinorTicks = !U.YMinorTicks;
+        return Redraw();
+    case C::Bins:
+        return BinsOrPeak(route.Forward, route.Height, F.H);
+    case C::StepSet:
+        reply.StepSet = route.Forward ? 1 : -1;
+        return reply;
+    case C::XBand:
+        return RangeMode(route.Forward);
+    case C::XIntervals:
+        return XIntervals(route.Forward);
+    case C::CountTop:
+        return CountTop(route.Forward, route.Height, F.H);
+    case C::YIntervals:
+        return YIntervals(route.Forward);
+    }
+    return reply;
 }
 
 } // namespace qel

@@ -316,14 +316,14 @@ std::vector<QLine> HatchLines(const TLoBPlotUnit& U, int S, int Phase)
     return lines;
 }
 
-std::vector<QLine> HatchLinesIn(const TLoBPlotUnit& U, int S, int Phase, const QRect& Box)
+std::vector<QLine> CutLinesToBox(const std::vector<QLine>& Lines, const QRect& Box)
 {
     std::vector<QLine> cut;
     if (Box.isEmpty())
         return cut;
     const double lo[2] = { double(Box.left()), double(Box.top()) };
     const double hi[2] = { double(Box.right()), double(Box.bottom()) };
-    for (const QLine& l : HatchLines(U, S, Phase)) {
+    for (const QLine& l : Lines) {
         const double p0[2] = { double(l.x1()), double(l.y1()) };
         const double d[2] = { double(l.x2() - l.x1()), double(l.y2() - l.y1()) };
         double t0 = 0, t1 = 1;
@@ -347,6 +347,11 @@ std::vector<QLine> HatchLinesIn(const TLoBPlotUnit& U, int S, int Phase, const Q
             int(std::lround(p0[0] + t1 * d[0])), int(std::lround(p0[1] + t1 * d[1])));
     }
     return cut;
+}
+
+std::vector<QLine> HatchLinesIn(const TLoBPlotUnit& U, int S, int Phase, const QRect& Box)
+{
+    return CutLinesToBox(HatchLines(U, S, Phase), Box);
 }
 
 std::vector<LoBTick> XMajorTicks(const TLoBPlotUnit& U)

@@ -112,6 +112,8 @@ std::vector<QLine> HatchLines(const TLoBPlotUnit& U, int S, int Phase);
 // The hatching lines cut to the box (its edge pixels included), so that the hatching stays inside
 // its interval whatever clipping the output device keeps.
 std::vector<QLine> HatchLinesIn(const TLoBPlotUnit& U, int S, int Phase, const QRect& Box);
+// Lines cut to the box (its edge pixels included); lines that miss it are left out.
+std::vector<QLine> CutLinesToBox(const std::vector<QLine>& Lines, const QRect& Box);
 
 // Ticks: the X major ticks' device x and their texts, the minor ticks' x offsets from XOrigin.
 struct LoBTick {

@@ -10,6 +10,7 @@
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "shell/QELMainFormCommandFrame.h"
+#include "shell/ShellState.h"
 
 #include <QApplication>
 #include <QToolButton>
@@ -104,6 +105,7 @@ void TQELMain::SSLoBInputSBClick()
         Fail(this, qel::lob::LoBGateText(gate, CurrentVF.DefModel));
         return;
     }
+    qel::LinkHistogramState();
     TQELLoBInput::Services s;
     s.DataGrid = g;
     s.ExtractData = [g] { return GetQELData(*g, qel::ExtractForPlot, qel::StatVariance); };

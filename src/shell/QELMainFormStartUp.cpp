@@ -4,6 +4,7 @@
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "automation/gui/QELDataBatchForm.h"
 #include "lob/gui/QELLoBInputForm.h"
+#include "lob/gui/QELBlankHistPlotForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
 #include "shell/QELMainForm.h"
 #include "templates/gui/TemplatesOpening.h"
@@ -181,6 +182,8 @@ void TQELMain::CheckSystemSettings()
         emit decimalSeparatorChanging(old, now);
         if (QELBlandAltman)
             QELBlandAltman->UpdateDecimal(old, now);
+        if (QELBlankHistPlot)
+            QELBlankHistPlot->UpdateDecimal(old, now);
         qel::SetDecimalSeparator(now);
         qel::RefreshSummaryWindows(old, now);
         qel::RefreshSummaryDesigners(old, now);
@@ -206,6 +209,8 @@ void TQELMain::CheckSystemSettings()
         QELBlandAltman->CheckFormSize();
     if (QELHistPlot)
         QELHistPlot->CheckFormSize();
+    if (QELBlankHistPlot)
+        QELBlankHistPlot->CheckFormSize();
     if (QELRegWgtPlot)
         QELRegWgtPlot->CheckFormSize();
     if (QELAutoVF)

@@ -32,3 +32,11 @@ void AddSortedUnique(QStringList& list, const QString& name);
 
 // Gives this unit's program-wide variables back their start-up values (tests' fixtures).
 void ResetShellState();
+
+namespace qel {
+
+// Points the histogram windows' shared state (design code, titles, per-type options, biological
+// CV) at the shell's variables.
+void LinkHistogramState();
+
+} // namespace qel

@@ -8,6 +8,7 @@
 #include "grid/gui/QELDataGridView.h"
 #include "lob/LoBChecks.h"
 #include "lob/gui/QELBlankDialogs.h"
+#include "lob/gui/QELBlankHistPlotForm.h"
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
@@ -271,7 +272,7 @@ void TQELLoBInput::BuildPanel()
     tool(SSImportMin, QStringLiteral("Min"), QString(), [this] { GetMinMax(1); });
     tool(SSImportMax, QStringLiteral("Max"), QString(), [this] { GetMinMax(2); });
     tool(SSImportList, QStringLiteral("L"), QString(), [this] { UnavailableYet(); });
-    tool(SSImportHist, QStringLiteral("H"), QString(), [this] { UnavailableYet(); });
+    tool(SSImportHist, QStringLiteral("H"), QString(), [this] { SSImportHistClick(); });
     const char* names[] = { "SSImportIncWid", "SSImportDecWid", "SSImportIncDec", "SSImportDecDec",
         "SSImportIncSize", "SSImportDecSize", "SSImportTrans", "SSImportMin", "SSImportMax", "SSImportList",
         "SSImportHist" };
@@ -971,6 +972,63 @@ void TQELLoBInput::GetMinMax(int Index)
         Message(1, QStringLiteral("All observations in the focused Set have the same value."));
     else
         GridView->FocusCell(t ? best : set, t ? set : best, true);
+}
+
+namespace {
+
+// Blank set Set of a display grid as the histogram reads it: parametric, the cells of that set
+// with its name; nonparametric, every cell of the grid column by column.
+bool ReadBlankHistSet(const TQELDataGrid& g, bool Parametric, int Set, qel::lob::BlankHistData& H)
+{
+    QStringList cells;
+    QString name;
+    const bool t = g.Transposed();
+    if (Parametric) {
+        name = t ? g.Cells(0, Set) : g.Cells(Set, 0);
+        const int reps = (t ? g.ColCount() : g.RowCount()) - 1;
+        for (int r = 1; r <= reps; ++r)
+            cells << (t ? g.Cells(r, Set) : g.Cells(Set, r));
+    } else {
+        for (int c = 1; c < g.ColCount(); ++c)
+            for (int r = 1; r < g.RowCount(); ++r)
+                cells << g.Cells(c, r);
+    }
+    return qel::lob::GetBlankHistData(cells, name, g.DecimalPlaces(), Parametric, H);
+}
+
+} // namespace
+
+void TQELLoBInput::SSImportHistClick()
+{
+    const bool para = Parametric();
+    TQELDataGrid* g = para ? PBlankGrid.get() : NPBlankGrid.get();
+    if (!g || !GridView)
+        return;
+    qel::lob::BlankHistWindowState& H = qel::lob::BlankHistWindow();
+    H.BlankHistTitles = qel::lob::BlankHistDefaultTitleTexts();
+    H.BlankHistDefaultTitles = H.BlankHistTitles;
+    H.Parametric = para;
+    H.HistFirstSet = 1;
+    H.HistLastSet = para ? std::max(1, BlankSpecimens.NumPSets) : 1;
+    H.HistDesignCode = 100;
+    H.HistNumSets = 1;
+    H.HistBinMode = 1;
+    const int set = g->Transposed() ? GridView->Row() : GridView->Col();
+    TQELBlankHistPlot::Services s;
+    s.DataGrid = S.DataGrid;
+    s.ReadSet = [g, para](int Set, qel::lob::BlankHistData& D) { return ReadBlankHistSet(*g, para, Set, D); };
+    s.GridDecimals = g->DecimalPlaces();
+    s.BeepOnError = S.BeepOnError;
+    setEnabled(false);
+    TQELBlankHistPlot window(this, s);
+    setEnabled(true);
+    if (!TQELBlankHistPlot::OpenOnSet(window, set))
+        return;
+    if (RunHistogram)
+        RunHistogram(window);
+    else
+        window.exec();
+    update();
 }
 
 void TQELLoBInput::UnavailableYet()

@@ -79,6 +79,8 @@ public:
     qel::lob::TLoBResults Results;
     // Calculate's plot window; until it exists the result is reported in a box.
     std::function<void(TQELLoBInput&)> ShowPlot;
+    // Runs the blank histogram window once it is drawn (tests answer it without showing it).
+    std::function<void(QDialog&)> RunHistogram;
 
     void ChangeSize(int Index);
     void PredRadioButtonClick();
@@ -132,6 +134,7 @@ private:
     void UpDateDecSB();
     void UpDateFSizeSB();
     void UnavailableYet();
+    void SSImportHistClick();
     int Message(int icon, const QString& text, bool question = false);
     void BuildControls();
     void BuildPanel();
