@@ -8,6 +8,7 @@
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qel {
@@ -179,15 +180,6 @@ bool BlankGraphChanged(const BlankGraphChoices& C, const BlankGraphInForce& F, B
     return C.XMinor != F.XMinorOn || C.YMinor != F.YMinorOn;
 }
 
-int BlankDefaultBinTarget(double Share)
-{
-    if (Share > 0.5)
-        return 25;
-    if (Share > 0.2 || std::isnan(Share))
-        return 50;
-    return 100;
-}
-
 bool BlankLabelLinePossible(const std::array<bool, 6>& Lines, bool Parametric)
 {
     return (Lines[0] && Parametric) || Lines[1] || Lines[2] || Lines[3] || (Lines[4] && Parametric)
@@ -245,6 +237,14 @@ bool BlankSessionOptionsChanged(const HistTypeOptionArrays& Saved, const HistTyp
         if ((Saved.*f)[k] != (Now.*f)[k])
             return true;
     return false;
+}
+
+std::array<unsigned char, 8> BlankShadingRows(int Item)
+{
+    static constexpr unsigned char rows[3][4]
+        = { { 0xEE, 0xDD, 0xBB, 0x77 }, { 0x77, 0xBB, 0xDD, 0xEE }, { 0xEE, 0x55, 0xBB, 0x55 } };
+    const auto& r = rows[std::clamp(Item, 1, 3) - 1];
+    return { r[0], r[1], r[2], r[3], r[0], r[1], r[2], r[3] };
 }
 
 bool BlankXLabelChanged(const QString& InForce, const QString& Typed)

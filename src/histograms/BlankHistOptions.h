@@ -98,9 +98,6 @@ struct BlankGraphFlags {
 // The choices differ from the histogram in force; Flags tell what changed first.
 bool BlankGraphChanged(const BlankGraphChoices& C, const BlankGraphInForce& F, BlankGraphFlags& Flags);
 
-// The wanted number of bins for data covering Share of the axis: 25, 50 or 100.
-int BlankDefaultBinTarget(double Share);
-
 // The label-line check boxes (set ID, N, minimum, maximum, mean, SD) as the session dialog holds them.
 struct BlankSessionChoices {
     int DataStyle = 1; // 1 touching, 2 separate
@@ -121,6 +118,10 @@ bool BlankSessionChanged(const BlankSessionChoices& C, const HistTypeOptionArray
 void WriteBlankSession(const BlankSessionChoices& C, HistTypeOptionArrays& O, int t);
 // Two sets of plot type t's options draw differently.
 bool BlankSessionOptionsChanged(const HistTypeOptionArrays& Saved, const HistTypeOptionArrays& Now, int t);
+
+// The 8 x 8 one-bit pattern of shading item 1..3 (rows top down, leftmost pixel the highest
+// bit; 1 bits take the background colour).
+std::array<unsigned char, 8> BlankShadingRows(int Item);
 
 // The X-axis label typed differs from the one in force once markup is validated.
 bool BlankXLabelChanged(const QString& InForce, const QString& Typed);

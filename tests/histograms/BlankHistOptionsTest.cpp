@@ -306,14 +306,6 @@ TEST(BlankHistGraphRules, ChangeTestNamesWhatChangedFirst)
     }
 }
 
-TEST(BlankHistGraphRules, DefaultBinTargetsFollowTheShareOfTheAxis)
-{
-    const std::pair<double, int> rows[] = { { 0.9, 25 }, { 0.5001, 25 }, { 0.5, 50 }, { 0.3, 50 },
-        { 0.2, 100 }, { 0.05, 100 }, { std::nan(""), 50 } };
-    for (const auto& [share, target] : rows)
-        EXPECT_EQ(qel::BlankDefaultBinTarget(share), target) << share;
-}
-
 namespace {
 
 qel::HistTypeOptionArrays BlankDefaults()
