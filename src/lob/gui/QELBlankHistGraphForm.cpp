@@ -1,3 +1,4 @@
+#include "lob/gui/BlankHistDialogRun.h"
 #include "lob/gui/QELBlankHistGraphForm.h"
 
 #include "graphdialogs/AxisRangeChoices.h"
@@ -882,49 +883,18 @@ namespace qel::lob {
 
 void RunBlankHistGraphDialog(BlankHistWindowHost& Host)
 {
-    QWidget* window = Host.HostWidget();
-    window->setEnabled(false);
+    Host.HostWidget()->setEnabled(false);
     BlankHistWindowState& S = BlankHistWindow();
     const BlankHistGraphSnapshot saved = TakeGraphSnapshot(S);
-    struct Ending {
-        BlankHistWindowHost& Host;
-        QWidget* Window;
-        ~Ending()
-        {
-            Host.SetCompanion(BlankHistCompanionKind::Graph, nullptr);
-            Window->setEnabled(true);
-        }
-    };
-    auto d = std::make_unique<TQELBlankHistGraph>(Host);
-    const Ending ending { Host, window };
-    Host.SetCompanion(BlankHistCompanionKind::Graph, d.get());
-    d->Load();
-    d->PlaceDialog();
-    d->FocusStart(S.BlankHistGraphFocus);
-    window->setEnabled(true);
-    const int r = d->exec();
-    window->setEnabled(false);
-    Host.FormCentre();
-    window->update();
-    if (r == QDialog::Accepted) {
-        if (d->GraphChanged()) {
-            const HistBusyScope busy(window);
-            d->UpdateSettings();
-            Host.DisplayHist();
-        } else {
-            d->UpdateSettings();
-            Host.UpdateHistPopup();
-        }
-        return;
-    }
-    const bool changed = GraphSnapshotDiffers(S, saved);
-    RestoreGraphSnapshot(S, saved);
-    if (changed) {
-        const HistBusyScope busy(window);
-        Host.DisplayHist();
-    } else {
-        Host.UpdateHistPopup();
-    }
+    TQELBlankHistGraph d(Host);
+    d.Load();
+    d.PlaceDialog();
+    d.FocusStart(S.BlankHistGraphFocus);
+    RunBlankHistModal(Host, BlankHistCompanionKind::Graph, d, [&S, &saved] {
+        const bool changed = GraphSnapshotDiffers(S, saved);
+        RestoreGraphSnapshot(S, saved);
+        return changed;
+    });
 }
 
 std::unique_ptr<BlankHistDialog> CreateTQELBlankHistGraph(BlankHistWindowHost& Host)

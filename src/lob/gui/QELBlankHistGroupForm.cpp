@@ -1,3 +1,4 @@
+#include "lob/gui/BlankHistDialogRun.h"
 #include "lob/gui/QELBlankHistGroupForm.h"
 
 #include "histograms/BlankHistOptions.h"
@@ -231,51 +232,20 @@ namespace qel::lob {
 
 void RunBlankHistGroupDialog(BlankHistWindowHost& Host, const QString& DataType)
 {
-    QWidget* window = Host.HostWidget();
-    window->setEnabled(false);
+    Host.HostWidget()->setEnabled(false);
     BlankHistWindowState& S = BlankHistWindow();
     const QString saved = S.BlankHistXLabel;
-    struct Ending {
-        BlankHistWindowHost& Host;
-        QWidget* Window;
-        ~Ending()
-        {
-            Host.SetCompanion(BlankHistCompanionKind::XLabel, nullptr);
-            Window->setEnabled(true);
-        }
-    };
-    auto d = std::make_unique<TQELBlankHistGroup>(Host, DataType);
-    const Ending ending { Host, window };
-    Host.SetCompanion(BlankHistCompanionKind::XLabel, d.get());
-    d->XLabelEdit->setText(S.BlankHistXLabel);
-    d->Tag = 1;
-    d->ApplyButton->setEnabled(false);
-    d->adjustSize();
-    d->FormCentre();
-    window->setEnabled(true);
-    const int r = d->exec();
-    window->setEnabled(false);
-    Host.FormCentre();
-    window->update();
-    if (r == QDialog::Accepted) {
-        if (d->GraphChanged()) {
-            const HistBusyScope busy(window);
-            d->UpdateSettings();
-            Host.DisplayHist();
-        } else {
-            d->UpdateSettings();
-            Host.UpdateHistPopup();
-        }
-        return;
-    }
-    const bool changed = BlankXLabelChanged(saved, S.BlankHistXLabel);
-    S.BlankHistXLabel = saved;
-    if (changed) {
-        const HistBusyScope busy(window);
-        Host.DisplayHist();
-    } else {
-        Host.UpdateHistPopup();
-    }
+    TQELBlankHistGroup d(Host, DataType);
+    d.XLabelEdit->setText(S.BlankHistXLabel);
+    d.Tag = 1;
+    d.ApplyButton->setEnabled(false);
+    d.adjustSize();
+    d.FormCentre();
+    RunBlankHistModal(Host, BlankHistCompanionKind::XLabel, d, [&S, &saved] {
+        const bool changed = BlankXLabelChanged(saved, S.BlankHistXLabel);
+        S.BlankHistXLabel = saved;
+        return changed;
+    });
 }
 
 std::unique_ptr<BlankHistDialog> CreateTQELBlankHistGroup(BlankHistWindowHost& Host)

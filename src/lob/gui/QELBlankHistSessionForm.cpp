@@ -1,3 +1,4 @@
+#include "lob/gui/BlankHistDialogRun.h"
 #include "lob/gui/QELBlankHistSessionForm.h"
 
 #include "histograms/HistogramState.h"
@@ -238,53 +239,22 @@ namespace qel::lob {
 
 void RunBlankHistSessionDialog(BlankHistWindowHost& Host)
 {
-    QWidget* window = Host.HostWidget();
-    window->setEnabled(false);
+    Host.HostWidget()->setEnabled(false);
     const HistTypeOptionArrays saved = HistOptionsRef();
-    struct Ending {
-        BlankHistWindowHost& Host;
-        QWidget* Window;
-        ~Ending()
-        {
-            Host.SetCompanion(BlankHistCompanionKind::Session, nullptr);
-            Window->setEnabled(true);
-        }
-    };
-    auto d = std::make_unique<TQELBlankHistSession>(Host);
-    const Ending ending { Host, window };
-    Host.SetCompanion(BlankHistCompanionKind::Session, d.get());
-    d->Load(BlankHistWindow().BlankHistSessionFocus);
-    d->Tag = BlankHistWindow().HistDesignCode;
-    d->adjustSize();
-    int left = d->frameGeometry().width();
+    TQELBlankHistSession d(Host);
+    d.Load(BlankHistWindow().BlankHistSessionFocus);
+    d.Tag = BlankHistWindow().HistDesignCode;
+    d.adjustSize();
+    int left = d.frameGeometry().width();
     Host.FormLeft(left);
-    const QScreen* s = d->screen() ? d->screen() : QGuiApplication::primaryScreen();
+    const QScreen* s = d.screen() ? d.screen() : QGuiApplication::primaryScreen();
     const QRect r = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    d->move(r.x() + left, r.y() + (r.height() - d->frameGeometry().height()) / 2);
-    window->setEnabled(true);
-    const int result = d->exec();
-    window->setEnabled(false);
-    Host.FormCentre();
-    window->update();
-    if (result == QDialog::Accepted) {
-        if (d->GraphChanged()) {
-            const HistBusyScope busy(window);
-            d->UpdateSettings();
-            Host.DisplayHist();
-        } else {
-            d->UpdateSettings();
-            Host.UpdateHistPopup();
-        }
-        return;
-    }
-    const bool changed = BlankSessionOptionsChanged(saved, HistOptionsRef(), BlankHistPlotType);
-    HistOptionsRef() = saved;
-    if (changed) {
-        const HistBusyScope busy(window);
-        Host.DisplayHist();
-    } else {
-        Host.UpdateHistPopup();
-    }
+    d.move(r.x() + left, r.y() + (r.height() - d.frameGeometry().height()) / 2);
+    RunBlankHistModal(Host, BlankHistCompanionKind::Session, d, [&saved] {
+        const bool changed = BlankSessionOptionsChanged(saved, HistOptionsRef(), BlankHistPlotType);
+        HistOptionsRef() = saved;
+        return changed;
+    });
 }
 
 std::unique_ptr<BlankHistDialog> CreateTQELBlankHistSession(BlankHistWindowHost& Host)
