@@ -5,9 +5,13 @@
 #include "lob/gui/QELBlankHistGraphForm.h"
 #include "lob/gui/QELBlankHistGroupForm.h"
 #include "lob/gui/QELBlankHistSessionForm.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "settings/ProcGlobals.h"
+#include "common/Screenshot.h"
+#include "settings/GraphTemplateText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -368,4 +372,54 @@ TEST(BlankHistGroupDialog, ApplyThenCancelAndTheEmptyLabel)
     RunBlankHistGroupDialog(host, QStringLiteral("Concentration"));
     EXPECT_EQ(host.Redraws, 3);
     EXPECT_EQ(S.BlankHistXLabel, QStringLiteral("Concentration"));
+}
+
+TEST(BlankHistDialogs, Screenshots)
+{
+    if (qeltest::ScreenshotFolder().isEmpty())
+        GTEST_SKIP() << "QEL_SCREENSHOT_DIR not set";
+    FillState();
+    SetDefaultGraphTemplate(WorkingTemplate);
+    FakeHost host;
+    host.Widget.resize(610, 451);
+    host.Widget.show();
+    {
+        TQELBlankHistGraph d(host);
+        d.Load();
+        d.PlaceDialog();
+        d.FocusStart(0);
+        d.XManualRadioButton->setChecked(true);
+        d.XAutoRadioButtonClick();
+        d.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(qeltest::SaveScreenshot(&d, QStringLiteral("BlankHistGraph")));
+        d.hide();
+    }
+    {
+        TQELBlankHistSession d(host);
+        d.Load(0);
+        d.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(qeltest::SaveScreenshot(&d, QStringLiteral("BlankHistSession")));
+        d.ShadingComboBox->showPopup();
+        QApplication::processEvents();
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            EXPECT_TRUE(qeltest::SaveScreenshot(popup, QStringLiteral("BlankHistSessionShading")));
+        }
+        d.ShadingComboBox->hidePopup();
+        d.hide();
+    }
+    {
+        TQELBlankHistGroup d(host, QStringLiteral("Concentration"));
+        d.XLabelEdit->setText(QStringLiteral("Ferritin (\\mu g/L)"));
+        d.adjustSize();
+        d.FormCentre();
+        d.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(qeltest::SaveScreenshot(&d, QStringLiteral("BlankHistGroup")));
+        d.PreviewButtonClick();
+        QApplication::processEvents();
+        EXPECT_TRUE(qeltest::SaveScreenshot(d.Preview, QStringLiteral("BlankHistGroupPreview")));
+        d.hide();
+    }
 }
