@@ -248,6 +248,30 @@ TEST(BlankHistGraphDialog, ApplyThenCancelRestoresAndRedraws)
     EXPECT_EQ(S.BlankHistTitle, BlankHistDefaultTitleTexts()[TitleNonpara]);
 }
 
+TEST(BlankHistGraphDialog, ApplyOfNewBinsPutsTheCountAxisBackToAuto)
+{
+    FillState();
+    BlankHistWindowState& S = BlankHistWindow();
+    S.BlankHistManualY = true;
+    S.BlankHistManualYAxis = { 8, 3, 3 };
+    SetCurrentYAxis(S, S.BlankHistManualYAxis);
+    FakeHost host;
+    TQELBlankHistGraph d(host);
+    d.Load();
+    d.FocusStart(2);
+    EXPECT_TRUE(d.YManualRadioButton->isChecked());
+    EXPECT_EQ(d.YTickComboBox->currentText(), QStringLiteral("8 x 3"));
+    EXPECT_FALSE(d.GraphChanged());
+    d.ValueComboBox->setCurrentIndex(0);
+    ASSERT_TRUE(d.ApplyButton->isEnabled());
+    d.ApplyButtonClick();
+    EXPECT_EQ(host.Redraws, 1);
+    EXPECT_FALSE(S.BlankHistManualY);
+    EXPECT_TRUE(d.YAutoRadioButton->isChecked());
+    EXPECT_EQ(S.BlankHistManualYAxis, S.BlankHistAutoYAxis);
+    EXPECT_EQ(S.HistNumBins, 10);
+}
+
 TEST(BlankHistGraphDialog, EmptyTitleBecomesTheMethodsDefault)
 {
     FillState();
