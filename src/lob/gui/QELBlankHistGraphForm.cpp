@@ -171,16 +171,11 @@ TQELBlankHistGraph::TQELBlankHistGraph(qel::lob::BlankHistWindowHost& Host)
     column->addWidget(TitleLabel);
     column->addWidget(TitleEdit);
 
-    auto* ticks = new QHBoxLayout;
-    TickLabel = new QLabel(QStringLiteral("Minor Tick Marks:"), content);
-    XTickCheckBox = new QCheckBox(QStringLiteral("X-Ax&is"), content);
-    YTickCheckBox = new QCheckBox(QStringLiteral("Y-Axi&s"), content);
-    ticks->addWidget(TickLabel);
-    ticks->addWidget(XTickCheckBox);
-    ticks->addWidget(YTickCheckBox);
-    ticks->addStretch();
-    column->addLayout(ticks);
-    column->addStretch();
+    const qel::MinorTickRow ticks
+        = qel::MakeMinorTickRow(content, column, QStringLiteral("X-Ax&is"), QStringLiteral("Y-Axi&s"));
+    TickLabel = ticks.Label;
+    XTickCheckBox = ticks.X;
+    YTickCheckBox = ticks.Y;
 
     const qel::HistButtonRow row = qel::MakeHistButtonPanel(this, 4790, (400 - 3 * 90 - 2 * 20) / 2, 20);
     ApplyButton = row.Apply;

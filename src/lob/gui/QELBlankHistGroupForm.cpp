@@ -104,18 +104,7 @@ TQELBlankHistGroup::TQELBlankHistGroup(qel::lob::BlankHistWindowHost& Host, cons
     connect(SymbolsButton, &QPushButton::clicked, this, [this] { SymbolsButtonClick(); });
     connect(PreviewButton, &QPushButton::clicked, this, [this] { PreviewButtonClick(); });
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
-    connect(OKButton, &QPushButton::clicked, this, [this] {
-        ClosePopups();
-        accept();
-    });
-    connect(CancelButton, &QPushButton::clicked, this, [this] {
-        ClosePopups();
-        reject();
-    });
-    connect(HelpButton, &QPushButton::clicked, this, [this] {
-        ClosePopups();
-        qel::ShowHelpTopic(4780, this);
-    });
+    qel::ConnectClosingButtons(this, OKButton, CancelButton, HelpButton, 4780, [this] { ClosePopups(); });
     XLabelEdit->setFocus();
 }
 
@@ -187,14 +176,9 @@ void TQELBlankHistGroup::PreviewButtonClick()
     }
     ClosePopups();
     FormCentre();
-    const QImage picture = LabelPreviewPicture(XLabelEdit->text().trimmed());
-    Preview->DTImage->setPixmap(QPixmap::fromImage(picture));
-    Preview->DTImage->setFixedSize(picture.size());
-    Preview->adjustSize();
-    const QPoint origin = XLabelEdit->mapToGlobal(QPoint(0, 0));
-    Preview->move(origin.x(), origin.y() - picture.height() - 2 * FrameSize(this) - XLabelEdit->height() / 5);
+    Preview->ShowPreviewAbove(
+        LabelPreviewPicture(XLabelEdit->text().trimmed()), XLabelEdit, XLabelEdit->height() / 5);
     Preview->Tag = 1;
-    Preview->show();
     PreviewButton->setText(QStringLiteral("&Close"));
 }
 
