@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -270,6 +271,62 @@ TEST(BlankHistGraphDialog, ApplyOfNewBinsPutsTheCountAxisBackToAuto)
     EXPECT_TRUE(d.YAutoRadioButton->isChecked());
     EXPECT_EQ(S.BlankHistManualYAxis, S.BlankHistAutoYAxis);
     EXPECT_EQ(S.HistNumBins, 10);
+}
+
+TEST(BlankHistGraphDialog, LeftXEditsAreClampedToTheAutomaticRange)
+{
+    FillState();
+    BlankHistWindow().BlankHistZeroCount = 3;
+    FakeHost host;
+    TQELBlankHistGraph d(host);
+    d.Load();
+    d.FocusStart(0);
+    d.XManualRadioButton->setChecked(true);
+    d.XAutoRadioButtonClick();
+    struct Row {
+        bool maximum;
+        const char *typed, *left;
+    };
+    const Row rows[] = {
+        { false, "0.5", "0" }, // above the automatic minimum
+        { false, "-1", "0" }, // zero replicates left out: not below 0
+        { true, "0.5", "1" }, // below the automatic maximum
+        { true, "", "1" },
+        { true, "3", "3" },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        QLineEdit* e = r.maximum ? static_cast<QLineEdit*>(d.XmaxEdit) : d.XminEdit;
+        e->setText(QString::fromLatin1(r.typed));
+        d.XEditExit(r.maximum);
+        EXPECT_EQ(e->text(), QString::fromLatin1(r.left));
+    }
+    // 0 .. 3 offers 6 x 0.5 and 5 x 0.6 (a hand-set range may hold the automatic one).
+    EXPECT_EQ(d.XTickComboBox->count(), 2);
+    EXPECT_EQ(d.XTickComboBox->itemText(0), QStringLiteral("6 x 0.5"));
+}
+
+TEST(BlankHistGraphDialog, PositionEditsOutlineTheLabel)
+{
+    FillState();
+    FakeHost host;
+    auto* handle = new QWidget(&host.Widget);
+    handle->setObjectName(QStringLiteral("HEID1"));
+    handle->setGeometry(40, 30, 60, 50);
+    TQELBlankHistGraph d(host);
+    d.Load();
+    d.FocusStart(3);
+    d.PositionEnter();
+    EXPECT_TRUE(d.BlankGraphLabelMarked);
+    QList<QFrame*> outlines = host.Widget.findChildren<QFrame*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(outlines.size(), 1);
+    EXPECT_EQ(outlines[0]->geometry(), QRect(40, 30, 60, 50));
+    d.IDXPosEdit->setText(QStringLiteral("0.9"));
+    d.PositionExit(true);
+    EXPECT_EQ(d.IDXPosEdit->text(), QStringLiteral("0.8"));
+    EXPECT_DOUBLE_EQ(BlankHistWindow().BlankHistLabels[1].BlankHistEditX, 0.8);
+    EXPECT_FALSE(d.BlankGraphLabelMarked);
+    EXPECT_TRUE(host.Widget.findChildren<QFrame*>(Qt::FindDirectChildrenOnly).isEmpty());
 }
 
 TEST(BlankHistGraphDialog, EmptyTitleBecomesTheMethodsDefault)
