@@ -2,6 +2,9 @@
 
 #include "platform/gui/ContextHelp.h"
 
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -57,6 +60,21 @@ HistButtonRow MakeHistButtonPanel(QDialog* dialog, int helpTopic, int left, int 
     r.OK->setGeometry(left, 42, bw, 28);
     r.Cancel->setGeometry(left + bw + gap, 42, bw, 28);
     r.Help->setGeometry(left + 2 * (bw + gap), 42, bw, 28);
+    return r;
+}
+
+MinorTickRow MakeMinorTickRow(
+    QWidget* content, QVBoxLayout* column, const QString& xCaption, const QString& yCaption)
+{
+    auto* ticks = new QHBoxLayout;
+    MinorTickRow r { new QLabel(QStringLiteral("Minor Tick Marks:"), content),
+        new QCheckBox(xCaption, content), new QCheckBox(yCaption, content) };
+    ticks->addWidget(r.Label);
+    ticks->addWidget(r.X);
+    ticks->addWidget(r.Y);
+    ticks->addStretch();
+    column->addLayout(ticks);
+    column->addStretch();
     return r;
 }
 

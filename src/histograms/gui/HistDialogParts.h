@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+class QCheckBox;
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -23,6 +25,15 @@ HistButtonRow MakeHistButtonPanel(QDialog* dialog, int helpTopic, int left, int 
 // A scroll box without frame or horizontal bar filling the dialog's column layout Outer above
 // what is added later; Content is the widget it scrolls.
 QScrollArea* MakeHistScrollBox(QDialog* dialog, QVBoxLayout*& Outer, QWidget*& Content);
+
+// The "Minor Tick Marks:" row of two check boxes closing a dialog's column of controls (a
+// stretch follows it).
+struct MinorTickRow {
+    QLabel* Label;
+    QCheckBox *X, *Y;
+};
+MinorTickRow MakeMinorTickRow(
+    QWidget* content, QVBoxLayout* column, const QString& xCaption, const QString& yCaption);
 
 // Esc in an edit presses Cancel and Enter is swallowed: true when the key was used.
 inline bool HistEditKey(QEvent* event, QPushButton* cancel)

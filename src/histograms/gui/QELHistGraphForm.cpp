@@ -200,16 +200,11 @@ TQELHistGraphBase::TQELHistGraphBase(TQELHistPlot* Owner, bool IsPred)
     }
     column->addWidget(IDGroupBox);
 
-    auto* ticks = new QHBoxLayout;
-    TickLabel = new QLabel(QStringLiteral("Minor Tick Marks:"), content);
-    XTickCheckBox = new QCheckBox(QStringLiteral("X-A&xis"), content);
-    YTickCheckBox = new QCheckBox(QStringLiteral("Y-Ax&is"), content);
-    ticks->addWidget(TickLabel);
-    ticks->addWidget(XTickCheckBox);
-    ticks->addWidget(YTickCheckBox);
-    ticks->addStretch();
-    column->addLayout(ticks);
-    column->addStretch();
+    const qel::MinorTickRow ticks
+        = qel::MakeMinorTickRow(content, column, QStringLiteral("X-A&xis"), QStringLiteral("Y-Ax&is"));
+    TickLabel = ticks.Label;
+    XTickCheckBox = ticks.X;
+    YTickCheckBox = ticks.Y;
 
     const qel::HistButtonRow row = qel::MakeHistButtonPanel(this, 2340, (400 - 3 * 90 - 2 * 20) / 2, 20);
     ApplyButton = row.Apply;

@@ -195,18 +195,7 @@ TQELHistGroup::TQELHistGroup(TQELHistPlot* Owner)
     connect(SymbolsButton, &QPushButton::clicked, this, [this] { SymbolsButtonClick(); });
     connect(PreviewButton, &QPushButton::clicked, this, [this] { PreviewButtonClick(); });
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
-    connect(OKButton, &QPushButton::clicked, this, [this] {
-        ClosePopups();
-        accept();
-    });
-    connect(CancelButton, &QPushButton::clicked, this, [this] {
-        ClosePopups();
-        reject();
-    });
-    connect(HelpButton, &QPushButton::clicked, this, [this] {
-        ClosePopups();
-        qel::ShowHelpTopic(2310, this);
-    });
+    qel::ConnectClosingButtons(this, OKButton, CancelButton, HelpButton, 2310, [this] { ClosePopups(); });
 }
 
 TQELHistGroup::~TQELHistGroup() = default;
@@ -400,13 +389,8 @@ void TQELHistGroup::PreviewButtonClick()
         return;
     }
     ClosePopups();
-    const QImage picture = LabelPreviewPicture(XLabelEdit->text().trimmed());
-    Preview->DTImage->setPixmap(QPixmap::fromImage(picture));
-    Preview->DTImage->setFixedSize(picture.size());
-    Preview->adjustSize();
-    const QPoint origin = XLabelEdit->mapToGlobal(QPoint(0, 0));
-    Preview->move(origin.x(), origin.y() - XLabelEdit->height() / 5 - Preview->height());
-    Preview->show();
+    Preview->ShowPreviewAbove(
+        LabelPreviewPicture(XLabelEdit->text().trimmed()), XLabelEdit, XLabelEdit->height() / 5);
     PreviewButton->setText(QStringLiteral("&Close"));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/gui/DialogBehaviours.h"
 
+#include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 
 #include <QAbstractButton>
@@ -306,6 +307,23 @@ bool DialogPopups::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return false;
+}
+
+void ConnectClosingButtons(QDialog* dialog, QAbstractButton* ok, QAbstractButton* cancel,
+    QAbstractButton* help, int helpTopic, const std::function<void()>& closing)
+{
+    QObject::connect(ok, &QAbstractButton::clicked, dialog, [dialog, closing] {
+        closing();
+        dialog->accept();
+    });
+    QObject::connect(cancel, &QAbstractButton::clicked, dialog, [dialog, closing] {
+        closing();
+        dialog->reject();
+    });
+    QObject::connect(help, &QAbstractButton::clicked, dialog, [dialog, closing, helpTopic] {
+        closing();
+        ShowHelpTopic(helpTopic, dialog);
+    });
 }
 
 } // namespace qel

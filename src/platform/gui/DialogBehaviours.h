@@ -101,6 +101,11 @@ private:
     ScrollKeyRule FRule;
 };
 
+// OK accepts, Cancel rejects and Help shows the topic, each after closing runs (the dialog's
+// pop-ups put away).
+void ConnectClosingButtons(QDialog* dialog, QAbstractButton* ok, QAbstractButton* cancel,
+    QAbstractButton* help, int helpTopic, const std::function<void()>& closing);
+
 // The keys of a dialog's number edits: Esc (with any modifiers) clicks cancel, Enter is swallowed;
 // in the unsigned whole-number edits '+', '-' and '.' are refused with a beep.
 class NumberEditKeys : public QObject {

@@ -41,6 +41,17 @@ void TQELDataTypePreview::ShowPreview(const QImage& Bitmap, const QWidget* Under
     raise();
 }
 
+void TQELDataTypePreview::ShowPreviewAbove(const QImage& Bitmap, const QWidget* Over, int Gap)
+{
+    DTImage->setPixmap(QPixmap::fromImage(Bitmap));
+    DTImage->setFixedSize(Bitmap.size());
+    adjustSize();
+    const QPoint origin = Over->mapToGlobal(QPoint(0, 0));
+    move(origin.x(), origin.y() - Gap - height());
+    show();
+    raise();
+}
+
 void TQELDataTypePreview::OwnerActivated()
 {
     if (Tag != 2)

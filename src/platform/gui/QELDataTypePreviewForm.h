@@ -19,6 +19,8 @@ public:
     // Shows the rendered label under the control (above it near the bottom of the screen), sized
     // to the bitmap plus the frame.
     void ShowPreview(const QImage& Bitmap, const QWidget* Under);
+    // Shows it with its bottom Gap pixels above the control's top, at the control's left.
+    void ShowPreviewAbove(const QImage& Bitmap, const QWidget* Over, int Gap);
     // The owner was activated again: hides the pop-up unless the user closed it (then only resets
     // Tag to 0).
     void OwnerActivated();

@@ -209,18 +209,7 @@ TQELQPGroup::TQELQPGroup(TQELQVFPlot* Owner)
     connect(SymbolsButton, &QPushButton::clicked, this, [this] { SymbolsButtonClick(); });
     connect(PreviewButton, &QPushButton::clicked, this, [this] { PreviewButtonClick(); });
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
-    connect(OKButton, &QPushButton::clicked, this, [this] {
-        ClosePopups();
-        accept();
-    });
-    connect(CancelButton, &QPushButton::clicked, this, [this] {
-        ClosePopups();
-        reject();
-    });
-    connect(HelpButton, &QPushButton::clicked, this, [this] {
-        ClosePopups();
-        qel::ShowHelpTopic(480, this);
-    });
+    qel::ConnectClosingButtons(this, OKButton, CancelButton, HelpButton, 480, [this] { ClosePopups(); });
 }
 
 TQELQPGroup::~TQELQPGroup() = default;

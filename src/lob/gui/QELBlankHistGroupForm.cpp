@@ -1,0 +1,244 @@
+#include "lob/gui/BlankHistDialogRun.h"
+#include "lob/gui/QELBlankHistGroupForm.h"
+
+#include "histograms/BlankHistOptions.h"
+#include "histograms/gui/HistBusy.h"
+#include "lob/BlankHistState.h"
+#include "numeric/gui/LabelMarkupDraw.h"
+#include "numeric/gui/QELSymbolsForm.h"
+#include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using qel::lob::BlankHistWindow;
+
+namespace {
+
+QRect ScreenOf(const QWidget* w)
+{
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+int FrameSize(const QWidget* w)
+{
+    return w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+}
+
+} // namespace
+
+TQELBlankHistGroup::TQELBlankHistGroup(qel::lob::BlankHistWindowHost& Host, const QString& DataType)
+    : QDialog(Host.HostWidget())
+    , FHost(Host)
+    , FDataType(DataType)
+{
+    setObjectName(QStringLiteral("QELBlankHistGroup"));
+    setWindowTitle(QStringLiteral(" X-Axis Label"));
+    auto* outer = new QHBoxLayout(this);
+    XLabelGroupBox = new QGroupBox(QStringLiteral(" &X-Axis Label (max: 40 characters) "), this);
+    auto* g = new QVBoxLayout(XLabelGroupBox);
+    XLabelEdit = new QLineEdit(XLabelGroupBox);
+    XLabelEdit->setMaxLength(40);
+    XLabelEdit->setMinimumWidth(330);
+    auto* buttons = new QHBoxLayout;
+    SymbolsButton = new QPushButton(QStringLiteral("Sy&mbols"), XLabelGroupBox);
+    PreviewButton = new QPushButton(QStringLiteral("Previe&w"), XLabelGroupBox);
+    for (QPushButton* b : { SymbolsButton, PreviewButton }) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    g->addWidget(XLabelEdit);
+    g->addLayout(buttons);
+    outer->addWidget(XLabelGroupBox, 1);
+    auto* lower = new QWidget(this);
+    lower->setObjectName(QStringLiteral("LowerPanel"));
+    lower->setFixedWidth(160);
+    auto* grid = new QGridLayout(lower);
+    ApplyButton = new QPushButton(QStringLiteral("&Apply"), lower);
+    OKButton = new QPushButton(QStringLiteral("&OK"), lower);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), lower);
+    HelpButton = new QPushButton(QStringLiteral("&Help"), lower);
+    grid->addWidget(ApplyButton, 0, 0);
+    grid->addWidget(OKButton, 0, 1);
+    grid->addWidget(CancelButton, 1, 0);
+    grid->addWidget(HelpButton, 1, 1);
+    for (QPushButton* b : { ApplyButton, OKButton, CancelButton, HelpButton })
+        b->setAutoDefault(false);
+    OKButton->setDefault(true);
+    ApplyButton->setEnabled(false);
+    outer->addWidget(lower);
+
+    Symbols = new TQELSymbols(this);
+    Preview = new TQELDataTypePreview(this);
+    auto* popups = new qel::DialogPopups(this, [this] { FormCentre(); });
+    popups->Add(SymbolsButton, Symbols, &Symbols->Tag, QStringLiteral("Sy&mbols"), true);
+    popups->Add(PreviewButton, Preview, &Preview->Tag, QStringLiteral("Previe&w"), true);
+    popups->DismissOnReleaseOutside(
+        { SymbolsButton, PreviewButton, ApplyButton, OKButton, CancelButton, HelpButton },
+        [this] { ClosePopups(); });
+    popups->SettleByClickOn(
+        { SymbolsButton, PreviewButton, ApplyButton, OKButton, CancelButton, HelpButton });
+
+    const std::pair<QWidget*, int> helps[]
+        = { { XLabelEdit, 4782 }, { SymbolsButton, 1834 }, { PreviewButton, 1836 }, { ApplyButton, 2226 },
+              { OKButton, 3000 }, { CancelButton, 3002 }, { HelpButton, 3004 } };
+    for (const auto& [w, h] : helps)
+        qel::SetHelpContext(w, h);
+    qel::InstallContextHelp(this, 4780);
+
+    connect(XLabelEdit, &QLineEdit::textChanged, this, [this] { XLabelEditChange(); });
+    connect(XLabelEdit, &QLineEdit::editingFinished, this, [this] { XLabelEditExit(); });
+    connect(SymbolsButton, &QPushButton::clicked, this, [this] { SymbolsButtonClick(); });
+    connect(PreviewButton, &QPushButton::clicked, this, [this] { PreviewButtonClick(); });
+    connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
+    qel::ConnectClosingButtons(this, OKButton, CancelButton, HelpButton, 4780, [this] { ClosePopups(); });
+    XLabelEdit->setFocus();
+}
+
+void TQELBlankHistGroup::FormCentre()
+{
+    const QRect s = ScreenOf(this);
+    const QSize f = frameGeometry().size();
+    move(s.x() + (s.width() - f.width()) / 2, s.y() + (s.height() - f.height()) / 2);
+}
+
+bool TQELBlankHistGroup::GraphChanged()
+{
+    return qel::BlankXLabelChanged(BlankHistWindow().BlankHistXLabel, XLabelEdit->text());
+}
+
+void TQELBlankHistGroup::UpdateSettings()
+{
+    BlankHistWindow().BlankHistXLabel = XLabelEdit->text();
+}
+
+void TQELBlankHistGroup::XLabelEditChange()
+{
+    if (Tag != 0 && !ApplyButton->hasFocus())
+        ApplyButton->setEnabled(GraphChanged());
+}
+
+void TQELBlankHistGroup::XLabelEditExit()
+{
+    const QString t = qel::BlankXLabelLeft(XLabelEdit->text(), FDataType);
+    if (t != XLabelEdit->text())
+        XLabelEdit->setText(t);
+}
+
+void TQELBlankHistGroup::ClosePopups()
+{
+    if (Symbols->Tag == 1) {
+        Symbols->Dismiss();
+        SymbolsButton->setText(QStringLiteral("Sy&mbols"));
+        FormCentre();
+    } else if (Preview->Tag == 1) {
+        Preview->hide();
+        Preview->Tag = 0;
+        PreviewButton->setText(QStringLiteral("Previe&w"));
+    }
+}
+
+void TQELBlankHistGroup::SymbolsButtonClick()
+{
+    if (Symbols->Tag == 1) {
+        ClosePopups();
+        return;
+    }
+    ClosePopups();
+    FormCentre();
+    const QRect s = ScreenOf(this);
+    const QPoint editTop = XLabelEdit->mapToGlobal(QPoint(0, 0));
+    Symbols->move(
+        s.x() + (s.width() - Symbols->width()) / 2, editTop.y() - Symbols->height() - 2 * FrameSize(this));
+    Symbols->Tag = 1;
+    Symbols->show();
+    SymbolsButton->setText(QStringLiteral("&Close"));
+}
+
+void TQELBlankHistGroup::PreviewButtonClick()
+{
+    if (Preview->Tag == 1) {
+        ClosePopups();
+        return;
+    }
+    ClosePopups();
+    FormCentre();
+    Preview->ShowPreviewAbove(
+        LabelPreviewPicture(XLabelEdit->text().trimmed()), XLabelEdit, XLabelEdit->height() / 5);
+    Preview->Tag = 1;
+    PreviewButton->setText(QStringLiteral("&Close"));
+}
+
+void TQELBlankHistGroup::ApplyButtonClick()
+{
+    ClosePopups();
+    if (ApplyButton->hasFocus())
+        OKButton->setFocus();
+    Tag = 0;
+    if (focusWidget() == XLabelEdit)
+        XLabelEditExit();
+    Tag = 1;
+    if (GraphChanged()) {
+        const qel::HistBusyScope busy(this);
+        UpdateSettings();
+        FHost.DisplayHist();
+    }
+    ApplyButton->setEnabled(false);
+}
+
+void TQELBlankHistGroup::done(int r)
+{
+    if (r == QDialog::Accepted && focusWidget() == XLabelEdit) {
+        Tag = 0;
+        XLabelEditExit();
+        Tag = 1;
+    }
+    QApplication::processEvents();
+    Symbols->hide();
+    Preview->hide();
+    QDialog::done(r);
+}
+
+namespace qel::lob {
+
+void RunBlankHistGroupDialog(BlankHistWindowHost& Host, const QString& DataType)
+{
+    Host.HostWidget()->setEnabled(false);
+    BlankHistWindowState& S = BlankHistWindow();
+    const QString saved = S.BlankHistXLabel;
+    TQELBlankHistGroup d(Host, DataType);
+    d.XLabelEdit->setText(S.BlankHistXLabel);
+    d.Tag = 1;
+    d.ApplyButton->setEnabled(false);
+    d.adjustSize();
+    d.FormCentre();
+    RunBlankHistModal(Host, BlankHistCompanionKind::XLabel, d, [&S, &saved] {
+        const bool changed = BlankXLabelChanged(saved, S.BlankHistXLabel);
+        S.BlankHistXLabel = saved;
+        return changed;
+    });
+}
+
+std::unique_ptr<BlankHistDialog> CreateTQELBlankHistGroup(BlankHistWindowHost& Host)
+{
+    auto d = std::make_unique<TQELBlankHistGroup>(Host, QString());
+    d->XLabelEdit->setText(BlankHistWindow().BlankHistXLabel);
+    d->Tag = 1;
+    d->ApplyButton->setEnabled(false);
+    return d;
+}
+
+} // namespace qel::lob

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "lob/gui/BlankHistWindowHost.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class TQELDataTypePreview;
+class TQELSymbols;
+
+// " X-Axis Label" of the blank histogram window: the X-axis label text (with label markup), a
+// symbol chart and a preview of the label. Apply redraws the window behind it.
+class TQELBlankHistGroup : public QDialog, public qel::lob::BlankHistDialog {
+    Q_OBJECT
+public:
+    TQELBlankHistGroup(qel::lob::BlankHistWindowHost& Host, const QString& DataType);
+
+    int Tag = 0;
+
+    QDialog* Dialog() override { return this; }
+    bool GraphChanged() override;
+    void UpdateSettings() override;
+
+    void FormCentre();
+    void XLabelEditChange();
+    void XLabelEditExit();
+    void SymbolsButtonClick();
+    void PreviewButtonClick();
+    void ApplyButtonClick();
+    void ClosePopups();
+
+    QGroupBox* XLabelGroupBox = nullptr;
+    QLineEdit* XLabelEdit = nullptr;
+    QPushButton* SymbolsButton = nullptr;
+    QPushButton* PreviewButton = nullptr;
+    QPushButton* ApplyButton = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* HelpButton = nullptr;
+    TQELSymbols* Symbols = nullptr;
+    TQELDataTypePreview* Preview = nullptr;
+
+protected:
+    void done(int r) override;
+
+private:
+    qel::lob::BlankHistWindowHost& FHost;
+    QString FDataType;
+};
+
+namespace qel::lob {
+
+// Runs the X-axis label dialog over the open window (XAxisButtonClick): OK keeps the label
+// (redrawing only for a change), Cancel restores the label of the opening, redrawing when an
+// Apply had changed it. DataType replaces a label left empty.
+void RunBlankHistGroupDialog(BlankHistWindowHost& Host, const QString& DataType);
+
+} // namespace qel::lob
