@@ -4,8 +4,10 @@
 #include "estimation/EstimationData.h"
 #include "grid/QELDataGrids.h"
 #include "lob/LoBChecks.h"
+#include "platform/ProgramFolder.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
+#include "lob/gui/QELViewBlanksDataForm.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
@@ -114,6 +116,21 @@ void TQELMain::SSLoBInputSBClick()
     s.BeepOnInformation = BeepOnInformation;
     s.ExportFolder = [] { return MaintainDataFolder ? ImpExpFolder : CurImpExpFolder; };
     s.ExportFolderChosen = [](const QString& folder) { CurImpExpFolder = folder; };
+    s.ListingDesign = &DVDesign;
+    s.ShowListing = [this](TQELViewBlanksData& listing) {
+        if (!TQELViewData::OpenDesigner)
+            TQELViewData::OpenDesigner = [](TQELViewData* l, qel::DVDesignScheme& d) {
+                return qel::RunVDataDesign(l, d, { BeepOnError, BeepOnInformation, ProgramFolder });
+            };
+        const QMetaObject::Connection decimal
+            = connect(this, &TQELMain::decimalSeparatorChanged, &listing, [&listing](QChar old, QChar now) {
+                  listing.UpdateDecimal(old, now);
+                  if (QELVDataDesign)
+                      QELVDataDesign->UpdateDecimal(old, now);
+              });
+        listing.exec();
+        disconnect(decimal);
+    };
     {
         TQELLoBInput window(this, s);
         window.ShowPlot = [this, g](TQELLoBInput& input) { ShowLoBPlot(this, input, g); };

@@ -5,6 +5,7 @@
 #include "automation/gui/QELDataBatchForm.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
+#include "lob/gui/QELViewBlanksDataForm.h"
 #include "shell/QELMainForm.h"
 #include "templates/gui/TemplatesOpening.h"
 
@@ -215,6 +216,8 @@ void TQELMain::CheckSystemSettings()
     }
     if (QELLoBOutput)
         QELLoBOutput->CheckFormSize();
+    if (QELViewBlanksData)
+        QELViewBlanksData->CheckFormSize();
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
         if (QELDataBatch)
@@ -264,6 +267,8 @@ void TQELMain::FormResize()
         QELLoBInput->FormPaint();
     if (QELLoBOutput)
         QELLoBOutput->CheckFormSize();
+    if (QELViewBlanksData)
+        QELViewBlanksData->FormPaint();
     if (QELNotesEdit)
         QELNotesEdit->FormPaint();
     if (QELDataBatch)
