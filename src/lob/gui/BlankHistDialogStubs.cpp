@@ -10,16 +10,6 @@ std::unique_ptr<BlankHistDialog> CreateTQELBlankHistGraph(BlankHistWindowHost&)
     return nullptr;
 }
 
-std::unique_ptr<BlankHistDialog> CreateTQELBlankHistGroup(BlankHistWindowHost&)
-{
-    return nullptr;
-}
-
-std::unique_ptr<BlankHistDialog> CreateTQELOverrideBHTemp(BlankHistWindowHost&)
-{
-    return nullptr;
-}
-
 std::unique_ptr<BlankHistDialog> CreateTQELBlankHistSession(BlankHistWindowHost&)
 {
     return nullptr;

@@ -105,6 +105,8 @@ public:
     void FormCentre();
     void FormPaint();
     void ExportButtonClick();
+    // The program's data grid (may be null).
+    TQELDataGrid* DataGrid() const { return S.DataGrid; }
     // The panel's sorted listing of the set in view (parametric) or of every replicate.
     void SSImportListClick();
     // The blank data of the kind in view as names and cells.
