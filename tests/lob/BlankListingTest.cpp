@@ -366,3 +366,29 @@ TEST_F(BlankListingDesigner, AFailedUserRestoreKeepsTheWorkingCopy)
         EXPECT_EQ(d.Work, before);
     }
 }
+
+TEST_F(BlankListing, DecimalSeparatorChangeKeepsTheSelectionAndTheScrollPosition)
+{
+    TQELDataGrid g;
+    FillBlankGrid(g, false, { Scattered(60, 7) }, 2);
+    TQELViewBlanksData w(nullptr, Defaults(), true);
+    w.Prepare(qel::lob::MakeBlankListing(g, true, 1));
+    ASSERT_TRUE(w.MeanLabel()->text().contains(QLatin1Char('.')));
+    w.show();
+    QApplication::processEvents();
+    TQELListBox* list = w.DVListBox();
+    list->SetItemIndex(40);
+    list->SetTopIndex(30);
+    const int top = list->TopIndex();
+    const QString meanText = w.MeanLabel()->text();
+    {
+        const qel::ScopedDecimalSeparator comma(QLatin1Char(','));
+        w.UpdateDecimal(QLatin1Char('.'), QLatin1Char(','));
+        EXPECT_EQ(list->ItemIndex(), 40);
+        EXPECT_EQ(list->TopIndex(), top);
+        QString expected = meanText;
+        expected[expected.indexOf(QLatin1Char('.'))] = QLatin1Char(',');
+        EXPECT_EQ(w.MeanLabel()->text(), expected);
+        EXPECT_TRUE(list->RowText(40).contains(QLatin1Char(','))) << list->RowText(40).toStdString();
+    }
+}

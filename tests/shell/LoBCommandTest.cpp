@@ -172,6 +172,7 @@ TEST_F(LoBCommandTest, FerritinComputesAndKeepsImportedBlanks)
         // The sorted listing of the 60 values: reversed, line 3 is ascending position 58 (2.25),
         // and Exit To puts the panel's cursor on its cell.
         bool listed = false;
+        qel::SetSchemeDefaults(DVDesign);
         qeltest::WhenModal<TQELViewBlanksData>([&](TQELViewBlanksData* l) {
             listed = true;
             EXPECT_EQ(QELViewBlanksData, l);
@@ -179,6 +180,7 @@ TEST_F(LoBCommandTest, FerritinComputesAndKeepsImportedBlanks)
             const QString first = l->DVListBox()->RowText(1);
             EXPECT_TRUE(first.startsWith(QStringLiteral(" 1.  Repl  1  "))) << first.toStdString();
             EXPECT_TRUE(first.endsWith(QStringLiteral("-0.600"))) << first.toStdString();
+            l->show();
             Shot(l, "blank_listing");
             l->ReverseButton()->click();
             EXPECT_TRUE(l->DVListBox()->RowText(1).endsWith(QStringLiteral("2.350")));
