@@ -212,6 +212,11 @@ TEST_F(BlankListing, WindowListsSetsReversesAndExitsToTheAscendingPosition)
     EXPECT_EQ(w.NLabel()->height(), int(std::lround(2.6 * Defaults().DVHeadSize)));
     EXPECT_EQ(w.HeadingHeight(), 2 * int(std::lround(2.6 * Defaults().DVHeadSize)));
 
+    if (!qeltest::ScreenshotFolder().isEmpty()) {
+        w.show();
+        QApplication::processEvents();
+        qeltest::SaveScreenshot(&w, QStringLiteral("blank_listing_sets"));
+    }
     // Reversed: line 1 is the largest; Exit To on line 2 returns ascending position 6 (3.10).
     w.ReverseButtonClick();
     EXPECT_TRUE(list->RowText(1).startsWith(QStringLiteral("1.  Set 1 Repl 4  ")));
@@ -307,6 +312,8 @@ TEST_F(BlankListingDesigner, SchemeRoundTripsThroughTheUserFile)
         ASSERT_EQ(qel::OpenColorChooserClient(QStringLiteral("TQELVBDataDesign")), d);
         qel::OpenColorChooserClient(QStringLiteral("TQELVBDataDesign"))
             ->ApplySlotColor(QStringLiteral(" Sorted data background"), qel::clCream);
+        if (!qeltest::ScreenshotFolder().isEmpty())
+            qeltest::SaveScreenshot(d, QStringLiteral("blank_listing_designer"));
         d->Work.DVTextSize = 12;
         d->Work.DVHeadStyle = TFontStyles(fsItalic);
         d->SaveCheckBox->setChecked(true);
