@@ -4,7 +4,6 @@
 #include "estimation/EstimationData.h"
 #include "grid/QELDataGrids.h"
 #include "lob/LoBChecks.h"
-#include "platform/ProgramFolder.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
 #include "lob/gui/QELViewBlanksDataForm.h"
@@ -118,18 +117,8 @@ void TQELMain::SSLoBInputSBClick()
     s.ExportFolderChosen = [](const QString& folder) { CurImpExpFolder = folder; };
     s.ListingDesign = &DVDesign;
     s.ShowListing = [this](TQELViewBlanksData& listing) {
-        if (!TQELViewData::OpenDesigner)
-            TQELViewData::OpenDesigner = [](TQELViewData* l, qel::DVDesignScheme& d) {
-                return qel::RunVDataDesign(l, d, { BeepOnError, BeepOnInformation, ProgramFolder });
-            };
-        const QMetaObject::Connection decimal
-            = connect(this, &TQELMain::decimalSeparatorChanged, &listing, [&listing](QChar old, QChar now) {
-                  listing.UpdateDecimal(old, now);
-                  if (QELVDataDesign)
-                      QELVDataDesign->UpdateDecimal(old, now);
-              });
+        qel::command::PrepareSortedListing(this, listing);
         listing.exec();
-        disconnect(decimal);
     };
     {
         TQELLoBInput window(this, s);
