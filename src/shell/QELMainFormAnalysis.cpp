@@ -328,16 +328,8 @@ bool RunSetListing(TQELMain* m, QWidget* owner, TQELDataGrid& grid, int set, boo
         return false;
     }
 
-    if (!TQELViewData::OpenDesigner)
-        TQELViewData::OpenDesigner = [](TQELViewData* l, qel::DVDesignScheme& d) {
-            return qel::RunVDataDesign(l, d, { BeepOnError, BeepOnInformation, ProgramFolder });
-        };
     TQELViewData listing(owner, DVDesign, regression);
-    QObject::connect(m, &TQELMain::decimalSeparatorChanged, &listing, [&listing](QChar old, QChar now) {
-        listing.UpdateDecimal(old, now);
-        if (QELVDataDesign)
-            QELVDataDesign->UpdateDecimal(old, now);
-    });
+    PrepareSortedListing(m, listing);
     if (regression) {
         listing.SetLabel()->setText(setText.trimmed() == QStringLiteral("Set:  X")
                 ? QStringLiteral("  Variate:  X  ")

@@ -2,6 +2,9 @@
 
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELVDataDesignForm.h"
+#include "datafiles/gui/QELViewDataForm.h"
+#include "platform/ProgramFolder.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELDataGridView.h"
 #include "editing/UndoSnapshots.h"
@@ -109,6 +112,19 @@ void FocusGrid()
 {
     if (QELData && QELData->GridView())
         QELData->GridView()->setFocus();
+}
+
+void PrepareSortedListing(TQELMain* m, TQELViewData& listing)
+{
+    if (!TQELViewData::OpenDesigner)
+        TQELViewData::OpenDesigner = [](TQELViewData* l, qel::DVDesignScheme& d) {
+            return qel::RunVDataDesign(l, d, { BeepOnError, BeepOnInformation, ProgramFolder });
+        };
+    QObject::connect(m, &TQELMain::decimalSeparatorChanged, &listing, [&listing](QChar old, QChar now) {
+        listing.UpdateDecimal(old, now);
+        if (QELVDataDesign)
+            QELVDataDesign->UpdateDecimal(old, now);
+    });
 }
 
 void CommonEnding(TQELMain* m, const char* button)

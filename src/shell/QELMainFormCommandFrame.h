@@ -14,6 +14,7 @@
 #include <functional>
 
 class TQELDataGrid;
+class TQELViewData;
 
 namespace qel::command {
 
@@ -30,6 +31,10 @@ void SetDown(TQELMain* m, const char* name, bool down);
 void DefaultCursor();
 void BusyCursor();
 void FocusGrid();
+
+// A sorted listing about to be shown: its designer beeps as the options say, and the listing and
+// an open designer follow a change of the decimal separator while the listing lives.
+void PrepareSortedListing(TQELMain* m, TQELViewData& listing);
 
 // The ending of every exit path of an analysis command.
 void CommonEnding(TQELMain* m, const char* button);

@@ -6,6 +6,7 @@
 #include "lob/LoBChecks.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
+#include "lob/gui/QELViewBlanksDataForm.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
@@ -116,6 +117,11 @@ void TQELMain::SSLoBInputSBClick()
     s.BeepOnInformation = BeepOnInformation;
     s.ExportFolder = [] { return MaintainDataFolder ? ImpExpFolder : CurImpExpFolder; };
     s.ExportFolderChosen = [](const QString& folder) { CurImpExpFolder = folder; };
+    s.ListingDesign = &DVDesign;
+    s.ShowListing = [this](TQELViewBlanksData& listing) {
+        qel::command::PrepareSortedListing(this, listing);
+        listing.exec();
+    };
     {
         TQELLoBInput window(this, s);
         window.ShowPlot = [this, g](TQELLoBInput& input) { ShowLoBPlot(this, input, g); };

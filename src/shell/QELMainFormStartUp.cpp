@@ -6,6 +6,7 @@
 #include "lob/gui/QELLoBInputForm.h"
 #include "lob/gui/QELBlankHistPlotForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
+#include "lob/gui/QELViewBlanksDataForm.h"
 #include "shell/QELMainForm.h"
 #include "templates/gui/TemplatesOpening.h"
 
@@ -223,6 +224,8 @@ void TQELMain::CheckSystemSettings()
     }
     if (QELLoBOutput)
         QELLoBOutput->CheckFormSize();
+    if (QELViewBlanksData)
+        QELViewBlanksData->CheckFormSize();
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate != LocaleShortDate) {
         if (QELDataBatch)
@@ -272,6 +275,8 @@ void TQELMain::FormResize()
         QELLoBInput->FormPaint();
     if (QELLoBOutput)
         QELLoBOutput->CheckFormSize();
+    if (QELViewBlanksData)
+        QELViewBlanksData->FormPaint();
     if (QELNotesEdit)
         QELNotesEdit->FormPaint();
     if (QELDataBatch)

@@ -8,12 +8,15 @@
 #include "datafiles/gui/QELExportTextForm.h"
 #include "datafiles/gui/QELImportTextForm.h"
 #include "grid/QELDataGrids.h"
+#include "grid/gui/QELDataGridView.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "lob/gui/LoBPainter.h"
 #include "lob/gui/QELLoBDesignForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
 #include "lob/gui/QELLoBSumForm.h"
 #include "lob/gui/QELOverrideLTempForm.h"
+#include "lob/gui/QELViewBlanksDataForm.h"
+#include "platform/gui/QELListBox.h"
 #include "graphdialogs/gui/PlotPicture.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/StrokeRecogniser.h"
@@ -166,6 +169,29 @@ TEST_F(LoBCommandTest, FerritinComputesAndKeepsImportedBlanks)
         w->NonparaImportButton->click();
         ASSERT_NE(w->NPBlankGrid, nullptr) << LastMessage().toStdString();
         Shot(w, "lob_input_panel");
+        // The sorted listing of the 60 values: reversed, line 3 is ascending position 58 (2.25),
+        // and Exit To puts the panel's cursor on its cell.
+        bool listed = false;
+        qel::SetSchemeDefaults(DVDesign);
+        qeltest::WhenModal<TQELViewBlanksData>([&](TQELViewBlanksData* l) {
+            listed = true;
+            EXPECT_EQ(QELViewBlanksData, l);
+            EXPECT_EQ(l->DVListBox()->count(), 62);
+            const QString first = l->DVListBox()->RowText(1);
+            EXPECT_TRUE(first.startsWith(QStringLiteral(" 1.  Repl  1  "))) << first.toStdString();
+            EXPECT_TRUE(first.endsWith(QStringLiteral("-0.600"))) << first.toStdString();
+            l->show();
+            Shot(l, "blank_listing");
+            l->ReverseButton()->click();
+            EXPECT_TRUE(l->DVListBox()->RowText(1).endsWith(QStringLiteral("2.350")));
+            l->DVListBox()->SetItemIndex(3);
+            l->ExitButton()->click();
+        });
+        w->SSImportList->click();
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(QELViewBlanksData, nullptr);
+        EXPECT_EQ(w->NPBlankGrid->Cells(w->GridView->Col(), w->GridView->Row()),
+            QStringLiteral("2.25000000000000"));
         // One method at a time, one source per kind.
         EXPECT_TRUE(w->NonparaRadioButton->isChecked());
         for (const QRadioButton* r : { w->PredRadioButton, w->SampleRadioButton, w->ExtrapRadioButton })

@@ -81,17 +81,19 @@ QPushButton* NewButton(QWidget* parent, const char* name, const char* caption)
 
 } // namespace
 
-TQELVDataDesign::TQELVDataDesign(
-    TQELViewData* listing, const qel::DVDesignScheme& scheme, const qel::VDataDesignOptions& options)
+TQELVDataDesign::TQELVDataDesign(TQELViewData* listing, const qel::DVDesignScheme& scheme,
+    const qel::VDataDesignOptions& options, const QString& ChooserName)
     : QDialog(listing)
     , Work(scheme)
     , FListing(listing)
     , FOptions(options)
+    , FChooserName(ChooserName)
 {
     setObjectName(QStringLiteral("QELVDataDesign"));
     setWindowTitle(QStringLiteral(" Sorted data listing designer"));
     qel::InstallContextHelp(this, 920);
-    FRegression = listing && listing->MeanLabel()->isHidden();
+    if (listing)
+        FHeading = listing->Heading();
 
     PreviewGroup = new QGroupBox(QStringLiteral(" Preview "), this);
     PreviewGroup->setObjectName(QStringLiteral("PreviewGroup"));
@@ -189,7 +191,7 @@ TQELVDataDesign::TQELVDataDesign(
     connect(TextFontButton, &QPushButton::clicked, this, &TQELVDataDesign::TextFontButtonClick);
     connect(SumFontButton, &QPushButton::clicked, this, &TQELVDataDesign::SumFontButtonClick);
     connect(RestoreButton, &QPushButton::clicked, this, &TQELVDataDesign::RestoreButtonClick);
-    qel::RegisterColorChooserClient(QStringLiteral("TQELVDataDesign"), this);
+    qel::RegisterColorChooserClient(FChooserName, this);
     resize(640, 460);
     FormCentre();
     BGColorButton->setFocus();
@@ -197,8 +199,8 @@ TQELVDataDesign::TQELVDataDesign(
 
 TQELVDataDesign::~TQELVDataDesign()
 {
-    if (qel::OpenColorChooserClient(QStringLiteral("TQELVDataDesign")) == this)
-        qel::RegisterColorChooserClient(QStringLiteral("TQELVDataDesign"), nullptr);
+    if (qel::OpenColorChooserClient(FChooserName) == this)
+        qel::RegisterColorChooserClient(FChooserName, nullptr);
 }
 
 void TQELVDataDesign::FormCentre()
@@ -211,7 +213,7 @@ void TQELVDataDesign::FormCentre()
 void TQELVDataDesign::SetPrevLabels()
 {
     TQELViewData::LayOutHeadingLabels({ SetPrevLabel, NPrevLabel, MeanPrevLabel, SDPrevLabel, CVPrevLabel },
-        Work, FRegression, HeadWidth, HeadHeight);
+        Work, FHeading, true, HeadWidth, HeadHeight);
 }
 
 void TQELVDataDesign::MakePrevListBox()
@@ -402,7 +404,10 @@ namespace qel {
 
 bool RunVDataDesign(TQELViewData* listing, DVDesignScheme& scheme, const VDataDesignOptions& options)
 {
-    TQELVDataDesign d(listing, scheme, options);
+    const std::unique_ptr<TQELVDataDesign> designer = listing
+        ? listing->NewDesigner(scheme, options)
+        : std::make_unique<TQELVDataDesign>(listing, scheme, options);
+    TQELVDataDesign& d = *designer;
     QELVDataDesign = &d;
     struct Clear {
         ~Clear() { QELVDataDesign = nullptr; }

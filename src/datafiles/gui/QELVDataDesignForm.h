@@ -2,6 +2,7 @@
 
 #include "numeric/ColorsAndFonts.h"
 #include "numeric/gui/QELFullColorDialogForm.h"
+#include "datafiles/gui/QELViewDataForm.h"
 #include "settings/DisplaySchemes.h"
 
 #include <QDialog>
@@ -15,7 +16,6 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
-class TQELViewData;
 
 namespace qel {
 
@@ -39,8 +39,10 @@ bool RunVDataDesign(TQELViewData* listing, DVDesignScheme& scheme, const VDataDe
 class TQELVDataDesign : public QDialog, public qel::ColorChooserClient {
     Q_OBJECT
 public:
-    TQELVDataDesign(
-        TQELViewData* listing, const qel::DVDesignScheme& scheme, const qel::VDataDesignOptions& options);
+    // ChooserName: the name the colour chooser knows this designer by.
+    TQELVDataDesign(TQELViewData* listing, const qel::DVDesignScheme& scheme,
+        const qel::VDataDesignOptions& options,
+        const QString& ChooserName = QStringLiteral("TQELVDataDesign"));
     ~TQELVDataDesign() override;
 
     // The working scheme.
@@ -103,7 +105,8 @@ private:
 
     TQELViewData* FListing;
     qel::VDataDesignOptions FOptions;
-    bool FRegression = false;
+    qel::ListingHeading FHeading = qel::ListingHeading::Set;
+    QString FChooserName;
 };
 
 // The open listing designer, if any.

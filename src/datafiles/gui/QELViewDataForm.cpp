@@ -71,6 +71,7 @@ TQELViewData::TQELViewData(QWidget* owner, const qel::DVDesignScheme& design, bo
     , FDesign(design)
     , FRegression(regressionGrid)
 {
+    FHeading = FRegression ? qel::ListingHeading::TwoLabels : qel::ListingHeading::Set;
     QELViewData = this;
     setWindowTitle(QStringLiteral(" Sorted data listing"));
     FSetLabel = new QLabel(QStringLiteral("   Set:  QC VH_1"), this);
@@ -111,7 +112,7 @@ TQELViewData::TQELViewData(QWidget* owner, const qel::DVDesignScheme& design, bo
     connect(FExitButton, &QPushButton::clicked, this, [this] { done(AbortResult); });
     connect(FReverseButton, &QPushButton::clicked, this, &TQELViewData::ReverseButtonClick);
     connect(FDesignButton, &QPushButton::clicked, this, &TQELViewData::DesignButtonClick);
-    connect(FHelpButton, &QPushButton::clicked, this, [] { qel::ShowHelpTopic(900); });
+    connect(FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(HelpTopic); });
     FDesignWidth = DesignClientWidth;
     resize(DesignClientWidth, 400);
     qel::InstallContextHelp(this, 900);
@@ -137,13 +138,17 @@ QSize TQELViewData::ScreenSize() const
     return s ? s->geometry().size() : QSize(1024, 768);
 }
 
-void TQELViewData::LayOutHeadingLabels(
-    QLabel* const (&labels)[5], const qel::DVDesignScheme& design, bool regression, int& width, int& height)
+void TQELViewData::LayOutHeadingLabels(QLabel* const (&labels)[5], const qel::DVDesignScheme& design,
+    qel::ListingHeading heading, bool preview, int& width, int& height)
 {
     const int S = design.DVHeadSize;
     const QFont head = SchemeFont(design.DVHeadFont, S, design.DVHeadStyle);
     const auto h = [](double x) { return static_cast<int>(std::lround(x)); };
-    const int heights[] = { h(2.6 * S), regression ? h(2.6 * S) : h(2.0 * S), h(2.0 * S), h(2.0 * S), h(2.6 * S) };
+    const bool two = heading == qel::ListingHeading::TwoLabels;
+    const bool closingSD = heading == qel::ListingHeading::SetWithoutCV && !preview;
+    const int heights[] = { h(2.6 * S), two ? h(2.6 * S) : h(2.0 * S), h(2.0 * S),
+        closingSD ? h(2.6 * S) : h(2.0 * S), h(2.6 * S) };
+    const int shownCount = two ? 2 : heading == qel::ListingHeading::SetWithoutCV ? 4 : 5;
     const QFontMetrics fm(head);
     width = 0;
     height = 0;
@@ -153,7 +158,7 @@ void TQELViewData::LayOutHeadingLabels(
         p.setColor(QPalette::WindowText, qel::ToQColor(qel::clBtnText));
         labels[i]->setPalette(p);
         labels[i]->setFixedHeight(heights[i]);
-        const bool shown = !regression || i < 2;
+        const bool shown = i < shownCount;
         labels[i]->setVisible(shown);
         if (shown) {
             width = std::max(width, fm.horizontalAdvance(labels[i]->text()));
@@ -164,31 +169,53 @@ void TQELViewData::LayOutHeadingLabels(
 
 void TQELViewData::SetLabels()
 {
-    LayOutHeadingLabels({ FSetLabel, FNLabel, FMeanLabel, FSDLabel, FCVLabel }, FDesign, FRegression, FHeadWidth,
-        FHeadHeight);
+    LayOutHeadingLabels({ FSetLabel, FNLabel, FMeanLabel, FSDLabel, FCVLabel }, FDesign, FHeading, false,
+        FHeadWidth, FHeadHeight);
+}
+
+std::unique_ptr<TQELVDataDesign> TQELViewData::NewDesigner(
+    const qel::DVDesignScheme& design, const qel::VDataDesignOptions& options)
+{
+    return std::make_unique<TQELVDataDesign>(this, design, options);
+}
+
+void TQELViewData::PrepareRows()
+{
+    const int N = Tag;
+    RowRankWidth = static_cast<int>(QString::number(N).size());
+    RowOriginWidth = SetLabelTag;
+    RowValueWidth = NLabelTag;
+    RowDecimals = MeanLabelTag;
+    RowIntegerWidth = 0;
+    if (RowDecimals > 0) {
+        if (N > 0 && FValues.size() > 1 && FValues[1] < 0)
+            RowValueWidth += 1;
+    } else {
+        RowIntegerWidth = static_cast<int>(QString::number(Round(ValueAt(N))).size());
+    }
+}
+
+double TQELViewData::ValueAt(int at) const
+{
+    return at >= 0 && at < static_cast<int>(FValues.size()) ? FValues[static_cast<std::size_t>(at)] : 0.0;
+}
+
+int TQELViewData::OriginAt(int at) const
+{
+    return at >= 0 && at < static_cast<int>(FIndex.size()) ? FIndex[static_cast<std::size_t>(at)] : 0;
+}
+
+QString TQELViewData::ListingRow(int k, int at) const
+{
+    return qel::SortedListingRow(k, RowRankWidth, FRegression, OriginAt(at), RowOriginWidth, ValueAt(at),
+        RowValueWidth, RowDecimals, RowIntegerWidth);
 }
 
 void TQELViewData::MakeListBox()
 {
     FN = Tag;
     const int N = FN;
-    const int L = static_cast<int>(QString::number(N).size());
-    const int O = SetLabelTag;
-    int W = NLabelTag;
-    const int D = MeanLabelTag;
-    int B = 0;
-    const auto value = [this](int k) {
-        return k >= 0 && k < static_cast<int>(FValues.size()) ? FValues[static_cast<std::size_t>(k)] : 0.0;
-    };
-    const auto origin = [this](int k) {
-        return k >= 0 && k < static_cast<int>(FIndex.size()) ? FIndex[static_cast<std::size_t>(k)] : 0;
-    };
-    if (D > 0) {
-        if (N > 0 && value(1) < 0)
-            W += 1;
-    } else {
-        B = static_cast<int>(QString::number(Round(value(N))).size());
-    }
+    PrepareRows();
     FList->clear();
     QPalette p = FList->palette();
     p.setColor(QPalette::Base, qel::ToQColor(FDesign.DVBGColor));
@@ -200,7 +227,7 @@ void TQELViewData::MakeListBox()
     FList->addItem(Blank100);
     for (int k = 1; k <= N; ++k) {
         const int at = FReversed ? N + 1 - k : k;
-        FList->addItem(qel::SortedListingRow(k, L, FRegression, origin(at), O, value(at), W, D, B));
+        FList->addItem(ListingRow(k, at));
         host.CheckProgressBar(N / 20 + 1);
     }
     FList->addItem(Blank100);
@@ -256,7 +283,7 @@ void TQELViewData::CheckFormSize()
     }
     int y = 0;
     for (QLabel* l : { FSetLabel, FNLabel, FMeanLabel, FSDLabel, FCVLabel }) {
-        if (!l->isVisible() && (FRegression && l != FSetLabel && l != FNLabel))
+        if (l->isHidden())
             continue;
         l->setGeometry(0, y, width, l->height());
         y += l->height();

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -21,7 +22,15 @@ namespace qel {
 // rounded value in B characters).
 QString SortedListingRow(int k, int L, bool regression, int origin, int O, double value, int W, int D, int B);
 
+// The heading labels a listing shows: a set's five (set, N, mean, SD, CV), a set's first four with
+// the SD label as high as the set label, or two (the set or variate and N, both 2.6 x size high).
+enum class ListingHeading { Set, SetWithoutCV, TwoLabels };
+
+struct VDataDesignOptions;
+
 } // namespace qel
+
+class TQELVDataDesign;
 
 // The sorted listing of one set's values (or one variate of a regression file): rank, origin and
 // value rows under a heading with the set's name, N, mean, SD and CV.
@@ -52,8 +61,13 @@ public:
     // The five heading labels in the design's heading font: 2.6 x size high (the set, a regression
     // file's N, the CV), else 2 x size; a regression file shows only the first two. The widest
     // caption and the height of the shown labels.
-    static void LayOutHeadingLabels(QLabel* const (&labels)[5], const qel::DVDesignScheme& design, bool regression,
-        int& width, int& height);
+    // A preview's labels below the set label are 2 x size high, the CV label's excepted.
+    static void LayOutHeadingLabels(QLabel* const (&labels)[5], const qel::DVDesignScheme& design,
+        qel::ListingHeading heading, bool preview, int& width, int& height);
+    qel::ListingHeading Heading() const { return FHeading; }
+    // The designer that edits this listing's design.
+    virtual std::unique_ptr<TQELVDataDesign> NewDesigner(
+        const qel::DVDesignScheme& design, const qel::VDataDesignOptions& options);
     void MakeListBox();
     void CheckFormSize();
     void ReverseButtonClick();
@@ -84,6 +98,18 @@ public:
     void done(int result) override;
 
 protected:
+    // The listing's row k, showing value number at (1..N, ascending) of SetValues.
+    virtual QString ListingRow(int k, int at) const;
+    // Called by MakeListBox before the rows are made, with N in Tag.
+    virtual void PrepareRows();
+    // Value and origin number at (0 outside 1..N).
+    double ValueAt(int at) const;
+    int OriginAt(int at) const;
+    // Widths of the rows: rank, origin, value; the decimals; the width of a rounded value.
+    int RowRankWidth = 0, RowOriginWidth = 0, RowValueWidth = 0, RowDecimals = 0, RowIntegerWidth = 0;
+    qel::ListingHeading FHeading = qel::ListingHeading::Set;
+    int HelpTopic = 900;
+
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -18,6 +18,8 @@ public:
     TQELBlankHistGroup(qel::lob::BlankHistWindowHost& Host, const QString& DataType);
 
     int Tag = 0;
+    // What a label left empty becomes: the data grid's data type.
+    void SetDataType(const QString& DataType) { FDataType = DataType; }
 
     QDialog* Dialog() override { return this; }
     bool GraphChanged() override;

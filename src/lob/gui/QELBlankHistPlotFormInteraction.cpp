@@ -7,7 +7,9 @@
 #include <QGroupBox>
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "histograms/HistogramState.h"
+#include "grid/QELDataGrids.h"
 #include "lob/BlankHistogram.h"
+#include "lob/gui/QELBlankHistGroupForm.h"
 #include "numeric/LabelMarkup.h"
 #include "numeric/StrokeRecogniser.h"
 #include "numeric/gui/FontsGui.h"
@@ -271,6 +273,8 @@ void TQELBlankHistPlot::XAxisButtonClick()
         UnavailableYet();
         return;
     }
+    if (auto* g = dynamic_cast<TQELBlankHistGroup*>(D.get()); g && S.DataGrid)
+        g->SetDataType(S.DataGrid->DataType);
     RunOptionsDialog(
         BlankHistCompanionKind::XLabel, std::move(D),
         [&H, &copy] { return ValidateLabelMarkup(copy) != ValidateLabelMarkup(H.BlankHistXLabel); },

@@ -6,20 +6,24 @@
 #include "grid/QELDataGrids.h"
 #include "grid/SetSummaries.h"
 #include "grid/gui/QELDataGridView.h"
+#include "lob/BlankListing.h"
 #include "lob/LoBChecks.h"
 #include "lob/gui/QELBlankDialogs.h"
 #include "lob/gui/QELBlankHistPlotForm.h"
+#include "lob/gui/QELViewBlanksDataForm.h"
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/QELListBox.h"
 #include "platform/gui/SpeedButtonGlyphs.h"
 #include "settings/ProcGlobals.h"
 #include "settings/SettingsFiles.h"
 
 #include "editing/Transposition.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -271,7 +275,7 @@ void TQELLoBInput::BuildPanel()
         [this] { BlankTranspose(); });
     tool(SSImportMin, QStringLiteral("Min"), QString(), [this] { GetMinMax(1); });
     tool(SSImportMax, QStringLiteral("Max"), QString(), [this] { GetMinMax(2); });
-    tool(SSImportList, QStringLiteral("L"), QString(), [this] { UnavailableYet(); });
+    tool(SSImportList, QStringLiteral("L"), QString(), [this] { SSImportListClick(); });
     tool(SSImportHist, QStringLiteral("H"), QString(), [this] { SSImportHistClick(); });
     const char* names[] = { "SSImportIncWid", "SSImportDecWid", "SSImportIncDec", "SSImportDecDec",
         "SSImportIncSize", "SSImportDecSize", "SSImportTrans", "SSImportMin", "SSImportMax", "SSImportList",
@@ -1029,6 +1033,69 @@ void TQELLoBInput::SSImportHistClick()
     else
         window.exec();
     update();
+}
+
+void TQELLoBInput::SSImportListClick()
+{
+    TQELDataGrid* g = ViewedGrid();
+    if (!g || g->GridType != gtData)
+        return;
+    const bool para = Parametric();
+    const int set = g->Transposed() ? GridView->Row() : GridView->Col();
+    setEnabled(false);
+    SSImportList->setDown(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto ending = [this] {
+        SSImportList->setDown(false);
+        setEnabled(true);
+        QApplication::restoreOverrideCursor();
+        qel::InstallContextHelp(this, 4500);
+    };
+    qel::lob::BlankListingInput in;
+    try {
+        in = qel::lob::MakeBlankListing(*g, para, set);
+    } catch (const std::exception& e) {
+        ending();
+        Message(3, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (in.N == 0) {
+        ending();
+        Message(1, QStringLiteral("The focused Set contains no data."));
+        return;
+    }
+    qel::DVDesignScheme design;
+    if (S.ListingDesign)
+        design = *S.ListingDesign;
+    else
+        qel::SetSchemeDefaults(design);
+    int chosen = 0;
+    {
+        TQELViewBlanksData listing(this, design, para);
+        listing.Prepare(in);
+        listing.DVListBox()->setFocus();
+        QApplication::processEvents();
+        setEnabled(true);
+        QApplication::restoreOverrideCursor();
+        if (S.ShowListing)
+            S.ShowListing(listing);
+        else
+            listing.exec();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        setEnabled(false);
+        update();
+        if (S.ListingDesign)
+            *S.ListingDesign = listing.Design();
+        chosen = listing.Tag;
+    }
+    QApplication::processEvents();
+    ending();
+    if (chosen > 0 && chosen <= in.N) {
+        const auto cell
+            = qel::lob::BlankListingCell(*g, para, set, in.Codes[static_cast<std::size_t>(chosen)]);
+        if (cell)
+            GridView->FocusCell(cell->first, cell->second, true);
+    }
 }
 
 void TQELLoBInput::UnavailableYet()

@@ -2,6 +2,7 @@
 
 #include "lob/BlankImport.h"
 #include "lob/LoBCalculation.h"
+#include "settings/DisplaySchemes.h"
 
 #include <QDialog>
 #include <QImage>
@@ -19,6 +20,7 @@ class QToolButton;
 class QWidget;
 class TQELDataGrid;
 class TQELDataGridView;
+class TQELViewBlanksData;
 
 // The limit-of-blank input window: the four methods with their inputs, the blank data panel with
 // its import, export, accept and clear buttons, and Calculate.
@@ -38,6 +40,10 @@ public:
         // Where the text export starts, and the folder of an accepted export file.
         std::function<QString()> ExportFolder;
         std::function<void(const QString&)> ExportFolderChosen;
+        // The sorted listing's design (written back after the listing), and how the listing is
+        // shown (null: modally here).
+        qel::DVDesignScheme* ListingDesign = nullptr;
+        std::function<void(TQELViewBlanksData&)> ShowListing;
     };
     TQELLoBInput(QWidget* owner, Services services);
     ~TQELLoBInput() override;
@@ -101,6 +107,10 @@ public:
     void FormCentre();
     void FormPaint();
     void ExportButtonClick();
+    // The program's data grid (may be null).
+    TQELDataGrid* DataGrid() const { return S.DataGrid; }
+    // The panel's sorted listing of the set in view (parametric) or of every replicate.
+    void SSImportListClick();
     // The blank data of the kind in view as names and cells.
     qel::lob::BlankSetData ViewedSetData() const;
     // Completes an import of the parsed work area (true when the data are shown).

@@ -44,14 +44,23 @@ TQELOverrideLTemp::TQELOverrideLTemp(TQELLoBOutput* owner)
     : TQELScrollingOptionDialog(owner, "QELOverrideLTemp", QStringLiteral("Override a Template"))
     , FOwner(owner)
 {
-    BuildControls();
+    BuildControls(false);
+    WatchControls();
+    new qel::DialogScroller(this, ScrollBox);
+}
+
+TQELOverrideLTemp::TQELOverrideLTemp(QWidget* owner, const char* name, bool histogram)
+    : TQELScrollingOptionDialog(owner, name, QStringLiteral("Override a Template"))
+    , FOwner(nullptr)
+{
+    BuildControls(histogram);
     WatchControls();
     new qel::DialogScroller(this, ScrollBox);
 }
 
 TQELOverrideLTemp::~TQELOverrideLTemp() = default;
 
-void TQELOverrideLTemp::BuildControls()
+void TQELOverrideLTemp::BuildControls(bool histogram)
 {
     QVBoxLayout* column = nullptr;
     ScrollBox = MakeScrollBox("ScrollBox", column);
@@ -71,6 +80,11 @@ void TQELOverrideLTemp::BuildControls()
     cg->addWidget(GraphColorButton, 1, 1);
     cg->addWidget(TitleColorButton, 2, 0);
     cg->addWidget(LabelColorButton, 2, 1);
+    if (histogram) {
+        HDataColorButton = new QPushButton(QStringLiteral("Histogram"));
+        HDataColorButton->setEnabled(false);
+        cg->addWidget(HDataColorButton, 3, 0);
+    }
     column->addWidget(colors);
 
     const qel::TemplateFontButtons fonts = qel::MakeTemplateFontButtons(nullptr, QStringLiteral("ID/Labels"));
@@ -101,14 +115,25 @@ void TQELOverrideLTemp::BuildControls()
     MajorSpinEdit = lengths.Major;
     MinorSpinEdit = lengths.Minor;
     column->addWidget(lengths.Group);
-    auto* yrow = new QHBoxLayout;
     YErrorEdit = new QLineEdit;
     YErrorEdit->setMaxLength(30);
-    auto* yl = new QLabel(QStringLiteral("Y-A&xis Label:"));
-    yl->setBuddy(YErrorEdit);
-    yrow->addWidget(yl);
-    yrow->addWidget(YErrorEdit);
-    column->addLayout(yrow);
+    if (histogram) {
+        auto* labels = new QGroupBox(QStringLiteral(" G&raph Labels "));
+        labels->setObjectName(QStringLiteral("HistGroupBox"));
+        LabelsGrid = new QGridLayout(labels);
+        auto* yl = new QLabel(QStringLiteral("Y-Axis Label:"));
+        yl->setBuddy(YErrorEdit);
+        LabelsGrid->addWidget(yl, 0, 0);
+        LabelsGrid->addWidget(YErrorEdit, 0, 1);
+        column->addWidget(labels);
+    } else {
+        auto* yrow = new QHBoxLayout;
+        auto* yl = new QLabel(QStringLiteral("Y-A&xis Label:"));
+        yl->setBuddy(YErrorEdit);
+        yrow->addWidget(yl);
+        yrow->addWidget(YErrorEdit);
+        column->addLayout(yrow);
+    }
     column->addStretch();
 
     AddApplyOKCancelHelp(outer, ApplyButton, OKButton, CancelButton, HelpButton);
@@ -133,6 +158,8 @@ void TQELOverrideLTemp::BuildControls()
     connect(GraphColorButton, &QPushButton::clicked, this, [this] { ColorButtonClick(1); });
     connect(TitleColorButton, &QPushButton::clicked, this, [this] { ColorButtonClick(2); });
     connect(LabelColorButton, &QPushButton::clicked, this, [this] { ColorButtonClick(3); });
+    if (HDataColorButton)
+        connect(HDataColorButton, &QPushButton::clicked, this, [this] { ColorButtonClick(4); });
     connect(TickFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(1); });
     connect(AxisFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(2); });
     connect(TitleFontButton, &QPushButton::clicked, this, [this] { FontButtonClick(3); });
@@ -141,8 +168,7 @@ void TQELOverrideLTemp::BuildControls()
         if (FTag == 0)
             return;
         WorkingTemplate.Mono = MonoCheckBox->isChecked();
-        TitleColorButton->setEnabled(!WorkingTemplate.Mono);
-        LabelColorButton->setEnabled(!WorkingTemplate.Mono);
+        EnableColors(WorkingTemplate.Mono);
         UpdateLoB(false);
     });
     for (TQELSpinEdit* s : { AxesWidthSpinEdit, AspectSpinEdit })
@@ -152,8 +178,68 @@ void TQELOverrideLTemp::BuildControls()
     connect(YErrorEdit, &QLineEdit::textChanged, this, [this] { Changed(); });
     connect(YErrorEdit, &QLineEdit::editingFinished, this, [this] {
         const QString t = YErrorEdit->text().trimmed();
-        YErrorEdit->setText(t.isEmpty() ? QStringLiteral("Relative Frequency") : t);
+        YErrorEdit->setText(t.isEmpty() ? DefaultYLabel() : t);
     });
+}
+
+void TQELOverrideLTemp::EnableColors(bool Mono)
+{
+    for (QPushButton* b : { TitleColorButton, LabelColorButton, HDataColorButton })
+        if (b)
+            b->setEnabled(!Mono);
+}
+
+bool TQELOverrideLTemp::TitleShown() const
+{
+    return LoBPlotUnit().LoBShowTitle;
+}
+
+bool TQELOverrideLTemp::LabelColorShown() const
+{
+    return LoBPlotUnit().LoBShowLabels;
+}
+
+bool TQELOverrideLTemp::LabelFontShown() const
+{
+    return LoBPlotUnit().LoBShowLabels;
+}
+
+void TQELOverrideLTemp::Redraw()
+{
+    FOwner->DisplayLoB();
+}
+
+bool TQELOverrideLTemp::BeepOnError() const
+{
+    return FOwner && FOwner->S.BeepOnError;
+}
+
+bool TQELOverrideLTemp::BeepOnInformation() const
+{
+    return FOwner && FOwner->S.BeepOnInformation;
+}
+
+QString TQELOverrideLTemp::DefaultYLabel() const
+{
+    return QStringLiteral("Relative Frequency");
+}
+
+std::vector<std::pair<QLineEdit*, QString>> TQELOverrideLTemp::StoredTexts() const
+{
+    return { { YErrorEdit, QStringLiteral("The Y-axis label") } };
+}
+
+bool TQELOverrideLTemp::TextsStorable()
+{
+    for (const auto& [edit, name] : StoredTexts()) {
+        const QString refused = qel::StoredTextMessage(edit->text(), name);
+        if (!refused.isEmpty()) {
+            qel::ShowMessage(qel::MessageIcon::Error, refused, QMessageBox::Ok, this, BeepOnError());
+            edit->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TQELOverrideLTemp::PlaceDialog()
@@ -167,8 +253,7 @@ void TQELOverrideLTemp::LoadFromTemplate()
     const TGraphTemplate& T = WorkingTemplate;
     FTag = 0;
     MonoCheckBox->setChecked(T.Mono);
-    TitleColorButton->setEnabled(!T.Mono);
-    LabelColorButton->setEnabled(!T.Mono);
+    EnableColors(T.Mono);
     AxesWidthSpinEdit->SetValue(T.LineWid);
     qel::TemplateDecimalButtons { nullptr, SysRadioButton, PeriodRadioButton, CommaRadioButton }.Check(
         T.DecSep);
@@ -186,14 +271,23 @@ QString TQELOverrideLTemp::ChosenDecSep() const
 
 void TQELOverrideLTemp::WriteToTemplate()
 {
-    TGraphTemplate& T = WorkingTemplate;
+    WriteValues(WorkingTemplate);
+}
+
+void TQELOverrideLTemp::WriteCommonValues(TGraphTemplate& T)
+{
     T.LineWid = AxesWidthSpinEdit->ClampValue(AxesWidthSpinEdit->GetValue());
     T.MajorLen = MajorSpinEdit->ClampValue(MajorSpinEdit->GetValue());
     T.MinorLen = std::min(MinorSpinEdit->ClampValue(MinorSpinEdit->GetValue()), T.MajorLen);
     T.DecSep = ChosenDecSep();
     T.Aspect = AspectSpinEdit->ClampValue(AspectSpinEdit->GetValue());
+}
+
+void TQELOverrideLTemp::WriteValues(TGraphTemplate& T)
+{
+    WriteCommonValues(T);
     const QString y = YErrorEdit->text().trimmed();
-    T.ErrorYLabel = y.isEmpty() ? QStringLiteral("Relative Frequency") : y;
+    T.ErrorYLabel = y.isEmpty() ? DefaultYLabel() : y;
 }
 
 bool TQELOverrideLTemp::GraphChanged()
@@ -259,7 +353,7 @@ void TQELOverrideLTemp::UpdateLoB(bool MoveFocus)
         }
     } back { this };
     UpdateSettings();
-    FOwner->DisplayLoB();
+    Redraw();
     if (MoveFocus)
         OKButton->setFocus();
 }
@@ -273,12 +367,8 @@ void TQELOverrideLTemp::ExitEdits()
 void TQELOverrideLTemp::ApplyButtonClick()
 {
     ExitEdits();
-    const QString refused = qel::StoredTextMessage(YErrorEdit->text(), QStringLiteral("The Y-axis label"));
-    if (!refused.isEmpty()) {
-        qel::ShowMessage(qel::MessageIcon::Error, refused, QMessageBox::Ok, this, FOwner->S.BeepOnError);
-        YErrorEdit->setFocus();
+    if (!TextsStorable())
         return;
-    }
     if (GraphChanged())
         UpdateLoB(true);
     OKButton->setFocus();
@@ -288,45 +378,39 @@ void TQELOverrideLTemp::ApplyButtonClick()
 void TQELOverrideLTemp::ColorButtonClick(int Which)
 {
     TGraphTemplate& T = WorkingTemplate;
-    TColor* fields[] = { &T.BGColor, &T.GraphColor, &T.TitleColor, &T.LabelColor };
-    const qel::lob::TLoBPlotUnit& U = LoBPlotUnit();
+    TColor* fields[] = { &T.BGColor, &T.GraphColor, &T.TitleColor, &T.LabelColor, &T.HistDataColor };
+    QPushButton* buttons[]
+        = { BGColorButton, GraphColorButton, TitleColorButton, LabelColorButton, HDataColorButton };
     if (qel::EditTemplateColor(this, *fields[Which])) {
         QApplication::processEvents();
-        const bool shown = Which == 2 ? U.LoBShowTitle : Which == 3 ? U.LoBShowLabels : true;
+        const bool shown = Which == 2 ? TitleShown() : Which == 3 ? LabelColorShown() : true;
         if (shown)
-            FOwner->DisplayLoB();
+            Redraw();
     }
-    (Which == 0          ? BGColorButton
-            : Which == 1 ? GraphColorButton
-            : Which == 2 ? TitleColorButton
-                         : LabelColorButton)
-        ->setFocus();
+    buttons[Which]->setFocus();
 }
 
 void TQELOverrideLTemp::FontButtonClick(int Slot)
 {
-    const qel::lob::TLoBPlotUnit& U = LoBPlotUnit();
-    const bool shown = Slot == 3 ? U.LoBShowTitle : Slot == 4 ? U.LoBShowLabels : true;
+    const bool shown = Slot == 3 ? TitleShown() : Slot == 4 ? LabelFontShown() : true;
     qel::TemplateFontRequest request;
     request.Slot = static_cast<qel::TemplateFontSlot>(Slot);
-    request.OfferApply = shown;
-    request.BeepOnInformation = FOwner->S.BeepOnInformation;
-    request.ApplyRedraw = [this] { FOwner->DisplayLoB(); };
+    request.OfferApply = Slot == 3 ? TitleShown() : Slot == 4 ? LabelFontApplyOffered() : true;
+    request.BeepOnInformation = BeepOnInformation();
+    request.ApplyRedraw = [this, shown] {
+        if (shown)
+            Redraw();
+    };
     if (qel::EditTemplateFont(this, WorkingTemplate, request) && shown)
-        FOwner->DisplayLoB();
+        Redraw();
 }
 
 void TQELOverrideLTemp::done(int r)
 {
     if (r == QDialog::Accepted) {
         ExitEdits();
-        const QString refused
-            = qel::StoredTextMessage(YErrorEdit->text(), QStringLiteral("The Y-axis label"));
-        if (!refused.isEmpty()) {
-            qel::ShowMessage(qel::MessageIcon::Error, refused, QMessageBox::Ok, this, FOwner->S.BeepOnError);
-            YErrorEdit->setFocus();
+        if (!TextsStorable())
             return;
-        }
     }
     QDialog::done(r);
 }
