@@ -1,6 +1,7 @@
 #include "common/EstimatedDataFile.h"
 #include "graphdialogs/BrowserHandOver.h"
 #include "graphdialogs/gui/GraphDocumentsHost.h"
+#include "grid/gui/QELRealSpinEdit.h"
 #include "histograms/HistTestSets.h"
 #include "numeric/NumberFormat.h"
 #include "platform/gui/MessageService.h"
@@ -8,7 +9,12 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -144,4 +150,60 @@ TEST_F(HistComparisonFile, AnAcceptedFileNarrowsTheValidMeanRange)
     EXPECT_EQ(caption,
         QStringLiteral(" Select Means (Valid: ") + FitNumberToWidth(12, 10) + QStringLiteral(" - ")
             + FitNumberToWidth(12, HistMeanHigh) + QStringLiteral(") "));
+}
+
+TEST_F(HistComparisonFile, ComparisonCurvesTakeTheFilesFunctionOverItsReplication)
+{
+    // V = (B1 + B2 U)^J, three replicates per result in the comparison file.
+    const double b1 = 0.2, b2 = 0.05, j = 2.0;
+    const int reps = 3;
+    qeltest::EstimatedFileSpec spec;
+    spec.estimate = qeltest::StandardModelEstimate(b1, b2, j);
+    spec.uMin = 3;
+    spec.uMax = 20;
+    spec.adjustRep = reps;
+    const QString path = dir.filePath(QStringLiteral("comparison.KXD"));
+    qeltest::WriteEstimatedFile(path, spec);
+    qel::RecordingMessageService messages;
+    const qel::ScopedMessageService scoped(messages);
+    host.Chosen = path;
+    bool ran = false;
+    histtest::WhenConfigShown([&](TQELHistConfig* d) {
+        d->ErrorRadioButton->click();
+        d->OpenButtonClick();
+        // The comparison file as the only error source.
+        for (int source = 1; source <= 3; ++source) {
+            d->ErrorBox(source)->setChecked(false);
+            d->UpdateErrorCheckBox(source);
+        }
+        d->OtherFileCheckBox->setChecked(true);
+        d->UpdateErrorCheckBox(4);
+        for (std::size_t box = 1; box < d->ValCheckBox.size(); ++box)
+            if (d->ValCheckBox[box])
+                d->ValCheckBox[box]->setChecked(false);
+        const double means[] = { 5, 12 };
+        for (std::size_t k = 0; k < 2; ++k) {
+            d->ValSpinEdit[k + 1]->setText(FloatToStr(means[k]));
+            d->ValCheckBox[k + 1]->setChecked(true);
+        }
+        ran = d->OKButton->isEnabled();
+        d->OKButton->click();
+    });
+    window->ConfigButtonClick();
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(messages.requests.isEmpty())
+        << (messages.requests.isEmpty() ? std::string() : messages.requests[0].text.toStdString());
+    EXPECT_EQ(qel::HistDesignCodeRef() % 100, 40);
+    const auto& D = qel::HistUnit().D;
+    ASSERT_EQ(D.NumPlotMeans, 2);
+    std::vector<double> seen;
+    for (int m = 1; m <= D.NumPlotMeans; ++m) {
+        const auto& row = D.ErrorCurveTable[std::size_t(m)];
+        seen.push_back(row.Mean);
+        const double v = std::pow(b1 + b2 * row.Mean, j);
+        EXPECT_NEAR(row.SD, std::sqrt(v / reps), 1e-12) << row.Mean;
+        EXPECT_NEAR(row.Lower, row.Mean - 3.5 * std::sqrt(v / reps), 1e-9);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<double> { 5, 12 }));
 }

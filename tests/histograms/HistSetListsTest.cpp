@@ -179,3 +179,55 @@ TEST_F(HistSetLists, TheWheelScrollsOnlyTheAvailableList)
         EXPECT_EQ(a->TopIndex(), 0);
     });
 }
+
+TEST_F(HistSetLists, ClicksOnTheBlankRowsLandOnTheNearestEntry)
+{
+    InDialog([](TQELHistConfig* d) {
+        struct Row {
+            const char* name;
+            bool available;
+            int clicked; // -1: the blank tail
+            int to; // -1: the last entry
+        };
+        const Row rows[] = { { "available tail", true, -1, -1 }, { "available head", true, 0, 1 },
+            { "available entry", true, 3, 3 }, { "selected tail", false, -1, -1 },
+            { "selected head", false, 0, 1 } };
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.name);
+            TQELListBox* l = r.available ? d->AvailListBox : d->SelListBox;
+            const int entries = r.available ? d->ConfigAvailCount : d->ConfigSelCount;
+            ASSERT_GT(entries, 0);
+            l->setFocus();
+            ASSERT_TRUE(l->hasFocus());
+            l->clearSelection();
+            if (r.clicked == 3)
+                l->SetItemIndex(3);
+            if (r.available)
+                l->SetTopIndex(4);
+            d->ListClick(l, r.clicked < 0 ? l->count() - 1 : r.clicked);
+            const int to = r.to < 0 ? entries : r.to;
+            EXPECT_EQ(l->ItemIndex(), to);
+            EXPECT_TRUE(l->RowSelected(to));
+            EXPECT_FALSE(l->RowSelected(0));
+            EXPECT_FALSE(l->RowSelected(l->count() - 1));
+            if (r.available && r.clicked == 0) {
+                EXPECT_EQ(l->TopIndex(), 0);
+            }
+        }
+        // A range that reached the blank tail keeps its entries.
+        TQELListBox* a = d->AvailListBox;
+        a->setFocus();
+        a->clearSelection();
+        for (int i = 2; i <= d->ConfigAvailCount; ++i)
+            a->SetRowSelected(i, true);
+        d->ListClick(a, a->count() - 1);
+        for (int i = 2; i <= d->ConfigAvailCount; ++i)
+            EXPECT_TRUE(a->RowSelected(i)) << i;
+        EXPECT_FALSE(a->RowSelected(1));
+        // Only the active list answers.
+        d->SelListBox->clearSelection();
+        a->setFocus();
+        d->ListClick(d->SelListBox, 0);
+        EXPECT_FALSE(d->SelListBox->RowSelected(1));
+    });
+}

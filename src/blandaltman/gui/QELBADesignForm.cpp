@@ -72,6 +72,12 @@ TQELBADesign::TQELBADesign(TQELBlandAltman* owner)
     QELBADesign = this;
 }
 
+void TQELBADesign::changeEvent(QEvent* event)
+{
+    TQELBlandAltman::CheckSettingsOnActivation(this, event);
+    TQELScrollingOptionDialog::changeEvent(event);
+}
+
 TQELBADesign::~TQELBADesign()
 {
     for (QObject* child : findChildren<QObject*>())

@@ -46,6 +46,9 @@ public:
     QRadioButton *RawRadioButton = nullptr, *MeanRadioButton = nullptr, *SDRadioButton = nullptr;
     QPushButton *ApplyButton = nullptr, *OKButton = nullptr, *CancelButton = nullptr, *HelpButton = nullptr;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void BuildControls();
     void Changed();

@@ -1,6 +1,7 @@
 #include "blandaltman/gui/QELBAWeightsForm.h"
 
 #include "blandaltman/BANormalising.h"
+#include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "graph/VFFileChecks.h"
 #include "graphdialogs/BrowserChoice.h"
 #include "graphdialogs/gui/QELDataBrowseForm.h"
@@ -78,6 +79,12 @@ TQELBAWeights::TQELBAWeights(QWidget* owner)
     FOpenTime = BlandAltmanState.FTime;
     SetFileParams();
     QELBAWeights = this;
+}
+
+void TQELBAWeights::changeEvent(QEvent* event)
+{
+    TQELBlandAltman::CheckSettingsOnActivation(this, event);
+    QDialog::changeEvent(event);
 }
 
 TQELBAWeights::~TQELBAWeights()

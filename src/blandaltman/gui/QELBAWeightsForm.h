@@ -43,6 +43,9 @@ public:
     QLabel *YModeLabel1 = nullptr, *YModeLabel2 = nullptr;
     QPushButton *OKButton = nullptr, *CancelButton = nullptr, *HelpButton = nullptr;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void Build();
     // OK follows whether the function differs from the opening one; the cancel caption reads

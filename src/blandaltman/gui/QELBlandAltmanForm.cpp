@@ -70,6 +70,12 @@ std::function<QString()> TQELBlandAltman::ProgramFolder;
 std::function<void()> TQELBlandAltman::UpdateProgressBar;
 std::function<void()> TQELBlandAltman::CheckSystemSettings;
 std::function<void(TQELBlandAltman&)> TQELBlandAltman::DesignDialog = qel::RunBADesignDialog;
+
+void TQELBlandAltman::CheckSettingsOnActivation(const QWidget* Dialog, const QEvent* Event)
+{
+    if (Event->type() == QEvent::ActivationChange && Dialog->isActiveWindow() && CheckSystemSettings)
+        CheckSystemSettings();
+}
 std::function<void(const QString&)> TQELBlandAltman::NotAvailableYet;
 std::function<bool()> TQELBlandAltman::InformationBeep;
 std::function<bool()> TQELBlandAltman::ErrorBeep;

@@ -98,6 +98,8 @@ public:
     static std::function<QString()> ProgramFolder;
     static std::function<void()> UpdateProgressBar;
     static std::function<void()> CheckSystemSettings;
+    // The Bland-Altman dialogs' activation hook: the system-settings check when Event activated Dialog.
+    static void CheckSettingsOnActivation(const QWidget* Dialog, const QEvent* Event);
     // The main window's notice for a command that is not in the program yet.
     static std::function<void(const QString&)> NotAvailableYet;
     // The user's information and error beep settings.

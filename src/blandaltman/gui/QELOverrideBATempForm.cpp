@@ -355,6 +355,12 @@ void TQELOverrideBATemp::GraphTypeClick(int type)
     (type == 1 ? ORRawRadioButton : type == 2 ? ORMeanRadioButton : ORSDRadioButton)->setFocus();
 }
 
+void TQELOverrideBATemp::changeEvent(QEvent* event)
+{
+    TQELBlandAltman::CheckSettingsOnActivation(this, event);
+    TQELTemplateOverride::changeEvent(event);
+}
+
 void TQELOverrideBATemp::done(int result)
 {
     if (result == QDialog::Accepted) {

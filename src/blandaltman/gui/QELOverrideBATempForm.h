@@ -46,6 +46,7 @@ public:
 
 protected:
     void done(int result) override;
+    void changeEvent(QEvent* event) override;
     void RedrawPlot() override;
 
 private:

@@ -27,6 +27,7 @@
 
 #include "histograms/gui/HistBusy.h"
 
+#include <vector>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -160,6 +161,7 @@ TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
                 ConfigActiveList = l == AvailListBox ? 1 : 2;
             UpdateMoveControls();
         });
+        connect(l, &TQELListBox::rowClicked, this, [this, l](int row) { ListClick(l, row); });
     }
     AvailLBLabel->setBuddy(AvailListBox);
     SelLBLabel->setBuddy(SelListBox);
@@ -1396,6 +1398,28 @@ bool TQELHistConfig::SetListKey(const QKeyEvent& Event)
         return true;
     }
     return false;
+}
+
+void TQELHistConfig::ListClick(TQELListBox* List, int Row)
+{
+    if (!List->hasFocus())
+        return;
+    const int entries = List == AvailListBox ? ConfigAvailCount : ConfigSelCount;
+    if (entries > 0 && (Row <= 0 || Row > entries)) {
+        const int to = Row <= 0 ? 1 : entries;
+        if (to == 1 && List == AvailListBox && List->TopIndex() > 0)
+            List->SetTopIndex(0);
+        // Entries a shift or ctrl click chose stay chosen.
+        std::vector<int> chosen;
+        for (int r = 1; r <= entries; ++r)
+            if (List->RowSelected(r))
+                chosen.push_back(r);
+        List->SetItemIndex(to);
+        for (int r : chosen)
+            List->SetRowSelected(r, true);
+        List->SetRowSelected(to, true);
+    }
+    UpdateMoveControls();
 }
 
 void TQELHistConfig::SetListWheel(bool Down)

@@ -104,6 +104,9 @@ public:
     // The set lists' keys and the wheel over the dialog: true when used (the event is swallowed).
     bool SetListKey(const QKeyEvent& Event);
     void SetListWheel(bool Down);
+    // A click on Row of List while it is the active control: the blank tail puts caret and
+    // selection on the last entry, the blank head on entry 1.
+    void ListClick(TQELListBox* List, int Row);
 
     QGroupBox* PlotTypeBox = nullptr;
     QRadioButton* HistRadioButton = nullptr;
