@@ -231,3 +231,39 @@ TEST_F(HistSetLists, ClicksOnTheBlankRowsLandOnTheNearestEntry)
         EXPECT_FALSE(d->SelListBox->RowSelected(1));
     });
 }
+
+TEST_F(HistSetLists, ScrollingAndMouseEntryKeepTheCaretOffTheBlankRows)
+{
+    InDialog([](TQELHistConfig* d) {
+        TQELListBox* a = d->AvailListBox;
+        const auto caretTo = [a](int row) {
+            a->selectionModel()->setCurrentIndex(a->model()->index(row, 0), QItemSelectionModel::NoUpdate);
+        };
+        a->setFocus();
+        a->clearSelection();
+        a->SetRowSelected(5, true);
+        a->SetTopIndex(0);
+        caretTo(0);
+        a->SetTopIndex(2);
+        EXPECT_EQ(a->ItemIndex(), 1);
+        caretTo(a->count() - 1);
+        a->SetTopIndex(3);
+        EXPECT_EQ(a->ItemIndex(), d->ConfigAvailCount);
+        // The scroll moves the caret only.
+        EXPECT_TRUE(a->RowSelected(5));
+        EXPECT_FALSE(a->RowSelected(1));
+        // Entered with the mouse the press places the caret; entered with the keyboard the caret
+        // comes off the blank head.
+        d->SelListBox->setFocus();
+        caretTo(0);
+        d->ConfigListClicked = true;
+        a->setFocus();
+        EXPECT_FALSE(d->ConfigListClicked);
+        EXPECT_EQ(a->ItemIndex(), 0);
+        EXPECT_EQ(d->ConfigActiveList, 1);
+        d->SelListBox->setFocus();
+        caretTo(0);
+        a->setFocus();
+        EXPECT_EQ(a->ItemIndex(), 1);
+    });
+}

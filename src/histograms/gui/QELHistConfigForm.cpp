@@ -27,7 +27,6 @@
 
 #include "histograms/gui/HistBusy.h"
 
-#include <vector>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -41,6 +40,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+
+#include <vector>
 
 TQELHistConfig* QELHistConfig = nullptr;
 int ConfigFocus = 0;
@@ -162,7 +163,9 @@ TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
             UpdateMoveControls();
         });
         connect(l, &TQELListBox::rowClicked, this, [this, l](int row) { ListClick(l, row); });
+        l->OnMouseDown = [this] { ConfigListClicked = true; };
     }
+    AvailListBox->FOnScroll = [this](TQELListBox*, int, int) { AvailListBoxScroll(); };
     AvailLBLabel->setBuddy(AvailListBox);
     SelLBLabel->setBuddy(SelListBox);
     AddButton = new QPushButton(QStringLiteral("A&dd"), SelSetGroupBox);
@@ -437,16 +440,19 @@ bool TQELHistConfig::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     if (event->type() == QEvent::FocusIn) {
+        const bool clicked = ConfigListClicked;
+        if (watched == AvailListBox || watched == SelListBox)
+            ConfigListClicked = false;
         if (watched == AvailListBox) {
             ConfigActiveList = 1;
             SelListBox->clearSelection();
-            if (ConfigAvailCount > 0 && SelectedEntries(AvailListBox) == 0)
+            if (!clicked && ConfigAvailCount > 0 && SelectedEntries(AvailListBox) == 0)
                 AvailListBox->SetItemIndex(std::clamp(AvailListBox->ItemIndex(), 1, ConfigAvailCount));
             UpdateMoveControls();
         } else if (watched == SelListBox) {
             ConfigActiveList = 2;
             AvailListBox->clearSelection();
-            if (ConfigSelCount > 0 && SelectedEntries(SelListBox) == 0)
+            if (!clicked && ConfigSelCount > 0 && SelectedEntries(SelListBox) == 0)
                 SelListBox->SetItemIndex(std::clamp(SelListBox->ItemIndex(), 1, ConfigSelCount));
             UpdateMoveControls();
         } else if (MeansNeedSorting && !SelMeanGroupBox->isAncestorOf(static_cast<QWidget*>(watched))) {
@@ -1404,6 +1410,7 @@ void TQELHistConfig::ListClick(TQELListBox* List, int Row)
 {
     if (!List->hasFocus())
         return;
+    ConfigListClicked = false;
     const int entries = List == AvailListBox ? ConfigAvailCount : ConfigSelCount;
     if (entries > 0 && (Row <= 0 || Row > entries)) {
         const int to = Row <= 0 ? 1 : entries;
@@ -1420,6 +1427,18 @@ void TQELHistConfig::ListClick(TQELListBox* List, int Row)
         List->SetRowSelected(to, true);
     }
     UpdateMoveControls();
+}
+
+void TQELHistConfig::AvailListBoxScroll()
+{
+    TQELListBox* a = AvailListBox;
+    if (!a->hasFocus() || ConfigAvailCount == 0)
+        return;
+    const int caret = a->ItemIndex();
+    if (caret != 0 && caret != a->count() - 1)
+        return;
+    const int to = caret == 0 ? 1 : ConfigAvailCount;
+    a->selectionModel()->setCurrentIndex(a->model()->index(to, 0), QItemSelectionModel::NoUpdate);
 }
 
 void TQELHistConfig::SetListWheel(bool Down)

@@ -44,6 +44,8 @@ public:
     std::array<int, 8> ConfigXScale {};
     THistConfigComp Comp;
     int ConfigAvailCount = 0, ConfigSelCount = 0, ConfigActiveList = 1;
+    // The last focus change came from a mouse press in a set list.
+    bool ConfigListClicked = false;
 
     static QString ConvReal(const QString& Str);
 
@@ -107,6 +109,8 @@ public:
     // A click on Row of List while it is the active control: the blank tail puts caret and
     // selection on the last entry, the blank head on entry 1.
     void ListClick(TQELListBox* List, int Row);
+    // A scroll of the focused Available list takes a caret off the blank rows.
+    void AvailListBoxScroll();
 
     QGroupBox* PlotTypeBox = nullptr;
     QRadioButton* HistRadioButton = nullptr;
