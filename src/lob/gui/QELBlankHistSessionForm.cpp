@@ -241,6 +241,7 @@ std::unique_ptr<BlankHistDialog> CreateTQELBlankHistSession(BlankHistWindowHost&
     auto d = std::make_unique<TQELBlankHistSession>(Host);
     d->Load(BlankHistWindow().BlankHistSessionFocus);
     d->Tag = BlankHistWindow().HistDesignCode;
+    d->adjustSize();
     return d;
 }
 
