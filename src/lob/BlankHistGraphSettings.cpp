@@ -2,6 +2,7 @@
 
 #include "histograms/HistogramData.h"
 #include "histograms/HistogramState.h"
+#include "lob/BlankHistogram.h"
 
 namespace qel::lob {
 
@@ -25,12 +26,6 @@ BlankGraphInForce GraphInForce(const BlankHistWindowState& S)
     return F;
 }
 
-void ResetBlankLabelPos(BlankHistWindowState& S)
-{
-    for (int i = 1; i <= BlankHistLabelSlots; ++i)
-        S.BlankHistLabels[std::size_t(i)].BlankHistLabelY = BlankHistLabelUnplaced;
-}
-
 void WriteGraphChoices(const BlankGraphChoices& C, const BlankGraphFlags& G, BlankHistWindowState& S)
 {
     BlankHistLabelPos& L = S.BlankHistLabels[1];
@@ -43,20 +38,17 @@ void WriteGraphChoices(const BlankGraphChoices& C, const BlankGraphFlags& G, Bla
         S.BlankHistManualXAxis = C.X;
     SetCurrentXAxis(S, C.ManualX ? S.BlankHistManualXAxis : S.BlankHistAutoXAxis);
     if (G.XChanged) {
-        const std::array<int, 8> X = CurrentXAxis(S);
-        S.BlankHistAvailWidths = GetAvailFrequencies(X);
-        S.HistBinIndex = WantedBinCount(S.HistDataMin, S.HistDataMax, X);
-        S.HistNumBins = GetDefFrequency(S.BlankHistAvailWidths, S.HistBinIndex);
-        S.HistBinCount = S.HistNumBins;
+        GetAvailFrequencies(S);
+        ChooseDefaultBins(S);
         S.HistBinMode = 1;
-        ResetBlankLabelPos(S);
+        ResetLabelPos(S);
         S.BlankHistManualY = false;
     } else if (G.CatChanged) {
         S.HistBinMode = C.ValueMode ? 1 : 2;
         S.HistNumBins = C.ListedBins;
         S.HistBinIndex = C.ListedIndex;
         S.HistBinCount = C.NumBins;
-        ResetBlankLabelPos(S);
+        ResetLabelPos(S);
         S.BlankHistManualY = false;
     }
     const QString title = C.Title.trimmed();
@@ -70,12 +62,12 @@ void WriteGraphChoices(const BlankGraphChoices& C, const BlankGraphFlags& G, Bla
         if (!C.ManualY) {
             S.BlankHistManualY = false;
             if (S.BlankHistAutoYAxis[0] * S.BlankHistAutoYAxis[1] != top)
-                ResetBlankLabelPos(S);
+                ResetLabelPos(S);
         } else {
             S.BlankHistManualY = true;
             S.BlankHistManualYAxis = C.Y;
             if (C.Y[0] * C.Y[1] != top)
-                ResetBlankLabelPos(S);
+                ResetLabelPos(S);
         }
     }
     S.BlankHistXMinorOn = C.XMinor;

@@ -11,9 +11,6 @@ namespace qel::lob {
 // The settings in force that the graph options dialog compares with (label 1, plot type 1).
 BlankGraphInForce GraphInForce(const BlankHistWindowState& S);
 
-// Every summary label not placed.
-void ResetBlankLabelPos(BlankHistWindowState& S);
-
 // Writes the dialog's choices. A changed X range takes the default bins for it (the widths are
 // rebuilt and the chosen bins ignored); changed bins take the choice; either puts the count axis
 // back to automatic. Otherwise the count axis is the dialog's.

@@ -39,6 +39,7 @@ int GetDefFrequency(const BlankHistWindowState& S, int& Target);
 // 25, 50 or 100 bins for the share of the axis the data cover (50 when it is not a number).
 int DefaultBinTarget(const BlankHistWindowState& S);
 void ChooseDefaultBins(BlankHistWindowState& S);
+// Every summary label not placed.
 void ResetLabelPos(BlankHistWindowState& S);
 
 // The four set buttons' enabled states (first, previous, next, last); Changed false leaves the

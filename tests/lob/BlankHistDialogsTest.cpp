@@ -2,9 +2,12 @@
 #include "histograms/HistogramState.h"
 #include "lob/BlankHistGraphSettings.h"
 #include "lob/BlankHistState.h"
+#include "lob/BlankHistogram.h"
 #include "lob/gui/QELBlankHistGraphForm.h"
 #include "lob/gui/QELBlankHistGroupForm.h"
+#include "lob/gui/QELBlankHistPlotForm.h"
 #include "lob/gui/QELBlankHistSessionForm.h"
+#include "grid/QELDataGrids.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "settings/ProcGlobals.h"
@@ -81,14 +84,39 @@ void FillState()
     O.HistLabelN[1] = O.HistLabelMin[1] = O.HistLabelMax[1] = O.HistLabelMean[1] = O.HistLabelSD[1] = true;
 }
 
-// Runs Step on the dialog once its modal loop runs.
-void WhenShown(FakeHost& host, std::function<void(QDialog*)> Step)
-{
-    QTimer::singleShot(0, [&host, Step] {
-        ASSERT_NE(host.Open, nullptr);
-        Step(host.Open->Dialog());
-    });
-}
+// The window itself with its drawing and menu update counted, not done: the tests set the state
+// the dialogs read by hand. Each dialog it opens is answered by the step given instead of a
+// modal loop.
+class CountingWindow : public TQELBlankHistPlot {
+public:
+    explicit CountingWindow(const QString& DataType = QString())
+        : TQELBlankHistPlot(nullptr, Services {})
+    {
+        Grid.DataType = DataType;
+        S.DataGrid = &Grid;
+        RunDialog = [this](QDialog& Dialog) {
+            Dialog.setResult(QDialog::Rejected);
+            EXPECT_EQ(Companion(), dynamic_cast<BlankHistDialog*>(&Dialog));
+            if (Step)
+                Step(&Dialog);
+            return Dialog.result();
+        };
+        FillState();
+    }
+    void DisplayHist() override { ++Redraws; }
+    void UpdateHistPopup() override { ++PopupUpdates; }
+    void SetCompanion(BlankHistCompanionKind Kind, BlankHistDialog* Dialog) override
+    {
+        TQELBlankHistPlot::SetCompanion(Kind, Dialog);
+        Open = Dialog;
+    }
+    BlankHistDialog* Companion() const { return Open; }
+
+    TQELDataGrid Grid;
+    std::function<void(QDialog*)> Step;
+    BlankHistDialog* Open = nullptr;
+    int Redraws = 0, PopupUpdates = 0;
+};
 
 } // namespace
 
@@ -193,36 +221,67 @@ TEST(BlankHistGraphDialog, PartitionsFollowTheTypedRange)
 
 TEST(BlankHistGraphDialog, OkWithoutAChangeOnlyUpdatesTheMenu)
 {
-    FillState();
+    CountingWindow host;
     BlankHistWindowState& S = BlankHistWindow();
     // A hand-set axis its range's list does not offer (0 .. 12 offers 6 x 2 and 4 x 3).
     S.BlankHistManualX = true;
     S.BlankHistManualXAxis = { 0, 0, 8, 15, -1, 3, 4, 1 };
     SetCurrentXAxis(S, S.BlankHistManualXAxis);
+    // The bins drawn for that axis.
+    GetAvailFrequencies(S);
+    ChooseDefaultBins(S);
     const BlankHistGraphSnapshot before = TakeGraphSnapshot(S);
-    FakeHost host;
-    WhenShown(host, [](QDialog* dialog) {
+    host.Step = [](QDialog* dialog) {
         auto* d = static_cast<TQELBlankHistGraph*>(dialog);
         EXPECT_EQ(d->XTickComboBox->count(), 2);
         EXPECT_EQ(d->XTickComboBox->currentIndex(), -1);
         EXPECT_FALSE(d->ApplyButton->isEnabled());
         EXPECT_FALSE(d->GraphChanged());
         d->OKButton->click();
-    });
-    RunBlankHistGraphDialog(host);
+    };
+    host.GraphButtonClick();
     EXPECT_EQ(host.Redraws, 0);
     EXPECT_EQ(host.PopupUpdates, 1);
     EXPECT_FALSE(GraphSnapshotDiffers(S, before));
     EXPECT_EQ(S.BlankHistManualXAxis[2], 8);
     EXPECT_EQ(host.Open, nullptr);
+    EXPECT_TRUE(host.isEnabled());
+}
+
+TEST(BlankHistGraphDialog, TheImageMenuChoosesTheFirstControl)
+{
+    CountingWindow host;
+    using Control = QWidget* (*)(TQELBlankHistGraph&);
+    struct Row {
+        int item; // in menu order: 4 data range .. 9 ticks
+        Control control;
+    };
+    const Row rows[] = {
+        { 4, [](TQELBlankHistGraph& d) -> QWidget* { return d.XAutoRadioButton; } },
+        { 7, [](TQELBlankHistGraph& d) -> QWidget* { return d.IDXPosEdit; } },
+        { 8, [](TQELBlankHistGraph& d) -> QWidget* { return d.TitleEdit; } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.item);
+        bool focused = false;
+        host.Step = [&focused, &r](QDialog* dialog) {
+            auto* d = static_cast<TQELBlankHistGraph*>(dialog);
+            focused = d->focusWidget() == r.control(*d);
+            d->CancelButton->click();
+        };
+        host.HPMClick(r.item);
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(BlankHistWindow().BlankHistGraphFocus, r.item - 4);
+    }
+    EXPECT_EQ(host.Redraws, 0);
 }
 
 TEST(BlankHistGraphDialog, ApplyThenCancelRestoresAndRedraws)
 {
     FillState();
+    CountingWindow host;
     BlankHistWindowState& S = BlankHistWindow();
-    FakeHost host;
-    WhenShown(host, [&S, &host](QDialog* dialog) {
+    host.Step = [&S, &host](QDialog* dialog) {
         auto* d = static_cast<TQELBlankHistGraph*>(dialog);
         d->ValueComboBox->setCurrentIndex(4); // 100 bins
         ASSERT_TRUE(d->ApplyButton->isEnabled());
@@ -231,19 +290,19 @@ TEST(BlankHistGraphDialog, ApplyThenCancelRestoresAndRedraws)
         EXPECT_EQ(S.HistNumBins, 100);
         EXPECT_FALSE(d->ApplyButton->isEnabled());
         d->CancelButton->click();
-    });
-    RunBlankHistGraphDialog(host);
+    };
+    host.GraphButtonClick();
     EXPECT_EQ(host.Redraws, 2);
     EXPECT_EQ(S.HistNumBins, 25);
     EXPECT_EQ(S.HistBinIndex, 2);
 
     // Cancel without an Apply: nothing to draw again.
-    WhenShown(host, [](QDialog* dialog) {
+    host.Step = [](QDialog* dialog) {
         auto* d = static_cast<TQELBlankHistGraph*>(dialog);
         d->TitleEdit->setText(QStringLiteral("Something else"));
         d->CancelButton->click();
-    });
-    RunBlankHistGraphDialog(host);
+    };
+    host.GraphButtonClick();
     EXPECT_EQ(host.Redraws, 2);
     EXPECT_EQ(host.PopupUpdates, 1);
     EXPECT_EQ(S.BlankHistTitle, BlankHistDefaultTitleTexts()[TitleNonpara]);
@@ -380,10 +439,9 @@ TEST(BlankHistSessionDialog, NonparametricLinesAndTheLabelsBox)
 
 TEST(BlankHistSessionDialog, ApplyThenCancelRestoresAndOkWithoutChangeUpdatesTheMenu)
 {
-    FillState();
+    CountingWindow host;
     const qel::HistTypeOptionArrays before = qel::HistOptionsRef();
-    FakeHost host;
-    WhenShown(host, [&host](QDialog* dialog) {
+    host.Step = [&host](QDialog* dialog) {
         auto* d = static_cast<TQELBlankHistSession*>(dialog);
         d->SepRadioButton->click();
         ASSERT_TRUE(d->ApplyButton->isEnabled());
@@ -391,13 +449,13 @@ TEST(BlankHistSessionDialog, ApplyThenCancelRestoresAndOkWithoutChangeUpdatesThe
         EXPECT_EQ(host.Redraws, 1);
         EXPECT_EQ(qel::HistOptionsRef().HistColumnStyle[1], 2);
         d->CancelButton->click();
-    });
-    RunBlankHistSessionDialog(host);
+    };
+    host.SessionButtonClick();
     EXPECT_EQ(host.Redraws, 2);
     EXPECT_TRUE(qel::HistOptionsRef() == before);
 
-    WhenShown(host, [](QDialog* dialog) { static_cast<TQELBlankHistSession*>(dialog)->OKButton->click(); });
-    RunBlankHistSessionDialog(host);
+    host.Step = [](QDialog* dialog) { static_cast<TQELBlankHistSession*>(dialog)->OKButton->click(); };
+    host.SessionButtonClick();
     EXPECT_EQ(host.Redraws, 2);
     EXPECT_EQ(host.PopupUpdates, 1);
     EXPECT_EQ(qel::HistOptionsRef().HistColumnStyle[1], 1);
@@ -424,11 +482,10 @@ TEST(BlankHistSessionDialog, ShadingPreviewColours)
 
 TEST(BlankHistGroupDialog, ApplyThenCancelAndTheEmptyLabel)
 {
-    FillState();
+    CountingWindow host(QStringLiteral("Concentration"));
     BlankHistWindowState& S = BlankHistWindow();
     S.BlankHistXLabel = QStringLiteral("Ferritin");
-    FakeHost host;
-    WhenShown(host, [&host, &S](QDialog* dialog) {
+    host.Step = [&host, &S](QDialog* dialog) {
         auto* d = static_cast<TQELBlankHistGroup*>(dialog);
         d->XLabelEdit->setText(QStringLiteral("  Ferritin "));
         EXPECT_FALSE(d->ApplyButton->isEnabled());
@@ -438,19 +495,19 @@ TEST(BlankHistGroupDialog, ApplyThenCancelAndTheEmptyLabel)
         EXPECT_EQ(host.Redraws, 1);
         EXPECT_EQ(S.BlankHistXLabel, QStringLiteral("Ferritin (ug/L)"));
         d->CancelButton->click();
-    });
-    RunBlankHistGroupDialog(host, QStringLiteral("Concentration"));
+    };
+    host.XAxisButtonClick();
     EXPECT_EQ(host.Redraws, 2);
     EXPECT_EQ(S.BlankHistXLabel, QStringLiteral("Ferritin"));
 
-    WhenShown(host, [](QDialog* dialog) {
+    host.Step = [](QDialog* dialog) {
         auto* d = static_cast<TQELBlankHistGroup*>(dialog);
         d->XLabelEdit->setText(QStringLiteral("   "));
         d->XLabelEditExit();
         EXPECT_EQ(d->XLabelEdit->text(), QStringLiteral("Concentration"));
         d->OKButton->click();
-    });
-    RunBlankHistGroupDialog(host, QStringLiteral("Concentration"));
+    };
+    host.XAxisButtonClick();
     EXPECT_EQ(host.Redraws, 3);
     EXPECT_EQ(S.BlankHistXLabel, QStringLiteral("Concentration"));
 }

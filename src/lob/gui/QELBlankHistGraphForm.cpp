@@ -1,4 +1,3 @@
-#include "lob/gui/BlankHistDialogRun.h"
 #include "lob/gui/QELBlankHistGraphForm.h"
 
 #include "graphdialogs/AxisRangeChoices.h"
@@ -872,30 +871,13 @@ void TQELBlankHistGraph::RewriteDecimal(QChar OldSep, QChar NewSep)
     FTag = saved;
 }
 
-// --- the window's opener ---
-
 namespace qel::lob {
-
-void RunBlankHistGraphDialog(BlankHistWindowHost& Host)
-{
-    Host.HostWidget()->setEnabled(false);
-    BlankHistWindowState& S = BlankHistWindow();
-    const BlankHistGraphSnapshot saved = TakeGraphSnapshot(S);
-    TQELBlankHistGraph d(Host);
-    d.Load();
-    d.PlaceDialog();
-    d.FocusStart(S.BlankHistGraphFocus);
-    RunBlankHistModal(Host, BlankHistCompanionKind::Graph, d, [&S, &saved] {
-        const bool changed = GraphSnapshotDiffers(S, saved);
-        RestoreGraphSnapshot(S, saved);
-        return changed;
-    });
-}
 
 std::unique_ptr<BlankHistDialog> CreateTQELBlankHistGraph(BlankHistWindowHost& Host)
 {
     auto d = std::make_unique<TQELBlankHistGraph>(Host);
     d->Load();
+    d->FocusStart(BlankHistWindow().BlankHistGraphFocus);
     return d;
 }
 

@@ -122,12 +122,3 @@ private:
     qel::lob::BlankHistWindowHost& FHost;
     QPointer<QFrame> FOutline;
 };
-
-namespace qel::lob {
-
-// Runs the graph options dialog over the open window (HistGraphDialog): the settings it can change
-// are saved, OK writes them (redrawing only for a change) and Cancel restores them, redrawing when
-// an Apply had changed the drawing.
-void RunBlankHistGraphDialog(BlankHistWindowHost& Host);
-
-} // namespace qel::lob

@@ -1,4 +1,3 @@
-#include "lob/gui/BlankHistDialogRun.h"
 #include "lob/gui/QELBlankHistGroupForm.h"
 
 #include "histograms/BlankHistOptions.h"
@@ -214,30 +213,13 @@ void TQELBlankHistGroup::done(int r)
 
 namespace qel::lob {
 
-void RunBlankHistGroupDialog(BlankHistWindowHost& Host, const QString& DataType)
-{
-    Host.HostWidget()->setEnabled(false);
-    BlankHistWindowState& S = BlankHistWindow();
-    const QString saved = S.BlankHistXLabel;
-    TQELBlankHistGroup d(Host, DataType);
-    d.XLabelEdit->setText(S.BlankHistXLabel);
-    d.Tag = 1;
-    d.ApplyButton->setEnabled(false);
-    d.adjustSize();
-    d.FormCentre();
-    RunBlankHistModal(Host, BlankHistCompanionKind::XLabel, d, [&S, &saved] {
-        const bool changed = BlankXLabelChanged(saved, S.BlankHistXLabel);
-        S.BlankHistXLabel = saved;
-        return changed;
-    });
-}
-
 std::unique_ptr<BlankHistDialog> CreateTQELBlankHistGroup(BlankHistWindowHost& Host)
 {
     auto d = std::make_unique<TQELBlankHistGroup>(Host, QString());
     d->XLabelEdit->setText(BlankHistWindow().BlankHistXLabel);
     d->Tag = 1;
     d->ApplyButton->setEnabled(false);
+    d->adjustSize();
     return d;
 }
 

@@ -51,12 +51,3 @@ private:
     qel::lob::BlankHistWindowHost& FHost;
     QString FDataType;
 };
-
-namespace qel::lob {
-
-// Runs the X-axis label dialog over the open window (XAxisButtonClick): OK keeps the label
-// (redrawing only for a change), Cancel restores the label of the opening, redrawing when an
-// Apply had changed it. DataType replaces a label left empty.
-void RunBlankHistGroupDialog(BlankHistWindowHost& Host, const QString& DataType);
-
-} // namespace qel::lob

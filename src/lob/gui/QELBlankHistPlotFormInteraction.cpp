@@ -8,6 +8,7 @@
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "histograms/HistogramState.h"
 #include "grid/QELDataGrids.h"
+#include "histograms/BlankHistOptions.h"
 #include "lob/BlankHistogram.h"
 #include "lob/gui/QELBlankHistGroupForm.h"
 #include "numeric/LabelMarkup.h"
@@ -277,7 +278,7 @@ void TQELBlankHistPlot::XAxisButtonClick()
         g->SetDataType(S.DataGrid->DataType);
     RunOptionsDialog(
         BlankHistCompanionKind::XLabel, std::move(D),
-        [&H, &copy] { return ValidateLabelMarkup(copy) != ValidateLabelMarkup(H.BlankHistXLabel); },
+        [&H, &copy] { return qel::BlankXLabelChanged(copy, H.BlankHistXLabel); },
         [&H, &copy] { H.BlankHistXLabel = copy; });
 }
 
@@ -299,7 +300,10 @@ void TQELBlankHistPlot::HistSessionDialog()
         return;
     }
     RunOptionsDialog(
-        BlankHistCompanionKind::Session, std::move(D), [&saved] { return !(qel::HistOptionsRef() == saved); },
+        BlankHistCompanionKind::Session, std::move(D),
+        [&saved] {
+            return qel::BlankSessionOptionsChanged(saved, qel::HistOptionsRef(), qel::lob::BlankHistPlotType);
+        },
         [&saved] { qel::HistOptionsRef() = saved; });
 }
 

@@ -1,4 +1,3 @@
-#include "lob/gui/BlankHistDialogRun.h"
 #include "lob/gui/QELBlankHistSessionForm.h"
 
 #include "histograms/HistogramState.h"
@@ -237,31 +236,12 @@ void TQELBlankHistSession::ApplyButtonClick()
 
 namespace qel::lob {
 
-void RunBlankHistSessionDialog(BlankHistWindowHost& Host)
-{
-    Host.HostWidget()->setEnabled(false);
-    const HistTypeOptionArrays saved = HistOptionsRef();
-    TQELBlankHistSession d(Host);
-    d.Load(BlankHistWindow().BlankHistSessionFocus);
-    d.Tag = BlankHistWindow().HistDesignCode;
-    d.adjustSize();
-    int left = d.frameGeometry().width();
-    Host.FormLeft(left);
-    const QScreen* s = d.screen() ? d.screen() : QGuiApplication::primaryScreen();
-    const QRect r = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    d.move(r.x() + left, r.y() + (r.height() - d.frameGeometry().height()) / 2);
-    RunBlankHistModal(Host, BlankHistCompanionKind::Session, d, [&saved] {
-        const bool changed = BlankSessionOptionsChanged(saved, HistOptionsRef(), BlankHistPlotType);
-        HistOptionsRef() = saved;
-        return changed;
-    });
-}
-
 std::unique_ptr<BlankHistDialog> CreateTQELBlankHistSession(BlankHistWindowHost& Host)
 {
     auto d = std::make_unique<TQELBlankHistSession>(Host);
     d->Load(BlankHistWindow().BlankHistSessionFocus);
     d->Tag = BlankHistWindow().HistDesignCode;
+    d->adjustSize();
     return d;
 }
 

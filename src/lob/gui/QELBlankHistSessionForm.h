@@ -60,12 +60,3 @@ private:
     bool Parametric() const;
     qel::lob::BlankHistWindowHost& FHost;
 };
-
-namespace qel::lob {
-
-// Runs the session options dialog over the open window (HistSessionDialog, focus by
-// BlankHistSessionFocus): OK keeps the settings (redrawing only for a change), Cancel restores
-// those in force at the opening, redrawing when they differ.
-void RunBlankHistSessionDialog(BlankHistWindowHost& Host);
-
-} // namespace qel::lob
