@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -87,18 +86,6 @@ PreviewButtons MakePreviewButtons(QWidget* Panel)
     b.Close = new QPushButton(QStringLiteral("Close"), Panel);
     b.Help = new QPushButton(QStringLiteral("&Help"), Panel);
     return b;
-}
-
-bool PreviewSizeKey(QEvent* Event, QPushButton* Close)
-{
-    if (Event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(Event)->key();
-    if (key == Qt::Key_Escape) {
-        Close->click();
-        return true;
-    }
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 void LoadPreviewTemplates(

@@ -63,9 +63,6 @@ struct PreviewButtons {
 };
 PreviewButtons MakePreviewButtons(QWidget* Panel);
 
-// A key on the data-size box: Escape clicks Close, Return and Enter are swallowed. True when handled.
-bool PreviewSizeKey(QEvent* Event, QPushButton* Close);
-
 // "Program default" and the stored templates into Box, the stored default chosen and parsed into
 // T; Index and Name are the chosen item's.
 void LoadPreviewTemplates(

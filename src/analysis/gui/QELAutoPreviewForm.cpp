@@ -12,6 +12,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 
@@ -625,7 +626,7 @@ bool TQELAutoPreview::eventFilter(QObject* Watched, QEvent* Event)
         default:
             break;
         }
-    } else if (Watched == DSizeSpinEdit && qel::PreviewSizeKey(Event, CloseButton)) {
+    } else if (Watched == DSizeSpinEdit && qel::EditClosingKey(Event, CloseButton)) {
         return true;
     }
     return QDialog::eventFilter(Watched, Event);

@@ -24,6 +24,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
@@ -909,7 +910,7 @@ bool TQELBAPreview::eventFilter(QObject* Watched, QEvent* Event)
                 [this](int X, int Y) { BAPImageMouseMove(X, Y); },
                 [this](const QString& Name) { FormGesture(Name); }))
             return true;
-    } else if (Watched == DSizeSpinEdit && qel::PreviewSizeKey(Event, CloseButton)) {
+    } else if (Watched == DSizeSpinEdit && qel::EditClosingKey(Event, CloseButton)) {
         return true;
     }
     return QDialog::eventFilter(Watched, Event);
