@@ -1,5 +1,6 @@
 #include "blandaltman/BAPreview.h"
 
+#include "blandaltman/BAAutoVFChoice.h"
 #include "blandaltman/BAAutoVFData.h"
 #include "blandaltman/BAStatistics.h"
 #include "datafiles/FileState.h"
@@ -83,27 +84,6 @@ BAPreviewBPTexts BAPreviewBPText(double BP)
     return t;
 }
 
-int BAModelParameterCount(int MModel)
-{
-    switch (MModel) {
-    case 1:
-    case 8:
-    case 9:
-    case 10:
-        return 2;
-    case 2:
-    case 3:
-        return 3;
-    case 4:
-        return 4;
-    case 6:
-    case 7:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 bool PrepareBAPreviewNormalisation(int c)
 {
     const TBlandAltmanAutoVF& A = BlandAltmanAutoVF;
@@ -111,7 +91,7 @@ bool PrepareBAPreviewNormalisation(int c)
     EstimationSets.NSets = A.StoreNSets;
     B.VFDF = c > 6 ? A.GroupDF : A.StoreNSets;
     AutoVFCandidateToBlandAltman(A, B, c);
-    B.VFDF -= BAModelParameterCount(B.MModel);
+    B.VFDF -= BAFittedParameters(B.MModel);
     bool ok = false;
     try {
         B.VFT = StudentTQuantile(B.VFDF, 0.05);

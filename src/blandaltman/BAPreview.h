@@ -25,9 +25,6 @@ struct BAPreviewBPTexts {
 };
 BAPreviewBPTexts BAPreviewBPText(double BP);
 
-// Parameters a normalising model code fits.
-int BAModelParameterCount(int MModel);
-
 // Candidate c as the normalising function of BlandAltmanState with its degrees of freedom and t
 // quantile, and the pairs normalised by it; false (the function cleared) when they cannot be.
 bool PrepareBAPreviewNormalisation(int c);

@@ -76,8 +76,7 @@ BATemplateChoices BATemplateChoicesOf(const TGraphTemplate& t)
     BATemplateChoices c;
     c.DataOnTop = t.BADataOnTop;
     c.LineWid = t.LineWid;
-    c.DecSep
-        = t.DecSep == QLatin1String("S") || t.DecSep == QLatin1String("P") ? t.DecSep : QStringLiteral("C");
+    c.DecSep = TemplateDecSepCode(t.DecSep);
     c.Aspect = t.Aspect;
     c.MajorLen = t.MajorLen;
     c.MinorLen = t.MinorLen;

@@ -1,6 +1,7 @@
 #include "regression/RegressionTemplateChoices.h"
 
 #include "settings/StoredTextCheck.h"
+#include "templates/TemplateCommands.h"
 
 #include <cmath>
 
@@ -111,8 +112,7 @@ RegTemplateChoices RegTemplateChoicesOf(const TGraphTemplate& t)
     c.Mono = t.Mono;
     c.DataOnTop = t.RegDataOnTop;
     c.LineWid = t.LineWid;
-    c.DecSep
-        = t.DecSep == QLatin1String("S") || t.DecSep == QLatin1String("P") ? t.DecSep : QStringLiteral("C");
+    c.DecSep = TemplateDecSepCode(t.DecSep);
     c.Aspect = t.Aspect;
     c.RegAspect = t.RegAspect;
     c.QQAspect = t.ResQQAspect;
@@ -132,9 +132,7 @@ bool RegTemplateChanged(const RegTemplateChoices& c, const TGraphTemplate& t, co
         return true;
     if (c.LineWid != t.LineWid)
         return true;
-    if (c.DecSep == QLatin1String("S")
-            ? p.GraphDecSep != p.Separator
-            : p.GraphDecSep != QLatin1Char(c.DecSep == QLatin1String("P") ? '.' : ','))
+    if (TemplateDecimalChar(c.DecSep, p.Separator) != p.GraphDecSep)
         return true;
     if (c.MajorLen != t.MajorLen)
         return true;

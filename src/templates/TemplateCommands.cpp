@@ -83,6 +83,11 @@ QString MakeTempStr()
     return MakeGraphTemplateText(WorkingTemplate);
 }
 
+QString TemplateDecSepCode(const QString& decSep)
+{
+    return decSep == QLatin1String("S") || decSep == QLatin1String("P") ? decSep : QStringLiteral("C");
+}
+
 QChar TemplateDecimalChar(const QString& decSep, QChar programSeparator)
 {
     if (decSep == QLatin1String("S"))

@@ -36,6 +36,8 @@ inline const QString DefaultWriteErrorText
 // The template text of the working template.
 QString MakeTempStr();
 
+// A template's DecSep as a dialog's decimal buttons take it: "S" and "P" kept, anything else "C".
+QString TemplateDecSepCode(const QString& decSep);
 // The decimal character of the previews for a template's DecSep: "S" the program's, "P" '.', else ','.
 QChar TemplateDecimalChar(const QString& decSep, QChar programSeparator);
 // The separator a preview draws with: ',' for "C" on a '.' program, '.' for "P" on a ',' program,

@@ -2,6 +2,7 @@
 #include "shell/WhenModal.h"
 
 #include "blandaltman/BAAutoEstRun.h"
+#include "blandaltman/BAAutoVFChoice.h"
 #include "blandaltman/BAAutoVFData.h"
 #include "blandaltman/BAPreview.h"
 #include "blandaltman/BAStatistics.h"
@@ -250,7 +251,7 @@ TEST_F(BAPreviewForm, ModelParameterCounts)
 {
     const int expected[12] = { 0, 2, 3, 3, 4, 0, 1, 1, 2, 2, 2, 0 };
     for (int m = 0; m <= 11; ++m)
-        EXPECT_EQ(qel::BAModelParameterCount(m), expected[m]) << m;
+        EXPECT_EQ(qel::BAFittedParameters(m), expected[m]) << m;
 }
 
 TEST_F(BAPreviewForm, SameGraphTypeDoesNothingAndGroupedSwitchResetsTheDataSize)

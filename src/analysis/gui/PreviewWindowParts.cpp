@@ -13,6 +13,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -50,6 +52,40 @@ PreviewDesignOptions MakePreviewDesignOptions(QWidget* Parent)
     layout->addWidget(sizeLabel, 3, 0);
     layout->addWidget(o.DSize, 3, 1, Qt::AlignLeft);
     return o;
+}
+
+PreviewGraphTypes MakePreviewGraphTypes(QGroupBox* Box)
+{
+    PreviewGraphTypes t;
+    t.Var = new QRadioButton(QStringLiteral("&Variance"), Box);
+    t.SD = new QRadioButton(QStringLiteral("&SD"), Box);
+    t.CV = new QRadioButton(QStringLiteral("CV (&%)"), Box);
+    t.Var->setChecked(true);
+    return t;
+}
+
+PreviewCVMaxChoice MakePreviewCVMaxChoice(QGroupBox* Box)
+{
+    PreviewCVMaxChoice c;
+    c.Label = new QLabel(QStringLiteral("CV ma&x:"), Box);
+    c.Box = new QComboBox(Box);
+    FillCVMaxBox(c.Box);
+    c.Label->setBuddy(c.Box);
+    c.Label->setEnabled(false);
+    c.Box->setEnabled(false);
+    return c;
+}
+
+PreviewButtons MakePreviewButtons(QWidget* Panel)
+{
+    PreviewButtons b;
+    b.TempLabel = new QLabel(QStringLiteral("Te&mplates:"), Panel);
+    b.TempBox = new QComboBox(Panel);
+    b.TempLabel->setBuddy(b.TempBox);
+    b.Output = new QPushButton(QStringLiteral("O&utput Options"), Panel);
+    b.Close = new QPushButton(QStringLiteral("Close"), Panel);
+    b.Help = new QPushButton(QStringLiteral("&Help"), Panel);
+    return b;
 }
 
 void LoadPreviewTemplates(

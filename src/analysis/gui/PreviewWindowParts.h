@@ -14,6 +14,9 @@ class QCheckBox;
 class QComboBox;
 class QEvent;
 class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
 class QWidget;
 class TQELSpinEdit;
 
@@ -34,6 +37,31 @@ struct PreviewDesignOptions {
 // " Design Options": the five boxes (minor ticks and bands ticked) and the data size 1..12 (12),
 // changed by its arrows only.
 PreviewDesignOptions MakePreviewDesignOptions(QWidget* Parent);
+
+// "&Variance", "&SD" and "CV (&%)" in Box, variance checked.
+struct PreviewGraphTypes {
+    QRadioButton* Var = nullptr;
+    QRadioButton* SD = nullptr;
+    QRadioButton* CV = nullptr;
+};
+PreviewGraphTypes MakePreviewGraphTypes(QGroupBox* Box);
+
+// "CV ma&x:" and its box of CV-axis tops in Box, both disabled.
+struct PreviewCVMaxChoice {
+    QLabel* Label = nullptr;
+    QComboBox* Box = nullptr;
+};
+PreviewCVMaxChoice MakePreviewCVMaxChoice(QGroupBox* Box);
+
+// "Te&mplates:" with its box, and "O&utput Options", "Close" and "&Help" in Panel.
+struct PreviewButtons {
+    QLabel* TempLabel = nullptr;
+    QComboBox* TempBox = nullptr;
+    QPushButton* Output = nullptr;
+    QPushButton* Close = nullptr;
+    QPushButton* Help = nullptr;
+};
+PreviewButtons MakePreviewButtons(QWidget* Panel);
 
 // "Program default" and the stored templates into Box, the stored default chosen and parsed into
 // T; Index and Name are the chosen item's.

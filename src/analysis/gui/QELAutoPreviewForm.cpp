@@ -12,6 +12,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 
@@ -137,16 +138,13 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
     GraphTypeGroupBox = new QGroupBox(QStringLiteral(" Graph Type "), OptionsPanel);
     auto* typeLayout = new QHBoxLayout(GraphTypeGroupBox);
     compact(typeLayout);
-    VarRadioButton = new QRadioButton(QStringLiteral("&Variance"), GraphTypeGroupBox);
-    SDRadioButton = new QRadioButton(QStringLiteral("&SD"), GraphTypeGroupBox);
-    CVRadioButton = new QRadioButton(QStringLiteral("CV (&%)"), GraphTypeGroupBox);
-    VarRadioButton->setChecked(true);
-    CVmaxLabel = new QLabel(QStringLiteral("CV ma&x:"), GraphTypeGroupBox);
-    CVmaxComboBox = new QComboBox(GraphTypeGroupBox);
-    qel::FillCVMaxBox(CVmaxComboBox);
-    CVmaxLabel->setBuddy(CVmaxComboBox);
-    CVmaxLabel->setEnabled(false);
-    CVmaxComboBox->setEnabled(false);
+    const qel::PreviewGraphTypes types = qel::MakePreviewGraphTypes(GraphTypeGroupBox);
+    VarRadioButton = types.Var;
+    SDRadioButton = types.SD;
+    CVRadioButton = types.CV;
+    const qel::PreviewCVMaxChoice cvMax = qel::MakePreviewCVMaxChoice(GraphTypeGroupBox);
+    CVmaxLabel = cvMax.Label;
+    CVmaxComboBox = cvMax.Box;
     for (QWidget* w : std::initializer_list<QWidget*> {
              VarRadioButton, SDRadioButton, CVRadioButton, CVmaxLabel, CVmaxComboBox })
         typeLayout->addWidget(w);
@@ -176,12 +174,12 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
         });
     connect(DSizeSpinEdit, &QLineEdit::textChanged, this, [this] { DSizeSpinEditChange(); });
 
-    TempLabel = new QLabel(QStringLiteral("Te&mplates:"), OptionsPanel);
-    TempBox = new QComboBox(OptionsPanel);
-    TempLabel->setBuddy(TempBox);
-    OutputButton = new QPushButton(QStringLiteral("O&utput Options"), OptionsPanel);
-    CloseButton = new QPushButton(QStringLiteral("Close"), OptionsPanel);
-    HelpButton = new QPushButton(QStringLiteral("&Help"), OptionsPanel);
+    const qel::PreviewButtons buttons = qel::MakePreviewButtons(OptionsPanel);
+    TempLabel = buttons.TempLabel;
+    TempBox = buttons.TempBox;
+    OutputButton = buttons.Output;
+    CloseButton = buttons.Close;
+    HelpButton = buttons.Help;
     DesignOptionsPanel();
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(5170, this); });
     qel::InstallContextHelp(this, 5170);
@@ -512,32 +510,26 @@ void TQELAutoPreview::DisplayVF()
 
 void TQELAutoPreview::AutoImageMouseDown(int X, int Y)
 {
-    FTracking = true;
-    FBox = {};
-    FBox.Extend(X, Y);
-    FStroke = { QPointF(X, Y) };
+    FStroke.Start(X, Y);
 }
 
 void TQELAutoPreview::AutoImageMouseMove(int X, int Y)
 {
-    if (!FTracking)
-        return;
-    GestureMove(X, Y);
-    FStroke.append(QPointF(X, Y));
+    FStroke.Add(X, Y);
 }
 
 void TQELAutoPreview::GestureMove(int X, int Y)
 {
-    FBox.Extend(X, Y);
+    FStroke.Box.Extend(X, Y);
 }
 
 void TQELAutoPreview::FormGesture(const QString& GestureName)
 {
-    if (!FTracking)
+    if (!FStroke.Tracking)
         return;
-    FTracking = false;
-    FStroke.clear();
-    if (!qel::PreviewStrokeInImage(FBox, AutoImage->width(), AutoImage->height()))
+    FStroke.Tracking = false;
+    FStroke.Stroke.clear();
+    if (!qel::PreviewStrokeInImage(FStroke.Box, AutoImage->width(), AutoImage->height()))
         return;
     qel::PreviewPlotFrame f;
     f.XOrigin = Frame.XOrigin;
@@ -552,7 +544,7 @@ void TQELAutoPreview::FormGesture(const QString& GestureName)
     s.CIEnabled = CICheckBox->isEnabled();
     s.ShowCI = PrevShowCI;
     s.CIStyle = PrevCIStyle;
-    CarryOutGesture(qel::PreviewGesture(GestureName, FBox, f, s));
+    CarryOutGesture(qel::PreviewGesture(GestureName, FStroke.Box, f, s));
 }
 
 void TQELAutoPreview::CarryOutGesture(const qel::PreviewGestureReply& reply)
@@ -628,20 +620,14 @@ bool TQELAutoPreview::eventFilter(QObject* Watched, QEvent* Event)
             AutoImageMouseMove(at().x(), at().y());
             return true;
         case QEvent::MouseButtonRelease:
-            if (FTracking)
-                FormGesture(PreviewRecogniser().Recognise(FStroke).Name);
+            if (FStroke.Tracking)
+                FormGesture(PreviewRecogniser().Recognise(FStroke.Stroke).Name);
             return true;
         default:
             break;
         }
-    } else if (Watched == DSizeSpinEdit && Event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(Event)->key();
-        if (key == Qt::Key_Escape) {
-            CloseButton->click();
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
+    } else if (Watched == DSizeSpinEdit && qel::EditClosingKey(Event, CloseButton)) {
+        return true;
     }
     return QDialog::eventFilter(Watched, Event);
 }

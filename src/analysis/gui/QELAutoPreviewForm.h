@@ -92,7 +92,7 @@ public:
     void AutoImageMouseMove(int X, int Y);
     void GestureMove(int X, int Y);
     void FormGesture(const QString& GestureName);
-    bool GestureTracking() const { return FTracking; }
+    bool GestureTracking() const { return FStroke.Tracking; }
     int GestureBeeps = 0;
 
     // The drawing as the output routines use it: the pass flags, the layout, the plot.
@@ -146,9 +146,7 @@ private:
     bool m_onScreen = true;
     bool m_printing = false;
     bool m_printBlack = false;
-    bool FTracking = false;
-    qel::PreviewStrokeBox FBox;
-    QList<QPointF> FStroke;
+    qel::PreviewStrokeTracker FStroke;
 };
 
 // The open preview, null when closed.

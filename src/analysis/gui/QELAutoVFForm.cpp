@@ -25,6 +25,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "settings/DisplaySchemes.h"
 #include "settings/ProcGlobals.h"
@@ -729,12 +730,7 @@ bool TQELAutoVF::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == ExponentNumEdit) {
         if (Event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(Event);
-            if (key->key() == Qt::Key_Escape) {
-                CancelButton->click();
-                return true;
-            }
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            if (qel::EditClosingKey(Event, CancelButton))
                 return true;
         } else if (Event->type() == QEvent::FocusOut) {
             ExponentNumEditExit();

@@ -26,6 +26,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "summaries/gui/SummaryWindowParts.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
@@ -415,15 +416,8 @@ void TQELBAAutoVF::GroupsSpinEditChange()
 
 bool TQELBAAutoVF::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == GroupsSpinEdit && Event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(Event);
-        if (key->key() == Qt::Key_Escape) {
-            CancelButton->click();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            return true;
-    }
+    if (Watched == GroupsSpinEdit && qel::EditClosingKey(Event, CancelButton))
+        return true;
     return QDialog::eventFilter(Watched, Event);
 }
 

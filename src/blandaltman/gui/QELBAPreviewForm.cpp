@@ -24,6 +24,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
@@ -162,22 +163,19 @@ void TQELBAPreview::BuildControls()
     GraphTypeGroupBox = new QGroupBox(QStringLiteral(" Graph Type "), OptionsPanel);
     auto* typeLayout = new QGridLayout(GraphTypeGroupBox);
     compact(typeLayout);
-    VarRadioButton = new QRadioButton(QStringLiteral("&Variance"), GraphTypeGroupBox);
-    SDRadioButton = new QRadioButton(QStringLiteral("&SD"), GraphTypeGroupBox);
-    CVRadioButton = new QRadioButton(QStringLiteral("CV (&%)"), GraphTypeGroupBox);
+    const qel::PreviewGraphTypes types = qel::MakePreviewGraphTypes(GraphTypeGroupBox);
+    VarRadioButton = types.Var;
+    SDRadioButton = types.SD;
+    CVRadioButton = types.CV;
     BARadioButton
         = new QRadioButton(QStringLiteral("&Bland-Altman: normalisation by predicted SD"), GraphTypeGroupBox);
     BTRadioButton = new QRadioButton(
         QStringLiteral("Bland-&Altman: back-transformed to original measurement scale"), GraphTypeGroupBox);
     BTPRadioButton = new QRadioButton(
         QStringLiteral("Bland-Altma&n: back-transformed as percentage values"), GraphTypeGroupBox);
-    VarRadioButton->setChecked(true);
-    CVmaxLabel = new QLabel(QStringLiteral("CV ma&x:"), GraphTypeGroupBox);
-    CVmaxComboBox = new QComboBox(GraphTypeGroupBox);
-    qel::FillCVMaxBox(CVmaxComboBox);
-    CVmaxLabel->setBuddy(CVmaxComboBox);
-    CVmaxLabel->setEnabled(false);
-    CVmaxComboBox->setEnabled(false);
+    const qel::PreviewCVMaxChoice cvMax = qel::MakePreviewCVMaxChoice(GraphTypeGroupBox);
+    CVmaxLabel = cvMax.Label;
+    CVmaxComboBox = cvMax.Box;
     auto* first = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*> {
              VarRadioButton, SDRadioButton, CVRadioButton, CVmaxLabel, CVmaxComboBox })
@@ -222,14 +220,14 @@ void TQELBAPreview::BuildControls()
     connect(CICheckBox, &QCheckBox::toggled, this, [this] { CICheckBoxClick(); });
     connect(DSizeSpinEdit, &QLineEdit::textChanged, this, [this] { DSizeSpinEditChange(); });
 
-    TempLabel = new QLabel(QStringLiteral("Te&mplates:"), OptionsPanel);
-    TempBox = new QComboBox(OptionsPanel);
+    const qel::PreviewButtons controls = qel::MakePreviewButtons(OptionsPanel);
+    TempLabel = controls.TempLabel;
+    TempBox = controls.TempBox;
+    OutputButton = controls.Output;
+    CloseButton = controls.Close;
+    HelpButton = controls.Help;
     TempBox->setMaxVisibleItems(15);
-    TempLabel->setBuddy(TempBox);
     qel::SetHelpContext(TempBox, 5038);
-    OutputButton = new QPushButton(QStringLiteral("O&utput Options"), OptionsPanel);
-    CloseButton = new QPushButton(QStringLiteral("Close"), OptionsPanel);
-    HelpButton = new QPushButton(QStringLiteral("&Help"), OptionsPanel);
     qel::SetHelpContext(OutputButton, 470);
     qel::SetHelpContext(CloseButton, 3728);
     qel::SetHelpContext(HelpButton, 4890);
@@ -912,14 +910,8 @@ bool TQELBAPreview::eventFilter(QObject* Watched, QEvent* Event)
                 [this](int X, int Y) { BAPImageMouseMove(X, Y); },
                 [this](const QString& Name) { FormGesture(Name); }))
             return true;
-    } else if (Watched == DSizeSpinEdit && Event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(Event)->key();
-        if (key == Qt::Key_Escape) {
-            CloseButton->click();
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
+    } else if (Watched == DSizeSpinEdit && qel::EditClosingKey(Event, CloseButton)) {
+        return true;
     }
     return QDialog::eventFilter(Watched, Event);
 }

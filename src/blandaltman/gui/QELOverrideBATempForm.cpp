@@ -201,7 +201,6 @@ void TQELOverrideBATemp::Build()
     connect(ORRawRadioButton, &QRadioButton::clicked, this, [this] { GraphTypeClick(1); });
     connect(ORMeanRadioButton, &QRadioButton::clicked, this, [this] { GraphTypeClick(2); });
     connect(ORSDRadioButton, &QRadioButton::clicked, this, [this] { GraphTypeClick(3); });
-    connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
 }
 
 void TQELOverrideBATemp::Load()
@@ -318,16 +317,6 @@ void TQELOverrideBATemp::TextExit(int i)
 bool TQELOverrideBATemp::TextsStorable()
 {
     return TQELTemplateOverride::TextsStorable(qel::BATemplateTextsMessage(Choices()), TextEdits);
-}
-
-void TQELOverrideBATemp::ApplyButtonClick()
-{
-    CommitEdits();
-    if (!TextsStorable())
-        return;
-    if (GraphChanged())
-        UpdateGT();
-    ApplyButton->setEnabled(false);
 }
 
 void TQELOverrideBATemp::GraphTypeClick(int type)

@@ -34,7 +34,6 @@ public:
     qel::BATemplateView View() const;
     bool GraphChanged() const override;
     void UpdateSettings() override;
-    void ApplyButtonClick();
 
     QGroupBox *BAColorsGroupBox = nullptr, *BAGroupBox = nullptr, *GraphTypeGroupBox = nullptr;
     QPushButton *BADataColButton = nullptr, *BARegColButton = nullptr;
@@ -53,9 +52,9 @@ private:
     void Build();
     void EnableColourControls();
     void GraphTypeClick(int type);
-    void CommitEdits();
+    void CommitEdits() override;
     void TextExit(int i);
-    bool TextsStorable();
+    bool TextsStorable() override;
     TQELBlandAltman* FOwner;
 };
 

@@ -12,6 +12,7 @@
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -203,15 +204,8 @@ bool TQELAxisRangeDialog::Linear() const
 
 bool TQELAxisRangeDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == MaxEdit || watched == MinEdit)) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            CancelButton->click();
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
+    if ((watched == MaxEdit || watched == MinEdit) && qel::EditClosingKey(event, CancelButton))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -6,6 +6,7 @@
 #include "numeric/DefaultFolders.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProgramDefaults.h"
 #include "summaries/gui/QELPrinting.h"
@@ -619,14 +620,9 @@ bool TQELGraphOutput::eventFilter(QObject* watched, QEvent* event)
 {
     auto* edit = qobject_cast<TQELSpinEdit*>(watched);
     if (edit && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            CloseButton->click();
+        if (qel::EditClosingKey(event, CloseButton))
             return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            return true;
-        const QString text = key->text();
+        const QString text = static_cast<QKeyEvent*>(event)->text();
         if (text == QLatin1String("+") || text == QLatin1String("-") || text == QLatin1String(".")) {
             qel::EntryBeep();
             return true;

@@ -67,6 +67,7 @@ void TQELTemplateOverride::MakeButtons(int helpTopic)
     qel::SetHelpContext(HelpButton, 3004);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
     connect(HelpButton, &QPushButton::clicked, this, [this] {
         qel::ShowHelpTopic(FHelpTopic, this);
         qel::InstallContextHelp(this, FHelpTopic);
@@ -158,6 +159,16 @@ void TQELTemplateOverride::FitToContent(int lowerHeight)
             + (scrolls ? TempScrollBox->verticalScrollBar()->sizeHint().width() : 0) + 16,
         std::min(content->sizeHint().height() + lowerHeight, limit));
     TempScrollBox->verticalScrollBar()->setValue(0);
+}
+
+void TQELTemplateOverride::ApplyButtonClick()
+{
+    CommitEdits();
+    if (!TextsStorable())
+        return;
+    if (GraphChanged())
+        UpdateGT();
+    ApplyButton->setEnabled(false);
 }
 
 void TQELTemplateOverride::ApplyState()

@@ -44,6 +44,9 @@ public:
     void UpdateGT();
     // The same while the font dialog's Apply is used (the dialog stays enabled).
     void UpdateColorFont();
+    // Apply: the edits settled and, when their texts can be stored, a changed plot drawn; Apply
+    // disabled afterwards.
+    void ApplyButtonClick();
 
     QScrollArea* TempScrollBox = nullptr;
     QPushButton *ApplyButton = nullptr, *OKButton = nullptr, *CancelButton = nullptr, *HelpButton = nullptr;
@@ -70,9 +73,13 @@ protected:
     void LoadTickLengths(int major, int minor) const;
     // The owner's plot drawn again (its screen updates may be locked meanwhile).
     virtual void RedrawPlot() = 0;
+    // The edits' exit rules (values clamped, texts trimmed), as Apply runs them.
+    virtual void CommitEdits() = 0;
+    // The message for the first text that cannot be stored is shown; true when there is none.
+    virtual bool TextsStorable() = 0;
     // The dialog's layout with the scroll box on top; returns the column inside the box.
     QVBoxLayout* MakeScrollColumn(QVBoxLayout*& outer);
-    // The four buttons; help shows the dialog's help topic.
+    // The four buttons; help shows the dialog's help topic, Apply runs ApplyButtonClick.
     void MakeButtons(int helpTopic);
     // Apply follows GraphChanged while the Tag is 1.
     void ApplyState();

@@ -20,6 +20,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
 #include "settings/ProcGlobals.h"
@@ -430,15 +431,8 @@ bool TQELHistConfig::eventFilter(QObject* watched, QEvent* event)
     for (TQELListBox* l : { AvailListBox, SelListBox })
         if (watched == l->viewport())
             return ListMouse(l, event) || QDialog::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress && qobject_cast<TQELRealSpinEdit*>(watched)) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            CancelButton->click();
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
+    if (qobject_cast<TQELRealSpinEdit*>(watched) && qel::EditClosingKey(event, CancelButton))
+        return true;
     if (event->type() == QEvent::FocusIn) {
         const bool clicked = ConfigListClicked;
         if (watched == AvailListBox || watched == SelListBox)

@@ -203,13 +203,9 @@ TQELHistGroup::~TQELHistGroup() = default;
 bool TQELHistGroup::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
+        if (qel::EditClosingKey(event, CancelButton))
+            return true;
         auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Escape) {
-            CancelButton->click();
-            return true;
-        }
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-            return true;
         const bool spin = watched == RefSizeSpinEdit || watched == ReplSpinEdit;
         if (spin
             && (k->text() == QLatin1String("+") || k->text() == QLatin1String("-")

@@ -205,19 +205,26 @@ NumberEditKeys::NumberEditKeys(
         w->installEventFilter(this);
 }
 
+bool EditClosingKey(QEvent* event, QAbstractButton* button)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+        if (button)
+            button->click();
+        return true;
+    }
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 bool NumberEditKeys::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape) {
-        if (FCancel)
-            FCancel->click();
+    if (EditClosingKey(event, FCancel))
         return true;
-    }
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        return true;
-    const QString text = key->text();
+    const QString text = static_cast<QKeyEvent*>(event)->text();
     if (text.size() == 1 && QStringLiteral("+-.").contains(text[0])
         && std::find(FUnsigned.begin(), FUnsigned.end(), watched) != FUnsigned.end()) {
         Beep();

@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QDialog;
+class QEvent;
 class QScrollArea;
 class QWidget;
 
@@ -105,6 +106,10 @@ private:
 // pop-ups put away).
 void ConnectClosingButtons(QDialog* dialog, QAbstractButton* ok, QAbstractButton* cancel,
     QAbstractButton* help, int helpTopic, const std::function<void()>& closing);
+
+// A key press on one of a dialog's edits: Escape clicks button (when there is one), Return and
+// Enter are swallowed. True when the key is handled.
+bool EditClosingKey(QEvent* event, QAbstractButton* button);
 
 // The keys of a dialog's number edits: Esc (with any modifiers) clicks cancel, Enter is swallowed;
 // in the unsigned whole-number edits '+', '-' and '.' are refused with a beep.

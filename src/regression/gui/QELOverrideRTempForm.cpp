@@ -317,7 +317,6 @@ void TQELOverrideRTemp::Connect()
     connect(CRRadioButton, &QRadioButton::clicked, this, [this] { GraphTypeClick(2); });
     connect(ResidRadioButton, &QRadioButton::clicked, this, [this] { GraphTypeClick(3); });
     connect(QQRadioButton, &QRadioButton::clicked, this, [this] { GraphTypeClick(5); });
-    connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
 }
 
 void TQELOverrideRTemp::Load()
@@ -464,16 +463,6 @@ void TQELOverrideRTemp::RedrawPlot()
         }
     } unlock { window };
     host->DisplayReg();
-}
-
-void TQELOverrideRTemp::ApplyButtonClick()
-{
-    CommitEdits();
-    if (!TextsStorable())
-        return;
-    if (GraphChanged())
-        UpdateGT();
-    ApplyButton->setEnabled(false);
 }
 
 void TQELOverrideRTemp::CommitEdits()

@@ -41,7 +41,6 @@ public:
     static qel::RegTemplatePlot PlotShown();
     bool GraphChanged() const override;
     void UpdateSettings() override;
-    void ApplyButtonClick();
     using TQELTemplateOverride::ApplyState;
     // The colour and font buttons as the plot kind and Monochrome allow.
     void EnableColourControls();
@@ -72,9 +71,9 @@ private:
     void GraphTypeClick(int kind);
     void MonoCheckBoxClick();
     // The exit rules of the spin edits and of the fit-name and region label edits.
-    void CommitEdits();
+    void CommitEdits() override;
     void TextExit(int i);
-    bool TextsStorable();
+    bool TextsStorable() override;
     int FKind = 1; // the plot kind the dialog was built for
 };
 
