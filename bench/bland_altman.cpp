@@ -124,6 +124,29 @@ void PlotGeometry(benchmark::State& state)
 }
 BENCHMARK(PlotGeometry)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// A fresh auto-estimation record over the pairs as duplicates or in 10 groups, with its data
+// prepared; false when the preparation failed and the benchmark is stopped.
+bool PrepareAutoRun(benchmark::State& state, const TQELDataGrid& g, bool grouped)
+{
+    InitBlandAltmanAutoVF(BlandAltmanAutoVF);
+    BlandAltmanAutoVF.Grouped = grouped;
+    BlandAltmanAutoVF.GroupNum = 10;
+    AbortFlag = 0;
+    if (GetQELBAAutoVFData(g))
+        return true;
+    state.SkipWithError("data preparation failed");
+    return false;
+}
+
+// Fits candidate function f: 1 to 3 by the linear unit, 4 to 6 by the power unit.
+void FitCandidate(int f)
+{
+    if (f <= 3)
+        EstimateBALinearModel(f);
+    else
+        EstimateBAPowerModel(f);
+}
+
 // One Commence of the auto-estimation: the arrangement prepared, then functions 1 to 6 fitted
 // and recorded, over the pairs as duplicates (range 0) or in 10 groups (range 1).
 void CommenceEveryFunction(benchmark::State& state)
@@ -133,18 +156,10 @@ void CommenceEveryFunction(benchmark::State& state)
     auto g = ComparisonGrid(n);
     GetQELBlandAltmanData(*g);
     for (auto _ : state) {
-        InitBlandAltmanAutoVF(BlandAltmanAutoVF);
-        BlandAltmanAutoVF.Grouped = grouped;
-        BlandAltmanAutoVF.GroupNum = 10;
-        AbortFlag = 0;
-        if (!GetQELBAAutoVFData(*g)) {
-            state.SkipWithError("data preparation failed");
+        if (!PrepareAutoRun(state, *g, grouped))
             return;
-        }
-        for (int f = 1; f <= 3; ++f)
-            EstimateBALinearModel(f);
-        for (int f = 4; f <= 6; ++f)
-            EstimateBAPowerModel(f);
+        for (int f = 1; f <= 6; ++f)
+            FitCandidate(f);
         benchmark::DoNotOptimize(BlandAltmanAutoVF.VFModel[grouped ? 12 : 6]);
     }
     for (int f = 1; f <= 6; ++f) {
@@ -192,27 +207,15 @@ void CancelDuringFit(benchmark::State& state)
     const bool grouped = state.range(1) == 1;
     auto g = ComparisonGrid(n);
     GetQELBlandAltmanData(*g);
-    const auto fit = [](int k) {
-        if (k <= 3)
-            EstimateBALinearModel(k);
-        else
-            EstimateBAPowerModel(k);
-    };
     for (auto _ : state) {
-        InitBlandAltmanAutoVF(BlandAltmanAutoVF);
-        BlandAltmanAutoVF.Grouped = grouped;
-        BlandAltmanAutoVF.GroupNum = 10;
-        AbortFlag = 0;
-        if (!GetQELBAAutoVFData(*g)) {
-            state.SkipWithError("data preparation failed");
+        if (!PrepareAutoRun(state, *g, grouped))
             return;
-        }
         for (int k = 1; k < f; ++k)
-            fit(k);
+            FitCandidate(k);
         IterCount = 0;
         std::atomic<bool> done { false };
         std::thread worker([&] {
-            fit(f);
+            FitCandidate(f);
             done = true;
         });
         while (IterCount.load() < 1 && !done.load())
