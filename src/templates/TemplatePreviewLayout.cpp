@@ -147,23 +147,6 @@ PreviewFit ShrunkPreviewFit(int height, int percent, int gwid, int ghgt)
     return f;
 }
 
-PrintFit PrintPreviewFit(int sizePercent, int dpiX, int dpiY)
-{
-    PrintFit f;
-    f.GWid = 7 * sizePercent * dpiX / 100;
-    f.PScale = dpiY > 0 ? dpiX * sizePercent / dpiY : sizePercent;
-    f.PPI = static_cast<int>(Round(f.GWid / 7.0));
-    return f;
-}
-
-int StandardisedShading(int shading, int dpiX, int dpiY)
-{
-    if (dpiY <= 0)
-        return std::max(2, shading);
-    const long long dots = Round(static_cast<double>(shading) * dpiY / 300.0);
-    return static_cast<int>(std::max<long long>(2, dots * dpiX / dpiY));
-}
-
 LineEnds RegressionLineEnds(int line)
 {
     const double a = RegIntercepts[static_cast<std::size_t>(line)];

@@ -41,16 +41,6 @@ struct PreviewFit {
 PreviewFit InitialPreviewFit(int width, int percent);
 PreviewFit ShrunkPreviewFit(int height, int percent, int gwid, int ghgt);
 
-// Printing: graph width, print scale and PPI for size percent and the printer's resolutions.
-struct PrintFit {
-    int GWid = 0;
-    int PScale = 0;
-    int PPI = 0;
-};
-PrintFit PrintPreviewFit(int sizePercent, int dpiX, int dpiY);
-// A hatch spacing in 300-dpi dots on the printer, at least 2.
-int StandardisedShading(int shading, int dpiX, int dpiY);
-
 // The ends of regression line i (0-based) of the example within the axis 0..15, clipped to
 // the plot's square: X and Y of both ends.
 struct LineEnds {

@@ -183,14 +183,47 @@ TEST(GraphPrintScale, SizeResolutionAndStandardizedSpacing)
     EXPECT_EQ(half.GWid, 2100);
     EXPECT_EQ(half.PPI, 300); // Round(LPX / 2)
     EXPECT_EQ(qel::PrintScaleFor(100, 600, 300).PScale, 200);
+    const qel::GraphPrintScale full = qel::PrintScaleFor(100, 600, 600);
+    EXPECT_EQ(full.GWid, 4200);
+    EXPECT_EQ(full.PPI, 600);
     struct Row {
         int spacing, lpx, lpy, expected;
     };
     const Row rows[] = { { 8, 600, 600, 16 }, { 8, 300, 300, 8 }, { 2, 72, 72, 2 }, { 8, 600, 1200, 16 },
-        { 6, 150, 150, 3 }, { 5, 150, 150, 2 }, { 7, 150, 150, 4 } }; // halves to even: 2.5 -> 2, 3.5 -> 4
+        { 6, 150, 150, 3 }, { 5, 150, 150, 2 }, { 7, 150, 150, 4 }, { 4, 600, 600, 8 },
+        { 4, 150, 150, 2 } }; // halves to even: 2.5 -> 2, 3.5 -> 4
     for (const Row& r : rows)
         EXPECT_EQ(qel::StandardizedShading(r.spacing, r.lpx, r.lpy), r.expected)
             << r.spacing << " at " << r.lpx << "x" << r.lpy;
+}
+
+TEST(GraphPrintPage, AGraphIsCentredOnlyWhereItFits)
+{
+    qel::GraphPrintPage page;
+    page.W = 4800;
+    page.H = 6000;
+    page.Scale.GWid = 4200;
+    struct Row {
+        int GHgt, Top;
+        bool horizontally, vertically;
+        int X, Y;
+    };
+    const Row rows[] = {
+        { 3000, 200, true, true, 300, 200 + (6000 - 200 - 3000) / 2 },
+        { 3000, 200, false, false, 0, 200 },
+        { 5800, 200, true, true, 300, 200 }, // no room below the heading: stays under it
+        { 5799, 200, false, true, 0, 200 + 1 / 2 },
+        { 3000, 0, false, true, 0, 1500 },
+    };
+    for (const Row& r : rows) {
+        const QPoint at = page.GraphOffset(r.GHgt, r.Top, r.horizontally, r.vertically);
+        EXPECT_EQ(at, QPoint(r.X, r.Y)) << r.GHgt << " below " << r.Top;
+    }
+    page.Scale.GWid = 4800; // as wide as the page: not moved across
+    EXPECT_EQ(page.GraphOffset(3000, 0, true, false).x(), 0);
+    EXPECT_EQ(page.Shading(8, false), 8);
+    page.LPX = page.LPY = 600;
+    EXPECT_EQ(page.Shading(8, true), 16);
 }
 
 TEST(GraphIDLine, LongNamesAreCutToSeventeenCharacters)

@@ -140,13 +140,6 @@ TEST(TemplateGeometryTest, WindowOutputAndPrintSizes)
     const qel::PreviewFit s = qel::ShrunkPreviewFit(400, 94, 940, 500);
     EXPECT_EQ(s.GWid, 376 * 940 / 500);
     EXPECT_EQ(s.PPI, static_cast<int>(std::lround(s.GWid / 7.0)));
-    const qel::PrintFit p = qel::PrintPreviewFit(100, 600, 600);
-    EXPECT_EQ(p.GWid, 4200);
-    EXPECT_EQ(p.PPI, 600);
-    EXPECT_EQ(qel::PrintPreviewFit(50, 600, 600).GWid, 2100);
-    EXPECT_EQ(qel::PrintPreviewFit(100, 600, 300).PScale, 200);
-    EXPECT_EQ(qel::StandardisedShading(4, 600, 600), 8);
-    EXPECT_EQ(qel::StandardisedShading(4, 150, 150), 2);
 }
 
 TEST(TemplateGeometryTest, FormLeftCentresTheGroupOrPinsItToTheEdges)

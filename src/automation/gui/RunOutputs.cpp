@@ -160,24 +160,17 @@ void RunPlotter::PrintQPlot(int ShadingOffset)
         MakeTemplateBlack(WorkingTemplate);
         Paint.VFColor = clBlack;
     }
-    QPrinter& printer = PrinterRef();
-    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
-    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-    const int W = paper.width() - 2 * page.left();
-    const int H = paper.height() - 2 * page.top();
-    const int LPX = printer.logicalDpiX();
-    const int LPY = std::max(1, printer.logicalDpiY());
-    const GraphPrintScale scale = PrintScaleFor(Settings.Size, LPX, LPY);
-    if (Settings.Std)
-        ShadingOffset = StandardizedShading(ShadingOffset, LPX, LPY);
+    const GraphPrintPage page = CurrentGraphPrintPage(Settings.Size);
+    const GraphPrintScale& scale = page.Scale;
+    ShadingOffset = page.Shading(ShadingOffset, Settings.Std);
     RunPrintJob(QStringLiteral("QEL Quick Plot"), 1, [&](QPainter& canvas, int) {
-        canvas.setViewport(0, 0, W, H);
-        canvas.setWindow(0, 0, W, H * LPX / LPY);
+        page.MapCanvas(canvas);
         const int GHgt = QuickPlotGraphHeight(canvas, G, scale.PPI, scale.PScale, scale.GWid);
-        const int top = PrintIDHeader(canvas, Settings.ID, File.DataFileName, File.EstDate);
-        const int X = Settings.Horiz && scale.GWid < W ? (W - scale.GWid) / 2 : 0;
-        const int Y = Settings.Vert && GHgt < H - top ? top + (H - top - GHgt) / 2 : top;
-        DrawQP(canvas, G, Paint, W, H, scale.GWid, GHgt, scale.PPI, scale.PScale, X, Y, ShadingOffset);
+        const QPoint at
+            = page.GraphOffset(GHgt, PrintIDHeader(canvas, Settings.ID, File.DataFileName, File.EstDate),
+                Settings.Horiz, Settings.Vert);
+        DrawQP(canvas, G, Paint, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(), at.y(),
+            ShadingOffset);
     });
 }
 

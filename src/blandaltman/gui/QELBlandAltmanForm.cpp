@@ -1341,25 +1341,15 @@ void TQELBlandAltman::PrintBAPlot(int ShadingOffset)
         { &TGraphTemplate::GraphColor, &TGraphTemplate::TitleColor, &TGraphTemplate::LabelColor,
             &TGraphTemplate::IDColor, &TGraphTemplate::BARegColor, &TGraphTemplate::BADataColor },
         black);
-    QPrinter& printer = qel::PrinterRef();
-    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
-    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-    const int W = paper.width() - 2 * page.left();
-    const int H = paper.height() - 2 * page.top();
-    const int LPX = printer.logicalDpiX();
-    const int LPY = std::max(1, printer.logicalDpiY());
-    const qel::GraphPrintScale scale = qel::PrintScaleFor(Size, LPX, LPY);
-    if (standardize)
-        ShadingOffset = qel::StandardizedShading(ShadingOffset, LPX, LPY);
+    const qel::GraphPrintPage page = qel::CurrentGraphPrintPage(Size);
+    const qel::GraphPrintScale& scale = page.Scale;
+    ShadingOffset = page.Shading(ShadingOffset, standardize);
     qel::RunPrintJob(QStringLiteral("Bland-Altman Plot"), 1, [&](QPainter& canvas, int) {
-        canvas.setViewport(0, 0, W, H);
-        canvas.setWindow(0, 0, W, H * LPX / LPY);
+        page.MapCanvas(canvas);
         const int GHgt = GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
-        int Y = PrintBAIDLine(canvas);
-        const int X = horizontally && scale.GWid < W ? (W - scale.GWid) / 2 : 0;
-        if (vertically && GHgt < H - Y)
-            Y += (H - Y - GHgt) / 2;
-        DrawBA(canvas, W, H, scale.GWid, GHgt, scale.PPI, scale.PScale, X, Y, ShadingOffset);
+        const QPoint at = page.GraphOffset(GHgt, PrintBAIDLine(canvas), horizontally, vertically);
+        DrawBA(
+            canvas, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(), at.y(), ShadingOffset);
         if (FGeo.S.BABackTransform && FGeo.S.BAChosenMean > 0)
             DrawBAMeanLine(canvas);
     });

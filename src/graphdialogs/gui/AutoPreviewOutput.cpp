@@ -81,26 +81,16 @@ void PrintPreviewPage(ProfileGraphDrawing& drawing, const QString& Title, const 
     const bool vertically = !options || options->PrVertCheckBox->isChecked();
     const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
     const bool standardize = options && options->StdCheckBox->isChecked();
-    QPrinter& printer = PrinterRef();
-    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
-    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-    const int Wid = paper.width() - 2 * page.left();
-    const int Hgt = paper.height() - 2 * page.top();
-    const int LPX = printer.logicalDpiX();
-    const int LPY = std::max(1, printer.logicalDpiY());
-    const GraphPrintScale scale = PrintScaleFor(Size, LPX, LPY);
-    if (standardize)
-        ShadingOffset = StandardizedShading(ShadingOffset, LPX, LPY);
+    const GraphPrintPage page = CurrentGraphPrintPage(Size);
+    const GraphPrintScale& scale = page.Scale;
+    ShadingOffset = page.Shading(ShadingOffset, standardize);
     RunPrintJob(Title, 1, [&](QPainter& canvas, int) {
-        canvas.setViewport(0, 0, Wid, Hgt);
-        canvas.setWindow(0, 0, Wid, Hgt * LPX / LPY);
+        page.MapCanvas(canvas);
         const int GHgt = drawing.GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
-        int YOffset = PrintPreviewIDBlock(canvas, dataFileName, plot);
-        const int XOffset = horizontally && scale.GWid < Wid ? (Wid - scale.GWid) / 2 : 0;
-        if (vertically && GHgt < Hgt - YOffset)
-            YOffset += (Hgt - YOffset - GHgt) / 2;
+        const QPoint at = page.GraphOffset(
+            GHgt, PrintPreviewIDBlock(canvas, dataFileName, plot), horizontally, vertically);
         drawing.DrawGraph(
-            canvas, Wid, Hgt, scale.GWid, GHgt, scale.PPI, scale.PScale, XOffset, YOffset, ShadingOffset);
+            canvas, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(), at.y(), ShadingOffset);
     });
 }
 

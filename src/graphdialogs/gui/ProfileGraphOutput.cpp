@@ -163,20 +163,36 @@ GraphPicture FitGraphToPicture(
     return g;
 }
 
-GraphPrintScale PrintScaleFor(int Size, int LPX, int LPY)
+int GraphPrintPage::Shading(int ShadingOffset, bool standardize) const
 {
-    GraphPrintScale s;
-    s.PScale = LPY > 0 ? LPX * Size / LPY : Size;
-    s.GWid = 7 * Size * LPX / 100;
-    s.PPI = RoundToInt(s.GWid / 7.0);
-    return s;
+    return standardize ? StandardizedShading(ShadingOffset, LPX, LPY) : ShadingOffset;
 }
 
-int StandardizedShading(int ShadingOffset, int LPX, int LPY)
+void GraphPrintPage::MapCanvas(QPainter& canvas) const
 {
-    if (LPY <= 0)
-        return std::max(2, ShadingOffset);
-    return std::max(2, LPX * RoundToInt(ShadingOffset * LPY / 300.0) / LPY);
+    canvas.setViewport(0, 0, W, H);
+    canvas.setWindow(0, 0, W, H * LPX / LPY);
+}
+
+QPoint GraphPrintPage::GraphOffset(int GHgt, int Top, bool horizontally, bool vertically) const
+{
+    const int X = horizontally && Scale.GWid < W ? (W - Scale.GWid) / 2 : 0;
+    const int Y = vertically && GHgt < H - Top ? Top + (H - Top - GHgt) / 2 : Top;
+    return { X, Y };
+}
+
+GraphPrintPage CurrentGraphPrintPage(int Size)
+{
+    QPrinter& printer = PrinterRef();
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    GraphPrintPage p;
+    p.W = paper.width() - 2 * page.left();
+    p.H = paper.height() - 2 * page.top();
+    p.LPX = printer.logicalDpiX();
+    p.LPY = std::max(1, printer.logicalDpiY());
+    p.Scale = PrintScaleFor(Size, p.LPX, p.LPY);
+    return p;
 }
 
 QString GraphIDLine(const QString& graphFileName, const QString& stamp)
@@ -280,26 +296,16 @@ void PrintGraph(ProfileGraphDrawing& drawing, int ShadingOffset)
     if (black)
         blackAndWhite.SaveAndReplace();
 
-    QPrinter& printer = PrinterRef();
-    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
-    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-    const int W = paper.width() - 2 * page.left();
-    const int H = paper.height() - 2 * page.top();
-    const int LPX = printer.logicalDpiX();
-    const int LPY = printer.logicalDpiY();
-    const GraphPrintScale scale = PrintScaleFor(Size, LPX, LPY);
-    if (standardize)
-        ShadingOffset = StandardizedShading(ShadingOffset, LPX, LPY);
-
+    const GraphPrintPage page = CurrentGraphPrintPage(Size);
+    ShadingOffset = page.Shading(ShadingOffset, standardize);
     RunPrintJob(QStringLiteral("QEL Graph"), 1, [&](QPainter& canvas, int) {
-        canvas.setViewport(0, 0, W, H);
-        canvas.setWindow(0, 0, W, LPY > 0 ? H * LPX / LPY : H);
+        page.MapCanvas(canvas);
+        const GraphPrintScale& scale = page.Scale;
         const int GHgt = drawing.GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
-        const int Top = PrintIDHeader(canvas, drawing.GraphFileName());
-        const int XOffset = horizontally && W > scale.GWid ? (W - scale.GWid) / 2 : 0;
-        const int YOffset = vertically && H - Top > GHgt ? Top + (H - Top - GHgt) / 2 : Top;
+        const QPoint at = page.GraphOffset(
+            GHgt, PrintIDHeader(canvas, drawing.GraphFileName()), horizontally, vertically);
         drawing.DrawGraph(
-            canvas, W, H, scale.GWid, GHgt, scale.PPI, scale.PScale, XOffset, YOffset, ShadingOffset);
+            canvas, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(), at.y(), ShadingOffset);
     });
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "graphdialogs/GraphPrintScale.h"
+
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -46,16 +49,23 @@ struct GraphPicture {
 GraphPicture FitGraphToPicture(
     int CWid, int CHgt, int Margin, bool CalcHgt, const std::function<int(int PPI, int GWid)>& graphHeight);
 
-// The print page of a graph at Size percent of 7 inches on a device of LPX x LPY pixels per inch.
-struct GraphPrintScale {
-    int PScale = 0;
-    int GWid = 0;
-    int PPI = 0;
+// The page of the current printer for a graph at Size percent of 7 inches: the paper less equal
+// margins on both sides (W x H device pixels), the printer's resolution and the graph's scale.
+struct GraphPrintPage {
+    int W = 0;
+    int H = 0;
+    int LPX = 0;
+    int LPY = 1;
+    GraphPrintScale Scale;
+    // The hatch spacing for this printer: given for 300 dpi when standardize, else as it is.
+    int Shading(int ShadingOffset, bool standardize) const;
+    // Maps the canvas to W x H device pixels with logical units as long across as down.
+    void MapCanvas(QPainter& canvas) const;
+    // The offsets of a graph GHgt high below a heading Top high, centred across and in the room
+    // below the heading as asked (the graph only moves where it fits).
+    QPoint GraphOffset(int GHgt, int Top, bool horizontally, bool vertically) const;
 };
-GraphPrintScale PrintScaleFor(int Size, int LPX, int LPY);
-
-// A spacing given for 300 dpi, on a device of LPX x LPY pixels per inch (at least 2).
-int StandardizedShading(int ShadingOffset, int LPX, int LPY);
+GraphPrintPage CurrentGraphPrintPage(int Size);
 
 // "Graph: " + name + "; Printed at " + stamp + "."; a name of more than 20 characters is cut to its
 // first 17 followed by "...".

@@ -421,27 +421,18 @@ void PrintHist(int ShadingOffset)
     S.BlankHistOnScreen = false;
     S.BlankHistPrinting = true;
     NoBackground = black;
-    QPrinter& printer = PrinterRef();
-    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
-    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-    const int W = paper.width() - 2 * page.left();
-    const int H = paper.height() - 2 * page.top();
-    const int LPX = printer.logicalDpiX();
-    const int LPY = std::max(1, printer.logicalDpiY());
-    const GraphPrintScale scale = PrintScaleFor(Size, LPX, LPY);
-    if (standardize)
-        ShadingOffset = StandardizedShading(ShadingOffset, LPX, LPY);
+    const GraphPrintPage page = CurrentGraphPrintPage(Size);
+    const GraphPrintScale& scale = page.Scale;
+    ShadingOffset = page.Shading(ShadingOffset, standardize);
     const QString fileName = Drawing.GraphFileName();
     RunPrintJob(QStringLiteral("QEL Histogram Plot"), 1, [&](QPainter& canvas, int) {
-        canvas.setViewport(0, 0, W, H);
-        canvas.setWindow(0, 0, W, H * LPX / LPY);
+        page.MapCanvas(canvas);
         const int GHgt = GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
-        int Y = PrintIDBlock(canvas, 1, ProgramNow(),
+        const int top = PrintIDBlock(canvas, 1, ProgramNow(),
             [&](const QString& stamp) { return BlankHistPrintHeaderLine(fileName, stamp); });
-        const int X = horizontally && scale.GWid < W ? (W - scale.GWid) / 2 : 0;
-        if (vertically && GHgt < H - Y)
-            Y += (H - Y - GHgt) / 2;
-        DrawHist(canvas, W, H, scale.GWid, GHgt, scale.PPI, scale.PScale, X, Y, ShadingOffset);
+        const QPoint at = page.GraphOffset(GHgt, top, horizontally, vertically);
+        DrawHist(
+            canvas, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(), at.y(), ShadingOffset);
     });
 }
 

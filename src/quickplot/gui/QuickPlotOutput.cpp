@@ -436,39 +436,29 @@ void PrintPage(int ShadingOffset, bool WithInset)
     const qel::ScopedBlackPrinting blackAndWhite(WorkingTemplate, Paint.VFColor, black);
     Paint.PrintBlack = black;
 
-    QPrinter& printer = PrinterRef();
-    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
-    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-    const int W = paper.width() - 2 * page.left();
-    const int H = paper.height() - 2 * page.top();
-    const int LPX = printer.logicalDpiX();
-    const int LPY = std::max(1, printer.logicalDpiY());
-    const GraphPrintScale scale = PrintScaleFor(Size, LPX, LPY);
-    if (standardize)
-        ShadingOffset = StandardizedShading(ShadingOffset, LPX, LPY);
+    const GraphPrintPage page = CurrentGraphPrintPage(Size);
+    const GraphPrintScale& scale = page.Scale;
+    ShadingOffset = page.Shading(ShadingOffset, standardize);
     const QString fileName = QuickPlotFileName();
     const double estDate = QuickPlotEstDate();
     RunPrintJob(QStringLiteral("QEL Quick Plot"), 1, [&](QPainter& canvas, int) {
-        canvas.setViewport(0, 0, W, H);
-        canvas.setWindow(0, 0, W, H * LPX / LPY);
+        page.MapCanvas(canvas);
         if (!WithInset) {
             const int GHgt = QuickPlotGraphHeight(canvas, Geometry, scale.PPI, scale.PScale, scale.GWid);
-            int Y = PrintIDHeader(canvas, fileName, estDate);
-            const int X = horizontally && scale.GWid < W ? (W - scale.GWid) / 2 : 0;
-            if (vertically && GHgt < H - Y)
-                Y += (H - Y - GHgt) / 2;
-            DrawQP(canvas, Geometry, Paint, W, H, scale.GWid, GHgt, scale.PPI, scale.PScale, X, Y,
-                ShadingOffset);
+            const QPoint at
+                = page.GraphOffset(GHgt, PrintIDHeader(canvas, fileName, estDate), horizontally, vertically);
+            DrawQP(canvas, Geometry, Paint, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(),
+                at.y(), ShadingOffset);
             return;
         }
         const InsetTitleOff title;
-        const int insetScale = static_cast<int>(Round(LPX * QPWork.QPInsetSize * Size / (LPY * 100.0)));
+        const int insetScale
+            = static_cast<int>(Round(page.LPX * QPWork.QPInsetSize * Size / (page.LPY * 100.0)));
         const int GHgt = MeasureInsetPlot(canvas, scale.GWid, scale.PScale, insetScale);
-        int Y = PrintIDHeader(canvas, fileName, estDate);
-        const int X = horizontally && scale.GWid < W ? (W - scale.GWid) / 2 : 0;
-        if (vertically && GHgt < H - Y)
-            Y += (H - Y - GHgt) / 2;
-        DrawInsetPlot(canvas, W, H, scale.GWid, GHgt, scale.PScale, insetScale, X, Y, ShadingOffset);
+        const QPoint at
+            = page.GraphOffset(GHgt, PrintIDHeader(canvas, fileName, estDate), horizontally, vertically);
+        DrawInsetPlot(canvas, page.W, page.H, scale.GWid, GHgt, scale.PScale, insetScale, at.x(), at.y(),
+            ShadingOffset);
     });
     Paint.PrintBlack = false;
 }

@@ -766,23 +766,14 @@ void TQELRegWgtPlot::PrintRegWgts(int ShadingOffset)
     FOnScreen = false;
     FPrinting = true;
     const qel::ScopedBlackPrinting blackAndWhite(WorkingTemplate, { &WgtPlotColorX, &WgtPlotColorY }, black);
-    QPrinter& printer = qel::PrinterRef();
-    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
-    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-    const int W = paper.width() - 2 * page.left();
-    const int H = paper.height() - 2 * page.top();
-    const int LPX = printer.logicalDpiX();
-    const int LPY = std::max(1, printer.logicalDpiY());
-    const qel::GraphPrintScale scale = qel::PrintScaleFor(Size, LPX, LPY);
+    const qel::GraphPrintPage page = qel::CurrentGraphPrintPage(Size);
+    const qel::GraphPrintScale& scale = page.Scale;
     qel::RunPrintJob(QStringLiteral("QEL Regression Weighting Functions"), 1, [&](QPainter& canvas, int) {
-        canvas.setViewport(0, 0, W, H);
-        canvas.setWindow(0, 0, W, H * LPX / LPY);
+        page.MapCanvas(canvas);
         const int GHgt = GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
-        int Y = PrintIDLine(canvas);
-        const int X = horizontally && scale.GWid < W ? (W - scale.GWid) / 2 : 0;
-        if (vertically && GHgt < H - Y)
-            Y += (H - Y - GHgt) / 2;
-        DrawRWP(canvas, W, H, scale.GWid, GHgt, scale.PPI, scale.PScale, X, Y, ShadingOffset);
+        const QPoint at = page.GraphOffset(GHgt, PrintIDLine(canvas), horizontally, vertically);
+        DrawRWP(
+            canvas, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(), at.y(), ShadingOffset);
     });
 }
 

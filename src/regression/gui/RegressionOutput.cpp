@@ -155,23 +155,14 @@ void PrintReg(int ShadingOffset)
             &TGraphTemplate::TitleColor, &TGraphTemplate::RegDataColor, &TGraphTemplate::RegLineColor,
             &TGraphTemplate::RegCRColor },
         black);
-    QPrinter& printer = PrinterRef();
-    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
-    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-    const int W = paper.width() - 2 * page.left();
-    const int H = paper.height() - 2 * page.top();
-    const int LPX = printer.logicalDpiX();
-    const int LPY = std::max(1, printer.logicalDpiY());
-    const GraphPrintScale scale = PrintScaleFor(Size, LPX, LPY);
+    const GraphPrintPage page = CurrentGraphPrintPage(Size);
+    const GraphPrintScale& scale = page.Scale;
     RunPrintJob(QStringLiteral("QEL Regression Plot"), 1, [&](QPainter& canvas, int) {
-        canvas.setViewport(0, 0, W, H);
-        canvas.setWindow(0, 0, W, H * LPX / LPY);
+        page.MapCanvas(canvas);
         const int GHgt = d.GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
-        int Y = PrintHeader(canvas);
-        const int X = horizontally && scale.GWid < W ? (W - scale.GWid) / 2 : 0;
-        if (vertically && GHgt < H - Y)
-            Y += (H - Y - GHgt) / 2;
-        d.DrawGraph(canvas, W, H, scale.GWid, GHgt, scale.PPI, scale.PScale, X, Y, ShadingOffset);
+        const QPoint at = page.GraphOffset(GHgt, PrintHeader(canvas), horizontally, vertically);
+        d.DrawGraph(
+            canvas, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(), at.y(), ShadingOffset);
     });
 }
 

@@ -157,22 +157,15 @@ void PrintPreview(int outputKind, int ShadingOffset)
         }
         WorkingTemplate.BGColor = 0x00FFFFFF;
     }
-    QPrinter& printer = PrinterRef();
-    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
-    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-    const int W = paper.width() - 2 * page.left();
-    const int H = paper.height() - 2 * page.top();
-    const int DX = printer.logicalDpiX(), DY = printer.logicalDpiY();
-    const PrintFit fit = PrintPreviewFit(size, DX, DY);
-    if (standardize && outputKind != 4)
-        ShadingOffset = StandardisedShading(ShadingOffset, DX, DY);
+    const GraphPrintPage page = CurrentGraphPrintPage(size);
+    const GraphPrintScale& fit = page.Scale;
+    ShadingOffset = page.Shading(ShadingOffset, standardize && outputKind != 4);
     RunPrintJob(PreviewPrintTitle(outputKind), 1, [&](QPainter& canvas, int) {
-        canvas.setViewport(0, 0, W, H);
-        canvas.setWindow(0, 0, W, DY > 0 ? DX * H / DY : H);
+        page.MapCanvas(canvas);
         const int GHgt = GetGraphHeight(canvas, fit.PPI, fit.PScale, fit.GWid);
-        const int XOffset = horizontally && W > fit.GWid ? (W - fit.GWid) / 2 : 0;
-        const int YOffset = vertically && H > GHgt ? (H - GHgt) / 2 : 0;
-        PreviewArgs a { W, H, fit.GWid, GHgt, fit.PPI, fit.PScale, XOffset, YOffset, ShadingOffset, black };
+        const QPoint at = page.GraphOffset(GHgt, 0, horizontally, vertically);
+        PreviewArgs a { page.W, page.H, fit.GWid, GHgt, fit.PPI, fit.PScale, at.x(), at.y(), ShadingOffset,
+            black };
         if (KindInFamily(outputKind))
             DrawPreviewKind(canvas, a);
     });
