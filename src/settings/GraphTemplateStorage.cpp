@@ -61,6 +61,14 @@ void LoadGraphTemplates(const QString& folder, QStringList& names, QStringList& 
         ParseGraphTemplate(texts[defaultIndex], graphTemplate);
 }
 
+void ChooseGraphTemplate(int index, const QStringList& texts, TGraphTemplate& graphTemplate)
+{
+    if (index <= 0 || index - 1 >= texts.size())
+        SetDefaultGraphTemplate(graphTemplate);
+    else
+        ParseGraphTemplate(texts[index - 1], graphTemplate);
+}
+
 bool AddGraphTemplateName(const QString& folder, const QString& name)
 {
     return qel::WriteSettingsEntry(qel::UserSettingsFile(folder), NamesSection, name, NameValue);

@@ -17,6 +17,9 @@
 // index (-1 for the built-in template) and reads the default template into the record.
 void LoadGraphTemplates(const QString& folder, QStringList& names, QStringList& texts, int& defaultIndex,
     TGraphTemplate& graphTemplate);
+// Item index of a template box that lists "Program default" and then the stored templates into the
+// record: 0, or an index past the texts, gives the built-in template.
+void ChooseGraphTemplate(int index, const QStringList& texts, TGraphTemplate& graphTemplate);
 bool AddGraphTemplateName(const QString& folder, const QString& name);
 bool WriteGraphTemplate(const QString& folder, const QString& name, const QString& text);
 // Deletes the name key and the four piece keys; false when the file could not be rewritten.

@@ -78,6 +78,22 @@ TEST(GraphTemplateStorage, StoredTemplatesLoadSortedWithTheirTexts)
     EXPECT_EQ(ReadDefaultTemplateID(folder.path()), "BETA");
 }
 
+TEST(GraphTemplateStorage, ABoxItemChoosesItsTextAndTheFirstItemOrOnePastTheTextsTheBuiltIn)
+{
+    const QStringList texts { TemplateText("A"), TemplateText("B") };
+    const struct {
+        int index;
+        const char* description;
+    } rows[] = { { 0, "Program default Template" }, { 1, "A" }, { 2, "B" }, { 3, "Program default Template" },
+        { -1, "Program default Template" } };
+    for (const auto& r : rows) {
+        TGraphTemplate t;
+        t.Description = QStringLiteral("untouched");
+        ChooseGraphTemplate(r.index, texts, t);
+        EXPECT_EQ(t.Description, r.description) << "item " << r.index;
+    }
+}
+
 TEST(GraphTemplateStorage, StaleDefaultNameSelectsTheBuiltInTemplate)
 {
     qeltest::ScratchFolder folder;

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -102,14 +103,6 @@ void LoadPreviewTemplates(
     Name = Box->currentText();
 }
 
-void ChoosePreviewTemplate(int Index, const QStringList& Texts, TGraphTemplate& T)
-{
-    if (Index <= 0 || Index - 1 >= Texts.size())
-        SetDefaultGraphTemplate(T);
-    else
-        ParseGraphTemplate(Texts[Index - 1], T);
-}
-
 void SetPreviewTemplateInputs(
     AutoPreviewInputs& In, const TGraphTemplate& t, TColor CurveColor, int GraphType)
 {
@@ -183,6 +176,23 @@ void FillCVMaxBox(QComboBox* Box)
 {
     for (int v : PreviewCVMaxValues)
         Box->addItem(QString::number(v));
+}
+
+bool FitPreviewToScreen(QWidget& Window, int& Tag, const std::function<void()>& Place)
+{
+    const QScreen* s = Window.screen();
+    if (!s)
+        return false;
+    const QSize scr = s->size();
+    const int W = scr.width() * 620 / 640, H = scr.height() * 410 / 480;
+    if (Window.width() == W)
+        return false;
+    const int keep = Tag;
+    Tag = 0;
+    Window.resize(std::max(W, Window.minimumWidth()), std::max(H, Window.minimumHeight()));
+    Tag = keep;
+    Place();
+    return true;
 }
 
 } // namespace qel

@@ -67,8 +67,6 @@ PreviewButtons MakePreviewButtons(QWidget* Panel);
 // T; Index and Name are the chosen item's.
 void LoadPreviewTemplates(
     QComboBox* Box, QStringList& Names, QStringList& Texts, int& Index, QString& Name, TGraphTemplate& T);
-// Item Index of the template box into T (0 the program default).
-void ChoosePreviewTemplate(int Index, const QStringList& Texts, TGraphTemplate& T);
 
 // The template's fields of a drawing of graph type 1..3, with the curve colour.
 void SetPreviewTemplateInputs(
@@ -93,5 +91,10 @@ QChar TemplateDecimalChar(const QString& DecSep);
 
 // The CV-axis tops of the preview's CV box.
 void FillCVMaxBox(QComboBox* Box);
+
+// The size check of a preview window: when its width is not 620/640 of its screen's, it takes
+// 620/640 x 410/480 of the screen (at least its minimum size) with Tag at 0 while it resizes, and
+// Place lays out its parts. Whether it was sized; false without a screen.
+bool FitPreviewToScreen(QWidget& Window, int& Tag, const std::function<void()>& Place);
 
 } // namespace qel

@@ -348,7 +348,7 @@ void TQELAutoPreview::TempBoxChange()
     });
     PrevTemplateIndex = index;
     PrevTemplateName = TempBox->currentText();
-    qel::ChoosePreviewTemplate(index, TemplateTexts, PrevTemplate);
+    ChooseGraphTemplate(index, TemplateTexts, PrevTemplate);
     PrevCurveColor = PrevTemplate.Colors[0];
     if (Tag > 0)
         DisplayVF();
@@ -379,17 +379,10 @@ void TQELAutoPreview::CheckFormSize()
     const QScreen* s = screen();
     if (!s)
         return;
-    const QSize scr = s->size();
-    const int W = scr.width() * 620 / 640, H = scr.height() * 410 / 480;
-    const bool sized = width() != W;
-    if (sized) {
-        const int keep = Tag;
-        Tag = 0;
-        resize(W, H);
-        Tag = keep;
+    const bool sized = qel::FitPreviewToScreen(*this, Tag, [this] {
         FormCentre();
         PlaceOptions();
-    }
+    });
     const QChar previous = m_decimal;
     m_decimal = qel::DecimalSeparator();
     UpDateLLRDec(previous);

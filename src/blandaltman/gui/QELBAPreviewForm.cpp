@@ -510,7 +510,7 @@ void TQELBAPreview::TempBoxChange()
         return;
     PreviewTemplateIndex = index;
     PreviewTemplateName = TempBox->currentText();
-    qel::ChoosePreviewTemplate(index, TemplateTexts, PreviewTemplate);
+    ChooseGraphTemplate(index, TemplateTexts, PreviewTemplate);
     CurveColor = PreviewTemplate.Colors[0];
     if (Tag > 0)
         Busy(nullptr, [this] { Redisplay(); });
@@ -564,17 +564,10 @@ void TQELBAPreview::CheckFormSize()
     const QScreen* s = screen();
     if (!s)
         return;
-    const QSize scr = s->size();
-    const int W = scr.width() * 620 / 640, H = scr.height() * 410 / 480;
-    const bool sized = width() != W;
-    if (sized) {
-        const int keep = Tag;
-        Tag = 0;
-        resize(std::max(W, minimumWidth()), std::max(H, minimumHeight()));
-        Tag = keep;
+    const bool sized = qel::FitPreviewToScreen(*this, Tag, [this] {
         FormCentre();
         PlaceOptions();
-    }
+    });
     UpDateBPDec();
     bool decimal = false;
     const QChar now = qel::DecimalSeparator();

@@ -1015,10 +1015,7 @@ void TQELBlandAltman::LoadChosenTemplate()
 {
     FTemplateIndex = TempBox->currentIndex();
     CurrentTemplateName = TempBox->currentText();
-    if (FTemplateIndex == 0)
-        SetDefaultGraphTemplate(WorkingTemplate);
-    else
-        ParseGraphTemplate(FTemplateTexts.value(FTemplateIndex - 1), WorkingTemplate);
+    ChooseGraphTemplate(FTemplateIndex, FTemplateTexts, WorkingTemplate);
 }
 
 void TQELBlandAltman::TempBoxChange()

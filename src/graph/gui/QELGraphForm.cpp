@@ -399,10 +399,7 @@ void TQELGraph::TempBoxChange()
     BusyWindows busy(FMain, this);
     TemplateIndex = TempBox->currentIndex();
     CurrentTemplateName = TempBox->currentText();
-    if (TemplateIndex <= 0 || TemplateIndex > FTemplateTexts.size())
-        SetDefaultGraphTemplate(WorkingTemplate);
-    else
-        ParseGraphTemplate(FTemplateTexts[TemplateIndex - 1], WorkingTemplate);
+    ChooseGraphTemplate(TemplateIndex, FTemplateTexts, WorkingTemplate);
     if (FMain->GraphDocumentOpen() && GraphDrawable && TemplateGraphChanged(2))
         Redraw();
 }
@@ -533,10 +530,7 @@ void TQELGraph::OverrideCheckBoxClick()
     StoreTempVars();
     const int k = TempBox->currentIndex();
     CurrentTemplateName = TempBox->currentText();
-    if (k <= 0 || k > FTemplateTexts.size())
-        SetDefaultGraphTemplate(WorkingTemplate);
-    else
-        ParseGraphTemplate(FTemplateTexts[k - 1], WorkingTemplate);
+    ChooseGraphTemplate(k, FTemplateTexts, WorkingTemplate);
     if (GraphDrawable && TemplateGraphChanged(2))
         Redraw();
     FMain->SetMainEnabled(true);

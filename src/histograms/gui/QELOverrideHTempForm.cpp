@@ -10,6 +10,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
+#include "settings/GraphTemplateStorage.h"
 #include "settings/StoredTextCheck.h"
 #include "templates/gui/TemplateEditButtons.h"
 
@@ -394,10 +395,7 @@ void TQELHistPlot::LoadTemplate(int Index)
 {
     HistTemplateIndex = Index;
     CurrentTemplateName = TempBox->itemText(Index);
-    if (Index <= 0 || Index - 1 >= FTemplateTexts.size())
-        SetDefaultGraphTemplate(WorkingTemplate);
-    else
-        ParseGraphTemplate(FTemplateTexts[Index - 1], WorkingTemplate);
+    ChooseGraphTemplate(Index, FTemplateTexts, WorkingTemplate);
 }
 
 void TQELHistPlot::TempBoxChange()

@@ -16,6 +16,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/DialogBehaviours.h"
+#include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
@@ -314,10 +315,7 @@ void TQELBlankHistPlot::LoadChosenTemplate()
     BlankHistWindowState& H = BlankHistWindow();
     H.BlankHistTemplateIndex = TempBox->currentIndex();
     CurrentTemplateName = TempBox->currentText();
-    if (H.BlankHistTemplateIndex <= 0)
-        SetDefaultGraphTemplate(WorkingTemplate);
-    else
-        ParseGraphTemplate(FTemplateTexts.value(H.BlankHistTemplateIndex - 1), WorkingTemplate);
+    ChooseGraphTemplate(H.BlankHistTemplateIndex, FTemplateTexts, WorkingTemplate);
 }
 
 void TQELBlankHistPlot::TempBoxChange()

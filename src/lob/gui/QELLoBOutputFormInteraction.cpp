@@ -12,6 +12,7 @@
 #include "numeric/StrokeRecogniser.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
+#include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
@@ -315,10 +316,7 @@ void TQELLoBOutput::LoadChosenTemplate()
 {
     TemplateIndex = TempBox->currentIndex();
     CurrentTemplateName = TempBox->currentText();
-    if (TemplateIndex <= 0)
-        SetDefaultGraphTemplate(WorkingTemplate);
-    else
-        ParseGraphTemplate(FTemplateTexts.value(TemplateIndex - 1), WorkingTemplate);
+    ChooseGraphTemplate(TemplateIndex, FTemplateTexts, WorkingTemplate);
 }
 
 void TQELLoBOutput::TempBoxChange()

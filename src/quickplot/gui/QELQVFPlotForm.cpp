@@ -590,10 +590,7 @@ void TQELQVFPlot::LoadTemplate(int Index)
 {
     QPTemplateIndex = Index;
     CurrentTemplateName = TempBox->itemText(Index);
-    if (Index <= 0 || Index - 1 >= FTemplateTexts.size())
-        SetDefaultGraphTemplate(WorkingTemplate);
-    else
-        ParseGraphTemplate(FTemplateTexts[Index - 1], WorkingTemplate);
+    ChooseGraphTemplate(Index, FTemplateTexts, WorkingTemplate);
     qel::QPPaint().VFColor = WorkingTemplate.Colors[0];
 }
 

@@ -427,10 +427,7 @@ void TQELRegWgtPlot::TempBoxChange()
     if (FTag == 0 || TempBox->currentIndex() == WgtPlotTemplateIndex)
         return;
     WgtPlotTemplateIndex = TempBox->currentIndex();
-    if (WgtPlotTemplateIndex == 0)
-        SetDefaultGraphTemplate(WorkingTemplate);
-    else
-        ParseGraphTemplate(FTemplateTexts.value(WgtPlotTemplateIndex - 1), WorkingTemplate);
+    ChooseGraphTemplate(WgtPlotTemplateIndex, FTemplateTexts, WorkingTemplate);
     WgtPlotColorX = WorkingTemplate.Colors[0];
     WgtPlotColorY = WorkingTemplate.Colors[1];
     DisplayRWP();

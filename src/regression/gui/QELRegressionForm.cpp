@@ -940,10 +940,7 @@ void TQELRegression::LoadTemplate(int Index)
 {
     TemplateIndex = Index;
     CurrentTemplateName = TempBox->itemText(Index);
-    if (Index <= 0 || Index - 1 >= TemplateTexts.size())
-        SetDefaultGraphTemplate(WorkingTemplate);
-    else
-        ParseGraphTemplate(TemplateTexts[Index - 1], WorkingTemplate);
+    ChooseGraphTemplate(Index, TemplateTexts, WorkingTemplate);
 }
 
 void TQELRegression::TempBoxChange()

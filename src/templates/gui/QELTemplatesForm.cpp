@@ -312,10 +312,7 @@ void TQELTemplates::TempComboBoxChange()
     BusyWindow busy(this);
     TempIndex = index;
     CurrentTemplateName = TempComboBox->itemText(index);
-    if (index == 0)
-        SetDefaultGraphTemplate(WorkingTemplate);
-    else
-        ParseGraphTemplate(Texts()[index - 1], WorkingTemplate);
+    ChooseGraphTemplate(index, Texts(), WorkingTemplate);
     SetCommandButtons();
     UpdateDescription();
     DisplayCurrentKind();
