@@ -1,6 +1,6 @@
 // The four-parameter fit under its variance floor (infeasible starts, the polish at an end of the
-// range and on a ridge), the convergence test with parameters held at 0, the adoption rule at round-off level and
-// results that do not depend on the thread count.
+// range and on a ridge), the convergence test with parameters held at 0, the adoption rule at
+// round-off level and results that do not depend on the thread count.
 #include <atomic>
 #include <cfloat>
 #include <cmath>
