@@ -1,7 +1,7 @@
 # make run   installs what is missing, builds the program alone and starts it
-# make test  installs what is missing, builds the program, the benchmarks and the tests (the tests
-#            under AddressSanitizer and UndefinedBehaviorSanitizer in their own folder) and runs
-#            the fuzz step, every test executable once whole and shuffled, and every test by itself
+# make test  installs what is missing, builds the program, the benchmarks and the tests under
+#            AddressSanitizer and UndefinedBehaviorSanitizer in their own folder, and runs the fuzz
+#            step, every test executable once whole and shuffled, and every test by itself
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 BUILD ?= build
@@ -34,10 +34,11 @@ program: configure
 run: program
 	@./scripts/run-program.sh $(BUILD)/bin/qelmarin
 
-# The ordinary optimised program and benchmarks; the tests in the sanitizer build.
-test-build: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target qelmarin benchmarks
-	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DQEL_SANITIZE=ON -DQEL_BUILD_BENCH=OFF \
+# The program, the benchmarks and the tests, built once, in the sanitizer build: the start-up tests
+# run that program, and the benchmarks are built there to show they still build (`make bench` runs
+# the optimised ones of $(BUILD)).
+test-build: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DQEL_SANITIZE=ON -DQEL_BUILD_BENCH=ON \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
 		$(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)

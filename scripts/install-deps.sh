@@ -9,7 +9,7 @@ PACKAGES=(
   unixodbc-dev odbcinst libsqliteodbc
   fonts-liberation fonts-opensymbol adwaita-icon-theme
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   xvfb xauth x11-utils imagemagick poppler-utils
 )
 

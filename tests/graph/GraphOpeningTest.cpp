@@ -173,7 +173,8 @@ TEST_F(GraphDocsTest, LockedGraphWhoseCVRangeReachesZeroOpensWithoutADrawing)
         GraphOpenMode = mode;
         bool opened = false;
         EXPECT_NO_THROW(opened = qel::GetGraph(graph, host));
-        if (opened && GraphLocked)
+        if (opened && GraphLocked) {
             EXPECT_FALSE(GraphDrawable);
+        }
     }
 }
