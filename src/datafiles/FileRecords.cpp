@@ -507,7 +507,7 @@ bool ReadNPPart(const QString& part, TLoBLoD& l)
     l.BlankNPData = c.Rest();
     const double s4 = l.BlankSummary[4];
     return s4 > 0 && s4 > l.BlankSummary[5] && s4 < l.BlankSummary[6] && InRange(l.NumNPSets, 1, 10)
-        && l.BlankNPType == QLatin1String("D") && l.NumNPRep <= 500 && InRange(l.NPWid, 1, 24)
+        && l.BlankNPType == QLatin1String("D") && InRange(l.NumNPRep, 1, 500) && InRange(l.NPWid, 1, 24)
         && InRange(l.NPDec, 0, 14) && InRange(l.NPSize, 8, 48)
         && CountFields(l.BlankNPData) == l.NumNPSets * (l.NumNPRep + 1);
 }
@@ -551,8 +551,12 @@ int ReadBlankCoding(int iUnused1, const QString& sUnused1, TLoBLoD& l, QString& 
         manualText = sUnused1;
         return 0;
     }
-    if (code < 0)
+    // A code this program does not write (a damaged or foreign file) holds no blank data it can
+    // keep: it reads as none, so that nothing imported later is lost on saving.
+    if (code < 0 || code > 4) {
+        l.LoBMetric = 0;
         return 0;
+    }
     QString pPart;
     QString npPart;
     const qsizetype at = sUnused1.indexOf(BlankPartSeparator);

@@ -175,6 +175,18 @@ QString NameField(ImportLine& line, const BlankTextOptions& O)
     return CleanBlankName(TakeDelimitedText(line, O.Separator, O.Delimiter));
 }
 
+// Control characters and U+007F removed, then trimmed.
+QString WithoutControls(const QString& Name)
+{
+    QString s;
+    s.reserve(Name.size());
+    for (QChar c : Name) {
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            s += c;
+    }
+    return s.trimmed();
+}
+
 QString StructureStart(const BlankTextOptions& O)
 {
     return O.Clipboard ? QStringLiteral("The clipboard data does not have the required structure.")
@@ -199,12 +211,14 @@ ParseOutcome ParseExcel(QStringList& Lines, const BlankTextOptions& O, const Bla
         + QStringLiteral(
             " contained a non-numeric character where numeric data was expected.  Please correct this "
             "and try again.");
+    // Case labels are compared whole; they are cut only when they become set names. An empty
+    // value is a missing one.
     const auto parse = [&](const QString& text, QString& label, double& value) {
         ImportLine line(text);
-        label = NameField(line, O);
-        const FieldValue f = ConvertImportField(line.NextField(O.Separator));
-        value = f.Value;
-        return f.Kind == FieldKind::Value;
+        label = WithoutControls(TakeDelimitedText(line, O.Separator, O.Delimiter));
+        const FieldValue f = ConvertImportField(line.IsEmpty() ? QString() : line.NextField(O.Separator));
+        value = f.Kind == FieldKind::Missing ? BlankMissing : f.Value;
+        return f.Kind != FieldKind::NonNumeric;
     };
     QString label;
     double value = 0;
@@ -279,10 +293,12 @@ ParseOutcome ParseExcel(QStringList& Lines, const BlankTextOptions& O, const Bla
     W.NumRead = F;
     for (int k = 0; k < F; ++k) {
         if (O.ReadNames)
-            W.Names[static_cast<std::size_t>(k)] = labels[k];
-        for (std::size_t r = 0; r < cases[static_cast<std::size_t>(k)].size(); ++r)
+            W.Names[static_cast<std::size_t>(k)] = CleanBlankName(labels[k]);
+        for (std::size_t r = 0; r < cases[static_cast<std::size_t>(k)].size(); ++r) {
+            const double x = cases[static_cast<std::size_t>(k)][r];
             W.Slots[static_cast<std::size_t>(k) * static_cast<std::size_t>(G) + r]
-                = BlankRawValue(cases[static_cast<std::size_t>(k)][r], L);
+                = IsMissing(x) ? BlankMissing : BlankRawValue(x, L);
+        }
     }
     for (int& n : W.N)
         n = G;
@@ -293,13 +309,7 @@ ParseOutcome ParseExcel(QStringList& Lines, const BlankTextOptions& O, const Bla
 
 QString CleanBlankName(const QString& Name)
 {
-    QString s;
-    s.reserve(Name.size());
-    for (QChar c : Name) {
-        if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
-            s += c;
-    }
-    return s.trimmed().left(ImportNameLength);
+    return WithoutControls(Name).left(ImportNameLength);
 }
 
 double BlankRawValue(double x, const BlankLimits& L)
@@ -658,6 +668,11 @@ QString BlankTextSourceWords(const BlankTextOptions& O, bool Start)
     return QStringLiteral("Text file ") + O.FileName;
 }
 
+int BlankTableRecordsUsed(bool SetsDown)
+{
+    return SetsDown ? BlankMaxReplicates : BlankMaxSets;
+}
+
 QString BlankDBSourceWords(const QString& Table)
 {
     return QStringLiteral("database table \"") + Table + QLatin1Char('"');
@@ -674,7 +689,13 @@ ParseOutcome ParseBlankTable(
     const QString structure = QStringLiteral("Database table ") + Q
         + QStringLiteral(" does not have the required structure.  Expecting precisely");
     const int fields = static_cast<int>(T.FieldNames.size());
-    const int records = static_cast<int>(T.Records.size());
+    const int held = static_cast<int>(T.Records.size());
+    const int records = T.RecordCount >= 0 ? T.RecordCount : held;
+    const auto fieldsOf = [fields](const std::vector<QVariant>& r) { return static_cast<int>(r.size()) == fields; };
+    if (static_cast<int>(T.Numeric.size()) != fields || static_cast<int>(T.Nameable.size()) != fields
+        || held < std::min(records, BlankTableRecordsUsed(O.SetsDown))
+        || !std::all_of(T.Records.begin(), T.Records.end(), fieldsOf))
+        return Abort(1);
     if (sd) {
         if (O.SetsDown && records != 3)
             return Message(structure + QStringLiteral(" three rows containing values of N, Mean and SD."));
@@ -730,9 +751,13 @@ ParseOutcome ParseBlankTable(
         W.WarningStatus = 3;
     }
     W.NumRead = F;
+    // NaN and minus infinity are Null, as in the data import of a table.
     const auto value = [](const QVariant& v, bool& null) {
         null = v.isNull() || !v.isValid();
-        return null ? 0.0 : v.toDouble();
+        const double x = null ? 0.0 : v.toDouble();
+        if (std::isnan(x) || x == -HUGE_VAL)
+            null = true;
+        return null ? 0.0 : x;
     };
     try {
         Reserve(W, F, sd ? 3 : G);
@@ -788,8 +813,8 @@ ParseOutcome ParseBlankTable(
 QString ImportBlanksAbortText(int IStatus, const QString& FType)
 {
     if (IStatus == 5)
-        return QStringLiteral("Data were successfully imported from ") + FType
-            + QStringLiteral(", but the data structure exceeds the limit of 500 replicates.");
+        return QStringLiteral("No data were imported from ") + FType
+            + QStringLiteral(": the data structure exceeds the limit of 500 replicates.");
     return IStatus == 4 ? QString() : ImportAbortText(IStatus, FType);
 }
 

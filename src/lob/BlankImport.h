@@ -103,13 +103,18 @@ ParseOutcome ParseBlankText(
 QString BlankTextSourceWords(const BlankTextOptions& O, bool Start);
 
 // A database table as the reader sees it: field names, kinds and the records' values (a null
-// QVariant for Null).
+// QVariant for Null). Records may hold only the first records the limits can use; RecordCount is
+// then the table's own count (-1: Records holds them all).
 struct BlankDBTable {
     QStringList FieldNames;
     std::vector<bool> Numeric; // a numeric value field
     std::vector<bool> Nameable; // may give set names
     std::vector<std::vector<QVariant>> Records;
+    int RecordCount = -1;
 };
+// The records a table import can use: the first 500 with sets down columns (more are refused),
+// the first 10 with sets across rows (more are cut).
+int BlankTableRecordsUsed(bool SetsDown);
 struct BlankDBOptions {
     QString Table;
     QString DFType = QStringLiteral("D");

@@ -476,6 +476,34 @@ TEST(BlankCoding, NegativeMetricWritesNothing)
     EXPECT_EQ(s, QStringLiteral("kept"));
 }
 
+TEST(BlankCoding, AnUnknownMetricReadsAsNoBlankData)
+{
+    const QChar rs(30);
+    QString goodP;
+    int i = 0;
+    qel::MakeBlankCoding(SampleBlanks(2), QString(), i, goodP);
+    for (int code : { 500, 700, 999, -200 }) {
+        SCOPED_TRACE(code);
+        TLoBLoD l;
+        QString manual;
+        EXPECT_EQ(Decode(code, goodP + rs + QStringLiteral("manual"), l, manual), 0);
+        EXPECT_EQ(l.LoBMetric, 0);
+        EXPECT_FALSE(l.ReadP);
+        EXPECT_TRUE(l.BlankPData.isEmpty());
+        EXPECT_TRUE(manual.isEmpty());
+        // A parametric import then makes it 2, and the import is what the file keeps.
+        TLoBLoD imported = SampleBlanks(2);
+        imported.LoBMetric = l.LoBMetric == 0 ? 2 : l.LoBMetric;
+        int i1 = 0;
+        QString s1;
+        ASSERT_TRUE(qel::MakeBlankCoding(imported, manual, i1, s1));
+        TLoBLoD back;
+        QString backManual;
+        EXPECT_EQ(Decode(i1, s1, back, backManual), 0);
+        EXPECT_EQ(back, imported);
+    }
+}
+
 TEST(BlankCoding, BlanksInsideTheData)
 {
     TLoBLoD l;
@@ -515,6 +543,15 @@ TEST(BlankCoding, FailedPartsAreDropped)
     typeSNP.replace(Sep + QStringLiteral("D") + Sep, Sep + QStringLiteral("S") + Sep);
     QString badNumberP = goodP;
     badNumberP.replace(QStringLiteral("0.0123"), QStringLiteral("x.0123"));
+    // Nonparametric parts whose replicate count is 0 or -1, with as many fields as that count asks.
+    const auto npWithReplicates = [&](int reps) {
+        TLoBLoD l = SampleBlanks(3);
+        l.NumNPRep = reps;
+        l.BlankNPData = reps == 0 ? QStringLiteral("Set 1") : QString();
+        QString s;
+        qel::MakeBlankCoding(l, QString(), i, s);
+        return s.left(s.indexOf(rs));
+    };
 
     struct Row {
         const char* name;
@@ -534,6 +571,9 @@ TEST(BlankCoding, FailedPartsAreDropped)
         { "both, NP of type S", 400, goodP + rs + typeSNP, 2, 2, true, false },
         { "both, short P", 400, shortP + rs + goodNP, 1, 3, false, true },
         { "both failing", 400, shortP + rs + typeSNP, 3, 0, false, false },
+        { "NP without replicates", 300, npWithReplicates(0) + rs, 2, 0, false, false },
+        { "NP of -1 replicates", 300, npWithReplicates(-1) + rs, 2, 0, false, false },
+        { "both, NP without replicates", 400, goodP + rs + npWithReplicates(0), 2, 2, true, false },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

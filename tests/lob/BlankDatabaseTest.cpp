@@ -18,13 +18,13 @@ protected:
         sources = std::make_unique<qeltest::OdbcSources>();
         sources->SetSources({ QStringLiteral("Blanks") }, {});
     }
-    BlankDBTable Read(const QStringList& statements, const QString& table)
+    BlankDBTable Read(const QStringList& statements, const QString& table, bool down = true)
     {
         sources->Run(QStringLiteral("Blanks"), statements);
         qel::ImportConnection c;
         EXPECT_TRUE(c.Open(QStringLiteral("Blanks")));
         BlankDBTable t;
-        EXPECT_TRUE(ReadBlankTable(c, table, t));
+        EXPECT_EQ(ReadBlankTable(c, table, down, t), BlankTableRead::Read);
         return t;
     }
     std::unique_ptr<qeltest::OdbcSources> sources;
@@ -79,4 +79,47 @@ TEST_F(BlankDatabaseTest, RawTableWithANullAndATextField)
     ASSERT_EQ(w.NumSets, 1);
     EXPECT_EQ(w.N[0], 20);
     EXPECT_EQ(w.Names[0], QStringLiteral("a"));
+}
+
+TEST_F(BlankDatabaseTest, OnlyTheRecordsTheLimitsAllowAreRead)
+{
+    QStringList tuples;
+    for (int i = 0; i < 600; ++i)
+        tuples << QStringLiteral("(%1, %2)").arg(0.001 * (i % 9) - 0.004).arg(0.002 * (i % 5));
+    const QStringList sql { "CREATE TABLE big (r1 DOUBLE, r2 DOUBLE)",
+        QStringLiteral("INSERT INTO big VALUES ") + tuples.join(QLatin1Char(',')), "CREATE TABLE empty (r1 DOUBLE)" };
+    const struct {
+        const char* name;
+        const char* table;
+        bool down;
+        int held, counted, abort, sets;
+    } rows[] = {
+        { "600 records down columns", "big", true, 500, 600, 5, 0 },
+        { "600 records across rows", "big", false, 10, 600, 0, 10 },
+        { "an empty table", "empty", true, 0, 0, 1, 0 },
+    };
+    bool created = false;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const BlankDBTable t = Read(created ? QStringList() : sql, QString::fromLatin1(r.table), r.down);
+        created = true;
+        EXPECT_EQ(static_cast<int>(t.Records.size()), r.held);
+        EXPECT_EQ(t.RecordCount, r.counted);
+        BlankDBOptions o;
+        o.Table = QString::fromLatin1(r.table);
+        o.SetsDown = r.down;
+        BlankWork w;
+        QString warning;
+        const ParseOutcome out = ParseBlankTable(t, o, Limits, w, warning);
+        EXPECT_EQ(out.AbortStatus, r.abort);
+        if (r.abort == 0) {
+            EXPECT_EQ(w.NumSets, r.sets);
+            EXPECT_EQ(w.WarningStatus, 3);
+        }
+    }
+    // A table the source does not list cannot be opened.
+    qel::ImportConnection c;
+    ASSERT_TRUE(c.Open(QStringLiteral("Blanks")));
+    BlankDBTable t;
+    EXPECT_EQ(ReadBlankTable(c, QStringLiteral("missing"), true, t), BlankTableRead::CannotOpen);
 }

@@ -7,6 +7,7 @@
 #include "datafiles/gui/QELExportTextForm.h"
 #include "datafiles/gui/QELImportTextForm.h"
 #include "grid/QELDataGrids.h"
+#include "platform/AtomicFile.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "shell/WhenModal.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -201,6 +203,61 @@ TEST(BlankExportDialog, ASeparatorInsideASetNameIsRefusedUntilTheNamesAreDelimit
     EXPECT_TRUE(
         refusals[0].startsWith(QStringLiteral("The selected Delimiter + Separator combination (\",) is")))
         << refusals[0].toStdString();
+}
+
+TEST(BlankExportDialog, AFailedWriteIsReportedByItsCause)
+{
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped(messages);
+    // The replace question is answered Yes.
+    messages.answer = QMessageBox::Yes;
+    qeltest::ScratchFolder folder;
+    TQELDataGrid grid;
+    qel::lob::BlankSetData data;
+    FillBlankGrid(grid, data);
+    const QString file = folder.file(QStringLiteral("blanks.txt"));
+    const QByteArray before("kept\r\n");
+    const struct {
+        const char* name;
+        bool full; // the disk fills while writing
+        bool readOnly;
+        QString text;
+    } rows[] = {
+        { "full disk", true, false,
+            QStringLiteral("Error writing data to Text file ") + file
+                + QStringLiteral(".  Invalid file name or disk full?") },
+        { "read-only file", false, true,
+            QStringLiteral("Cannot overwrite existing file ") + file
+                + QStringLiteral(".  It might be open in another application.") },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(before);
+        }
+        if (r.readOnly)
+            QFile::setPermissions(file, QFileDevice::ReadOwner);
+        if (r.full)
+            qel::SetAtomicWriteFault([](const QString&) { return false; });
+        qeltest::WhenModal<TQELExportText>([&](TQELExportText* d) {
+            d->FileEdit->setText(file);
+            d->done(QDialog::Accepted);
+        });
+        QString folderShown = folder.path();
+        QStringList failures;
+        qel::lob::RunBlankExportDialog(
+            nullptr, false, grid, data, QString(), folderShown, [&](int, const QString& t) { failures << t; });
+        qel::SetAtomicWriteFault({});
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_EQ(failures[0], r.text);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace

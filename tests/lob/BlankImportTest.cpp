@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace qel::lob;
 
 namespace {
@@ -256,6 +259,238 @@ TEST(BlankImport, ExcelLayout)
     more << QStringLiteral("D,1");
     ASSERT_EQ(Parse(more, o, w).End, ParseEnd::Read);
     EXPECT_EQ(w.WarningStatus, 3);
+}
+
+namespace {
+
+// Excel lines of one case: 20 values of the given mean whose sample SD is exactly sd.
+QStringList CaseLines(const QString& label, double mean, double sd)
+{
+    QStringList lines;
+    const double step = sd * std::sqrt(19.0 / 20.0);
+    for (int i = 0; i < 20; ++i)
+        lines << label + QLatin1Char(',') + QString::number(mean + (i % 2 ? step : -step), 'g', 17);
+    return lines;
+}
+
+BlankTextOptions ExcelNames()
+{
+    BlankTextOptions o;
+    o.ExcelFormat = true;
+    o.ReadNames = true;
+    o.FileName = QStringLiteral("b.txt");
+    return o;
+}
+
+// The LoB of the parsed sets along the window's path: the stored set data, the pooled summary
+// and the parametric calculation.
+double ParametricLoB(const BlankWork& w, int& sets)
+{
+    TLoBLoD rec;
+    InitLoBLoD(rec);
+    StoreBlankWork(w, true, 16, rec);
+    BlankSetData d;
+    EXPECT_TRUE(SplitSetDataText(rec.BlankPData, rec.NumPSets, rec.NumPRep, d));
+    std::vector<LoBSet> pooled;
+    EXPECT_TRUE(GetBlanksData({ rec.BlankPType, d.Cells }, pooled));
+    const PooledBlanks p = CalcPara(pooled);
+    TVarFunParams vf;
+    vf.SelModel = vf.DefModel = 1;
+    vf.VFPara[1][1] = 0.0025;
+    vf.VFPara[1][2] = 0.001;
+    TLoBResults R;
+    sets = rec.NumPSets;
+    CalcParametric(vf, rec.NumPSets, static_cast<int>(std::lround(p.N)), p.Mean, p.SD, 1, R);
+    return R.LoBValue;
+}
+
+} // namespace
+
+TEST(BlankImport, ExcelLabelsAreComparedWhole)
+{
+    const QString a1 = QStringLiteral("Specimen_A1"), a2 = QStringLiteral("Specimen_A2"),
+                  a3 = QStringLiteral("Specimen_A3"), b1 = QStringLiteral("Specimen_B1");
+    const struct {
+        const char* name;
+        QStringList lines;
+        int sets; // 0: refused as non-contiguous
+        QString refusedLabel;
+    } rows[] = {
+        { "three labels alike in their first ten characters",
+            CaseLines(a1, 0, 0.05) + CaseLines(a2, 0.1, 0.05) + CaseLines(a3, -0.05, 0.05), 3, {} },
+        { "A1, B1, A2", CaseLines(a1, 0, 0.05) + CaseLines(b1, 0, 0.05) + CaseLines(a2, 0, 0.05), 3, {} },
+        { "A1, B1, A1 again", CaseLines(a1, 0, 0.05) + CaseLines(b1, 0, 0.05) + CaseLines(a1, 0, 0.05), 0,
+            a1 },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        BlankWork w;
+        const ParseOutcome out = Parse(r.lines, ExcelNames(), w);
+        if (r.sets == 0) {
+            EXPECT_EQ(out.Text,
+                QStringLiteral("Case label \"") + r.refusedLabel
+                    + QStringLiteral("\" has occurred in a non-contiguous position.  Please reorganise your "
+                                     "data so that each Case label is present as a contiguous block of data "
+                                     "rows."));
+            continue;
+        }
+        ASSERT_EQ(out.End, ParseEnd::Read) << out.Text.toStdString();
+        EXPECT_EQ(w.NumSets, r.sets);
+        EXPECT_EQ(w.NumRep, 20);
+        // The names are cut when they are stored.
+        for (const QString& n : w.Names)
+            EXPECT_EQ(n.size(), 10) << n.toStdString();
+    }
+    // Three specimens of 20 values, means 0, 0.10 and -0.05, SD 0.05 each: kept apart, the pooled
+    // SD is 0.05 with 60 - 3 degrees of freedom; taken as one set, the spread between the means
+    // would enter the SD.
+    BlankWork w;
+    ASSERT_EQ(Parse(rows[0].lines, ExcelNames(), w).End, ParseEnd::Read);
+    int sets = 0;
+    const double lob = ParametricLoB(w, sets);
+    EXPECT_EQ(sets, 3);
+    const double mean = (0 + 0.1 - 0.05) / 3;
+    const double zc = 1.645 / (1 - 1.0 / (4.0 * (60 - 3)));
+    EXPECT_NEAR(lob, mean + zc * 0.05, 1e-9);
+    EXPECT_NEAR(lob, 0.09928, 5e-5);
+    // The one merged set it used to be read as: SD from the 60 values about their one mean.
+    const double between = 20 * (std::pow(0 - mean, 2) + std::pow(0.1 - mean, 2) + std::pow(-0.05 - mean, 2));
+    const double mergedSD = std::sqrt((57 * 0.05 * 0.05 + between) / 59);
+    EXPECT_GT(mean + 1.645 / (1 - 1.0 / (4.0 * 59)) * mergedSD - lob, 0.049);
+    // The set 0.10 lies more than five standard errors from zero: the import check says so.
+    EXPECT_EQ(Reason(CheckBlankWork(w, true, Limits).Message).toStdString(),
+        std::string(" (one mean value differs from zero by more than five standard errors)."));
+}
+
+TEST(BlankImport, ExcelEmptyValuesAreMissing)
+{
+    const struct {
+        const char* name;
+        QStringList lines;
+        int sets, reps;
+        std::vector<std::pair<int, int>> missing; // set, replicate
+    } rows[] = {
+        { "an empty value inside a case", { "Cases,Values", "A,1", "A,", "A,3" }, 1, 3, { { 1, 2 } } },
+        { "an empty value on the first line is data", { "A,", "A,2" }, 1, 2, { { 1, 1 } } },
+        { "a case of one empty value", { "A,1", "A,2", "B," }, 2, 2, { { 2, 1 }, { 2, 2 } } },
+        { "a line without a value field", { "A,1", "A", "A,3" }, 1, 3, { { 1, 2 } } },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        BlankWork w;
+        const ParseOutcome out = Parse(r.lines, ExcelNames(), w);
+        ASSERT_EQ(out.End, ParseEnd::Read) << out.Text.toStdString();
+        EXPECT_EQ(w.NumSets, r.sets);
+        EXPECT_EQ(w.NumRep, r.reps);
+        for (const auto& [set, rep] : r.missing)
+            EXPECT_EQ(w.Slot(set, rep), BlankMissing) << set << "/" << rep;
+    }
+    // A missing value is no out-of-range value: 31 values and one empty pass the check.
+    QStringList lines = CaseLines(QStringLiteral("A"), 0.001, 0.05) + CaseLines(QStringLiteral("A"), 0.001, 0.05);
+    lines.insert(5, QStringLiteral("A,"));
+    BlankWork w;
+    ASSERT_EQ(Parse(lines, ExcelNames(), w).End, ParseEnd::Read);
+    const BlankCheck c = CheckBlankWork(w, true, Limits);
+    EXPECT_EQ(c.BStatus, 0) << c.Message.toStdString();
+    EXPECT_EQ(c.BlankDF, 39);
+}
+
+TEST(BlankImport, AbortTexts)
+{
+    EXPECT_EQ(ImportBlanksAbortText(5, QStringLiteral("Text file big.txt")),
+        QStringLiteral("No data were imported from Text file big.txt: the data structure exceeds the limit "
+                       "of 500 replicates."));
+    EXPECT_EQ(ImportBlanksAbortText(1, QStringLiteral("database table \"T\"")),
+        QStringLiteral("Unable to read valid data from database table \"T\"."));
+}
+
+TEST(BlankImport, DatabaseLimitsAndDamagedTables)
+{
+    const auto table = [](int fields, int held, int count) {
+        BlankDBTable t;
+        for (int f = 0; f < fields; ++f) {
+            t.FieldNames << QStringLiteral("F%1").arg(f + 1);
+            t.Numeric.push_back(true);
+            t.Nameable.push_back(true);
+        }
+        for (int r = 0; r < held; ++r) {
+            std::vector<QVariant> rec;
+            for (int f = 0; f < fields; ++f)
+                rec.push_back(QVariant(0.01 * ((r + f) % 7) - 0.03));
+            t.Records.push_back(rec);
+        }
+        t.RecordCount = count;
+        return t;
+    };
+    const struct {
+        const char* name;
+        BlankDBTable t;
+        bool down;
+        int abort; // 0: read
+        int sets, reps, warning;
+    } rows[] = {
+        { "500 records down", table(2, 500, 500), true, 0, 2, 500, 0 },
+        { "501 records down, 500 read", table(2, 500, 501), true, 5, 0, 0, 0 },
+        { "12 records across, 10 read", table(30, 10, 12), false, 0, 10, 30, 3 },
+        { "10 records across", table(30, 10, 10), false, 0, 10, 30, 0 },
+        { "an empty table", table(3, 0, 0), true, 1, 0, 0, 0 },
+        { "fewer records than counted", table(2, 40, 60), true, 1, 0, 0, 0 },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        BlankDBOptions o;
+        o.Table = QStringLiteral("T");
+        o.SetsDown = r.down;
+        BlankWork w;
+        QString warning;
+        const ParseOutcome out = ParseBlankTable(r.t, o, Limits, w, warning);
+        EXPECT_EQ(out.AbortStatus, r.abort);
+        if (r.abort != 0)
+            continue;
+        EXPECT_EQ(out.End, ParseEnd::Read);
+        EXPECT_EQ(w.NumSets, r.sets);
+        EXPECT_EQ(w.NumRep, r.reps);
+        EXPECT_EQ(w.WarningStatus, r.warning);
+        EXPECT_EQ(BlankTableRecordsUsed(r.down), r.down ? 500 : 10);
+    }
+    // A record shorter than the field list, or kinds missing, is refused rather than read past.
+    BlankDBTable ragged = table(3, 20, 20);
+    ragged.Records[4].pop_back();
+    BlankDBTable kinds = table(3, 20, 20);
+    kinds.Numeric.pop_back();
+    for (const BlankDBTable* t : { &ragged, &kinds }) {
+        BlankWork w;
+        QString warning;
+        EXPECT_EQ(ParseBlankTable(*t, BlankDBOptions {}, Limits, w, warning).AbortStatus, 1);
+    }
+}
+
+TEST(BlankImport, DatabaseNaNAndMinusInfinityAreMissing)
+{
+    BlankDBTable t;
+    t.FieldNames = { "R" };
+    t.Numeric = { true };
+    t.Nameable = { true };
+    // 60 values, 10 of them at or below zero, then NaN and minus infinity.
+    for (int i = 0; i < 60; ++i)
+        t.Records.push_back({ QVariant(-0.45 + 0.05 * i) });
+    t.Records.push_back({ QVariant(std::numeric_limits<double>::quiet_NaN()) });
+    t.Records.push_back({ QVariant(-std::numeric_limits<double>::infinity()) });
+    BlankDBOptions o;
+    o.Table = QStringLiteral("T");
+    BlankWork w;
+    QString warning;
+    ASSERT_EQ(ParseBlankTable(t, o, Limits, w, warning).End, ParseEnd::Read);
+    EXPECT_EQ(w.Slot(1, 61), BlankMissing);
+    EXPECT_EQ(w.Slot(1, 62), BlankMissing);
+    const BlankCheck c = CheckBlankWork(w, false, Limits);
+    EXPECT_EQ(c.BStatus, 0) << c.Message.toStdString();
+    EXPECT_EQ(c.BlankDF, 60);
+    EXPECT_TRUE(std::isfinite(c.Nonpara.Upper));
+    // Plus infinity is a value out of range.
+    t.Records.back() = { QVariant(std::numeric_limits<double>::infinity()) };
+    ASSERT_EQ(ParseBlankTable(t, o, Limits, w, warning).End, ParseEnd::Read);
+    EXPECT_EQ(w.Slot(1, 62), BlankOutOfRange);
 }
 
 TEST(BlankImport, DatabaseTables)

@@ -29,6 +29,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace {
 
 // The data import dialogs less their storage, blank-specimen and regression choices; the
@@ -85,28 +87,40 @@ bool Outcome(const qel::lob::ParseOutcome& o, const QString& ftype, const QStrin
 
 namespace qel::lob {
 
-bool ReadBlankTable(const ImportConnection& c, const QString& table, BlankDBTable& T)
+BlankTableRead ReadBlankTable(const ImportConnection& c, const QString& table, bool SetsDown, BlankDBTable& T)
 {
+    T = BlankDBTable {};
     const QString quoted = c.QuotedTableName(table);
-    if (quoted.isEmpty())
-        return false;
+    int fields = 0, records = 0;
+    if (quoted.isEmpty() || !TableShape(c, table, fields, records))
+        return BlankTableRead::CannotOpen;
     QSqlQuery q(c.Database());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT * FROM ") + quoted))
-        return false;
-    const QSqlRecord r = q.record();
-    for (int f = 0; f < r.count(); ++f) {
-        T.FieldNames << r.fieldName(f);
-        T.Numeric.push_back(SqlTypeIsNumeric(r.field(f).typeID()));
-        T.Nameable.push_back(SqlTypeHoldsNames(r.field(f).typeID()));
+        return BlankTableRead::CannotOpen;
+    try {
+        const QSqlRecord r = q.record();
+        for (int f = 0; f < r.count(); ++f) {
+            T.FieldNames << r.fieldName(f);
+            T.Numeric.push_back(SqlTypeIsNumeric(r.field(f).typeID()));
+            T.Nameable.push_back(SqlTypeHoldsNames(r.field(f).typeID()));
+        }
+        T.RecordCount = records;
+        const int wanted = std::min(records, BlankTableRecordsUsed(SetsDown));
+        while (static_cast<int>(T.Records.size()) < wanted && q.next()) {
+            std::vector<QVariant> rec;
+            rec.reserve(static_cast<std::size_t>(r.count()));
+            for (int f = 0; f < r.count(); ++f)
+                rec.push_back(q.isNull(f) ? QVariant() : q.value(f));
+            T.Records.push_back(std::move(rec));
+        }
+        if (static_cast<int>(T.Records.size()) < wanted)
+            return BlankTableRead::ReadFailed;
+    } catch (const std::bad_alloc&) {
+        T = BlankDBTable {};
+        return BlankTableRead::ReadFailed;
     }
-    while (q.next()) {
-        std::vector<QVariant> rec;
-        for (int f = 0; f < r.count(); ++f)
-            rec.push_back(q.isNull(f) ? QVariant() : q.value(f));
-        T.Records.push_back(std::move(rec));
-    }
-    return true;
+    return BlankTableRead::Read;
 }
 
 bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimits& Limits, BlankWork& W,
@@ -169,11 +183,15 @@ bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimi
     const auto prompt = [owner, &io](QString& user, QString& password) {
         return AskDatabaseLogin(owner, io.ODBCLink, user, password);
     };
-    if (!c.Open(io.ODBCLink, prompt) || !ReadBlankTable(c, o.Table, table)) {
+    const BlankTableRead read
+        = c.Open(io.ODBCLink, prompt) ? ReadBlankTable(c, o.Table, o.SetsDown, table) : BlankTableRead::CannotOpen;
+    if (read == BlankTableRead::CannotOpen) {
         Message(
             3, QStringLiteral("Unable to connect to database table \"") + o.Table + QStringLiteral("\"."));
         return false;
     }
+    if (read == BlankTableRead::ReadFailed)
+        return Outcome({ ParseEnd::Abort, 1, {} }, FType, FType, Message);
     QString warning;
     const ParseOutcome out = ParseBlankTable(table, o, Limits, W, warning);
     if (!warning.isEmpty())
@@ -236,7 +254,7 @@ void RunBlankExportDialog(QWidget* owner, bool Clipboard, const TQELDataGrid& Gr
     }
     AtomicWriteFailure failure {};
     if (!WriteFileAtomically(file, ExportFileBytes(lines), nullptr, &failure)) {
-        if (fi.exists())
+        if (failure == AtomicWriteFailure::FileNotReplaceable)
             Message(3,
                 QStringLiteral("Cannot overwrite existing file ") + file
                     + QStringLiteral(".  It might be open in another application."));

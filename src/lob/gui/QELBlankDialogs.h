@@ -19,9 +19,10 @@ class ImportConnection;
 
 namespace qel::lob {
 
-// The table (names, kinds and values of its fields, Null as a null value) through the connection;
-// false when it cannot be read.
-bool ReadBlankTable(const ImportConnection& c, const QString& table, BlankDBTable& T);
+// The table (names, kinds and values of its fields, Null as a null value) through the connection,
+// with its record count and only the records the layout can use (BlankTableRecordsUsed).
+enum class BlankTableRead { Read, CannotOpen, ReadFailed };
+BlankTableRead ReadBlankTable(const ImportConnection& c, const QString& table, bool SetsDown, BlankDBTable& T);
 
 using BlankMessage = std::function<void(int icon, const QString& text)>;
 
