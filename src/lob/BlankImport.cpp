@@ -691,7 +691,8 @@ ParseOutcome ParseBlankTable(
     const int fields = static_cast<int>(T.FieldNames.size());
     const int held = static_cast<int>(T.Records.size());
     const int records = T.RecordCount >= 0 ? T.RecordCount : held;
-    const auto fieldsOf = [fields](const std::vector<QVariant>& r) { return static_cast<int>(r.size()) == fields; };
+    const auto fieldsOf
+        = [fields](const std::vector<QVariant>& r) { return static_cast<int>(r.size()) == fields; };
     if (static_cast<int>(T.Numeric.size()) != fields || static_cast<int>(T.Nameable.size()) != fields
         || held < std::min(records, BlankTableRecordsUsed(O.SetsDown))
         || !std::all_of(T.Records.begin(), T.Records.end(), fieldsOf))

@@ -1,9 +1,13 @@
 // The limit-of-blank command: the suitability gates and the modal input window.
 #include "analysis/QELExtraction.h"
 #include "datafiles/FileState.h"
+#include "datafiles/gui/DataFormImportHost.h"
+#include "datafiles/gui/QELDataForm.h"
 #include "estimation/EstimationData.h"
 #include "grid/QELDataGrids.h"
 #include "lob/LoBChecks.h"
+#include "numeric/DefaultFolders.h"
+#include "platform/ProgramFolder.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
 #include "lob/gui/QELViewBlanksDataForm.h"
@@ -115,7 +119,13 @@ void TQELMain::SSLoBInputSBClick()
     s.BeepOnError = BeepOnError;
     s.BeepOnWarning = BeepOnWarning;
     s.BeepOnInformation = BeepOnInformation;
-    s.ExportFolder = [] { return MaintainDataFolder ? ImpExpFolder : CurImpExpFolder; };
+    s.ExportFolder = [] {
+        return ChooseDataFolder(
+            qel::UserFilesPath(), MaintainDataFolder ? ImpExpFolder : CurImpExpFolder, QLatin1Char('D'));
+    };
+    if (QELData)
+        s.ApplyGridDesign
+            = [w = QELData](TQELDataGrid& grid) { qel::DataFormImportHost(*w).ApplyGridDesign(grid); };
     s.ExportFolderChosen = [](const QString& folder) { CurImpExpFolder = folder; };
     s.ListingDesign = &DVDesign;
     s.ShowListing = [this](TQELViewBlanksData& listing) {

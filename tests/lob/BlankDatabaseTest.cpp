@@ -87,7 +87,8 @@ TEST_F(BlankDatabaseTest, OnlyTheRecordsTheLimitsAllowAreRead)
     for (int i = 0; i < 600; ++i)
         tuples << QStringLiteral("(%1, %2)").arg(0.001 * (i % 9) - 0.004).arg(0.002 * (i % 5));
     const QStringList sql { "CREATE TABLE big (r1 DOUBLE, r2 DOUBLE)",
-        QStringLiteral("INSERT INTO big VALUES ") + tuples.join(QLatin1Char(',')), "CREATE TABLE empty (r1 DOUBLE)" };
+        QStringLiteral("INSERT INTO big VALUES ") + tuples.join(QLatin1Char(',')),
+        "CREATE TABLE empty (r1 DOUBLE)" };
     const struct {
         const char* name;
         const char* table;

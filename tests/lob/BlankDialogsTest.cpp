@@ -248,8 +248,8 @@ TEST(BlankExportDialog, AFailedWriteIsReportedByItsCause)
         });
         QString folderShown = folder.path();
         QStringList failures;
-        qel::lob::RunBlankExportDialog(
-            nullptr, false, grid, data, QString(), folderShown, [&](int, const QString& t) { failures << t; });
+        qel::lob::RunBlankExportDialog(nullptr, false, grid, data, QString(), folderShown,
+            [&](int, const QString& t) { failures << t; });
         qel::SetAtomicWriteFault({});
         ASSERT_EQ(failures.size(), 1);
         EXPECT_EQ(failures[0], r.text);

@@ -11,6 +11,7 @@
 #include "numeric/StrokeRecogniser.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/SpeedButtonGlyphs.h"
 #include "settings/ProcGlobals.h"
 #include "summaries/PrintJobs.h"
 #include "summaries/gui/QELPrinting.h"
@@ -253,6 +254,36 @@ TEST_F(BlankHistWindowTest, OKStoresAChangedXLabelCancelDoesNot)
     w->accept();
     EXPECT_EQ(QPDataXLabel, QStringLiteral("ng/mL"));
     EXPECT_TRUE(QPUserPrefs);
+}
+
+TEST_F(BlankHistWindowTest, SetButtonsDrawTheirPicturesAtTheScreenScale)
+{
+    auto w = Open();
+    const struct {
+        int ppi, side;
+    } rows[] = { { 96, 24 }, { 130, 28 }, { 144, 36 }, { 192, 48 } };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.ppi);
+        w->UpdateBtnGlyphs(r.ppi);
+        for (QToolButton* b : { w->HistFirstSB, w->HistPrevSB, w->HistNextSB, w->HistLastSB }) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_EQ(b->iconSize(), QSize(r.side, r.side));
+            const QImage shown = b->icon()
+                                     .pixmap(QSize(r.side, r.side), 1.0)
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_ARGB32);
+            // The picture drawn at that size, not the design glyph stretched.
+            EXPECT_EQ(shown,
+                MakeGlyph(b->objectName(), GlyphScaleFor(r.ppi))
+                    .copy(0, 0, r.side, r.side)
+                    .convertToFormat(QImage::Format_ARGB32));
+            if (r.side != 24)
+                EXPECT_NE(shown,
+                    ScaleGlyph(MakeDesignGlyph(b->objectName()), GlyphScaleFor(r.ppi))
+                        .copy(0, 0, r.side, r.side)
+                        .convertToFormat(QImage::Format_ARGB32));
+        }
+    }
 }
 
 TEST(BlankHistPrintHeader, FileNameAndStamp)

@@ -2,6 +2,7 @@
 #include "lob/BlankImport.h"
 
 #include "datafiles/FileRecords.h"
+#include "common/BlankCaseLines.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 
@@ -263,16 +264,6 @@ TEST(BlankImport, ExcelLayout)
 
 namespace {
 
-// Excel lines of one case: 20 values of the given mean whose sample SD is exactly sd.
-QStringList CaseLines(const QString& label, double mean, double sd)
-{
-    QStringList lines;
-    const double step = sd * std::sqrt(19.0 / 20.0);
-    for (int i = 0; i < 20; ++i)
-        lines << label + QLatin1Char(',') + QString::number(mean + (i % 2 ? step : -step), 'g', 17);
-    return lines;
-}
-
 BlankTextOptions ExcelNames()
 {
     BlankTextOptions o;
@@ -317,10 +308,17 @@ TEST(BlankImport, ExcelLabelsAreComparedWhole)
         QString refusedLabel;
     } rows[] = {
         { "three labels alike in their first ten characters",
-            CaseLines(a1, 0, 0.05) + CaseLines(a2, 0.1, 0.05) + CaseLines(a3, -0.05, 0.05), 3, {} },
-        { "A1, B1, A2", CaseLines(a1, 0, 0.05) + CaseLines(b1, 0, 0.05) + CaseLines(a2, 0, 0.05), 3, {} },
-        { "A1, B1, A1 again", CaseLines(a1, 0, 0.05) + CaseLines(b1, 0, 0.05) + CaseLines(a1, 0, 0.05), 0,
-            a1 },
+            qeltest::BlankCaseLines(a1, 0, 0.05) + qeltest::BlankCaseLines(a2, 0.1, 0.05)
+                + qeltest::BlankCaseLines(a3, -0.05, 0.05),
+            3, {} },
+        { "A1, B1, A2",
+            qeltest::BlankCaseLines(a1, 0, 0.05) + qeltest::BlankCaseLines(b1, 0, 0.05)
+                + qeltest::BlankCaseLines(a2, 0, 0.05),
+            3, {} },
+        { "A1, B1, A1 again",
+            qeltest::BlankCaseLines(a1, 0, 0.05) + qeltest::BlankCaseLines(b1, 0, 0.05)
+                + qeltest::BlankCaseLines(a1, 0, 0.05),
+            0, a1 },
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -386,7 +384,8 @@ TEST(BlankImport, ExcelEmptyValuesAreMissing)
             EXPECT_EQ(w.Slot(set, rep), BlankMissing) << set << "/" << rep;
     }
     // A missing value is no out-of-range value: 31 values and one empty pass the check.
-    QStringList lines = CaseLines(QStringLiteral("A"), 0.001, 0.05) + CaseLines(QStringLiteral("A"), 0.001, 0.05);
+    QStringList lines = qeltest::BlankCaseLines(QStringLiteral("A"), 0.001, 0.05)
+        + qeltest::BlankCaseLines(QStringLiteral("A"), 0.001, 0.05);
     lines.insert(5, QStringLiteral("A,"));
     BlankWork w;
     ASSERT_EQ(Parse(lines, ExcelNames(), w).End, ParseEnd::Read);

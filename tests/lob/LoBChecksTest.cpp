@@ -84,14 +84,15 @@ TEST(LoBChecks, CommandGates)
         { "model 1 with 119 degrees of freedom", StraightVariance(0.01, 0.001),
             SetsOf({ 0.5, 5, 50 }, { 40, 40, 39 }), LoBGate::DegreesOfFreedom,
             "(ie. a minimum of 4 data points and 120 degrees-of-freedom in this case)." },
-        { "CV rising with the mean", [] {
-             TVarFunParams vf;
-             vf.SelModel = vf.DefModel = 3;
-             vf.VFPara[3][1] = 1e-12;
-             vf.VFPara[3][2] = 1e-4;
-             vf.VFPara[3][3] = 3;
-             return vf;
-         }(),
+        { "CV rising with the mean",
+            [] {
+                TVarFunParams vf;
+                vf.SelModel = vf.DefModel = 3;
+                vf.VFPara[3][1] = 1e-12;
+                vf.VFPara[3][2] = 1e-4;
+                vf.VFPara[3][3] = 3;
+                return vf;
+            }(),
             SetsOf({ 0.5, 5, 50 }, { 50, 50, 50 }), LoBGate::CVShape,
             "The CV relationship for this variance function decreases toward zero" },
         { "a suitable function", StraightVariance(0.01, 0.001), SetsOf({ 0.5, 5, 50 }, { 40, 40, 40 }),
@@ -143,22 +144,25 @@ TEST(LoBChecks, RawDataStatesAndFocus)
         { "SD 0", 1, para(1, 40, 0, 0), 2, 3,
             QStringLiteral("The SD of the blank specimen measurements must be > 0.") + Help },
         { "mean 0.5, SD 0.2, N 40", 1, para(1, 40, 0.5, 0.2), 3, 2,
-            QStringLiteral("The mean of the blank specimen measurements is more than five standard errors "
-                           "from zero.  That is an improbably large distance from zero and casts considerable "
-                           "doubt on either the \"analyte-free\" status of the specimen or the suitability "
-                           "of the specimen matrix.  Please check your data.")
+            QStringLiteral(
+                "The mean of the blank specimen measurements is more than five standard errors "
+                "from zero.  That is an improbably large distance from zero and casts considerable "
+                "doubt on either the \"analyte-free\" status of the specimen or the suitability "
+                "of the specimen matrix.  Please check your data.")
                 + Help },
         { "mean at Umin", 1, para(1, 40, 0.2, 4), 4, 2,
             QStringLiteral("By definition, the mean of the blank specimen measurements must be less than the "
                            "lowest mean value used to estimate the variance function (i.e. < ")
                 + MakeLimit(0.2) + QStringLiteral(" in this case).  Please check your data.") + Help },
         { "SD over four times the predicted", 1, para(1, 40, 0.01, 4.01 * sdUmin), 5, 3,
-            QStringLiteral("The blank specimen SD exceeds predicted SD at Umin by a factor of more than four.  "
-                           "That is an improbably large discordance.  Please check your data.")
+            QStringLiteral(
+                "The blank specimen SD exceeds predicted SD at Umin by a factor of more than four.  "
+                "That is an improbably large discordance.  Please check your data.")
                 + Help },
         { "SD under a quarter of the predicted", 1, para(1, 40, 0.001, sdUmin / 4.01), 6, 3,
-            QStringLiteral("Predicted SD at Umin exceeds the blank specimen SD by a factor of more than four.  "
-                           "That is an improbably large discordance.  Please check your data.")
+            QStringLiteral(
+                "Predicted SD at Umin exceeds the blank specimen SD by a factor of more than four.  "
+                "That is an improbably large discordance.  Please check your data.")
                 + Help },
         { "LoB 0", 2, nonpara(0, -1, 1), 7, 1, QStringLiteral("LoB must be > 0.") + Help },
         { "LoB 1.0 with lower end 1.0", 2, nonpara(1, 1, 2), 8, 2,
@@ -198,36 +202,42 @@ TEST(LoBChecks, ExtrapolationAndTheLowEnd)
         QString message;
     } rows[] = {
         { "no variance at zero", StraightVariance(0, 0.01), d, 10, false,
-            QStringLiteral("The current variance function predicts zero or negative variance when extrapolated "
-                           "to mean value zero.  Extrapolation cannot be used to estimate LoB with this variance "
-                           "function.")
+            QStringLiteral(
+                "The current variance function predicts zero or negative variance when extrapolated "
+                "to mean value zero.  Extrapolation cannot be used to estimate LoB with this variance "
+                "function.")
                 + Help },
         { "SD at zero three times the lowest", turning(3), d, 11, false,
-            QStringLiteral("This variance function has a low-end turning point and predicted SD at zero is more "
-                           "than double the predicted SD at the lowest mean value.  The predicted SD at zero "
-                           "cannot be considered reliable for purposes of estimating LoB.")
+            QStringLiteral(
+                "This variance function has a low-end turning point and predicted SD at zero is more "
+                "than double the predicted SD at the lowest mean value.  The predicted SD at zero "
+                "cannot be considered reliable for purposes of estimating LoB.")
                 + Help },
         { "SD at zero 1.5 times the lowest: warning 12", turning(1.5), d, 12, true,
-            QStringLiteral("This variance function has a low-end turning point and since the upward trend toward "
-                           "zero is based on a very small data range the estimate of LoB should be treated with "
-                           "caution.")
+            QStringLiteral(
+                "This variance function has a low-end turning point and since the upward trend toward "
+                "zero is based on a very small data range the estimate of LoB should be treated with "
+                "caution.")
                 + Help },
         { "crossing at 0.2 with 35 and 40 degrees of freedom", Crossing, spec, 0, true, QString() },
         { "20 degrees of freedom below the crossing", Crossing, fewBelow, 17, false,
-            QStringLiteral("LoB, LoD estimation by variance function requires one or more data points, "
-                           "contributing at least 30 degrees-of-freedom, to be located at mean values lower than "
-                           "the mean value corresponding to predicted CV = 20% (i.e. lower than ")
+            QStringLiteral(
+                "LoB, LoD estimation by variance function requires one or more data points, "
+                "contributing at least 30 degrees-of-freedom, to be located at mean values lower than "
+                "the mean value corresponding to predicted CV = 20% (i.e. lower than ")
                 + MakeLimit(0.2) + QStringLiteral(" in this case).") + Help },
         { "none from the crossing to 150 times it", Crossing, fewAbove, 18, false,
-            QStringLiteral("LoB, LoD estimation by variance function requires one or more data points, "
-                           "contributing at least 30 degrees-of-freedom, to be located at mean values between U "
-                           "and 150*U where U is the mean value corresponding to predicted CV = 20% (i.e. between "
-                           "mean values ")
+            QStringLiteral(
+                "LoB, LoD estimation by variance function requires one or more data points, "
+                "contributing at least 30 degrees-of-freedom, to be located at mean values between U "
+                "and 150*U where U is the mean value corresponding to predicted CV = 20% (i.e. between "
+                "mean values ")
                 + MakeLimit(0.2) + QStringLiteral(" and ") + MakeLimit(30) + QStringLiteral(" in this case).")
                 + Help },
         { "CV below 20 % at the smallest mean", Crossing, allAbove, 13, false,
-            QStringLiteral("LoB, LoD estimation by variance function requires predicted CV > 20% at the lower "
-                           "end, i.e. requires at least one data point in the vicinity of LoD.")
+            QStringLiteral(
+                "LoB, LoD estimation by variance function requires predicted CV > 20% at the lower "
+                "end, i.e. requires at least one data point in the vicinity of LoD.")
                 + Help },
     };
     for (const auto& r : rows) {
@@ -285,10 +295,10 @@ TEST(LoBChecks, PredictedMethodStates)
     } rows[] = {
         { "35 and 40 degrees of freedom", { 0.02, 0.01, 0.1, 0.15, 10, 40 }, { 10, 10, 20, 15, 40, 40 }, 0, 0,
             0.1 },
-        { "lowest non-blank set with CV under 20 %", { 0.02, 0.01, 0.5, 10, 40 }, { 10, 10, 40, 40, 40 }, 0, 8,
-            0.5 },
-        { "20 degrees of freedom below the crossing", { 0.02, 0.01, 0.1, 10, 40 }, { 10, 10, 20, 40, 40 }, 0, 11,
-            0.1 },
+        { "lowest non-blank set with CV under 20 %", { 0.02, 0.01, 0.5, 10, 40 }, { 10, 10, 40, 40, 40 }, 0,
+            8, 0.5 },
+        { "20 degrees of freedom below the crossing", { 0.02, 0.01, 0.1, 10, 40 }, { 10, 10, 20, 40, 40 }, 0,
+            11, 0.1 },
         { "none up to 150 times the crossing", { 0.02, 0.01, 0.1, 0.15, 40 }, { 10, 10, 20, 15, 40 }, 0, 12,
             0.1 },
         { "a shift of 0.01", { 0.03, 0.02, 0.11, 0.16, 10, 40 }, { 10, 10, 20, 15, 40, 40 }, 0.01, 0, 0.1 },

@@ -1,6 +1,7 @@
 #include "MainWindowTest.h"
 #include "WhenModal.h"
 
+#include "common/BlankCaseLines.h"
 #include "common/ExampleFiles.h"
 #include "common/Screenshot.h"
 #include "datafiles/FileState.h"
@@ -18,11 +19,13 @@
 #include "lob/gui/QELViewBlanksDataForm.h"
 #include "platform/gui/QELListBox.h"
 #include "graphdialogs/gui/PlotPicture.h"
+#include "grid/gui/QELNumEdit.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/StrokeRecogniser.h"
 #include "summaries/gui/QELPrinting.h"
 #include "platform/AtomicFile.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/ProgramFolder.h"
 #include "platform/gui/SpeedButtonGlyphs.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
@@ -44,6 +47,7 @@
 #include <QTextEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -466,10 +470,27 @@ TEST_F(LoBCommandTest, MainWindowRefitsTheOpenInputWindow)
             const TGlyphScale scale = GlyphScaleFor(w->logicalDpiX());
             const QSize half = GlyphHalfSize(scale);
             EXPECT_EQ(b->icon().pixmap(half, 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
-                ScaleGlyph(MakeDesignGlyph(b->objectName()), scale)
+                MakeGlyph(b->objectName(), scale)
                     .copy(QRect(QPoint(0, 0), half))
                     .convertToFormat(QImage::Format_ARGB32));
         }
+        // At twice the design size each picture is drawn at that size, not stretched.
+        w->UpdateDisplayGlyphs(192);
+        for (const QToolButton* b : tools) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_EQ(b->iconSize(), QSize(48, 48));
+            const QImage drawn
+                = b->icon().pixmap(QSize(48, 48), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(drawn,
+                MakeGlyph(b->objectName(), GlyphScaleFor(192))
+                    .copy(0, 0, 48, 48)
+                    .convertToFormat(QImage::Format_ARGB32));
+            EXPECT_NE(drawn,
+                ScaleGlyph(MakeDesignGlyph(b->objectName()), GlyphScaleFor(192))
+                    .copy(0, 0, 48, 48)
+                    .convertToFormat(QImage::Format_ARGB32));
+        }
+        w->UpdateDisplayGlyphs(w->logicalDpiX());
         const QRect area = w->screen()->geometry();
         const QPoint centred(
             area.left() + (area.width() - w->width()) / 2, area.top() + (area.height() - w->height()) / 2);
@@ -511,6 +532,245 @@ TEST_F(LoBCommandTest, InputWindowShowsItsOwnHelp)
         EXPECT_EQ(helpTopic(), 4500);
     });
     qel::CloseHelpWindow();
+}
+
+TEST_F(LoBCommandTest, LongSpecimenLabelsStayApartThroughTheWindow)
+{
+    const QString file = OpenAndEstimate("Ferritin_Precision.KXS");
+    const QString text = QDir(folder.path()).filePath(QStringLiteral("specimens.txt"));
+    ImportOptionsDialog::SetRunner([&](QDialog& d) {
+        auto* t = dynamic_cast<TQELImportText*>(&d);
+        EXPECT_NE(t, nullptr);
+        if (t) {
+            t->FileEdit->setText(text);
+            t->ExcelCheckBox->setChecked(true);
+            t->CasesCheckBox->setChecked(true);
+        }
+        d.done(QDialog::Accepted);
+        return d.result();
+    });
+    // The spreadsheet design gives the blank grid its colours and font size.
+    const qel::GridDesignScheme design = GridDesign;
+    GridDesign.GridColor = 0x00C0FFEE;
+    GridDesign.GridFontName = QStringLiteral("Liberation Mono");
+    GridDesign.GridFontSize = 14;
+    CurImpExpFolder.clear();
+    MaintainDataFolder = false;
+    RunLoB([&](TQELLoBInput* w) {
+        // Three specimens on the scale of the predicted SD at zero: means 0, 0.2 and -0.1 of it.
+        w->ExtrapRadioButton->click();
+        qeltest::WhenModal<TQELLoBOutput>([](TQELLoBOutput* p) { p->reject(); });
+        w->CalcButton->click();
+        const double sd = w->Results.LoBSD0;
+        const QStringList lines = QStringList { QStringLiteral("Cases,Values") }
+            + qeltest::BlankCaseLines(QStringLiteral("Specimen_A1"), 0, sd)
+            + qeltest::BlankCaseLines(QStringLiteral("Specimen_A2"), 0.2 * sd, sd)
+            + qeltest::BlankCaseLines(QStringLiteral("Specimen_A3"), -0.1 * sd, sd);
+        ASSERT_TRUE(qel::WriteFileAtomically(text, lines.join(QStringLiteral("\r\n")).toUtf8()));
+        w->SampleRadioButton->click();
+        w->ParaTextRadioButton->setChecked(true);
+        w->ParaImportButton->click();
+        ASSERT_NE(w->PBlankGrid, nullptr) << LastMessage().toStdString();
+        Shot(w, "lob_long_labels_panel");
+        EXPECT_EQ(BlankSpecimens.NumPSets, 3);
+        EXPECT_EQ(w->PBlankGrid->Color, 0x00C0FFEEu);
+        EXPECT_EQ(w->PBlankGrid->Font().pointSize(), 14);
+        for (int s = 1; s <= 3; ++s)
+            EXPECT_EQ(w->PBlankGrid->Cells(s, 0), QStringLiteral("Specimen_A"));
+        // The text export starts in the default folder of the user's files, not a relative name.
+        qeltest::WhenModal<TQELExportText>([&](TQELExportText* d) {
+            EXPECT_TRUE(QFileInfo(d->FileEdit->text()).isAbsolute()) << d->FileEdit->text().toStdString();
+            EXPECT_TRUE(d->FileEdit->text().startsWith(qel::UserFilesPath()))
+                << d->FileEdit->text().toStdString();
+            d->done(QDialog::Rejected);
+        });
+        w->TextRadioButton->setChecked(true);
+        w->ExportButton->click();
+        w->ExitButton->click();
+        // Kept apart: 60 values in 3 sets, pooled SD sd on 57 degrees of freedom.
+        EXPECT_EQ(w->SpecimensEdit->text(), QStringLiteral("3"));
+        EXPECT_EQ(w->NEdit->text(), QStringLiteral("60"));
+        EXPECT_NEAR(w->SDEdit->Value(), sd, 1e-9 * sd + 1e-12);
+        // The overall mean shows from its first character and fits its field.
+        for (TQELNumEdit* e : { w->MeanEdit, w->SDEdit }) {
+            EXPECT_EQ(e->cursorPosition(), 0);
+            EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(e->text()) + 4)
+                << e->text().toStdString();
+        }
+        Shot(w, "lob_long_labels_summary");
+        qeltest::WhenModal<TQELLoBOutput>([](TQELLoBOutput* p) { p->reject(); });
+        w->CalcButton->click();
+        const double mean = (0 + 0.2 - 0.1) * sd / 3, zc = 1.645 / (1 - 1.0 / (4.0 * 57));
+        EXPECT_NEAR(w->Results.LoBValue, mean + zc * sd, 1e-8 * sd) << LastMessage().toStdString();
+        EXPECT_EQ(w->Results.LoBSpecimens, 3);
+    });
+    GridDesign = design;
+    // Imported blanks show the button of that state.
+    EXPECT_FALSE(main->SpeedButton(QStringLiteral("SSLoBInputBSB"))->isHidden());
+    EXPECT_TRUE(main->SpeedButton(QStringLiteral("SSLoBInputSB"))->isHidden());
+    main->SSDataSaveSBClick();
+    main->SSDataCloseSBClick();
+    main->OpenSelectedFile(file);
+    EXPECT_EQ(BlankSpecimens.LoBMetric, 2);
+    EXPECT_EQ(BlankSpecimens.NumPSets, 3);
+    EXPECT_EQ(BlankSpecimens.NumPRep, 20);
+}
+
+TEST_F(LoBCommandTest, TypedNumbersAreCheckedAndComputedAsShown)
+{
+    OpenAndEstimate("Ferritin_Precision.KXS");
+    int beeps = 0;
+    const qel::EntryBeepHook previous = qel::SetEntryBeepHook([&beeps] { ++beeps; });
+    const auto type = [](QLineEdit* e, const QString& keys) {
+        e->selectAll();
+        QTest::keyClicks(e, keys);
+    };
+    RunLoB([&](TQELLoBInput* w) {
+        w->ExtrapRadioButton->click();
+        qeltest::WhenModal<TQELLoBOutput>([](TQELLoBOutput* p) { p->reject(); });
+        w->CalcButton->click();
+        const QString meanText = QString::number(w->Results.LoBSD0 / 10, 'f', 6);
+        const QString sdText = QString::number(w->Results.LoBSD0, 'f', 6);
+
+        w->SampleRadioButton->click();
+        type(w->SpecimensEdit, QStringLiteral("1"));
+        type(w->NEdit, QStringLiteral("40"));
+        struct Row {
+            const char* name;
+            TQELNumEdit* edit;
+            QString keys, typed, left; // the keys, the text they give, the text after leaving
+            int beeps;
+        };
+        const auto typeRows = [&](const std::vector<Row>& rows) {
+            for (const Row& r : rows) {
+                SCOPED_TRACE(r.name);
+                beeps = 0;
+                type(r.edit, r.keys);
+                EXPECT_EQ(r.edit->text(), r.typed);
+                EXPECT_EQ(beeps, r.beeps);
+            }
+        };
+        typeRows({
+            { "a letter O before the mean", w->MeanEdit, QStringLiteral("O") + meanText, meanText, meanText,
+                1 },
+            { "a minus sign before the SD", w->SDEdit, QStringLiteral("-") + sdText, sdText, sdText, 1 },
+        });
+        messages.requests.clear();
+        int plots = 0;
+        qeltest::WhenModal<TQELLoBOutput>([&plots](TQELLoBOutput* p) {
+            ++plots;
+            p->reject();
+        });
+        w->CalcButton->click();
+        EXPECT_EQ(plots, 1) << LastMessage().toStdString();
+        // Computed from the numbers the edits show.
+        EXPECT_DOUBLE_EQ(w->Results.LoBBlankMean, meanText.toDouble());
+        EXPECT_DOUBLE_EQ(w->Results.LoBBlankSD, sdText.toDouble());
+
+        w->NonparaRadioButton->click();
+        const std::vector<Row> nonparametric = {
+            { "LoB above its limit", w->LoBEdit, QStringLiteral("5000"), QStringLiteral("5000"),
+                QStringLiteral("1000"), 0 },
+            { "lower end below its limit", w->CILowerEdit, QStringLiteral("-2000"), QStringLiteral("-2000"),
+                QStringLiteral("-1000"), 0 },
+            { "an exponent", w->CIUpperEdit, QStringLiteral("1e3"), QStringLiteral("13"),
+                QStringLiteral("13"), 1 },
+        };
+        typeRows(nonparametric);
+        // Calculate leaves the edits first: the clamped values are shown and checked.
+        messages.requests.clear();
+        w->CalcButton->click();
+        for (const auto& r : nonparametric)
+            EXPECT_EQ(r.edit->text(), r.left) << r.name;
+        EXPECT_TRUE(LastMessage().startsWith(
+            QStringLiteral("The upper bound of the 95% confidence interval must be > LoB.")))
+            << LastMessage().toStdString();
+    });
+    qel::SetEntryBeepHook(previous);
+}
+
+TEST_F(LoBCommandTest, TheManualRecordSurvivesClosingAndSetsTheButton)
+{
+    OpenAndEstimate("Ferritin_Precision.KXS");
+    // All seven edits at "0": nothing is kept.
+    RunLoB([](TQELLoBInput* w) { w->SampleRadioButton->click(); });
+    EXPECT_TRUE(LoBManualText.isEmpty());
+    EXPECT_FALSE(main->SpeedButton(QStringLiteral("SSLoBInputSB"))->isHidden());
+    RunLoB([](TQELLoBInput* w) {
+        w->SampleRadioButton->click();
+        w->SpecimensEdit->setText(QStringLiteral("2"));
+        w->NEdit->setText(QStringLiteral("45"));
+        w->MeanEdit->setText(QStringLiteral("0.012"));
+        w->SDEdit->setText(QStringLiteral("0.25"));
+    });
+    EXPECT_EQ(LoBManualText, QStringList({ "2", "45", "0.012", "0.25", "0", "0", "0" }).join(QChar(127)));
+    EXPECT_FALSE(main->SpeedButton(QStringLiteral("SSLoBInputBSB"))->isHidden());
+    EXPECT_TRUE(main->SpeedButton(QStringLiteral("SSLoBInputSB"))->isHidden());
+    RunLoB([](TQELLoBInput* w) {
+        EXPECT_EQ(w->SpecimensEdit->text(), QStringLiteral("2"));
+        EXPECT_EQ(w->NEdit->text(), QStringLiteral("45"));
+        EXPECT_EQ(w->MeanEdit->text(), QStringLiteral("0.012"));
+        EXPECT_EQ(w->SDEdit->text(), QStringLiteral("0.25"));
+        EXPECT_EQ(w->NLabel->text(), QStringLiteral("Overall &N:"));
+    });
+}
+
+TEST_F(LoBCommandTest, ReadErrorsAreShownOnceAtOpening)
+{
+    OpenAndEstimate("Ferritin_Precision.KXS");
+    const QString texts[] = {
+        QStringLiteral(
+            "This file contained blank specimen data for parametric analysis but an error occurred "
+            "while reading the data.  You will need to reimport the blank specimen data."),
+        QStringLiteral(
+            "This file contained blank specimen data for nonparametric analysis but an error "
+            "occurred while reading the data.  You will need to reimport the blank specimen data."),
+        QStringLiteral("This file contained blank specimen data for both parametric and nonparametric "
+                       "analysis but an error occurred while reading both sets of data.  You will need to "
+                       "reimport the blank specimen data."),
+    };
+    ZeroMeanBlankWarning = 0;
+    for (int status = 1; status <= 3; ++status) {
+        SCOPED_TRACE(status);
+        BlankReadError = status;
+        messages.requests.clear();
+        RunLoB([](TQELLoBInput*) {});
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_EQ(LastMessage(), texts[status - 1]);
+        EXPECT_EQ(BlankReadError, 0);
+        messages.requests.clear();
+        RunLoB([](TQELLoBInput*) {});
+        EXPECT_TRUE(messages.requests.isEmpty());
+    }
+}
+
+TEST_F(LoBCommandTest, BlankSetsInsideTheDataOfferOnlyThePredictedMethod)
+{
+    OpenAndEstimate("Ferritin_Precision.KXS");
+    BlankSpecimens.LoBMetric = 1;
+    BlankSpecimens.BlankAdjustment = 0.5;
+    // As many blank sets as the file has sets: nothing is left for the variance function.
+    BlankSpecimens.NumBlanks = EstimationSets.NSets;
+    RunLoB([&](TQELLoBInput* w) {
+        EXPECT_TRUE(w->PredRadioButton->isChecked());
+        for (const QRadioButton* r : { w->SampleRadioButton, w->NonparaRadioButton, w->ExtrapRadioButton })
+            EXPECT_FALSE(r->isEnabled()) << r->text().toStdString();
+        EXPECT_EQ(w->NBlankEdit->text(), QString::number(EstimationSets.NSets));
+        EXPECT_EQ(w->ShiftEdit->text(), QStringLiteral("0.5"));
+        int plots = 0;
+        qeltest::WhenModal<TQELLoBOutput>([&plots](TQELLoBOutput* p) {
+            ++plots;
+            p->reject();
+        });
+        messages.requests.clear();
+        w->CalcButton->click();
+        EXPECT_EQ(plots, 0);
+        EXPECT_EQ(LastMessage(),
+            QStringLiteral(
+                "The blank specimen information of this file is invalid.  Re-import the data with its "
+                "blank specimens."));
+    });
+    EXPECT_FALSE(main->SpeedButton(QStringLiteral("SSLoBInputBDSB"))->isHidden());
 }
 
 } // namespace

@@ -144,7 +144,7 @@ TEST_F(SpeedButtonGlyphsTest, OnlyTwinCommandsShareAPicture)
         users[QString::fromLatin1(e.Picture)].append(QString::fromLatin1(e.Button));
     const QSet<QString> twins { QStringLiteral("new"), QStringLiteral("open"), QStringLiteral("save"),
         QStringLiteral("close"), QStringLiteral("options"), QStringLiteral("notes"),
-        QStringLiteral("templates"), QStringLiteral("batch"), QStringLiteral("lob") };
+        QStringLiteral("templates"), QStringLiteral("batch") };
     for (auto it = users.cbegin(); it != users.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         EXPECT_EQ(it.value().size() > 1, twins.contains(it.key())) << it.value().join(u' ').toStdString();

@@ -24,6 +24,8 @@ public:
     // Clamps the value and shows it fitted to MaxLength characters.
     void SetValue(double value);
     double ClampValue(double value) const;
+    // What leaving the field does: a default for an empty text, then the value clamped and shown.
+    void CommitText() { RealEntryEdit::DoExit(); }
 
     virtual bool AcceptsChar(QChar& key) const;
 

@@ -68,7 +68,7 @@ void SetBlankHistHost(BlankHistWindowHost* Host);
 
 // The window's four dialogs, each made by its own unit with the window as owner and loaded from
 // the state (the focus codes BlankHistGraphFocus and BlankHistSessionFocus choose the first
-// control; the override dialog loads from WorkingTemplate). Null while a dialog is not available.
+// control; the override dialog loads from WorkingTemplate). Never null.
 std::unique_ptr<BlankHistDialog> CreateTQELBlankHistGraph(BlankHistWindowHost& Host);
 std::unique_ptr<BlankHistDialog> CreateTQELBlankHistGroup(BlankHistWindowHost& Host);
 std::unique_ptr<BlankHistDialog> CreateTQELOverrideBHTemp(BlankHistWindowHost& Host);

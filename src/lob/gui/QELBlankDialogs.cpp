@@ -183,8 +183,8 @@ bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimi
     const auto prompt = [owner, &io](QString& user, QString& password) {
         return AskDatabaseLogin(owner, io.ODBCLink, user, password);
     };
-    const BlankTableRead read
-        = c.Open(io.ODBCLink, prompt) ? ReadBlankTable(c, o.Table, o.SetsDown, table) : BlankTableRead::CannotOpen;
+    const BlankTableRead read = c.Open(io.ODBCLink, prompt) ? ReadBlankTable(c, o.Table, o.SetsDown, table)
+                                                            : BlankTableRead::CannotOpen;
     if (read == BlankTableRead::CannotOpen) {
         Message(
             3, QStringLiteral("Unable to connect to database table \"") + o.Table + QStringLiteral("\"."));

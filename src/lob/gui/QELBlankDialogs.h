@@ -22,7 +22,8 @@ namespace qel::lob {
 // The table (names, kinds and values of its fields, Null as a null value) through the connection,
 // with its record count and only the records the layout can use (BlankTableRecordsUsed).
 enum class BlankTableRead { Read, CannotOpen, ReadFailed };
-BlankTableRead ReadBlankTable(const ImportConnection& c, const QString& table, bool SetsDown, BlankDBTable& T);
+BlankTableRead ReadBlankTable(
+    const ImportConnection& c, const QString& table, bool SetsDown, BlankDBTable& T);
 
 using BlankMessage = std::function<void(int icon, const QString& text)>;
 

@@ -16,6 +16,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/SpeedButtonGlyphs.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -50,28 +51,6 @@ QRect ScreenOf(const QWidget* w)
 {
     const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
-// A set-button glyph: bars and triangles pointing left (First, Previous) or right, in the enabled
-// colour on the left half and greyed on the right half (48 x 24).
-QImage SetButtonGlyph(int k)
-{
-    QImage image(48, 24, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    const bool right = k >= 2, bar = k == 0 || k == 3;
-    for (int half = 0; half < 2; ++half) {
-        const int x0 = half * 24;
-        const QColor c = half == 0 ? QColor(0, 0, 128) : QColor(160, 160, 160);
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        const int tip = right ? x0 + 17 : x0 + 7, base = right ? x0 + 8 : x0 + 16;
-        p.drawPolygon(QPolygon({ QPoint(base, 5), QPoint(base, 19), QPoint(tip, 12) }));
-        if (bar)
-            p.drawRect(right ? QRect(x0 + 17, 5, 3, 15) : QRect(x0 + 4, 5, 3, 15));
-    }
-    return image;
 }
 
 } // namespace
@@ -328,15 +307,6 @@ void TQELBlankHistPlot::GuardedRedraw(const std::function<void()>& Step)
     qel::RunWithWindowBusy(this, Step);
 }
 
-void TQELBlankHistPlot::UnavailableYet()
-{
-    qel::MessageRequest r;
-    r.icon = qel::MessageIcon::Information;
-    r.text = QStringLiteral("This function is not available yet in this version of the program.");
-    r.parent = this;
-    qel::CurrentMessageService().show(r);
-}
-
 // ---- sets
 
 void TQELBlankHistPlot::UpdateSingleHist()
@@ -529,25 +499,31 @@ void TQELBlankHistPlot::FormLeft(int& DialogPos)
 bool TQELBlankHistPlot::StoreBtnGlyphs()
 {
     BtnGlyphImages.clear();
-    for (int k = 0; k < 4; ++k)
-        BtnGlyphImages << SetButtonGlyph(k);
-    return BtnGlyphImages.size() == 4;
+    for (const QToolButton* b : { HistFirstSB, HistPrevSB, HistNextSB, HistLastSB }) {
+        const QImage glyph = MakeDesignGlyph(b->objectName());
+        if (glyph.isNull())
+            return false;
+        BtnGlyphImages << glyph;
+    }
+    return true;
 }
 
 void TQELBlankHistPlot::UpdateBtnGlyphs()
 {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const int ppi = s ? int(Round(s->logicalDotsPerInch())) : 96;
-    const int cls = qel::lob::BlankHistGlyphScaleClass(ppi);
+    UpdateBtnGlyphs(s ? int(Round(s->logicalDotsPerInch())) : 96);
+}
+
+void TQELBlankHistPlot::UpdateBtnGlyphs(int PixelsPerInch)
+{
+    const int cls = qel::lob::BlankHistGlyphScaleClass(PixelsPerInch);
     BlankHistWindow().BlankHistGlyphScale = cls;
-    QToolButton* buttons[] = { HistFirstSB, HistPrevSB, HistNextSB, HistLastSB };
-    for (int k = 0; k < 4 && k < BtnGlyphImages.size(); ++k) {
-        const QImage half = BtnGlyphImages[k].copy(0, 0, 24, 24);
-        const int side = qel::lob::BlankHistGlyphSide(24, cls);
-        const QSize sz(side, side);
-        buttons[k]->setIconSize(sz);
-        buttons[k]->setIcon(
-            QIcon(QPixmap::fromImage(half.scaled(sz, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
+    const TGlyphScale scale = GlyphScaleFor(PixelsPerInch);
+    const int side = qel::lob::BlankHistGlyphSide(24, cls);
+    // Each picture is drawn at the scaled size, not stretched from the design size.
+    for (QToolButton* b : { HistFirstSB, HistPrevSB, HistNextSB, HistLastSB }) {
+        b->setIconSize(QSize(side, side));
+        b->setIcon(MakeGlyphIcon(b->objectName(), scale));
     }
 }
 

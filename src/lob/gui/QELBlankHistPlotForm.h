@@ -70,6 +70,7 @@ public:
     void CheckFormSize();
     bool StoreBtnGlyphs();
     void UpdateBtnGlyphs();
+    void UpdateBtnGlyphs(int PixelsPerInch);
     void FormResize();
     void GraphButtonClick();
     void HistGraphDialog();
@@ -145,7 +146,6 @@ private:
     void LoadChosenTemplate();
     bool DropAcceptable(const QRect& R) const;
     void PlaceDialog(qel::lob::BlankHistDialog& D, bool Fit);
-    void UnavailableYet();
     void RunOptionsDialog(qel::lob::BlankHistCompanionKind Kind,
         std::unique_ptr<qel::lob::BlankHistDialog> Dialog, const std::function<bool()>& CancelDiffers,
         const std::function<void()>& Restore);

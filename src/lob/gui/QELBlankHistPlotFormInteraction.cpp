@@ -252,11 +252,6 @@ void TQELBlankHistPlot::HistGraphDialog()
     }
     qel::lob::GetAvailFrequencies(H);
     std::unique_ptr<qel::lob::BlankHistDialog> D = qel::lob::CreateTQELBlankHistGraph(*this);
-    if (!D) {
-        setEnabled(true);
-        UnavailableYet();
-        return;
-    }
     RunOptionsDialog(
         BlankHistCompanionKind::Graph, std::move(D),
         [&H, &snap] { return qel::lob::GraphSnapshotDiffers(H, snap); },
@@ -270,11 +265,6 @@ void TQELBlankHistPlot::XAxisButtonClick()
     BlankHistWindowState& H = BlankHistWindow();
     const QString copy = H.BlankHistXLabel;
     std::unique_ptr<qel::lob::BlankHistDialog> D = qel::lob::CreateTQELBlankHistGroup(*this);
-    if (!D) {
-        setEnabled(true);
-        UnavailableYet();
-        return;
-    }
     if (auto* g = dynamic_cast<TQELBlankHistGroup*>(D.get()); g && S.DataGrid)
         g->SetDataType(S.DataGrid->DataType);
     RunOptionsDialog(
@@ -295,11 +285,6 @@ void TQELBlankHistPlot::HistSessionDialog()
     setEnabled(false);
     const qel::HistTypeOptionArrays saved = qel::HistOptionsRef();
     std::unique_ptr<qel::lob::BlankHistDialog> D = qel::lob::CreateTQELBlankHistSession(*this);
-    if (!D) {
-        setEnabled(true);
-        UnavailableYet();
-        return;
-    }
     RunOptionsDialog(
         BlankHistCompanionKind::Session, std::move(D),
         [&saved] {
@@ -371,11 +356,6 @@ void TQELBlankHistPlot::AdjustButtonClick()
     if (WorkingTemplate.MinorLen > WorkingTemplate.MajorLen)
         WorkingTemplate.MinorLen = H.BlankHistTemplateSnapshot.MinorLen = WorkingTemplate.MajorLen;
     std::unique_ptr<qel::lob::BlankHistDialog> D = qel::lob::CreateTQELOverrideBHTemp(*this);
-    if (!D) {
-        setEnabled(true);
-        UnavailableYet();
-        return;
-    }
     struct Ending {
         TQELBlankHistPlot* w;
         ~Ending()

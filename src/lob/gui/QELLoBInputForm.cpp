@@ -6,6 +6,7 @@
 #include "grid/QELDataGrids.h"
 #include "grid/SetSummaries.h"
 #include "grid/gui/QELDataGridView.h"
+#include "grid/gui/QELNumEdit.h"
 #include "lob/BlankListing.h"
 #include "lob/LoBChecks.h"
 #include "lob/gui/QELBlankDialogs.h"
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -69,6 +71,15 @@ double EditValue(const QLineEdit* e)
     return v;
 }
 
+// Wide enough for maxLength digits, so that a long number shows whole.
+void FitToLength(QLineEdit* e, int maxLength)
+{
+    const int text = e->fontMetrics().horizontalAdvance(QString(maxLength, QLatin1Char('0')));
+    const QMargins m = e->textMargins();
+    e->setMinimumWidth(
+        text + m.left() + m.right() + 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
+}
+
 QLineEdit* NumberEdit(int maxLength, bool digits, QWidget* parent)
 {
     auto* e = new QLineEdit(QStringLiteral("0"), parent);
@@ -77,6 +88,25 @@ QLineEdit* NumberEdit(int maxLength, bool digits, QWidget* parent)
         e->setValidator(new QIntValidator(0, maxLength <= 2 ? 10 : 5000, e));
     e->setMaximumWidth(140);
     return e;
+}
+
+// A typed real number of at most 15 characters within Min .. 1000.
+TQELNumEdit* RealEdit(double Min, QWidget* parent)
+{
+    auto* e = new TQELNumEdit(parent);
+    e->SetMinValue(Min);
+    e->SetMaxValue(1000);
+    e->SetMaxLength(15);
+    e->setText(QStringLiteral("0"));
+    FitToLength(e, 15);
+    return e;
+}
+
+// A number written into an edit shows from its first character.
+void ShowText(QLineEdit* e, const QString& text)
+{
+    e->setText(text);
+    e->setCursorPosition(0);
 }
 
 } // namespace
@@ -172,8 +202,8 @@ void TQELLoBInput::BuildControls()
         3, SampleRadioButton, SampleLabel);
     SpecimensEdit = NumberEdit(2, true, LoBGroupBox);
     NEdit = NumberEdit(4, true, LoBGroupBox);
-    MeanEdit = NumberEdit(15, false, LoBGroupBox);
-    SDEdit = NumberEdit(15, false, LoBGroupBox);
+    MeanEdit = RealEdit(-1000, LoBGroupBox);
+    SDEdit = RealEdit(0, LoBGroupBox);
     edit(QStringLiteral("Blan&k specimens:"), SpecimensEdit, 4, 1, SpecimensLabel);
     edit(QStringLiteral("&N:"), NEdit, 5, 1, NLabel);
     edit(QStringLiteral("&Mean:"), MeanEdit, 6, 1, MeanLabel);
@@ -204,9 +234,9 @@ void TQELLoBInput::BuildControls()
         QStringLiteral(
             "LoB estimated directly as the upper 95th percentile of ranked blank specimen replicates."),
         8, NonparaRadioButton, NonparaLabel);
-    LoBEdit = NumberEdit(15, false, LoBGroupBox);
-    CILowerEdit = NumberEdit(15, false, LoBGroupBox);
-    CIUpperEdit = NumberEdit(15, false, LoBGroupBox);
+    LoBEdit = RealEdit(0, LoBGroupBox);
+    CILowerEdit = RealEdit(-1000, LoBGroupBox);
+    CIUpperEdit = RealEdit(0, LoBGroupBox);
     edit(QStringLiteral("&LoB:"), LoBEdit, 9, 1, LoBLabel);
     edit(QStringLiteral("CI Lo&wer:"), CILowerEdit, 10, 1, CILowerLabel);
     edit(QStringLiteral("CI &Upper:"), CIUpperEdit, 11, 1, CIUpperLabel);
@@ -350,14 +380,14 @@ void TQELLoBInput::FillFromRecord()
         ParaImportButton->setText(ViewText);
         SpecimensEdit->setText(QString::number(B.NumPSets));
         NEdit->setText(QString::number(Round(B.BlankSummary[1])));
-        MeanEdit->setText(G10(B.BlankSummary[2]));
-        SDEdit->setText(G10(B.BlankSummary[3]));
+        ShowText(MeanEdit, G10(B.BlankSummary[2]));
+        ShowText(SDEdit, G10(B.BlankSummary[3]));
     }
     if (B.LoBMetric == 3 || B.LoBMetric == 4) {
         NonparaImportButton->setText(ViewText);
-        LoBEdit->setText(G10(B.BlankSummary[4]));
-        CILowerEdit->setText(G10(B.BlankSummary[5]));
-        CIUpperEdit->setText(G10(B.BlankSummary[6]));
+        ShowText(LoBEdit, G10(B.BlankSummary[4]));
+        ShowText(CILowerEdit, G10(B.BlankSummary[5]));
+        ShowText(CIUpperEdit, G10(B.BlankSummary[6]));
     }
     if (!LoBManualText.isEmpty()) {
         QString rest = LoBManualText;
@@ -370,15 +400,15 @@ void TQELLoBInput::FillFromRecord()
             return G10(v);
         };
         if (B.LoBMetric == 0 || B.LoBMetric == 2) {
-            LoBEdit->setText(number(f[4]));
-            CILowerEdit->setText(number(f[5]));
-            CIUpperEdit->setText(number(f[6]));
+            ShowText(LoBEdit, number(f[4]));
+            ShowText(CILowerEdit, number(f[5]));
+            ShowText(CIUpperEdit, number(f[6]));
         }
         if (B.LoBMetric == 0 || B.LoBMetric == 3) {
             SpecimensEdit->setText(f[0]);
             NEdit->setText(f[1]);
-            MeanEdit->setText(number(f[2]));
-            SDEdit->setText(number(f[3]));
+            ShowText(MeanEdit, number(f[2]));
+            ShowText(SDEdit, number(f[3]));
         }
     }
     PredRadioButtonClick();
@@ -549,12 +579,20 @@ bool TQELLoBInput::StoreDisplayGlyphs()
 
 void TQELLoBInput::UpdateDisplayGlyphs()
 {
-    const TGlyphScale scale = GlyphScaleFor(logicalDpiX());
+    UpdateDisplayGlyphs(logicalDpiX());
+}
+
+void TQELLoBInput::UpdateDisplayGlyphs(int PixelsPerInch)
+{
+    const TGlyphScale scale = GlyphScaleFor(PixelsPerInch);
     LoBInputGlyphScale = scale.ScaleClass;
     const QList<QToolButton*> buttons = PanelToolButtons();
+    // Each picture is drawn at the scaled size, not stretched from the stored design glyph.
+    const QSize half = GlyphHalfSize(scale);
     for (int i = 0; i < buttons.size() && i < DisplayGlyphImages.size(); ++i) {
-        const QImage scaled = SetButtonGlyph(buttons.at(i), DisplayGlyphImages.at(i), scale);
-        buttons.at(i)->setFixedSize(scaled.width() / 2 + 6, scaled.height() + 6);
+        buttons.at(i)->setIcon(MakeGlyphIcon(buttons.at(i)->objectName(), scale));
+        buttons.at(i)->setIconSize(half);
+        buttons.at(i)->setFixedSize(half.width() + 6, half.height() + 6);
     }
 }
 
@@ -733,13 +771,13 @@ void TQELLoBInput::ExitButtonClick()
         ParaImportButton->setText(ViewText);
         SpecimensEdit->setText(QString::number(B.NumPSets));
         NEdit->setText(QString::number(Round(B.BlankSummary[1])));
-        MeanEdit->setText(G10(B.BlankSummary[2]));
-        SDEdit->setText(G10(B.BlankSummary[3]));
+        ShowText(MeanEdit, G10(B.BlankSummary[2]));
+        ShowText(SDEdit, G10(B.BlankSummary[3]));
     } else if (!Parametric() && NonparaImportButton->text() == ImportText) {
         NonparaImportButton->setText(ViewText);
-        LoBEdit->setText(G10(B.BlankSummary[4]));
-        CILowerEdit->setText(G10(B.BlankSummary[5]));
-        CIUpperEdit->setText(G10(B.BlankSummary[6]));
+        ShowText(LoBEdit, G10(B.BlankSummary[4]));
+        ShowText(CILowerEdit, G10(B.BlankSummary[5]));
+        ShowText(CIUpperEdit, G10(B.BlankSummary[6]));
     }
     StoreLayout();
     ChangeSize(0);
@@ -764,6 +802,7 @@ void TQELLoBInput::ClearButtonClick()
 
 bool TQELLoBInput::FormCloseQuery()
 {
+    CommitNumberEdits();
     QPushButton* import = Parametric() ? ParaImportButton : NonparaImportButton;
     if (!FWide || import->text() == ViewText) {
         if (FWide)
@@ -841,7 +880,8 @@ void TQELLoBInput::SpecimensEditChange()
 void TQELLoBInput::UpdateDecimal(QChar previous)
 {
     const QChar now = qel::DecimalSeparator();
-    for (QLineEdit* e : { ShiftEdit, MeanEdit, SDEdit, LoBEdit, CILowerEdit, CIUpperEdit }) {
+    for (QLineEdit* e : std::initializer_list<QLineEdit*> {
+             ShiftEdit, MeanEdit, SDEdit, LoBEdit, CILowerEdit, CIUpperEdit }) {
         QString t = e->text();
         const auto i = t.indexOf(previous);
         if (i >= 0)
@@ -1098,11 +1138,6 @@ void TQELLoBInput::SSImportListClick()
     }
 }
 
-void TQELLoBInput::UnavailableYet()
-{
-    Message(1, QStringLiteral("This function is not available yet in this version of the program."));
-}
-
 BlankSetData TQELLoBInput::ViewedSetData() const
 {
     BlankSetData d;
@@ -1211,9 +1246,19 @@ void TQELLoBInput::ExportButtonClick()
         S.ExportFolderChosen(folder);
 }
 
+void TQELLoBInput::CommitNumberEdits()
+{
+    for (TQELNumEdit* e : { MeanEdit, SDEdit, LoBEdit, CILowerEdit, CIUpperEdit })
+        if (e->isEnabled()) {
+            e->CommitText();
+            e->setCursorPosition(0);
+        }
+}
+
 void TQELLoBInput::CalcButtonClick()
 {
     CalcButton->setFocus();
+    CommitNumberEdits();
     Results.LoBNumCI = 0;
     if (S.ShowProgress)
         S.ShowProgress(QStringLiteral("Calculating LoB, LoD"));
@@ -1278,11 +1323,11 @@ void TQELLoBInput::CalcButtonClick()
         RawInputs in;
         in.K = SpecimensEdit->text().toInt();
         in.TotalN = NEdit->text().toInt();
-        in.Mean = EditValue(MeanEdit);
-        in.SD = EditValue(SDEdit);
-        in.LoB = EditValue(LoBEdit);
-        in.Lower = EditValue(CILowerEdit);
-        in.Upper = EditValue(CIUpperEdit);
+        in.Mean = MeanEdit->Value();
+        in.SD = SDEdit->Value();
+        in.LoB = LoBEdit->Value();
+        in.Lower = CILowerEdit->Value();
+        in.Upper = CIUpperEdit->Value();
         const RawCheck c = CheckRawData(method == 2 ? 1 : method == 3 ? 2 : 3, CurrentVF, D, in, n, CVParams);
         if (!c.Passed()) {
             finish();
@@ -1326,5 +1371,8 @@ void TQELLoBInput::CalcButtonClick()
     if (ShowPlot)
         ShowPlot(*this);
     else
-        UnavailableYet();
+        Message(3,
+            QStringLiteral(
+                "An internal error occurred while opening the LoB and LoD plot.  Contact the program "
+                "author if the problem persists."));
 }

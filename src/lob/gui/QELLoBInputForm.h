@@ -20,6 +20,7 @@ class QToolButton;
 class QWidget;
 class TQELDataGrid;
 class TQELDataGridView;
+class TQELNumEdit;
 class TQELViewBlanksData;
 
 // The limit-of-blank input window: the four methods with their inputs, the blank data panel with
@@ -56,9 +57,9 @@ public:
     QLabel *NBlankLabel = nullptr, *ShiftLabel = nullptr, *SpecimensLabel = nullptr, *NLabel = nullptr,
            *MeanLabel = nullptr, *SDLabel = nullptr, *LoBLabel = nullptr, *CILowerLabel = nullptr,
            *CIUpperLabel = nullptr;
-    QLineEdit *NBlankEdit = nullptr, *ShiftEdit = nullptr, *SpecimensEdit = nullptr, *NEdit = nullptr,
-              *MeanEdit = nullptr, *SDEdit = nullptr, *LoBEdit = nullptr, *CILowerEdit = nullptr,
-              *CIUpperEdit = nullptr;
+    QLineEdit *NBlankEdit = nullptr, *ShiftEdit = nullptr, *SpecimensEdit = nullptr, *NEdit = nullptr;
+    TQELNumEdit *MeanEdit = nullptr, *SDEdit = nullptr, *LoBEdit = nullptr, *CILowerEdit = nullptr,
+                *CIUpperEdit = nullptr;
     QGroupBox *ParaBlankGroupBox = nullptr, *NonparaBlankGroupBox = nullptr;
     QRadioButton *ParaPasteRadioButton = nullptr, *ParaTextRadioButton = nullptr,
                  *ParaDBRadioButton = nullptr;
@@ -103,6 +104,7 @@ public:
     // Screen plumbing: the tool-button glyphs follow the pixels per inch, the window stays centred.
     bool StoreDisplayGlyphs();
     void UpdateDisplayGlyphs();
+    void UpdateDisplayGlyphs(int PixelsPerInch);
     void CheckGlyphs();
     void FormCentre();
     void FormPaint();
@@ -143,7 +145,8 @@ private:
     void UpDateWidSB();
     void UpDateDecSB();
     void UpDateFSizeSB();
-    void UnavailableYet();
+    // Leaving each number edit, so that what is computed is what they show.
+    void CommitNumberEdits();
     void SSImportHistClick();
     int Message(int icon, const QString& text, bool question = false);
     void BuildControls();

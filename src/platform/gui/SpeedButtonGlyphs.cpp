@@ -79,8 +79,9 @@ constexpr TGlyphEntry kGlyphs[] = {
     { "SSQVFPlotsSB", nullptr, "qvfplots" },
     { "SSRegressionSB", nullptr, "regression" },
     { "SSLoBInputSB", nullptr, "lob" },
-    { "SSLoBInputBSB", nullptr, "lob" },
-    { "SSLoBInputBDSB", nullptr, "lob" },
+    // Blank specimens imported or typed; blank sets inside the data.
+    { "SSLoBInputBSB", nullptr, "lobblank" },
+    { "SSLoBInputBDSB", nullptr, "lobdata" },
     { "SSBlandAltmanSB", nullptr, "blandaltman" },
     { "SSStabiliseSB", nullptr, "stabilise" },
     { "SSHomogeneitySB", nullptr, "homogeneity" },
