@@ -277,11 +277,12 @@ TEST_F(BlankHistWindowTest, SetButtonsDrawTheirPicturesAtTheScreenScale)
                 MakeGlyph(b->objectName(), GlyphScaleFor(r.ppi))
                     .copy(0, 0, r.side, r.side)
                     .convertToFormat(QImage::Format_ARGB32));
-            if (r.side != 24)
+            if (r.side != 24) {
                 EXPECT_NE(shown,
                     ScaleGlyph(MakeDesignGlyph(b->objectName()), GlyphScaleFor(r.ppi))
                         .copy(0, 0, r.side, r.side)
                         .convertToFormat(QImage::Format_ARGB32));
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace qel::lob;
 
@@ -319,5 +320,76 @@ TEST(LoBChecks, PredictedMethodStates)
         // The blank sets come first in the order by mean.
         EXPECT_EQ(c.Order.Index[1], 2);
         EXPECT_EQ(c.Order.Index[2], 1);
+    }
+}
+
+TEST(LoBCalculation, HalfWidthsAndLoDOfModels2To10)
+{
+    // Each model's V(U) written out here, its parameters and the start of its covariance block.
+    struct Row {
+        const char* name;
+        int model, group, block;
+        std::vector<double> params; // in the order of the covariance block
+        std::function<double(const std::vector<double>&, double)> V;
+    };
+    const std::vector<Row> rows = {
+        { "model 2, (B1 + B2 U)^J", 2, 2, 4, { 0.01, 0.02, 1.5 },
+            [](const std::vector<double>& p, double U) { return std::pow(p[0] + p[1] * U, p[2]); } },
+        { "model 4, B1 + B2 U + B3 U^J", 4, 4, 16, { 0.01, 0.005, 0.002, 2.2 },
+            [](const std::vector<double>& p, double U) {
+                return p[0] + p[1] * U + p[2] * std::pow(U, p[3]);
+            } },
+        { "model 8, B1 + B2 U^2", 8, 1, 1, { 0.01, 0.003 },
+            [](const std::vector<double>& p, double U) { return p[0] + p[1] * U * U; } },
+        { "model 9, (B1 + B2 U)^J with J fixed", 9, 1, 1, { 0.02, 0.01 },
+            [](const std::vector<double>& p, double U) { return std::pow(p[0] + p[1] * U, 1.3); } },
+        { "model 10, B1 + B2 U^J with J fixed", 10, 1, 1, { 0.01, 0.004 },
+            [](const std::vector<double>& p, double U) { return p[0] + p[1] * std::pow(U, 1.7); } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TVarFunParams vf;
+        vf.SelModel = vf.DefModel = r.model;
+        for (std::size_t i = 0; i < r.params.size(); ++i)
+            vf.VFPara[r.group][static_cast<int>(i) + 1] = r.params[i];
+        if (r.model == 9)
+            vf.VFPara[1][3] = 1.3;
+        if (r.model == 10)
+            vf.VFPara[1][3] = 1.7;
+        // Variances first, then the covariances (1,2), (1,3), ..., (2,3), ...
+        const int n = static_cast<int>(r.params.size());
+        const auto un = static_cast<std::size_t>(n);
+        std::vector<std::vector<double>> C(un, std::vector<double>(un, 0.0));
+        int k = r.block;
+        for (int i = 0; i < n; ++i)
+            vf.Covar[k++] = C[std::size_t(i)][std::size_t(i)] = 1e-6 * (i + 1);
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                vf.Covar[k++] = C[std::size_t(i)][std::size_t(j)] = C[std::size_t(j)][std::size_t(i)] = 2e-7;
+        for (double U : { 0.7, 2.0 }) {
+            SCOPED_TRACE(U);
+            // 2.94 sqrt(g'Cg) with the gradient of V by central differences.
+            std::vector<double> g(un, 0.0);
+            for (int i = 0; i < n; ++i) {
+                std::vector<double> up = r.params, down = r.params;
+                const double h = 1e-6 * std::max(1.0, std::fabs(r.params[std::size_t(i)]));
+                up[std::size_t(i)] += h;
+                down[std::size_t(i)] -= h;
+                g[std::size_t(i)] = (r.V(up, U) - r.V(down, U)) / (2 * h);
+            }
+            double q = 0;
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    q += g[std::size_t(i)] * C[std::size_t(i)][std::size_t(j)] * g[std::size_t(j)];
+            EXPECT_NEAR(GetVFCI(vf, U), 2.94 * std::sqrt(q), 1e-6 * 2.94 * std::sqrt(q));
+        }
+        // The LoD: U - LoB = 1.645 sqrt(V(U)), found here by bisection.
+        const double lob = 0.2;
+        double lo = lob, hi = lob + 100;
+        for (int i = 0; i < 200; ++i) {
+            const double mid = (lo + hi) / 2;
+            (mid - lob - 1.645 * std::sqrt(r.V(r.params, mid)) > 0 ? hi : lo) = mid;
+        }
+        EXPECT_NEAR(BrentLoD(vf, lob, 1.645, 0), lo, 1e-5);
     }
 }
