@@ -22,6 +22,7 @@
 #include "grid/gui/QELNumEdit.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/StrokeRecogniser.h"
+#include "numeric/VarFunModels.h"
 #include "summaries/gui/QELPrinting.h"
 #include "platform/AtomicFile.h"
 #include "platform/gui/ContextHelp.h"
@@ -751,17 +752,17 @@ TEST_F(LoBCommandTest, BlankSetsInsideTheDataOfferOnlyThePredictedMethod)
     BlankSpecimens.BlankAdjustment = 0.5;
     // As many blank sets as the file has sets: nothing is left for the variance function.
     BlankSpecimens.NumBlanks = EstimationSets.NSets;
+    int plots = 0;
+    qeltest::WhenModal<TQELLoBOutput>([&plots](TQELLoBOutput* p) {
+        ++plots;
+        p->reject();
+    });
     RunLoB([&](TQELLoBInput* w) {
         EXPECT_TRUE(w->PredRadioButton->isChecked());
         for (const QRadioButton* r : { w->SampleRadioButton, w->NonparaRadioButton, w->ExtrapRadioButton })
             EXPECT_FALSE(r->isEnabled()) << r->text().toStdString();
         EXPECT_EQ(w->NBlankEdit->text(), QString::number(EstimationSets.NSets));
         EXPECT_EQ(w->ShiftEdit->text(), QStringLiteral("0.5"));
-        int plots = 0;
-        qeltest::WhenModal<TQELLoBOutput>([&plots](TQELLoBOutput* p) {
-            ++plots;
-            p->reject();
-        });
         messages.requests.clear();
         w->CalcButton->click();
         EXPECT_EQ(plots, 0);
@@ -771,6 +772,22 @@ TEST_F(LoBCommandTest, BlankSetsInsideTheDataOfferOnlyThePredictedMethod)
                 "blank specimens."));
     });
     EXPECT_FALSE(main->SpeedButton(QStringLiteral("SSLoBInputBDSB"))->isHidden());
+    // One blank set: the set of smallest mean is the blank, shifted back by the data shift factor.
+    BlankSpecimens.NumBlanks = 1;
+    double U0 = 1e300;
+    for (int i = 1; i <= EstimationSets.NSets; ++i)
+        U0 = std::min(U0, EstimationSets.SetMeans[std::size_t(i)]);
+    RunLoB([&](TQELLoBInput* w) {
+        EXPECT_EQ(w->NBlankEdit->text(), QStringLiteral("1"));
+        messages.requests.clear();
+        w->CalcButton->click();
+        ASSERT_EQ(plots, 1) << LastMessage().toStdString();
+        EXPECT_EQ(w->Results.LoBMethod, 1);
+        EXPECT_DOUBLE_EQ(w->Results.LoBBlankMean, U0);
+        EXPECT_NEAR(w->Results.LoBMean, U0 - 0.5, 1e-12);
+        EXPECT_NEAR(w->Results.LoBValue,
+            U0 - 0.5 + 1.645 * std::sqrt(EvalVarianceFunction(CurrentVF, true, U0)), 1e-12);
+    });
 }
 
 } // namespace
