@@ -790,4 +790,20 @@ TEST_F(LoBCommandTest, BlankSetsInsideTheDataOfferOnlyThePredictedMethod)
     });
 }
 
+TEST_F(LoBCommandTest, AMissingPlotHookIsAnInternalFailure)
+{
+    OpenAndEstimate("Ferritin_Precision.KXS");
+    RunLoB([&](TQELLoBInput* w) {
+        w->ShowPlot = nullptr;
+        w->ExtrapRadioButton->click();
+        messages.requests.clear();
+        w->CalcButton->click();
+        EXPECT_EQ(LastMessage(),
+            QStringLiteral(
+                "An internal error occurred while opening the LoB and LoD plot.  Contact the program "
+                "author if the problem persists."));
+        EXPECT_EQ(messages.requests.last().icon, qel::MessageIcon::Error);
+    });
+}
+
 } // namespace
