@@ -5,6 +5,7 @@
 #include "blandaltman/BAStatistics.h"
 #include "blandaltman/gui/BAPlotPainter.h"
 #include "blandaltman/gui/QELBADesignForm.h"
+#include "blandaltman/gui/QELBAWeightsForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "numeric/SmallRoutines.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
 
 #include <memory>
 #include <set>
@@ -70,6 +72,7 @@ class BAWindowTest : public batest::BAStateTest {
 protected:
     void Open(const std::vector<double>& x, const std::vector<double>& y)
     {
+        SetDefaultGraphTemplate(WorkingTemplate);
         grid = batest::PairGrid(x, y);
         const qel::BAComputationResult r = qel::RunBlandAltmanComputation(*grid);
         ASSERT_TRUE(r.OpenWindow) << r.Message.toStdString();
@@ -166,6 +169,58 @@ TEST_F(BAWindowTest, WithoutAPositivePairMeanTheLimitPanelsStayEmpty)
                  window->UpperPPanel, window->MeanPPanel, window->LowerPPanel })
             EXPECT_TRUE(l->text().isEmpty());
     }
+}
+
+TEST_F(BAWindowTest, OpenDialogsArePlacedAgainAfterAScreenChange)
+{
+    Open(batest::PeakFlowLarge, batest::PeakFlowMini);
+    const QRect screen = window->screen()->geometry();
+    // A screen change: the window no longer has its share of the screen.
+    const auto screenChange = [this] {
+        window->resize(window->width() - 100, window->height() - 50);
+        window->CheckFormSize();
+        EXPECT_EQ(window->width(), window->screen()->geometry().width() * 626 / 640);
+    };
+    bool design = false, weights = false;
+    qeltest::WhenModal<TQELBADesign>([&](TQELBADesign* d) {
+        design = true;
+        d->move(screen.topLeft());
+        screenChange();
+        const QRect f = d->frameGeometry(), win = window->frameGeometry();
+        const QWidget* panel = window->OptionsPanel();
+        EXPECT_EQ(f.top(), screen.top() + (screen.height() - f.height()) / 2);
+        EXPECT_EQ(f.left(), win.left() + win.width() - panel->width() + (panel->width() - f.width()) / 2);
+        d->reject();
+    });
+    window->DesignerButton->click();
+    qeltest::WhenModal<TQELBAWeights>([&](TQELBAWeights* d) {
+        weights = true;
+        d->move(screen.topLeft());
+        screenChange();
+        const QRect f = d->frameGeometry();
+        EXPECT_EQ(f.left(), screen.left() + (screen.width() - f.width()) / 2);
+        EXPECT_EQ(f.top(), screen.top() + (screen.height() - f.height()) / 2);
+        d->reject();
+    });
+    window->VFButton->click();
+    EXPECT_TRUE(design);
+    EXPECT_TRUE(weights);
+}
+
+TEST_F(BAWindowTest, UnitsButtonsSwitchTheBackTransformedLimitsToPercentages)
+{
+    Open(batest::PeakFlowLarge, batest::PeakFlowMini);
+    ShowBackTransformedByConstantSD();
+    const QImage raw = window->Picture();
+    window->PURadioButton->click();
+    EXPECT_TRUE(window->Geometry().S.BAPercentUnits);
+    EXPECT_NE(window->Picture(), raw);
+    window->RURadioButton->click();
+    EXPECT_FALSE(window->Geometry().S.BAPercentUnits);
+    // Before the first drawing the buttons change nothing.
+    window->SetTag(0);
+    window->PURadioButton->click();
+    EXPECT_FALSE(window->Geometry().S.BAPercentUnits);
 }
 
 // The plot painted alone on an image of a geometry over the pairs.

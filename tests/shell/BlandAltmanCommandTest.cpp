@@ -794,4 +794,46 @@ TEST_F(BlandAltmanCommandTest, AfterAPreviewTheStatisticsBelongToTheFunctionHeld
     }
 }
 
+TEST_F(BlandAltmanCommandTest, ExportsCarryTheChosenMeanLine)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    const QString with = folder.file(QStringLiteral("with.bmp")),
+                  without = folder.file(QStringLiteral("without.bmp"));
+    RunBA([&](TQELBlandAltman* w) {
+        // A constant normalising SD, the normalised type back-transformed at the middle mean.
+        BlandAltmanState.MModel = 6;
+        BlandAltmanState.MB1 = 4;
+        BlandAltmanState.Covar[1] = 0.01;
+        ASSERT_TRUE(GetQELBlandAltmanVFData());
+        w->SDRadioButton->setEnabled(true);
+        w->SDRadioButton->setChecked(true);
+        w->BTCheckBox->click();
+        ASSERT_GT(w->Geometry().S.BAChosenMean, 0);
+        const QImage screenWith = w->Picture();
+        const qel::GraphOutputRoutines* r = qel::GraphOutputRoutinesOf(13);
+        ASSERT_NE(r, nullptr);
+        r->Bitmap(1200, 900, 6, 8, false, with);
+        w->MeanSpinEdit->clear();
+        EXPECT_LT(w->Geometry().S.BAChosenMean, 0);
+        EXPECT_NE(w->Picture(), screenWith);
+        r->Bitmap(1200, 900, 6, 8, false, without);
+        w->CancelButton->click();
+    });
+    const QImage a(with), b(without);
+    ASSERT_EQ(a.size(), b.size());
+    // The two exports differ in one vertical line only.
+    int left = a.width(), right = -1, top = a.height(), bottom = -1;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left);
+    EXPECT_LE(right - left, 3);
+    EXPECT_GT(bottom - top, a.height() / 3);
+}
+
 } // namespace
