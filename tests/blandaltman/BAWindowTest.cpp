@@ -340,4 +340,53 @@ TEST_F(BAPainterTest, ZeroLinesAreDashedOrDotted)
     }
 }
 
+TEST(BAPlotLabels, LabelsOfLimitsCloseTogetherDoNotOverlap)
+{
+    const qel::ScopedDecimalSeparator point { QLatin1Char('.') };
+    TGraphTemplate T;
+    SetDefaultGraphTemplate(T);
+    // Many pairs close to zero and one far off: the limits lie a few pixels apart.
+    std::vector<double> x, y;
+    for (int i = 0; i < 5000; ++i) {
+        const double u = 20 + 0.05 * i, d = (i % 2 ? 0.05 : -0.05);
+        x.push_back(u - d / 2);
+        y.push_back(u + d / 2);
+    }
+    x.push_back(100);
+    y.push_back(700);
+    const auto grid = batest::PairGrid(x, y);
+    ASSERT_EQ(GetQELBlandAltmanData(*grid), 2);
+    qel::BAPlotGeometry g(BlandAltmanState, T);
+    g.Pairs = EstimationSets.NSets;
+    g.Means = BAMeans.data();
+    g.Diffs = BADiffs.data();
+    g.Shift = BAShift;
+    g.MinPositiveMean = BAMinPositiveMean;
+    g.S.BAOnScreen = true;
+    g.S.BAShowValues = false;
+    QImage image(800, 700, QImage::Format_RGB32);
+    {
+        QPainter p(&image);
+        qel::PaintBAPlot(p, g, {}, 800, 700, 750, 650, 107, 0, 25, 25, 4, 0);
+    }
+    ASSERT_LT(g.YPixel(BlandAltmanState.RML) - g.YPixel(BlandAltmanState.RMU), 30);
+    // Right of the frame only the three labels are drawn: three bands of inked rows, in order.
+    const QRgb bg = image.pixel(image.width() - 1, image.height() - 1);
+    std::vector<std::pair<int, int>> bands;
+    for (int row = g.BAPlotBottom - g.BAPlotHeight; row <= g.BAPlotBottom; ++row) {
+        bool ink = false;
+        for (int col = g.BAPlotLeft + g.BAPlotWidth + 3; col < image.width() && !ink; ++col)
+            ink = image.pixel(col, row) != bg;
+        if (ink && (bands.empty() || bands.back().second != row - 1))
+            bands.push_back({ row, row });
+        else if (ink)
+            bands.back().second = row;
+    }
+    ASSERT_EQ(bands.size(), 3u);
+    // Each label as near its line as the others leave it: the middle one on the bias line.
+    const int bias = g.YPixel(BlandAltmanState.RM);
+    EXPECT_LE(bands[1].first, bias);
+    EXPECT_GE(bands[1].second, bias);
+}
+
 } // namespace
