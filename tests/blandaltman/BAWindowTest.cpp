@@ -223,6 +223,30 @@ TEST_F(BAWindowTest, UnitsButtonsSwitchTheBackTransformedLimitsToPercentages)
     EXPECT_FALSE(window->Geometry().S.BAPercentUnits);
 }
 
+TEST_F(BAWindowTest, TheBlowupViewZoomsOnTheChosenMeanAndGivesItBack)
+{
+    Open(batest::PeakFlowLarge, batest::PeakFlowMini);
+    ShowBackTransformedByConstantSD();
+    window->MeanSpinEdit->setText(QStringLiteral("450"));
+    ASSERT_DOUBLE_EQ(window->Geometry().S.BAChosenMean, 450);
+    // The limits at 450 span (VMU - VML) * 2 on the difference axis: far less than ten frames.
+    const qel::BAPlotGeometry& g = window->Geometry();
+    const double span = (BlandAltmanState.VMU - BlandAltmanState.VML) * 2 * g.BAYScale;
+    ASSERT_LT(span / g.BAPlotHeight, 10);
+    ASSERT_TRUE(window->BlowupCheckBox->isEnabled());
+    const QImage whole = window->Picture();
+    window->BlowupCheckBox->click();
+    EXPECT_TRUE(window->Geometry().S.BABlowup);
+    EXPECT_FALSE(window->BTCheckBox->isEnabled());
+    EXPECT_NE(window->Picture(), whole);
+    EXPECT_FALSE(window->BAPM_XAxis->isEnabled());
+    window->BlowupCheckBox->click();
+    EXPECT_FALSE(window->Geometry().S.BABlowup);
+    EXPECT_TRUE(window->BTCheckBox->isEnabled());
+    EXPECT_DOUBLE_EQ(window->Geometry().S.BAChosenMean, 450);
+    EXPECT_TRUE(window->BAPM_XAxis->isEnabled());
+}
+
 // The plot painted alone on an image of a geometry over the pairs.
 class BAPainterTest : public batest::BAStateTest {
 protected:
