@@ -572,4 +572,31 @@ std::vector<QLine> BAPlotGeometry::HatchLines(int Phase, int Spacing) const
     return lines;
 }
 
+std::vector<int> SpreadLabelRows(const std::vector<int>& Tops, int Height)
+{
+    // Pooling adjacent violators on the tops less the rows above: each pool shares its mean.
+    struct Pool {
+        double Sum;
+        int Count;
+    };
+    std::vector<Pool> pools;
+    for (std::size_t i = 0; i < Tops.size(); ++i) {
+        pools.push_back({ double(Tops[i]) - double(i) * Height, 1 });
+        while (pools.size() > 1) {
+            const Pool& b = pools.back();
+            const Pool& a = pools[pools.size() - 2];
+            if (a.Sum / a.Count <= b.Sum / b.Count)
+                break;
+            const Pool merged { a.Sum + b.Sum, a.Count + b.Count };
+            pools.pop_back();
+            pools.back() = merged;
+        }
+    }
+    std::vector<int> rows;
+    for (const Pool& p : pools)
+        for (int k = 0; k < p.Count; ++k)
+            rows.push_back(int(std::nearbyint(p.Sum / p.Count)) + int(rows.size()) * Height);
+    return rows;
+}
+
 } // namespace qel

@@ -51,6 +51,11 @@ BAShadingLayout BAShadingLayersFor(const std::array<std::array<bool, 4>, 4>& Ove
 std::array<std::array<bool, 4>, 4> BandOverlaps(const std::array<QPolygon, 4>& Bands);
 // The phase step of an export or print is BiolPhaseStep (templates/TemplatePreviewLayout.h).
 
+// The tops of label rows Height pixels high, wanted at Tops (in their order down the plot),
+// moved apart just enough not to overlap: the order is kept and the squared distances from the
+// wanted tops are least.
+std::vector<int> SpreadLabelRows(const std::vector<int>& Tops, int Height);
+
 // The window-unit state of the last drawing of any kind.
 struct BAPlotLayout {
     AxisDescription XAxis, YAxis;

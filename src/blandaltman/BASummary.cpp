@@ -136,24 +136,26 @@ QStringList FunctionLines(const TBlandAltman& B)
 
 } // namespace
 
+QString BABreuschPaganValue(double X)
+{
+    if (X < 100)
+        return FormatToDecimalPosition(6, 2, X);
+    if (X < 10000)
+        return FormatToDecimalPosition(7, 2, X);
+    if (X < 1000000)
+        return FormatToDecimalPosition(8, 2, X);
+    return QString::number(static_cast<long long>(std::trunc(X)));
+}
+
 QString BABreuschPaganText(double X, double P)
 {
     const QString s = DecimalSeparator();
     const QString head = QStringLiteral("Breusch-Pagan statistic = ");
     if (!(X >= 5e-6))
         return head + QStringLiteral("0.0;  p = 1") + s + QStringLiteral("0");
-    QString value;
-    if (X < 100)
-        value = FormatToDecimalPosition(6, 2, X);
-    else if (X < 10000)
-        value = FormatToDecimalPosition(7, 2, X);
-    else if (X < 1000000)
-        value = FormatToDecimalPosition(8, 2, X);
-    else
-        value = QString::number(static_cast<long long>(std::trunc(X)));
     const QString p = P >= 0.00010001 ? QStringLiteral(";  p = ") + K6(P)
                                       : QStringLiteral(";  p < 0") + s + QStringLiteral("0001");
-    return head + value + p;
+    return head + BABreuschPaganValue(X) + p;
 }
 
 QStringList BASummaryLines(const RegSummaryDocument& Doc, const TBlandAltman& B, bool PercentAvailable)

@@ -14,6 +14,8 @@ namespace qel {
 
 // The Breusch-Pagan text of a statistic and its p value.
 QString BABreuschPaganText(double X, double P);
+// A statistic of at least 5e-6 as that text writes it: trailing zeros dropped, whole above 1000000.
+QString BABreuschPaganValue(double X);
 
 // The summary lines of the analysis in B (Doc.N pairs); the percentage block only while that
 // type is available.

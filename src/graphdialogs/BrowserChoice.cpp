@@ -255,9 +255,8 @@ int NormalisingChoice(const QString& Path, int m, int J, int CAdjustRep, int DF,
 
 } // namespace
 
-int TakeNormalisingFunction(const QString& Path, int CAdjustRep, int df, double Now)
+int TakeNormalisingFunction(const QString& Path, int CAdjustRep, int df, double Now, int m)
 {
-    const int m = ComparisonVF.SelModel;
     const int J = m == 2 ? static_cast<int>(Round(ComparisonVF.VFPara[2][4])) : 0;
     return NormalisingChoice(Path, m, J, CAdjustRep, df, Now);
 }
@@ -315,7 +314,7 @@ BrowserChoiceResult CheckBrowserChoice(int Tag, const QString& Path, const QStri
     const int J = m == 2 ? static_cast<int>(Round(ComparisonVF.VFPara[2][4])) : 0;
     if (Tag == 3)
         return HistogramChoice(Path, CUMin, CUMax, CAdjustRep);
-    const int code = Tag == 6 ? TakeNormalisingFunction(Path, CAdjustRep, df, Now)
+    const int code = Tag == 6 ? TakeNormalisingFunction(Path, CAdjustRep, df, Now, m)
                               : WeightingChoice(Tag, Path, m, J, Now);
     if (code >= 1)
         return Refuse(ChoiceMessage::Information, WeightingMessage(code, Tag));

@@ -27,11 +27,13 @@ BrowserChoiceResult CheckBrowserChoice(int Tag, const QString& Path, const QStri
 // and its function differ from CurrentVF; an accepted file is written to HistConfigCompTarget.
 BrowserChoiceResult HistogramChoice(const QString& Path, double CUMin, double CUMax, int CAdjustRep);
 
-// The estimate VFPredErrorValid loaded into ComparisonVF taken as the Bland-Altman normalising
-// function of file Path with df degrees of freedom (valid observations minus valid sets) at time
-// Now: 0 taken into BlandAltmanState; 20 model 7 while the means are shifted; 5 no confidence
-// intervals, or no degrees of freedom left; 1, 2, 3 as CheckNormalisingModel refuses it.
-int TakeNormalisingFunction(const QString& Path, int CAdjustRep, int df, double Now);
+// Model m of the estimate VFPredErrorValid loaded into ComparisonVF taken as the Bland-Altman
+// normalising function of file Path with df degrees of freedom (valid observations minus valid
+// sets) at time Now: 0 taken into BlandAltmanState; 20 model 7 while the means are shifted; 5 no
+// confidence intervals, or no degrees of freedom left; 1, 2, 3 as CheckNormalisingModel refuses it.
+// The file browser takes the file's selected model (SelModel), the open dialog its default model
+// (DefModel).
+int TakeNormalisingFunction(const QString& Path, int CAdjustRep, int df, double Now, int m);
 
 // "Could not find file" + the path + "Click the Refresh button to update the list of files.".
 QString BrowserFileMissingText(const QString& Path);

@@ -3,6 +3,7 @@
 #include "blandaltman/BAStatistics.h"
 #include "blandaltman/gui/QELBAAutoVFForm.h"
 #include "blandaltman/gui/QELBAPreviewForm.h"
+#include "blandaltman/gui/QELBARegForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "grid/QELDataGrids.h"
 #include "platform/ProgramFolder.h"
@@ -58,6 +59,7 @@ void TQELMain::SSBlandAltmanSBClick()
     TQELBlandAltman::CheckSystemSettings = [this] { CheckSystemSettings(); };
     TQELBAPreview::ProgramDataStyle = [] { return DataStyle; };
     TQELBlandAltman::SummaryScheme = &BASumDesign;
+    TQELBAReg::Scheme = [] { return QSumDesign; };
     TQELBlandAltman::NotAvailableYet = [this](const QString& command) { NotAvailableYet(command); };
     TQELBAAutoVF::SetupProgressBar
         = [this](const QString& label, int max, int step) { SetupProgressBar(label, max, step); };

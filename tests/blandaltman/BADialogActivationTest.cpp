@@ -2,6 +2,7 @@
 
 #include "blandaltman/BAStatistics.h"
 #include "blandaltman/gui/QELBADesignForm.h"
+#include "blandaltman/gui/QELBARegForm.h"
 #include "blandaltman/gui/QELBAWeightsForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "blandaltman/gui/QELOverrideBATempForm.h"
@@ -61,6 +62,7 @@ TEST_F(BADialogActivation, EachDialogChecksTheSystemSettingsWhenActivated)
         { "design", [](TQELBlandAltman* w) { return std::make_unique<TQELBADesign>(w); } },
         { "template override", [](TQELBlandAltman* w) { return std::make_unique<TQELOverrideBATemp>(w); } },
         { "normalising function", [](TQELBlandAltman* w) { return std::make_unique<TQELBAWeights>(w); } },
+        { "regression", [](TQELBlandAltman* w) { return std::make_unique<TQELBAReg>(w, 17, 1); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 
 #include "blandaltman/BANormalising.h"
 #include "blandaltman/gui/QELBAWeightsForm.h"
+#include "graphdialogs/BrowserChoice.h"
 #include "platform/gui/MessageService.h"
 #include "regression/gui/QELRegWeightsForm.h"
 
@@ -186,6 +187,60 @@ TEST(BANormalisingTexts, FormulasParametersAndOrigins)
     EXPECT_EQ(f.Line2, QStringLiteral("/d/a.KXD"));
     // Longer than three characters: a file name, even when it begins with "?".
     EXPECT_EQ(qel::BAFunctionOriginOf(QStringLiteral("?123"), s).Line2, QStringLiteral("?123"));
+}
+
+TEST_F(BAWeightsDialogTest, TheOpenDialogTakesTheDefaultModelAndTheBrowserTheSelectedOne)
+{
+    // A file estimated with two models: the straight line selected, the standard model its default.
+    TVarFunParams vf = qeltest::StandardModelEstimate(0.5, 0.1, 2);
+    vf.FitAvail[1] = vf.VFAvail[1] = vf.CIAvail[1] = true;
+    vf.VFPara[1] = { { 0.25, 0.05, 0, 0, 0 } };
+    for (int i = 1; i <= 3; ++i)
+        vf.Covar[i] = 0.001 * i;
+    vf.NVFAvail = 2;
+    vf.SelModel = 1;
+    vf.DefModel = 2;
+    chosen = File("two.KXD", { .estimate = vf });
+    const struct {
+        const char* name;
+        std::function<void()> take;
+        int model;
+        double b1;
+    } paths[] = {
+        { "open dialog",
+            [] {
+                TQELBAWeights d(nullptr);
+                d.YOpenButtonClick();
+            },
+            2, 0.5 },
+        { "file browser",
+            [this] { EXPECT_TRUE(qel::CheckBrowserChoice(6, chosen, QStringLiteral("TSH"), 1.0).CanClose); },
+            1, 0.25 },
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.name);
+        InitBlandAltman(BlandAltmanState);
+        p.take();
+        EXPECT_TRUE(messages.requests.isEmpty());
+        EXPECT_EQ(BlandAltmanState.MModel, p.model);
+        EXPECT_EQ(BlandAltmanState.MB1, p.b1);
+        EXPECT_EQ(BlandAltmanState.FileName, chosen);
+    }
+}
+
+TEST_F(BAWeightsDialogTest, ARefusedFileLeavesTheCloseButtonAsItWas)
+{
+    const QString other = File("o.KXD",
+        { .dataType = QStringLiteral("FT4"), .estimate = qeltest::StandardModelEstimate(0.5, 0.1, 2) });
+    chosen = other;
+    TQELBAWeights d(nullptr);
+    d.YOpenButtonClick();
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(d.CancelButton->text(), QStringLiteral("Close"));
+    // A file taken turns it to Cancel.
+    chosen = File("f.KXD", { .estimate = qeltest::StandardModelEstimate(0.5, 0.1, 2) });
+    d.YOpenButtonClick();
+    EXPECT_EQ(d.CancelButton->text(), QStringLiteral("Cancel"));
 }
 
 } // namespace

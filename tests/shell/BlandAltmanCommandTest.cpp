@@ -4,7 +4,11 @@
 #include "blandaltman/BANormalising.h"
 #include "blandaltman/BAState.h"
 #include "blandaltman/BAStatistics.h"
+#include "blandaltman/BASummary.h"
+#include "blandaltman/gui/QELBAAutoVFForm.h"
 #include "blandaltman/gui/QELBADesignForm.h"
+#include "blandaltman/gui/QELBAPreviewForm.h"
+#include "blandaltman/gui/QELBARegForm.h"
 #include "blandaltman/gui/QELBAWeightsForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "blandaltman/gui/QELOverrideBATempForm.h"
@@ -44,9 +48,101 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
+
+// The held normalising function's variance at a shifted mean U, written out from its model.
+double HeldVariance(const TBlandAltman& B, double U)
+{
+    switch (B.MModel) {
+    case 1:
+        return B.MB1 + B.MB2 * U;
+    case 2:
+        return B.MDelta == 0 ? std::pow(B.MB1 + B.MB2 * U, B.MJ)
+                             : B.MB1 * std::pow(B.MB2 + B.MDelta * U, B.MJ);
+    case 3:
+    case 10:
+        return B.MB1 + B.MB2 * std::pow(U, B.MJ);
+    case 4:
+        return B.MB1 + B.MB2 * U + B.MB3 * std::pow(U, B.MJ);
+    case 6:
+        return B.MB1;
+    case 7:
+        return B.MB1 * U * U;
+    case 8:
+        return B.MB1 + B.MB2 * U * U;
+    case 9:
+        return std::pow(B.MB1 + B.MB2 * U, B.MJ);
+    }
+    ADD_FAILURE() << "model " << B.MModel;
+    return NAN;
+}
+
+// The plotted differences of a type (1 raw, 2 per cent of the mean, 3 normalised) of the pairs.
+std::vector<double> TypeDifferences(int type)
+{
+    std::vector<double> v;
+    for (int k = 1; k <= EstimationSets.NSets; ++k) {
+        const double U = BAMeans[size_t(k)], d = BADiffs[size_t(k)];
+        if (type == 1)
+            v.push_back(d);
+        else if (type == 2)
+            v.push_back(100 * d / U);
+        else
+            v.push_back(d / std::sqrt(std::max(HeldVariance(BlandAltmanState, U), 1e-14)));
+    }
+    return v;
+}
+
+// Bias, SD (divisor n - 1), limits and the Breusch-Pagan statistic of values over the pair means:
+// the squared residuals scaled by their mean regressed on the means, half the explained sum.
+struct TypeStatistics {
+    double Bias = 0, SD = 0, Upper = 0, Lower = 0, BP = 0, P = 0;
+};
+TypeStatistics StatisticsOf(const std::vector<double>& v)
+{
+    const double n = double(v.size());
+    TypeStatistics s;
+    for (double x : v)
+        s.Bias += x / n;
+    double ss = 0;
+    for (double x : v)
+        ss += (x - s.Bias) * (x - s.Bias);
+    s.SD = std::sqrt(ss / (n - 1));
+    s.Upper = s.Bias + 1.96 * s.SD;
+    s.Lower = s.Bias - 1.96 * s.SD;
+    double su = 0, sg = 0, suu = 0, sug = 0;
+    for (size_t k = 0; k < v.size(); ++k) {
+        const double u = BAMeans[k + 1], g = (v[k] - s.Bias) * (v[k] - s.Bias) / (ss / n);
+        su += u;
+        sg += g;
+        suu += u * u;
+        sug += u * g;
+    }
+    const double sxg = sug - su * sg / n, sxx = suu - su * su / n;
+    s.BP = 0.5 * sxg * sxg / sxx;
+    s.P = std::erfc(std::sqrt(s.BP / 2));
+    return s;
+}
+
+// The number after the first match of pattern's capture 1, and that its text agrees with the
+// expected value to the decimals it shows.
+void ExpectShown(const QString& text, const QString& pattern, double expected)
+{
+    const QRegularExpressionMatch m = QRegularExpression(pattern).match(text);
+    ASSERT_TRUE(m.hasMatch()) << pattern.toStdString() << " in " << text.toStdString();
+    QString number = m.captured(1).trimmed();
+    const int dot = int(number.indexOf(QRegularExpression(QStringLiteral("[.,]"))));
+    const int decimals = dot < 0 ? 0 : int(number.size()) - dot - 1;
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    EXPECT_NEAR(number.toDouble(), expected, 0.51 * std::pow(10.0, -decimals) + 1e-12 * std::fabs(expected))
+        << number.toStdString();
+}
 
 struct BlandAltmanCommandTest : qeltest::MainWindowTest<> {
     void SetUp() override
@@ -543,6 +639,201 @@ TEST_F(BlandAltmanCommandTest, VarianceFunctionDialogClosedWithoutOkKeepsTheFunc
     });
     EXPECT_TRUE(ran);
     EXPECT_FALSE(g->PropsModified());
+}
+
+TEST_F(BlandAltmanCommandTest, RegressionWindowShowsTheSlopeAndClosingItEndsTheRegressionView)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    TQELDataGrid* g = QELData->QELDataGrid();
+    // The file holds its settings with a logarithmic mean axis.
+    BAFileSettingsSet() = true;
+    BAFileLinearX() = false;
+    g->SetPropsModified(false);
+    bool shown = false;
+    RunBA([&](TQELBlandAltman* w) {
+        ASSERT_FALSE(w->Geometry().S.BALinearX);
+        qeltest::WhenModal<TQELBAReg>([&](TQELBAReg* d) {
+            shown = true;
+            EXPECT_EQ(QELBAReg, d);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Regression Slope"));
+            EXPECT_TRUE(w->ShowRegression);
+            EXPECT_TRUE(w->Geometry().S.BALinearX);
+            EXPECT_EQ(w->GraphType(), qel::BABestRegressionType(BlandAltmanState));
+            // The least-squares fit of the shown differences on the unshifted means.
+            const std::vector<double> y = TypeDifferences(w->GraphType());
+            const double n = double(y.size());
+            double sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0;
+            for (size_t k = 0; k < y.size(); ++k) {
+                const double u = BAMeans[k + 1] - BAShift;
+                sx += u;
+                sy += y[k];
+                sxx += u * u;
+                sxy += u * y[k];
+                syy += y[k] * y[k];
+            }
+            const double Sxx = sxx - sx * sx / n, Sxy = sxy - sx * sy / n, Syy = syy - sy * sy / n;
+            const double b = Sxy / Sxx, se = std::sqrt((Syy - Sxy * Sxy / Sxx) / (n - 2) / Sxx);
+            const QString text = d->BARichEdit->toPlainText();
+            ExpectShown(text, QStringLiteral("Slope:\\s+(\\S+)"), b);
+            ExpectShown(text, QStringLiteral("SE:\\s+(\\S+)"), se);
+            ExpectShown(text, QStringLiteral("Student's-t = (\\S+) with"), std::fabs(b / se));
+            EXPECT_TRUE(text.contains(QStringLiteral(" with %1 degrees-of-freedom ").arg(y.size() - 2)));
+            EXPECT_TRUE(text.startsWith(QStringLiteral(" \n Regression of Differences on Means;")));
+            // Placed at the window's top right corner.
+            const int m = (w->frameGeometry().height() - w->height()) / 3;
+            EXPECT_EQ(d->frameGeometry().right(), w->frameGeometry().right() - m);
+            EXPECT_EQ(d->frameGeometry().top(), w->frameGeometry().top() + m);
+            // A new decimal separator rebuilds the text with it.
+            w->UpdateDecimal(QLatin1Char('.'), QLatin1Char(','));
+            EXPECT_TRUE(d->BARichEdit->toPlainText().contains(
+                QRegularExpression(QStringLiteral("Slope:\\s+-?\\d+,"))));
+            w->UpdateDecimal(QLatin1Char(','), QLatin1Char('.'));
+            Shot(d, "blandaltman_regression");
+            d->CloseButton->click();
+        });
+        w->RegCheckBox->click();
+        EXPECT_EQ(QELBAReg, nullptr);
+        EXPECT_FALSE(w->RegCheckBox->isChecked());
+        EXPECT_FALSE(w->ShowRegression);
+        EXPECT_FALSE(w->Geometry().S.BALinearX);
+        EXPECT_EQ(w->GraphType(), 1);
+        EXPECT_TRUE(w->VFButton->isEnabled());
+        EXPECT_TRUE(w->RawRadioButton->isEnabled());
+        EXPECT_EQ(w->MeanRadioButton->isEnabled(), BAPercentAvailable);
+        EXPECT_FALSE(w->BASettingsChanged());
+        w->OKButton->click();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(BAFileLinearX());
+    EXPECT_FALSE(g->PropsModified());
+}
+
+TEST_F(BlandAltmanCommandTest, RightClickOnThePlotOpensItsMenu)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    RunBA([&](TQELBlandAltman* w) {
+        EXPECT_FALSE(w->BAPopupMenu->isVisible());
+        QTest::mouseClick(w->BAImage, Qt::RightButton, Qt::NoModifier, w->ScreenFrame().center());
+        EXPECT_TRUE(w->BAPopupMenu->isVisible());
+        w->BAPopupMenu->hide();
+        w->CancelButton->click();
+    });
+}
+
+// A function held from the auto-estimation, then a preview of another candidate normalised the
+// pairs; afterwards Cancel, or OK on the held candidate.
+struct PreviewCase {
+    const char* name;
+    bool ok;
+};
+
+TEST_F(BlandAltmanCommandTest, AfterAPreviewTheStatisticsBelongToTheFunctionHeld)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    TQELDataGrid* g = QELData->QELDataGrid();
+    for (const PreviewCase& c : { PreviewCase { "cancel", false }, PreviewCase { "ok on the held", true } }) {
+        SCOPED_TRACE(c.name);
+        RunBA([&](TQELBlandAltman* w) {
+            qeltest::WhenModal<TQELBAAutoVF>([&](TQELBAAutoVF* d) {
+                d->CommenceButton1Click();
+                d->OKButton->click();
+            });
+            w->AutoVFButton->click();
+            ASSERT_GT(BlandAltmanState.MModel, 0);
+            w->SDRadioButton->setChecked(true);
+            const TypeStatistics held = StatisticsOf(TypeDifferences(3));
+            double previewed = 0;
+            qeltest::WhenModal<TQELBAAutoVF>([&](TQELBAAutoVF* d) {
+                const int heldIndex = d->SelectComboBox->currentIndex();
+                int other = -1;
+                for (int i = 0; i < d->SelectComboBox->count() && other < 0; ++i)
+                    if (i != heldIndex)
+                        other = i;
+                ASSERT_GE(other, 0);
+                d->SelectComboBox->setCurrentIndex(other);
+                qeltest::WhenModal<TQELBAPreview>([&](TQELBAPreview* p) {
+                    p->BARadioButton->click();
+                    previewed = BlandAltmanState.VS;
+                    p->CloseButton->click();
+                });
+                d->PreviewButton->click();
+                if (c.ok) {
+                    d->SelectComboBox->setCurrentIndex(heldIndex);
+                    d->OKButton->click();
+                } else {
+                    d->CancelButton->click();
+                }
+            });
+            w->AutoVFButton->click();
+            // The preview did normalise by another function.
+            EXPECT_GT(std::fabs(previewed - held.SD), 1e-6 * held.SD);
+            const TBlandAltman& B = BlandAltmanState;
+            EXPECT_NEAR(B.VM, held.Bias, 1e-9 * (1 + std::fabs(held.Bias)));
+            EXPECT_NEAR(B.VS, held.SD, 1e-9 * held.SD);
+            EXPECT_NEAR(B.VMU, held.Upper, 1e-9 * (1 + std::fabs(held.Upper)));
+            EXPECT_NEAR(B.VML, held.Lower, 1e-9 * (1 + std::fabs(held.Lower)));
+            EXPECT_NEAR(B.BPSDChi, held.BP, 1e-7 * (1 + held.BP));
+            EXPECT_NEAR(B.DeltaMean, B.T * held.SD / std::sqrt(double(EstimationSets.NSets)), 1e-9);
+            EXPECT_TRUE(w->SDRadioButton->isChecked());
+            ExpectShown(w->TestLabel->text(), QStringLiteral("Test Statistic = ([0-9.]+);"), held.BP);
+            if (held.P >= 0.00010001)
+                ExpectShown(w->TestLabel->text(), QStringLiteral("p = ([0-9.]+)$"), held.P);
+            // The summary's normalised block.
+            MakeBASummary(*g);
+            const QStringList& L = g->VFEstDetails;
+            const qsizetype h = L.indexOf(
+                QStringLiteral("2Method A - Method B Pair Differences Normalised by Predicted SD"));
+            ASSERT_GT(h, 0);
+            ExpectShown(L.value(h + 2), QStringLiteral("statistic = ([0-9.]+);"), held.BP);
+            ExpectShown(L.value(h + 4), QStringLiteral("Mean \\(bias\\) = ([-0-9.]+),"), held.Bias);
+            ExpectShown(L.value(h + 4), QStringLiteral("SD = ([-0-9.]+),"), held.SD);
+            ExpectShown(L.value(h + 6), QStringLiteral("Limit = ([-0-9.]+)"), held.Upper);
+            ExpectShown(L.value(h + 7), QStringLiteral("Limit = ([-0-9.]+)"), held.Lower);
+            w->CancelButton->click();
+        });
+    }
+}
+
+TEST_F(BlandAltmanCommandTest, ExportsCarryTheChosenMeanLine)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    const QString with = folder.file(QStringLiteral("with.bmp")),
+                  without = folder.file(QStringLiteral("without.bmp"));
+    RunBA([&](TQELBlandAltman* w) {
+        // A constant normalising SD, the normalised type back-transformed at the middle mean.
+        BlandAltmanState.MModel = 6;
+        BlandAltmanState.MB1 = 4;
+        BlandAltmanState.Covar[1] = 0.01;
+        ASSERT_TRUE(GetQELBlandAltmanVFData());
+        w->SDRadioButton->setEnabled(true);
+        w->SDRadioButton->setChecked(true);
+        w->BTCheckBox->click();
+        ASSERT_GT(w->Geometry().S.BAChosenMean, 0);
+        const QImage screenWith = w->Picture();
+        const qel::GraphOutputRoutines* r = qel::GraphOutputRoutinesOf(13);
+        ASSERT_NE(r, nullptr);
+        r->Bitmap(1200, 900, 6, 8, false, with);
+        w->MeanSpinEdit->clear();
+        EXPECT_LT(w->Geometry().S.BAChosenMean, 0);
+        EXPECT_NE(w->Picture(), screenWith);
+        r->Bitmap(1200, 900, 6, 8, false, without);
+        w->CancelButton->click();
+    });
+    const QImage a(with), b(without);
+    ASSERT_EQ(a.size(), b.size());
+    // The two exports differ in one vertical line only.
+    int left = a.width(), right = -1, top = a.height(), bottom = -1;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left);
+    EXPECT_LE(right - left, 3);
+    EXPECT_GT(bottom - top, a.height() / 3);
 }
 
 } // namespace

@@ -142,10 +142,11 @@ int DrawShading(QPainter& canvas, const BAPlotGeometry& G, int ShadingOffset, in
         path.addPolygon(band);
         path.closeSubpath();
         canvas.setClipPath(path);
-        const int phase = (layers.Groups[size_t(i)] - 1) * BiolPhaseStep(step, std::max(1, layers.Layers));
+        const int group = layers.Groups[size_t(i)];
+        const int phase
+            = S.BAOnScreen ? 2 * group - 1 : (group - 1) * BiolPhaseStep(step, std::max(1, layers.Layers));
         for (const QLine& l : G.HatchLines(((phase % step) + step) % step, step))
             canvas.drawLine(l);
-        canvas.drawPolygon(band);
     }
     canvas.restore();
     return ShadingLayers;
@@ -344,14 +345,24 @@ BAPaintResult PaintBAPlot(QPainter& canvas, BAPlotGeometry& G, const BAPaintOpti
         const std::array<QString, 3> labels { T.BAMeanLabel, LabelWithDecimalSign(T.BAUpperLabel, sep),
             LabelWithDecimalSign(T.BALowerLabel, sep) };
         const std::array<double, 3> values = BiasAndLimits(B, t);
-        for (size_t i = 0; i < 3; ++i) {
-            const int y = g.YPixel(values[i]);
-            if (t < 3 && S.BAShowValues) {
-                topText(L + W, y - h * 9 / 10, QStringLiteral(" ") + labels[i]);
-                topText(L + W, y - std::max(1, h / 10), QStringLiteral(" ") + MakeValue(values[i]));
-            } else {
-                topText(L + W, y - h / 2, QStringLiteral(" ") + labels[i]);
-            }
+        const bool withValues = t < 3 && S.BAShowValues;
+        // The label's top above its line, the value's below the label's, the height of a row.
+        const int above = withValues ? h * 9 / 10 : h / 2;
+        const int valueDrop = h * 9 / 10 - std::max(1, h / 10);
+        const int rowHeight = withValues ? valueDrop + h : h;
+        // Rows down the plot: the upper limit, the bias, the lower limit, as their lines lie.
+        std::array<size_t, 3> order { 1, 0, 2 };
+        std::stable_sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return g.YPixel(values[a]) < g.YPixel(values[b]); });
+        std::vector<int> tops;
+        for (size_t i : order)
+            tops.push_back(g.YPixel(values[i]) - above);
+        tops = SpreadLabelRows(tops, rowHeight);
+        for (size_t r = 0; r < 3; ++r) {
+            const size_t i = order[r];
+            topText(L + W, tops[r], QStringLiteral(" ") + labels[i]);
+            if (withValues)
+                topText(L + W, tops[r] + valueDrop, QStringLiteral(" ") + MakeValue(values[i]));
         }
     }
     if (T.BADataOnTop)

@@ -1,5 +1,7 @@
 #include "blandaltman/gui/QELBADesignForm.h"
 
+#include "blandaltman/BAState.h"
+
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "graphdialogs/gui/StyleListBoxes.h"
 #include "grid/gui/QELSpinEdit.h"
@@ -228,12 +230,14 @@ void TQELBADesign::Load()
     ValuesCheckBox->setEnabled(LabelsCheckBox->isEnabled() && d.ShowLabels && S.BAGraphType < 3);
     LogCheckBox->setChecked(c.Log);
     OriginCheckBox->setChecked(c.Origin);
+    // Shifted means always have a linear axis.
+    const bool shifted = BAShift > 0;
     if (d.LinearX) {
         OriginCheckBox->setEnabled(qel::BAZeroOriginOffered(w.MeanRatio()) && !S.BABlowup);
-        LogCheckBox->setEnabled(!S.BABlowup && !w.ShowRegression);
+        LogCheckBox->setEnabled(!S.BABlowup && !w.ShowRegression && !shifted);
     } else {
         OriginCheckBox->setEnabled(false);
-        LogCheckBox->setEnabled(!S.BABlowup);
+        LogCheckBox->setEnabled(!S.BABlowup && !shifted);
     }
     DataStyleComboBox->setCurrentIndex(std::clamp(c.StyleIndex, 0, 13));
     const bool symbols = !(S.BABlowup && w.BlowupCount() == 0);

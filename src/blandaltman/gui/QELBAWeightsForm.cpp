@@ -268,7 +268,8 @@ void TQELBAWeights::YOpenButtonClick()
                 qel::Beep();
             fileMessage = number;
         } else {
-            const int code = qel::TakeNormalisingFunction(name, rep, number - 100, qel::DateTimeNow());
+            const int code = qel::TakeNormalisingFunction(
+                name, rep, number - 100, qel::DateTimeNow(), ComparisonVF.DefModel);
             functionMessage = code == 5 ? 6 : code;
         }
     }
@@ -279,10 +280,12 @@ void TQELBAWeights::YOpenButtonClick()
         qel::ShowMessage(qel::MessageIcon::Information, qel::BAFunctionMessage(functionMessage),
             QMessageBox::Ok, this, BeepOnInformation);
     QApplication::processEvents();
-    if (fileMessage != 0 || functionMessage != 0)
+    const bool refused = fileMessage != 0 || functionMessage != 0;
+    if (refused)
         RetrieveBA();
     SetFileParams();
-    CancelCaption(true);
+    if (!refused)
+        CancelCaption(true);
     OKRule();
 }
 

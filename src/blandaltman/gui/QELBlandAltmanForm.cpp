@@ -1,6 +1,7 @@
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "blandaltman/gui/BAPlotPainter.h"
 #include "blandaltman/gui/QELBADesignForm.h"
+#include "blandaltman/gui/QELBARegForm.h"
 #include "blandaltman/gui/QELBAWeightsForm.h"
 #include "blandaltman/gui/QELOverrideBATempForm.h"
 
@@ -96,8 +97,9 @@ QString BATestText(double s, double p)
     if (!(s >= 0.000005))
         return QStringLiteral("Test Statistic = 0") + D + QStringLiteral("0;  p = 1") + D
             + QStringLiteral("0");
-    const QString summary = BABreuschPaganText(s, p);
-    return QStringLiteral("Test Statistic = ") + summary.mid(summary.indexOf(QLatin1Char('=')) + 2);
+    const QString P = p >= 0.00010001 ? QStringLiteral(";  p = ") + FormatToDecimalPosition(5, 1, p)
+                                      : QStringLiteral(";  p < 0") + D + QStringLiteral("0001");
+    return QStringLiteral("Test Statistic = ") + BABreuschPaganValue(s) + P;
 }
 
 int BABestRegressionType(const TBlandAltman& B)
@@ -213,7 +215,7 @@ void TQELBlandAltman::BuildControls()
     ul->addWidget(PURadioButton);
     MeanABLabel = new QLabel(QStringLiteral("Mean of &A, B"));
     MeanSpinEdit = new TQELRealSpinEdit;
-    MeanSpinEdit->setMaxLength(8);
+    MeanSpinEdit->SetMaxLength(8);
     MeanSpinEdit->SetIncrement(1);
     MeanSpinEdit->SetMaxValue(9999999);
     MeanSpinEdit->SetMinValue(0);
@@ -336,6 +338,11 @@ void TQELBlandAltman::BuildControls()
     connect(AdjustButton, &QPushButton::clicked, this, &TQELBlandAltman::AdjustButtonClick);
     BAImage->AutoPopup = false;
     BAImage->Pressed = [this](QMouseEvent* e) {
+        if (e->button() == Qt::RightButton) {
+            FTracking = false;
+            BAPopupMenu->popup(BAImage->mapToGlobal(e->position().toPoint()));
+            return;
+        }
         FTracking = true;
         FStroke = { e->position() };
         FLastMove = e->position().toPoint();
@@ -433,10 +440,14 @@ void TQELBlandAltman::CheckFormSize()
         DisplayBA();
     if (resized) {
         FormCentre();
-        if (QELGraphOutput) {
-            const QRect d = QELGraphOutput->frameGeometry();
-            QELGraphOutput->move(
-                s.left() + (s.width() - d.width()) / 2, s.top() + (s.height() - d.height()) / 2);
+        QWidget* centred = QELBAWeights ? static_cast<QWidget*>(QELBAWeights) : QELGraphOutput;
+        if (QELBADesign)
+            QELBADesign->PlaceDialog();
+        else if (QELOverrideBATemp)
+            QELOverrideBATemp->PlaceDialog();
+        else if (centred) {
+            const QRect d = centred->frameGeometry();
+            centred->move(s.left() + (s.width() - d.width()) / 2, s.top() + (s.height() - d.height()) / 2);
         }
     }
 }
@@ -536,10 +547,14 @@ void TQELBlandAltman::UpdateDecimal(QChar oldSep, QChar newSep)
             l->setText(swap(l->text()));
         QELBAWeights->Tag = dialogTag;
     }
-    if (!FGrid || !(QELBASum || QELRSumDesign || QELBASumPP))
+    if (!FGrid || !(QELBASum || QELRSumDesign || QELBASumPP || QELBAReg))
         return;
     const qel::ScopedDecimalSeparator now(newSep);
     MakeBASummary(*FGrid);
+    if (QELBAReg) {
+        QELBAReg->GetBARegSummary();
+        QELBAReg->BuildSummary();
+    }
     if (QELBASum) {
         QELBASum->SetLines(FGrid->VFEstDetails);
         QELBASum->BuildSummary(1);
@@ -698,34 +713,55 @@ void TQELBlandAltman::RawRadioButtonClick()
 
 void TQELBlandAltman::RegCheckBoxClick()
 {
-    qel::BAViewSettings& S = FGeo.S;
     ShowRegression = RegCheckBox->isChecked();
     RegCheckBox->setFocus();
-    const TBlandAltman& B = BlandAltmanState;
-    if (ShowRegression) {
-        FSavedGraphType = S.BAGraphType;
-        FSavedLinearX = S.BALinearX;
-        S.BALinearX = true;
-        const int b = qel::BABestRegressionType(B);
-        QRadioButton* best = b == 1 ? RawRadioButton : b == 2 ? MeanRadioButton : SDRadioButton;
-        if (b != S.BAGraphType)
-            best->setChecked(true);
-        else
-            Redraw({});
-        for (QWidget* w : std::initializer_list<QWidget*> { BTCheckBox, VFButton, AutoVFButton })
-            w->setEnabled(false);
-        for (QRadioButton* r : { RawRadioButton, MeanRadioButton, SDRadioButton })
-            if (r != best)
-                r->setEnabled(false);
-        FormCentre();
+    if (!ShowRegression) {
+        EndRegressionView();
         return;
     }
+    qel::BAViewSettings& S = FGeo.S;
+    FSavedGraphType = S.BAGraphType;
+    FSavedLinearX = S.BALinearX;
+    S.BALinearX = true;
+    const int b = qel::BABestRegressionType(BlandAltmanState);
+    QRadioButton* best = b == 1 ? RawRadioButton : b == 2 ? MeanRadioButton : SDRadioButton;
+    if (b != S.BAGraphType)
+        best->setChecked(true);
+    else
+        Redraw({});
+    for (QWidget* w : std::initializer_list<QWidget*> { BTCheckBox, VFButton, AutoVFButton })
+        w->setEnabled(false);
+    for (QRadioButton* r : { RawRadioButton, MeanRadioButton, SDRadioButton })
+        if (r != best)
+            r->setEnabled(false);
+    FormCentre();
+    // The regression view lasts while its window is open, also when showing it fails.
+    const auto end = [this] {
+        qel::InstallContextHelp(this, 3800);
+        RegCheckBox->setChecked(false);
+        ShowRegression = false;
+        EndRegressionView();
+    };
+    try {
+        TQELBAReg dialog(this, EstimationSets.NSets, S.BAGraphType);
+        dialog.PlaceAtCorner(this);
+        dialog.exec();
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+}
+
+void TQELBlandAltman::EndRegressionView()
+{
+    qel::BAViewSettings& S = FGeo.S;
     S.BALinearX = FSavedLinearX;
     RawRadioButton->setEnabled(true);
     VFButton->setEnabled(true);
     AutoVFButton->setEnabled(true);
     MeanRadioButton->setEnabled(BAPercentAvailable);
-    SDRadioButton->setEnabled(B.MModel > 0);
+    SDRadioButton->setEnabled(BlandAltmanState.MModel > 0);
     if (FSavedGraphType == S.BAGraphType)
         Redraw({});
     else
@@ -925,7 +961,8 @@ void TQELBlandAltman::AutoVFButtonClick()
     }
     QApplication::processEvents();
     setEnabled(true);
-    if (changed)
+    // A preview leaves its candidate's statistics behind: they always follow the function held.
+    if (changed || BlandAltmanState.MModel > 0)
         AfterNormalisingChange();
     qel::InstallContextHelp(this, 3800);
 }
@@ -1157,6 +1194,10 @@ void TQELBlandAltman::FormGesture(int id, const QRect& box)
 
 void TQELBlandAltman::done(int r)
 {
+    if (ShowRegression) {
+        ShowRegression = false;
+        FGeo.S.BALinearX = FSavedLinearX;
+    }
     FClosedOK = r == QDialog::Accepted;
     if (FClosedOK && BASettingsChanged()) {
         if (FGrid)

@@ -164,6 +164,8 @@ private:
     void BuildControls();
     // The renormalisation after the auto-estimation changed the normalising function.
     void AfterNormalisingChange();
+    // The end of the regression view: the graph type and mean axis it replaced come back.
+    void EndRegressionView();
     void Redraw(const std::function<void()>& change);
     void DrawRegression(QPainter& canvas, int SW);
     void SetPanels(double C);

@@ -2,9 +2,7 @@
 
 #include "regression/RegressionNormalityText.h"
 #include "regression/gui/RegressionWindowHost.h"
-#include "settings/DisplaySchemes.h"
-
-#include <QDialog>
+#include "summaries/gui/QuickTextWindow.h"
 
 #include <functional>
 
@@ -17,7 +15,7 @@ class QWidget;
 // (RegKSStatistic, RegKSProbability), in the quick summary's look.
 //
 // The regression window's DisplayKS: TQELRegKS(window), PlaceBeside(window), exec(), delete.
-class TQELRegKS : public QDialog, public qel::RegressionCompanion {
+class TQELRegKS : public qel::QuickTextWindow, public qel::RegressionCompanion {
     Q_OBJECT
 public:
     explicit TQELRegKS(QWidget* owner);
@@ -36,13 +34,8 @@ public:
     QWidget* CompanionWidget() override { return this; }
     void RebuildText() override;
 
-    QWidget* LowerPanel = nullptr;
-    QPushButton* CloseButton = nullptr;
     QScrollArea* KSScrollBox = nullptr;
     QTextEdit* KSRichEdit = nullptr;
-
-private:
-    qel::QSumDesignScheme FScheme;
 };
 
 extern TQELRegKS* QELRegKS;
