@@ -68,7 +68,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        QELHistConfig = nullptr;
     }
     TQELDataGrid grid;
     QTemporaryDir dir;

@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 
 #include <vector>
 
@@ -197,8 +198,13 @@ TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
         qel::SetHelpContext(ValSpinEdit[k], 2166);
         qel::SetHelpContext(ValCheckBox[k], 2164);
     }
-    CopySetsButton = new QPushButton(QStringLiteral("&Transfer Set\nMean Values"), SelMeanGroupBox);
-    CopySetsButton->setGeometry(200, 40, 126, 48);
+    CopySetsButton = new QPushButton(QStringLiteral("&Transfer Set Mean Values"), SelMeanGroupBox);
+    {
+        // One line beside the check boxes, as wide as the caption needs within the box.
+        const int wanted = CopySetsButton->sizeHint().width();
+        const int width = std::clamp(wanted, 126, SelMeanGroupBox->width() - 194);
+        CopySetsButton->setGeometry(SelMeanGroupBox->width() - 8 - width, 52, width, 30);
+    }
     CopySetsButton->setAutoDefault(false);
 
     ErrorGroupBox = new QGroupBox(QStringLiteral(" Specify E&rror as CV(%) "), this);
@@ -288,6 +294,19 @@ TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
     for (TQELRealSpinEdit* e : { BVSpinEdit, User1SpinEdit, User2SpinEdit }) {
         e->SetMaxLength(4);
         e->installEventFilter(this);
+    }
+    {
+        // The user CV edits show four characters beside their spin buttons, whatever the font.
+        const int frame
+            = User1SpinEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, User1SpinEdit);
+        const int edit = std::max(
+            44, User1SpinEdit->fontMetrics().horizontalAdvance(QStringLiteral("88.88")) + 2 * frame + 26);
+        const int box1 = User1CheckBox->sizeHint().width(), box2 = User2CheckBox->sizeHint().width();
+        const int right = ErrorGroupBox->width() - 8;
+        User2SpinEdit->setGeometry(right - edit, 19, edit, 22);
+        User2CheckBox->setGeometry(right - edit - 4 - box2, 20, box2, 22);
+        User1CheckBox->setGeometry(10, 20, std::min(box1, User2CheckBox->x() - 18 - edit), 22);
+        User1SpinEdit->setGeometry(User1CheckBox->x() + User1CheckBox->width() + 2, 19, edit, 22);
     }
     BVSpinEdit->SetMinValue(BVCVMin);
     BVSpinEdit->SetMaxValue(BVCVMax);
@@ -414,6 +433,8 @@ TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
 
 TQELHistConfig::~TQELHistConfig()
 {
+    if (QELHistConfig == this)
+        QELHistConfig = nullptr;
     if (HistConfigCompTarget == &Comp)
         HistConfigCompTarget = nullptr;
 }
@@ -1048,18 +1069,13 @@ void TQELHistConfig::ManualButtonClick()
     } ending { this, x };
     x = new TQELHistXRange(this, FWindow);
     QELHistXRange = x;
+    const qel::HistDecimalScope decimals(FWindow, qel::HistDecimalStep::XRange,
+        { &x->Tag, 0, { x->XmaxEdit, x->XminEdit }, { x->TickComboBox }, {} });
     x->SetLimits(hist ? HistXMin : eMin, hist ? HistXMax : eMax);
     x->UpdateControls();
     x->ApplyButton->setEnabled(false);
     x->Tag = 1;
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    const int h = ApplyButton->height() * 6 / 5;
-    int left = geometry().x() + 356 + (250 - x->width()) / 2;
-    left = std::clamp(left, s.x(), s.x() + s.width() - x->width());
-    int top = std::max(s.y() + h, geometry().y() + (height() - x->height()) / 2);
-    if (top + x->height() > s.y() + s.height() - h)
-        top = s.y() + s.height() - h - x->height();
-    x->move(left, top);
+    PlaceXRange(x);
     if (x->exec() == QDialog::Accepted) {
         if (x->GraphChanged()) {
             HistXAxisSet = false;
@@ -1093,6 +1109,18 @@ void TQELHistConfig::ManualButtonClick()
         }
     }
     ConfigXScale = HistXScale;
+}
+
+void TQELHistConfig::PlaceXRange(QDialog* x) const
+{
+    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    const int h = ApplyButton->height() * 6 / 5;
+    int left = geometry().x() + 356 + (250 - x->width()) / 2;
+    left = std::clamp(left, s.x(), s.x() + s.width() - x->width());
+    int top = std::max(s.y() + h, geometry().y() + (height() - x->height()) / 2);
+    if (top + x->height() > s.y() + s.height() - h)
+        top = s.y() + s.height() - h - x->height();
+    x->move(left, top);
 }
 
 // --- set lists -----------------------------------------------------------------------------

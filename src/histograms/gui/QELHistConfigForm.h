@@ -73,6 +73,8 @@ public:
     void UpdateValidRange();
     bool UpdateXAxis();
     void ManualButtonClick();
+    // The X-range dialog over the dialog's button panel.
+    void PlaceXRange(QDialog* x) const;
     void OpenButtonClick();
     void BrowseButtonClick();
     // A comparison file the checks accepted into Comp.
