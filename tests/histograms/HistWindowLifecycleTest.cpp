@@ -70,8 +70,6 @@ TEST_F(HistWindowLifecycle, TwoWindowsInTurnEachOpenTheirOwnConfigureDialog)
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         Open();
-        ASSERT_NE(QELHistConfig, nullptr);
-        EXPECT_EQ(QELHistConfig->parent(), window.get());
         QString compOnShow = QStringLiteral("unset");
         histtest::WhenConfigShown([&](TQELHistConfig* d) {
             compOnShow = d->Comp.ConfigCompFileName;
@@ -95,6 +93,8 @@ TEST_F(HistWindowLifecycle, TwoWindowsInTurnEachOpenTheirOwnConfigureDialog)
             d->CancelButton->click();
         });
         window->HPM_XRange->trigger();
+        ASSERT_NE(QELHistConfig, nullptr);
+        EXPECT_EQ(QELHistConfig->parent(), window.get());
         EXPECT_EQ(focused, QELHistConfig->NeatRadioButton);
         Close();
         EXPECT_EQ(QELHistConfig, nullptr);
