@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -339,4 +340,42 @@ TEST_F(HistWindowLifecycle, PlotsWithoutErrorCurvesRaiseTheDesignButtons)
         EXPECT_EQ(window->GroupButton->y(), designGroup - up);
         EXPECT_EQ(window->GraphButton->y(), designGroup - up);
     }
+}
+
+TEST_F(HistWindowLifecycle, ConfigureShowsItsCaptionsAndUserCVsWhole)
+{
+    Open();
+    HistUserCV1 = 18.8;
+    QString shown;
+    bool fits = false, separate = false, captions = false;
+    histtest::WhenConfigShown([&](TQELHistConfig* d) {
+        d->User1SpinEdit->SetValue(HistUserCV1);
+        shown = d->User1SpinEdit->text();
+        for (TQELRealSpinEdit* e : { d->User1SpinEdit, d->User2SpinEdit }) {
+            const int frame = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
+            const QMargins m = e->textMargins();
+            // The text area of a line edit: inside its frame and margins, 2 pixels each side.
+            const int area = e->width() - 2 * frame - m.left() - m.right() - 4;
+            fits = area >= e->fontMetrics().horizontalAdvance(QStringLiteral("18.8"));
+            if (!fits)
+                break;
+        }
+        separate = d->User1SpinEdit->geometry().right() < d->User2CheckBox->geometry().left()
+            && d->User1CheckBox->geometry().right() < d->User1SpinEdit->geometry().left()
+            && d->User2CheckBox->geometry().right() < d->User2SpinEdit->geometry().left()
+            && d->User2SpinEdit->geometry().right() < d->ErrorGroupBox->width();
+        captions = d->User1CheckBox->width() >= d->User1CheckBox->sizeHint().width()
+            && d->User2CheckBox->width() >= d->User2CheckBox->sizeHint().width()
+            && d->CopySetsButton->width() >= d->CopySetsButton->sizeHint().width()
+            && d->CopySetsButton->geometry().right() < d->SelMeanGroupBox->width()
+            && d->CopySetsButton->x() > d->ValCheckBox[1]->geometry().right()
+            && d->PlotTypeBox->x() > d->SelMeanGroupBox->geometry().right()
+            && d->geometry().width() >= d->PlotTypeBox->geometry().right();
+        d->CancelButton->click();
+    });
+    window->ConfigButton->click();
+    EXPECT_EQ(shown, QStringLiteral("18.8"));
+    EXPECT_TRUE(fits);
+    EXPECT_TRUE(separate);
+    EXPECT_TRUE(captions);
 }

@@ -199,12 +199,7 @@ TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
         qel::SetHelpContext(ValCheckBox[k], 2164);
     }
     CopySetsButton = new QPushButton(QStringLiteral("&Transfer Set Mean Values"), SelMeanGroupBox);
-    {
-        // One line beside the check boxes, as wide as the caption needs within the box.
-        const int wanted = CopySetsButton->sizeHint().width();
-        const int width = std::clamp(wanted, 126, SelMeanGroupBox->width() - 194);
-        CopySetsButton->setGeometry(SelMeanGroupBox->width() - 8 - width, 52, width, 30);
-    }
+    CopySetsButton->setGeometry(200, 52, 126, 30);
     CopySetsButton->setAutoDefault(false);
 
     ErrorGroupBox = new QGroupBox(QStringLiteral(" Specify E&rror as CV(%) "), this);
@@ -295,19 +290,7 @@ TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
         e->SetMaxLength(4);
         e->installEventFilter(this);
     }
-    {
-        // The user CV edits show four characters beside their spin buttons, whatever the font.
-        const int frame
-            = User1SpinEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, User1SpinEdit);
-        const int edit = std::max(
-            44, User1SpinEdit->fontMetrics().horizontalAdvance(QStringLiteral("88.88")) + 2 * frame + 26);
-        const int box1 = User1CheckBox->sizeHint().width(), box2 = User2CheckBox->sizeHint().width();
-        const int right = ErrorGroupBox->width() - 8;
-        User2SpinEdit->setGeometry(right - edit, 19, edit, 22);
-        User2CheckBox->setGeometry(right - edit - 4 - box2, 20, box2, 22);
-        User1CheckBox->setGeometry(10, 20, std::min(box1, User2CheckBox->x() - 18 - edit), 22);
-        User1SpinEdit->setGeometry(User1CheckBox->x() + User1CheckBox->width() + 2, 19, edit, 22);
-    }
+    FitToFont();
     BVSpinEdit->SetMinValue(BVCVMin);
     BVSpinEdit->SetMaxValue(BVCVMax);
     for (TQELRealSpinEdit* e : { User1SpinEdit, User2SpinEdit }) {
@@ -437,6 +420,42 @@ TQELHistConfig::~TQELHistConfig()
         QELHistConfig = nullptr;
     if (HistConfigCompTarget == &Comp)
         HistConfigCompTarget = nullptr;
+}
+
+void TQELHistConfig::FitToFont()
+{
+    // The user CV edits show four characters beside their spin buttons, their boxes their whole
+    // captions and the transfer button its one line: the left column widens as the font needs.
+    const int frame
+        = User1SpinEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, User1SpinEdit);
+    const int edit = std::max(
+        44, User1SpinEdit->fontMetrics().horizontalAdvance(QStringLiteral("88.8")) + 2 * frame + 24);
+    const int box1 = User1CheckBox->sizeHint().width(), box2 = User2CheckBox->sizeHint().width();
+    const int transfer = std::max(126, CopySetsButton->sizeHint().width());
+    const int column = SelMeanGroupBox->width();
+    const int needed = std::max(10 + box1 + 2 + edit + 10 + box2 + 2 + edit + 8, 190 + transfer + 8);
+    const int extra = std::max(0, needed - column);
+    if (extra > 0) {
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->x() > column)
+                w->move(w->x() + extra, w->y());
+        for (QWidget* w : { SelSetGroupBox, SelMeanGroupBox, ErrorGroupBox })
+            w->resize(w->width() + extra, w->height());
+        for (QWidget* w : { static_cast<QWidget*>(SelLBLabel), static_cast<QWidget*>(SelListBox) })
+            w->move(w->x() + extra, w->y());
+        for (QPushButton* b : { AddButton, AddAllButton, RemoveButton, ClearAllButton })
+            b->move(b->x() + extra / 2, b->y());
+        FileEdit->resize(FileEdit->width() + extra, FileEdit->height());
+        OpenButton->move(OpenButton->x() + extra, OpenButton->y());
+        setFixedSize(width() + extra, height());
+    }
+    const int right = ErrorGroupBox->width() - 8;
+    User1CheckBox->setGeometry(10, 20, box1, 22);
+    User1SpinEdit->setGeometry(12 + box1, 19, edit, 22);
+    User2SpinEdit->setGeometry(right - edit, 19, edit, 22);
+    User2CheckBox->setGeometry(right - edit - 2 - box2, 20, box2, 22);
+    OtherFileCheckBox->move(User2CheckBox->x(), OtherFileCheckBox->y());
+    CopySetsButton->setGeometry(SelMeanGroupBox->width() - 8 - transfer, 52, transfer, 30);
 }
 
 QCheckBox* TQELHistConfig::ErrorBox(int Source) const
@@ -1115,7 +1134,7 @@ void TQELHistConfig::PlaceXRange(QDialog* x) const
 {
     const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
     const int h = ApplyButton->height() * 6 / 5;
-    int left = geometry().x() + 356 + (250 - x->width()) / 2;
+    int left = geometry().x() + PlotTypeBox->x() + (PlotTypeBox->width() - x->width()) / 2;
     left = std::clamp(left, s.x(), s.x() + s.width() - x->width());
     int top = std::max(s.y() + h, geometry().y() + (height() - x->height()) / 2);
     if (top + x->height() > s.y() + s.height() - h)

@@ -166,6 +166,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Widens the set, mean and error columns until their captions and numbers fit the font.
+    void FitToFont();
     // Starts a drag from List once the pressed mouse moved far enough.
     bool ListMouse(TQELListBox* List, QEvent* Event);
     QPoint FPressPoint;
