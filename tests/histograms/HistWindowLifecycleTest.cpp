@@ -379,3 +379,21 @@ TEST_F(HistWindowLifecycle, ConfigureShowsItsCaptionsAndUserCVsWhole)
     EXPECT_TRUE(separate);
     EXPECT_TRUE(captions);
 }
+
+TEST_F(HistWindowLifecycle, AScreenChangePlacesTheGraphDialogAgain)
+{
+    Open();
+    const QRect screen = window->screen()->geometry();
+    QRect after;
+    qeltest::WhenModal<TQELHistGraph>([&](TQELHistGraph* d) {
+        window->setFixedSize(window->width() - 40, window->height() - 30);
+        d->move(screen.topLeft());
+        window->CheckFormSize();
+        after = d->frameGeometry();
+        d->CancelButton->click();
+    });
+    window->GraphButton->click();
+    // Beside the window and centred on the screen's height, as the opener places it.
+    EXPECT_EQ(after.top(), screen.y() + (screen.height() - after.height()) / 2);
+    EXPECT_GT(after.left(), screen.left());
+}

@@ -379,14 +379,8 @@ void TQELHistGraphBase::Load()
                  static_cast<QWidget*>(TableXPosEdit), static_cast<QWidget*>(TableYLabel),
                  static_cast<QWidget*>(TableYPosEdit) })
             w->setEnabled(table);
-        if (table) {
-            SetRange(TableXPosEdit, L.TableMinX, L.TableMaxX, L.TableDrawnX, 11);
-            SetRange(TableYPosEdit, 0, L.TableMaxY, L.TableDrawnY, 7);
-            TableXLabel->setEnabled(L.TableMinX != L.TableMaxX);
-            TableXPosEdit->setEnabled(L.TableMinX != L.TableMaxX);
-            TableYLabel->setEnabled(L.TableMaxY != 0);
-            TableYPosEdit->setEnabled(L.TableMaxY != 0);
-        }
+        if (table)
+            ShowTable();
         groupOn = groupOn || table;
     }
     IDGroupBox->setEnabled(groupOn);
@@ -760,6 +754,27 @@ void TQELHistGraphBase::TakeDrawnLabels()
     }
     if (IDNoSpinEdit->value() > 0)
         ShowLabel(true);
+}
+
+void TQELHistGraphBase::ShowTable()
+{
+    const qel::HistLabelState& L = qel::HistUnit().L;
+    const int saved = FTag;
+    FTag = 0;
+    SetRange(TableXPosEdit, L.TableMinX, L.TableMaxX, L.TableDrawnX, 11);
+    SetRange(TableYPosEdit, 0, L.TableMaxY, L.TableDrawnY, 7);
+    FTag = saved;
+    TableXLabel->setEnabled(L.TableMinX != L.TableMaxX);
+    TableXPosEdit->setEnabled(L.TableMinX != L.TableMaxX);
+    TableYLabel->setEnabled(L.TableMaxY != 0);
+    TableYPosEdit->setEnabled(L.TableMaxY != 0);
+}
+
+void TQELHistGraphBase::FollowNewDrawing()
+{
+    TakeDrawnLabels();
+    if (Pred && TableShown())
+        ShowTable();
 }
 
 void TQELHistGraphBase::CentreOver(QDialog* Dialog) const

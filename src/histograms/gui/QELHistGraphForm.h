@@ -48,6 +48,8 @@ public:
     void YAxisButtonClick();
     // After a new drawing: the drawn label positions into the edit buffers and the edits.
     void TakeDrawnLabels();
+    // After the window was laid out again: the labels' and the data table's drawn positions.
+    void FollowNewDrawing();
     // Centres Dialog over this dialog.
     void CentreOver(QDialog* Dialog) const;
     // The mark of the label being positioned on the window's picture (HighLight: the one of
@@ -107,6 +109,8 @@ protected:
 private:
     // Sets the position edits of the current label from the buffers (or the drawn positions).
     void ShowLabel(bool Drawn);
+    // The data table's position edits from its drawn position.
+    void ShowTable();
     void ExitEdits();
     TQELHistPlot* FWindow;
 };

@@ -431,7 +431,7 @@ void TQELHistPlot::PlaceOpenDialog()
         g->PlaceDialog();
         if (open(QELHistYRange))
             g->CentreOver(QELHistYRange);
-        g->TakeDrawnLabels();
+        g->FollowNewDrawing();
     } else {
         FormCentre();
         if (open(QELGraphOutput)) {
