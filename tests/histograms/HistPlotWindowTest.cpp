@@ -8,7 +8,7 @@
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/HistOutput.h"
 #include "histograms/gui/QELHistPlotForm.h"
-#include "numeric/gui/FontsGui.h"
+#include "histograms/HistTestSets.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/SpeedButtonGlyphs.h"
 #include "settings/GraphTemplateText.h"
@@ -307,20 +307,6 @@ struct TypeCase {
     int code, sets, means;
 };
 
-// Pixels of exactly this colour in the picture.
-int PixelsOf(const QImage& picture, TColor colour)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    const QRgb wanted = qel::ToQColor(colour).rgb();
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            n += line[x] == wanted ? 1 : 0;
-    }
-    return n;
-}
-
 TEST_F(HistWindow, EveryPlotTypeDraws)
 {
     CurrentVF = SomeVF(0.3);
@@ -347,40 +333,10 @@ TEST_F(HistWindow, EveryPlotTypeDraws)
         TQELHistPlot w(nullptr, &grid);
         w.setWindowTitle(qel::HistWindowCaption());
         w.Tag = 1;
-        // Colours of their own for the data, biological and error shading (texts keep theirs).
-        WorkingTemplate.HistDataColor = 0x008000;
-        WorkingTemplate.BVColor = 0xFF00FF;
-        WorkingTemplate.Error1Color = 0x000080;
-        WorkingTemplate.Error2Color = 0x808000;
-        WorkingTemplate.Mono = false;
+        histtest::UseOwnShadingColours();
         w.DisplayHist();
         const qel::THistPlotUnit& U = qel::HistUnit();
-        {
-            // What the type must show: bars in the data colour, the biological curve, and an
-            // error curve per source digit, each in its colour and in no other type's.
-            const QImage& picture = w.HistImage->Picture;
-            const bool bars = c.code == 100 || c.code == 500, bio = c.code >= 900;
-            const int first = bars ? 0 : (c.code / 10) % 10, second = bars ? 0 : c.code % 10;
-            const int enough = picture.width() * picture.height() / 2000;
-            EXPECT_EQ(PixelsOf(picture, WorkingTemplate.HistDataColor) > enough, bars);
-            EXPECT_EQ(PixelsOf(picture, WorkingTemplate.BVColor) > enough, bio);
-            EXPECT_EQ(PixelsOf(picture, WorkingTemplate.Error1Color) > enough, first != 0);
-            EXPECT_EQ(PixelsOf(picture, WorkingTemplate.Error2Color) > enough, second != 0);
-        }
-        {
-            // The black-and-white picture: the shading in the graph colour, no colour left.
-            const int graphPixels = PixelsOf(w.HistImage->Picture, WorkingTemplate.GraphColor);
-            WorkingTemplate.Mono = true;
-            w.DisplayHist();
-            const QImage& mono = w.HistImage->Picture;
-            for (TColor colour : { WorkingTemplate.HistDataColor, WorkingTemplate.BVColor,
-                     WorkingTemplate.Error1Color, WorkingTemplate.Error2Color })
-                EXPECT_EQ(PixelsOf(mono, colour), 0);
-            EXPECT_GT(PixelsOf(mono, WorkingTemplate.GraphColor),
-                graphPixels + mono.width() * mono.height() / 2000);
-            WorkingTemplate.Mono = false;
-            w.DisplayHist();
-        }
+        histtest::ExpectShadingOfType(w, c.code);
         EXPECT_EQ(w.TypeLabel->text(), qel::HistTypeCaption(c.code / 100));
         EXPECT_GE(U.D.NumCurves, 1);
         EXPECT_GT(U.G.XLength, 0);
