@@ -86,7 +86,7 @@ QStringList GetAvailFrequencies(const std::array<int, 8>& XScale)
         const double miss = std::fabs(g * i - S);
         if (!(d == 0 ? miss < 1e-13 : miss < 1e-14))
             continue;
-        const QString width = d == 0 ? FormatIntegerFixedWidth(int(Round(w)), W) : FormatFixedWidth(W, d, w);
+        const QString width = FormatFixedWidth(W, d, d == 0 ? double(Round(w)) : w);
         items.append(width + QStringLiteral("   (") + QString::number(i) + QStringLiteral(") "));
     }
     return items;

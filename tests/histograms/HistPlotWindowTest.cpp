@@ -8,6 +8,7 @@
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/HistOutput.h"
 #include "histograms/gui/QELHistPlotForm.h"
+#include "histograms/HistTestSets.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/SpeedButtonGlyphs.h"
 #include "settings/GraphTemplateText.h"
@@ -332,8 +333,10 @@ TEST_F(HistWindow, EveryPlotTypeDraws)
         TQELHistPlot w(nullptr, &grid);
         w.setWindowTitle(qel::HistWindowCaption());
         w.Tag = 1;
+        histtest::UseOwnShadingColours();
         w.DisplayHist();
         const qel::THistPlotUnit& U = qel::HistUnit();
+        histtest::ExpectShadingOfType(w, c.code);
         EXPECT_EQ(w.TypeLabel->text(), qel::HistTypeCaption(c.code / 100));
         EXPECT_GE(U.D.NumCurves, 1);
         EXPECT_GT(U.G.XLength, 0);

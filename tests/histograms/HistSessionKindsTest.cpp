@@ -1,5 +1,6 @@
 #include "common/Screenshot.h"
 #include "histograms/HistTestSets.h"
+#include "datafiles/gui/DataWindowHost.h"
 #include "grid/GridTestSupport.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -573,4 +575,59 @@ TEST_F(HistSessionKinds, RestoringTheSchemeInForceResetsTheControlsWithoutRedraw
     EXPECT_TRUE(back);
     EXPECT_TRUE(applyOff);
     EXPECT_FALSE(drawnAgain);
+}
+
+namespace {
+
+struct BeepSettings : qel::DataWindowHost {
+    bool OnError = false, OnInformation = false;
+    bool BeepOnError() override { return OnError; }
+    bool BeepOnInformation() override { return OnInformation; }
+};
+
+} // namespace
+
+TEST_F(HistSessionKinds, MessagesBeepAsTheSettingsSay)
+{
+    BeepSettings host;
+    qel::SetDataWindowHost(&host);
+    struct HostBack {
+        ~HostBack() { qel::SetDataWindowHost(nullptr); }
+    } back;
+    qel::RecordingMessageService messages;
+    const qel::ScopedMessageService scoped(messages);
+    struct Row {
+        bool onError, onInformation;
+    };
+    const Row rows[] = { { false, true }, { true, false }, { false, false } };
+    // Restore of a user default that was never stored is information.
+    for (const Row& r : rows) {
+        host.OnError = r.onError;
+        host.OnInformation = r.onInformation;
+        const int before = messages.beeps;
+        WhenShown([&](TQELSessionOptions* d) {
+            d->UserRestoreButton->setChecked(true);
+            d->RestoreButton->click();
+        });
+        window->SessionButton->click();
+        ASSERT_EQ(messages.requests.last().icon, qel::MessageIcon::Information);
+        EXPECT_EQ(messages.beeps - before, r.onInformation ? 1 : 0) << r.onError << r.onInformation;
+    }
+    // Saving the defaults where the settings file cannot be written is an error.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("QEL.USR")));
+    for (const Row& r : rows) {
+        host.OnError = r.onError;
+        host.OnInformation = r.onInformation;
+        const int before = messages.beeps;
+        const qsizetype shown = messages.requests.size();
+        WhenShown([&](TQELSessionOptions* d) {
+            d->SaveCheckBox->setChecked(true);
+            d->accept();
+        });
+        window->SessionButton->click();
+        ASSERT_EQ(messages.requests.size(), shown + 1);
+        EXPECT_EQ(messages.requests.last().text,
+            QStringLiteral("Error writing user preferences to disk.  Disk full?"));
+        EXPECT_EQ(messages.beeps - before, r.onError ? 1 : 0) << r.onError << r.onInformation;
+    }
 }

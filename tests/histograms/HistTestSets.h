@@ -5,12 +5,14 @@
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/QELHistConfigForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
+#include "numeric/gui/FontsGui.h"
 #include "platform/ProgramFolder.h"
 #include "settings/GraphTemplateText.h"
 #include "settings/HistogramSchemes.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <QTimer>
@@ -34,6 +36,65 @@ inline void FourSets(TQELDataGrid& g)
         for (int r = 1; r <= 30; ++r)
             g.SetCells(s, r, QString::number(centre[s - 1] * (1 + 0.004 * ((r * 11) % 30 - 15))));
     }
+}
+
+// Pixels of exactly this colour in the picture.
+inline int PixelsOf(const QImage& picture, TColor colour)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb wanted = qel::ToQColor(colour).rgb();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            n += line[x] == wanted ? 1 : 0;
+    }
+    return n;
+}
+
+// Colours of their own for the data, biological and error shading of the window's template (the
+// texts keep theirs).
+inline void UseOwnShadingColours()
+{
+    WorkingTemplate.HistDataColor = 0x008000;
+    WorkingTemplate.BVColor = 0xFF00FF;
+    WorkingTemplate.Error1Color = 0x000080;
+    WorkingTemplate.Error2Color = 0x808000;
+    WorkingTemplate.Mono = false;
+}
+
+// What the picture of the design code must show: bars in the data colour, the biological curve and
+// an error curve per source digit, each in its colour and in no other type's; in black and white
+// the shading in the graph colour and no colour left.
+inline void ExpectShadingOfType(TQELHistPlot& w, int code)
+{
+    const QImage picture = w.HistImage->Picture;
+    const bool bars = code == 100 || code == 500, bio = code >= 900;
+    const int first = bars ? 0 : (code / 10) % 10, second = bars ? 0 : code % 10;
+    // A colour that is not drawn finds no pixel at all; a drawn one a few dozen at least.
+    const int enough = 20;
+    const struct {
+        const char* what;
+        TColor colour;
+        bool shown;
+    } shadings[]
+        = { { "bars", WorkingTemplate.HistDataColor, bars }, { "biological", WorkingTemplate.BVColor, bio },
+              { "error 1", WorkingTemplate.Error1Color, first != 0 },
+              { "error 2", WorkingTemplate.Error2Color, second != 0 } };
+    for (const auto& s : shadings) {
+        const int n = PixelsOf(picture, s.colour);
+        EXPECT_EQ(n > enough, s.shown) << "code " << code << ", " << s.what << ": " << n << " pixels";
+    }
+    const int graphPixels = PixelsOf(picture, WorkingTemplate.GraphColor);
+    WorkingTemplate.Mono = true;
+    w.DisplayHist();
+    const QImage mono = w.HistImage->Picture;
+    for (TColor colour : { WorkingTemplate.HistDataColor, WorkingTemplate.BVColor,
+             WorkingTemplate.Error1Color, WorkingTemplate.Error2Color })
+        EXPECT_EQ(PixelsOf(mono, colour), 0);
+    EXPECT_GT(PixelsOf(mono, WorkingTemplate.GraphColor), graphPixels + enough);
+    WorkingTemplate.Mono = false;
+    w.DisplayHist();
 }
 
 // Runs Step on the configure dialog once it shows.
@@ -65,11 +126,7 @@ protected:
         window->Tag = 1;
         window->DisplayHist();
     }
-    void TearDown() override
-    {
-        window.reset();
-        QELHistConfig = nullptr;
-    }
+    void TearDown() override { window.reset(); }
     TQELDataGrid grid;
     QTemporaryDir dir;
     std::unique_ptr<TQELHistPlot> window;

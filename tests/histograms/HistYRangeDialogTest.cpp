@@ -106,3 +106,25 @@ TEST(HistYRangeDialog, ManualAxisIsTakenAndTheAutomaticOneRestored)
     d.UpdateSettings();
     EXPECT_FALSE(qel::HistUnit().UserY.On);
 }
+
+TEST(HistYRangeDialog, AutoAfterAnUnusableManualMaximumEnablesOKAgain)
+{
+    AutomaticAxis();
+    TQELHistYRange d(nullptr, nullptr);
+    d.SetLimits();
+    d.AutoRadioButton->setChecked(true);
+    d.UpdateYControls();
+    d.Tag = 1;
+    d.ManualRadioButton->click();
+    QLineEdit* e = d.YmaxEdit->findChild<QLineEdit*>();
+    e->setText(QStringLiteral("97"));
+    d.YmaxEditChange();
+    ASSERT_FALSE(d.OKButton->isEnabled());
+    d.AutoRadioButton->click();
+    EXPECT_TRUE(d.OKButton->isEnabled());
+    EXPECT_FALSE(d.ApplyButton->isEnabled());
+    EXPECT_EQ(Items(d.TickComboBox), (QStringList { "4 x 20" }));
+    // Manual again starts valid from the axis kept for it.
+    d.ManualRadioButton->click();
+    EXPECT_TRUE(d.OKButton->isEnabled());
+}

@@ -36,7 +36,8 @@ TEST(HistogramBins, AxisOfTenInFiveStepsOffersTheExactWidths)
 TEST(HistogramBins, EveryOfferedWidthDividesTheAxis)
 {
     for (const auto& axis : { Axis(0, 0, 5, 2, 0, 0), Axis(0, 0, 6, 5, -1, 1), Axis(100, 0, 4, 25, 0, 0),
-             Axis(-30, -1, 6, 1, 0, 0), Axis(0, 0, 7, 3, 2, 0) }) {
+             Axis(-30, -1, 6, 1, 0, 0), Axis(0, 0, 7, 3, 2, 0), Axis(0, 0, 5, 2, 10, 0),
+             Axis(0, 0, 4, 25, 8, 0) }) {
         const double span = axis[2] * axis[3] * std::pow(10.0, axis[4]);
         for (const QString& i : qel::GetAvailFrequencies(axis)) {
             SCOPED_TRACE(i.toStdString());

@@ -7,6 +7,7 @@
 #include "grid/QELDataGrids.h"
 #include "estimation/EstimationData.h"
 #include "grid/SetSummaries.h"
+#include "histograms/HistTestSets.h"
 #include "histograms/HistogramState.h"
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/HistOutput.h"
@@ -170,6 +171,7 @@ TEST_F(HistogramCommandTest, EveryPlotTypeOnTheExamples)
         EXPECT_EQ(w->TypeLabel->text(), qel::HistTypeCaption(code / 100));
         EXPECT_GE(U.D.NumCurves, 1);
         EXPECT_GT(U.G.XLength, 0);
+        histtest::ExpectShadingOfType(*w, code);
         QApplication::processEvents();
         Shot(w,
             QStringLiteral("hist_example_type_%1")
@@ -180,6 +182,7 @@ TEST_F(HistogramCommandTest, EveryPlotTypeOnTheExamples)
     ASSERT_TRUE(Open("TSH_Precision.KXD"));
     RunHistogram([&](TQELHistPlot* w) {
         SCOPED_TRACE("TSH_Precision.KXD");
+        histtest::UseOwnShadingColours();
         draw(w, 100, { 1 });
         draw(w, 500, { 1, 2, 3 });
         w->CancelButton->click();
@@ -192,6 +195,7 @@ TEST_F(HistogramCommandTest, EveryPlotTypeOnTheExamples)
     HistCompAdjustRep = 2;
     const int codes[14] = { 210, 330, 413, 612, 734, 813, 900, 1012, 1134, 1213, 1300, 1412, 1534, 1613 };
     RunHistogram([&](TQELHistPlot* w) {
+        histtest::UseOwnShadingColours();
         for (const int code : codes) {
             SCOPED_TRACE(code);
             const bool multiple = (code / 100 - 1) % 8 >= 4;

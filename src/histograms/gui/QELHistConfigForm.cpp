@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 
 #include <vector>
 
@@ -197,8 +198,8 @@ TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
         qel::SetHelpContext(ValSpinEdit[k], 2166);
         qel::SetHelpContext(ValCheckBox[k], 2164);
     }
-    CopySetsButton = new QPushButton(QStringLiteral("&Transfer Set\nMean Values"), SelMeanGroupBox);
-    CopySetsButton->setGeometry(200, 40, 126, 48);
+    CopySetsButton = new QPushButton(QStringLiteral("&Transfer Set Mean Values"), SelMeanGroupBox);
+    CopySetsButton->setGeometry(200, 52, 126, 30);
     CopySetsButton->setAutoDefault(false);
 
     ErrorGroupBox = new QGroupBox(QStringLiteral(" Specify E&rror as CV(%) "), this);
@@ -289,6 +290,7 @@ TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
         e->SetMaxLength(4);
         e->installEventFilter(this);
     }
+    FitToFont();
     BVSpinEdit->SetMinValue(BVCVMin);
     BVSpinEdit->SetMaxValue(BVCVMax);
     for (TQELRealSpinEdit* e : { User1SpinEdit, User2SpinEdit }) {
@@ -414,8 +416,46 @@ TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
 
 TQELHistConfig::~TQELHistConfig()
 {
+    if (QELHistConfig == this)
+        QELHistConfig = nullptr;
     if (HistConfigCompTarget == &Comp)
         HistConfigCompTarget = nullptr;
+}
+
+void TQELHistConfig::FitToFont()
+{
+    // The user CV edits show four characters beside their spin buttons, their boxes their whole
+    // captions and the transfer button its one line: the left column widens as the font needs.
+    const int frame
+        = User1SpinEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, User1SpinEdit);
+    const int edit = std::max(
+        44, User1SpinEdit->fontMetrics().horizontalAdvance(QStringLiteral("88.8")) + 2 * frame + 24);
+    const int box1 = User1CheckBox->sizeHint().width(), box2 = User2CheckBox->sizeHint().width();
+    const int transfer = std::max(126, CopySetsButton->sizeHint().width());
+    const int column = SelMeanGroupBox->width();
+    const int needed = std::max(10 + box1 + 2 + edit + 10 + box2 + 2 + edit + 8, 190 + transfer + 8);
+    const int extra = std::max(0, needed - column);
+    if (extra > 0) {
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->x() > column)
+                w->move(w->x() + extra, w->y());
+        for (QWidget* w : { SelSetGroupBox, SelMeanGroupBox, ErrorGroupBox })
+            w->resize(w->width() + extra, w->height());
+        for (QWidget* w : { static_cast<QWidget*>(SelLBLabel), static_cast<QWidget*>(SelListBox) })
+            w->move(w->x() + extra, w->y());
+        for (QPushButton* b : { AddButton, AddAllButton, RemoveButton, ClearAllButton })
+            b->move(b->x() + extra / 2, b->y());
+        FileEdit->resize(FileEdit->width() + extra, FileEdit->height());
+        OpenButton->move(OpenButton->x() + extra, OpenButton->y());
+        setFixedSize(width() + extra, height());
+    }
+    const int right = ErrorGroupBox->width() - 8;
+    User1CheckBox->setGeometry(10, 20, box1, 22);
+    User1SpinEdit->setGeometry(12 + box1, 19, edit, 22);
+    User2SpinEdit->setGeometry(right - edit, 19, edit, 22);
+    User2CheckBox->setGeometry(right - edit - 2 - box2, 20, box2, 22);
+    OtherFileCheckBox->move(User2CheckBox->x(), OtherFileCheckBox->y());
+    CopySetsButton->setGeometry(SelMeanGroupBox->width() - 8 - transfer, 52, transfer, 30);
 }
 
 QCheckBox* TQELHistConfig::ErrorBox(int Source) const
@@ -1048,18 +1088,13 @@ void TQELHistConfig::ManualButtonClick()
     } ending { this, x };
     x = new TQELHistXRange(this, FWindow);
     QELHistXRange = x;
+    const qel::HistDecimalScope decimals(FWindow, qel::HistDecimalStep::XRange,
+        { &x->Tag, 0, { x->XmaxEdit, x->XminEdit }, { x->TickComboBox }, {} });
     x->SetLimits(hist ? HistXMin : eMin, hist ? HistXMax : eMax);
     x->UpdateControls();
     x->ApplyButton->setEnabled(false);
     x->Tag = 1;
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    const int h = ApplyButton->height() * 6 / 5;
-    int left = geometry().x() + 356 + (250 - x->width()) / 2;
-    left = std::clamp(left, s.x(), s.x() + s.width() - x->width());
-    int top = std::max(s.y() + h, geometry().y() + (height() - x->height()) / 2);
-    if (top + x->height() > s.y() + s.height() - h)
-        top = s.y() + s.height() - h - x->height();
-    x->move(left, top);
+    PlaceXRange(x);
     if (x->exec() == QDialog::Accepted) {
         if (x->GraphChanged()) {
             HistXAxisSet = false;
@@ -1093,6 +1128,18 @@ void TQELHistConfig::ManualButtonClick()
         }
     }
     ConfigXScale = HistXScale;
+}
+
+void TQELHistConfig::PlaceXRange(QDialog* x) const
+{
+    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    const int h = ApplyButton->height() * 6 / 5;
+    int left = geometry().x() + PlotTypeBox->x() + (PlotTypeBox->width() - x->width()) / 2;
+    left = std::clamp(left, s.x(), s.x() + s.width() - x->width());
+    int top = std::max(s.y() + h, geometry().y() + (height() - x->height()) / 2);
+    if (top + x->height() > s.y() + s.height() - h)
+        top = s.y() + s.height() - h - x->height();
+    x->move(left, top);
 }
 
 // --- set lists -----------------------------------------------------------------------------

@@ -73,6 +73,8 @@ public:
     void UpdateValidRange();
     bool UpdateXAxis();
     void ManualButtonClick();
+    // The X-range dialog over the dialog's button panel.
+    void PlaceXRange(QDialog* x) const;
     void OpenButtonClick();
     void BrowseButtonClick();
     // A comparison file the checks accepted into Comp.
@@ -164,6 +166,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Widens the set, mean and error columns until their captions and numbers fit the font.
+    void FitToFont();
     // Starts a drag from List once the pressed mouse moved far enough.
     bool ListMouse(TQELListBox* List, QEvent* Event);
     QPoint FPressPoint;

@@ -105,7 +105,7 @@ TQELRealSpinEdit* PositionEdit(int chars, QWidget* parent)
 {
     auto* e = new TQELRealSpinEdit(parent);
     e->SetIncrement(1);
-    e->setMaxLength(chars);
+    e->SetMaxLength(chars);
     e->setFixedWidth(chars == 11 ? 120 : 84);
     return e;
 }
@@ -261,9 +261,16 @@ TQELHistGraphBase::TQELHistGraphBase(TQELHistPlot* Owner, bool IsPred)
             ResetGraph();
         }
     });
+    qel::HistUnit().HighlightedLabel = 0;
 }
 
-TQELHistGraphBase::~TQELHistGraphBase() = default;
+TQELHistGraphBase::~TQELHistGraphBase()
+{
+    if (static_cast<TQELHistGraphBase*>(QELHistGraph) == this)
+        QELHistGraph = nullptr;
+    if (static_cast<TQELHistGraphBase*>(QELPredGraph) == this)
+        QELPredGraph = nullptr;
+}
 
 bool TQELHistGraphBase::eventFilter(QObject* watched, QEvent* event)
 {
@@ -372,14 +379,8 @@ void TQELHistGraphBase::Load()
                  static_cast<QWidget*>(TableXPosEdit), static_cast<QWidget*>(TableYLabel),
                  static_cast<QWidget*>(TableYPosEdit) })
             w->setEnabled(table);
-        if (table) {
-            SetRange(TableXPosEdit, L.TableMinX, L.TableMaxX, L.TableDrawnX, 11);
-            SetRange(TableYPosEdit, 0, L.TableMaxY, L.TableDrawnY, 7);
-            TableXLabel->setEnabled(L.TableMinX != L.TableMaxX);
-            TableXPosEdit->setEnabled(L.TableMinX != L.TableMaxX);
-            TableYLabel->setEnabled(L.TableMaxY != 0);
-            TableYPosEdit->setEnabled(L.TableMaxY != 0);
-        }
+        if (table)
+            ShowTable();
         groupOn = groupOn || table;
     }
     IDGroupBox->setEnabled(groupOn);
@@ -707,8 +708,7 @@ void TQELHistGraphBase::YAxisButtonClick()
     d.UpdateYControls();
     (U.UserY.On ? static_cast<QWidget*>(d.YmaxEdit) : d.AutoRadioButton)->setFocus();
     d.ApplyButton->setEnabled(false);
-    const QRect me = frameGeometry();
-    d.move(me.x() + (me.width() - d.width()) / 2, std::max(me.y() + (me.height() - d.height()) / 2, 0));
+    CentreOver(&d);
     d.Tag = 1;
     const int r = d.exec();
     if (r == QDialog::Accepted) {
@@ -720,14 +720,7 @@ void TQELHistGraphBase::YAxisButtonClick()
         } else {
             d.UpdateSettings();
         }
-        if (LabelsShown()) {
-            for (int i = 1; i <= std::min(U.L.NumLabels, qel::HistMaxLabels); ++i) {
-                LabelEditX[i] = U.L.LabelDrawnX[i];
-                LabelEditY[i] = U.L.LabelDrawnY[i];
-            }
-            if (IDNoSpinEdit->value() > 0)
-                ShowLabel(true);
-        }
+        TakeDrawnLabels();
     } else {
         bool changed = HistYScale[0] != scale[0] || HistYScale[1] != scale[1] || HistYScale[3] != scale[3]
             || U.NumPointers != pointers;
@@ -748,6 +741,47 @@ void TQELHistGraphBase::YAxisButtonClick()
         }
     }
     QELHistYRange = nullptr;
+}
+
+void TQELHistGraphBase::TakeDrawnLabels()
+{
+    const qel::THistPlotUnit& U = qel::HistUnit();
+    if (!LabelsShown())
+        return;
+    for (int i = 1; i <= std::min(U.L.NumLabels, qel::HistMaxLabels); ++i) {
+        LabelEditX[std::size_t(i)] = U.L.LabelDrawnX[std::size_t(i)];
+        LabelEditY[std::size_t(i)] = U.L.LabelDrawnY[std::size_t(i)];
+    }
+    if (IDNoSpinEdit->value() > 0)
+        ShowLabel(true);
+}
+
+void TQELHistGraphBase::ShowTable()
+{
+    const qel::HistLabelState& L = qel::HistUnit().L;
+    const int saved = FTag;
+    FTag = 0;
+    SetRange(TableXPosEdit, L.TableMinX, L.TableMaxX, L.TableDrawnX, 11);
+    SetRange(TableYPosEdit, 0, L.TableMaxY, L.TableDrawnY, 7);
+    FTag = saved;
+    TableXLabel->setEnabled(L.TableMinX != L.TableMaxX);
+    TableXPosEdit->setEnabled(L.TableMinX != L.TableMaxX);
+    TableYLabel->setEnabled(L.TableMaxY != 0);
+    TableYPosEdit->setEnabled(L.TableMaxY != 0);
+}
+
+void TQELHistGraphBase::FollowNewDrawing()
+{
+    TakeDrawnLabels();
+    if (Pred && TableShown())
+        ShowTable();
+}
+
+void TQELHistGraphBase::CentreOver(QDialog* Dialog) const
+{
+    const QRect me = frameGeometry();
+    Dialog->move(me.x() + (me.width() - Dialog->width()) / 2,
+        std::max(me.y() + (me.height() - Dialog->height()) / 2, 0));
 }
 
 void TQELHistGraphBase::changeEvent(QEvent* event)
@@ -838,6 +872,18 @@ struct GraphSnapshot {
 
 } // namespace
 
+qel::HistDecimalTexts TQELHistGraphBase::DecimalNumbers()
+{
+    qel::HistDecimalTexts t { &FTag, 0, { IDXPosEdit, IDYPosEdit }, {}, {} };
+    if (Pred)
+        t.Edits << TableXPosEdit << TableYPosEdit;
+    else
+        t.Lists << ValueComboBox;
+    t.Edits.removeAll(nullptr);
+    t.Lists.removeAll(nullptr);
+    return t;
+}
+
 void TQELHistPlot::GraphButtonClick()
 {
     ResetPointerStatus();
@@ -887,6 +933,8 @@ void TQELHistPlot::GraphOptionsDialog(bool Pred)
         d = h;
     }
     d->Load();
+    const qel::HistDecimalScope decimals(
+        this, Pred ? qel::HistDecimalStep::PredGraph : qel::HistDecimalStep::HistGraph, d->DecimalNumbers());
     d->PlaceDialog();
     d->FocusStart(Pred ? PredGraphFocus : HistGraphFocus);
     setEnabled(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphdialogs/gui/ScrollingOptionDialog.h"
+#include "histograms/gui/QELHistPlotForm.h"
 
 #include <array>
 
@@ -25,6 +26,9 @@ public:
     ~TQELHistGraphBase() override;
 
     const bool Pred;
+    int* TagField() { return &FTag; }
+    // The numbers that follow a change of the decimal separator.
+    qel::HistDecimalTexts DecimalNumbers();
     bool BinsChanged = false, HeightChanged = false;
     // Edit buffers of the label positions (1..15, the window's label entries).
     std::array<double, 16> LabelEditX {}, LabelEditY {};
@@ -42,6 +46,12 @@ public:
     void Arrow1CheckBoxClick();
     void ValueRadioButtonClick();
     void YAxisButtonClick();
+    // After a new drawing: the drawn label positions into the edit buffers and the edits.
+    void TakeDrawnLabels();
+    // After the window was laid out again: the labels' and the data table's drawn positions.
+    void FollowNewDrawing();
+    // Centres Dialog over this dialog.
+    void CentreOver(QDialog* Dialog) const;
     // The mark of the label being positioned on the window's picture (HighLight: the one of
     // this dialog's kind).
     void ResetGraph();
@@ -99,6 +109,8 @@ protected:
 private:
     // Sets the position edits of the current label from the buffers (or the drawn positions).
     void ShowLabel(bool Drawn);
+    // The data table's position edits from its drawn position.
+    void ShowTable();
     void ExitEdits();
     TQELHistPlot* FWindow;
 };

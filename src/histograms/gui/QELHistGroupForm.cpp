@@ -198,7 +198,11 @@ TQELHistGroup::TQELHistGroup(TQELHistPlot* Owner)
     qel::ConnectClosingButtons(this, OKButton, CancelButton, HelpButton, 2310, [this] { ClosePopups(); });
 }
 
-TQELHistGroup::~TQELHistGroup() = default;
+TQELHistGroup::~TQELHistGroup()
+{
+    if (QELHistGroup == this)
+        QELHistGroup = nullptr;
+}
 
 bool TQELHistGroup::eventFilter(QObject* watched, QEvent* event)
 {
@@ -463,13 +467,12 @@ void TQELHistPlot::GroupDialog()
     QWidget* focus[4] = { d->RefMarksCheckBox, d->ReplSpinEdit, d->CurrEdit, d->XLabelEdit };
     if (GroupFocus >= 0 && GroupFocus <= 3)
         focus[GroupFocus]->setFocus();
+    const qel::HistDecimalScope decimals(
+        this, qel::HistDecimalStep::Group, { &d->Tag, 0, { d->RefMark1Edit, d->RefMark2Edit }, {}, {} });
     d->Tag = 1;
     d->ApplyButton->setEnabled(false);
     d->adjustSize();
-    DialogTopPos = d->height() + 2 * d->ApplyButton->height();
-    FormDown(DialogTopPos, d->frameGeometry().height());
-    const QRect s = ScreenOf(this);
-    d->move(s.x() + s.width() - d->frameGeometry().width(), s.y() + DialogTopPos);
+    PlaceStackedDialog(d, 2 * d->ApplyButton->height());
     setEnabled(true);
     const int r = d->exec();
     setEnabled(false);

@@ -6,9 +6,17 @@
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/QELDataGrids.h"
+#include "grid/gui/QELRealSpinEdit.h"
 #include "histograms/gui/HistOutput.h"
 #include "histograms/gui/HistPainter.h"
+#include "histograms/gui/QELHistConfigForm.h"
 #include "histograms/gui/QELHistGraphForm.h"
+#include "histograms/gui/QELHistGroupForm.h"
+#include "histograms/gui/QELHistSessionForm.h"
+#include "histograms/gui/QELHistXRangeForm.h"
+#include "histograms/gui/QELHistYRangeForm.h"
+#include "histograms/gui/QELOverrideHTempForm.h"
+#include "platform/gui/QELListBox.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
@@ -65,11 +73,32 @@ QRect ScreenRect(const QWidget* w)
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
+// The part of the screen that windows may cover (without task bars and docks).
+QRect AvailableRect(const QWidget* w)
+{
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
 } // namespace
 
 qel::HistPlotServices& qel::HistPlotHost()
 {
     return Services();
+}
+
+qel::HistDecimalScope::HistDecimalScope(TQELHistPlot* Window, HistDecimalStep Step, HistDecimalTexts Texts)
+    : FWindow(Window)
+    , FStep(Step)
+{
+    if (FWindow)
+        FWindow->DecimalTexts[std::size_t(FStep)] = std::move(Texts);
+}
+
+qel::HistDecimalScope::~HistDecimalScope()
+{
+    if (FWindow)
+        FWindow->DecimalTexts[std::size_t(FStep)].reset();
 }
 
 TQELHistPlot::TQELHistPlot(QWidget* Owner, TQELDataGrid* Grid)
@@ -85,6 +114,7 @@ TQELHistPlot::TQELHistPlot(QWidget* Owner, TQELDataGrid* Grid)
 
 TQELHistPlot::~TQELHistPlot()
 {
+    FreeConfigDialog();
     qel::UnregisterGraphOutput(10);
     qel::HistUnit().Grid = nullptr;
     if (QELHistPlot == this)
@@ -125,7 +155,7 @@ void TQELHistPlot::BuildControls()
     }
     DesignGroupBox = new QGroupBox(QStringLiteral(" Design Options "), OptionsPanel);
     DesignGroupBox->setGeometry(8, 76, 184, 88);
-    ConfigButton = new QPushButton(QStringLiteral("Con&figure"), DesignGroupBox);
+    ConfigButton = new QPushButton(QStringLiteral("Co&nfigure"), DesignGroupBox);
     SessionButton = new QPushButton(QStringLiteral("&Session"), DesignGroupBox);
     GroupButton = new QPushButton(QStringLiteral("&Group"), DesignGroupBox);
     GraphButton = new QPushButton(QStringLiteral("G&raph"), DesignGroupBox);
@@ -174,9 +204,9 @@ void TQELHistPlot::BuildControls()
     TempBox = new QComboBox(GraphStyleBox);
     TempBox->setGeometry(10, 36, 164, 24);
     TempLabel->setBuddy(TempBox);
-    OverrideCheckBox = new QCheckBox(QStringLiteral("Overr&ide"), GraphStyleBox);
+    OverrideCheckBox = new QCheckBox(QStringLiteral("O&verride"), GraphStyleBox);
     OverrideCheckBox->setGeometry(10, 62, 80, 22);
-    AdjustButton = new QPushButton(QStringLiteral("Ad&just"), GraphStyleBox);
+    AdjustButton = new QPushButton(QStringLiteral("&Adjust"), GraphStyleBox);
     AdjustButton->setGeometry(100, 61, 74, 24);
     AdjustButton->setEnabled(false);
 
@@ -271,6 +301,8 @@ void TQELHistPlot::FormCreate()
             break;
         }
     HistCompFileName.clear();
+    HistWindowComp = {};
+    MakeConfigDialog();
     LStartDrag = LDrag = false;
     StartPointer = StartDrawingPointer = DrawingPointer = StartSelectPointer = PointerSelected = false;
     PMove = P1StartMove = P1Move = P2StartMove = P2Move = false;
@@ -313,6 +345,29 @@ void TQELHistPlot::FormCreate()
     qel::RegisterHistOutput();
 }
 
+void TQELHistPlot::MakeConfigDialog()
+{
+    QELHistConfig = new TQELHistConfig(this);
+    TQELHistConfig* d = QELHistConfig;
+    using Step = qel::HistDecimalStep;
+    QList<QWidget*> means;
+    for (int i = 1; i <= 5; ++i)
+        means << d->ValSpinEdit[std::size_t(i)];
+    DecimalTexts[std::size_t(Step::ConfigMeans)]
+        = qel::HistDecimalTexts { &d->Tag, -1, means, {}, { d->SelMeanGroupBox } };
+    const QList<QWidget*> cvs { d->BVSpinEdit, d->User1SpinEdit, d->User2SpinEdit };
+    DecimalTexts[std::size_t(Step::ConfigCVs)] = qel::HistDecimalTexts { &d->Tag, 0, cvs, {}, {} };
+}
+
+void TQELHistPlot::FreeConfigDialog()
+{
+    using Step = qel::HistDecimalStep;
+    DecimalTexts[std::size_t(Step::ConfigMeans)].reset();
+    DecimalTexts[std::size_t(Step::ConfigCVs)].reset();
+    for (TQELHistConfig* d : findChildren<TQELHistConfig*>(Qt::FindDirectChildrenOnly))
+        delete d;
+}
+
 void TQELHistPlot::SetGroupVars()
 {
     qel::THistPlotUnit& U = qel::HistUnit();
@@ -351,7 +406,40 @@ void TQELHistPlot::CheckFormSize()
         }
     }
     if (resized)
+        PlaceOpenDialog();
+}
+
+void TQELHistPlot::PlaceOpenDialog()
+{
+    const auto open = [](const QWidget* d) { return d && d->isVisible(); };
+    if (QELHistConfig && QELHistConfig->Tag == 1 && open(QELHistConfig)) {
+        PlaceStackedDialog(QELHistConfig, QELHistConfig->ApplyButton->height() * 6 / 5);
+        if (open(QELHistXRange))
+            QELHistConfig->PlaceXRange(QELHistXRange);
+    } else if (open(QELHistGroup)) {
+        PlaceStackedDialog(QELHistGroup, QELHistGroup->ApplyButton->height() * 6 / 5);
+    } else if (open(QELOverrideHTemp)) {
+        PlaceScrollingDialog(QELOverrideHTemp, QELOverrideHTemp->TempScrollBox, 0);
+    } else if (TQELSessionOptions* s = open(QELHistSession) ? static_cast<TQELSessionOptions*>(QELHistSession)
+            : open(QELPredSession)                          ? static_cast<TQELSessionOptions*>(QELPredSession)
+            : open(QELBVSession)                            ? static_cast<TQELSessionOptions*>(QELBVSession)
+                                                            : nullptr) {
+        PlaceScrollingDialog(s, s->SessionScrollBox, 400);
+    } else if (TQELHistGraphBase* g = open(QELHistGraph) ? static_cast<TQELHistGraphBase*>(QELHistGraph)
+            : open(QELPredGraph)                         ? static_cast<TQELHistGraphBase*>(QELPredGraph)
+                                                         : nullptr) {
+        g->PlaceDialog();
+        if (open(QELHistYRange))
+            g->CentreOver(QELHistYRange);
+        g->FollowNewDrawing();
+    } else {
         FormCentre();
+        if (open(QELGraphOutput)) {
+            const QRect s = ScreenRect(this);
+            QELGraphOutput->move(s.x() + (s.width() - QELGraphOutput->frameGeometry().width()) / 2,
+                s.y() + (s.height() - QELGraphOutput->frameGeometry().height()) / 2);
+        }
+    }
 }
 
 void TQELHistPlot::resizeEvent(QResizeEvent* event)
@@ -403,9 +491,26 @@ void TQELHistPlot::PlaceChildren()
 
 void TQELHistPlot::FormDown(int& DialogTopPos, int DialogHgt)
 {
-    const QRect s = ScreenRect(this);
-    const int top = qel::HistFormDown(s.height(), frameGeometry().height(), DialogTopPos, DialogHgt);
-    move(s.x(), s.y() + top);
+    const QRect s = AvailableRect(this);
+    const int frameHgt = frameGeometry().height();
+    const int top = qel::HistFormDown(s.height(), frameHgt, DialogTopPos, DialogHgt);
+    move(s.x(), s.y() + std::max(0, std::min(top, s.height() - frameHgt)));
+    // The frame may lie outside the position given (a title bar): the whole frame stays on the screen.
+    const QRect f = frameGeometry();
+    const int shift = f.bottom() > s.bottom() ? s.bottom() - f.bottom()
+        : f.top() < s.top()                   ? s.top() - f.top()
+                                              : 0;
+    if (shift != 0)
+        move(x(), y() + shift);
+}
+
+void TQELHistPlot::PlaceStackedDialog(QDialog* Dialog, int ButtonHeight)
+{
+    DialogTopPos = Dialog->height() + ButtonHeight;
+    FormDown(DialogTopPos, Dialog->frameGeometry().height());
+    const QRect s = AvailableRect(this);
+    const int top = std::clamp(DialogTopPos, 0, std::max(0, s.height() - Dialog->frameGeometry().height()));
+    Dialog->move(s.x() + s.width() - Dialog->frameGeometry().width(), s.y() + top);
 }
 
 void TQELHistPlot::FormLeft(int& DialogPos)
@@ -536,6 +641,11 @@ void TQELHistPlot::UpdateSingleHist()
     ResetMeanArrows();
     UpdateSBStatus();
     qel::ChooseDefaultBins(U);
+    if (QELHistConfig) {
+        QELHistConfig->MakeSetsList();
+        QELHistConfig->AvailListBox->scrollToTop();
+        QELHistConfig->SelListBox->scrollToTop();
+    }
     GuardedRedraw([this] { DisplayHist(); });
 }
 
@@ -638,6 +748,10 @@ void TQELHistPlot::DisplayHist()
     TypeLabel->move(TypeLabel->x(), TypeLabelTop + (plain ? TypeStep : 0));
     for (QToolButton* b : { HistFirstSB, HistPrevSB, HistNextSB, HistLastSB })
         b->move(b->x(), NavTop - (plain ? TypeStep : 0));
+    for (QPushButton* b : { ConfigButton, SessionButton })
+        b->move(b->x(), ConfigTop - (plain ? TypeStep : 0));
+    for (QPushButton* b : { GroupButton, GraphButton })
+        b->move(b->x(), GroupTop - (plain ? TypeStep : 0));
     if (code == 100)
         UpdateSBStatus();
     else
@@ -738,6 +852,7 @@ void TQELHistPlot::done(int r)
 
 void TQELHistPlot::FormClose(bool ok)
 {
+    FreeConfigDialog();
     const qel::THistPlotUnit& U = qel::HistUnit();
     if (!ok)
         return;

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLine>
 #include <QList>
+#include <QPointer>
 #include <QPolygon>
 #include <QRect>
 
@@ -79,6 +80,13 @@ public:
     // bin widths, then the registered numbers of the open option dialogs in DecimalTexts' order.
     void UpdateDecimal(QChar OldSep, QChar NewSep);
     void UpdateHistPopup();
+    // The configure dialog lives as long as the window: made at creation, freed when it closes.
+    void MakeConfigDialog();
+    void FreeConfigDialog();
+    // Places the configure or group dialog beside the window, the window below it on the screen.
+    void PlaceStackedDialog(QDialog* Dialog, int ButtonHeight);
+    // Puts the open option dialog beside the window again (after a change of screen size).
+    void PlaceOpenDialog();
 
     void DisplayHist();
     void OutputButtonClick();
@@ -256,6 +264,21 @@ private:
     int TypeLabelTop = 0, NavTop = 0, ConfigTop = 0, GroupTop = 0, TypeStep = 0;
     int PPIShown = 96;
 };
+
+namespace qel {
+// Registers a dialog's numbers with the window for decimal-separator changes while it lives.
+class HistDecimalScope {
+public:
+    HistDecimalScope(TQELHistPlot* Window, HistDecimalStep Step, HistDecimalTexts Texts);
+    ~HistDecimalScope();
+    HistDecimalScope(const HistDecimalScope&) = delete;
+    HistDecimalScope& operator=(const HistDecimalScope&) = delete;
+
+private:
+    QPointer<TQELHistPlot> FWindow;
+    HistDecimalStep FStep;
+};
+} // namespace qel
 
 extern TQELHistPlot* QELHistPlot;
 extern int HistTemplateIndex;

@@ -177,7 +177,7 @@ void TQELHistPlot::ConfigButtonClick()
 void TQELHistPlot::ConfigDialog()
 {
     if (!QELHistConfig)
-        QELHistConfig = new TQELHistConfig(this);
+        MakeConfigDialog();
     TQELHistConfig* d = QELHistConfig;
     setEnabled(false);
     struct Ending {
@@ -221,26 +221,25 @@ void TQELHistPlot::ConfigDialog()
         d->UpdateMoveControls();
         d->AvailListBox->SetItemIndex(1);
     }
+    QWidget* focus = nullptr;
     if (d->HistRadioButton->isChecked()) {
-        (d->ConfigAvailCount > 0 ? d->AvailListBox : d->SelListBox)->setFocus();
+        focus = d->ConfigAvailCount > 0 ? static_cast<QWidget*>(d->AvailListBox) : d->SelListBox;
     } else {
-        d->ValSpinEdit[1]->setFocus();
+        focus = d->ValSpinEdit[1];
         d->ValSpinEdit[1]->setCursorPosition(20);
     }
     if (ConfigFocus == 1) {
         QWidget* range = HistXRangeMode == 1 ? static_cast<QWidget*>(d->NeatRadioButton)
             : HistXRangeMode == 2            ? static_cast<QWidget*>(d->ExpRadioButton)
                                              : static_cast<QWidget*>(d->FullRadioButton);
-        (HistXAxisSet ? range : static_cast<QWidget*>(d->ManualButton))->setFocus();
+        focus = HistXAxisSet ? range : static_cast<QWidget*>(d->ManualButton);
     }
     d->Tag = 1;
-    DialogTopPos = d->height() + 2 * d->ApplyButton->height();
-    FormDown(DialogTopPos, d->frameGeometry().height());
-    const QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect s = sc ? sc->geometry() : QRect(0, 0, 1024, 768);
-    d->move(s.x() + s.width() - d->frameGeometry().width(), s.y() + DialogTopPos);
+    PlaceStackedDialog(d, 2 * d->ApplyButton->height());
     QApplication::processEvents();
     setEnabled(true);
+    // The dialog shares the window's enabled state: the focus is given once both are enabled.
+    focus->setFocus();
     const int r = d->exec();
     update();
     setEnabled(false);

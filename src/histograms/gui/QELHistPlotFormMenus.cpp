@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 namespace {
@@ -135,6 +136,13 @@ void TQELHistPlot::FormGesture(const QString& Name)
         }
         r.StepSet > 0 ? HistNextSBClick() : HistPrevSBClick();
         return;
+    }
+    if (r.RangeRadio != 0 && QELHistConfig) {
+        QELHistConfig->ConfigXRangeMode = r.RangeRadio;
+        (r.RangeRadio == 1          ? QELHistConfig->NeatRadioButton
+                : r.RangeRadio == 2 ? QELHistConfig->ExpRadioButton
+                                    : QELHistConfig->FullRadioButton)
+            ->setChecked(true);
     }
     if (r.Redraw) {
         const qel::HistBusyScope busy(this);

@@ -1,5 +1,6 @@
 #include "histograms/gui/QELHistSessionForm.h"
 
+#include "datafiles/gui/DataWindowHost.h"
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/HistBusy.h"
 #include "histograms/gui/HistDialogParts.h"
@@ -321,6 +322,12 @@ TQELSessionOptions::~TQELSessionOptions()
 {
     // The focus leaves the children while they are destroyed: no handler may run then.
     disconnect(TitleEditComboBox->lineEdit(), nullptr, this, nullptr);
+    if (static_cast<TQELSessionOptions*>(QELHistSession) == this)
+        QELHistSession = nullptr;
+    if (static_cast<TQELSessionOptions*>(QELPredSession) == this)
+        QELPredSession = nullptr;
+    if (static_cast<TQELSessionOptions*>(QELBVSession) == this)
+        QELBVSession = nullptr;
 }
 
 void TQELSessionOptions::BuildLabelGroup(QWidget* Content)
@@ -757,7 +764,9 @@ void TQELSessionOptions::RestoreButtonClick()
         if (!ReadHistErrorDesignDefaults(ProgramFolder, t, titles, scratch, status)) {
             const bool information = status == 1;
             qel::ShowMessage(information ? qel::MessageIcon::Information : qel::MessageIcon::Error,
-                RestoreText(status), QMessageBox::Ok, this, !information);
+                RestoreText(status), QMessageBox::Ok, this,
+                information ? qel::CurrentDataWindowHost().BeepOnInformation()
+                            : qel::CurrentDataWindowHost().BeepOnError());
             return;
         }
     }
@@ -900,7 +909,7 @@ void TQELHistPlot::SessionDialog(int Which)
             setEnabled(true);
             qel::ShowMessage(qel::MessageIcon::Error,
                 QStringLiteral("Error writing user preferences to disk.  Disk full?"), QMessageBox::Ok, this,
-                true);
+                qel::CurrentDataWindowHost().BeepOnError());
             setEnabled(false);
         }
         return;

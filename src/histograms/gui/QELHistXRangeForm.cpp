@@ -90,7 +90,11 @@ TQELHistXRange::TQELHistXRange(QWidget* Owner, TQELHistPlot* Window)
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
 }
 
-TQELHistXRange::~TQELHistXRange() = default;
+TQELHistXRange::~TQELHistXRange()
+{
+    if (QELHistXRange == this)
+        QELHistXRange = nullptr;
+}
 
 bool TQELHistXRange::eventFilter(QObject* watched, QEvent* event)
 {

@@ -82,7 +82,11 @@ TQELHistYRange::TQELHistYRange(QWidget* Owner, TQELHistPlot* Window)
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
 }
 
-TQELHistYRange::~TQELHistYRange() = default;
+TQELHistYRange::~TQELHistYRange()
+{
+    if (QELHistYRange == this)
+        QELHistYRange = nullptr;
+}
 
 bool TQELHistYRange::eventFilter(QObject* watched, QEvent* event)
 {
@@ -163,8 +167,10 @@ void TQELHistYRange::UpdateYControls()
         }
         Tag = saved;
     }
-    if (Tag > 0)
+    if (Tag > 0) {
+        OKButton->setEnabled(YRangeValid);
         ApplyButton->setEnabled(GraphChanged() && YRangeValid);
+    }
 }
 
 bool TQELHistYRange::GraphChanged() const

@@ -66,6 +66,12 @@ QSpinBox* Spin(int lo, int hi, QWidget* parent, bool readOnly)
 
 } // namespace
 
+TQELOverrideHTemp::~TQELOverrideHTemp()
+{
+    if (QELOverrideHTemp == this)
+        QELOverrideHTemp = nullptr;
+}
+
 TQELOverrideHTemp::TQELOverrideHTemp(TQELHistPlot* Owner)
     : QDialog(Owner)
     , FWindow(Owner)

@@ -21,6 +21,7 @@ class TQELOverrideHTemp : public QDialog {
     Q_OBJECT
 public:
     explicit TQELOverrideHTemp(TQELHistPlot* Owner);
+    ~TQELOverrideHTemp() override;
 
     int Tag = 0;
     // The view of the plot on show (what it draws of the template).
