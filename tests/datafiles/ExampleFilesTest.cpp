@@ -139,14 +139,15 @@ QString WriteRegressionFile(const QString& folder, std::mt19937& rng)
     g.SetDataModified(true);
     qel::CountFileContents(g);
     SetGlobalVars(g);
-    // The weighting functions the pairs were drawn with: V(u) = 0.09 + cv^2 u^2 for X and Y, so
-    // that the weighted and Deming fits, their regions and the scaled residuals show.
+    // The weighting functions the pairs were drawn with: V(u) = 0.09 + cv^2 u^2 for X and Y (model
+    // 8, stored with J = 2 as its power of u), so that the weighted and Deming fits, their regions
+    // and the scaled residuals show.
     for (const auto& [which, cv] : { std::pair { 1, 0.04 }, std::pair { 2, 0.05 } }) {
         TQELRegressionParams& R = RegParams;
         (which == 1 ? R.WXModel : R.WYModel) = 8;
         (which == 1 ? R.WXB1 : R.WYB1) = 0.09;
         (which == 1 ? R.WXB2 : R.WYB2) = cv * cv;
-        (which == 1 ? R.WXJ : R.WYJ) = 1;
+        (which == 1 ? R.WXJ : R.WYJ) = 2;
         (which == 1 ? R.WXRepAdj : R.WYRepAdj) = 1;
         (which == 1 ? R.WXTime : R.WYTime) = 45658; // 1 January 2025
     }
@@ -252,8 +253,8 @@ TEST(ExampleFiles, WrittenByTheProgramAndOpenAgain)
             EXPECT_DOUBLE_EQ(RegParams.WXB2, 0.04 * 0.04);
             EXPECT_EQ(RegParams.WYModel, 8);
             EXPECT_DOUBLE_EQ(RegParams.WYB2, 0.05 * 0.05);
-            EXPECT_NE(RegParams.WXJ, 0);
-            EXPECT_NE(RegParams.WYJ, 0);
+            EXPECT_EQ(RegParams.WXJ, 2);
+            EXPECT_EQ(RegParams.WYJ, 2);
         }
         if (g.GridType == gtData || g.GridType == gtSD) {
             // The stored widest name is as wide as the widest name of row 0.

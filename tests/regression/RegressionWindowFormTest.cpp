@@ -25,11 +25,16 @@ class RegressionFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDefaultGraphTemplate(WorkingTemplate);
         std::vector<double> x, y;
         MakeComparison(
             30, 1, 100, 1.02, 0.5, [](double t) { return 0.2 + 0.04 * t; },
             [](double t) { return 0.2 + 0.05 * t; }, 5, x, y);
+        Open(x, y);
+    }
+    // The regression window over the fits of these pairs, shown with OLS y/x.
+    void Open(const std::vector<double>& x, const std::vector<double>& y)
+    {
+        SetDefaultGraphTemplate(WorkingTemplate);
         LoadPairs(x, y);
         ASSERT_EQ(
             qel::RunRegressionFits({ .DataType = QStringLiteral("CEA") }).Failure, qel::OLSFailure::None);
@@ -144,4 +149,21 @@ TEST_F(RegressionFormTest, TheLastRegionCannotBeUnchecked)
     only->click();
     EXPECT_TRUE(only->isChecked());
     EXPECT_EQ(qel::RegWindow().CRNumRegions(), 1);
+}
+
+TEST_F(RegressionFormTest, TheResidualAxisChoiceSurvivesAVisitToAnotherPlot)
+{
+    const qel::RegressionWindowState& S = qel::RegWindow();
+    window->ResidRadioButton->click();
+    ASSERT_EQ(S.RegGraphKind, 3);
+    const bool automatic = S.ResidLinearX;
+    // The L stroke: from inside the plot down across the X axis.
+    const QRect l(S.XOrigin + 20, S.YOrigin - 40, 40, 60);
+    window->DispatchGesture(QStringLiteral("sgiDownRight"), l, l.bottomRight());
+    ASSERT_EQ(S.ResidLinearX, !automatic);
+    window->RegRadioButton->click();
+    ASSERT_EQ(S.RegGraphKind, 1);
+    window->ResidRadioButton->click();
+    EXPECT_EQ(S.RegGraphKind, 3);
+    EXPECT_EQ(S.ResidLinearX, !automatic);
 }
