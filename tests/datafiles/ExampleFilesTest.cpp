@@ -11,6 +11,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
+#include "common/ExampleFiles.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -298,6 +299,23 @@ TEST(ExampleFiles, WrittenByTheProgramAndOpenAgain)
         // Near the imprecision the pairs were drawn with: an SD of 0.3 and a CV of 4 % or 5 %.
         EXPECT_NEAR(std::sqrt(b2), k == 0 ? 0.04 : 0.05, 0.01);
         EXPECT_NEAR(std::sqrt(std::max(0.0, b1)), 0.3, 0.15);
+    }
+    EXPECT_TRUE(messages.requests.isEmpty());
+}
+
+TEST(ExampleFiles, TheShippedComparisonStoresModelEightWithJTwo)
+{
+    qel::ScopedDecimalSeparator point(QLatin1Char('.'));
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped(messages);
+    const QString path = qeltest::ExampleFilePath(QStringLiteral("CEA_MethodComparison.KXR"));
+    TQELData w(QStringLiteral("OpenData"));
+    w.FreeQELDataGrid();
+    ASSERT_TRUE(w.DataOpen(path)) << path.toStdString();
+    for (const auto& [model, j] : { std::pair { RegParams.WXModel, RegParams.WXJ },
+             std::pair { RegParams.WYModel, RegParams.WYJ } }) {
+        EXPECT_EQ(model, 8);
+        EXPECT_EQ(j, 2);
     }
     EXPECT_TRUE(messages.requests.isEmpty());
 }
