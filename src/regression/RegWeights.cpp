@@ -352,8 +352,6 @@ void RegViewAfterWeights(RegressionWindowState& S, const RegFitsOffered& offered
         ScaleAxisRecord(A, 1, AxisScaling::Linear, -1, xmax);
         ScaleAxisRecord(A, 2, AxisScaling::Linear, -1, ymax);
     }
-    PlotAxes[1] = PlotAxes[0];
-    PlotAxes[3] = PlotAxes[2];
     S.RegManualAxes = PlotAxes[0];
     S.CRManualAxes = PlotAxes[2];
     S.RegPointsInRange() = EstimationSets.NSets;

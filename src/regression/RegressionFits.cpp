@@ -158,10 +158,60 @@ OLSFailure ClassifyOLS(double b, double a, double seb, double sea)
     return OLSFailure::None;
 }
 
+// Means and sums of squares and products about the (weighted) means of X and Y; w null weighs
+// every pair 1. The means are refined by the mean deviation, so the sums keep their digits when
+// the values lie far from zero.
+struct CentredSums {
+    double S = 0, MeanX = 0, MeanY = 0, Sxx = 0, Syy = 0, Sxy = 0;
+};
+
+CentredSums CentredPairSums(const double* X, const double* Y, const double* w, int N)
+{
+    CentredSums C;
+    double sx = 0, sy = 0;
+    for (int i = 1; i <= N; ++i) {
+        const double wi = w ? w[i] : 1.0;
+        C.S += wi;
+        sx += wi * X[i];
+        sy += wi * Y[i];
+    }
+    C.MeanX = CheckedDiv(sx, C.S);
+    C.MeanY = CheckedDiv(sy, C.S);
+    double dx = 0, dy = 0;
+    for (int i = 1; i <= N; ++i) {
+        const double wi = w ? w[i] : 1.0;
+        dx += wi * (X[i] - C.MeanX);
+        dy += wi * (Y[i] - C.MeanY);
+    }
+    C.MeanX += dx / C.S;
+    C.MeanY += dy / C.S;
+    for (int i = 1; i <= N; ++i) {
+        const double wi = w ? w[i] : 1.0;
+        const double u = X[i] - C.MeanX, v = Y[i] - C.MeanY;
+        C.Sxx += wi * u * u;
+        C.Syy += wi * v * v;
+        C.Sxy += wi * u * v;
+    }
+    Checked(C.Sxx + C.Syy + C.Sxy);
+    return C;
+}
+
+// The residual sum of squares of the response about the line through the means with slope b.
+double ResidualSquares(const double* reg, const double* resp, const double* w, int N, double MeanReg,
+    double MeanResp, double b)
+{
+    double sum = 0;
+    for (int i = 1; i <= N; ++i) {
+        const double r = (resp[i] - MeanResp) - b * (reg[i] - MeanReg);
+        sum += (w ? w[i] : 1.0) * r * r;
+    }
+    return Checked(sum);
+}
+
 // One pass of a weighted fit of the response on the regressor with the weights w.
 struct WeightedPass {
     double SU = 0, SU2 = 0, SV = 0, SV2 = 0, SUV = 0, S = 0, x2 = 0, y2 = 0, xy = 0;
-    double tt = 0, b = 0, a = 0, SEb = 0, SEa = 0;
+    double tt = 0, b = 0, a = 0, SEb = 0, SEa = 0, Chi2 = 0;
 };
 
 WeightedPass WeightedPassSums(const double* reg, const double* resp, const double* w, int N, bool YOnX)
@@ -176,25 +226,22 @@ WeightedPass WeightedPassSums(const double* reg, const double* resp, const doubl
         P.SV += wi * Y[i];
         P.SV2 += wi * Y[i] * Y[i];
         P.SUV += wi * X[i] * Y[i];
-        P.S += wi;
     }
     Checked(P.SU2 + P.SV2 + P.SUV);
-    P.x2 = P.SU2 - CheckedDiv(P.SU * P.SU, P.S);
-    P.y2 = P.SV2 - CheckedDiv(P.SV * P.SV, P.S);
-    P.xy = P.SUV - CheckedDiv(P.SU * P.SV, P.S);
+    const CentredSums C = CentredPairSums(X, Y, w, N);
+    P.S = C.S;
+    P.x2 = C.Sxx;
+    P.y2 = C.Syy;
+    P.xy = C.Sxy;
     const double sumReg = YOnX ? P.SU : P.SV;
-    const double mean = sumReg / P.S;
-    double num = 0;
-    for (int i = 1; i <= N; ++i) {
-        const double d = reg[i] - mean;
-        P.tt += w[i] * d * d;
-        num += w[i] * d * resp[i];
-    }
+    const double meanReg = YOnX ? C.MeanX : C.MeanY, meanResp = YOnX ? C.MeanY : C.MeanX;
+    P.tt = YOnX ? C.Sxx : C.Syy;
     ++RegCounters.PairPasses;
-    P.b = Checked(CheckedDiv(num, P.tt));
-    P.a = Checked(((YOnX ? P.SV : P.SU) - P.b * sumReg) / P.S);
+    P.b = Checked(CheckedDiv(C.Sxy, P.tt));
+    P.a = Checked(meanResp - P.b * meanReg);
     P.SEb = CheckedSqrt(CheckedDiv(1, P.tt));
     P.SEa = CheckedSqrt((CheckedDiv(sumReg * sumReg, P.S * P.tt) + 1) / P.S);
+    P.Chi2 = ResidualSquares(reg, resp, w, N, meanReg, meanResp, P.b);
     return P;
 }
 
@@ -297,26 +344,21 @@ OLSFailure FitOLSyx()
     const double* X = Xs();
     const double* Y = Ys();
     try {
-        R.Sx2 = R.SU2 - R.SU * R.SU / n;
-        R.Sy2 = R.SV2 - R.SV * R.SV / n;
-        R.Sxy = R.SUV - R.SU * R.SV / n;
-        R.Chi2yx = std::max(0.0, R.Sy2 - CheckedDiv(R.Sxy * R.Sxy, R.Sx2));
+        const CentredSums C = CentredPairSums(X, Y, nullptr, N);
+        R.Sx2 = C.Sxx;
+        R.Sy2 = C.Syy;
+        R.Sxy = C.Sxy;
+        const double b = CheckedDiv(C.Sxy, C.Sxx);
+        R.Chi2yx = ResidualSquares(X, Y, nullptr, N, C.MeanX, C.MeanY, b);
         R.ResMSyx = R.Chi2yx / (n - 2);
-        R.Chi2xy = std::max(0.0, R.Sx2 - CheckedDiv(R.Sxy * R.Sxy, R.Sy2));
+        R.Chi2xy = ResidualSquares(Y, X, nullptr, N, C.MeanY, C.MeanX, CheckedDiv(C.Sxy, C.Syy));
         R.ResMSxy = R.Chi2xy / (n - 2);
-        const double mean = R.SU / n;
-        double tt = 0, num = 0;
-        for (int i = 1; i <= N; ++i) {
-            const double d = X[i] - mean;
-            tt += d * d;
-            num += d * Y[i];
-        }
         ++RegCounters.PairPasses;
-        R.Syxtt = tt;
-        R.Slopeyx = CheckedDiv(num, tt);
-        R.Interceptyx = (R.SV - R.Slopeyx * R.SU) / n;
-        R.SESlopeyx = CheckedSqrt(R.ResMSyx / tt);
-        R.SEInterceptyx = CheckedSqrt((R.SU * R.SU / (n * tt) + 1) * R.ResMSyx / n);
+        R.Syxtt = C.Sxx;
+        R.Slopeyx = b;
+        R.Interceptyx = C.MeanY - b * C.MeanX;
+        R.SESlopeyx = CheckedSqrt(R.ResMSyx / C.Sxx);
+        R.SEInterceptyx = CheckedSqrt((R.SU * R.SU / (n * C.Sxx) + 1) * R.ResMSyx / n);
         const OLSFailure f = ClassifyOLS(R.Slopeyx, R.Interceptyx, R.SESlopeyx, R.SEInterceptyx);
         if (f != OLSFailure::None)
             return f;
@@ -346,17 +388,12 @@ void FitOLSxy()
     const double* Y = Ys();
     bool usable = false;
     try {
-        const double mean = R.SV / n;
-        double tt = 0, num = 0;
-        for (int i = 1; i <= N; ++i) {
-            const double d = Y[i] - mean;
-            tt += d * d;
-            num += d * X[i];
-        }
+        const CentredSums C = CentredPairSums(X, Y, nullptr, N);
         ++RegCounters.PairPasses;
+        const double tt = C.Syy;
         R.Sxytt = tt;
-        const double b = CheckedDiv(num, tt);
-        const double a = (R.SU - b * R.SV) / n;
+        const double b = CheckedDiv(C.Sxy, tt);
+        const double a = C.MeanX - b * C.MeanY;
         R.Slopexy = b;
         R.Interceptxy = a;
         R.SESlopexy = CheckedSqrt(R.ResMSxy / tt);
@@ -436,7 +473,7 @@ void WeightedYX(const RegressionStep& Step)
         WeightedYXFailure();
         return;
     }
-    R.WYChi2 = std::max(0.0, R.SWYy2 - CheckedDiv(R.SWYxy * R.SWYxy, R.SWYx2));
+    R.WYChi2 = P.Chi2;
     R.WYProb = ChiSquareProbability(N, R.WYChi2);
     Advance(Step);
     double* F = WorkReals1.data();
@@ -497,7 +534,7 @@ void WeightedXY(const RegressionStep& Step)
         WeightedXYFailure();
         return;
     }
-    R.WXChi2 = std::max(0.0, R.SWXx2 - CheckedDiv(R.SWXxy * R.SWXxy, R.SWXy2));
+    R.WXChi2 = P.Chi2;
     R.WXProb = ChiSquareProbability(N, R.WXChi2);
     Advance(Step);
     BuildLinearRegion(4,

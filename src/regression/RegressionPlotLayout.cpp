@@ -400,3 +400,30 @@ QSize RegressionWindowSize(QSize Screen)
 }
 
 } // namespace qel
+
+namespace qel {
+
+QRectF ClearOfEarlierLabels(QRectF Later, const std::vector<QRectF>& Earlier, double Top)
+{
+    // Each move goes one way only, so a label clears each earlier one at most once.
+    const auto clear = [&Earlier](QRectF r, bool up) {
+        for (std::size_t round = 0; round <= Earlier.size(); ++round) {
+            bool moved = false;
+            for (const QRectF& e : Earlier)
+                if (r.intersects(e)) {
+                    if (up)
+                        r.moveBottom(e.top());
+                    else
+                        r.moveTop(e.bottom());
+                    moved = true;
+                }
+            if (!moved)
+                break;
+        }
+        return r;
+    };
+    const QRectF up = clear(Later, true);
+    return up.top() >= Top ? up : clear(Later, false);
+}
+
+} // namespace qel

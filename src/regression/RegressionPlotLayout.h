@@ -3,8 +3,11 @@
 #include "graph/GraphAxes.h"
 #include "regression/RegressionWindowState.h"
 
+#include <QRectF>
 #include <QSize>
 #include <QString>
+
+#include <vector>
 
 // The regression window's plot layout without a painter: the axis layouts of the plot kind shown,
 // the confidence-region extent, the titles and ID texts, the plot block's geometry for a canvas's
@@ -50,6 +53,11 @@ int LayoutRegressionPlot(
 int DeviceX(const RegressionWindowState& S, double v);
 int DeviceY(const RegressionWindowState& S, double w);
 bool LogXAxis(const RegressionWindowState& S);
+
+// An automatically placed label (device units, y down) moved up just clear of every earlier label
+// it would overlap, so that labels of lines ending close together stay readable; when that would
+// take its top above Top, it is moved down just clear of them instead.
+QRectF ClearOfEarlierLabels(QRectF Later, const std::vector<QRectF>& Earlier, double Top = -1e300);
 
 // A dash plan over one line of length G: N segments (odd), segments 1..C are L + E long, the rest L.
 struct DashPlan {

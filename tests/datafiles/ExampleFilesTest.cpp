@@ -11,6 +11,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
+#include "common/ExampleFiles.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -139,14 +140,15 @@ QString WriteRegressionFile(const QString& folder, std::mt19937& rng)
     g.SetDataModified(true);
     qel::CountFileContents(g);
     SetGlobalVars(g);
-    // The weighting functions the pairs were drawn with: V(u) = 0.09 + cv^2 u^2 for X and Y, so
-    // that the weighted and Deming fits, their regions and the scaled residuals show.
+    // The weighting functions the pairs were drawn with: V(u) = 0.09 + cv^2 u^2 for X and Y (model
+    // 8, stored with J = 2 as its power of u), so that the weighted and Deming fits, their regions
+    // and the scaled residuals show.
     for (const auto& [which, cv] : { std::pair { 1, 0.04 }, std::pair { 2, 0.05 } }) {
         TQELRegressionParams& R = RegParams;
         (which == 1 ? R.WXModel : R.WYModel) = 8;
         (which == 1 ? R.WXB1 : R.WYB1) = 0.09;
         (which == 1 ? R.WXB2 : R.WYB2) = cv * cv;
-        (which == 1 ? R.WXJ : R.WYJ) = 1;
+        (which == 1 ? R.WXJ : R.WYJ) = 2;
         (which == 1 ? R.WXRepAdj : R.WYRepAdj) = 1;
         (which == 1 ? R.WXTime : R.WYTime) = 45658; // 1 January 2025
     }
@@ -252,8 +254,8 @@ TEST(ExampleFiles, WrittenByTheProgramAndOpenAgain)
             EXPECT_DOUBLE_EQ(RegParams.WXB2, 0.04 * 0.04);
             EXPECT_EQ(RegParams.WYModel, 8);
             EXPECT_DOUBLE_EQ(RegParams.WYB2, 0.05 * 0.05);
-            EXPECT_NE(RegParams.WXJ, 0);
-            EXPECT_NE(RegParams.WYJ, 0);
+            EXPECT_EQ(RegParams.WXJ, 2);
+            EXPECT_EQ(RegParams.WYJ, 2);
         }
         if (g.GridType == gtData || g.GridType == gtSD) {
             // The stored widest name is as wide as the widest name of row 0.
@@ -297,6 +299,23 @@ TEST(ExampleFiles, WrittenByTheProgramAndOpenAgain)
         // Near the imprecision the pairs were drawn with: an SD of 0.3 and a CV of 4 % or 5 %.
         EXPECT_NEAR(std::sqrt(b2), k == 0 ? 0.04 : 0.05, 0.01);
         EXPECT_NEAR(std::sqrt(std::max(0.0, b1)), 0.3, 0.15);
+    }
+    EXPECT_TRUE(messages.requests.isEmpty());
+}
+
+TEST(ExampleFiles, TheShippedComparisonStoresModelEightWithJTwo)
+{
+    qel::ScopedDecimalSeparator point(QLatin1Char('.'));
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped(messages);
+    const QString path = qeltest::ExampleFilePath(QStringLiteral("CEA_MethodComparison.KXR"));
+    TQELData w(QStringLiteral("OpenData"));
+    w.FreeQELDataGrid();
+    ASSERT_TRUE(w.DataOpen(path)) << path.toStdString();
+    for (const auto& [model, j] : { std::pair { RegParams.WXModel, RegParams.WXJ },
+             std::pair { RegParams.WYModel, RegParams.WYJ } }) {
+        EXPECT_EQ(model, 8);
+        EXPECT_EQ(j, 2);
     }
     EXPECT_TRUE(messages.requests.isEmpty());
 }

@@ -406,7 +406,9 @@ TEST_F(RegDialogsTest, NormalityWindowNamesTheResidualsAndFitsTheHeading)
     EXPECT_EQ(KSHeading, QStringLiteral(" Kolmogorov-Smirnov test of Normality of scaled residuals;"));
 }
 
-TEST_F(RegDialogsTest, Screenshots)
+// Writes pictures of the dialogs for a person to look at (QEL_SCREENSHOT_DIR); a helper, not a check
+// of what the dialogs show.
+TEST_F(RegDialogsTest, ScreenshotHelperForTheDialogs)
 {
     if (qeltest::ScreenshotFolder().isEmpty())
         GTEST_SKIP() << "QEL_SCREENSHOT_DIR not set";

@@ -1,18 +1,27 @@
 #include "RegressionFixture.h"
 
 #include "regression/RegWeights.h"
+#include "regression/RegressionFits.h"
+#include "regression/RegressionSummary.h"
 #include "regression/RegressionWindowState.h"
 #include "regression/gui/QELRegWeightsForm.h"
+#include "regression/gui/QELRegWgtPlotForm.h"
 
 #include "common/EstimatedDataFile.h"
 #include "common/TestSupport.h"
+#include "datafiles/gui/DataWindowHost.h"
+#include "graphdialogs/gui/QELDataBrowseForm.h"
+#include "shell/WhenModal.h"
 #include "grid/gui/QELNumEdit.h"
 #include "platform/gui/MessageService.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -163,4 +172,191 @@ TEST_F(RegWeightsDialogTest, OKWithANewFunctionRefitsAndResetsTheView)
     if (o.FirstRegion > 0) {
         EXPECT_TRUE(S.CRShowRegion(o.FirstRegion));
     }
+}
+
+TEST_F(RegWeightsDialogTest, TypedDecimalsSurviveLeavingTheEditAndReachTheFit)
+{
+    ASSERT_EQ(qel::FitOLSyx(), qel::OLSFailure::None);
+    TQELRegWeights d(nullptr);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    const struct {
+        TQELNumEdit* edit;
+        const char* text;
+    } typed[] = { { d.G(2).B1Edit, "1.5" }, { d.G(2).B2Edit, "0.0025" }, { d.G(2).JEdit, "1" } };
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.text);
+        t.edit->setFocus();
+        t.edit->selectAll();
+        QTest::keyClicks(t.edit, QString::fromLatin1(t.text));
+        QTest::keyClick(t.edit, Qt::Key_Tab);
+        EXPECT_FALSE(t.edit->hasFocus());
+        EXPECT_EQ(t.edit->text(), QString::fromLatin1(t.text));
+    }
+    EXPECT_EQ(YWeighting.B1, 1.5);
+    EXPECT_EQ(YWeighting.B2, 0.0025);
+    ASSERT_TRUE(d.Valid(2));
+    d.OKButtonClick();
+    const TQELRegressionParams& R = RegParams;
+    EXPECT_EQ(R.WYB1, 1.5);
+    EXPECT_EQ(R.WYB2, 0.0025);
+    ASSERT_TRUE(qel::RegSlopeAvailable(R.WYSlope));
+    // The settled weights are those of V = 1.5 + 0.0025 Y at the fitted line.
+    for (int i = 1; i <= EstimationSets.NSets; ++i) {
+        const double fitted = R.WYSlope * X(i) + R.WYIntercept;
+        EXPECT_NEAR(At(BADiffs, i) * (1.5 + 0.0025 * fitted), 1, 1e-4) << "pair " << i;
+    }
+    qel::RegSummaryDocument doc;
+    doc.N = EstimationSets.NSets;
+    qel::RegSummaryChoice choice;
+    choice.Checked[1] = choice.Enabled[1] = choice.Checked[3] = choice.Enabled[3] = true;
+    const QStringList lines = qel::RegSummaryLines(doc, choice);
+    const bool named = std::any_of(lines.begin(), lines.end(), [](const QString& l) {
+        return l.contains(QStringLiteral("B1 = 1.5")) && l.contains(QStringLiteral("B2 = 0.0025"));
+    });
+    EXPECT_TRUE(named) << lines.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// The main window's beep options and progress bar as the dialog reaches them.
+struct RecordingHost : qel::DataWindowHost {
+    bool errorBeeps = false, informationBeeps = false;
+    QStringList progress;
+    void SetupProgressBar(const QString& label, int upper, int step) override
+    {
+        progress << QStringLiteral("setup %1 %2 %3").arg(label).arg(upper).arg(step);
+    }
+    void UpdateProgressBar() override { progress << QStringLiteral("update"); }
+    void FinaliseProgressBar(int count, unsigned short delay) override
+    {
+        progress << QStringLiteral("finalise %1 %2").arg(count).arg(delay);
+    }
+    bool BeepOnError() override { return errorBeeps; }
+    bool BeepOnInformation() override { return informationBeeps; }
+};
+
+struct ScopedHost {
+    explicit ScopedHost(qel::DataWindowHost& h)
+        : previous(&qel::CurrentDataWindowHost())
+    {
+        qel::SetDataWindowHost(&h);
+    }
+    ~ScopedHost() { qel::SetDataWindowHost(previous); }
+    qel::DataWindowHost* previous;
+};
+
+} // namespace
+
+TEST_F(RegWeightsDialogTest, OpenDialogMessagesBeepByTheirKindsOption)
+{
+    const QString tsh = Write(QStringLiteral("tsh.KXD"), 1, 0.5, 0.02, QStringLiteral("TSH"));
+    const QString negative = Write(QStringLiteral("negative.KXD"), 1, -100, 0.02, QStringLiteral("CEA ug/L"));
+    const struct {
+        const char* name;
+        QString file;
+        int number; // the message shown
+    } rows[] = {
+        { "other data type", tsh, 1 },
+        { "not a data or SD file", folder.file(QStringLiteral("notes.txt")), 4 },
+        { "negative variances", negative, 5 },
+    };
+    for (const auto& row : rows) {
+        for (const auto& [errorOn, informationOn] : { std::pair { true, false }, std::pair { false, true } }) {
+            SCOPED_TRACE(testing::Message() << row.name << (errorOn ? ", error beeps" : ", information beeps"));
+            RecordingHost host;
+            host.errorBeeps = errorOn;
+            host.informationBeeps = informationOn;
+            ScopedHost scoped(host);
+            const QString chosen = row.file;
+            TQELRegWeights::OpenDataFile = [chosen](QWidget*, const QString&, const QString&) { return chosen; };
+            recorder.requests.clear();
+            recorder.beepsBefore.clear();
+            recorder.beeps = 0;
+            TQELRegWeights d(nullptr);
+            d.XOpenButtonClick(2);
+            ASSERT_EQ(recorder.requests.size(), 1);
+            const bool error = row.number <= 4;
+            EXPECT_EQ(recorder.requests[0].icon, error ? qel::MessageIcon::Error : qel::MessageIcon::Information);
+            EXPECT_EQ(recorder.beeps, (error ? errorOn : informationOn) ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(RegWeightsDialogTest, FileBrowserShowsTheConstructingProgressBar)
+{
+    RecordingHost host;
+    ScopedHost scoped(host);
+    bool browsed = false;
+    qeltest::WhenModal<TQELDataBrowse>([&](TQELDataBrowse* b) {
+        browsed = b->windowTitle() == QStringLiteral(" Variance Function browser");
+        b->reject();
+    });
+    TQELRegWeights d(nullptr);
+    d.XBrowseButtonClick(1);
+    EXPECT_TRUE(browsed);
+    EXPECT_EQ(host.progress,
+        QStringList({ QStringLiteral("setup Constructing data browser 100 4"), QStringLiteral("update"),
+            QStringLiteral("update"), QStringLiteral("update"), QStringLiteral("finalise 24 100") }));
+    EXPECT_TRUE(d.isEnabled());
+}
+
+TEST_F(RegWeightsDialogTest, WeightingPlotThatOverflowsKeepsItsStateAndSaysSo)
+{
+    // X from 1 to 2, Y from 100 to 200. The file's X function V = 1 + 1e-150 X**500 is fine over
+    // the X range (V(2) about 4.3), but the plot of both functions runs the concentration axis up
+    // to 1000, and the X function overflows well before that.
+    std::vector<double> x, y;
+    for (int i = 0; i <= 10; ++i) {
+        x.push_back(1 + 0.1 * i);
+        y.push_back(100 * (1 + 0.1 * i) + (i % 3));
+    }
+    LoadPairs(x, y);
+    qeltest::EstimatedFileSpec spec;
+    spec.dataType = QStringLiteral("CEA ug/L");
+    InitVarFunParams(spec.estimate);
+    spec.estimate.SelModel = spec.estimate.DefModel = 3;
+    spec.estimate.VFPara[3][1] = 1;
+    spec.estimate.VFPara[3][2] = 1e-150;
+    spec.estimate.VFPara[3][3] = 500;
+    spec.estimate.VFAvail[3] = spec.estimate.FitAvail[3] = true;
+    const QString path = folder.file(QStringLiteral("steep.KXD"));
+    qeltest::WriteEstimatedFile(path, spec);
+    TQELRegWeights::OpenDataFile = [path](QWidget*, const QString&, const QString&) { return path; };
+    TQELRegWeights d(nullptr);
+    d.XOpenButtonClick(1);
+    ASSERT_TRUE(recorder.requests.isEmpty()) << recorder.requests.first().text.toStdString();
+    ASSERT_TRUE(d.Valid(1));
+    d.G(2).B1Edit->setText(QStringLiteral("1"));
+    d.G(2).B2Edit->setText(QStringLiteral("0.1"));
+    d.G(2).JEdit->setText(QStringLiteral("1"));
+    ASSERT_TRUE(d.Valid(2));
+
+    bool opened = false, typeKept = false, radioKept = false, pictureKept = false, enabled = false;
+    qeltest::WhenModal<TQELRegWgtPlot>([&](TQELRegWgtPlot* plot) {
+        opened = true;
+        EXPECT_FALSE(WgtPlotLinearMean);
+        EXPECT_TRUE(recorder.requests.isEmpty());
+        ASSERT_EQ(WgtPlotGraphType, 1);
+        const QImage before = plot->Picture();
+        // The CV plot trims its concentration decades by evaluating each function in every decade.
+        plot->CVRadioButton->click();
+        typeKept = WgtPlotGraphType == 1;
+        radioKept = plot->VarRadioButton->isChecked() && !plot->CVRadioButton->isChecked()
+            && !plot->CVmaxComboBox->isEnabled();
+        pictureKept = plot->Picture() == before;
+        enabled = plot->isEnabled();
+        plot->reject();
+    });
+    d.PlotButton()->click();
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(recorder.requests.size(), 1);
+    EXPECT_EQ(recorder.requests[0].icon, qel::MessageIcon::Error);
+    EXPECT_TRUE(recorder.requests[0].text.endsWith(
+        QStringLiteral("  Contact the program author if the problem persists.")));
+    EXPECT_TRUE(typeKept);
+    EXPECT_TRUE(radioKept);
+    EXPECT_TRUE(pictureKept);
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(d.isEnabled());
 }

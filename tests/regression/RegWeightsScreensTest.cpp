@@ -155,7 +155,9 @@ TEST_F(RegWgtPlotWindowTest, PrintsOnePageWithItsTitle)
     EXPECT_TRUE(text.contains(QStringLiteral("CEA ug/L")));
 }
 
-TEST_F(RegWgtPlotWindowTest, ScreenshotsOfTheWindows)
+// Writes pictures of the weights dialog, the weighting plot and the summary for a person to look at
+// (QEL_SCREENSHOT_DIR); a helper, not a check of what the windows show.
+TEST_F(RegWgtPlotWindowTest, ScreenshotHelperForTheWindows)
 {
     if (qeltest::ScreenshotFolder().isEmpty())
         GTEST_SKIP() << "QEL_SCREENSHOT_DIR not set";

@@ -4,14 +4,22 @@
 #include "regression/RegressionWindowState.h"
 #include "regression/gui/QELRegSumForm.h"
 #include "regression/gui/QELRegWeightsForm.h"
+#include "regression/gui/RegressionOutput.h"
 #include "regression/gui/QELRegressionForm.h"
 
+#include "common/EmfRecords.h"
+#include "estimation/QELEstSummary.h"
+#include "graphdialogs/gui/GraphOutputHost.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/QELDataGrids.h"
+#include "numeric/MessagesAndDates.h"
+#include "platform/gui/EmfPaintDevice.h"
 #include "grid/gui/QELNumEdit.h"
 #include "platform/FormatSettings.h"
 #include "shell/WhenModal.h"
 
 #include <QCheckBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -94,4 +102,39 @@ TEST_F(RegWindowBridgesTest, SummaryOpensOnTheGridsSummary)
     ASSERT_GE(grid.VFEstDetails.size(), 2);
     EXPECT_EQ(grid.VFEstDetails[1].mid(1), QStringLiteral("Regression Analysis Summary"));
     EXPECT_EQ(window->Companion(qel::RegCompanionKind::Summary), nullptr);
+}
+
+TEST_F(RegWindowBridgesTest, ThePrintedEstimationTimeIsTheOneAWeightsOKSet)
+{
+    // The grid's estimation time when the window opened, and the one the weights OK sets.
+    const double opened = 46000.25, refitted = 46001.75;
+    grid.EstDate = opened;
+    TQELRegWeights::EstDateNow = [&] { grid.EstDate = refitted; };
+    qeltest::WhenModal<TQELRegWeights>([&](TQELRegWeights* d) {
+        d->G(2).B1Edit->setText(QStringLiteral("0.2"));
+        d->G(2).B2Edit->setText(QStringLiteral("0.05"));
+        d->G(2).JEdit->setText(QStringLiteral("2"));
+        d->OKButton()->click();
+    });
+    window->WgtsButton->click();
+    TQELRegWeights::EstDateNow = nullptr;
+    ASSERT_EQ(grid.EstDate, refitted);
+
+    TQELGraphOutput output;
+    QELGraphOutput = &output;
+    output.PrIDCheckBox->setChecked(true);
+    qel::EmfPaintDevice page(2000, 2000);
+    {
+        QPainter canvas(&page);
+        qel::PrintHeader(canvas);
+    }
+    QELGraphOutput = nullptr;
+    const qeltest::EmfDrawing drawn = qeltest::ReadEmfDrawing(page.bytes());
+    const qel::GraphOutputHost& host = qel::CurrentGraphOutputHost();
+    const auto stamp = [&](double when) {
+        return FormatTimeStamp(host.ClockHours(), 2, host.DateStyle(), qel::DateTimeFromValue(when));
+    };
+    ASSERT_NE(stamp(opened), stamp(refitted));
+    const QString line = drawn.texts.join(QLatin1Char(' '));
+    EXPECT_TRUE(line.contains(QStringLiteral("; Estimation at ") + stamp(refitted))) << line.toStdString();
 }

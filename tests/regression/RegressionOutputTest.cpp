@@ -9,6 +9,7 @@
 #include "regression/gui/RegressionOutput.h"
 #include "regression/gui/RegressionPainter.h"
 
+#include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
 
 #include <QCheckBox>
@@ -150,5 +151,27 @@ TEST_F(RegressionOutputTest, EveryPlotKindDrawsOnTheScreen)
         // The block takes 94 % of the width or of the height, whichever is tighter.
         EXPECT_LE(S.XOrigin + S.XLen, 640);
         EXPECT_GT(S.XLen, 200) << kind;
+        // The picture holds the plot: the X axis drawn along its row, something drawn inside the
+        // axes, and the data symbols in their colour in every plot of the pairs.
+        const QRgb background = image.pixel(1, 1);
+        int axis = 0, inside = 0, symbols = 0;
+        for (int x = S.XOrigin + 2; x < S.XOrigin + S.XLen - 2; ++x)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (image.pixel(x, S.YOrigin + dy) != background) {
+                    ++axis;
+                    break;
+                }
+        const QRgb data = qel::ToQColor(WorkingTemplate.RegDataColor).rgb();
+        for (int y = S.YOrigin - S.YLen + 2; y < S.YOrigin - 2; ++y)
+            for (int x = S.XOrigin + 2; x < S.XOrigin + S.XLen - 2; ++x) {
+                const QRgb p = image.pixel(x, y);
+                inside += p != background;
+                symbols += p == data;
+            }
+        EXPECT_GT(axis, (S.XLen - 4) * 9 / 10) << kind;
+        EXPECT_GT(inside, 100) << kind;
+        if (kind != 2) {
+            EXPECT_GT(symbols, 40) << kind;
+        }
     }
 }

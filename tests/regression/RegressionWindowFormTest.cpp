@@ -1,6 +1,7 @@
 #include "RegressionFixture.h"
 
 #include "regression/RegressionCommand.h"
+#include "regression/RegressionPlotLayout.h"
 #include "regression/RegressionWindowState.h"
 #include "regression/gui/QELRegressionForm.h"
 
@@ -25,11 +26,16 @@ class RegressionFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDefaultGraphTemplate(WorkingTemplate);
         std::vector<double> x, y;
         MakeComparison(
             30, 1, 100, 1.02, 0.5, [](double t) { return 0.2 + 0.04 * t; },
             [](double t) { return 0.2 + 0.05 * t; }, 5, x, y);
+        Open(x, y);
+    }
+    // The regression window over the fits of these pairs, shown with OLS y/x.
+    void Open(const std::vector<double>& x, const std::vector<double>& y)
+    {
+        SetDefaultGraphTemplate(WorkingTemplate);
         LoadPairs(x, y);
         ASSERT_EQ(
             qel::RunRegressionFits({ .DataType = QStringLiteral("CEA") }).Failure, qel::OLSFailure::None);
@@ -144,4 +150,65 @@ TEST_F(RegressionFormTest, TheLastRegionCannotBeUnchecked)
     only->click();
     EXPECT_TRUE(only->isChecked());
     EXPECT_EQ(qel::RegWindow().CRNumRegions(), 1);
+}
+
+TEST_F(RegressionFormTest, TheResidualAxisChoiceSurvivesAVisitToAnotherPlot)
+{
+    const qel::RegressionWindowState& S = qel::RegWindow();
+    window->ResidRadioButton->click();
+    ASSERT_EQ(S.RegGraphKind, 3);
+    const bool automatic = S.ResidLinearX;
+    // The L stroke: from inside the plot down across the X axis.
+    const QRect l(S.XOrigin + 20, S.YOrigin - 40, 40, 60);
+    window->DispatchGesture(QStringLiteral("sgiDownRight"), l, l.bottomRight());
+    ASSERT_EQ(S.ResidLinearX, !automatic);
+    window->RegRadioButton->click();
+    ASSERT_EQ(S.RegGraphKind, 1);
+    window->ResidRadioButton->click();
+    EXPECT_EQ(S.RegGraphKind, 3);
+    EXPECT_EQ(S.ResidLinearX, !automatic);
+}
+
+TEST(RegressionLabels, ALaterLabelMovesUpJustClearOfTheEarlierOnes)
+{
+    const struct {
+        const char* name;
+        std::vector<QRectF> earlier;
+        QRectF later, expected;
+        double top = -1e300;
+    } rows[] = {
+        { "apart stays", { QRectF(0, 0, 10, 10) }, QRectF(20, 0, 10, 10), QRectF(20, 0, 10, 10) },
+        { "touching edges stay", { QRectF(0, 10, 10, 10) }, QRectF(0, 0, 10, 10), QRectF(0, 0, 10, 10) },
+        { "overlap moves up", { QRectF(0, 100, 10, 12) }, QRectF(4, 105, 10, 12), QRectF(4, 88, 10, 12) },
+        { "two stacked earlier ones", { QRectF(0, 100, 10, 12), QRectF(0, 88, 10, 12) }, QRectF(2, 103, 10, 12),
+            QRectF(2, 76, 10, 12) },
+        { "second earlier one met after the move",
+            { QRectF(0, 100, 10, 12), QRectF(30, 0, 10, 10), QRectF(5, 80, 10, 12) }, QRectF(2, 104, 10, 12),
+            QRectF(2, 68, 10, 12) },
+        { "no room above goes below", { QRectF(0, 100, 10, 12) }, QRectF(4, 105, 10, 12), QRectF(4, 112, 10, 12),
+            95 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QRectF got = qel::ClearOfEarlierLabels(row.later, row.earlier, row.top);
+        EXPECT_EQ(got, row.expected);
+        for (const QRectF& e : row.earlier)
+            EXPECT_FALSE(got.intersects(e));
+    }
+}
+
+TEST_F(RegressionFormTest, TheLineNumbersOfLinesEndingTogetherDoNotOverlap)
+{
+    for (QCheckBox* b : window->FitBoxes())
+        if (b->isEnabled() && !b->isChecked())
+            b->click();
+    const qel::RegressionWindowState& S = qel::RegWindow();
+    std::vector<QRect> drawn;
+    for (int i = 1; i <= 5; ++i)
+        if (S.IDDrawn[i])
+            drawn.push_back(S.IDBox[i]);
+    ASSERT_GE(drawn.size(), 3u);
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        for (std::size_t j = i + 1; j < drawn.size(); ++j)
+            EXPECT_FALSE(drawn[i].intersects(drawn[j])) << "labels " << i + 1 << " and " << j + 1;
 }

@@ -29,7 +29,7 @@ void LoadProportional(int n, unsigned seed)
 
 // The weighted fit of the response on the regressor with the given weights, in long double.
 struct ClosedForm {
-    long double b, a, seb, sea;
+    long double b, a, seb, sea, chi2;
 };
 
 ClosedForm WeightedLine(
@@ -47,8 +47,13 @@ ClosedForm WeightedLine(
         sxx += At(w, i) * (At(reg, i) - mx) * (At(reg, i) - mx);
         sxy += At(w, i) * (At(reg, i) - mx) * (At(resp, i) - my);
     }
-    const long double b = sxy / sxx;
-    return { b, my - b * mx, std::sqrt(1 / sxx), std::sqrt(1 / sw + mx * mx / sxx) };
+    const long double b = sxy / sxx, a = my - b * mx;
+    long double chi2 = 0;
+    for (int i = 1; i <= n; ++i) {
+        const long double r = At(resp, i) - a - b * At(reg, i);
+        chi2 += At(w, i) * r * r;
+    }
+    return { b, a, std::sqrt(1 / sxx), std::sqrt(1 / sw + mx * mx / sxx), chi2 };
 }
 
 } // namespace
@@ -79,6 +84,81 @@ TEST(WeightedFits, LineAndErrorsAreTheClosedFormFitWithTheFinalWeights)
     }
     EXPECT_FALSE(qel::RegRegionMissing(3));
     EXPECT_FALSE(qel::RegRegionMissing(4));
+}
+
+namespace {
+
+// 50 pairs far from zero relative to their spread: X = 10000 + 1..20, Y near 0.95 X + 480.
+void LoadFarFromZero()
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 50; ++i) {
+        const double xi = 10000 + (i % 20) + 1;
+        x.push_back(xi);
+        y.push_back(0.95 * xi + 480 + 0.37 * ((i * 7) % 11 - 5));
+    }
+    LoadPairs(x, y);
+    SetFValues(50);
+}
+
+} // namespace
+
+TEST(WeightedFits, FitsOfDataFarFromZeroKeepTheirDigits)
+{
+    struct Row {
+        const char* name;
+        int method; // 1 OLS y/x, 2 OLS x/y, 3 WLS y/x, 4 WLS x/y
+        int model;
+        double B1, B2, J;
+        double variance; // the constant variance the function predicts
+    };
+    const Row rows[] = {
+        { "OLS y/x", 1, 0, 0, 0, 0, 1 },
+        { "OLS x/y", 2, 0, 0, 0, 0, 1 },
+        { "WLS y/x, constant model 6", 3, 6, 4.0, 0, 1, 4.0 },
+        { "WLS y/x, (B1 + 0 X)**2", 3, 2, 2.5, 0, 2, 6.25 },
+        { "WLS x/y, constant model 6", 4, 6, 0.25, 0, 1, 0.25 },
+        { "WLS x/y, (B1 + 0 X)**2", 4, 2, 1.5, 0, 2, 2.25 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoadFarFromZero();
+        const int n = EstimationSets.NSets;
+        const bool yOnX = row.method % 2 == 1;
+        const std::vector<double>& reg = yOnX ? EstimationSets.SetMeans : EstimationSets.SetVars;
+        const std::vector<double>& resp = yOnX ? EstimationSets.SetVars : EstimationSets.SetMeans;
+        const std::vector<double> w(reg.size(), 1 / row.variance);
+        const ClosedForm exact = WeightedLine(reg, resp, w, n);
+        const TQELRegressionParams& R = RegParams;
+        double b, a, seb, sea, chi2;
+        long double sebExact = exact.seb, seaExact = exact.sea;
+        ASSERT_EQ(qel::FitOLSyx(), qel::OLSFailure::None);
+        if (row.method <= 2) {
+            // The OLS errors scale the closed form's by the residual mean square.
+            const long double s = std::sqrt(exact.chi2 / (n - 2));
+            sebExact *= s;
+            seaExact *= s;
+        }
+        if (row.method == 1) {
+            b = R.Slopeyx, a = R.Interceptyx, seb = R.SESlopeyx, sea = R.SEInterceptyx, chi2 = R.Chi2yx;
+        } else if (row.method == 2) {
+            qel::FitOLSxy();
+            b = R.Slopexy, a = R.Interceptxy, seb = R.SESlopexy, sea = R.SEInterceptxy, chi2 = R.Chi2xy;
+        } else if (row.method == 3) {
+            SetFunction(2, row.model, row.B1, row.B2, row.J);
+            qel::WeightedYX();
+            b = R.WYSlope, a = R.WYIntercept, seb = R.WYSESlope, sea = R.WYSEIntercept, chi2 = R.WYChi2;
+        } else {
+            SetFunction(1, row.model, row.B1, row.B2, row.J);
+            qel::WeightedXY();
+            b = R.WXSlope, a = R.WXIntercept, seb = R.WXSESlope, sea = R.WXSEIntercept, chi2 = R.WXChi2;
+        }
+        EXPECT_LT(Relative(b, double(exact.b)), 1e-12);
+        EXPECT_LT(Relative(a, double(exact.a)), 1e-12);
+        EXPECT_LT(Relative(seb, double(sebExact)), 1e-12);
+        EXPECT_LT(Relative(sea, double(seaExact)), 1e-12);
+        EXPECT_LT(Relative(chi2, double(exact.chi2)), 1e-12);
+    }
 }
 
 TEST(WeightedFits, ReweightingAtClampedFittedValuesReachesTheSameSlope)

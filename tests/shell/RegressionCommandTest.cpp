@@ -2,6 +2,10 @@
 #include "datafiles/gui/QELDataForm.h"
 #include "grid/QELDataGrids.h"
 #include "regression/RegressionCommand.h"
+#include "regression/RegressionFits.h"
+#include "regression/RegressionWindowState.h"
+#include "regression/gui/QELOverrideRTempForm.h"
+#include "regression/gui/QELRegWeightsForm.h"
 #include "regression/RegressionState.h"
 #include "regression/gui/QELRegressionForm.h"
 #include "settings/ProcGlobals.h"
@@ -9,8 +13,12 @@
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
 #include "MainWindowTest.h"
+#include "WhenModal.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -55,7 +63,9 @@ TEST_F(RegressionCommandTest, TooFewPairsAndIdenticalXStopWithTheirMessages)
     Pairs({ { 1, 2 }, { 2, 4 } });
     main->SSRegressionSBClick();
     ASSERT_EQ(messages.requests.size(), 1);
-    EXPECT_EQ(messages.requests[0].text, qel::RegPairCountMessage(2));
+    EXPECT_EQ(messages.requests[0].text,
+        QStringLiteral("The file contains only two valid X, Y pairs.  At least three X, Y pairs are required "
+                       "for regression analysis."));
     EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Error);
     EXPECT_TRUE(main->isEnabled());
     EXPECT_TRUE(NoModalDialog);
@@ -98,11 +108,107 @@ TEST_F(RegressionCommandTest, FitsRunAndAnUnsuitableFunctionIsReported)
     EXPECT_EQ(QELRegression, nullptr);
     const QStringList texts = Texts();
     ASSERT_EQ(texts.size(), 1) << texts.join('\n').toStdString();
-    EXPECT_EQ(texts[0], qel::RegWeightingCheckMessage(true, 1));
+    EXPECT_EQ(texts[0],
+        QStringLiteral("The variance function assigned as the X-variate weighting function is no longer "
+                       "suitable because it predicts zero or negative variances over part of the range of "
+                       "X-values.  You will need to assign a new variance function for the X-variate."));
     EXPECT_FALSE(texts[0].contains(QStringLiteral("not available")));
     EXPECT_TRUE(qel::RegSlopeAvailable(RegParams.Slopeyx));
     EXPECT_NEAR(RegParams.Slopeyx, 0.98, 0.05);
     EXPECT_GT(QELData->QELDataGrid()->EstDate, 0);
     EXPECT_EQ(RegParams.WXJ, 0);
     EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(RegressionCommandTest, WeightsOKThenCancelKeepsTheFilesAxesForTheNextRun)
+{
+    Pairs({ { 1, 1.2 }, { 2, 2.1 }, { 3, 3.3 }, { 4, 3.9 }, { 5, 5.2 }, { 6, 6.1 }, { 7, 7.4 }, { 8, 7.9 } });
+    // The file holds the user's ranges: both regression axes 0 to 40, and its own region axes.
+    qel::RegSettingsKept() = true;
+    qel::RegManualX(1) = qel::RegManualY(1) = true;
+    ResetAxisParams(AxisStore[1]);
+    ResetAxisParams(AxisStore[3]);
+    qel::ScaleAxisRecord(AxisStore[1], 1, qel::AxisScaling::Linear, -1, 40);
+    qel::ScaleAxisRecord(AxisStore[1], 2, qel::AxisScaling::Linear, -1, 40);
+    qel::ScaleAxisRecord(AxisStore[3], 1, qel::AxisScaling::Linear, 0.5, 1.5);
+    qel::ScaleAxisRecord(AxisStore[3], 2, qel::AxisScaling::Signed, -2, 2);
+    const TAxisParams regAxes = AxisStore[1], crAxes = AxisStore[3];
+    TRegDetailSettings settings;
+    const double userEnd = qel::LayoutEnd(qel::AxisLayoutOf(regAxes, 1));
+    ASSERT_GE(userEnd, 40);
+
+    bool weighted = false;
+    qeltest::WhenModal<TQELRegression>([&](TQELRegression* w) {
+        settings = RegDetailSettings; // as the command left them for the window
+        qeltest::WhenModal<TQELRegWeights>([&](TQELRegWeights* d) {
+            d->G(2).B1Edit->setText(QStringLiteral("0.01"));
+            d->G(2).B2Edit->setText(QStringLiteral("0.01"));
+            d->G(2).JEdit->setText(QStringLiteral("1"));
+            d->OKButton()->click();
+        });
+        w->WgtsButton->click();
+        weighted = qel::RegSlopeAvailable(RegParams.WYSlope);
+        w->reject();
+    });
+    main->SSRegressionSBClick();
+    ASSERT_TRUE(weighted);
+    EXPECT_EQ(AxisStore[1], regAxes);
+    EXPECT_EQ(AxisStore[3], crAxes);
+    EXPECT_EQ(RegDetailSettings, settings);
+
+    double xEnd = 0, yEnd = 0;
+    qeltest::WhenModal<TQELRegression>([&](TQELRegression* w) {
+        xEnd = qel::RegWindow().RegXMax;
+        yEnd = qel::RegWindow().RegYMax;
+        w->reject();
+    });
+    main->SSRegressionSBClick();
+    EXPECT_EQ(xEnd, userEnd);
+    EXPECT_EQ(yEnd, userEnd);
+}
+
+TEST_F(RegressionCommandTest, WithYEqualToXStrokesAndTheOverrideNeverReachADisabledPlot)
+{
+    // No region and flat residuals: the Conf. Region and Residuals buttons are disabled.
+    std::vector<std::pair<double, double>> same;
+    for (int i = 1; i <= 10; ++i)
+        same.emplace_back(1.5 * i, 1.5 * i);
+    Pairs(same);
+    bool regionButton = true, residualButton = true, regressionOffered = false, regionOffered = true,
+         residualsOffered = true;
+    std::vector<int> kinds, beeps;
+    int kindAfterOverride = 0;
+    qeltest::WhenModal<TQELRegression>([&](TQELRegression* w) {
+        const qel::RegressionWindowState& S = qel::RegWindow();
+        regionButton = w->CRRadioButton->isEnabled();
+        residualButton = w->ResidRadioButton->isEnabled();
+        const QRect inside(S.XOrigin + 20, S.YOrigin - S.YLen + 20, 40, 10);
+        for (const char* stroke : { "sgiRight", "sgiRight", "sgiLeft" }) {
+            const int before = messages.beeps;
+            w->DispatchGesture(QString::fromLatin1(stroke), inside, inside.bottomRight());
+            kinds.push_back(S.RegGraphKind);
+            beeps.push_back(messages.beeps - before);
+        }
+        qeltest::WhenModal<TQELOverrideRTemp>([&](TQELOverrideRTemp* d) {
+            regressionOffered = d->RegRadioButton->isEnabled();
+            regionOffered = d->CRRadioButton->isEnabled();
+            residualsOffered = d->ResidRadioButton->isEnabled() || d->QQRadioButton->isEnabled();
+            d->CRRadioButton->click();
+            d->reject();
+        });
+        w->OverrideCheckBox->click();
+        w->AdjustButton->click();
+        kindAfterOverride = S.RegGraphKind;
+        w->reject();
+    });
+    main->SSRegressionSBClick();
+    EXPECT_FALSE(regionButton);
+    EXPECT_FALSE(residualButton);
+    EXPECT_EQ(kinds, std::vector<int>({ 1, 1, 1 }));
+    EXPECT_EQ(beeps, std::vector<int>({ 1, 1, 1 }));
+    EXPECT_TRUE(regressionOffered);
+    EXPECT_FALSE(regionOffered);
+    EXPECT_FALSE(residualsOffered);
+    EXPECT_EQ(kindAfterOverride, 1);
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
 }

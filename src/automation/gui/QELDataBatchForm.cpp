@@ -305,7 +305,7 @@ void TQELDataBatch::CreatePointerPage()
     DaysSpinEdit->setObjectName(QStringLiteral("DaysSpinEdit"));
     DaysSpinEdit->SetMinValue(1);
     DaysSpinEdit->SetMaxValue(999);
-    DaysSpinEdit->setMaxLength(3);
+    DaysSpinEdit->SetMaxLength(3);
     DaysSpinEdit->SetValue(1);
     DaysSpinEdit->setMaximumWidth(70);
     DaysSpinEdit->setCursorPosition(DaysSpinEdit->text().size());

@@ -88,7 +88,7 @@ void TQELDataBatch::CreateHistoryPage()
     for (TQELSpinEdit* s : { RetainRunsSpinEdit, RetainDaysSpinEdit }) {
         s->SetMinValue(1);
         s->SetMaxValue(999);
-        s->setMaxLength(3);
+        s->SetMaxLength(3);
         s->SetValue(1);
         s->setMaximumWidth(70);
         s->installEventFilter(this);

@@ -342,6 +342,12 @@ void TQELOverrideRTemp::Load()
     for (std::size_t i = 0; i < TextEdits.size(); ++i)
         TextEdits[i]->setText(c.Texts[i]);
     const int kind = W().RegGraphKind;
+    if (qel::RegressionWindowHost* host = qel::RegHost()) {
+        RegRadioButton->setEnabled(host->GraphKindEnabled(1));
+        CRRadioButton->setEnabled(host->GraphKindEnabled(2));
+        ResidRadioButton->setEnabled(host->GraphKindEnabled(3) || host->GraphKindEnabled(4));
+        QQRadioButton->setEnabled(host->GraphKindEnabled(5));
+    }
     (kind == 1          ? RegRadioButton
             : kind == 2 ? CRRadioButton
             : kind == 5 ? QQRadioButton

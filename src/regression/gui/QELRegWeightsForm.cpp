@@ -1,6 +1,7 @@
 #include "regression/gui/QELRegWeightsForm.h"
 
 #include "datafiles/FileState.h"
+#include "datafiles/gui/DataWindowHost.h"
 #include "estimation/EstimationData.h"
 #include "graphdialogs/BrowserHandOver.h"
 #include "graphdialogs/gui/QELDataBrowseForm.h"
@@ -118,7 +119,14 @@ TQELRegWeights::TQELRegWeights(QWidget* owner)
     RunBrowser = [this](int tag) { return BrowseForWeighting(tag); };
     RunPlot = [this](bool zeroOriginOffered) {
         TQELRegWgtPlot plot(this);
-        plot.OpenWith(zeroOriginOffered);
+        try {
+            plot.OpenWith(zeroOriginOffered);
+        } catch (const std::exception&) {
+            qel::ShowMessage(qel::MessageIcon::Error,
+                QStringLiteral("A numerical error occurred.  Contact the program author if the problem persists."),
+                QMessageBox::Ok, this, qel::CurrentDataWindowHost().BeepOnError());
+            return;
+        }
         plot.exec();
     };
     FormCreate();
@@ -185,7 +193,7 @@ void TQELRegWeights::BuildGroup(int which)
     params->addWidget(g.ParaSpinEdit);
     const auto numEdit = [](int length, double limit) {
         auto* e = new TQELNumEdit;
-        e->setMaxLength(length);
+        e->SetMaxLength(length);
         e->SetMinValue(-limit);
         e->SetMaxValue(limit);
         e->setProperty("lower", -limit);
@@ -364,14 +372,20 @@ void TQELRegWeights::SetFileParams(int Index)
 
 bool TQELRegWeights::BrowseForWeighting(int tag)
 {
+    qel::DataWindowHost& host = qel::CurrentDataWindowHost();
+    host.SetupProgressBar(QStringLiteral("Constructing data browser"), 100, 4);
+    host.UpdateProgressBar();
     const QString dataType = OpenDataType ? OpenDataType() : QString();
     if (TQELDataBrowse::RefreshDetails)
         TQELDataBrowse::RefreshDetails(4, dataType);
+    host.UpdateProgressBar();
     TQELDataBrowse browser(this, tag, dataType);
     browser.setWindowTitle(QStringLiteral(" Variance Function browser"));
     browser.OpenButton()->setText(QStringLiteral("Select F&ile"));
     qel::SetHelpContext(browser.FileListBox(), 1410);
     qel::SetHelpContext(browser.OpenButton(), 1417);
+    host.UpdateProgressBar();
+    host.FinaliseProgressBar(24, 100);
     QApplication::restoreOverrideCursor();
     setEnabled(true);
     browser.exec();
@@ -424,10 +438,13 @@ void TQELRegWeights::XOpenButtonClick(int which)
             SetFileParams(which);
         }
     });
-    if (number > 0)
-        qel::ShowMessage(
-            qel::WeightsMessageIsError(number) ? qel::MessageIcon::Error : qel::MessageIcon::Information,
-            qel::WeightsMessage(number, which, fileDataType), QMessageBox::Ok, this);
+    if (number > 0) {
+        qel::DataWindowHost& host = qel::CurrentDataWindowHost();
+        const bool error = qel::WeightsMessageIsError(number);
+        qel::ShowMessage(error ? qel::MessageIcon::Error : qel::MessageIcon::Information,
+            qel::WeightsMessage(number, which, fileDataType), QMessageBox::Ok, this,
+            error ? host.BeepOnError() : host.BeepOnInformation());
+    }
 }
 
 void TQELRegWeights::XClearButtonClick(int which)

@@ -1,6 +1,7 @@
 #include "regression/gui/QELRegWgtPlotForm.h"
 
 #include "datafiles/FileState.h"
+#include "datafiles/gui/DataWindowHost.h"
 #include "estimation/EstimationData.h"
 #include "estimation/QELEstSummaryText.h"
 #include "graph/gui/GraphPainter.h"
@@ -10,6 +11,7 @@
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/AxisLayout.h"
+#include "numeric/CheckedMath.h"
 #include "numeric/StrokeRecogniser.h"
 #include "numeric/gui/FontsGui.h"
 #include "numeric/gui/LabelMarkupDraw.h"
@@ -35,9 +37,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <vector>
 
 int WgtPlotGraphType = 1;
 int WgtPlotTemplateIndex = 0;
@@ -79,7 +83,116 @@ QColor C(TColor c)
     return qel::ToQColor(c);
 }
 
+// The plot's options, template and label positions as a handler found them.
+struct WgtPlotSnapshot {
+    bool ShowX = WgtPlotShowX, ShowY = WgtPlotShowY, LinearMean = WgtPlotLinearMean,
+         LinearSD = WgtPlotLinearSD, ZeroOrigin = WgtPlotZeroOrigin, MinorTicks = WgtPlotMinorTicks,
+         Labels = WgtPlotLabels, Title = WgtPlotTitle;
+    int CVMax = WgtPlotCVMax, GraphType = WgtPlotGraphType, TemplateIndex = WgtPlotTemplateIndex;
+    TColor ColorX = WgtPlotColorX, ColorY = WgtPlotColorY;
+    QString TitleText = WgtPlotTitleText;
+    std::array<QPointF, 6> LabelPos = WgtPlotLabelPos;
+    TGraphTemplate Template = WorkingTemplate;
+
+    void Restore() const
+    {
+        WgtPlotShowX = ShowX, WgtPlotShowY = ShowY, WgtPlotLinearMean = LinearMean;
+        WgtPlotLinearSD = LinearSD, WgtPlotZeroOrigin = ZeroOrigin, WgtPlotMinorTicks = MinorTicks;
+        WgtPlotLabels = Labels, WgtPlotTitle = Title;
+        WgtPlotCVMax = CVMax, WgtPlotGraphType = GraphType, WgtPlotTemplateIndex = TemplateIndex;
+        WgtPlotColorX = ColorX, WgtPlotColorY = ColorY;
+        WgtPlotTitleText = TitleText;
+        WgtPlotLabelPos = LabelPos;
+        WorkingTemplate = Template;
+    }
+};
+
+// The checked, enabled and chosen states of the window's option controls.
+struct ControlSnapshot {
+    struct Button {
+        QAbstractButton* b;
+        bool checked, enabled;
+    };
+    struct Combo {
+        QComboBox* c;
+        int index;
+        bool enabled;
+    };
+    std::vector<Button> buttons;
+    std::vector<Combo> combos;
+    std::vector<std::pair<QLabel*, bool>> labels;
+
+    explicit ControlSnapshot(const QWidget* window)
+    {
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isCheckable())
+                buttons.push_back({ b, b->isChecked(), b->isEnabled() });
+        for (QComboBox* c : window->findChildren<QComboBox*>())
+            combos.push_back({ c, c->currentIndex(), c->isEnabled() });
+        for (QLabel* l : window->findChildren<QLabel*>())
+            labels.emplace_back(l, l->isEnabled());
+    }
+    void Restore() const
+    {
+        for (const Button& s : buttons) {
+            const QSignalBlocker quiet(s.b);
+            s.b->setChecked(s.checked);
+            s.b->setEnabled(s.enabled);
+        }
+        for (const Combo& s : combos) {
+            const QSignalBlocker quiet(s.c);
+            s.c->setCurrentIndex(s.index);
+            s.c->setEnabled(s.enabled);
+        }
+        for (const auto& [l, enabled] : labels)
+            l->setEnabled(enabled);
+    }
+};
+
 } // namespace
+
+// The options, controls and picture of the last drawing that succeeded.
+struct TQELRegWgtPlot::GoodState {
+    WgtPlotSnapshot options;
+    ControlSnapshot controls;
+    QImage picture;
+    explicit GoodState(const TQELRegWgtPlot* w, const QImage& p)
+        : controls(w)
+        , picture(p)
+    {
+    }
+};
+
+void TQELRegWgtPlot::KeepGoodState()
+{
+    FGood = std::make_unique<GoodState>(this, RWImage->Picture);
+}
+
+void TQELRegWgtPlot::Guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+        KeepGoodState();
+        return;
+    } catch (const std::exception&) {
+        // A function evaluated where it overflows: back to the settings and picture of the last
+        // drawing, and the failure reported.
+    }
+    if (FGood) {
+        FGood->options.Restore();
+        FGood->controls.Restore();
+        try {
+            DisplayRWP();
+        } catch (const std::exception&) {
+            RWImage->Picture = StoreImage = FGood->picture;
+            RWImage->update();
+        }
+    }
+    setEnabled(true);
+    qel::ShowMessage(qel::MessageIcon::Error,
+        QStringLiteral("A numerical error occurred.  Contact the program author if the problem persists."),
+        QMessageBox::Ok, this, qel::CurrentDataWindowHost().BeepOnError());
+}
 
 TGraphTemplate& TQELRegWgtPlot::TemplateRef()
 {
@@ -172,25 +285,28 @@ void TQELRegWgtPlot::BuildControls()
     MinorTicksCheckBox->setChecked(true);
     TitleCheckBox->setChecked(true);
 
-    connect(XCheckBox, &QCheckBox::clicked, this, [this] { XCheckBoxClick(true); });
-    connect(YCheckBox, &QCheckBox::clicked, this, [this] { XCheckBoxClick(false); });
-    connect(YonTopCheckBox, &QCheckBox::clicked, this, [this] { Repaint({}); });
-    connect(LogMeanCheckBox, &QCheckBox::toggled, this, [this] { LogMeanCheckBoxClick(); });
-    connect(LogSDCheckBox, &QCheckBox::toggled, this, [this] { LogSDCheckBoxClick(); });
-    connect(ZeroOriginCheckBox, &QCheckBox::toggled, this, [this] { ZeroOriginCheckBoxClick(); });
-    connect(MinorTicksCheckBox, &QCheckBox::toggled, this,
-        [this] { Repaint([this] { WgtPlotMinorTicks = MinorTicksCheckBox->isChecked(); }); });
+    connect(XCheckBox, &QCheckBox::clicked, this, [this] { Guarded([this] { XCheckBoxClick(true); }); });
+    connect(YCheckBox, &QCheckBox::clicked, this, [this] { Guarded([this] { XCheckBoxClick(false); }); });
+    connect(YonTopCheckBox, &QCheckBox::clicked, this, [this] { Guarded([this] { Repaint({}); }); });
+    connect(LogMeanCheckBox, &QCheckBox::toggled, this, [this] { Guarded([this] { LogMeanCheckBoxClick(); }); });
+    connect(LogSDCheckBox, &QCheckBox::toggled, this, [this] { Guarded([this] { LogSDCheckBoxClick(); }); });
+    connect(ZeroOriginCheckBox, &QCheckBox::toggled, this,
+        [this] { Guarded([this] { ZeroOriginCheckBoxClick(); }); });
+    connect(MinorTicksCheckBox, &QCheckBox::toggled, this, [this] {
+        Guarded([this] { Repaint([this] { WgtPlotMinorTicks = MinorTicksCheckBox->isChecked(); }); });
+    });
     connect(LabelsCheckBox, &QCheckBox::toggled, this,
-        [this] { Repaint([this] { WgtPlotLabels = LabelsCheckBox->isChecked(); }); });
+        [this] { Guarded([this] { Repaint([this] { WgtPlotLabels = LabelsCheckBox->isChecked(); }); }); });
     connect(TitleCheckBox, &QCheckBox::toggled, this,
-        [this] { Repaint([this] { WgtPlotTitle = TitleCheckBox->isChecked(); }); });
+        [this] { Guarded([this] { Repaint([this] { WgtPlotTitle = TitleCheckBox->isChecked(); }); }); });
     for (QRadioButton* r : { VarRadioButton, SDRadioButton, CVRadioButton })
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                VarRadioButtonClick();
+                Guarded([this] { VarRadioButtonClick(); });
         });
-    connect(CVmaxComboBox, &QComboBox::currentIndexChanged, this, [this] { CVmaxComboBoxChange(); });
-    connect(TempBox, &QComboBox::currentIndexChanged, this, [this] { TempBoxChange(); });
+    connect(CVmaxComboBox, &QComboBox::currentIndexChanged, this,
+        [this] { Guarded([this] { CVmaxComboBoxChange(); }); });
+    connect(TempBox, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { TempBoxChange(); }); });
     connect(OutputButton, &QPushButton::clicked, this, &TQELRegWgtPlot::OutputButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(3700, this); });
@@ -269,6 +385,7 @@ void TQELRegWgtPlot::OpenWith(bool zeroOriginOffered)
     WgtPlotTitle = true;
     DisplayRWP();
     FTag = 1;
+    KeepGoodState();
 }
 
 void TQELRegWgtPlot::CheckFormSize()

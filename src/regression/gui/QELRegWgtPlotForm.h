@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -103,6 +104,12 @@ protected:
 
 private:
     void BuildControls();
+    // Runs an option handler; when its drawing fails the options, controls and picture go back
+    // to those of the last drawing that succeeded and the failure is reported.
+    void Guarded(const std::function<void()>& handler);
+    void KeepGoodState();
+    struct GoodState;
+    std::unique_ptr<GoodState> FGood;
     void Repaint(const std::function<void()>& change);
     void SyncOptions();
     QPointF& LabelPos(int function)

@@ -88,6 +88,8 @@ TQELRegression::TQELRegression(QWidget* Owner, TQELDataGrid* Grid)
 TQELRegression::~TQELRegression()
 {
     qel::UnregisterGraphOutput(11);
+    if (FGrid)
+        qel::SetRegressionDocument(QString(), {});
     if (qel::RegHost() == this)
         qel::SetRegHost(nullptr);
     if (QELRegression == this)
@@ -307,7 +309,8 @@ void TQELRegression::FormCreate()
         : sep == QLatin1String("P")           ? QLatin1Char('.')
                                               : QLatin1Char(',');
     if (FGrid)
-        qel::SetRegressionDocument(QFileInfo(FGrid->FileName).fileName(), FGrid->EstDate);
+        qel::SetRegressionDocument(
+            QFileInfo(FGrid->FileName).fileName(), [grid = FGrid] { return grid->EstDate; });
     qel::RegisterRegressionOutput();
     ResetLabels();
     UpdateRPopup();
@@ -497,11 +500,15 @@ void TQELRegression::ShowGraphKind()
             qel::SetHelpContext(DesignButton, k == 1 ? 3542 : 3544);
         } else {
             ResidRadioButton->setFocus();
+            const int shownType = S.LRegResType;
             S.LRegResType = qel::RegResidualType();
             LineGroupBox->setTitle(S.LRegResType == 3 ? QStringLiteral(" Deming: Plot Options ")
                     : S.LRegResType == 2              ? QStringLiteral(" WLSy/x: Plot Options ")
                                                       : QStringLiteral(" OLSy/x: Plot Options "));
-            S.ResidLinearX = RegFitLinearAxis[S.LRegResType];
+            // The user's linear/log choice stays; only residuals of another fit start from that
+            // fit's own default axis.
+            if (S.LRegResType != shownType)
+                S.ResidLinearX = RegFitLinearAxis[S.LRegResType];
             S.ResidOriginAllowed
                 = qel::AxisLayoutOf(AxisStore[static_cast<std::size_t>(9 + S.LRegResType)], 1).NTick > 0;
             if (!S.ResidOriginAllowed)
@@ -1116,8 +1123,32 @@ QRect TQELRegression::IDRect(int i)
     return h->isVisible() ? h->geometry() : QRect();
 }
 
+bool TQELRegression::GraphKindEnabled(int Kind)
+{
+    // The buttons' own states: the window itself is disabled while a dialog is prepared.
+    const auto on = [this](const QWidget* b) { return b->isEnabledTo(this); };
+    switch (Kind) {
+    case 1:
+        return on(RegRadioButton);
+    case 2:
+        return on(CRRadioButton);
+    case 3:
+        return on(ResidRadioButton) && on(RawRadioButton);
+    case 4:
+        return on(ResidRadioButton) && on(ScaledRadioButton);
+    case 5:
+        return on(ResidRadioButton) && on(QQRadioButton);
+    default:
+        return false;
+    }
+}
+
 void TQELRegression::ChooseGraphKind(int Kind)
 {
+    if (!GraphKindEnabled(Kind)) {
+        qel::Beep();
+        return;
+    }
     qel::RegressionWindowState& S = St();
     if (Kind >= 3)
         S.LRegResiduals = Kind - 2;

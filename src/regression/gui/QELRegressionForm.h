@@ -95,6 +95,7 @@ public:
     QRect TableRect() override;
     QRect IDRect(int i) override;
     void ChooseGraphKind(int Kind) override;
+    bool GraphKindEnabled(int Kind) override;
     void SetCompanion(qel::RegCompanionKind Kind, qel::RegressionCompanion* Dialog) override;
     qel::RegressionCompanion* Companion(qel::RegCompanionKind Kind) const;
 

@@ -175,6 +175,13 @@ void TQELRegression::DispatchGesture(const QString& Name, const QRect& Box, cons
         ResetLabels();
         redraw();
     };
+    // A plot whose button is disabled cannot be reached by a stroke either.
+    const auto show = [](QRadioButton* b) {
+        if (b->isEnabled())
+            b->setChecked(true);
+        else
+            qel::Beep();
+    };
     const double fx = z.XLen > 0 ? double(Box.width()) / z.XLen : 0;
     const double fy = z.YLen > 0 ? double(Box.height()) / z.YLen : 0;
     switch (a) {
@@ -203,13 +210,13 @@ void TQELRegression::DispatchGesture(const QString& Name, const QRect& Box, cons
         size(-1);
         return;
     case A::ShowCR:
-        CRRadioButton->setChecked(true);
+        show(CRRadioButton);
         return;
     case A::ShowResid:
-        ResidRadioButton->setChecked(true);
+        show(ResidRadioButton);
         return;
     case A::ShowReg:
-        RegRadioButton->setChecked(true);
+        show(RegRadioButton);
         return;
     case A::ExtendX:
         zoom(qel::ExtendAxis(S, 1, fx));

@@ -22,7 +22,7 @@ namespace qel {
 namespace {
 
 QString DocumentName;
-double DocumentEstDate = 0;
+std::function<double()> DocumentEstDate;
 
 // Keeps the screen layout across an output drawing, also when it fails.
 struct LayoutKept {
@@ -134,7 +134,7 @@ QString RegressionIDLine(const QString& FileName, const QString& Stamp)
 
 int PrintHeader(QPainter& canvas)
 {
-    return PrintIDBlock(canvas, 2, DateTimeFromValue(DocumentEstDate),
+    return PrintIDBlock(canvas, 2, DateTimeFromValue(DocumentEstDate ? DocumentEstDate() : 0),
         [](const QString& stamp) { return RegressionIDLine(DocumentName, stamp); });
 }
 
@@ -166,10 +166,10 @@ void PrintReg(int ShadingOffset)
     });
 }
 
-void SetRegressionDocument(const QString& FileName, double EstDate)
+void SetRegressionDocument(const QString& FileName, std::function<double()> EstDate)
 {
     DocumentName = FileName;
-    DocumentEstDate = EstDate;
+    DocumentEstDate = std::move(EstDate);
 }
 
 void RegisterRegressionOutput()

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 
 // The regression window's four output drivers (graph kind 11): the screen picture, a bitmap or a
@@ -48,8 +50,9 @@ int PrintHeader(QPainter& canvas);
 // "File: " + name + "; Estimation at " + stamp + "."; a name over 20 characters is cut to 17 and "...".
 QString RegressionIDLine(const QString& FileName, const QString& Stamp);
 
-// The plotted file's name (without folder) and estimation time, set by the window.
-void SetRegressionDocument(const QString& FileName, double EstDate);
+// The plotted file's name (without folder) and where its estimation time is read at each print
+// (a weights OK sets it anew), set by the window.
+void SetRegressionDocument(const QString& FileName, std::function<double()> EstDate);
 
 // Registers kind 11 with the output dialog.
 void RegisterRegressionOutput();

@@ -670,6 +670,28 @@ void Painter::PlaceIDs()
         if (S.FitChecked[n])
             fits.push_back(n);
     const int count = static_cast<int>(fits.size());
+    // The device box of a label whose bottom left is at (x, y) in axis values, as it is drawn;
+    // and the axis value of a device bottom.
+    const auto deviceBox = [&](double x, double y, double w, double h) {
+        const double left = S.XOrigin + Rnd((x - S.RegXMin) * S.XScal) + S.XLenL;
+        const double bottom
+            = S.YOrigin - (k == 1 ? Rnd(y * S.YScal) : Rnd((y - S.RegYMin) * S.YScal) + S.YLenL);
+        return QRectF(left, bottom - h, w, h);
+    };
+    const auto valueOfBottom = [&](double bottom) {
+        return k == 1 ? (S.YOrigin - bottom) / S.YScal : (S.YOrigin - bottom - S.YLenL) / S.YScal + S.RegYMin;
+    };
+    const auto labelText = [&](int d) {
+        const QString tx = S.IDStyle(k) == 1 ? MakeLongLabel(S, d) : MakeCharLabel(S, d);
+        return tx.isEmpty() ? QStringLiteral("1") : tx;
+    };
+    std::vector<QRectF> placed; // labels already in place, in device units
+    for (int d = 1; d <= count; ++d)
+        if (!Unplaced(S.IDX(k, d))) {
+            const QString tx = labelText(d);
+            const GraphFont f = tx == QStringLiteral("*") ? GraphFont::LabelDouble : GraphFont::Label;
+            placed.push_back(deviceBox(S.IDX(k, d), S.IDY(k, d), W(f, tx), H(f, tx)));
+        }
     for (int d = 1; d <= count; ++d) {
         const int n = fits[static_cast<std::size_t>(d - 1)];
         if (!Unplaced(S.IDX(k, d)))
@@ -703,6 +725,10 @@ void Painter::PlaceIDs()
             S.CRIDX(d) = B1 - 0.5 * w / S.XScal;
             S.CRIDY(d) = B0 + 0.1 * h / S.YScal;
         }
+        const QRectF clear = ClearOfEarlierLabels(deviceBox(S.IDX(k, d), S.IDY(k, d), W(f, tx), H(f, tx)),
+            placed, S.YOrigin - S.YLen - S.LabelExtY);
+        placed.push_back(clear);
+        S.IDY(k, d) = k == 1 ? std::max(0.0, valueOfBottom(clear.bottom())) : valueOfBottom(clear.bottom());
     }
     const int N = S.NumShown(k);
     const bool draw

@@ -71,6 +71,8 @@ public:
     virtual QRect IDRect(int i) = 0;
     // Shows plot kind 1..5 as the window's own radio buttons do (the override dialog's graph type).
     virtual void ChooseGraphKind(int Kind) = 0;
+    // Whether the window's button for plot kind 1..5 is enabled.
+    virtual bool GraphKindEnabled(int Kind) { return Kind >= 1 && Kind <= 5; }
     // The window beside a dialog DialogPos wide; DialogPos becomes the dialog's left.
     virtual void FormLeft(int& DialogPos) = 0;
     virtual void FormCentre() = 0;
