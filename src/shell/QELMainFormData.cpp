@@ -471,7 +471,9 @@ void TQELMain::UpdateOnDataClose()
             b->setVisible(false);
     global->setVisible(globalShown);
     single->setVisible(!globalShown);
-    for (const char* name : { "DataFile_Save", "DataFile_SaveAs", "DataFile_Close", "DataFile_Export" })
+    // The submenu's own action is enabled again with the main window: its items are what stays off.
+    for (const char* name : { "DataFile_Save", "DataFile_SaveAs", "DataFile_Close", "DataFile_Export",
+             "DataFile_Export_Ascii", "DataFile_Export_Clipboard" })
         if (QAction* a = MenuItem(name))
             a->setEnabled(false);
     for (const char* name : { "QELDataEditMenu", "QELGraphOptionsMenu", "QELDataDisplayMenu",
@@ -806,8 +808,6 @@ void TQELMain::BrowserFileOpenClick()
     UpdateProgressBar();
     GetDataFileDetails(2, QString());
     UpdateProgressBar();
-    TQELDataBrowse::RefreshDetails
-        = [this](int index, const QString& dataType) { GetDataFileDetails(index, dataType); };
     TQELDataBrowse::ClockHours = ClockHours;
     TQELDataBrowse::DateStyle = DateStyle;
     TQELDataBrowse::NotesScheme = NotesFontSettings;

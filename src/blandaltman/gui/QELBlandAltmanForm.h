@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 
 #include <functional>
 
@@ -209,7 +210,7 @@ private:
 };
 
 // The open Bland-Altman window, if any.
-extern TQELBlandAltman* QELBlandAltman;
+extern QPointer<TQELBlandAltman> QELBlandAltman;
 
 namespace qel {
 

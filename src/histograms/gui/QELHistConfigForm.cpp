@@ -41,10 +41,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QPointer>
 
 #include <vector>
 
-TQELHistConfig* QELHistConfig = nullptr;
+QPointer<TQELHistConfig> QELHistConfig;
 int ConfigFocus = 0;
 THistConfigComp HistWindowComp;
 

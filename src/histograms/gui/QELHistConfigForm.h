@@ -3,6 +3,7 @@
 #include "graphdialogs/BrowserHandOver.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 
@@ -171,6 +172,6 @@ private:
     TQELHistPlot* FWindow;
 };
 
-extern TQELHistConfig* QELHistConfig;
+extern QPointer<TQELHistConfig> QELHistConfig;
 // 1 when the X-axis pop-up entry opened the configure dialog, else 0.
 extern int ConfigFocus;

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPolygon>
 #include <QRect>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -257,6 +258,6 @@ private:
     int PPIShown = 96;
 };
 
-extern TQELHistPlot* QELHistPlot;
+extern QPointer<TQELHistPlot> QELHistPlot;
 extern int HistTemplateIndex;
 extern TGraphTemplate SavedHistTemplate;

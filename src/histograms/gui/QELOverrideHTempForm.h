@@ -3,6 +3,7 @@
 #include "histograms/HistogramTemplate.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 
@@ -68,4 +69,4 @@ private:
     TQELHistPlot* FWindow;
 };
 
-extern TQELOverrideHTemp* QELOverrideHTemp;
+extern QPointer<TQELOverrideHTemp> QELOverrideHTemp;

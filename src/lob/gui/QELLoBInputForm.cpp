@@ -37,10 +37,11 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <cmath>
 
-TQELLoBInput* QELLoBInput = nullptr;
+QPointer<TQELLoBInput> QELLoBInput;
 
 using namespace qel::lob;
 

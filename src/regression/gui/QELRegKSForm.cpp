@@ -14,8 +14,9 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELRegKS* QELRegKS = nullptr;
+QPointer<TQELRegKS> QELRegKS;
 QString KSHeading, KSResultLine, KSSummaryText;
 
 namespace {

@@ -5,6 +5,7 @@
 #include "settings/DisplaySchemes.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -45,7 +46,7 @@ private:
     qel::QSumDesignScheme FScheme;
 };
 
-extern TQELRegKS* QELRegKS;
+extern QPointer<TQELRegKS> QELRegKS;
 
 // The texts of the last build (kept until the next one).
 extern QString KSHeading, KSResultLine, KSSummaryText;

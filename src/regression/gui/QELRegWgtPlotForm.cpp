@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <cmath>
 
@@ -45,7 +46,7 @@ QChar WgtPlotDecimalChar = QLatin1Char('.');
 TColor WgtPlotColorX = 0, WgtPlotColorY = 0;
 QString WgtPlotTitleText;
 std::array<QPointF, 6> WgtPlotLabelPos;
-TQELRegWgtPlot* QELRegWgtPlot = nullptr;
+QPointer<TQELRegWgtPlot> QELRegWgtPlot;
 std::function<QString()> TQELRegWgtPlot::DataFileName;
 std::function<QString()> TQELRegWgtPlot::DataType;
 std::function<QString()> TQELRegWgtPlot::ProgramFolder;

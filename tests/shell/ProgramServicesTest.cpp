@@ -1,0 +1,111 @@
+#include "MainWindowTest.h"
+#include "WhenModal.h"
+
+#include "common/ExampleFiles.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "graph/gui/QELGraphForm.h"
+#include "graphdialogs/gui/GraphDocumentsHost.h"
+#include "graphdialogs/gui/QELDataBrowseForm.h"
+#include "histograms/gui/QELHistConfigForm.h"
+#include "histograms/gui/QELHistPlotForm.h"
+#include "platform/ProgramFolder.h"
+#include "settings/ProcGlobals.h"
+#include "shell/QELMainForm.h"
+#include "shell/ShellState.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgramServicesTest : qeltest::MainWindowTest<> {
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        OpenMainWindow();
+        for (int t = 1; t <= 16; ++t)
+            SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+    }
+};
+
+} // namespace
+
+// The histogram's comparison browser in a run that stays in data mode: the files of the open
+// file's data type under the user's files, the open file left out, and the folder named.
+TEST_F(ProgramServicesTest, TheComparisonBrowserFindsFilesWithoutGraphMode)
+{
+    OpenAndEstimate(qeltest::ExampleFilePath(QStringLiteral("Ferritin_Precision.KXS")));
+    const QString userFiles = qel::UserFilesFolder();
+    ASSERT_TRUE(QDir().mkpath(userFiles));
+    ASSERT_TRUE(QELData->DataSave(userFiles + QStringLiteral("FerritinCopy.KXS")));
+    ASSERT_TRUE(QELData->DataSave(userFiles + QStringLiteral("FerritinOpen.KXS")));
+    ASSERT_EQ(ProgramMode, QLatin1Char('D'));
+    ASSERT_EQ(QELGraph, nullptr);
+
+    int found = -1;
+    QString folderText;
+    bool shown = false;
+    qeltest::WhenModal<TQELHistPlot>([&](TQELHistPlot* w) {
+        qeltest::WhenModal<TQELHistConfig>([&](TQELHistConfig* d) {
+            qeltest::WhenModal<TQELDataBrowse>([&](TQELDataBrowse* b) {
+                shown = true;
+                found = b->FileCount();
+                folderText = b->FolderPanel()->text();
+                b->CloseButton()->click();
+            });
+            d->ErrorRadioButton->click();
+            d->BrowseButton->click();
+            d->CancelButton->click();
+        });
+        w->ConfigButton->click();
+        w->CancelButton->click();
+    });
+    main->SpeedButton(QStringLiteral("SSHistogramSB"))->click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(found, 1);
+    EXPECT_TRUE(folderText.contains(QDir::toNativeSeparators(qel::WithoutTrailingSlash(userFiles))))
+        << folderText.toStdString();
+    EXPECT_TRUE(messages.requests.isEmpty()) << messages.requests.value(0).text.toStdString();
+}
+
+// Without a host the commands that need one say so instead of doing nothing.
+TEST(GraphDocumentsHost, WithoutAHostACommandReportsAnInternalFailure)
+{
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped(messages);
+    qel::SetGraphDocumentsHost(nullptr);
+    qel::GraphDocumentsHost& host = qel::CurrentGraphDocumentsHost();
+    const std::function<void()> commands[] = {
+        [&] { EXPECT_TRUE(host.BrowseDataFiles(nullptr).isEmpty()); },
+        [&] { EXPECT_TRUE(host.BrowseGraphFiles(nullptr, QStringLiteral("&Open"), 1).isEmpty()); },
+        [&] { EXPECT_TRUE(host.OpenFileDialog(nullptr, QString(), QLatin1Char('D'), QString()).isEmpty()); },
+        [&] { host.CollectGraphFiles(QString()); },
+        [&] { host.CollectDataFiles(QString(), 4, QString()); },
+    };
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+        SCOPED_TRACE(i);
+        messages.requests.clear();
+        commands[i]();
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Error);
+        EXPECT_TRUE(messages.requests[0].text.endsWith(
+            QStringLiteral("  Contact the program author if the problem persists.")));
+    }
+}
+
+// The main window puts its host in place when it is created, and takes it away with it.
+TEST_F(ProgramServicesTest, TheMainWindowsHostIsThereFromTheStart)
+{
+    qel::GraphDocumentsHost* installed = &qel::CurrentGraphDocumentsHost();
+    messages.requests.clear();
+    installed->CollectDataFiles(QStringLiteral("Updating files"), 4, QStringLiteral("Ferritin"));
+    EXPECT_TRUE(messages.requests.isEmpty());
+    EXPECT_TRUE(static_cast<bool>(TQELDataBrowse::RefreshDetails));
+    main.reset();
+    EXPECT_NE(&qel::CurrentGraphDocumentsHost(), installed);
+    EXPECT_FALSE(static_cast<bool>(TQELDataBrowse::RefreshDetails));
+}
