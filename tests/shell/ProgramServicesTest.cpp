@@ -2,6 +2,7 @@
 #include "WhenModal.h"
 
 #include "common/ExampleFiles.h"
+#include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/gui/GraphDocumentsHost.h"
@@ -10,6 +11,7 @@
 #include "histograms/gui/QELHistPlotForm.h"
 #include "platform/ProgramFolder.h"
 #include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
 
@@ -34,8 +36,8 @@ struct ProgramServicesTest : qeltest::MainWindowTest<> {
 
 } // namespace
 
-// The histogram's comparison browser in a run that stays in data mode: the files of the open
-// file's data type under the user's files, the open file left out, and the folder named.
+// The histogram's comparison browser in a run that stays in data mode: the estimated files of the
+// open file's data type under the user's files, and the folder named.
 TEST_F(ProgramServicesTest, TheComparisonBrowserFindsFilesWithoutGraphMode)
 {
     OpenAndEstimate(qeltest::ExampleFilePath(QStringLiteral("Ferritin_Precision.KXS")));
@@ -66,7 +68,8 @@ TEST_F(ProgramServicesTest, TheComparisonBrowserFindsFilesWithoutGraphMode)
     });
     main->SpeedButton(QStringLiteral("SSHistogramSB"))->click();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(found, 1);
+    // Both copies: the document itself was opened from the examples, outside the user's files.
+    EXPECT_EQ(found, 2) << DataFileDetails.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(folderText.contains(QDir::toNativeSeparators(qel::WithoutTrailingSlash(userFiles))))
         << folderText.toStdString();
     EXPECT_TRUE(messages.requests.isEmpty()) << messages.requests.value(0).text.toStdString();

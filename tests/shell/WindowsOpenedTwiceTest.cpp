@@ -13,6 +13,7 @@
 #include "regression/gui/QELRegSumForm.h"
 #include "regression/gui/QELRegressionForm.h"
 #include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "summaries/gui/QELEstSum.h"
 
@@ -81,10 +82,10 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
             });
             w->ConfigButton->click();
             EXPECT_TRUE(configured);
-            EXPECT_EQ(QELHistConfig, nullptr);
             w->CancelButton->click();
         });
         EXPECT_EQ(QELHistPlot, nullptr);
+        EXPECT_EQ(QELHistConfig, nullptr);
         Command<TQELLoBInput>("SSLoBInputSB", [](TQELLoBInput* w) { w->reject(); });
         EXPECT_EQ(QELLoBInput, nullptr);
 
