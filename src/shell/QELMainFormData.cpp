@@ -511,7 +511,9 @@ void TQELMain::GetDataFileDetails(int Index, const QString& DataTypeDef)
         ::DataFileDetails.clear();
 
     const auto readHeader = [&](const QString& path) {
-        delete HeaderGrid;
+        // The open document's grid may still stand as the header grid of its own opening.
+        if (HeaderGrid != OpenGrid())
+            delete HeaderGrid;
         HeaderGrid = new TQELDataGrid();
         HeaderGrid->Visible = false;
         HeaderGrid->Host = this;

@@ -9,13 +9,17 @@
 #include "graphdialogs/gui/QELDataBrowseForm.h"
 #include "histograms/gui/QELHistConfigForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
+#include "regression/gui/QELRegWeightsForm.h"
+#include "regression/gui/QELRegressionForm.h"
 #include "platform/ProgramFolder.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
+#include "shell/SummaryHooks.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,6 +77,47 @@ TEST_F(ProgramServicesTest, TheComparisonBrowserFindsFilesWithoutGraphMode)
     EXPECT_TRUE(folderText.contains(QDir::toNativeSeparators(qel::WithoutTrailingSlash(userFiles))))
         << folderText.toStdString();
     EXPECT_TRUE(messages.requests.isEmpty()) << messages.requests.value(0).text.toStdString();
+}
+
+// The regression weights' browser, the first browser of the run: the estimated files of the
+// regression file's data type under the user's files.
+TEST_F(ProgramServicesTest, TheWeightsBrowserFindsFilesBeforeAnyOtherBrowser)
+{
+    const QString userFiles = qel::UserFilesFolder();
+    ASSERT_TRUE(QDir().mkpath(userFiles));
+    for (const char* name : { "CEA_CurrentAssay_Precision.KXS", "CEA_NewAssay_Precision.KXS" }) {
+        const QString copy = userFiles + QString::fromLatin1(name);
+        ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath(QString::fromLatin1(name)), copy)) << name;
+        OpenAndEstimate(copy);
+        ASSERT_TRUE(QELData->DataSave(copy)) << name;
+    }
+    main->OpenSelectedFile(qeltest::ExampleFilePath(QStringLiteral("CEA_MethodComparison.KXR")));
+    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+    // What start-up gives the weights dialog: the open file's data type among them.
+    qel::InstallPrintingHooks(main.get());
+
+    int found = -1;
+    bool shown = false;
+    qeltest::WhenModal<TQELRegression>([&](TQELRegression* w) {
+        qeltest::WhenModal<TQELRegWeights>([&](TQELRegWeights* d) {
+            qeltest::WhenModal<TQELDataBrowse>([&](TQELDataBrowse* b) {
+                shown = true;
+                found = b->FileCount();
+                b->CloseButton()->click();
+            });
+            d->G(1).BrowseButton->click();
+            d->reject();
+        });
+        w->WgtsButton->click();
+        w->reject();
+    });
+    main->SpeedButton(QStringLiteral("SSRegressionSB"))->click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(found, 2) << DataFileDetails.join(QLatin1Char('\n')).toStdString();
+    // The scan left the open regression file as it was.
+    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+    EXPECT_EQ(QELData->QELDataGrid()->GridType, gtReg);
+    EXPECT_EQ(QELData->QELDataGrid()->DataType, QStringLiteral("CEA ug/L"));
 }
 
 // Without a host the commands that need one say so instead of doing nothing.
