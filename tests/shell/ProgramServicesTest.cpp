@@ -16,7 +16,7 @@
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
-#include "shell/SummaryHooks.h"
+#include "shell/RegressionWeightsHooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +94,7 @@ TEST_F(ProgramServicesTest, TheWeightsBrowserFindsFilesBeforeAnyOtherBrowser)
     main->OpenSelectedFile(qeltest::ExampleFilePath(QStringLiteral("CEA_MethodComparison.KXR")));
     ASSERT_TRUE(QELData && QELData->QELDataGrid());
     // What start-up gives the weights dialog: the open file's data type among them.
-    qel::InstallPrintingHooks(main.get());
+    qel::InstallRegressionWeightsHooks(main.get());
 
     int found = -1;
     bool shown = false;
