@@ -13,9 +13,6 @@
 #include <exception>
 
 std::vector<int> SortIndex(static_cast<std::size_t>(TEstimationSets::MaxSets) + 1, 0);
-std::vector<double> BAMeans(static_cast<std::size_t>(TEstimationSets::MaxSets) + 1, 0.0);
-std::vector<double> BADiffs(BAMeans), BAPercentDiffs(BAMeans), BACentredDiffs(BAMeans), RegWork1(BAMeans),
-    RegWork2(BAMeans), WorkReals1(BAMeans), SortValues(BAMeans);
 double MaxObs = -1e10;
 int MaxSetSize = 0;
 int LastUsedSet = 0;

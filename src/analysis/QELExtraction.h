@@ -1,5 +1,7 @@
 #pragma once
 
+#include "estimation/PairWorkArrays.h"
+
 #include <functional>
 #include <vector>
 
@@ -12,11 +14,6 @@ class TQELDataGrid;
 // Grid position of each stored entry (listing mode and pair extraction), 1-based, room for
 // TEstimationSets::MaxSets entries.
 extern std::vector<int> SortIndex;
-// Work arrays of the regression and Bland-Altman analyses, 1-based, room for
-// TEstimationSets::MaxSets pairs. After the weighted fits BADiffs (WLS y/x) and BAMeans (WLS x/y)
-// hold their final weights, RegWork1 and RegWork2 the Deming fit's final X and Y weights.
-extern std::vector<double> BAMeans, BADiffs, BAPercentDiffs, BACentredDiffs, RegWork1, RegWork2, WorkReals1,
-    SortValues;
 // Greatest single value read from a data grid; -1e10 when none.
 extern double MaxObs;
 // Greatest N among the entries of the listing mode.

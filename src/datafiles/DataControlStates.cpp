@@ -85,7 +85,9 @@ QList<ControlState> DataOpenMenuStates(const DataDocumentConditions& c)
 {
     const Terms t(c);
     Rows r;
-    r.add({ "DataFile_Save", "DataFile_SaveAs", "DataFile_Close", "DataFile_Export" }, true, std::nullopt);
+    r.add({ "DataFile_Save", "DataFile_SaveAs", "DataFile_Close", "DataFile_Export", "DataFile_Export_Ascii",
+              "DataFile_Export_Clipboard" },
+        true, std::nullopt);
     r.add({ "QELDataEditMenu", "QELDataDisplayMenu", "QELDataSummariesMenu", "QELCalculationsMenu" }, true,
         true);
     r.add({ "DataEdit_Config", "DataEdit_Transpose" }, t.Ed || t.B == 1 || t.L, std::nullopt);

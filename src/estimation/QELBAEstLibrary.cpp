@@ -1,7 +1,7 @@
 #include "estimation/QELBAEstLibrary.h"
 
-#include "analysis/QELExtraction.h"
 #include "estimation/EstimationData.h"
+#include "estimation/PairWorkArrays.h"
 #include "estimation/QELEstLibrary.h"
 #include "grid/QELDataGrids.h"
 #include "settings/ProcGlobals.h"

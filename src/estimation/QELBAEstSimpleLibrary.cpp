@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "analysis/QELExtraction.h"
 #include "estimation/EstimationData.h"
 #include "estimation/QELBAEstLibrary.h"
 #include "estimation/QELEstSimpleLibrary.h"

@@ -16,8 +16,9 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELCalculator* QELCalculator = nullptr;
+QPointer<TQELCalculator> QELCalculator;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "shell/CVCalculator.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QLabel;
@@ -96,4 +97,4 @@ private:
     bool m_closed = false;
 };
 
-extern TQELCalculator* QELCalculator;
+extern QPointer<TQELCalculator> QELCalculator;

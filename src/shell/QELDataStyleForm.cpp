@@ -16,10 +16,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <set>
 
-TQELDataStyle* QELDataStyle = nullptr;
+QPointer<TQELDataStyle> QELDataStyle;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "platform/gui/QELDragListBox.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -76,7 +77,7 @@ private:
     int m_screenWidth = 0;
 };
 
-extern TQELDataStyle* QELDataStyle;
+extern QPointer<TQELDataStyle> QELDataStyle;
 
 namespace qel {
 

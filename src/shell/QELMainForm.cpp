@@ -75,6 +75,9 @@ TQELMain::TQELMain(QWidget* parent)
     WMDrawClipboard();
 
     InstallDataCommands();
+    InstallGraphDocumentsHost();
+    InstallBrowserServices();
+    qel::SetCommandFailureBeep([] { return BeepOnError; });
     UpdateStatusBar();
     UpdateDataTypeBitmap(QString());
     StoreSBGlyphs();

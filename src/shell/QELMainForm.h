@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "grid/GridHost.h"
+#include "platform/gui/CommandGuard.h"
 #include "shell/ProgressBarState.h"
 #include "shell/ShellCommands.h"
 
@@ -29,8 +30,6 @@ struct ImportOptions;
 // The read-out of a focused cell: set name and position, then the value in brackets.
 QString FocusCellText(const TQELDataGrid& grid, int col, int row);
 
-// The error text of a command stopped by an unexpected failure; Detail is the failure's own text.
-QString CommandFailureText(const QString& command, const QString& detail);
 
 // The main window of the program: data mode shows the open data file, graph mode the open graph.
 class TQELMain : public QMainWindow, public qel::GridHost {
@@ -205,8 +204,9 @@ public slots:
 #undef QEL_DECLARE_COMMAND
 
 signals:
-    // The system decimal separator changed: the open documents rewrite their cells while the
-    // old separator is still in force (Changing), the windows refresh afterwards (Changed).
+    // The system decimal separator changed: the new one is in force for both while the one
+    // recorded is still the old (Changing first, for the windows that rebuild their texts), the
+    // remaining windows refresh after it was recorded (Changed).
     void decimalSeparatorChanging(QChar oldSeparator, QChar newSeparator);
     void decimalSeparatorChanged(QChar oldSeparator, QChar newSeparator);
     // A handed-over or dropped document is about to be opened (for the data-file commands).
@@ -221,8 +221,11 @@ protected:
 private:
     friend class qel::MainGraphAdapter;
     void CreateGraphWindow();
+    // The services the dialogs ask of the main window, there from its creation on.
     void InstallGraphDocumentsHost();
     void RemoveGraphDocumentsHost();
+    void InstallBrowserServices();
+    void RemoveBrowserServices();
     void DataCommandCleanUp();
     bool IncomingToNewDocument(const QString& DFType);
     // The dialog and the importer of the "Database", "QEL10" and "QEL10List" sources.
@@ -238,6 +241,10 @@ private:
     void BuildStatusBar();
     void ApplyStartDefaults();
     void NotAvailableYet(const QString& command);
+    // A menu or tool-button command inside the one guard: a failure that leaves it becomes its
+    // error message, with the main window enabled, the progress bar gone and no button held down.
+    void RunGuardedCommand(const QString& command, void (TQELMain::*handler)());
+    void RecoverFromCommandFailure();
     void SwitchMode(QChar mode);
     // Keeps a window that grew from its size before beyond the screen's work area within it.
     void KeepOnScreen(const QSize& before);

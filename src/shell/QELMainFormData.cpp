@@ -471,7 +471,9 @@ void TQELMain::UpdateOnDataClose()
             b->setVisible(false);
     global->setVisible(globalShown);
     single->setVisible(!globalShown);
-    for (const char* name : { "DataFile_Save", "DataFile_SaveAs", "DataFile_Close", "DataFile_Export" })
+    // The submenu's own action is enabled again with the main window: its items are what stays off.
+    for (const char* name : { "DataFile_Save", "DataFile_SaveAs", "DataFile_Close", "DataFile_Export",
+             "DataFile_Export_Ascii", "DataFile_Export_Clipboard" })
         if (QAction* a = MenuItem(name))
             a->setEnabled(false);
     for (const char* name : { "QELDataEditMenu", "QELGraphOptionsMenu", "QELDataDisplayMenu",
@@ -509,7 +511,9 @@ void TQELMain::GetDataFileDetails(int Index, const QString& DataTypeDef)
         ::DataFileDetails.clear();
 
     const auto readHeader = [&](const QString& path) {
-        delete HeaderGrid;
+        // The open document's grid may still stand as the header grid of its own opening.
+        if (HeaderGrid != OpenGrid())
+            delete HeaderGrid;
         HeaderGrid = new TQELDataGrid();
         HeaderGrid->Visible = false;
         HeaderGrid->Host = this;
@@ -806,8 +810,6 @@ void TQELMain::BrowserFileOpenClick()
     UpdateProgressBar();
     GetDataFileDetails(2, QString());
     UpdateProgressBar();
-    TQELDataBrowse::RefreshDetails
-        = [this](int index, const QString& dataType) { GetDataFileDetails(index, dataType); };
     TQELDataBrowse::ClockHours = ClockHours;
     TQELDataBrowse::DateStyle = DateStyle;
     TQELDataBrowse::NotesScheme = NotesFontSettings;

@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -255,7 +256,7 @@ void EndWithInformation(TQELMain* m, CommandBar& bar, const char* button, const 
 }
 
 // Runs the estimation's modal progress dialog on the open grid.
-template <typename RunDialog> void RunEstimation(TQELMain* m, RunDialog*& open)
+template <typename RunDialog> void RunEstimation(TQELMain* m, QPointer<RunDialog>& open)
 {
     ResetRun();
     {
@@ -263,7 +264,6 @@ template <typename RunDialog> void RunEstimation(TQELMain* m, RunDialog*& open)
         open = &run;
         m->setEnabled(true);
         run.exec();
-        open = nullptr;
     }
     m->setEnabled(false);
     m->repaint();

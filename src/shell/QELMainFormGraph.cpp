@@ -99,6 +99,7 @@ void InstallFunctionBrowserHooks(TQELMain* m)
     hooks.FillAvailable = [m](const QString& dataType) { m->GetDataFileDetails(4, dataType); };
     hooks.Run = [](QWidget* owner, bool locked, int& totalSets) {
         TQELProfBrowse browser(owner);
+        QELProfBrowse = &browser;
         if (locked) {
             browser.ViewNotesButton->setEnabled(false);
             browser.AddFileButton->setEnabled(false);
@@ -342,6 +343,7 @@ TQELMain::~TQELMain()
     delete QELGraph;
     delete FGraphAdapter;
     RemoveGraphDocumentsHost();
+    RemoveBrowserServices();
 }
 
 void TQELMain::CreateGraphWindow()

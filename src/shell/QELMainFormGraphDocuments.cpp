@@ -151,8 +151,6 @@ public:
         m->SetupProgressBar(QStringLiteral("Constructing data browser"), 100, 4);
         m->UpdateProgressBar();
         m->GetDataFileDetails(3, QString());
-        TQELDataBrowse::RefreshDetails
-            = [this](int index, const QString& dataType) { m->GetDataFileDetails(index, dataType); };
         TQELDataBrowse::ClockHours = ::ClockHours;
         TQELDataBrowse::DateStyle = ::DateStyle;
         TQELDataBrowse browser(parent, 2);
@@ -234,6 +232,17 @@ void TQELMain::RemoveGraphDocumentsHost()
         qel::SetGraphDocumentsHost(nullptr);
     delete FGraphDocumentsHost;
     FGraphDocumentsHost = nullptr;
+}
+
+void TQELMain::InstallBrowserServices()
+{
+    TQELDataBrowse::RefreshDetails
+        = [this](int index, const QString& dataType) { GetDataFileDetails(index, dataType); };
+}
+
+void TQELMain::RemoveBrowserServices()
+{
+    TQELDataBrowse::RefreshDetails = {};
 }
 
 // --- New graph ----------------------------------------------------------------------------------

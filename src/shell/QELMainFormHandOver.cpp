@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "shell/ShellState.h"
 #include "shell/StartArgument.h"
@@ -25,26 +26,10 @@ void TQELMain::ShowInformation(const QString& text, bool beep)
     NoModalDialog = wasFree;
 }
 
-QString CommandFailureText(const QString& command, const QString& detail)
-{
-    return QStringLiteral("The command \"") + command
-        + QStringLiteral("\" could not be completed because of an unexpected error")
-        + (detail.isEmpty() ? QString() : QStringLiteral(":  ") + detail) + QStringLiteral(".");
-}
-
 void TQELMain::ReportCommandFailure(const QString& command)
 {
-    QString detail;
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        detail = QString::fromUtf8(e.what());
-    } catch (...) {
-        // Nothing more is known of a failure that is no standard exception.
-    }
     QApplication::processEvents();
-    setEnabled(true);
-    ShowError(CommandFailureText(command, detail), BeepOnError);
+    qel::ReportCommandFailure(this, command);
 }
 
 void TQELMain::ShowError(const QString& text, bool beep)

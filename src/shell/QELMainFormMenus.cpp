@@ -1,5 +1,6 @@
 // The main window's menus and its two tool panels.
 #include "shell/QELMainForm.h"
+#include "shell/ShellState.h"
 #include "shell/ToolPanelLayout.h"
 
 #include <QAction>
@@ -69,9 +70,35 @@ QAction* TQELMain::AddItem(QMenu* menu, const QString& name, const QString& capt
     }
     if (!shortcut.isEmpty())
         item->setShortcut(shortcut);
-    if (handler)
-        connect(item, &QAction::triggered, this, handler);
+    if (handler) {
+        QString command = caption;
+        command.remove(QLatin1Char('&'));
+        if (command.endsWith(QLatin1String("...")))
+            command.chop(3);
+        connect(item, &QAction::triggered, this,
+            [this, handler, command = command.trimmed()] { RunGuardedCommand(command, handler); });
+    }
     return item;
+}
+
+void TQELMain::RunGuardedCommand(const QString& command, void (TQELMain::*handler)())
+{
+    qel::GuardCommand(this, command, [this, handler] { (this->*handler)(); },
+        [this] { RecoverFromCommandFailure(); });
+}
+
+void TQELMain::RecoverFromCommandFailure()
+{
+    setEnabled(true);
+    if (FProgPanel && FProgPanel->isVisible()) {
+        FProgPanel->hide();
+        SetStatusText(QString());
+    }
+    for (QToolButton* b : FButtonOrder)
+        if (b->isDown())
+            b->setDown(false);
+    FocusPosOn();
+    NoModalDialog = true;
 }
 
 QToolButton* TQELMain::AddSpeedButton(
@@ -90,7 +117,8 @@ QToolButton* TQELMain::AddSpeedButton(
     button->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
     row->layout()->addWidget(button);
     if (handler)
-        connect(button, &QToolButton::clicked, this, handler);
+        connect(button, &QToolButton::clicked, this,
+            [this, handler, command = button->toolTip()] { RunGuardedCommand(command, handler); });
     FButtons.insert(name, button);
     FButtonOrder.append(button);
     FButtonHints.insert(name, hint);

@@ -180,12 +180,14 @@ void TQELMain::CheckSystemSettings()
     const QChar now = SystemDecimalSeparator();
     if (now != LocaleChars[1]) {
         const QChar old = LocaleChars[1];
+        // Every window rebuilds its texts with the new separator; the one recorded stays the old
+        // one until all of them have.
+        qel::SetDecimalSeparator(now);
         emit decimalSeparatorChanging(old, now);
         if (QELBlandAltman)
             QELBlandAltman->UpdateDecimal(old, now);
         if (QELBlankHistPlot)
             QELBlankHistPlot->UpdateDecimal(old, now);
-        qel::SetDecimalSeparator(now);
         qel::RefreshSummaryWindows(old, now);
         qel::RefreshSummaryDesigners(old, now);
         // The graph is drawn again with the new separator while the old one is still recorded.

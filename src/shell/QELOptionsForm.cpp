@@ -27,8 +27,9 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELOptions* QELOptions = nullptr;
+QPointer<TQELOptions> QELOptions;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QPointer>
 
 #include <functional>
 
@@ -127,4 +128,4 @@ private:
     int m_screenWidth = 0;
 };
 
-extern TQELOptions* QELOptions;
+extern QPointer<TQELOptions> QELOptions;

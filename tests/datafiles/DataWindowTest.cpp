@@ -8,6 +8,7 @@
 #include "grid/DataGridStream.h"
 #include "grid/gui/QELDataGridView.h"
 #include "numeric/NumberFormat.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "common/FailingMessages.h"
@@ -543,6 +544,35 @@ TEST_F(DataWindowTest, ACloseWhoseCellEntryFailsIsARefusal)
                 "memory)."));
         view->QELEditor()->setText(QStringLiteral("99999999999"));
     }
+}
+
+TEST_F(DataWindowTest, ACloseBoxWhoseSaveQuestionFailsIsARefusal)
+{
+    qeltest::FailingOnceMessages failing;
+    qel::ScopedMessageService scoped(failing);
+    TQELData w(QStringLiteral("NewData"));
+    w.resize(600, 400);
+    w.show();
+    TQELDataGrid& g = *w.QELDataGrid();
+    g.SetCells(1, 1, QStringLiteral("12.5"));
+    g.SetDataModified(true);
+    failing.failNext = true; // the save question cannot be shown
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(DataCloseAccepted);
+    EXPECT_EQ(g.Cells(1, 1), QStringLiteral("12.5"));
+    EXPECT_TRUE(g.DataModified());
+    ASSERT_EQ(failing.requests.size(), 1);
+    EXPECT_EQ(failing.requests[0].text, CommandFailureText(QStringLiteral("Close"), QStringLiteral("out of memory")));
+    EXPECT_EQ(failing.requests[0].icon, qel::MessageIcon::Error);
+
+    // Asked again, the question is there; Cancel keeps the window.
+    failing.requests.clear();
+    failing.answer = QMessageBox::Cancel;
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(failing.requests.size(), 1);
+    EXPECT_EQ(failing.requests[0].icon, qel::MessageIcon::Confirmation);
 }
 
 TEST_F(DataWindowTest, GridMessages)

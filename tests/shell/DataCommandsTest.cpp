@@ -97,6 +97,34 @@ TEST_F(DataCommandsTest, CloseResetsTheMainWindow)
     EXPECT_FALSE(Hidden("SSLoBInputSB"));
 }
 
+TEST_F(DataCommandsTest, AfterCloseTheExportDataItemsStayOff)
+{
+    openAnswer = SavedFile(QStringLiteral("export.KXD"));
+    main->MenuItem(QStringLiteral("DataFile_OpenWindows"))->trigger();
+    ASSERT_NE(QELData, nullptr);
+    QMenu* exportMenu = main->MenuItem(QStringLiteral("DataFile_Export"))->menu();
+    ASSERT_NE(exportMenu, nullptr);
+    ASSERT_EQ(exportMenu->actions().size(), 2);
+    for (QAction* item : exportMenu->actions())
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+
+    main->MenuItem(QStringLiteral("DataFile_Close"))->trigger();
+    ASSERT_EQ(QELData, nullptr);
+    ASSERT_TRUE(main->isEnabled());
+    messages.requests.clear();
+    for (QAction* item : exportMenu->actions()) {
+        SCOPED_TRACE(item->text().toStdString());
+        EXPECT_FALSE(item->isEnabled());
+        item->trigger();
+    }
+    EXPECT_TRUE(messages.requests.isEmpty()) << messages.requests.value(0).text.toStdString();
+
+    main->MenuItem(QStringLiteral("DataFile_OpenWindows"))->trigger();
+    ASSERT_NE(QELData, nullptr);
+    for (QAction* item : exportMenu->actions())
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+}
+
 TEST_F(DataCommandsTest, SaveAsksOnceThenWritesWithoutADialog)
 {
     main->NewDataFileClick();

@@ -379,8 +379,7 @@ TEST_F(DataSafetyTest, AnUnexpectedFailureOfSaveIsReportedAndKeepsTheDocument)
     ASSERT_EQ(failing.requests.size(), 1);
     EXPECT_EQ(failing.requests[0].text,
         QStringLiteral("The command \"Save\" could not be completed because of an unexpected error:  the box "
-                       "could not be "
-                       "shown."));
+                       "could not be shown.  Contact the program author if the problem persists."));
     EXPECT_FALSE(DataCloseAccepted);
     EXPECT_TRUE(QELData->QELDataGrid()->DataModified());
     EXPECT_EQ(QELData->QELDataGrid()->FileName, QStringLiteral("Untitled.KXD"));

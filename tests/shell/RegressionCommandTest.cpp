@@ -1,6 +1,7 @@
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "grid/QELDataGrids.h"
+#include "grid/gui/QELNumEdit.h"
 #include "regression/RegressionCommand.h"
 #include "regression/RegressionFits.h"
 #include "regression/RegressionWindowState.h"

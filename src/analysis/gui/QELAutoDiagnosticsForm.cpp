@@ -13,11 +13,12 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QWheelEvent>
+#include <QPointer>
 
 #include "numeric/gui/FontsGui.h"
 #include "platform/gui/ContextHelp.h"
 
-TQELAutoDiagnostics* QELAutoDiagnostics = nullptr;
+QPointer<TQELAutoDiagnostics> QELAutoDiagnostics;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QPointer>
 
 #include "analysis/gui/QELAutoVFForm.h"
 
@@ -36,4 +37,4 @@ private:
 };
 
 // The window while it is open; set and cleared by the opener.
-extern TQELAutoDiagnostics* QELAutoDiagnostics;
+extern QPointer<TQELAutoDiagnostics> QELAutoDiagnostics;

@@ -2,11 +2,12 @@
 
 #include <QLabel>
 #include <QThread>
+#include <QPointer>
 
 #include "analysis/AutoEstimation.h"
 #include "analysis/gui/QELAutoVFForm.h"
 
-TQELAutoEstAbort* QELAutoEstAbort = nullptr;
+QPointer<TQELAutoEstAbort> QELAutoEstAbort;
 
 TQELAutoEstAbort::TQELAutoEstAbort(TQELAutoVF* Owner, const TQELDataGrid* Grid)
     : qel::EstimationRunDialog(QString(), Owner)

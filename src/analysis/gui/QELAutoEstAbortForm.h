@@ -1,6 +1,7 @@
 #pragma once
 
 #include "estimation/gui/EstimationRunDialog.h"
+#include <QPointer>
 
 class TQELAutoVF;
 class TQELDataGrid;
@@ -17,4 +18,4 @@ using TQELAutoEstThread = qel::EstimationWorkerThread;
 using TQELAutoEstProgress = qel::EstimationProgress;
 
 // The run dialog while a run is in progress; set and cleared by the opener.
-extern TQELAutoEstAbort* QELAutoEstAbort;
+extern QPointer<TQELAutoEstAbort> QELAutoEstAbort;

@@ -32,8 +32,9 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELAutoPreview* QELAutoPreview = nullptr;
+QPointer<TQELAutoPreview> QELAutoPreview;
 TQELAutoPreview::ProgressHooks TQELAutoPreview::Progress;
 
 namespace {

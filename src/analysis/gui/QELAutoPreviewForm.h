@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointF>
 #include <QStringList>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -150,7 +151,7 @@ private:
 };
 
 // The open preview, null when closed.
-extern TQELAutoPreview* QELAutoPreview;
+extern QPointer<TQELAutoPreview> QELAutoPreview;
 void ResetAutoPreviewState();
 
 namespace qel {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QPointer>
 
 #include "analysis/AutoEstimation.h"
 #include "analysis/gui/QELAutoDiagnosticsForm.h"
@@ -30,7 +31,7 @@
 #include "settings/DisplaySchemes.h"
 #include "settings/ProcGlobals.h"
 
-TQELAutoVF* QELAutoVF = nullptr;
+QPointer<TQELAutoVF> QELAutoVF;
 
 namespace qel {
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QPointer>
 
 #include "numeric/ColorsAndFonts.h"
 #include "settings/SettingsFiles.h"
@@ -130,4 +131,4 @@ private:
 };
 
 // The dialog while it is open; set and cleared by the opener.
-extern TQELAutoVF* QELAutoVF;
+extern QPointer<TQELAutoVF> QELAutoVF;

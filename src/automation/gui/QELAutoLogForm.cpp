@@ -17,10 +17,11 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWheelEvent>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELAutoLog* QELAutoLog = nullptr;
+QPointer<TQELAutoLog> QELAutoLog;
 QSize TQELAutoLog::ScreenSizeOverride;
 
 namespace {

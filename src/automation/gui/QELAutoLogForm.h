@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QSize>
 #include <QStringList>
+#include <QPointer>
 
 class QPushButton;
 class TQELAutoGrid;
@@ -57,7 +58,7 @@ private:
 };
 
 // The program-wide instance: the start-up's hidden one, or the one being viewed.
-extern TQELAutoLog* QELAutoLog;
+extern QPointer<TQELAutoLog> QELAutoLog;
 
 // Gives ScreenSizeOverride its start-up value.
 void ResetAutoLogState();

@@ -24,10 +24,11 @@
 #include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELAutoProgress* QELAutoProgress = nullptr;
+QPointer<TQELAutoProgress> QELAutoProgress;
 QSize TQELAutoProgress::ScreenSizeOverride;
 std::function<void(TQELAutoProgress*)> TQELAutoProgress::StepHook;
 

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QSize>
 #include <QStringList>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -127,7 +128,7 @@ private:
 };
 
 // The run window while it exists.
-extern TQELAutoProgress* QELAutoProgress;
+extern QPointer<TQELAutoProgress> QELAutoProgress;
 
 // Gives the test seams their start-up values.
 void ResetAutoProgressState();

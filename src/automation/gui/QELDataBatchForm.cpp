@@ -41,10 +41,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QPointer>
 
 bool SuppressPointerDeleteQuery = false;
 bool SuppressProtocolDeleteQuery = false;
-TQELDataBatch* QELDataBatch = nullptr;
+QPointer<TQELDataBatch> QELDataBatch;
 
 QEL_STATE_RESET(ResetDataBatchState, SuppressPointerDeleteQuery, SuppressProtocolDeleteQuery, QELDataBatch)
 

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QPointer>
 
 #include <functional>
 
@@ -516,4 +517,4 @@ extern bool SuppressProtocolDeleteQuery;
 void ResetDataBatchState();
 
 // The open automation window; nullptr when it is closed.
-extern TQELDataBatch* QELDataBatch;
+extern QPointer<TQELDataBatch> QELDataBatch;

@@ -20,8 +20,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QPointer>
 
-TQELPDispDesign* QELPDispDesign = nullptr;
+QPointer<TQELPDispDesign> QELPDispDesign;
 
 namespace qel {
 

@@ -4,6 +4,7 @@
 #include "summaries/gui/SummaryDesigner.h"
 
 #include <functional>
+#include <QPointer>
 
 class QTextEdit;
 
@@ -37,7 +38,7 @@ protected:
 };
 
 // The open designer, if any.
-extern TQELPDispDesign* QELPDispDesign;
+extern QPointer<TQELPDispDesign> QELPDispDesign;
 
 namespace qel {
 

@@ -8,8 +8,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPointer>
 
-TQELPDispPP* QELPDispPP = nullptr;
+QPointer<TQELPDispPP> QELPDispPP;
 
 TQELPDispPP::TQELPDispPP(QWidget* owner, const QString& protocolName, std::function<QString()> timeStamp)
     : TQELPrintPreview(owner, { QStringLiteral(" Segments print preview  (Page "), 3494, 3496, 3494 })

@@ -4,6 +4,7 @@
 #include "summaries/gui/QELESumPP.h"
 
 #include <functional>
+#include <QPointer>
 
 // The segments print preview " Segments print preview  (Page 1/1)": the page printing the
 // segments would give, from the printer's measures the segments display took before opening it.
@@ -34,4 +35,4 @@ private:
 };
 
 // The open segments print preview, if any.
-extern TQELPDispPP* QELPDispPP;
+extern QPointer<TQELPDispPP> QELPDispPP;

@@ -32,6 +32,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <stdexcept>
 
@@ -43,7 +44,7 @@ int PPPhysWid = 0;
 int PPPhysHgt = 0;
 int PPOffsetX = 0;
 int PPOffsetY = 0;
-TQELProtDisplay* QELProtDisplay = nullptr;
+QPointer<TQELProtDisplay> QELProtDisplay;
 TQELProtDisplay::ProgressHooks TQELProtDisplay::Progress;
 
 namespace {

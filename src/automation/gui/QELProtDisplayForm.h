@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QPointer>
 
 #include <functional>
 
@@ -125,7 +126,7 @@ private:
 void ResetProtDisplayState();
 
 // The open segments display, if any.
-extern TQELProtDisplay* QELProtDisplay;
+extern QPointer<TQELProtDisplay> QELProtDisplay;
 
 namespace qel {
 

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QPointer>
 
 #include "analysis/gui/QELAutoDiagnosticsForm.h"
 #include "blandaltman/BAAutoEstRun.h"
@@ -31,8 +32,8 @@
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 
-TQELBAAutoVF* QELBAAutoVF = nullptr;
-TQELAutoDiagnostics* QELBADiagnostics = nullptr;
+QPointer<TQELBAAutoVF> QELBAAutoVF;
+QPointer<TQELAutoDiagnostics> QELBADiagnostics;
 QStringList DiagnosticLines;
 
 std::function<void(const QString&, int, int)> TQELBAAutoVF::SetupProgressBar;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QSize>
 #include <QStringList>
+#include <QPointer>
 
 #include "analysis/gui/QELAutoVFForm.h"
 
@@ -115,7 +116,7 @@ private:
 };
 
 // The dialog, its diagnostics window and its run dialog while open; set and cleared by the opener.
-extern TQELBAAutoVF* QELBAAutoVF;
-extern TQELAutoDiagnostics* QELBADiagnostics;
+extern QPointer<TQELBAAutoVF> QELBAAutoVF;
+extern QPointer<TQELAutoDiagnostics> QELBADiagnostics;
 // The report the Diagnostics button last built.
 extern QStringList DiagnosticLines;

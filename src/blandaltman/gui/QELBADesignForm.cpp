@@ -22,10 +22,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <memory>
 
-TQELBADesign* QELBADesign = nullptr;
+QPointer<TQELBADesign> QELBADesign;
 
 namespace {
 

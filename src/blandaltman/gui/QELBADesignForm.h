@@ -2,6 +2,7 @@
 
 #include "blandaltman/BADesignChoices.h"
 #include "graphdialogs/gui/ScrollingOptionDialog.h"
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -57,7 +58,7 @@ private:
 };
 
 // The open design options dialog, if any.
-extern TQELBADesign* QELBADesign;
+extern QPointer<TQELBADesign> QELBADesign;
 
 namespace qel {
 // The window's Designer command: the dialog in the window's modal frame, then OK stores and

@@ -2,8 +2,9 @@
 
 #include <QLabel>
 #include <QThread>
+#include <QPointer>
 
-TQELBAEstAbort* QELBAEstAbort = nullptr;
+QPointer<TQELBAEstAbort> QELBAEstAbort;
 
 QString qel::BAEstimatingText(int k)
 {

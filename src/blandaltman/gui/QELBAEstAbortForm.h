@@ -4,6 +4,7 @@
 #include "estimation/gui/EstimationRunDialog.h"
 
 #include <QString>
+#include <QPointer>
 
 // The run dialog of the Bland-Altman auto-estimation: one worker fits the approved candidates of
 // the arrangement in turn, names each function before its fit and hands each result (and the
@@ -20,7 +21,7 @@ using TQELBAEstThread = qel::EstimationWorkerThread;
 using TQELBAEstProgress = qel::EstimationProgress;
 
 // The run dialog while a run is in progress; set and cleared by the opener.
-extern TQELBAEstAbort* QELBAEstAbort;
+extern QPointer<TQELBAEstAbort> QELBAEstAbort;
 
 namespace qel {
 

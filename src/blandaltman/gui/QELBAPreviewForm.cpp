@@ -46,11 +46,12 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
 
-TQELBAPreview* QELBAPreview = nullptr;
+QPointer<TQELBAPreview> QELBAPreview;
 std::function<int()> TQELBAPreview::ProgramDataStyle;
 
 // The preview's drawing as the shared bitmap, metafile and print routines use it; the screen's

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointF>
 #include <QStringList>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -208,7 +209,7 @@ private:
 void ResetBAPreviewState();
 
 // The open preview, null when none.
-extern TQELBAPreview* QELBAPreview;
+extern QPointer<TQELBAPreview> QELBAPreview;
 
 namespace qel {
 

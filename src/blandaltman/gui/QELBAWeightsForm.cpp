@@ -23,8 +23,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELBAWeights* QELBAWeights = nullptr;
+QPointer<TQELBAWeights> QELBAWeights;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "settings/AnalysisRecords.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -57,7 +58,7 @@ private:
     double FOpenTime = 0;
 };
 
-extern TQELBAWeights* QELBAWeights;
+extern QPointer<TQELBAWeights> QELBAWeights;
 
 namespace qel {
 // The window's Variance Function command: the dialog in the window's modal frame; its Tag 1 keeps

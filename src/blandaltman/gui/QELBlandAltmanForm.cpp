@@ -63,10 +63,11 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <cmath>
 
-TQELBlandAltman* QELBlandAltman = nullptr;
+QPointer<TQELBlandAltman> QELBlandAltman;
 std::function<QString()> TQELBlandAltman::ProgramFolder;
 std::function<void()> TQELBlandAltman::UpdateProgressBar;
 std::function<void()> TQELBlandAltman::CheckSystemSettings;

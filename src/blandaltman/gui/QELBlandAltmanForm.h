@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 
 #include <functional>
 
@@ -211,7 +212,7 @@ private:
 };
 
 // The open Bland-Altman window, if any.
-extern TQELBlandAltman* QELBlandAltman;
+extern QPointer<TQELBlandAltman> QELBlandAltman;
 
 namespace qel {
 

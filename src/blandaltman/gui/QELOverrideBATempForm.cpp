@@ -26,10 +26,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <memory>
 
-TQELOverrideBATemp* QELOverrideBATemp = nullptr;
+QPointer<TQELOverrideBATemp> QELOverrideBATemp;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "graphdialogs/gui/TemplateOverrideParts.h"
 
 #include <array>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -58,7 +59,7 @@ private:
     TQELBlandAltman* FOwner;
 };
 
-extern TQELOverrideBATemp* QELOverrideBATemp;
+extern QPointer<TQELOverrideBATemp> QELOverrideBATemp;
 
 namespace qel {
 // The window's Adjust command: the dialog in the window's modal frame; OK keeps the edits (and

@@ -20,10 +20,11 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELDBViewer* QELDBViewer = nullptr;
+QPointer<TQELDBViewer> QELDBViewer;
 
 namespace {
 

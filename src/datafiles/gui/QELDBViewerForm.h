@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QPointer>
 
 class QFrame;
 class QPushButton;
@@ -40,7 +41,7 @@ private:
     QSqlQueryModel* FModel;
 };
 
-extern TQELDBViewer* QELDBViewer;
+extern QPointer<TQELDBViewer> QELDBViewer;
 
 namespace qel {
 

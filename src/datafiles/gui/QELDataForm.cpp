@@ -10,6 +10,7 @@
 #include "grid/gui/QELDataGridView.h"
 #include "numeric/gui/LabelFit.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/DisplaySchemes.h"
@@ -24,11 +25,12 @@
 #include <QMenu>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
 
-TQELData* QELData = nullptr;
+QPointer<TQELData> QELData;
 TQELDataGrid* HeaderGrid = nullptr;
 TQELDataGrid* ImportGrid = nullptr;
 TQELDataGrid* IncomingGrid = nullptr;
@@ -637,7 +639,17 @@ bool TQELData::FormCloseQuery()
 void TQELData::closeEvent(QCloseEvent* event)
 {
     DocWindowClosing = true;
-    if (!FormCloseQuery()) {
+    bool canClose = false;
+    // A close query that fails is a refusal: the window stays with its data.
+    const bool asked = qel::GuardCommand(Host().MainWidget(), QStringLiteral("Close"),
+        [&] { canClose = FormCloseQuery(); },
+        [this] {
+            DataCloseAccepted = false;
+            Host().SetMainEnabled(true);
+            Host().SetNoModalDialog(false);
+            Host().FocusPosOn();
+        });
+    if (!asked || !canClose) {
         DocWindowClosing = false;
         event->ignore();
         return;

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <QPointer>
 
 #include <memory>
 
@@ -118,7 +119,7 @@ private:
 int DataWindowWheelTopRow(int topRow, int rowCount, int fixedRows, int visibleRows, bool down);
 
 // The one data window, null when none is open.
-extern TQELData* QELData;
+extern QPointer<TQELData> QELData;
 
 // Scratch slots for invisible grids: header reads and file copies; set names of an import; data
 // with zero or negative values waiting to become a new document.

@@ -21,13 +21,14 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <algorithm>
 
 int ViewerLineHeight = 0;
 QColor ViewerColour = Qt::white;
 QRgb ViewerColourRGB = 0xFFFFFFFF;
-TQELDataViewer* QELDataViewer = nullptr;
+QPointer<TQELDataViewer> QELDataViewer;
 
 TQELDataViewer::TQELDataViewer(QWidget* owner)
     : QDialog(owner)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QString>
+#include <QPointer>
 
 #include <functional>
 
@@ -57,7 +58,7 @@ private:
 extern int ViewerLineHeight;
 extern QColor ViewerColour;
 extern QRgb ViewerColourRGB;
-extern TQELDataViewer* QELDataViewer;
+extern QPointer<TQELDataViewer> QELDataViewer;
 
 namespace qel {
 

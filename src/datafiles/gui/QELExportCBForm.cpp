@@ -3,8 +3,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELExportCB* QELExportCB = nullptr;
+QPointer<TQELExportCB> QELExportCB;
 
 TQELExportCB::TQELExportCB(const qel::ExportDialogContext& context, QWidget* owner)
     : ExportDialogFrame(context, true, owner)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafiles/gui/ExportDialogFrame.h"
+#include <QPointer>
 
 // The clipboard export dialog: orientation, set names and the cases and values layout; the
 // clipboard always gets TAB-separated fields without delimiters.
@@ -10,4 +11,4 @@ public:
     explicit TQELExportCB(const qel::ExportDialogContext& context, QWidget* owner = nullptr);
 };
 
-extern TQELExportCB* QELExportCB;
+extern QPointer<TQELExportCB> QELExportCB;

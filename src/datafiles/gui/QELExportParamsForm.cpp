@@ -29,12 +29,13 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWheelEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
 
-TQELExportParams* QELExportParams = nullptr;
-TQELViewParams* QELViewParams = nullptr;
+QPointer<TQELExportParams> QELExportParams;
+QPointer<TQELViewParams> QELViewParams;
 std::function<QString(QWidget*, const QString&, const QString&, const QString&, const QString&, int)>
     TQELExportParams::SaveDialog;
 QSize TQELViewParams::ScreenSizeOverride;

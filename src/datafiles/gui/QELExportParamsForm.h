@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QPointer>
 
 #include <functional>
 
@@ -103,7 +104,7 @@ private:
               *FRetain = nullptr;
 };
 
-extern TQELExportParams* QELExportParams;
+extern QPointer<TQELExportParams> QELExportParams;
 
 // The parameter table viewer: the exported lines, one per row, in the summary text design.
 class TQELViewParams : public QDialog {
@@ -138,7 +139,7 @@ private:
     QPushButton *FClose = nullptr, *FHelp = nullptr;
 };
 
-extern TQELViewParams* QELViewParams;
+extern QPointer<TQELViewParams> QELViewParams;
 
 // Gives the save-dialog hook and the viewer's ScreenSizeOverride their start-up values.
 void ResetExportParamsHooks();

@@ -18,8 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELExportText* QELExportText = nullptr;
+QPointer<TQELExportText> QELExportText;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "datafiles/gui/ExportDialogFrame.h"
 
 #include <functional>
+#include <QPointer>
 
 class QLabel;
 class QLineEdit;
@@ -76,4 +77,4 @@ private:
     qel::ExportSaveDialog FSaveDialog;
 };
 
-extern TQELExportText* QELExportText;
+extern QPointer<TQELExportText> QELExportText;

@@ -12,11 +12,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QPointer>
 
 #include <algorithm>
 
 QStringList HomogeneityLines;
-TQELHomogeneity* QELHomogeneity = nullptr;
+QPointer<TQELHomogeneity> QELHomogeneity;
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QPointer>
 
 class QPushButton;
 class QTextEdit;
@@ -49,4 +50,4 @@ private:
     QPushButton *FClose = nullptr, *FHelp = nullptr;
 };
 
-extern TQELHomogeneity* QELHomogeneity;
+extern QPointer<TQELHomogeneity> QELHomogeneity;

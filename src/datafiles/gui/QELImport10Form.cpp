@@ -20,8 +20,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELImport10* QELImport10 = nullptr;
+QPointer<TQELImport10> QELImport10;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QPointer>
 
 #include <functional>
 
@@ -82,4 +83,4 @@ private:
     int FLastScreenWidth = 0;
 };
 
-extern TQELImport10* QELImport10;
+extern QPointer<TQELImport10> QELImport10;

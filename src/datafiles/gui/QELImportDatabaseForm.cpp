@@ -13,8 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 
-TQELImportDatabase* QELImportDatabase = nullptr;
+QPointer<TQELImportDatabase> QELImportDatabase;
 
 namespace {
 

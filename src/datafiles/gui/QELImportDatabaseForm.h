@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafiles/gui/ImportOptionsDialog.h"
+#include <QPointer>
 
 class QComboBox;
 class QLabel;
@@ -30,4 +31,4 @@ private:
     void SetTablesEnabled(bool on);
 };
 
-extern TQELImportDatabase* QELImportDatabase;
+extern QPointer<TQELImportDatabase> QELImportDatabase;

@@ -22,8 +22,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELImportText* QELImportText = nullptr;
+QPointer<TQELImportText> QELImportText;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "datafiles/gui/ImportOptionsDialog.h"
 
 #include <QStringList>
+#include <QPointer>
 
 #include <functional>
 
@@ -67,7 +68,7 @@ private:
     QString Separator() const;
 };
 
-extern TQELImportText* QELImportText;
+extern QPointer<TQELImportText> QELImportText;
 
 namespace qel {
 

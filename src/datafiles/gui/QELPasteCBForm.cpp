@@ -11,8 +11,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QPointer>
 
-TQELPasteCB* QELPasteCB = nullptr;
+QPointer<TQELPasteCB> QELPasteCB;
 
 TQELPasteCB::TQELPasteCB(const OpenDocument& open, QWidget* owner)
     : ImportOptionsDialog(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafiles/gui/ImportOptionsDialog.h"
+#include <QPointer>
 
 // The clipboard paste dialog: the shared option groups and the clipboard view. It follows the
 // clipboard: View and OK are enabled exactly while the clipboard holds text, and a lost text is
@@ -32,4 +33,4 @@ private:
     void LostTextBox();
 };
 
-extern TQELPasteCB* QELPasteCB;
+extern QPointer<TQELPasteCB> QELPasteCB;

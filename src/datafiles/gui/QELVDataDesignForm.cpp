@@ -28,11 +28,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
 
-TQELVDataDesign* QELVDataDesign = nullptr;
+QPointer<TQELVDataDesign> QELVDataDesign;
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QPointer>
 
 #include <functional>
 
@@ -110,4 +111,4 @@ private:
 };
 
 // The open listing designer, if any.
-extern TQELVDataDesign* QELVDataDesign;
+extern QPointer<TQELVDataDesign> QELVDataDesign;

@@ -19,12 +19,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 
-TQELViewData* QELViewData = nullptr;
+QPointer<TQELViewData> QELViewData;
 std::function<bool(TQELViewData*, qel::DVDesignScheme&)> TQELViewData::OpenDesigner;
 QSize TQELViewData::ScreenSizeOverride;
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -140,7 +141,7 @@ private:
     TQELListBox* FList = nullptr;
 };
 
-extern TQELViewData* QELViewData;
+extern QPointer<TQELViewData> QELViewData;
 
 // Gives OpenDesigner and ScreenSizeOverride back their start-up values (tests' fixtures).
 void ResetViewDataHooks();

@@ -15,10 +15,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELSSUndoRedo* QELSSUndoRedo = nullptr;
+QPointer<TQELSSUndoRedo> QELSSUndoRedo;
 
 TQELSSUndoRedo::TQELSSUndoRedo(QWidget* owner)
     : QWidget(owner, Qt::Popup)

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <QPointer>
 
 class QFrame;
 class QLabel;
@@ -39,7 +40,7 @@ private:
 };
 
 // The window instance while a list is shown (null otherwise).
-extern TQELSSUndoRedo* QELSSUndoRedo;
+extern QPointer<TQELSSUndoRedo> QELSSUndoRedo;
 
 namespace qel {
 

@@ -2,8 +2,9 @@
 
 #include "estimation/EstimationGlobals.h"
 #include "estimation/QELEstLibrary.h"
+#include <QPointer>
 
-TQELEstAbort* QELEstAbort = nullptr;
+QPointer<TQELEstAbort> QELEstAbort;
 
 TQELEstAbort::TQELEstAbort(TQELDataGrid* Grid, QWidget* Parent)
     : qel::EstimationRunDialog(

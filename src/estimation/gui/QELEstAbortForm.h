@@ -1,6 +1,7 @@
 #pragma once
 
 #include "estimation/gui/EstimationRunDialog.h"
+#include <QPointer>
 
 class TQELDataGrid;
 
@@ -15,4 +16,4 @@ using TQELEstThread = qel::EstimationWorkerThread;
 using TQELEstProgress = qel::EstimationProgress;
 
 // The dialog of the running flexible estimation; set and cleared by the opener.
-extern TQELEstAbort* QELEstAbort;
+extern QPointer<TQELEstAbort> QELEstAbort;

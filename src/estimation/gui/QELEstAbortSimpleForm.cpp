@@ -5,8 +5,9 @@
 #include "estimation/EstimationData.h"
 #include "estimation/EstimationGlobals.h"
 #include "estimation/QELEstSimpleLibrary.h"
+#include <QPointer>
 
-TQELEstAbortSimple* QELEstAbortSimple = nullptr;
+QPointer<TQELEstAbortSimple> QELEstAbortSimple;
 
 namespace qel {
 namespace {

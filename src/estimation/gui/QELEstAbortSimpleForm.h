@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "estimation/gui/EstimationRunDialog.h"
+#include <QPointer>
 
 class TQELDataGrid;
 
@@ -16,7 +17,7 @@ using TQELEstSimpleThread = qel::EstimationWorkerThread;
 using TQELEstSimpleProgress = qel::EstimationProgress;
 
 // The dialog of the running simple estimation; set and cleared by the opener.
-extern TQELEstAbortSimple* QELEstAbortSimple;
+extern QPointer<TQELEstAbortSimple> QELEstAbortSimple;
 
 namespace qel {
 

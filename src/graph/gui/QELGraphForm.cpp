@@ -31,12 +31,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-TQELGraph* QELGraph = nullptr;
+QPointer<TQELGraph> QELGraph;
 int PanelTopOffset = -2000;
 int TemplateIndex = 0;
 QChar GraphDecimalMark = QLatin1Char('.');

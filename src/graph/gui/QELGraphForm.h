@@ -12,6 +12,7 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <QPointer>
 
 #include <array>
 
@@ -263,7 +264,7 @@ private:
 };
 
 // Unit variables of the graph window.
-extern TQELGraph* QELGraph;
+extern QPointer<TQELGraph> QELGraph;
 extern int PanelTopOffset;
 extern int TemplateIndex;
 extern QChar GraphDecimalMark;

@@ -9,7 +9,8 @@ class QWidget;
 namespace qel {
 
 // What the new-graph dialog and the graph and variance-function browsers ask of the main window.
-// The main window installs its own; until then (and in tests) a host that does nothing stands in.
+// The main window installs its own when it is created (tests install fakes). Without one, a
+// command that needs it reports an internal failure instead of doing nothing.
 class GraphDocumentsHost {
 public:
     virtual ~GraphDocumentsHost() = default;
@@ -45,5 +46,5 @@ GraphDocumentsHost& CurrentGraphDocumentsHost();
 
 } // namespace qel
 
-// No host installed (tests' fixtures).
+// No host installed.
 void ResetGraphDocumentsHost();

@@ -13,11 +13,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
 
-TQELBUXRange* QELBUXRange = nullptr;
+QPointer<TQELBUXRange> QELBUXRange;
 
 TQELBUXRange::TQELBUXRange(TQELGraph* Owner)
     : TQELAxisRangeDialog(Owner,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphdialogs/gui/AxisRangeDialog.h"
+#include <QPointer>
 
 // The X axis of the blow-up graphs: a manual scale from zero (linear) or from the lowest automatic
 // decade (logarithmic); the blow-up Y axes follow the new maximum. Opened by TQELGraph::SetBUXRange.
@@ -28,4 +29,4 @@ protected:
     void done(int result) override;
 };
 
-extern TQELBUXRange* QELBUXRange;
+extern QPointer<TQELBUXRange> QELBUXRange;

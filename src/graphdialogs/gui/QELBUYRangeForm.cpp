@@ -11,10 +11,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELBUYRange* QELBUYRange = nullptr;
+QPointer<TQELBUYRange> QELBUYRange;
 
 TQELBUYRange::TQELBUYRange(TQELGraph* Owner)
     : TQELAxisRangeDialog(Owner,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphdialogs/gui/AxisRangeDialog.h"
+#include <QPointer>
 
 // The linear Y axis from zero of the CV graph (its top from a list of percentages) and of the two
 // blow-up graphs. The graph window's Tag names the type (3, 4 or 5). Opened by TQELGraph::BUYRange.
@@ -34,4 +35,4 @@ private:
     double ChosenCVMax() const;
 };
 
-extern TQELBUYRange* QELBUYRange;
+extern QPointer<TQELBUYRange> QELBUYRange;

@@ -13,6 +13,7 @@
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/LabelFit.h"
+#include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
@@ -21,7 +22,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,11 +33,12 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
 
-TQELDataBrowse* QELDataBrowse = nullptr;
+QPointer<TQELDataBrowse> QELDataBrowse;
 std::function<void(int, const QString&)> TQELDataBrowse::RefreshDetails;
 int TQELDataBrowse::ClockHours = 24;
 QString TQELDataBrowse::DateStyle = QStringLiteral("NZ");
@@ -152,6 +156,13 @@ void TQELDataBrowse::BuildForm()
     FFoundPanel->setFrameShape(QFrame::Panel);
     FFoundPanel->setFrameShadow(QFrame::Sunken);
     qel::SetHelpContext(FFoundPanel, 1442);
+    const QString folder = QDir::toNativeSeparators(qel::WithoutTrailingSlash(qel::UserFilesFolder()));
+    FFolderPanel = new QLabel(FLowerPanel);
+    FFolderPanel->setGeometry(160, 4, 410, 22);
+    FFolderPanel->setToolTip(folder);
+    FFolderPanel->setText(QFontMetrics(FFolderPanel->font())
+            .elidedText(QStringLiteral("in ") + folder + QStringLiteral(" and its subfolders"), Qt::ElideMiddle,
+                FFolderPanel->width()));
 
     auto* sortBox = new QGroupBox(QStringLiteral(" Sort Criterion "), FLowerPanel);
     sortBox->setGeometry(10, 32, 200, 114);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QPointer>
 
 #include <functional>
 #include <vector>
@@ -70,6 +71,8 @@ public:
 
     TQELListBox* FileListBox() const { return FList; }
     QLabel* FoundPanel() const { return FFoundPanel; }
+    // The folder the files were looked for in (with its subfolders).
+    QLabel* FolderPanel() const { return FFolderPanel; }
     QLabel* DTValue() const { return FDTValue; }
     QLabel* HeaderValue() const { return FHeaderValue; }
     QLabel* FileTypeValue() const { return FFileTypeValue; }
@@ -117,7 +120,8 @@ private:
 
     QLabel *FDTValue = nullptr, *FHeaderValue = nullptr, *FFileTypeValue = nullptr, *FCreatedValue = nullptr,
            *FLastModValue = nullptr, *FSetsValue = nullptr, *FObsValue = nullptr, *FDFValue = nullptr;
-    QLabel *FSetsLabel = nullptr, *FObsLabel = nullptr, *FDFLabel = nullptr, *FFoundPanel = nullptr;
+    QLabel *FSetsLabel = nullptr, *FObsLabel = nullptr, *FDFLabel = nullptr, *FFoundPanel = nullptr,
+           *FFolderPanel = nullptr;
     QRadioButton *FAlpha = nullptr, *FCD = nullptr, *FLMD = nullptr, *FDF = nullptr, *FAsc = nullptr,
                  *FDes = nullptr, *FAll = nullptr, *FData = nullptr, *FSD = nullptr, *FReg = nullptr;
     QCheckBox* FDTCheck = nullptr;
@@ -127,7 +131,7 @@ private:
     QWidget* FLowerPanel = nullptr;
 };
 
-extern TQELDataBrowse* QELDataBrowse;
+extern QPointer<TQELDataBrowse> QELDataBrowse;
 
 // Gives the browser's refresh hook, clock, date style and notes scheme their start-up values.
 void ResetDataBrowseSettings();

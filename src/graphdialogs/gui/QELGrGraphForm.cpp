@@ -42,7 +42,7 @@
 
 #include <cmath>
 
-TQELGrGraph* QELGrGraph = nullptr;
+QPointer<TQELGrGraph> QELGrGraph;
 bool LabelBoxShown = false;
 bool IgnoreIDNoChange = false;
 QSize TQELGrGraph::ScreenSizeOverride;

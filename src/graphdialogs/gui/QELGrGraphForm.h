@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QRect>
+#include <QPointer>
 
 #include <functional>
 
@@ -125,7 +126,7 @@ private:
     bool FReplicationChanged = false;
 };
 
-extern TQELGrGraph* QELGrGraph;
+extern QPointer<TQELGrGraph> QELGrGraph;
 // The inverted frame around the highlighted function's ID label is on the graph image.
 extern bool LabelBoxShown;
 // The next change of the ID number spin edit is not acted on.

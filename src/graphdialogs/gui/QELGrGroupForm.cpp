@@ -31,8 +31,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELGrGroup* QELGrGroup = nullptr;
+QPointer<TQELGrGroup> QELGrGroup;
 QSize TQELGrGroup::ScreenSizeOverride;
 
 namespace {

@@ -5,6 +5,7 @@
 #include "graphdialogs/GroupOptions.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -110,4 +111,4 @@ private:
 };
 
 // The dialog open now, nullptr when closed.
-extern TQELGrGroup* QELGrGroup;
+extern QPointer<TQELGrGroup> QELGrGroup;

@@ -16,11 +16,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <array>
 #include <utility>
 
-TQELGrInsetDefine* QELGrInsetDefine = nullptr;
+QPointer<TQELGrInsetDefine> QELGrInsetDefine;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "graph/gui/GraphOptionDialogs.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QGroupBox;
@@ -55,7 +56,7 @@ private:
     TQELGraph* FGraph;
 };
 
-extern TQELGrInsetDefine* QELGrInsetDefine;
+extern QPointer<TQELGrInsetDefine> QELGrInsetDefine;
 
 namespace qel {
 

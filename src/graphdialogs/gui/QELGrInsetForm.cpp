@@ -28,12 +28,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <algorithm>
 #include <tuple>
 #include <utility>
 
-TQELGrInset* QELGrInset = nullptr;
+QPointer<TQELGrInset> QELGrInset;
 
 namespace {
 

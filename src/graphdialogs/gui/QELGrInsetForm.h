@@ -3,6 +3,7 @@
 #include "graph/gui/GraphOptionDialogs.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QGroupBox;
 class QLabel;
@@ -80,7 +81,7 @@ private:
     bool FLabelGroup = false, FTableGroup = false;
 };
 
-extern TQELGrInset* QELGrInset;
+extern QPointer<TQELGrInset> QELGrInset;
 
 namespace qel {
 

@@ -38,10 +38,11 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELGraphBrowse* QELGraphBrowse = nullptr;
+QPointer<TQELGraphBrowse> QELGraphBrowse;
 
 QEL_STATE_RESET(ResetGraphBrowse, QELGraphBrowse)
 

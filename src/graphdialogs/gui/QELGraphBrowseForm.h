@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QPointer>
 
 #include <vector>
 
@@ -88,6 +89,6 @@ private:
     QStringList FFullTypes, FTypes, FDescriptions, FLocks, FCounts;
 };
 
-extern TQELGraphBrowse* QELGraphBrowse;
+extern QPointer<TQELGraphBrowse> QELGraphBrowse;
 
 void ResetGraphBrowse();

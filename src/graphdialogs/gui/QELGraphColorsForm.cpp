@@ -13,12 +13,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QPointer>
 
 #include <algorithm>
 #include <functional>
 #include <set>
 
-TQELGraphColors* QELGraphColors = nullptr;
+QPointer<TQELGraphColors> QELGraphColors;
 int ColorsScreenWidth = 0;
 
 namespace {

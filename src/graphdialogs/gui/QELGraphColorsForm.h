@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QPointer>
 
 #include <array>
 
@@ -74,7 +75,7 @@ private:
     void ApplyTemplateBackground();
 };
 
-extern TQELGraphColors* QELGraphColors;
+extern QPointer<TQELGraphColors> QELGraphColors;
 // Screen width at creation or at the last re-centring.
 extern int ColorsScreenWidth;
 void ResetGraphColorsForm();

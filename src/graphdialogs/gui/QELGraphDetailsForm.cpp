@@ -16,10 +16,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELGraphDetails* QELGraphDetails = nullptr;
+QPointer<TQELGraphDetails> QELGraphDetails;
 QString TQELGraphDetails::TextFamily = QStringLiteral("Courier New");
 int TQELGraphDetails::TextSize = 10;
 bool TQELGraphDetails::TextBold = false;

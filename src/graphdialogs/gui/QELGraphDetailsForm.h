@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QStringList>
+#include <QPointer>
 
 #include <functional>
 
@@ -69,7 +70,7 @@ private:
     void RefreshColour();
 };
 
-extern TQELGraphDetails* QELGraphDetails;
+extern QPointer<TQELGraphDetails> QELGraphDetails;
 
 // Gives the report's text scheme its start-up values.
 void ResetGraphDetailsScheme();

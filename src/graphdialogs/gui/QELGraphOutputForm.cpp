@@ -23,8 +23,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELGraphOutput* QELGraphOutput = nullptr;
+QPointer<TQELGraphOutput> QELGraphOutput;
 int LastPrnShading = 0;
 QString ExpFileName;
 int OutputScreenWidth = 0;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QPointer>
 
 #include <array>
 
@@ -155,7 +156,7 @@ TQELGraphOutput::ExportSize ExportSizeFor(int destination, bool defaultSize, boo
 
 } // namespace qel
 
-extern TQELGraphOutput* QELGraphOutput;
+extern QPointer<TQELGraphOutput> QELGraphOutput;
 // The print spacing last chosen while a black-printing minimum applies.
 extern int LastPrnShading;
 // The full path chosen for the current disk export.

@@ -35,12 +35,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QPointer>
 
 QString LastFileName, LastDataType, LastDescription;
 QString SourceFileName, SourceDataType, SourceDescription;
 QString BorrowFileName, BorrowDataType, BorrowDescription;
 QString BlankDataType, BlankDescription;
-TQELNewGraph* QELNewGraph = nullptr;
+QPointer<TQELNewGraph> QELNewGraph;
 
 QEL_STATE_RESET(ResetNewGraphValues, LastFileName, LastDataType, LastDescription, SourceFileName,
     SourceDataType, SourceDescription, BorrowFileName, BorrowDataType, BorrowDescription, BlankDataType,

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QPointer>
 
 class QComboBox;
 class QGroupBox;
@@ -87,6 +88,6 @@ private:
     bool FLoading = false;
 };
 
-extern TQELNewGraph* QELNewGraph;
+extern QPointer<TQELNewGraph> QELNewGraph;
 
 void ResetNewGraphValues();

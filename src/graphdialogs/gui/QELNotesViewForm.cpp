@@ -21,10 +21,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELNotesView* QELNotesView = nullptr;
+QPointer<TQELNotesView> QELNotesView;
 QSize TQELNotesView::ScreenSizeOverride;
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QPointer>
 
 class QPushButton;
 class QScrollArea;
@@ -64,7 +65,7 @@ private:
     int FTextLineHeight = 0;
 };
 
-extern TQELNotesView* QELNotesView;
+extern QPointer<TQELNotesView> QELNotesView;
 
 // Gives ScreenSizeOverride back its start-up value (tests' fixtures).
 void ResetNotesViewScreen();

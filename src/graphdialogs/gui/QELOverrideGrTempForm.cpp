@@ -35,10 +35,11 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELOverrideGrTemp* QELOverrideGrTemp = nullptr;
+QPointer<TQELOverrideGrTemp> QELOverrideGrTemp;
 
 std::function<QColor(const QColor&, QWidget*)> TQELOverrideGrTemp::ChooseColor
     = [](const QColor& initial, QWidget* parent) { return QColorDialog::getColor(initial, parent); };

@@ -3,6 +3,7 @@
 #include "settings/GraphTemplateText.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -99,7 +100,7 @@ private:
     std::array<QString, 12> FLoadedIndex;
 };
 
-extern TQELOverrideGrTemp* QELOverrideGrTemp;
+extern QPointer<TQELOverrideGrTemp> QELOverrideGrTemp;
 
 namespace qel {
 

@@ -37,10 +37,11 @@
 #include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELProfBrowse* QELProfBrowse = nullptr;
+QPointer<TQELProfBrowse> QELProfBrowse;
 std::function<void(int, const QString&)> TQELProfBrowse::RefreshDetails;
 
 QEL_STATE_RESET(ResetProfBrowse, QELProfBrowse, TQELProfBrowse::RefreshDetails)

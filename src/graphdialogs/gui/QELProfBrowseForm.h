@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QPointer>
 
 #include <functional>
 #include <vector>
@@ -111,7 +112,7 @@ private:
     std::vector<int> FSortIndex;
 };
 
-extern TQELProfBrowse* QELProfBrowse;
+extern QPointer<TQELProfBrowse> QELProfBrowse;
 
 // Gives the open-browser pointer and the refresh hook their start-up values.
 void ResetProfBrowse();

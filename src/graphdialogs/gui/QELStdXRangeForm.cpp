@@ -12,10 +12,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELStdXRange* QELStdXRange = nullptr;
+QPointer<TQELStdXRange> QELStdXRange;
 
 TQELStdXRange::TQELStdXRange(TQELGraph* Owner)
     : TQELAxisRangeDialog(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphdialogs/gui/AxisRangeDialog.h"
+#include <QPointer>
 
 // The X axis of the variance, SD and CV graphs: automatic or manual, linear or logarithmic, and
 // a switch of the graph type. Opened by TQELGraph::SetStdXRange.
@@ -27,4 +28,4 @@ protected:
     void done(int result) override;
 };
 
-extern TQELStdXRange* QELStdXRange;
+extern QPointer<TQELStdXRange> QELStdXRange;

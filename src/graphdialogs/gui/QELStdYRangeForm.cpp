@@ -11,10 +11,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELStdYRange* QELStdYRange = nullptr;
+QPointer<TQELStdYRange> QELStdYRange;
 
 TQELStdYRange::TQELStdYRange(TQELGraph* Owner)
     : TQELAxisRangeDialog(Owner,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphdialogs/gui/AxisRangeDialog.h"
+#include <QPointer>
 
 // The Y axis of the variance and SD graphs: automatic or manual, linear or logarithmic. The graph
 // window's Tag names the type (1 or 2). Opened by TQELGraph::StdYRange.
@@ -34,4 +35,4 @@ private:
     AxisScale& ManualLog() const;
 };
 
-extern TQELStdYRange* QELStdYRange;
+extern QPointer<TQELStdYRange> QELStdYRange;

@@ -1,11 +1,11 @@
 #include "graphdialogs/gui/TemplateOverrideParts.h"
 
+#include "graphdialogs/gui/TemplateColorFont.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/StoredTextCheck.h"
 #include "settings/ProcGlobals.h"
-#include "templates/gui/TemplateEditButtons.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -42,10 +42,11 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QPointer>
 
 #include <vector>
 
-TQELHistConfig* QELHistConfig = nullptr;
+QPointer<TQELHistConfig> QELHistConfig;
 int ConfigFocus = 0;
 THistConfigComp HistWindowComp;
 

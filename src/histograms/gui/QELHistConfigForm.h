@@ -3,6 +3,7 @@
 #include "graphdialogs/BrowserHandOver.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 
@@ -175,6 +176,6 @@ private:
     TQELHistPlot* FWindow;
 };
 
-extern TQELHistConfig* QELHistConfig;
+extern QPointer<TQELHistConfig> QELHistConfig;
 // 1 when the X-axis pop-up entry opened the configure dialog, else 0.
 extern int ConfigFocus;

@@ -29,12 +29,13 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
 
-TQELHistGraph* QELHistGraph = nullptr;
-TQELPredGraph* QELPredGraph = nullptr;
+QPointer<TQELHistGraph> QELHistGraph;
+QPointer<TQELPredGraph> QELPredGraph;
 int HistGraphFocus = 0;
 int PredGraphFocus = 0;
 

@@ -4,6 +4,7 @@
 #include "histograms/gui/QELHistPlotForm.h"
 
 #include <array>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -133,8 +134,8 @@ public:
     }
 };
 
-extern TQELHistGraph* QELHistGraph;
-extern TQELPredGraph* QELPredGraph;
+extern QPointer<TQELHistGraph> QELHistGraph;
+extern QPointer<TQELPredGraph> QELPredGraph;
 // The control the openers focus: 0 none, 1 the Y-axis button (histograms), 2 the mean arrows,
 // 3 the minor ticks.
 extern int HistGraphFocus;

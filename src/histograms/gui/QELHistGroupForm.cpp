@@ -28,8 +28,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QPointer>
 
-TQELHistGroup* QELHistGroup = nullptr;
+QPointer<TQELHistGroup> QELHistGroup;
 int GroupFocus = 0;
 int DialogTopPos = 0;
 

@@ -3,6 +3,7 @@
 #include "histograms/HistogramGroup.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QGroupBox;
@@ -72,7 +73,7 @@ private:
     TQELHistPlot* FWindow;
 };
 
-extern TQELHistGroup* QELHistGroup;
+extern QPointer<TQELHistGroup> QELHistGroup;
 // The control the group dialog focuses: 0 reference marks, 1 replication, 2 table text, 3 X label.
 extern int GroupFocus;
 // The wanted top of the window's option dialogs.

@@ -40,10 +40,11 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELHistPlot* QELHistPlot = nullptr;
+QPointer<TQELHistPlot> QELHistPlot;
 int HistTemplateIndex = 0;
 
 namespace {

@@ -280,6 +280,6 @@ private:
 };
 } // namespace qel
 
-extern TQELHistPlot* QELHistPlot;
+extern QPointer<TQELHistPlot> QELHistPlot;
 extern int HistTemplateIndex;
 extern TGraphTemplate SavedHistTemplate;

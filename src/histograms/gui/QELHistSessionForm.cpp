@@ -30,12 +30,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELHistSession* QELHistSession = nullptr;
-TQELPredSession* QELPredSession = nullptr;
-TQELBVSession* QELBVSession = nullptr;
+QPointer<TQELHistSession> QELHistSession;
+QPointer<TQELPredSession> QELPredSession;
+QPointer<TQELBVSession> QELBVSession;
 int HistSessionFocus = 0;
 int PredSessionFocus = 0;
 int BVSessionFocus = 0;

@@ -3,6 +3,7 @@
 #include "settings/HistogramSchemes.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <vector>
@@ -129,9 +130,9 @@ public:
     }
 };
 
-extern TQELHistSession* QELHistSession;
-extern TQELPredSession* QELPredSession;
-extern TQELBVSession* QELBVSession;
+extern QPointer<TQELHistSession> QELHistSession;
+extern QPointer<TQELPredSession> QELPredSession;
+extern QPointer<TQELBVSession> QELBVSession;
 // The control the openers focus: 0 none, 1 title text, 2 title on/off, 3 label style,
 // 4 labels on/off, 5 data table on/off (error and biological plots), 6 restore.
 extern int HistSessionFocus;

@@ -21,8 +21,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 
-TQELHistXRange* QELHistXRange = nullptr;
+QPointer<TQELHistXRange> QELHistXRange;
 
 namespace {
 

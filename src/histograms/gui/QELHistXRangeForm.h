@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 
@@ -54,4 +55,4 @@ private:
     double LastMin = 0, LastMax = 0;
 };
 
-extern TQELHistXRange* QELHistXRange;
+extern QPointer<TQELHistXRange> QELHistXRange;

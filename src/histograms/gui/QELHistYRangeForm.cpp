@@ -18,8 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QPointer>
 
-TQELHistYRange* QELHistYRange = nullptr;
+QPointer<TQELHistYRange> QELHistYRange;
 
 namespace {
 

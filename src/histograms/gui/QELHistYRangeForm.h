@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QComboBox;
 class QLabel;
@@ -50,4 +51,4 @@ private:
     TQELHistPlot* FWindow;
 };
 
-extern TQELHistYRange* QELHistYRange;
+extern QPointer<TQELHistYRange> QELHistYRange;

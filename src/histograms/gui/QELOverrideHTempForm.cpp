@@ -26,10 +26,11 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELOverrideHTemp* QELOverrideHTemp = nullptr;
+QPointer<TQELOverrideHTemp> QELOverrideHTemp;
 TGraphTemplate SavedHistTemplate;
 
 namespace {

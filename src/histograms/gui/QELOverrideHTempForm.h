@@ -3,6 +3,7 @@
 #include "histograms/HistogramTemplate.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 
@@ -69,4 +70,4 @@ private:
     TQELHistPlot* FWindow;
 };
 
-extern TQELOverrideHTemp* QELOverrideHTemp;
+extern QPointer<TQELOverrideHTemp> QELOverrideHTemp;

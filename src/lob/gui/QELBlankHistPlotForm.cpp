@@ -34,10 +34,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELBlankHistPlot* QELBlankHistPlot = nullptr;
+QPointer<TQELBlankHistPlot> QELBlankHistPlot;
 
 using qel::lob::BlankHistCompanionKind;
 using qel::lob::BlankHistWindow;

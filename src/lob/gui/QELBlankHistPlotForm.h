@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRect>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -154,4 +155,4 @@ private:
 };
 
 // The open blank histogram window, if any.
-extern TQELBlankHistPlot* QELBlankHistPlot;
+extern QPointer<TQELBlankHistPlot> QELBlankHistPlot;

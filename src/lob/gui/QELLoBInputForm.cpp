@@ -39,10 +39,11 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <cmath>
 
-TQELLoBInput* QELLoBInput = nullptr;
+QPointer<TQELLoBInput> QELLoBInput;
 
 using namespace qel::lob;
 

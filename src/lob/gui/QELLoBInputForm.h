@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -164,4 +165,4 @@ private:
 };
 
 // The form instance while it is open.
-extern TQELLoBInput* QELLoBInput;
+extern QPointer<TQELLoBInput> QELLoBInput;

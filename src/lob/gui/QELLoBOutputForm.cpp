@@ -31,10 +31,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELLoBOutput* QELLoBOutput = nullptr;
+QPointer<TQELLoBOutput> QELLoBOutput;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRect>
+#include <QPointer>
 
 #include <functional>
 
@@ -163,4 +164,4 @@ private:
 };
 
 // The open plot window, if any.
-extern TQELLoBOutput* QELLoBOutput;
+extern QPointer<TQELLoBOutput> QELLoBOutput;

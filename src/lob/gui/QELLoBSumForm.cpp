@@ -27,12 +27,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELLoBSum* QELLoBSum = nullptr;
-TQELLSumDesign* QELLSumDesign = nullptr;
-TQELLSumPP* QELLSumPP = nullptr;
+QPointer<TQELLoBSum> QELLoBSum;
+QPointer<TQELLSumDesign> QELLSumDesign;
+QPointer<TQELLSumPP> QELLSumPP;
 
 namespace {
 

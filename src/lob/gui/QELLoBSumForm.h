@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QPointer>
 
 #include <vector>
 
@@ -146,6 +147,6 @@ private:
     const qel::SummaryDesignScheme& FDesign;
 };
 
-extern TQELLoBSum* QELLoBSum;
-extern TQELLSumDesign* QELLSumDesign;
-extern TQELLSumPP* QELLSumPP;
+extern QPointer<TQELLoBSum> QELLoBSum;
+extern QPointer<TQELLSumDesign> QELLSumDesign;
+extern QPointer<TQELLSumPP> QELLSumPP;

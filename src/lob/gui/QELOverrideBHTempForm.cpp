@@ -14,8 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QPointer>
 
-TQELOverrideBHTemp* QELOverrideBHTemp = nullptr;
+QPointer<TQELOverrideBHTemp> QELOverrideBHTemp;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "lob/gui/BlankHistWindowHost.h"
 #include "lob/gui/QELOverrideLTempForm.h"
+#include <QPointer>
 
 class QLabel;
 
@@ -45,4 +46,4 @@ private:
 };
 
 // The open override dialog of the blank histogram, if any.
-extern TQELOverrideBHTemp* QELOverrideBHTemp;
+extern QPointer<TQELOverrideBHTemp> QELOverrideBHTemp;

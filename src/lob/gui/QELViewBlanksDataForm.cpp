@@ -6,8 +6,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 
-TQELViewBlanksData* QELViewBlanksData = nullptr;
+QPointer<TQELViewBlanksData> QELViewBlanksData;
 
 TQELViewBlanksData::TQELViewBlanksData(QWidget* owner, const qel::DVDesignScheme& design, bool parametric)
     : TQELViewData(owner, design, false)

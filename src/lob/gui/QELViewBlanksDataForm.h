@@ -3,6 +3,7 @@
 #include "datafiles/gui/QELVDataDesignForm.h"
 #include "datafiles/gui/QELViewDataForm.h"
 #include "lob/BlankListing.h"
+#include <QPointer>
 
 // The sorted listing of blank-specimen values: one parametric set, or every nonparametric
 // replicate, with "Repl r" or "Set s Repl r" origins. Zero values of a listing whose smallest value
@@ -47,4 +48,4 @@ public:
 };
 
 // The open blank listing, if any.
-extern TQELViewBlanksData* QELViewBlanksData;
+extern QPointer<TQELViewBlanksData> QELViewBlanksData;

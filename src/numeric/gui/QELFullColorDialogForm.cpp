@@ -13,10 +13,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELFullColorDialog* QELFullColorDialog = nullptr;
+QPointer<TQELFullColorDialog> QELFullColorDialog;
 
 namespace qel {
 

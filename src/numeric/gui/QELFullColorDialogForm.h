@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
+#include <QPointer>
 
 #include <functional>
 
@@ -108,7 +109,7 @@ private:
     bool FMouseClicked = false;
 };
 
-extern TQELFullColorDialog* QELFullColorDialog;
+extern QPointer<TQELFullColorDialog> QELFullColorDialog;
 
 // Withdraws every registered designer (tests' fixtures).
 void ResetColorChooserClients();

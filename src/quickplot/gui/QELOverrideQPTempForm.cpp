@@ -27,10 +27,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QPointer>
 
 #include <cmath>
 
-TQELOverrideQPTemp* QELOverrideQPTemp = nullptr;
+QPointer<TQELOverrideQPTemp> QELOverrideQPTemp;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "settings/GraphTemplateText.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QGroupBox;
@@ -95,4 +96,4 @@ private:
     std::array<TColor, 12> FColors {};
 };
 
-extern TQELOverrideQPTemp* QELOverrideQPTemp;
+extern QPointer<TQELOverrideQPTemp> QELOverrideQPTemp;

@@ -28,10 +28,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QPointer>
 
 #include <cmath>
 
-TQELQPGraph* QELQPGraph = nullptr;
+QPointer<TQELQPGraph> QELQPGraph;
 bool QPReplLowered = false;
 
 namespace {

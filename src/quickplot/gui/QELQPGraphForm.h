@@ -3,6 +3,7 @@
 #include "quickplot/QuickPlotGraphOptions.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -87,5 +88,5 @@ private:
     TQELQVFPlot* FWindow;
 };
 
-extern TQELQPGraph* QELQPGraph;
+extern QPointer<TQELQPGraph> QELQPGraph;
 extern bool QPReplLowered;

@@ -26,8 +26,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QPointer>
 
-TQELQPGroup* QELQPGroup = nullptr;
+QPointer<TQELQPGroup> QELQPGroup;
 
 namespace {
 

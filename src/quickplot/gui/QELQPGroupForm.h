@@ -3,6 +3,7 @@
 #include "quickplot/QuickPlotGroup.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -71,4 +72,4 @@ private:
     TQELQVFPlot* FWindow;
 };
 
-extern TQELQPGroup* QELQPGroup;
+extern QPointer<TQELQPGroup> QELQPGroup;

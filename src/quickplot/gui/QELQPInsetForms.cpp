@@ -18,9 +18,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPointer>
 
-TQELQPInsetDefine* QELQPInsetDefine = nullptr;
-TQELQPInset* QELQPInset = nullptr;
+QPointer<TQELQPInsetDefine> QELQPInsetDefine;
+QPointer<TQELQPInset> QELQPInset;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QGroupBox;
 class QLabel;
@@ -79,5 +80,5 @@ private:
     TQELQVFPlot* FWindow;
 };
 
-extern TQELQPInsetDefine* QELQPInsetDefine;
-extern TQELQPInset* QELQPInset;
+extern QPointer<TQELQPInsetDefine> QELQPInsetDefine;
+extern QPointer<TQELQPInset> QELQPInset;

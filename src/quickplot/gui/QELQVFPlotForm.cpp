@@ -33,10 +33,11 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELQVFPlot* QELQVFPlot = nullptr;
+QPointer<TQELQVFPlot> QELQVFPlot;
 int QPTemplateIndex = 0;
 int QPGraphType = 1;
 int qel::CVMaxValues[18] {};

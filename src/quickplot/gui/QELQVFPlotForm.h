@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointF>
 #include <QStringList>
+#include <QPointer>
 
 #include <functional>
 
@@ -212,7 +213,7 @@ double QuickPlotCalculatorStartCV(double AxisTop, double GlobMinCV, double GlobM
 QString QuickPlotCalculatorCVText(double CV);
 QString QuickPlotCalculatorMeanText(double Mean);
 
-extern TQELQVFPlot* QELQVFPlot;
+extern QPointer<TQELQVFPlot> QELQVFPlot;
 extern int QPTemplateIndex;
 extern int QPGraphType;
 namespace qel {

@@ -27,8 +27,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELOverrideRTemp* QELOverrideRTemp = nullptr;
+QPointer<TQELOverrideRTemp> QELOverrideRTemp;
 
 namespace {
 

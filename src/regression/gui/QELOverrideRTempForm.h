@@ -5,6 +5,7 @@
 #include "regression/gui/RegressionWindowHost.h"
 
 #include <array>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -77,4 +78,4 @@ private:
     int FKind = 1; // the plot kind the dialog was built for
 };
 
-extern TQELOverrideRTemp* QELOverrideRTemp;
+extern QPointer<TQELOverrideRTemp> QELOverrideRTemp;

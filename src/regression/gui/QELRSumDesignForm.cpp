@@ -11,8 +11,9 @@
 #include <QScrollArea>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QPointer>
 
-TQELRSumDesign* QELRSumDesign = nullptr;
+QPointer<TQELRSumDesign> QELRSumDesign;
 
 namespace qel {
 

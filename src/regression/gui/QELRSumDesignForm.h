@@ -4,6 +4,7 @@
 #include "summaries/gui/SummaryDesigner.h"
 
 #include <QStringList>
+#include <QPointer>
 
 class QTextEdit;
 
@@ -57,4 +58,4 @@ private:
 };
 
 // The open regression and Bland-Altman summary designer, if any.
-extern TQELRSumDesign* QELRSumDesign;
+extern QPointer<TQELRSumDesign> QELRSumDesign;

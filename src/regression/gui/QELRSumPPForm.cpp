@@ -6,9 +6,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 
-TQELRSumPP* QELRSumPP = nullptr;
-TQELRSumPP* QELBASumPP = nullptr;
+QPointer<TQELRSumPP> QELRSumPP;
+QPointer<TQELRSumPP> QELBASumPP;
 
 namespace qel {
 
@@ -46,7 +47,7 @@ TQELRSumPP::~TQELRSumPP()
         Instance() = nullptr;
 }
 
-TQELRSumPP*& TQELRSumPP::Instance() const
+QPointer<TQELRSumPP>& TQELRSumPP::Instance() const
 {
     return FKind.ShowAllOffered ? QELRSumPP : QELBASumPP;
 }

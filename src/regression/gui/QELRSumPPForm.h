@@ -6,6 +6,7 @@
 #include "summaries/gui/QELESumPP.h"
 
 #include <QStringList>
+#include <QPointer>
 
 // The regression (and Bland-Altman) summary print preview over the layout computed with page
 // breaks.
@@ -30,7 +31,7 @@ protected:
 private:
     QFont LineFont(int lineNumber) const;
     // QELRSumPP or, for the Bland-Altman summary, QELBASumPP.
-    TQELRSumPP*& Instance() const;
+    QPointer<TQELRSumPP>& Instance() const;
 
     qel::SumKind FKind;
     const qel::TSumPrintLayout& FLayout;
@@ -39,8 +40,8 @@ private:
 };
 
 // The open regression and Bland-Altman summary print previews, if any.
-extern TQELRSumPP* QELRSumPP;
-extern TQELRSumPP* QELBASumPP;
+extern QPointer<TQELRSumPP> QELRSumPP;
+extern QPointer<TQELRSumPP> QELBASumPP;
 
 namespace qel {
 

@@ -38,10 +38,11 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <cmath>
 
-TQELRegDesign* QELRegDesign = nullptr;
+QPointer<TQELRegDesign> QELRegDesign;
 
 namespace {
 

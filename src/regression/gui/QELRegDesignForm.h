@@ -6,6 +6,7 @@
 #include "regression/gui/RegressionWindowHost.h"
 
 #include <QStringList>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -195,4 +196,4 @@ private:
     bool FBuilt = false;
 };
 
-extern TQELRegDesign* QELRegDesign;
+extern QPointer<TQELRegDesign> QELRegDesign;

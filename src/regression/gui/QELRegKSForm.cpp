@@ -9,8 +9,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextEdit>
+#include <QPointer>
 
-TQELRegKS* QELRegKS = nullptr;
+QPointer<TQELRegKS> QELRegKS;
 QString KSHeading, KSResultLine, KSSummaryText;
 
 namespace {

@@ -4,6 +4,8 @@
 #include "regression/gui/RegressionWindowHost.h"
 #include "summaries/gui/QuickTextWindow.h"
 
+#include <QPointer>
+
 #include <functional>
 
 class QPushButton;
@@ -38,7 +40,7 @@ public:
     QTextEdit* KSRichEdit = nullptr;
 };
 
-extern TQELRegKS* QELRegKS;
+extern QPointer<TQELRegKS> QELRegKS;
 
 // The texts of the last build (kept until the next one).
 extern QString KSHeading, KSResultLine, KSSummaryText;

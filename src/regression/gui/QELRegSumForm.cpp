@@ -29,15 +29,16 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <stdexcept>
 
-TQELRegSum* QELRegSum = nullptr;
+QPointer<TQELRegSum> QELRegSum;
 qel::SummaryDesignScheme* TQELRegSum::SchemeRef = nullptr;
 bool* TQELRegSum::ShowAllRef = nullptr;
 std::function<bool(bool)> TQELRegSum::WriteShowAll;
 std::function<bool()> TQELRegSum::BeepOnError;
-TQELRegSum* QELBASum = nullptr;
+QPointer<TQELRegSum> QELBASum;
 
 namespace {
 
@@ -129,7 +130,7 @@ void TQELRegSum::BuildControls()
         control->installEventFilter(this);
 }
 
-TQELRegSum*& TQELRegSum::Instance() const
+QPointer<TQELRegSum>& TQELRegSum::Instance() const
 {
     return FKind.ShowAllOffered ? QELRegSum : QELBASum;
 }

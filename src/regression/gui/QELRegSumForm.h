@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QPointer>
 
 #include <functional>
 
@@ -104,7 +105,7 @@ private:
     void BuildControls();
     void FormCreate();
     // QELRegSum or, for the Bland-Altman summary, QELBASum.
-    TQELRegSum*& Instance() const;
+    QPointer<TQELRegSum>& Instance() const;
     QTextEdit*& Slot(int index) { return index == 1 ? FRichEdit1 : FRichEdit2; }
     bool ScrollKey(const QKeyEvent* event);
     void PrintRSum(bool continuous);
@@ -161,7 +162,7 @@ void RunRegressionSummary(QWidget* window, TQELDataGrid& grid, RegSummaryChoice 
 } // namespace qel
 
 // The open regression and Bland-Altman summary windows, if any.
-extern TQELRegSum* QELRegSum;
-extern TQELRegSum* QELBASum;
+extern QPointer<TQELRegSum> QELRegSum;
+extern QPointer<TQELRegSum> QELBASum;
 // The Bland-Altman summary window is the regression summary window of the Bland-Altman kind.
 using TQELBASum = TQELRegSum;

@@ -27,11 +27,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <cmath>
 
 qel::TWeightingFunction XWeighting, YWeighting;
-TQELRegWeights* QELRegWeights = nullptr;
+QPointer<TQELRegWeights> QELRegWeights;
 
 std::function<QString(QWidget*, const QString&, const QString&)> TQELRegWeights::OpenDataFile
     = [](QWidget* parent, const QString& title, const QString& folder) {

@@ -4,6 +4,7 @@
 #include "regression/gui/RegressionWindowHost.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -116,4 +117,4 @@ void RunRegressionWeights(QWidget* window, const std::function<void(TQELRegWeigh
 } // namespace qel
 
 // The open weights dialog, if any.
-extern TQELRegWeights* QELRegWeights;
+extern QPointer<TQELRegWeights> QELRegWeights;

@@ -39,6 +39,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <cmath>
 #include <vector>
@@ -49,7 +50,7 @@ QChar WgtPlotDecimalChar = QLatin1Char('.');
 TColor WgtPlotColorX = 0, WgtPlotColorY = 0;
 QString WgtPlotTitleText;
 std::array<QPointF, 6> WgtPlotLabelPos;
-TQELRegWgtPlot* QELRegWgtPlot = nullptr;
+QPointer<TQELRegWgtPlot> QELRegWgtPlot;
 std::function<QString()> TQELRegWgtPlot::DataFileName;
 std::function<QString()> TQELRegWgtPlot::DataType;
 std::function<QString()> TQELRegWgtPlot::ProgramFolder;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRect>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -158,4 +159,4 @@ private:
 };
 
 // The open weighting-function plot, if any.
-extern TQELRegWgtPlot* QELRegWgtPlot;
+extern QPointer<TQELRegWgtPlot> QELRegWgtPlot;

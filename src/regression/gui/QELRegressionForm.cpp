@@ -36,10 +36,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELRegression* QELRegression = nullptr;
+QPointer<TQELRegression> QELRegression;
 
 namespace {
 

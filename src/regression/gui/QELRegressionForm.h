@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointF>
 #include <QStringList>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -199,4 +200,4 @@ private:
     std::array<qel::RegressionCompanion*, 9> FCompanions {};
 };
 
-extern TQELRegression* QELRegression;
+extern QPointer<TQELRegression> QELRegression;

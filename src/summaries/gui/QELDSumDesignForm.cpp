@@ -12,8 +12,9 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QPointer>
 
-TQELDSumDesign* QELDSumDesign = nullptr;
+QPointer<TQELDSumDesign> QELDSumDesign;
 
 namespace {
 

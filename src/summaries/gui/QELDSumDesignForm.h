@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QStringList>
+#include <QPointer>
 
 #include <array>
 
@@ -81,4 +82,4 @@ private:
 };
 
 // The open detailed data summary designer, if any.
-extern TQELDSumDesign* QELDSumDesign;
+extern QPointer<TQELDSumDesign> QELDSumDesign;

@@ -5,9 +5,10 @@
 #include "summaries/gui/SummaryWindowHooks.h"
 
 #include <QPainter>
+#include <QPointer>
 
-TQELDSumPP* QELDSumPP = nullptr;
-TQELNotesPP* QELNotesPP = nullptr;
+QPointer<TQELDSumPP> QELDSumPP;
+QPointer<TQELNotesPP> QELNotesPP;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "summaries/SummaryPagePlans.h"
 #include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELESumPP.h"
+#include <QPointer>
 
 // The printed notes: lines 1 .. PrintLineCount (element 0 unused): the title, " ", the file
 // identification, " ", then the notes wrapped at the printed width.
@@ -48,7 +49,7 @@ private:
     QString FPageHeader;
 };
 
-extern TQELDSumPP* QELDSumPP;
+extern QPointer<TQELDSumPP> QELDSumPP;
 
 // The notes print preview.
 class TQELNotesPP : public TQELPrintPreview {
@@ -71,7 +72,7 @@ private:
     const qel::NotesFontScheme& FScheme;
 };
 
-extern TQELNotesPP* QELNotesPP;
+extern QPointer<TQELNotesPP> QELNotesPP;
 
 namespace qel {
 // The lines of a notes page: header page p lines PageStart..PageEnd, continuation page q its lines.

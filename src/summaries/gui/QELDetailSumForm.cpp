@@ -21,8 +21,9 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELDetailSum* QELDetailSum = nullptr;
+QPointer<TQELDetailSum> QELDetailSum;
 QSize TQELDetailSum::ScreenSizeOverride;
 
 void ResetDetailSumScreen()

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPointer>
 
 #include <functional>
 
@@ -188,7 +189,7 @@ private:
 };
 
 // The open detailed summary, if any.
-extern TQELDetailSum* QELDetailSum;
+extern QPointer<TQELDetailSum> QELDetailSum;
 
 // Gives ScreenSizeOverride back its start-up value (tests' fixtures).
 void ResetDetailSumScreen();

@@ -13,8 +13,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QPointer>
 
-TQELESumDesign* QELESumDesign = nullptr;
+QPointer<TQELESumDesign> QELESumDesign;
 
 namespace {
 

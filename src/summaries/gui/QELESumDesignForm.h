@@ -4,6 +4,7 @@
 #include "summaries/gui/SummaryDesigner.h"
 
 #include <QStringList>
+#include <QPointer>
 
 class QTextEdit;
 
@@ -58,4 +59,4 @@ private:
 };
 
 // The open estimation summary designer, if any.
-extern TQELESumDesign* QELESumDesign;
+extern QPointer<TQELESumDesign> QELESumDesign;

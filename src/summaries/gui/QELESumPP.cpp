@@ -23,8 +23,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELESumPP* QELESumPP = nullptr;
+QPointer<TQELESumPP> QELESumPP;
 
 namespace {
 

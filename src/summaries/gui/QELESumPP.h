@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QStringList>
+#include <QPointer>
 
 class QAction;
 class QLabel;
@@ -159,7 +160,7 @@ private:
     const qel::ESumDesign& FDesign;
 };
 
-extern TQELESumPP* QELESumPP;
+extern QPointer<TQELESumPP> QELESumPP;
 
 // The page-jump dialog of the print previews.
 class TQELPPJump : public QDialog {

@@ -26,10 +26,11 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <stdexcept>
 
-TQELEstSum* QELEstSum = nullptr;
+QPointer<TQELEstSum> QELEstSum;
 TQELEstSum::ProgressHooks TQELEstSum::Progress;
 
 namespace {

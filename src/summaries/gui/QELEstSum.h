@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QPointer>
 
 #include <functional>
 
@@ -134,4 +135,4 @@ private:
 };
 
 // The open estimation summary window, if any.
-extern TQELEstSum* QELEstSum;
+extern QPointer<TQELEstSum> QELEstSum;

@@ -16,8 +16,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QPointer>
 
-TQELNotesDesign* QELNotesDesign = nullptr;
+QPointer<TQELNotesDesign> QELNotesDesign;
 
 namespace qel {
 

@@ -5,6 +5,7 @@
 #include "summaries/gui/SummaryDesigner.h"
 
 #include <functional>
+#include <QPointer>
 
 class QTextEdit;
 
@@ -72,4 +73,4 @@ private:
 };
 
 // The open notes designer, if any.
-extern TQELNotesDesign* QELNotesDesign;
+extern QPointer<TQELNotesDesign> QELNotesDesign;

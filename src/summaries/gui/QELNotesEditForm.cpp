@@ -32,8 +32,9 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELNotesEdit* QELNotesEdit = nullptr;
+QPointer<TQELNotesEdit> QELNotesEdit;
 QSize TQELNotesEdit::ScreenSizeOverride;
 
 void ResetNotesEditScreen()

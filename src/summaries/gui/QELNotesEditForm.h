@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
+#include <QPointer>
 
 class QGroupBox;
 class QLabel;
@@ -145,7 +146,7 @@ private:
 };
 
 // The open notes editor, if any (the notes designer reads its text and width).
-extern TQELNotesEdit* QELNotesEdit;
+extern QPointer<TQELNotesEdit> QELNotesEdit;
 
 // " Notes for Data file name" ... (data mode, by grid type) or " Notes for Locked graph name" /
 // " Notes for Unlocked graph name" (graph mode); names without their folder.

@@ -24,11 +24,12 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <memory>
 #include <stdexcept>
 
-TQELPrnAbort* QELPrnAbort = nullptr;
+QPointer<TQELPrnAbort> QELPrnAbort;
 std::function<void(TQELPrnAbort&)> TQELPrnAbort::TickSourceHook;
 
 namespace qel {

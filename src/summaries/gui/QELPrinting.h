@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QString>
+#include <QPointer>
 
 #include <functional>
 
@@ -173,4 +174,4 @@ private:
 };
 
 // The open print start dialog, if any.
-extern TQELPrnAbort* QELPrnAbort;
+extern QPointer<TQELPrnAbort> QELPrnAbort;

@@ -16,8 +16,9 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QPointer>
 
-TQELQSumDesign* QELQSumDesign = nullptr;
+QPointer<TQELQSumDesign> QELQSumDesign;
 
 namespace qel {
 

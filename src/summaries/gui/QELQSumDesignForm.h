@@ -1,6 +1,7 @@
 #pragma once
 
 #include "summaries/gui/SummaryDesigner.h"
+#include <QPointer>
 
 class QTextEdit;
 class TQELDataGrid;
@@ -48,4 +49,4 @@ private:
 };
 
 // The open quick data summary designer, if any.
-extern TQELQSumDesign* QELQSumDesign;
+extern QPointer<TQELQSumDesign> QELQSumDesign;

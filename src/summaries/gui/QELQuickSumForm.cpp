@@ -19,8 +19,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QPointer>
 
-TQELQuickSum* QELQuickSum = nullptr;
+QPointer<TQELQuickSum> QELQuickSum;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "summaries/gui/SummaryDesigner.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QPushButton;
@@ -63,4 +64,4 @@ private:
 };
 
 // The open quick data summary, if any.
-extern TQELQuickSum* QELQuickSum;
+extern QPointer<TQELQuickSum> QELQuickSum;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "numeric/ColorsAndFonts.h"
 #include "numeric/gui/QELFullColorDialogForm.h"
 #include "settings/DisplaySchemes.h"
@@ -226,14 +228,10 @@ protected:
 namespace qel {
 
 // Shows the designer modally with its instance variable set, cleared again on every path.
-template <typename Designer> int ExecDesigner(Designer& d, Designer*& instance)
+template <typename Designer> int ExecDesigner(Designer& d, QPointer<Designer>& instance)
 {
     instance = &d;
     d.UserRestoreButton->setChecked(true);
-    struct Clear {
-        Designer*& i;
-        ~Clear() { i = nullptr; }
-    } clear { instance };
     return d.exec();
 }
 

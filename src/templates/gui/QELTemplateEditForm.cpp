@@ -36,10 +36,11 @@
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <algorithm>
 
-TQELTemplateEdit* QELTemplateEdit = nullptr;
+QPointer<TQELTemplateEdit> QELTemplateEdit;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "settings/GraphTemplateText.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <vector>
@@ -95,4 +96,4 @@ private:
     std::vector<QWidget*> FColourControls;
 };
 
-extern TQELTemplateEdit* QELTemplateEdit;
+extern QPointer<TQELTemplateEdit> QELTemplateEdit;

@@ -35,10 +35,11 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include <utility>
 
-TQELTemplates* QELTemplates = nullptr;
+QPointer<TQELTemplates> QELTemplates;
 bool SuppressTemplateDeleteConfirm = false;
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 
 #include <array>
 
@@ -106,7 +107,7 @@ private:
 };
 
 // The open window, null when none.
-extern TQELTemplates* QELTemplates;
+extern QPointer<TQELTemplates> QELTemplates;
 // Set by the delete question's check box; lasts until the program ends.
 extern bool SuppressTemplateDeleteConfirm;
 

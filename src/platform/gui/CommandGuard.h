@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The error text of a command stopped by an unexpected failure; Detail is the failure's own text.
+// It ends with the sentence every internal failure ends with.
+QString CommandFailureText(const QString& command, const QString& detail);
+
+namespace qel {
+
+// Inside a catch block: the text of the failure being handled (empty for one that is no standard
+// exception).
+QString CurrentFailureDetail();
+
+// Whether the failure messages of guarded commands beep (the main window installs the user's
+// setting).
+void SetCommandFailureBeep(std::function<bool()> beep);
+
+// Inside a catch block: the default cursor and the owner's window enabled again, Recover (what
+// the command had disabled or pressed), then the error box naming the command over Owner.
+void ReportCommandFailure(
+    QWidget* owner, const QString& command, const std::function<void()>& recover = {});
+
+// Runs Body; no failure leaves it: one is reported as ReportCommandFailure does, and what the body
+// had not yet changed stays as it was. False when the body failed.
+bool GuardCommand(QWidget* owner, const QString& command, const std::function<void()>& body,
+    const std::function<void()>& recover = {});
+
+} // namespace qel
+
+// No beep provider installed (tests' fixtures).
+void ResetCommandFailureBeep();

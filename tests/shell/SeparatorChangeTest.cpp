@@ -1,0 +1,86 @@
+#include "MainWindowTest.h"
+#include "WhenModal.h"
+
+#include "datafiles/gui/QELDataForm.h"
+#include "grid/QELDataGrids.h"
+#include "platform/FormatSettings.h"
+#include "regression/gui/QELRegSumForm.h"
+#include "regression/gui/QELRegressionForm.h"
+#include "shell/MainGlobals.h"
+#include "shell/QELMainForm.h"
+
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program started while the system used the other separator; the system's is the new one.
+struct SeparatorChangeTest : qeltest::MainWindowTest<> {
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        now = QLocale::system().decimalPoint() == QLatin1String(",") ? QLatin1Char(',') : QLatin1Char('.');
+        old = now == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+        qel::SetDecimalSeparator(old);
+        LocaleChars[1] = old;
+        OpenMainWindow();
+    }
+    // A regression file of these pairs written with the separator in use, data type Glucose.
+    void Pairs(const std::vector<std::pair<double, double>>& xy)
+    {
+        main->NewRegFileClick();
+        ASSERT_NE(QELData, nullptr);
+        TQELDataGrid& g = *QELData->QELDataGrid();
+        const auto text = [this](double v) { return QString::number(v).replace(QLatin1Char('.'), old); };
+        for (int i = 0; i < static_cast<int>(xy.size()); ++i) {
+            g.SetCells(1, i + 1, text(xy[static_cast<std::size_t>(i)].first));
+            g.SetCells(2, i + 1, text(xy[static_cast<std::size_t>(i)].second));
+        }
+        g.DataType = QStringLiteral("Glucose");
+        g.NValidSets = -1;
+    }
+    // Numbers written with separator s ("0.98", "1,25").
+    static bool HasNumbersWith(const QString& text, QChar s)
+    {
+        return text.contains(QRegularExpression(QStringLiteral("\\d") + QRegularExpression::escape(QString(s))
+            + QStringLiteral("\\d")));
+    }
+    QChar old, now;
+};
+
+} // namespace
+
+TEST_F(SeparatorChangeTest, TheRegressionSummaryFollowsTheNewSeparator)
+{
+    Pairs({ { 1, 1.2 }, { 2, 2.1 }, { 3, 3.3 }, { 4, 3.9 }, { 5, 5.2 }, { 6, 6.1 } });
+    QString before, after, shown;
+    QChar recordedDuring;
+    qeltest::WhenModal<TQELRegression>([&](TQELRegression* w) {
+        qeltest::WhenModal<TQELRegSum>([&](TQELRegSum* sum) {
+            before = sum->Lines().join(QLatin1Char('\n'));
+            QObject::connect(main.get(), &TQELMain::decimalSeparatorChanging, sum,
+                [&recordedDuring] { recordedDuring = LocaleChars[1]; });
+            main->CheckSystemSettings();
+            after = sum->Lines().join(QLatin1Char('\n'));
+            shown = sum->ShownRichEdit()->toPlainText();
+            sum->reject();
+        });
+        w->SummaryButton->click();
+        w->reject();
+    });
+    main->SpeedButton(QStringLiteral("SSRegressionSB"))->click();
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_TRUE(HasNumbersWith(before, old)) << before.toStdString();
+    EXPECT_TRUE(HasNumbersWith(after, now)) << after.toStdString();
+    EXPECT_FALSE(HasNumbersWith(after, old)) << after.toStdString();
+    EXPECT_TRUE(HasNumbersWith(shown, now)) << shown.toStdString();
+    EXPECT_FALSE(HasNumbersWith(shown, old)) << shown.toStdString();
+    // The windows rebuilt while the recorded separator was still the old one; it is the new one after.
+    EXPECT_EQ(recordedDuring, old);
+    EXPECT_EQ(LocaleChars[1], now);
+    EXPECT_EQ(qel::DecimalSeparator(), now);
+}
