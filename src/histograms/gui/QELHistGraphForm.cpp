@@ -265,13 +265,8 @@ TQELHistGraphBase::TQELHistGraphBase(TQELHistPlot* Owner, bool IsPred)
     qel::HistUnit().HighlightedLabel = 0;
 }
 
-TQELHistGraphBase::~TQELHistGraphBase()
-{
-    if (static_cast<TQELHistGraphBase*>(QELHistGraph) == this)
-        QELHistGraph = nullptr;
-    if (static_cast<TQELHistGraphBase*>(QELPredGraph) == this)
-        QELPredGraph = nullptr;
-}
+// The dialog pointers are QPointers: they clear themselves when the dialog goes.
+TQELHistGraphBase::~TQELHistGraphBase() = default;
 
 bool TQELHistGraphBase::eventFilter(QObject* watched, QEvent* event)
 {

@@ -323,12 +323,6 @@ TQELSessionOptions::~TQELSessionOptions()
 {
     // The focus leaves the children while they are destroyed: no handler may run then.
     disconnect(TitleEditComboBox->lineEdit(), nullptr, this, nullptr);
-    if (static_cast<TQELSessionOptions*>(QELHistSession) == this)
-        QELHistSession = nullptr;
-    if (static_cast<TQELSessionOptions*>(QELPredSession) == this)
-        QELPredSession = nullptr;
-    if (static_cast<TQELSessionOptions*>(QELBVSession) == this)
-        QELBVSession = nullptr;
 }
 
 void TQELSessionOptions::BuildLabelGroup(QWidget* Content)
