@@ -58,12 +58,14 @@ FUZZERS := grid_stream_fuzzer:corpus import_text_fuzzer:import_corpus graph_file
 	file_records_fuzzer:records_corpus blank_text_fuzzer:blank_text_corpus \
 	blank_table_fuzzer:blank_table_corpus \
 	stored_estimate_fuzzer:estimate_corpus
-# The bounded runs are seeded and counted, with no time limit, no reloading of the output folder and
-# Qt's hash seed fixed, so that a commit gives the same result on every machine; a longer search is
-# `make fuzz FUZZ_RUNS=-1 FUZZ_SECONDS=600 FUZZ_SEED=0`.
+# The bounded runs are seeded and counted, with no time limit, no reloading of the output folder,
+# Qt's hash seed fixed and the addresses of the process not randomised (hashes of pointers take
+# other paths otherwise), so that a commit gives the same result on every machine; a longer search
+# is `make fuzz FUZZ_RUNS=-1 FUZZ_SECONDS=600 FUZZ_SEED=0`.
 FUZZ_RUNS ?= 3000
 FUZZ_SEED ?= 1
 FUZZ_SECONDS ?=
+FUZZ_FIXED_ADDRESSES := $(shell setarch -R true 2>/dev/null && echo setarch -R)
 # Harnesses whose bounded run still finds an open fault only replay their seeds in the test run:
 # blank_table_fuzzer (a NaN value of a database table is kept as a blank replicate).
 FUZZ_REPLAY_ONLY ?= blank_table_fuzzer
@@ -77,7 +79,7 @@ fuzz: deps
 		QT_HASH_SEED=0 ./$(FUZZ_BUILD)/$$name -runs=0 fuzz/$$corpus 2>&1 | tail -n 1 || exit 1; \
 		case " $(FUZZ_REPLAY_ONLY) " in *" $$name "*) continue;; esac; \
 		rm -rf $(FUZZ_BUILD)/$$corpus && mkdir -p $(FUZZ_BUILD)/$$corpus; \
-		QT_HASH_SEED=0 ./$(FUZZ_BUILD)/$$name -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) -reload=0 \
+		QT_HASH_SEED=0 $(FUZZ_FIXED_ADDRESSES) ./$(FUZZ_BUILD)/$$name -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) -reload=0 \
 			$(if $(FUZZ_SECONDS),-max_total_time=$(FUZZ_SECONDS)) -rss_limit_mb=2048 -timeout=20 \
 			$(FUZZ_BUILD)/$$corpus fuzz/$$corpus 2>&1 | tail -n 1 || exit 1; \
 	done

@@ -11,6 +11,7 @@
 #include "grid/DataGridStream.h"
 #include "grid/GridFontMetrics.h"
 #include "grid/QELDataGrids.h"
+#include "platform/ProgramClock.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -140,12 +141,14 @@ public:
 
 } // namespace fuzz
 
-// Qt's hashes are seeded the same in every run, so that a seeded, counted run takes the same
-// paths on every machine. A harness whose documents measure and draw text with the screen's fonts
-// defines QEL_FUZZ_GUI before including this header: the GUI application is then started first.
+// Qt's hashes are seeded the same in every run and the program clock stands still, so that a
+// seeded, counted run takes the same paths on every machine and at any time. A harness whose
+// documents measure and draw text with the screen's fonts defines QEL_FUZZ_GUI before including
+// this header: the GUI application is then started first.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QHashSeed::setDeterministicGlobalSeed();
+    qel::SetProgramClock([] { return QDateTime(QDate(2026, 6, 15), QTime(10, 30)); });
 #ifdef QEL_FUZZ_GUI
     fuzz::StartGuiApplication();
 #endif
