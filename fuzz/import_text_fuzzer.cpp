@@ -29,15 +29,16 @@ bool Store(qel::ImportHost& host, const qel::ImportSession& s, int NObs)
 } // namespace
 
 // The first byte chooses the layout and the options; the rest is the text. A last byte of 0xF8 or
-// more (no byte of UTF-8 text) asks for blank-specimen sets first, as a document whose limit of
-// blank adjusts its values does: that many sets, 1 to 8.
+// more (no byte of UTF-8 text) asks for blank-specimen sets first, as the limit-of-blank input does
+// for replicate and SD data: that many sets, 1 to 8.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1)
         return 0;
     InitLoBLoD(BlankSpecimens);
     InitLoBLoD(BlankSpecimensWork);
-    if (size >= 2 && data[size - 1] >= 0xF8) {
+    const bool regression = (data[0] & 3) == 2;
+    if (size >= 2 && data[size - 1] >= 0xF8 && !regression) {
         BlankSpecimensWork.LoBMetric = 1;
         BlankSpecimensWork.NumBlanks = data[size - 1] - 0xF7;
         BlankSpecimensWork.BlankAdjustment = 0.5;
