@@ -60,8 +60,9 @@ FUZZERS := grid_stream_fuzzer:corpus import_text_fuzzer:import_corpus graph_file
 	stored_estimate_fuzzer:estimate_corpus
 # The bounded runs are seeded and counted, with no time limit, no reloading of the output folder,
 # Qt's hash seed fixed and the addresses of the process not randomised (hashes of pointers take
-# other paths otherwise), so that a commit gives the same result on every machine; a longer search
-# is `make fuzz FUZZ_RUNS=-1 FUZZ_SECONDS=600 FUZZ_SEED=0`.
+# other paths otherwise), so that runs of one commit on one machine find the same inputs; with
+# another number of processors a few harnesses still keep other inputs. A longer search is
+# `make fuzz FUZZ_RUNS=-1 FUZZ_SECONDS=600 FUZZ_SEED=0`.
 FUZZ_RUNS ?= 3000
 FUZZ_SEED ?= 1
 FUZZ_SECONDS ?=
