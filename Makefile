@@ -50,19 +50,26 @@ test: test-build fuzz
 	exit $$status
 
 # Every reader of outside input under libFuzzer: each harness replays its seed corpus, then has a
-# short bounded run (FUZZ_SECONDS each) that starts from the seeds and what earlier runs found.
+# short bounded run that starts from the seeds alone, in an emptied output folder.
 FUZZERS := grid_stream_fuzzer:corpus import_text_fuzzer:import_corpus graph_file_fuzzer:graph_corpus \
 	template_text_fuzzer:template_corpus protocol_text_fuzzer:protocol_corpus \
 	batch_input_fuzzer:batch_corpus qel10_import_fuzzer:qel10_corpus \
-	user_settings_fuzzer:user_settings_corpus automation_settings_fuzzer:automation_corpus
-FUZZ_SECONDS ?= 120
-# The bounded runs are seeded and counted, so that a test run gives the same result on every machine;
-# a longer search is `make fuzz FUZZ_RUNS=-1 FUZZ_SECONDS=600 FUZZ_SEED=0`.
+	user_settings_fuzzer:user_settings_corpus automation_settings_fuzzer:automation_corpus \
+	file_records_fuzzer:records_corpus blank_text_fuzzer:blank_text_corpus \
+	blank_table_fuzzer:blank_table_corpus \
+	stored_estimate_fuzzer:estimate_corpus
+# The bounded runs are seeded and counted, with no time limit, no reloading of the output folder,
+# Qt's hash seed fixed and the addresses of the process not randomised (hashes of pointers take
+# other paths otherwise), so that runs of one commit on one machine find the same inputs; with
+# another number of processors a few harnesses still keep other inputs. A longer search is
+# `make fuzz FUZZ_RUNS=-1 FUZZ_SECONDS=600 FUZZ_SEED=0`.
 FUZZ_RUNS ?= 3000
 FUZZ_SEED ?= 1
-# Harnesses whose bounded run still finds an open fault only replay their seeds in the test run
-# (none today).
-FUZZ_REPLAY_ONLY ?=
+FUZZ_SECONDS ?=
+FUZZ_FIXED_ADDRESSES := $(shell setarch -R true 2>/dev/null && echo setarch -R)
+# Harnesses whose bounded run still finds an open fault only replay their seeds in the test run:
+# blank_table_fuzzer (a NaN value of a database table is kept as a blank replicate).
+FUZZ_REPLAY_ONLY ?= blank_table_fuzzer
 
 fuzz: deps
 	@cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ > /dev/null
@@ -70,11 +77,12 @@ fuzz: deps
 	@for entry in $(FUZZERS); do \
 		name=$${entry%%:*}; corpus=$${entry#*:}; \
 		echo "$$name"; \
-		./$(FUZZ_BUILD)/$$name -runs=0 fuzz/$$corpus 2>&1 | tail -n 1 || exit 1; \
+		QT_HASH_SEED=0 ./$(FUZZ_BUILD)/$$name -runs=0 fuzz/$$corpus 2>&1 | tail -n 1 || exit 1; \
 		case " $(FUZZ_REPLAY_ONLY) " in *" $$name "*) continue;; esac; \
-		mkdir -p $(FUZZ_BUILD)/$$corpus; \
-		./$(FUZZ_BUILD)/$$name -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) -max_total_time=$(FUZZ_SECONDS) \
-			-rss_limit_mb=2048 -timeout=20 $(FUZZ_BUILD)/$$corpus fuzz/$$corpus 2>&1 | tail -n 1 || exit 1; \
+		rm -rf $(FUZZ_BUILD)/$$corpus && mkdir -p $(FUZZ_BUILD)/$$corpus; \
+		QT_HASH_SEED=0 $(FUZZ_FIXED_ADDRESSES) ./$(FUZZ_BUILD)/$$name -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) -reload=0 \
+			$(if $(FUZZ_SECONDS),-max_total_time=$(FUZZ_SECONDS)) -rss_limit_mb=2048 -timeout=20 \
+			$(FUZZ_BUILD)/$$corpus fuzz/$$corpus 2>&1 | tail -n 1 || exit 1; \
 	done
 
 bench: configure

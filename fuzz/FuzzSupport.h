@@ -6,17 +6,23 @@
 #include "common/DocumentRoundTrip.h"
 #include "datafiles/DataFiles.h"
 #include "datafiles/ImportHost.h"
+#include "datafiles/ImportParsing.h"
+#include "datafiles/TextImport.h"
 #include "grid/DataGridStream.h"
 #include "grid/GridFontMetrics.h"
 #include "grid/QELDataGrids.h"
+#include "platform/ProgramClock.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHashFunctions>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -76,6 +82,14 @@ inline QByteArray ReadScratchFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The lines of an imported text as the import commands load them; false when the bytes give none.
+inline bool ImportLines(const std::uint8_t* data, std::size_t size, QStringList& lines)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QString text;
+    return qel::DecodeImportText(bytes, text) && qel::LoadTextFromString(text, lines) == qel::TextLoad::Loaded;
+}
+
 // A GUI application on the offscreen platform, for the harnesses that measure and draw text.
 inline void StartGuiApplication()
 {
@@ -127,12 +141,16 @@ public:
 
 } // namespace fuzz
 
-// A harness whose documents measure and draw text with the screen's fonts defines QEL_FUZZ_GUI
-// before including this header: libFuzzer then starts the GUI application first.
-#ifdef QEL_FUZZ_GUI
+// Qt's hashes are seeded the same in every run and the program clock stands still, so that a
+// seeded, counted run takes the same paths on every machine and at any time. A harness whose
+// documents measure and draw text with the screen's fonts defines QEL_FUZZ_GUI before including
+// this header: the GUI application is then started first.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    QHashSeed::setDeterministicGlobalSeed();
+    qel::SetProgramClock([] { return QDateTime(QDate(2026, 6, 15), QTime(10, 30)); });
+#ifdef QEL_FUZZ_GUI
     fuzz::StartGuiApplication();
+#endif
     return 0;
 }
-#endif

@@ -3,6 +3,13 @@
 #include "FuzzSupport.h"
 
 #include "GraphFixtures.h"
+#include "RecordsInput.h"
+#include "common/BlankSamples.h"
+
+#include "datafiles/FileRecords.h"
+#include "datafiles/GlobalVars.h"
+#include "estimation/QELEstSummary.h"
+#include "lob/BlankExport.h"
 
 #include "graph/GraphState.h"
 #include "graph/VFGraph.h"
@@ -305,6 +312,141 @@ void AutomationSeeds()
         SettingsFile(qel::AutomationSettingsFileName));
 }
 
+// --- per-file records
+
+// A blank record of the kind, with the counts a limit-of-blank adjustment keeps.
+TLoBLoD Blanks(int metric)
+{
+    TLoBLoD l = qeltest::SampleBlanks(metric);
+    l.NumBlanks = metric == 1 ? 4 : 0;
+    l.BlankAdjustment = metric == 1 ? 0.125 : 0;
+    return l;
+}
+
+// The records the save writes from the program-wide state, in the harness's input.
+fuzz::RecordsInput Saved(TGridTypes type, bool estimated, const QStringList& summary)
+{
+    TQELDataGrid g;
+    fuzz::PrepareGrid(g);
+    g.GridType = type;
+    g.SetVFEstimated(estimated);
+    g.VFEstDetails = summary;
+    GetGlobalVars(g);
+    fuzz::RecordsInput in;
+    in.Type = type;
+    in.Estimated = estimated;
+    in.Line = g.QPLine;
+    in.LineAvail = g.QPLineAvail;
+    in.RegDetails = g.QELRegDetails;
+    in.BlandAltman = g.SUnused2;
+    in.BlankNumber = QString::number(g.IUnused1);
+    in.BlankText = g.SUnused1;
+    in.Summary = g.VFEstDetails;
+    return in;
+}
+
+void RecordSeeds()
+{
+    const QString corpus = QStringLiteral("records_corpus");
+    InitRegressionParams(RegParams, 0);
+    qel::SetBlandAltmanDefaults(BlandAltmanState, BADisplaySettings, 1);
+    Seed(corpus, QStringLiteral("regression"), Saved(gtReg, false, {}).Bytes());
+    for (int metric = 0; metric <= 4; ++metric) {
+        BlankSpecimens = Blanks(metric);
+        LoBManualText = metric == 2 || metric == 3 ? QStringLiteral("LoB 0.02 (manual)") : QString();
+        Seed(corpus, QStringLiteral("blanks%1").arg(metric), Saved(gtData, false, {}).Bytes());
+    }
+    InitLoBLoD(BlankSpecimens);
+    LoBManualText.clear();
+    TVarFunParams vf;
+    InitVarFunParams(vf);
+    vf.SelModel = 3;
+    vf.DefModel = 2;
+    vf.NVFAvail = 2;
+    for (int k = 1; k <= 5; ++k) {
+        vf.FitAvail[k] = vf.VFAvail[k] = k <= 3;
+        vf.VFPara[k][1] = 0.5 * k;
+        vf.VFPara[k][2] = 0.01 * k;
+    }
+    vf.Covar[1] = 0.25;
+    QStringList summary { QStringLiteral("1 Variance function estimate"), QStringLiteral("1 ") };
+    summary << qel::RecordBlockLines(vf);
+    CurrentVF = vf;
+    Seed(corpus, QStringLiteral("estimate_block"), Saved(gtSD, true, summary).Bytes());
+    fuzz::RecordsInput older = Saved(gtData, true, { QStringLiteral("1 Older summary") });
+    older.Old = true;
+    Seed(corpus, QStringLiteral("older_estimate"), older.Bytes());
+}
+
+// --- blank-specimen texts and tables
+
+void BlankSeeds()
+{
+    qel::lob::BlankSetData data;
+    data.Names = { QStringLiteral("Blank A"), QStringLiteral("Blank B") };
+    for (int k = 0; k < 2; ++k) {
+        QStringList cells;
+        for (int r = 0; r < 20; ++r)
+            cells << QString::number(0.01 * ((r * 7 + k * 3) % 11) - 0.04);
+        data.Cells.push_back(cells);
+    }
+    struct Row {
+        const char* name;
+        int mode;
+        bool excel, down, names;
+        const char* separator;
+    };
+    const Row rows[] = {
+        { "down_names.txt", 0x06, false, true, true, "," },
+        { "across.txt", 0x00, false, false, false, "," },
+        { "tabs.txt", 0x12, false, true, false, "\t" },
+        { "excel.txt", 0x1A, true, true, true, "\t" },
+        { "clipboard.txt", 0x22, false, true, false, "\t" },
+    };
+    for (const Row& r : rows) {
+        qel::lob::BlankExportOptions o;
+        o.Excel = r.excel;
+        o.Down = r.down;
+        o.Names = r.names;
+        o.Separator = QString::fromLatin1(r.separator);
+        const QString text = qel::lob::BlankExportText(qel::lob::BlankExportLines(data, o));
+        Seed(QStringLiteral("blank_text_corpus"), QString::fromLatin1(r.name), Led(char(r.mode), text.toUtf8()));
+    }
+    // A table of two numeric fields and a text field, as the database reader hands it over.
+    QByteArray table;
+    table.append(char(0x04)).append(char(2));
+    for (const char* name : { "B1", "B2", "Note" }) {
+        table.append(char(qstrcmp(name, "Note") == 0 ? 2 : 3)).append(char(qstrlen(name))).append(name);
+    }
+    for (int r = 0; r < 20; ++r) {
+        for (int k = 0; k < 3; ++k) {
+            if (k == 2) {
+                table.append(char(3)).append(char(1)).append('x');
+                continue;
+            }
+            table.append(char(2)).append(char(static_cast<std::int8_t>((r * 5 + k) % 7 - 3)));
+        }
+    }
+    Seed(QStringLiteral("blank_table_corpus"), QStringLiteral("two_sets"), table);
+}
+
+// --- stored estimates: the example files, written by the program
+
+void EstimateSeeds()
+{
+    const QDir examples(Root + QStringLiteral("../examples"));
+    for (const QString& name : examples.entryList({ QStringLiteral("*.KXD"), QStringLiteral("*.KXS") }, QDir::Files)) {
+        QFile file(examples.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            fuzz::Fail("an example file could not be read");
+        QByteArray bytes = file.readAll();
+        // The last byte of an input chooses the extension; the stream ends in a zero byte.
+        if (name.endsWith(QLatin1String(".KXS")))
+            bytes.append(char(1));
+        Seed(QStringLiteral("estimate_corpus"), name, bytes);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -322,5 +464,8 @@ int main(int argc, char** argv)
     QEL10Seeds();
     UserSettingsSeeds();
     AutomationSeeds();
+    RecordSeeds();
+    BlankSeeds();
+    EstimateSeeds();
     return 0;
 }

@@ -1,6 +1,8 @@
-// libFuzzer target: the data-file reader must turn any input into a document or a read error.
+// libFuzzer target: the data-file reader must turn any input into a document or a read error, and
+// a document it read saves, opens and saves again the same.
+#include "FuzzSupport.h"
+
 #include "grid/DataGridStream.h"
-#include "grid/GridFontMetrics.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/NumberFormat.h"
 
@@ -9,7 +11,7 @@
 
 namespace {
 
-// Answers the read queries from the first input byte, so that stopped reads are covered too.
+// Answers the read queries from the last input byte, so that stopped reads are covered too.
 class FuzzHost : public qel::GridHost {
 public:
     explicit FuzzHost(int stopAt)
@@ -22,22 +24,6 @@ private:
     int m_stopAt;
 };
 
-const qel::FixedGridFontMetrics& Metrics()
-{
-    static const qel::FixedGridFontMetrics metrics(7, 8, 15);
-    return metrics;
-}
-
-void ReadingGrid(TQELDataGrid& g, qel::GridHost* host)
-{
-    g.Metrics = &Metrics();
-    g.Clock = [] { return 46000.0; };
-    g.Host = host;
-    g.SetMinActiveCols(1);
-    g.SetMinActiveRows(1);
-    g.SetMaxActiveCells(600000);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -45,22 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int stopAt = size > 0 ? (data[size - 1] % 8) : 0;
     FuzzHost host(stopAt);
     TQELDataGrid grid;
-    ReadingGrid(grid, &host);
+    fuzz::PrepareGrid(grid);
+    grid.Host = &host;
+    grid.SetMinActiveCols(1);
+    grid.SetMinActiveRows(1);
+    grid.SetMaxActiveCells(600000);
     try {
         const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
         if (qel::ReadDataGridStream(grid, bytes) != 0)
             return 0;
-        // Huge empty grids read quickly but take long to write; they add nothing here.
-        if (qint64(grid.ColCount()) * grid.RowCount() > 20000)
-            return 0;
-        // A document that was read must write and read again.
-        const QByteArray written = qel::WriteDataGridStream(grid);
-        TQELDataGrid again;
-        qel::GridHost plain;
-        ReadingGrid(again, &plain);
-        qel::ReadDataGridStream(again, written);
     } catch (const qel::StreamReadError&) {
-    } catch (const qel::EConvertError&) {
+        return 0;
     }
+    grid.Host = nullptr;
+    // Huge empty grids read quickly but take long to write; they add nothing here.
+    if (qint64(grid.ColCount()) * grid.RowCount() > 20000)
+        return 0;
+    fuzz::CheckGridRoundTrip(grid);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "datafiles/ImportParsing.h"
 #include "datafiles/TextImport.h"
 #include "platform/FormatSettings.h"
+#include "settings/ProcGlobals.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +28,22 @@ bool Store(qel::ImportHost& host, const qel::ImportSession& s, int NObs)
 
 } // namespace
 
-// The first byte chooses the layout and the options; the rest is the text.
+// The first byte chooses the layout and the options; the rest is the text. A last byte of 0xF8 or
+// more (no byte of UTF-8 text) asks for blank-specimen sets first, as the limit-of-blank input does
+// for replicate and SD data: that many sets, 1 to 8.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1)
         return 0;
+    InitLoBLoD(BlankSpecimens);
+    InitLoBLoD(BlankSpecimensWork);
+    const bool regression = (data[0] & 3) == 2;
+    if (size >= 2 && data[size - 1] >= 0xF8 && !regression) {
+        BlankSpecimensWork.LoBMetric = 1;
+        BlankSpecimensWork.NumBlanks = data[size - 1] - 0xF7;
+        BlankSpecimensWork.BlankAdjustment = 0.5;
+        --size;
+    }
     const std::uint8_t mode = data[0];
     qel::ScopedDecimalSeparator separator((mode & 0x80) ? u',' : u'.');
     qel::ImportOptions o;
@@ -45,12 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.Delimiter = (mode & 0x20) ? QStringLiteral("\"") : QString();
     static const char* const stores[] = { "New", "Add", "Replace" };
     o.DataStore = QString::fromLatin1(stores[(mode >> 1) % 3]);
-    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
-    QString text;
-    if (!qel::DecodeImportText(bytes, text))
-        return 0;
     QStringList lines;
-    if (qel::LoadTextFromString(text, lines) != qel::TextLoad::Loaded)
+    if (!fuzz::ImportLines(data + 1, size - 1, lines))
         return 0;
     fuzz::KeepingImportHost host;
     const bool stored = qel::ImportTextLinesWith(host, qel::TextImportSource::File, o, lines, &Store);

@@ -76,7 +76,24 @@ bool ReadFileBytes(const QString& fileName, QByteArray& bytes)
     return file.error() == QFileDevice::NoError;
 }
 
-bool ReadDataFile(const QString& fileName, TQELDataGrid& grid, QString* reason, int* stopQuery)
+QString DroppedValuesText(const QString& fileName, int maxCharacter, const QStringList& dropped)
+{
+    if (dropped.isEmpty())
+        return QString();
+    constexpr int Listed = 10;
+    QString text = QStringLiteral("Some values stored in file %1 cannot be shown in %2 characters without "
+                                  "changing them.  Their cells have been left empty:\n")
+                       .arg(fileName)
+                       .arg(maxCharacter);
+    for (qsizetype i = 0; i < dropped.size() && i < Listed; ++i)
+        text += QStringLiteral("\n") + dropped[i];
+    if (dropped.size() > Listed)
+        text += QStringLiteral("\n... and %1 more.").arg(dropped.size() - Listed);
+    return text;
+}
+
+bool ReadDataFile(
+    const QString& fileName, TQELDataGrid& grid, QString* reason, int* stopQuery, QStringList* dropped)
 {
     QByteArray bytes;
     const FileKind kind = CheckFileForReading(fileName);
@@ -91,7 +108,7 @@ bool ReadDataFile(const QString& fileName, TQELDataGrid& grid, QString* reason, 
         return false;
     }
     try {
-        const int stop = ReadDataGridStream(grid, bytes);
+        const int stop = ReadDataGridStream(grid, bytes, dropped);
         if (stopQuery)
             *stopQuery = stop;
     } catch (const StreamReadError& e) {

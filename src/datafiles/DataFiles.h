@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -45,8 +46,12 @@ bool ReadFileBytes(const QString& fileName, QByteArray& bytes);
 
 // Reads a data file into the grid. False (with the reason) when the file cannot be read or is
 // no data-file stream; StopQuery receives where a header-only read stopped (0 for a whole read).
-bool ReadDataFile(
-    const QString& fileName, TQELDataGrid& grid, QString* reason = nullptr, int* stopQuery = nullptr);
+// Dropped receives a line for each stored value left out because its cell text would change it.
+bool ReadDataFile(const QString& fileName, TQELDataGrid& grid, QString* reason = nullptr,
+    int* stopQuery = nullptr, QStringList* dropped = nullptr);
+
+// The warning of an opened file whose listed values were left out (empty when none were).
+QString DroppedValuesText(const QString& fileName, int maxCharacter, const QStringList& dropped);
 
 // False when the file exists and cannot be replaced (read-only, or not a plain file).
 bool ExistingFileReplaceable(const QString& fileName);

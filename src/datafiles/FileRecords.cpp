@@ -588,8 +588,9 @@ int ReadBlankCoding(int iUnused1, const QString& sUnused1, TLoBLoD& l, QString& 
     }
     if (!pPart.isEmpty())
         l.ReadP = ReadPPart(pPart, l);
+    // A separator inside the last part could not be written back in its place.
     if (!npPart.isEmpty())
-        l.ReadNP = ReadNPPart(npPart, l);
+        l.ReadNP = !npPart.contains(BlankPartSeparator) && ReadNPPart(npPart, l);
     int error = 0;
     if (code == 2 && !l.ReadP)
         error = 1;

@@ -2,6 +2,7 @@
 
 #include "grid/QELDataGrids.h"
 #include "numeric/NumberFormat.h"
+#include "platform/FormatSettings.h"
 
 #include <QStringDecoder>
 
@@ -859,6 +860,7 @@ void WriteCells(StreamWriter& w, const TQELDataGrid& g)
 struct ReadState {
     int StoppedAt = 0;
     int CellLimit = 0;
+    QStringList* Dropped = nullptr;
 };
 
 bool Query(TQELDataGrid& g, ReadState& state, int query)
@@ -1016,14 +1018,36 @@ void ReadGridDetails(StreamReader& r, TQELDataGrid& g, ReadState& state)
     r.ReadListEnd();
 }
 
-QString ReadCellValue(StreamReader& r, const TQELDataGrid& g, bool isNCell)
+// Whether a cell text of x reads back as x: within its last kept decimal and the fifteen
+// significant digits of the pattern. False when the cut took whole digits or the exponent away.
+bool CellTextKeepsValue(const QString& text, double x)
+{
+    double back = 0;
+    if (!TryStrToFloat(text, back))
+        return false;
+    const qsizetype separator = text.indexOf(DecimalSeparator());
+    const int kept = separator < 0 ? 0 : static_cast<int>(text.size() - separator - 1);
+    return std::fabs(back - x) <= std::pow(10.0, -kept) + 1e-14 * std::fabs(x);
+}
+
+// The text of the cell (col, row). A value whose cut text would read back as another number
+// leaves the cell empty and is listed with its set and cell, so that no save changes it.
+QString ReadCellValue(StreamReader& r, const TQELDataGrid& g, bool isNCell, int col, int row, ReadState& state)
 {
     if (!r.ReadBoolean())
         return QString();
     const double v = r.ReadFloat();
     if (isNCell)
         return QString::number(Round(v));
-    return CellValueText(v, g.MaxCharacter);
+    const QString text = CellValueText(v, g.MaxCharacter);
+    if (CellTextKeepsValue(text, v))
+        return text;
+    if (state.Dropped) {
+        const bool columns = SetsAreColumns(g);
+        const QString name = columns ? g.Cells(col, 0) : g.Cells(0, row);
+        state.Dropped->append(DroppedValueLine(name, col, row, columns, v));
+    }
+    return QString();
 }
 
 void ReadCells(StreamReader& r, TQELDataGrid& g, ReadState& state)
@@ -1060,7 +1084,7 @@ void ReadCells(StreamReader& r, TQELDataGrid& g, ReadState& state)
             const QString name = r.ReadString();
             g.SetCells(c, 0, name.isEmpty() ? DefaultSetName(c) : name);
             for (int row = 1; row < rows; ++row) {
-                g.SetCells(c, row, ReadCellValue(r, g, sd && row == 1));
+                g.SetCells(c, row, ReadCellValue(r, g, sd && row == 1, c, row, state));
                 g.SendMessage(WM_GRIDPROGRESS, step);
             }
         }
@@ -1070,7 +1094,7 @@ void ReadCells(StreamReader& r, TQELDataGrid& g, ReadState& state)
             const QString name = r.ReadString();
             g.SetCells(0, row, name.isEmpty() ? DefaultSetName(row) : name);
             for (int c = 1; c < cols; ++c) {
-                g.SetCells(c, row, ReadCellValue(r, g, sd && c == 1));
+                g.SetCells(c, row, ReadCellValue(r, g, sd && c == 1, c, row, state));
                 g.SendMessage(WM_GRIDPROGRESS, step);
             }
         }
@@ -1170,8 +1194,10 @@ bool ReadProperty(StreamReader& r, TQELDataGrid& g, const QString& name, ReadSta
         g.SetMaxActiveCells(r.ReadInteger());
     else if (name == QLatin1String("AllowedEntry"))
         g.AllowedEntry = static_cast<TAllowedEntries>(ReadEnum(r, AllowedEntryNames));
-    else if (name == QLatin1String("MaxCharacter"))
-        g.MaxCharacter = r.ReadInteger();
+    else if (name == QLatin1String("MaxCharacter")) {
+        const int stored = r.ReadInteger();
+        g.MaxCharacter = stored >= 1 && stored <= MostCellCharacters ? stored : 16;
+    }
     else if (name == QLatin1String("MaxNumeric"))
         g.MaxNumeric = r.ReadFloat();
     else if (name == QLatin1String("DefaultGridColWidth"))
@@ -1255,10 +1281,11 @@ QByteArray WriteDataGridStream(const TQELDataGrid& g)
 
 namespace {
 
-int ReadComponent(TQELDataGrid& g, QByteArrayView bytes)
+int ReadComponent(TQELDataGrid& g, QByteArrayView bytes, QStringList* dropped)
 {
     StreamReader r(bytes);
     ReadState state;
+    state.Dropped = dropped;
     state.CellLimit = g.MaxActiveCells();
     r.ReadSignature();
     SkipComponentPrefix(r);
@@ -1278,10 +1305,17 @@ int ReadComponent(TQELDataGrid& g, QByteArrayView bytes)
 
 } // namespace
 
-int ReadDataGridStream(TQELDataGrid& g, QByteArrayView bytes)
+QString DroppedValueLine(const QString& setName, int col, int row, bool setsAreColumns, double value)
+{
+    return setsAreColumns
+        ? QStringLiteral("Set \"%1\" (column %2), row %3: %4").arg(setName).arg(col).arg(row).arg(FloatToStr(value))
+        : QStringLiteral("Set \"%1\" (row %2), column %3: %4").arg(setName).arg(row).arg(col).arg(FloatToStr(value));
+}
+
+int ReadDataGridStream(TQELDataGrid& g, QByteArrayView bytes, QStringList* dropped)
 {
     try {
-        return ReadComponent(g, bytes);
+        return ReadComponent(g, bytes, dropped);
     } catch (const EInvalidGridOperation&) {
         throw StreamReadError(InvalidPropertyValue);
     }

@@ -132,7 +132,16 @@ QByteArray WriteDataGridStream(const TQELDataGrid& grid);
 
 // Reads a component stream into the grid, through the grid's property writes. Returns 0 when the
 // whole stream was read, or the read query (1 to 4) whose reply 1 stopped the read.
-// Throws StreamReadError; the grid then holds what was read before the failure.
-int ReadDataGridStream(TQELDataGrid& grid, QByteArrayView bytes);
+// Throws StreamReadError; the grid then holds what was read before the failure. A stored value
+// whose cell text would read back as another number leaves its cell empty; Dropped receives a
+// line for each (DroppedValueLine).
+int ReadDataGridStream(TQELDataGrid& grid, QByteArrayView bytes, QStringList* dropped = nullptr);
+
+// The line of a value left out: the set's name, its cell and the value.
+QString DroppedValueLine(const QString& setName, int col, int row, bool setsAreColumns, double value);
+
+// The longest text a value takes in the cells' pattern (sign, 18 whole digits, separator and 14
+// decimals); a stored MaxCharacter outside 1 .. this reads as the default 16.
+inline constexpr int MostCellCharacters = 34;
 
 } // namespace qel

@@ -1,5 +1,6 @@
 #include "grid/QELDataGrids.h"
 
+#include "platform/ProgramClock.h"
 #include "platform/ProgramState.h"
 
 #include "platform/FormatSettings.h"
@@ -18,7 +19,7 @@ namespace qel {
 
 double DateTimeNow()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = ProgramNow();
     const qint64 days = QDate(1899, 12, 30).daysTo(now.date());
     return static_cast<double>(days) + now.time().msecsSinceStartOfDay() / 86400000.0;
 }
@@ -359,17 +360,31 @@ void TQELDataGrid::FontChange()
 }
 
 // A font's digits advance by fractions of a pixel, so n characters "1" are not n x CharWidth
-// pixels wide; counts are taken from the font itself, as the widths were made from it.
+// pixels wide; counts are taken from the font itself, as the widths were made from it. Counts
+// beyond the widest column are not told apart (they are clamped to it), so a huge stored width
+// measures no huge text.
 int TQELDataGrid::CharsInFont(const QFont& font, int room, int charWidth, bool round) const
 {
-    int chars = std::max(room, 0) / std::max(charWidth, 1);
+    const int most = std::max(MinGridColWidth, MaxGridColWidth) + 1;
     const QFont styled = qel::FontWithStyles(font, FTextFontStyle);
     const auto width = [&](int n) { return Metrics->TextWidth(styled, Ones(n)); };
-    while (chars > 0 && width(chars) > room)
-        --chars;
-    while (width(chars + 1) <= room)
-        ++chars;
-    if (round && 2 * (room - width(chars)) >= width(chars + 1) - width(chars))
+    // The most characters, up to `most`, that fit the room; starting from the digit width's guess.
+    int low = 0;
+    int high = most;
+    const int guess = std::min(std::max(room, 0) / std::max(charWidth, 1), most);
+    if (width(guess) <= room)
+        low = guess;
+    else
+        high = guess - 1;
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (width(mid) <= room)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    int chars = low;
+    if (round && 2 * (qint64(room) - width(chars)) >= width(chars + 1) - width(chars))
         ++chars;
     return chars;
 }

@@ -4,6 +4,7 @@
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProtocolText.h"
 #include "settings/SettingsFiles.h"
+#include "settings/StoredTextCheck.h"
 
 namespace {
 
@@ -166,8 +167,14 @@ QString DataPointerToStr(const TAutoDataPointer& p)
 bool IsValidDataPointerStr(const QString& text)
 {
     const QStringList f = qel::SplitFields(text, PointerFieldCount);
-    return f.size() == PointerFieldCount && f[0] == u"60" && f[3].size() >= 2 && f[3].size() <= 255
-        && IsValidExtension(f[4]);
+    if (f.size() != PointerFieldCount)
+        return false;
+    // The folder, the extension and the reserved texts must be storable again as they stand.
+    for (int i : { 3, 4, 5, 6 }) {
+        if (!qel::IsStorableText(f[i]))
+            return false;
+    }
+    return f[0] == u"60" && f[3].size() >= 2 && f[3].size() <= 255 && IsValidExtension(f[4]);
 }
 
 void LoadProtocols(const QString& folder, const QString& kind, QStringList& names, QStringList& texts)

@@ -3,6 +3,7 @@
 #include "platform/FormatSettings.h"
 #include "settings/ProcGlobals.h"
 #include "settings/SettingsFiles.h"
+#include "common/BlankSamples.h"
 
 #include <QStringList>
 
@@ -382,57 +383,6 @@ TEST(BlandAltmanGlobals, OldVersionOrDamagedRecordGivesDefaults)
 
 namespace {
 
-// Blank data of Sets sets of Reps replicates: one name field and Reps value fields per set.
-QString BlankData(int sets, int reps, int drop = 0)
-{
-    QStringList f;
-    for (int s = 1; s <= sets; ++s) {
-        f << QStringLiteral("Blank %1").arg(s);
-        for (int r = 1; r <= reps; ++r)
-            f << QString::number(0.01 * (s * 10 + r));
-    }
-    f = f.mid(0, f.size() - drop);
-    return Join(f);
-}
-
-TLoBLoD SampleBlanks(int metric)
-{
-    TLoBLoD l;
-    InitLoBLoD(l);
-    l.LoBMetric = metric;
-    if (metric == 2 || metric == 4) {
-        l.ReadP = true;
-        l.NumPSets = 2;
-        l.NumPRep = 10;
-        l.PWid = 8;
-        l.PDec = 3;
-        l.PSize = 10;
-        l.PMaxObs = 0.21;
-        l.BlankSummary[1] = 40;
-        l.BlankSummary[2] = 0.0123;
-        l.BlankSummary[3] = 0.5;
-        l.PSetNames = true;
-        l.BlankPType = QStringLiteral("D");
-        l.BlankPData = BlankData(2, 10);
-    }
-    if (metric == 3 || metric == 4) {
-        l.ReadNP = true;
-        l.NumNPSets = 1;
-        l.NumNPRep = 20;
-        l.NPWid = 9;
-        l.NPDec = 4;
-        l.NPSize = 12;
-        l.NPMaxObs = 0.3;
-        l.BlankSummary[4] = 0.05;
-        l.BlankSummary[5] = 0.01;
-        l.BlankSummary[6] = 0.9;
-        l.NPTrans = true;
-        l.BlankNPType = QStringLiteral("D");
-        l.BlankNPData = BlankData(1, 20);
-    }
-    return l;
-}
-
 int Decode(int iUnused1, const QString& sUnused1, TLoBLoD& l, QString& manual)
 {
     InitLoBLoD(l);
@@ -441,6 +391,9 @@ int Decode(int iUnused1, const QString& sUnused1, TLoBLoD& l, QString& manual)
 }
 
 } // namespace
+
+using qeltest::BlankData;
+using qeltest::SampleBlanks;
 
 TEST(BlankCoding, EveryMetricRoundTrips)
 {
@@ -607,4 +560,36 @@ TEST(RegDetailsRecord, CheckedAxisGroupWithoutIntervalsIsRefused)
     d.Axis2.Values[3] = 0;
     qel::RegressionDetails back = DefaultDetails();
     EXPECT_TRUE(Parse(qel::MakeRegDetailsRecord(d), back));
+}
+
+// The nonparametric part comes after the part separator of a both-parts record; a separator
+// inside it could not be written back where it was read, so such a part is not read.
+TEST(BlankCoding, ASeparatorInsideTheLastPartIsRefusedAndWhatIsReadWritesBack)
+{
+    const QChar rs(30);
+    TLoBLoD both = SampleBlanks(4);
+    int i = 0;
+    QString s;
+    ASSERT_TRUE(qel::MakeBlankCoding(both, QString(), i, s));
+    const qsizetype at = s.lastIndexOf(QStringLiteral("Blank 1"));
+    ASSERT_GT(at, s.indexOf(rs));
+    QString damaged = s;
+    damaged.insert(at + 5, rs);
+
+    TLoBLoD read;
+    QString manual;
+    EXPECT_EQ(Decode(i, damaged, read, manual), 2);
+    EXPECT_TRUE(read.ReadP);
+    EXPECT_FALSE(read.ReadNP);
+    EXPECT_TRUE(read.BlankNPData.isEmpty());
+
+    // What was read writes a record that reads back the same.
+    int i2 = 0;
+    QString s2;
+    ASSERT_TRUE(qel::MakeBlankCoding(read, manual, i2, s2));
+    TLoBLoD again;
+    QString manualAgain;
+    Decode(i2, s2, again, manualAgain);
+    EXPECT_EQ(again, read);
+    EXPECT_EQ(manualAgain, manual);
 }

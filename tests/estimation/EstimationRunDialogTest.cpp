@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "EstimationTestData.h"
 #include "estimation/EstimationData.h"
 #include "estimation/EstimationGlobals.h"
@@ -22,13 +25,38 @@ struct DialogRun {
     DialogRun() { ResetEstimationGlobals(); }
 };
 
-// Work that counts until it is cancelled (or until Limit iterations).
-std::function<void()> CountingWork(int Limit)
+// Holds a worker after each count until the test lets it go on, so that the test acts while the
+// worker is known to be running; once let go, the worker runs on freely.
+class Pacer {
+public:
+    void Wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+    void Open()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+// Work that counts until it is cancelled (or until Limit iterations), held by the pacer if any.
+std::function<void()> CountingWork(int Limit, Pacer* pacer = nullptr)
 {
-    return [Limit] {
+    return [Limit, pacer] {
         while (AbortFlag.load() != 1 && IterCount.load() < Limit) {
             IterCount.fetch_add(1);
-            QThread::msleep(1);
+            if (pacer)
+                pacer->Wait();
         }
     };
 }
@@ -52,15 +80,20 @@ void OnceCounting(QDialog& dialog, std::function<void()> action)
 TEST(EstimationRunDialog, CancelEndsTheRunWithoutBeepAndShowsTheFinalCount)
 {
     DialogRun run;
+    Pacer pacer;
     TQELEstAbort dialog(nullptr);
-    dialog.SetWork(CountingWork(1000000));
+    dialog.SetWork(CountingWork(1000000, &pacer));
     dialog.BeepCheckBox->setChecked(true);
     EXPECT_EQ(dialog.EstLabel->text(), "Estimating flexible 3 or 4-parameter variance function");
     EXPECT_EQ(dialog.windowTitle(), " Estimation");
     EXPECT_EQ(dialog.IterCount->text(), " 0");
-    OnceCounting(dialog, [&] { QTest::mouseClick(dialog.CancelButton, Qt::LeftButton); });
+    OnceCounting(dialog, [&] {
+        QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
+        pacer.Open();
+    });
     dialog.exec();
     EXPECT_EQ(AbortFlag.load(), 1);
+    EXPECT_EQ(IterCount.load(), 1);
     EXPECT_EQ(run.messages.beeps, 0);
     EXPECT_EQ(dialog.IterCount->text(), " " + QString::number(IterCount.load()));
     EXPECT_GT(IterCount.load(), 0);
@@ -69,14 +102,17 @@ TEST(EstimationRunDialog, CancelEndsTheRunWithoutBeepAndShowsTheFinalCount)
 TEST(EstimationRunDialog, EscapeCancelsButTheDialogWaitsForTheWorker)
 {
     DialogRun run;
+    Pacer pacer;
     TQELEstAbort dialog(nullptr);
-    dialog.SetWork(CountingWork(1000000));
+    dialog.SetWork(CountingWork(1000000, &pacer));
     OnceCounting(dialog, [&] {
         QTest::keyClick(&dialog, Qt::Key_Escape);
         EXPECT_TRUE(dialog.isVisible()); // still open until the worker has returned
+        pacer.Open();
     });
     dialog.exec();
     EXPECT_EQ(AbortFlag.load(), 1);
+    EXPECT_EQ(IterCount.load(), 1);
 }
 
 // The completion beep: box ticked, not cancelled or failed, and the run produced a function.

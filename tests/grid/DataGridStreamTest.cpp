@@ -1209,3 +1209,160 @@ TEST(DataGridStreamRead, NonFiniteNumbersAreRefused)
         }
     }
 }
+
+namespace {
+
+// A document of one named set whose replicate 2 holds a marker value; the file written by the
+// program, then the marker's ten bytes replaced by another number.
+QByteArray FileWithValue(double value, QStringList* dropped, TQELDataGrid& back)
+{
+    const double marker = 4321.0625;
+    TQELDataGrid g;
+    gridtest::UseFixedMetrics(g);
+    g.SetCells(1, 0, QStringLiteral("Level 1"));
+    g.SetCells(1, 1, QStringLiteral("3.5"));
+    g.SetCells(1, 2, FloatToStr(marker));
+    QByteArray bytes = qel::WriteDataGridStream(g);
+    const auto markerBytes = qel::DoubleToExtended(marker);
+    const qsizetype at = bytes.indexOf(QByteArray(reinterpret_cast<const char*>(markerBytes.data()), 10));
+    EXPECT_GT(at, 0);
+    const auto damaged = qel::DoubleToExtended(value);
+    bytes.replace(at, 10, QByteArray(reinterpret_cast<const char*>(damaged.data()), 10));
+    gridtest::MakeReadingGrid(back);
+    EXPECT_EQ(qel::ReadDataGridStream(back, bytes, dropped), 0);
+    return bytes;
+}
+
+} // namespace
+
+TEST(DataGridStreamRead, AValueWhoseCellTextWouldChangeItOpensEmptyAndIsNamed)
+{
+    // Texts worked by hand: 14 decimals, cut to 16 characters.
+    const struct {
+        double value;
+        const char* text; // nullptr: left empty
+    } rows[] = {
+        { 12.5, "12.5000000000000" },
+        { 9999999.99999999, "9999999.99999999" },
+        { -0.0000000000000001, "0.00000000000000" },
+        { 1.234e15, "1234000000000000" },
+        // Whole digits cut off: 1234000000000000 is a hundred times smaller, -123400000000000 ten.
+        { 1.234e17, nullptr },
+        { -1.234e15, nullptr },
+        // Exponent form (fifteen digits): whole, or cut so that it loses the exponent.
+        { 7.16e97, "7.16E97" },
+        { 7.1589038316708e97, nullptr },
+        { -3.5e-300, "0.00000000000000" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        TQELDataGrid back;
+        QStringList dropped;
+        FileWithValue(row.value, &dropped, back);
+        EXPECT_EQ(back.Cells(1, 1), QStringLiteral("3.50000000000000"));
+        if (row.text) {
+            EXPECT_EQ(back.Cells(1, 2), QString::fromLatin1(row.text));
+            EXPECT_TRUE(dropped.isEmpty());
+        } else {
+            EXPECT_EQ(back.Cells(1, 2), QString());
+            ASSERT_EQ(dropped.size(), 1);
+            EXPECT_TRUE(dropped[0].startsWith(QStringLiteral("Set \"Level 1\" (column 1), row 2: "))) << dropped[0].toStdString();
+        }
+        // What opened saves, and what is saved opens the same.
+        QByteArray saved;
+        ASSERT_NO_THROW(saved = qel::WriteDataGridStream(back));
+        TQELDataGrid again;
+        gridtest::MakeReadingGrid(again);
+        ASSERT_EQ(qel::ReadDataGridStream(again, saved), 0);
+        EXPECT_EQ(again.Cells(1, 2), back.Cells(1, 2));
+    }
+}
+
+TEST(DataGridStreamRead, StoredMaxCharacterOutsideOneTo34ReadsAs16)
+{
+    const struct {
+        int stored, read;
+    } rows[] = { { 16, 16 }, { 10, 10 }, { 1, 1 }, { 34, 34 }, { 0, 16 }, { -3, 16 }, { 35, 16 },
+        { 2147483647, 16 } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        TQELDataGrid g;
+        gridtest::UseFixedMetrics(g);
+        g.MaxCharacter = row.stored;
+        g.SetCells(1, 1, QStringLiteral("2.25"));
+        TQELDataGrid back;
+        gridtest::MakeReadingGrid(back);
+        ASSERT_EQ(qel::ReadDataGridStream(back, qel::WriteDataGridStream(g)), 0);
+        EXPECT_EQ(back.MaxCharacter, row.read);
+        EXPECT_EQ(back.Cells(1, 1), QStringLiteral("2.25000000000000").left(row.read));
+    }
+}
+
+namespace {
+
+// The fixed metrics, counting the characters measured.
+class CountingMetrics final : public qel::GridFontMetrics {
+public:
+    int TextWidth(const QFont& font, const QString& text) const override
+    {
+        Measured += text.size();
+        return gridtest::FixedMetrics().TextWidth(font, text);
+    }
+    int TextHeight(const QFont& font, const QString& text) const override
+    {
+        return gridtest::FixedMetrics().TextHeight(font, text);
+    }
+    mutable qint64 Measured = 0;
+};
+
+// The file with the width of column 1 replaced by the given one (a 32-bit integer).
+QByteArray WithColumnWidth(const QByteArray& file, int width)
+{
+    const qsizetype name = file.indexOf("ColWidths");
+    EXPECT_GT(name, 0);
+    qsizetype at = name + 9;
+    EXPECT_EQ(file[at], char(qel::vaList));
+    ++at;
+    const auto skipInteger = [&] {
+        const int tag = file[at];
+        at += 1 + (tag == qel::vaInt8 ? 1 : tag == qel::vaInt16 ? 2 : 4);
+    };
+    skipInteger(); // column 0
+    const qsizetype from = at;
+    skipInteger();
+    Bytes replacement;
+    replacement.Int32(width);
+    QByteArray damaged = file;
+    damaged.replace(from, at - from, replacement.Data);
+    return damaged;
+}
+
+} // namespace
+
+TEST(DataGridStreamRead, StoredColumnWidthsAreBoundedWithoutMeasuringHugeTexts)
+{
+    // Digits of 7 pixels and 2 pixels of offset either side: n characters are 7n + 4 pixels,
+    // at least 1 and at most 24 characters.
+    const struct {
+        int stored, read;
+    } rows[] = { { 60, 60 }, { 63, 60 }, { 64, 67 }, { -5, 11 }, { 0, 11 }, { 1000000, 172 },
+        { 2147483647, 172 } };
+    TQELDataGrid g;
+    gridtest::UseFixedMetrics(g);
+    g.SetColCount(3);
+    g.SetColWidths(1, 60);
+    g.SetColWidths(2, 60);
+    const QByteArray file = qel::WriteDataGridStream(g);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        CountingMetrics metrics;
+        TQELDataGrid back;
+        gridtest::MakeReadingGrid(back);
+        back.Metrics = &metrics;
+        ASSERT_EQ(qel::ReadDataGridStream(back, WithColumnWidth(file, row.stored)), 0);
+        EXPECT_EQ(back.ColWidths(1), row.read);
+        EXPECT_EQ(back.ColWidths(2), 60);
+        // A width is found among at most 25 characters, by halving: a few short texts.
+        EXPECT_LT(metrics.Measured, 2000);
+    }
+}

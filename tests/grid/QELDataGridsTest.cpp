@@ -2,6 +2,7 @@
 
 #include "grid/QELDataGrids.h"
 #include "platform/FormatSettings.h"
+#include "platform/ProgramClock.h"
 
 #include <QFontMetrics>
 
@@ -590,3 +591,25 @@ TEST(QELDataGrid, AssignCopiesTheWholeDocument)
 }
 
 } // namespace
+
+// Document dates come from the program's one clock, as day numbers from 30 December 1899
+// (1 January 2000 is day 36526).
+TEST(QELDataGrid, DatesFollowTheProgramClock)
+{
+    const struct {
+        QDateTime now;
+        double day;
+    } rows[] = {
+        { QDateTime(QDate(2000, 1, 1), QTime(0, 0)), 36526.0 },
+        { QDateTime(QDate(2000, 1, 2), QTime(6, 0)), 36527.25 },
+        { QDateTime(QDate(2026, 12, 16), QTime(18, 0)), 46372.75 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.now.toString(Qt::ISODate).toStdString());
+        const qel::ProgramClock previous = qel::SetProgramClock([&] { return row.now; });
+        TQELDataGrid g;
+        EXPECT_DOUBLE_EQ(qel::DateTimeNow(), row.day);
+        EXPECT_DOUBLE_EQ(g.Clock(), row.day);
+        qel::SetProgramClock(previous);
+    }
+}

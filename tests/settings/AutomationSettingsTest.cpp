@@ -152,6 +152,14 @@ TEST(AutomationSettings, PointerTextValidity)
         { 1, "060", false },
         { 1, "61", false },
         { 1, "60", true },
+        // Control characters of either range cannot be stored again, in any text of the pointer.
+        { 4, QStringLiteral("C:/data\u0098"), false },
+        { 4, QStringLiteral("C:/da\u007Fta"), false },
+        { 4, QStringLiteral("C:/d\u00E4ta"), true },
+        { 5, QStringLiteral("T\u0085"), false },
+        { 6, QStringLiteral("spare\u009F"), false },
+        { 6, QStringLiteral("spare"), true },
+        { 7, QStringLiteral("\u0001"), false },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.field) + " [" + row.value.toStdString() + "]");

@@ -1,3 +1,4 @@
+#include "platform/ProgramClock.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELCalendarForm.h"
 
@@ -30,18 +31,18 @@ class CalendarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previousClock = qel::SetCalendarClock([] { return QDate(2026, 6, 15); });
+        previousClock = qel::SetProgramClock([] { return QDateTime(QDate(2026, 6, 15), QTime(10, 30)); });
         calendar = std::make_unique<TQELCalendar>(nullptr, &fields);
     }
     void TearDown() override
     {
         calendar.reset();
-        qel::SetCalendarClock(previousClock);
+        qel::SetProgramClock(previousClock);
     }
 
     QAbstractItemView* View() const { return calendar->FileDate->findChild<QTableView*>(); }
 
-    qel::CalendarClock previousClock;
+    qel::ProgramClock previousClock;
     qel::RecordingMessageService messages;
     qel::ScopedMessageService scoped { messages };
     TestFields fields;

@@ -1,6 +1,8 @@
 #include "datafiles/DataFiles.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "grid/DataGridStream.h"
+#include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
@@ -186,6 +188,72 @@ TEST_F(DataCommandsTest, SaveAsCorrectsTheExtension)
     main->DataFile_SaveAsClick();
     EXPECT_TRUE(messages.requests.isEmpty());
     EXPECT_EQ(g.FileName, folder.file(QStringLiteral("lower.kxd")));
+}
+
+// A stored value whose cell text would be another number opens as an empty cell, with a warning
+// that names the set and the cell; the document then saves, and opens again the same.
+TEST_F(DataCommandsTest, AValueTheCellsCannotHoldOpensEmptyAndTheDocumentSaves)
+{
+    const double marker = 4321.0625;
+    const struct {
+        const char* name;
+        double value;
+    } rows[] = { { "seventeen whole digits", 1.234e17 }, { "exponent form", 7.1589038316708e97 } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder.file(QStringLiteral("huge.KXD"));
+        {
+            TQELData w(QStringLiteral("NewData"));
+            TQELDataGrid& g = *w.QELDataGrid();
+            g.SetCells(2, 0, QStringLiteral("Level 2"));
+            g.SetCells(2, 1, QStringLiteral("1.5"));
+            g.SetCells(2, 3, FloatToStr(marker));
+            g.DataType = QStringLiteral("Glucose");
+            ASSERT_TRUE(w.DataSave(path));
+        }
+        // The marker's ten bytes replaced by the damaged number.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        f.close();
+        const auto from = qel::DoubleToExtended(marker);
+        const auto to = qel::DoubleToExtended(row.value);
+        const qsizetype at = bytes.indexOf(QByteArray(reinterpret_cast<const char*>(from.data()), 10));
+        ASSERT_GT(at, 0);
+        bytes.replace(at, 10, QByteArray(reinterpret_cast<const char*>(to.data()), 10));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+
+        messages.requests.clear();
+        openAnswer = path;
+        main->WindowsFileOpenClick();
+        ASSERT_NE(QELData, nullptr);
+        EXPECT_EQ(QELData->QELDataGrid()->Cells(2, 3), QString());
+        EXPECT_EQ(QELData->QELDataGrid()->Cells(2, 1), QStringLiteral("1.50000000000000"));
+        ASSERT_EQ(messages.requests.size(), 1);
+        const QString text = messages.requests[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Some values stored in file ") + path
+            + QStringLiteral(" cannot be shown in 16 characters"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Set \"Level 2\" (column 2), row 3: "))) << text.toStdString();
+
+        messages.requests.clear();
+        saveAnswer = folder.file(QStringLiteral("again.KXD"));
+        main->DataFile_SaveAsClick();
+        EXPECT_TRUE(messages.requests.isEmpty());
+        EXPECT_EQ(QELData->QELDataGrid()->FileName, saveAnswer);
+        main->SSDataCloseSBClick();
+        ASSERT_EQ(QELData, nullptr);
+
+        openAnswer = saveAnswer;
+        main->WindowsFileOpenClick();
+        ASSERT_NE(QELData, nullptr);
+        EXPECT_EQ(QELData->QELDataGrid()->Cells(2, 3), QString());
+        EXPECT_EQ(QELData->QELDataGrid()->Cells(2, 1), QStringLiteral("1.50000000000000"));
+        EXPECT_TRUE(messages.requests.isEmpty());
+        main->SSDataCloseSBClick();
+        QFile::remove(saveAnswer);
+    }
 }
 
 TEST_F(DataCommandsTest, OpeningTheOpenFileAgainDoesNothing)

@@ -431,7 +431,8 @@ bool TQELData::DataOpen(const QString& OpenFileName)
     grid->SetMinActiveCols(1);
     HeaderGrid = grid.get();
     QString reason;
-    if (!qel::ReadDataFile(OpenFileName, *grid, &reason)) {
+    QStringList dropped;
+    if (!qel::ReadDataFile(OpenFileName, *grid, &reason, nullptr, &dropped)) {
         HeaderGrid = nullptr;
         grid.reset();
         Host().FinaliseProgressBar(0, 0);
@@ -470,6 +471,8 @@ bool TQELData::DataOpen(const QString& OpenFileName)
         Host().FinaliseProgressBar(24, 100);
         if (!renamed.isEmpty())
             ShowWarningBox(renamed);
+        if (!dropped.isEmpty())
+            ShowWarningBox(qel::DroppedValuesText(OpenFileName, g.MaxCharacter, dropped));
         if (outcome == qel::GlobalVarsOutcome::EstimateDiscarded)
             ShowWarningBox(qel::EstimateDiscardedText.arg(OpenFileName));
         BlankSpecimens = BlankSpecimensWork;

@@ -1,5 +1,6 @@
 #include "platform/gui/QELCalendarForm.h"
 
+#include "platform/ProgramClock.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 
@@ -21,15 +22,9 @@ namespace {
 
 constexpr int FirstYear = 1990;
 
-qel::CalendarClock& Clock()
-{
-    static qel::CalendarClock clock;
-    return clock;
-}
-
 QDate Today()
 {
-    return Clock() ? Clock()() : QDate::currentDate();
+    return qel::ProgramToday();
 }
 
 } // namespace
@@ -46,13 +41,6 @@ namespace qel {
 QString ShortDateText(const QDate& date)
 {
     return QLocale::system().toString(date, QLocale::ShortFormat);
-}
-
-CalendarClock SetCalendarClock(CalendarClock clock)
-{
-    CalendarClock previous = Clock();
-    Clock() = std::move(clock);
-    return previous;
 }
 
 } // namespace qel

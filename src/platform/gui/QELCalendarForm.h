@@ -27,10 +27,6 @@ namespace qel {
 // A date as the date fields show it: the system short date format.
 QString ShortDateText(const QDate& date);
 
-// Today's date for the calendar; tests set a fixed clock (an empty function restores the system's).
-using CalendarClock = std::function<QDate()>;
-CalendarClock SetCalendarClock(CalendarClock clock);
-
 } // namespace qel
 
 // The month calendar that drops down under the from-date and to-date fields of its owner and

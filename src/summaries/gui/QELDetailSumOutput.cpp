@@ -7,6 +7,7 @@
 #include "summaries/gui/SummaryWindowParts.h"
 
 #include "numeric/gui/FontsGui.h"
+#include "platform/ProgramClock.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
 
@@ -174,8 +175,8 @@ bool TQELDetailSum::GetPrinterExtents()
                                FMetrics.PHalfLineHeight },
         pieces, FList.HeaderLines, FList.NSets);
     FPageHeader = qel::PrintedAtHeader(QFileInfo(FInput.FileName).fileName(),
-        qel::SummaryHooks().TimeStamp ? qel::SummaryHooks().TimeStamp(QDateTime::currentDateTime())
-                                      : QDateTime::currentDateTime().toString(),
+        qel::SummaryHooks().TimeStamp ? qel::SummaryHooks().TimeStamp(qel::ProgramNow())
+                                      : qel::ProgramNow().toString(),
         false);
     return true;
 }

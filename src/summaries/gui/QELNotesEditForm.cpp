@@ -4,6 +4,7 @@
 #include "graph/GraphState.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/ProgramClock.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "summaries/SummaryPagePlans.h"
@@ -769,7 +770,7 @@ bool TQELNotesEdit::GetPrinterExtents()
               .fileName();
     const auto& stamp = qel::SummaryHooks().TimeStamp;
     L.PageHeader = qel::PrintedAtHeader(
-        name, stamp ? stamp(QDateTime::currentDateTime()) : QDateTime::currentDateTime().toString(), true);
+        name, stamp ? stamp(qel::ProgramNow()) : qel::ProgramNow().toString(), true);
     return true;
 }
 
