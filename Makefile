@@ -67,9 +67,9 @@ FUZZ_RUNS ?= 3000
 FUZZ_SEED ?= 1
 FUZZ_SECONDS ?=
 FUZZ_FIXED_ADDRESSES := $(shell setarch -R true 2>/dev/null && echo setarch -R)
-# Harnesses whose bounded run still finds an open fault only replay their seeds in the test run:
-# blank_table_fuzzer (a NaN value of a database table is kept as a blank replicate).
-FUZZ_REPLAY_ONLY ?= blank_table_fuzzer
+# Harnesses whose bounded run still finds an open fault only replay their seeds in the test run
+# (none today).
+FUZZ_REPLAY_ONLY ?=
 
 fuzz: deps
 	@cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ > /dev/null
