@@ -217,6 +217,14 @@ QString FromAnsi(QByteArrayView bytes)
     return result;
 }
 
+// Stored UTF-8 text as it was written: a leading byte-order mark is a character of the text,
+// not a mark to drop (dropping it changed a text at every save and open).
+QString FromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 constexpr int MaxNesting = 32;
 
 } // namespace
@@ -273,7 +281,7 @@ void StreamReader::ReadSignature()
 QString StreamReader::ReadShortString()
 {
     const int n = Byte();
-    return QString::fromUtf8(Take(n));
+    return FromUtf8(Take(n));
 }
 
 ValueTag StreamReader::PeekTag() const
@@ -356,7 +364,7 @@ QString StreamReader::ReadString()
     case vaUTF8String: {
         const std::uint64_t n = LE(4);
         Require(static_cast<qsizetype>(n));
-        return QString::fromUtf8(Take(static_cast<qsizetype>(n)));
+        return FromUtf8(Take(static_cast<qsizetype>(n)));
     }
     case vaWString: {
         const std::uint64_t n = LE(4);

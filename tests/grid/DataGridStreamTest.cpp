@@ -1069,6 +1069,30 @@ TEST(DataGridStreamRoundTrip, NonNumericSetNamesGridIsWritten)
     EXPECT_EQ(back.AllowedEntry, aeAnyText);
 }
 
+// A text that begins with a byte-order mark (an imported name, say) keeps it through any number
+// of saves and opens.
+TEST(DataGridStreamRoundTrip, LeadingByteOrderMarksStayInTheText)
+{
+    const QString bom(QChar(0xFEFF));
+    for (const QString& name : { bom + QStringLiteral("type"), bom + bom + QStringLiteral("type"), bom }) {
+        SCOPED_TRACE(name.size());
+        TQELDataGrid g;
+        gridtest::UseFixedMetrics(g);
+        g.GridType = gtSetNames;
+        g.AllowedEntry = aeAnyText;
+        g.SetNewGrid(0);
+        g.SetCells(1, 1, name);
+        TQELDataGrid back;
+        gridtest::MakeReadingGrid(back);
+        qel::ReadDataGridStream(back, qel::WriteDataGridStream(g));
+        EXPECT_EQ(back.Cells(1, 1), name);
+        TQELDataGrid again;
+        gridtest::MakeReadingGrid(again);
+        qel::ReadDataGridStream(again, qel::WriteDataGridStream(back));
+        EXPECT_EQ(again.Cells(1, 1), name);
+    }
+}
+
 } // namespace
 
 namespace {
