@@ -5,6 +5,7 @@
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "common/ExampleFiles.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "histograms/gui/QELHistConfigForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "platform/gui/CommandGuard.h"
@@ -18,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -88,9 +90,15 @@ const Row Rows[] = {
         } },
     { "Ferritin_Precision.KXS", "SSHistogramSB", "histogram",
         [](QDialog* d) {
+            // The configuration cancelled draws the histogram again.
             auto* w = static_cast<TQELHistPlot*>(d);
-            EXPECT_TRUE(w->HistNextSB->isEnabled());
-            w->HistNextSB->click();
+            bool configured = false;
+            qeltest::WhenModal<TQELHistConfig>([&](TQELHistConfig* c) {
+                configured = true;
+                c->CancelButton->click();
+            });
+            w->ConfigButton->click();
+            EXPECT_TRUE(configured);
             return w->windowTitle();
         } },
     { "Ferritin_Precision.KXS", "SSLoBInputSB", "LoB calculation",
@@ -102,7 +110,8 @@ const Row Rows[] = {
     // A failed painting is reported after the paint event, once.
     { "Ferritin_Precision.KXS", "SSLoBInputSB", "LoB input painting",
         [](QDialog* d) {
-            d->repaint();
+            QPaintEvent paint(d->rect());
+            QApplication::sendEvent(d, &paint);
             QApplication::processEvents();
             return d->windowTitle();
         } },
