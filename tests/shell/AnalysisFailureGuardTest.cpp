@@ -150,12 +150,14 @@ TEST_F(AnalysisFailureGuardTest, AFailureInsideAnAnalysisWindowsHandlerIsReporte
             ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
         }
         messages.requests.clear();
-        bool ran = false;
+        bool ran = false, handled = false;
         qeltest::WhenModal<QDialog>([&](QDialog* w) {
             ran = true;
             const auto close = qScopeGuard([w] { w->reject(); });
             qel::FailNextAt(QString::fromLatin1(row.site));
             const QString command = row.trigger(w);
+            // The failure did not leave the handler.
+            handled = true;
             EXPECT_EQ(messages.requests.size(), 1);
             if (messages.requests.size() != 1)
                 return;
@@ -176,6 +178,8 @@ TEST_F(AnalysisFailureGuardTest, AFailureInsideAnAnalysisWindowsHandlerIsReporte
         ASSERT_TRUE(b && b->isEnabled());
         b->click();
         EXPECT_TRUE(ran);
+        EXPECT_TRUE(handled);
+        EXPECT_TRUE(messages.requests.isEmpty()) << messages.requests.value(0).text.toStdString();
         EXPECT_TRUE(main->isEnabled());
     }
 }
