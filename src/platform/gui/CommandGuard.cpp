@@ -106,6 +106,7 @@ bool GuardPaint(QWidget* painter, const QString& command, const std::function<vo
         // paint again and fail again. One report, after the event, until the widget paints again.
         if (!FailedPainters.contains(painter)) {
             FailedPainters.insert(painter);
+            QObject::connect(painter, &QObject::destroyed, [painter] { FailedPainters.remove(painter); });
             const QString detail = CurrentFailureDetail();
             QTimer::singleShot(0, painter, [owner = QPointer<QWidget>(painter), command, detail] {
                 if (owner)
