@@ -8,6 +8,7 @@
 #include "histograms/gui/QELHistConfigForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "lob/gui/QELLoBInputForm.h"
+#include "lob/gui/QELLoBOutputForm.h"
 #include "platform/gui/CommandGuard.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "regression/gui/QELRegressionForm.h"
@@ -16,6 +17,7 @@
 #include "shell/QELMainForm.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -57,6 +59,7 @@ struct Row {
     const char* file;
     const char* button; // the main window's command that opens the window
     const char* site;
+    bool armedByTrigger; // the failure is armed in a window the trigger opens
     // Triggers the handler in the open window; the command the message names.
     std::function<QString(QDialog*)> trigger;
 };
@@ -70,7 +73,7 @@ QRadioButton* OtherEnabled(std::initializer_list<QRadioButton*> buttons)
 }
 
 const Row Rows[] = {
-    { "Ferritin_Precision.KXS", "SSQVFPlotsSB", "quick plot",
+    { "Ferritin_Precision.KXS", "SSQVFPlotsSB", "quick plot", false,
         [](QDialog* d) {
             auto* w = static_cast<TQELQVFPlot*>(d);
             QRadioButton* b = OtherEnabled({ w->VarRadioButton, w->SDRadioButton, w->CVRadioButton });
@@ -79,7 +82,7 @@ const Row Rows[] = {
                 b->click();
             return w->windowTitle();
         } },
-    { "Ferritin_Precision.KXS", "SSEstAllVFSB", "estimate all",
+    { "Ferritin_Precision.KXS", "SSEstAllVFSB", "estimate all", false,
         [](QDialog* d) {
             auto* w = static_cast<TQELAutoVF*>(d);
             EXPECT_TRUE(w->CommenceButton->isEnabled());
@@ -88,7 +91,7 @@ const Row Rows[] = {
             EXPECT_TRUE(w->CommenceButton->isEnabled());
             return QStringLiteral("Commence");
         } },
-    { "Ferritin_Precision.KXS", "SSHistogramSB", "histogram",
+    { "Ferritin_Precision.KXS", "SSHistogramSB", "histogram", false,
         [](QDialog* d) {
             // The configuration cancelled draws the histogram again.
             auto* w = static_cast<TQELHistPlot*>(d);
@@ -101,21 +104,40 @@ const Row Rows[] = {
             EXPECT_TRUE(configured);
             return w->windowTitle();
         } },
-    { "Ferritin_Precision.KXS", "SSLoBInputSB", "LoB calculation",
+    { "Ferritin_Precision.KXS", "SSLoBInputSB", "LoB calculation", false,
         [](QDialog* d) {
             auto* w = static_cast<TQELLoBInput*>(d);
             w->CalcButton->click();
             return QStringLiteral("Calculate");
         } },
     // A failed painting is reported after the paint event, once.
-    { "Ferritin_Precision.KXS", "SSLoBInputSB", "LoB input painting",
+    { "Ferritin_Precision.KXS", "SSLoBInputSB", "LoB input painting", false,
         [](QDialog* d) {
             QPaintEvent paint(d->rect());
             QApplication::sendEvent(d, &paint);
             QApplication::processEvents();
             return d->windowTitle();
         } },
-    { "CEA_MethodComparison.KXR", "SSRegressionSB", "regression",
+    // The plot the calculation opens: its zero-origin box draws again.
+    { "Ferritin_Precision.KXS", "SSLoBInputSB", "LoB plot", true,
+        [](QDialog* d) {
+            auto* w = static_cast<TQELLoBInput*>(d);
+            QString command;
+            bool shown = false;
+            qeltest::WhenModal<TQELLoBOutput>([&](TQELLoBOutput* p) {
+                shown = true;
+                const auto close = qScopeGuard([p] { p->reject(); });
+                qel::FailNextAt(QStringLiteral("LoB plot"));
+                p->ZeroCheckBox->click();
+                command = p->windowTitle();
+                EXPECT_TRUE(p->isEnabled());
+            });
+            w->ExtrapRadioButton->click();
+            w->CalcButton->click();
+            EXPECT_TRUE(shown);
+            return command;
+        } },
+    { "CEA_MethodComparison.KXR", "SSRegressionSB", "regression", false,
         [](QDialog* d) {
             auto* w = static_cast<TQELRegression*>(d);
             QRadioButton* b = OtherEnabled({ w->ResidRadioButton, w->CRRadioButton });
@@ -124,7 +146,7 @@ const Row Rows[] = {
                 b->click();
             return w->windowTitle();
         } },
-    { "CEA_MethodComparison.KXR", "SSBlandAltmanSB", "Bland-Altman plot",
+    { "CEA_MethodComparison.KXR", "SSBlandAltmanSB", "Bland-Altman plot", false,
         [](QDialog* d) {
             auto* w = static_cast<TQELBlandAltman*>(d);
             QRadioButton* b = OtherEnabled({ w->RawRadioButton, w->MeanRadioButton, w->SDRadioButton });
@@ -154,7 +176,8 @@ TEST_F(AnalysisFailureGuardTest, AFailureInsideAnAnalysisWindowsHandlerIsReporte
         qeltest::WhenModal<QDialog>([&](QDialog* w) {
             ran = true;
             const auto close = qScopeGuard([w] { w->reject(); });
-            qel::FailNextAt(QString::fromLatin1(row.site));
+            if (!row.armedByTrigger)
+                qel::FailNextAt(QString::fromLatin1(row.site));
             const QString command = row.trigger(w);
             // The failure did not leave the handler.
             handled = true;
