@@ -5,6 +5,7 @@
 #include "common/ExampleFiles.h"
 #include "common/Screenshot.h"
 #include "datafiles/FileState.h"
+#include "estimation/EstimationData.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "datafiles/gui/QELExportTextForm.h"
 #include "datafiles/gui/QELImportTextForm.h"

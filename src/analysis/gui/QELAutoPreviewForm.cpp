@@ -11,6 +11,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "settings/GraphTemplateStorage.h"
@@ -267,15 +268,18 @@ void TQELAutoPreview::UpdateVP()
 
 void TQELAutoPreview::VF1Click()
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     if (Tag == 0)
         return;
     UpdateVP();
     ChooseRanges();
     DisplayVF();
+    });
 }
 
 void TQELAutoPreview::VarRadioButtonClick()
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     if (Tag == 0)
         return;
     const int type = CVRadioButton->isChecked() ? 3 : SDRadioButton->isChecked() ? 2 : 1;
@@ -289,10 +293,12 @@ void TQELAutoPreview::VarRadioButtonClick()
     ChooseRanges();
     DisplayVF();
     Tag = PrevGraphType;
+    });
 }
 
 void TQELAutoPreview::OptionsChanged()
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     if (Tag == 0)
         return;
     PrevLinearMean = !LogMeanCheckBox->isChecked();
@@ -302,10 +308,12 @@ void TQELAutoPreview::OptionsChanged()
     PrevMinorTicks = MinorTicksCheckBox->isChecked();
     PrevShowCI = CICheckBox->isEnabled() && CICheckBox->isChecked();
     DisplayVF();
+    });
 }
 
 void TQELAutoPreview::Redraw(QWidget* control)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     if (control)
         control->setEnabled(false);
     const auto back = qScopeGuard([control] {
@@ -315,6 +323,7 @@ void TQELAutoPreview::Redraw(QWidget* control)
         }
     });
     DisplayVF();
+    });
 }
 
 void TQELAutoPreview::CVmaxComboBoxChange()
@@ -483,6 +492,7 @@ void TQELAutoPreview::DrawVF(QPainter& Canvas, int Wid, int Hgt, int GWid, int G
 
 void TQELAutoPreview::DisplayVF()
 {
+    qel::FailurePoint("estimation preview");
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([this] {
@@ -519,6 +529,7 @@ void TQELAutoPreview::GestureMove(int X, int Y)
 
 void TQELAutoPreview::FormGesture(const QString& GestureName)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     if (!FStroke.Tracking)
         return;
     FStroke.Tracking = false;
@@ -539,6 +550,7 @@ void TQELAutoPreview::FormGesture(const QString& GestureName)
     s.ShowCI = PrevShowCI;
     s.CIStyle = PrevCIStyle;
     CarryOutGesture(qel::PreviewGesture(GestureName, FStroke.Box, f, s));
+    });
 }
 
 void TQELAutoPreview::CarryOutGesture(const qel::PreviewGestureReply& reply)
@@ -628,10 +640,12 @@ bool TQELAutoPreview::eventFilter(QObject* Watched, QEvent* Event)
 
 void TQELAutoPreview::resizeEvent(QResizeEvent* Event)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     QDialog::resizeEvent(Event);
     PlaceOptions();
     if (Tag > 0)
         DisplayVF();
+    });
 }
 
 void TQELAutoPreview::DesignOptionsPanel()

@@ -25,6 +25,7 @@
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -372,6 +373,7 @@ private:
 
 void TQELAutoVF::CommenceButtonClick()
 {
+    qel::GuardCommand(this, QStringLiteral("Commence"), [&] {
     if (CommenceButton->isEnabledTo(this))
         CommenceButton->setFocus();
     setEnabled(false);
@@ -379,6 +381,7 @@ void TQELAutoVF::CommenceButtonClick()
     QDir::setCurrent(ProgramFolder);
     AbortFlag.store(0);
     FormCentre();
+    qel::FailurePoint("estimate all");
     {
         const FactorsRestore restore;
         if (FactorAList->isEnabledTo(this)) {
@@ -405,6 +408,7 @@ void TQELAutoVF::CommenceButtonClick()
     CommenceButton->setEnabled(AnyWaiting());
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+    }, [this] { CommenceButton->setEnabled(AnyWaiting()); });
 }
 
 void TQELAutoVF::FCheckBoxClick()
@@ -581,6 +585,7 @@ void TQELAutoVF::ShowStatistics(int Row, int Model)
 
 void TQELAutoVF::ResultStep(int n)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     const qel::AutoResultDisplay d = qel::ApplyAutoResult(n);
     const bool failed = d.Outcome == qel::AutoOutcome::Failed;
     if (failed) {
@@ -652,6 +657,7 @@ void TQELAutoVF::ResultStep(int n)
         break;
     }
     UpdateDiag();
+    });
 }
 
 void TQELAutoVF::MakeAutoDiagList()

@@ -23,6 +23,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -316,6 +317,7 @@ int TQELBAPreview::GetVFIndex() const
 
 void TQELBAPreview::Busy(QWidget* Control, const std::function<void()>& Redraw)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto back = qScopeGuard([this, Control] {
@@ -326,6 +328,7 @@ void TQELBAPreview::Busy(QWidget* Control, const std::function<void()>& Redraw)
             Control->setFocus();
     });
     Redraw();
+    });
 }
 
 void TQELBAPreview::Redisplay()
@@ -723,6 +726,7 @@ void TQELBAPreview::DrawGraph(QPainter& Canvas, int Wid, int Hgt, int GWid, int 
 
 void TQELBAPreview::DisplayPlot()
 {
+    qel::FailurePoint("Bland-Altman preview");
     if (TQELBlandAltman::UpdateProgressBar)
         TQELBlandAltman::UpdateProgressBar();
     SetDrawingMode(true, false);
@@ -821,6 +825,7 @@ void TQELBAPreview::GestureMove(int X, int Y)
 
 void TQELBAPreview::FormGesture(const QString& GestureName)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     const bool tracking = FStroke.Tracking;
     FStroke.Tracking = false;
     FStroke.Stroke.clear();
@@ -835,6 +840,7 @@ void TQELBAPreview::FormGesture(const QString& GestureName)
     s.CIStyle = HatchDirection;
     s.LastGraphType = 6;
     CarryOutGesture(qel::PreviewGesture(GestureName, FStroke.Box, FFrame, s));
+    });
 }
 
 void TQELBAPreview::CarryOutGesture(const qel::PreviewGestureReply& reply)
@@ -912,10 +918,12 @@ bool TQELBAPreview::eventFilter(QObject* Watched, QEvent* Event)
 
 void TQELBAPreview::resizeEvent(QResizeEvent* Event)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     QDialog::resizeEvent(Event);
     PlaceOptions();
     if (Tag > 0)
         Redisplay();
+    });
 }
 
 bool TQELBAPreview::event(QEvent* Event)

@@ -34,6 +34,7 @@
 #include "numeric/gui/SymbolDraw.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramClock.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "regression/gui/QELRSumDesignForm.h"
@@ -461,9 +462,11 @@ void TQELBlandAltman::FormCentre()
 
 void TQELBlandAltman::resizeEvent(QResizeEvent* event)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     QDialog::resizeEvent(event);
     if (FTag > 0)
         DisplayBA();
+    });
 }
 
 void TQELBlandAltman::SetBAVars()
@@ -596,6 +599,7 @@ void TQELBlandAltman::UpdateBAPopup()
 
 void TQELBlandAltman::Redraw(const std::function<void()>& change)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Back {
@@ -609,6 +613,7 @@ void TQELBlandAltman::Redraw(const std::function<void()>& change)
     if (change)
         change();
     DisplayBA();
+    });
 }
 
 BADialogFrame::BADialogFrame(TQELBlandAltman& window, bool switchesType)
@@ -690,6 +695,7 @@ void TQELBlandAltman::DialogGraphType(int type, const std::function<void()>& sto
 
 void TQELBlandAltman::RawRadioButtonClick()
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     if (FTag == 0 || TypeSwitchedByDialog)
         return;
     qel::BAViewSettings& S = FGeo.S;
@@ -710,10 +716,12 @@ void TQELBlandAltman::RawRadioButtonClick()
         ~Back() { tag = type; }
     } back { FTag, type };
     Redraw([this] { UpdateBP(); });
+    });
 }
 
 void TQELBlandAltman::RegCheckBoxClick()
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     ShowRegression = RegCheckBox->isChecked();
     RegCheckBox->setFocus();
     if (!ShowRegression) {
@@ -752,6 +760,7 @@ void TQELBlandAltman::RegCheckBoxClick()
         throw;
     }
     end();
+    });
 }
 
 void TQELBlandAltman::EndRegressionView()
@@ -775,6 +784,7 @@ void TQELBlandAltman::EndRegressionView()
 
 void TQELBlandAltman::RURadioButtonClick()
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     qel::BAViewSettings& S = FGeo.S;
     if (FTag == 0 || PURadioButton->isChecked() == S.BAPercentUnits)
         return;
@@ -787,10 +797,12 @@ void TQELBlandAltman::RURadioButtonClick()
         S.BARefitBlowup = S.BAUnitsChanged = true;
     DisplayBA();
     MeanSpinEditChange();
+    });
 }
 
 void TQELBlandAltman::BTCheckBoxClick()
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     qel::BAViewSettings& S = FGeo.S;
     const TBlandAltman& B = BlandAltmanState;
     S.BABackTransform = BTCheckBox->isChecked();
@@ -832,10 +844,12 @@ void TQELBlandAltman::BTCheckBoxClick()
         w->setEnabled(true);
     MeanRadioButton->setEnabled(BAPercentAvailable);
     BTCheckBox->setFocus();
+    });
 }
 
 void TQELBlandAltman::BlowupCheckBoxClick()
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     if (FTag == 0)
         return;
     qel::BAViewSettings& S = FGeo.S;
@@ -869,6 +883,7 @@ void TQELBlandAltman::BlowupCheckBoxClick()
         MeanSpinEdit->setFocus();
     }
     UpdateCVMean();
+    });
 }
 
 void TQELBlandAltman::SetPanels(double C)
@@ -902,6 +917,7 @@ void TQELBlandAltman::SetPanels(double C)
 
 void TQELBlandAltman::MeanSpinEditChange()
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     if (FTag == 0)
         return;
     qel::BAViewSettings& S = FGeo.S;
@@ -917,6 +933,7 @@ void TQELBlandAltman::MeanSpinEditChange()
     S.BAChosenMean = C;
     SetPanels(C);
     UpdateCVMean();
+    });
 }
 
 void TQELBlandAltman::keyPressEvent(QKeyEvent* event)
@@ -1065,6 +1082,7 @@ void TQELBlandAltman::TempBoxChange()
 
 void TQELBlandAltman::OverrideCheckBoxClick()
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     const bool on = OverrideCheckBox->isChecked();
     TempLabel->setEnabled(!on);
     TempBox->setEnabled(!on);
@@ -1089,6 +1107,7 @@ void TQELBlandAltman::OverrideCheckBoxClick()
             DisplayBA();
     }
     TempBox->setFocus();
+    });
 }
 
 void TQELBlandAltman::AdjustButtonClick()
@@ -1123,6 +1142,7 @@ bool TQELBlandAltman::TemplateGraphChanged(int Index) const
 
 void TQELBlandAltman::FormGesture(int id, const QRect& box)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     if (!FTracking)
         return;
     FTracking = false;
@@ -1191,6 +1211,7 @@ void TQELBlandAltman::FormGesture(int id, const QRect& box)
         return;
     }
     }
+    });
 }
 
 void TQELBlandAltman::done(int r)
@@ -1310,6 +1331,7 @@ void TQELBlandAltman::UpdateCVMean()
 
 void TQELBlandAltman::DisplayBA()
 {
+    qel::FailurePoint("Bland-Altman plot");
     if (UpdateProgressBar)
         UpdateProgressBar();
     FGeo.S.BAOnScreen = true;

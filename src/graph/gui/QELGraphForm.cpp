@@ -13,6 +13,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
@@ -100,8 +101,11 @@ void TQELGraphImage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().base());
+    qel::GuardPaint(this, QStringLiteral("Graph"), [&] {
+    qel::FailurePoint("graph picture");
     if (!Picture.isNull())
         p.drawImage(0, 0, Picture);
+    });
 }
 
 void TQELGraphImage::contextMenuEvent(QContextMenuEvent* event)
@@ -328,10 +332,12 @@ void TQELGraph::CheckFormSize()
 
 void TQELGraph::Redraw()
 {
+    qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
     if (GraphType > 5)
         DisplayInsetGraph();
     else
         DisplayGraph();
+    });
 }
 
 void TQELGraph::ZoomGraph()
@@ -481,6 +487,7 @@ void TQELGraph::SetTypeEnabling(int type)
 
 void TQELGraph::VarRadioButtonClick()
 {
+    qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
     const int type = TypeFromControls();
     if (type == GraphType)
         return;
@@ -504,17 +511,21 @@ void TQELGraph::VarRadioButtonClick()
     }
     RedrawWithBusyWindows();
     FTag = GraphType;
+    });
 }
 
 void TQELGraph::RedrawWithBusyWindows()
 {
+    qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
     BusyWindows busy(FMain, this);
     ResetLabels();
     Redraw();
+    });
 }
 
 void TQELGraph::OverrideCheckBoxClick()
 {
+    qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
     if (FTag == 0)
         return;
     if (OverrideCheckBox->isChecked()) {
@@ -537,6 +548,7 @@ void TQELGraph::OverrideCheckBoxClick()
     FMain->SetMainEnabled(true);
     QApplication::restoreOverrideCursor();
     TempBox->setFocus();
+    });
 }
 
 bool TQELGraph::GetTitleStatus() const
@@ -646,6 +658,7 @@ void TQELGraph::SwitchIDOn()
 
 void TQELGraph::DisplayGraph()
 {
+    qel::FailurePoint("graph");
     OutputFontScaling = false;
     DisplayPass = true;
     if (!InsetRadioButton->isChecked()) {
@@ -771,10 +784,12 @@ int TQELGraph::GridReadQuery(int query)
 
 void TQELGraph::resizeEvent(QResizeEvent* event)
 {
+    qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
     QWidget::resizeEvent(event);
     GraphPanel->setFixedHeight(height());
     if (FTag != 0)
         CheckFormSize();
+    });
 }
 
 void TQELGraph::closeEvent(QCloseEvent* event)

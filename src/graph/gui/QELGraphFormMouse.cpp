@@ -11,6 +11,7 @@
 #include "grid/QELDataGrids.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 
@@ -488,6 +489,7 @@ void TQELGraph::UserXYCheckBoxClick()
 
 void TQELGraph::FormGesture(const QString& GestureName)
 {
+    qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
     if (!GestureTrack.Tracking)
         return;
     const qel::GestureStroke stroke = GestureTrack;
@@ -528,4 +530,5 @@ void TQELGraph::FormGesture(const QString& GestureName)
     }
     if (reply.Beep)
         qel::Beep();
+    });
 }

@@ -10,6 +10,7 @@
 #include "grid/QELDataGrids.h"
 #include "graph/gui/GraphPainter.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "platform/ProgramState.h"
 #include "settings/ProcGlobals.h"
@@ -473,6 +474,7 @@ bool CurvesOverData()
 
 void TQELGraph::CVCalcButtonClick()
 {
+    qel::GuardCommand(this, QStringLiteral("CV Calculator"), [&] {
     FMain->SetNoModalDialog(false);
     struct Ending {
         TQELGraph* w;
@@ -550,10 +552,12 @@ void TQELGraph::CVCalcButtonClick()
         qel::BusyCursor busy;
         DisplayGraph();
     }
+    });
 }
 
 void TQELGraph::RedrawForSize()
 {
+    qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
     if (CVCalculatorOpen) {
         if (CVLineSettings.LinesShown) {
             CVLineSettings.RetainOnExit = false;
@@ -574,6 +578,7 @@ void TQELGraph::RedrawForSize()
     for (qel::GraphOptionDialog* d : { qel::OpenGraphDialog(), qel::OpenInsetDialog() })
         if (d)
             d->GraphRedrawn();
+    });
 }
 
 void TQELGraph::PlaceOpenDialogs()

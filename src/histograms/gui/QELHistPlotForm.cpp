@@ -16,6 +16,7 @@
 #include "histograms/gui/QELHistXRangeForm.h"
 #include "histograms/gui/QELHistYRangeForm.h"
 #include "histograms/gui/QELOverrideHTempForm.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/QELListBox.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
@@ -445,9 +446,11 @@ void TQELHistPlot::PlaceOpenDialog()
 
 void TQELHistPlot::resizeEvent(QResizeEvent* event)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     QDialog::resizeEvent(event);
     PlaceChildren();
     FormResize();
+    });
 }
 
 QList<QToolButton*> TQELHistPlot::GlyphButtons() const
@@ -576,6 +579,7 @@ void TQELHistPlot::DisableSB()
 
 void TQELHistPlot::StepToLine(int Index)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     qel::THistPlotUnit& U = qel::HistUnit();
     if (Index < 0 || Index >= HistSetList.size() || U.HistSelSetList.isEmpty()) {
         QApplication::beep();
@@ -587,6 +591,7 @@ void TQELHistPlot::StepToLine(int Index)
     U.HistSelSetList = QStringList { next };
     HistCurrentSet[1] = qel::SetLineNumber(next);
     UpdateSingleHist();
+    });
 }
 
 namespace {
@@ -652,6 +657,7 @@ void TQELHistPlot::UpdateSingleHist()
 
 void TQELHistPlot::GuardedRedraw(const std::function<void()>& Step)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
     QApplication::processEvents();
@@ -665,6 +671,7 @@ void TQELHistPlot::GuardedRedraw(const std::function<void()>& Step)
         }
     } back { this };
     Step();
+    });
 }
 
 void TQELHistPlot::ResetLabels()
@@ -741,6 +748,7 @@ void TQELHistPlot::UpdateDecimal(QChar OldSep, QChar NewSep)
 
 void TQELHistPlot::DisplayHist()
 {
+    qel::FailurePoint("histogram");
     qel::THistPlotUnit& U = qel::HistUnit();
     const int code = qel::HistDesignCodeRef();
     const int type = qel::HistPlotType(code);

@@ -8,6 +8,7 @@
 #include "histograms/gui/QELHistPlotForm.h"
 #include "numeric/NumberFormat.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/QELListBox.h"
 #include "platform/gui/MessageService.h"
 #include "datafiles/gui/DataWindowHost.h"
@@ -169,9 +170,11 @@ void RestoreControls(TQELHistConfig* d, const ConfigSnapshot& s)
 
 void TQELHistPlot::ConfigButtonClick()
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     ResetPointerStatus();
     ConfigFocus = 0;
     ConfigDialog();
+    });
 }
 
 void TQELHistPlot::ConfigDialog()

@@ -5,6 +5,7 @@
 #include "histograms/gui/QELHistGroupForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "numeric/StrokeRecogniser.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 
 #include <QAction>
@@ -113,6 +114,7 @@ void TQELHistPlot::EndGesture()
 
 void TQELHistPlot::FormGesture(const QString& Name)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     const qel::HistGeometry& G = qel::HistUnit().G;
     const qel::HistGestureFrame frame { HistImage->width(), HistImage->height(), G.PlotLeft, G.PlotBottom,
         G.XLength, G.YLength, G.AxisBand };
@@ -149,4 +151,5 @@ void TQELHistPlot::FormGesture(const QString& Name)
         ResetPointerStatus();
         DisplayHist();
     }
+    });
 }

@@ -7,6 +7,7 @@
 #include "histograms/gui/QELHistPlotForm.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -407,11 +408,13 @@ void TQELHistPlot::LoadTemplate(int Index)
 
 void TQELHistPlot::TempBoxChange()
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     if (TempBox->currentText() == CurrentTemplateName)
         return;
     const qel::HistBusyScope busy(this);
     LoadTemplate(TempBox->currentIndex());
     DisplayHist();
+    });
 }
 
 bool TQELHistPlot::TemplateGraphChanged(int Index)

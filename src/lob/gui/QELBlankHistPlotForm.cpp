@@ -16,6 +16,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/SpeedButtonGlyphs.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
@@ -261,8 +262,10 @@ void TQELBlankHistPlot::PlaceChildren()
 
 void TQELBlankHistPlot::resizeEvent(QResizeEvent* event)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     QDialog::resizeEvent(event);
     PlaceChildren();
+    });
 }
 
 void TQELBlankHistPlot::changeEvent(QEvent* event)
@@ -305,7 +308,7 @@ int TQELBlankHistPlot::Run(QDialog& dialog)
 
 void TQELBlankHistPlot::GuardedRedraw(const std::function<void()>& Step)
 {
-    qel::RunWithWindowBusy(this, Step);
+    qel::GuardCommand(this, windowTitle(), [&] { qel::RunWithWindowBusy(this, Step); });
 }
 
 // ---- sets
@@ -379,6 +382,7 @@ void TQELBlankHistPlot::UpdateHistPopup()
 
 void TQELBlankHistPlot::DisplayHist()
 {
+    qel::FailurePoint("blank histogram");
     QToolButton* sb[] = { HistFirstSB, HistPrevSB, HistNextSB, HistLastSB };
     for (QToolButton* b : sb)
         b->move(b->x(), std::max(0, DesignTops[4] - DesignLift));

@@ -15,6 +15,7 @@
 #include "numeric/StrokeRecogniser.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
@@ -142,6 +143,7 @@ void TQELBlankHistPlot::HistImageMouseUp()
 
 void TQELBlankHistPlot::FormGesture(const QString& Name)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     BlankHistWindowState& H = BlankHistWindow();
     const qel::GestureStroke box = H.BlankHistGestureBox;
     H.BlankHistGestureBox.Tracking = false;
@@ -164,6 +166,7 @@ void TQELBlankHistPlot::FormGesture(const QString& Name)
         HistPrevSBClick();
     else if (r.Redraw)
         GuardedRedraw([this] { DisplayHist(); });
+    });
 }
 
 // ---- the image menu

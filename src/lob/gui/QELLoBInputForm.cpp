@@ -15,6 +15,7 @@
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
@@ -625,7 +626,10 @@ void TQELLoBInput::FormPaint()
 
 void TQELLoBInput::paintEvent(QPaintEvent* e)
 {
+    qel::GuardPaint(this, windowTitle(), [&] {
+    qel::FailurePoint("LoB input painting");
     FormPaint();
+    });
     QDialog::paintEvent(e);
 }
 
@@ -1258,8 +1262,10 @@ void TQELLoBInput::CommitNumberEdits()
 
 void TQELLoBInput::CalcButtonClick()
 {
+    qel::GuardCommand(this, QStringLiteral("Calculate"), [&] {
     CalcButton->setFocus();
     CommitNumberEdits();
+    qel::FailurePoint("LoB calculation");
     Results.LoBNumCI = 0;
     if (S.ShowProgress)
         S.ShowProgress(QStringLiteral("Calculating LoB, LoD"));
@@ -1376,4 +1382,8 @@ void TQELLoBInput::CalcButtonClick()
             QStringLiteral(
                 "An internal error occurred while opening the LoB and LoD plot.  Contact the program "
                 "author if the problem persists."));
+    }, [this] {
+        if (S.FinishProgress)
+            S.FinishProgress();
+    });
 }

@@ -15,6 +15,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -221,8 +222,10 @@ void TQELLoBOutput::PlaceChildren()
 
 void TQELLoBOutput::resizeEvent(QResizeEvent* event)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     QDialog::resizeEvent(event);
     PlaceChildren();
+    });
 }
 
 void TQELLoBOutput::changeEvent(QEvent* event)
@@ -338,6 +341,7 @@ void TQELLoBOutput::UpdateLPopup()
 
 void TQELLoBOutput::DisplayLoB()
 {
+    qel::FailurePoint("LoB plot");
     PrintingLoB = false;
     DisplayingLoB = true;
     LStartDrag = LDrag = false;
@@ -370,7 +374,7 @@ void TQELLoBOutput::DisplayLoB()
 
 void TQELLoBOutput::GuardedRedraw(const std::function<void()>& Step)
 {
-    qel::RunWithWindowBusy(this, Step);
+    qel::GuardCommand(this, windowTitle(), [&] { qel::RunWithWindowBusy(this, Step); });
 }
 
 void TQELLoBOutput::SetCheckedSilently(QCheckBox* Box, bool On)

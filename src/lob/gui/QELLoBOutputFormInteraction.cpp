@@ -12,6 +12,7 @@
 #include "numeric/StrokeRecogniser.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/CommandGuard.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 
@@ -166,6 +167,7 @@ void TQELLoBOutput::LoBImageMouseUp()
 
 void TQELLoBOutput::FormGesture(const QString& Name)
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     const bool tracking = LoBGestureActive;
     LoBGestureActive = false;
     if (!tracking)
@@ -202,6 +204,7 @@ void TQELLoBOutput::FormGesture(const QString& Name)
         ZeroCheckBox->setChecked(false);
         return;
     }
+    });
 }
 
 // ---- the design dialog
@@ -321,16 +324,19 @@ void TQELLoBOutput::LoadChosenTemplate()
 
 void TQELLoBOutput::TempBoxChange()
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     if (TempBox->currentText() == CurrentTemplateName)
         return;
     GuardedRedraw([this] {
         LoadChosenTemplate();
         DisplayLoB();
     });
+    });
 }
 
 void TQELLoBOutput::OverrideCheckBoxClick()
 {
+    qel::GuardCommand(this, windowTitle(), [&] {
     const bool on = OverrideCheckBox->isChecked();
     TempLabel->setEnabled(!on);
     TempBox->setEnabled(!on);
@@ -348,6 +354,7 @@ void TQELLoBOutput::OverrideCheckBoxClick()
         }
     });
     TempBox->setFocus();
+    });
 }
 
 bool TQELLoBOutput::TemplateGraphChanged(int Index)

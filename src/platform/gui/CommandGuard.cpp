@@ -4,17 +4,24 @@
 #include "platform/gui/MessageService.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
 #include <QWidget>
 
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
 std::function<bool()> FailureBeep;
+QString ArmedFailurePoint;
+// The widgets whose painting failed and was reported, until one paints again.
+QSet<const QWidget*> FailedPainters;
 
 } // namespace
 
-QEL_STATE_RESET(ResetCommandFailureBeep, FailureBeep)
+QEL_STATE_RESET(ResetCommandFailureBeep, FailureBeep, ArmedFailurePoint, FailedPainters)
 
 QString CommandFailureText(const QString& command, const QString& detail)
 {
@@ -43,9 +50,11 @@ void SetCommandFailureBeep(std::function<bool()> beep)
     FailureBeep = std::move(beep);
 }
 
-void ReportCommandFailure(QWidget* owner, const QString& command, const std::function<void()>& recover)
+namespace {
+
+void ShowCommandFailure(
+    QWidget* owner, const QString& command, const QString& detail, const std::function<void()>& recover)
 {
-    const QString detail = CurrentFailureDetail();
     try {
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
@@ -67,6 +76,13 @@ void ReportCommandFailure(QWidget* owner, const QString& command, const std::fun
     }
 }
 
+} // namespace
+
+void ReportCommandFailure(QWidget* owner, const QString& command, const std::function<void()>& recover)
+{
+    ShowCommandFailure(owner, command, CurrentFailureDetail(), recover);
+}
+
 bool GuardCommand(QWidget* owner, const QString& command, const std::function<void()>& body,
     const std::function<void()>& recover)
 {
@@ -77,6 +93,41 @@ bool GuardCommand(QWidget* owner, const QString& command, const std::function<vo
         ReportCommandFailure(owner, command, recover);
     }
     return false;
+}
+
+bool GuardPaint(QWidget* painter, const QString& command, const std::function<void()>& body)
+{
+    try {
+        body();
+        FailedPainters.remove(painter);
+        return true;
+    } catch (...) {
+        // The box must not be shown from inside the paint event: the box's own repaints would
+        // paint again and fail again. One report, after the event, until the widget paints again.
+        if (!FailedPainters.contains(painter)) {
+            FailedPainters.insert(painter);
+            QObject::connect(painter, &QObject::destroyed, [painter] { FailedPainters.remove(painter); });
+            const QString detail = CurrentFailureDetail();
+            QTimer::singleShot(0, painter, [owner = QPointer<QWidget>(painter), command, detail] {
+                if (owner)
+                    ShowCommandFailure(owner, command, detail, {});
+            });
+        }
+    }
+    return false;
+}
+
+void FailNextAt(const QString& site)
+{
+    ArmedFailurePoint = site;
+}
+
+void FailurePoint(const char* site)
+{
+    if (ArmedFailurePoint.isEmpty() || ArmedFailurePoint != QLatin1String(site))
+        return;
+    ArmedFailurePoint.clear();
+    throw std::runtime_error("injected failure");
 }
 
 } // namespace qel

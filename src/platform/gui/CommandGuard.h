@@ -30,6 +30,15 @@ void ReportCommandFailure(
 bool GuardCommand(QWidget* owner, const QString& command, const std::function<void()>& body,
     const std::function<void()>& recover = {});
 
+// For a paint event: runs Body; a failure draws nothing more and is reported once, after the event
+// (never from inside it), until Painter paints again. False when the body failed.
+bool GuardPaint(QWidget* painter, const QString& command, const std::function<void()>& body);
+
+// Tests: the next time a drawing reaches the failure point Site it fails (one time only).
+void FailNextAt(const QString& site);
+// Where a window's drawing begins; throws only when a test armed Site.
+void FailurePoint(const char* site);
+
 } // namespace qel
 
 // No beep provider installed (tests' fixtures).

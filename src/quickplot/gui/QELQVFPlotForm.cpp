@@ -10,6 +10,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "settings/GraphTemplateStorage.h"
@@ -503,6 +504,7 @@ void TQELQVFPlot::ShowImage(const QImage& image)
 
 void TQELQVFPlot::DisplayQP()
 {
+    qel::FailurePoint("quick plot");
     ClearDragFlags();
     qel::QuickPlotGeometry& g = qel::QPGeometry();
     qel::QuickPlotPaintState& st = qel::QPPaint();
@@ -584,7 +586,7 @@ void TQELQVFPlot::UpdateCVMean()
 void TQELQVFPlot::GuardedRedraw(const std::function<void()>& Step)
 {
     QApplication::processEvents();
-    qel::RunWithWindowBusy(this, Step);
+    qel::GuardCommand(this, windowTitle(), [&] { qel::RunWithWindowBusy(this, Step); });
 }
 
 void TQELQVFPlot::LoadTemplate(int Index)

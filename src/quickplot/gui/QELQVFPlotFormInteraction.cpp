@@ -9,6 +9,7 @@
 #include "numeric/StrokeRecogniser.h"
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 
@@ -204,6 +205,7 @@ void TQELQVFPlot::OutputButtonClick()
 
 void TQELQVFPlot::CVCalcButtonClick()
 {
+    qel::GuardCommand(this, QStringLiteral("CV Calculator"), [&] {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
     struct Ending {
@@ -262,6 +264,7 @@ void TQELQVFPlot::CVCalcButtonClick()
     } else if (redrawOnClose) {
         DisplayQP();
     }
+    });
 }
 
 // The calculator's starting CV: between the profile's extremes below the axis top, at most 95.
@@ -549,7 +552,8 @@ void TQELQVFPlot::QPImageMouseUp(QMouseEvent*)
 {
     if (!Stroke.Finish())
         return;
-    DispatchGesture(Recogniser().Recognise(Stroke.Points).Name, Stroke.Box, Stroke.End);
+    qel::GuardCommand(this, windowTitle(),
+        [&] { DispatchGesture(Recogniser().Recognise(Stroke.Points).Name, Stroke.Box, Stroke.End); });
 }
 
 void TQELQVFPlot::StepCVMax(bool Up, double Fraction)

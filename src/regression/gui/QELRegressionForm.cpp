@@ -8,6 +8,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -446,7 +447,7 @@ void TQELRegression::SyncFitBoxes()
 
 void TQELRegression::GuardedRedraw(const std::function<void()>& Step)
 {
-    qel::RunWithWindowBusy(this, Step);
+    qel::GuardCommand(this, windowTitle(), [&] { qel::RunWithWindowBusy(this, Step); });
 }
 
 void TQELRegression::RegRadioButtonClick()
@@ -599,6 +600,7 @@ void TQELRegression::UpdateCIAxes()
 
 void TQELRegression::DisplayReg()
 {
+    qel::FailurePoint("regression");
     qel::RegressionWindowState& S = St();
     if (RegRadioButton->isChecked())
         S.RegGraphKind = 1;

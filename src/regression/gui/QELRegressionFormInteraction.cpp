@@ -4,6 +4,7 @@
 
 #include "numeric/StrokeRecogniser.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "regression/RegressionGestures.h"
 #include "regression/RegressionPlotLayout.h"
@@ -138,7 +139,8 @@ void TQELRegression::RegImageMouseUp(QMouseEvent*)
 {
     if (!Stroke.Finish())
         return;
-    DispatchGesture(Recogniser().Recognise(Stroke.Points).Name, Stroke.Box, Stroke.End);
+    qel::GuardCommand(this, windowTitle(),
+        [&] { DispatchGesture(Recogniser().Recognise(Stroke.Points).Name, Stroke.Box, Stroke.End); });
 }
 
 void TQELRegression::DispatchGesture(const QString& Name, const QRect& Box, const QPoint& End)

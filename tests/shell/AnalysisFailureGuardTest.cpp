@@ -1,0 +1,230 @@
+#include "MainWindowTest.h"
+#include "WhenModal.h"
+
+#include "analysis/gui/QELAutoVFForm.h"
+#include "blandaltman/gui/QELBlandAltmanForm.h"
+#include "common/ExampleFiles.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "histograms/gui/QELHistConfigForm.h"
+#include "histograms/gui/QELHistPlotForm.h"
+#include "lob/gui/QELLoBInputForm.h"
+#include "lob/gui/QELLoBOutputForm.h"
+#include "platform/gui/CommandGuard.h"
+#include "quickplot/gui/QELQVFPlotForm.h"
+#include "regression/gui/QELRegressionForm.h"
+#include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
+#include "shell/QELMainForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+const QString Injected = QStringLiteral("injected failure");
+
+struct AnalysisFailureGuardTest : qeltest::MainWindowTest<> {
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        OpenMainWindow();
+        for (int t = 1; t <= 16; ++t)
+            SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+    }
+    void Open(const char* name)
+    {
+        const QString copy = QDir(folder.path()).filePath(QString::fromLatin1(name));
+        if (!QFile::exists(copy))
+            ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath(QString::fromLatin1(name)), copy)) << name;
+        main->OpenSelectedFile(copy);
+        ASSERT_TRUE(QELData && QELData->QELDataGrid()) << name;
+    }
+};
+
+// One computing or drawing handler of an analysis window, made to fail at its failure point.
+struct Row {
+    const char* file;
+    const char* button; // the main window's command that opens the window
+    const char* site;
+    bool armedByTrigger; // the failure is armed in a window the trigger opens
+    // Triggers the handler in the open window; the command the message names.
+    std::function<QString(QDialog*)> trigger;
+};
+
+QRadioButton* OtherEnabled(std::initializer_list<QRadioButton*> buttons)
+{
+    for (QRadioButton* b : buttons)
+        if (b->isEnabled() && !b->isChecked())
+            return b;
+    return nullptr;
+}
+
+const Row Rows[] = {
+    { "Ferritin_Precision.KXS", "SSQVFPlotsSB", "quick plot", false,
+        [](QDialog* d) {
+            auto* w = static_cast<TQELQVFPlot*>(d);
+            QRadioButton* b = OtherEnabled({ w->VarRadioButton, w->SDRadioButton, w->CVRadioButton });
+            EXPECT_NE(b, nullptr);
+            if (b)
+                b->click();
+            return w->windowTitle();
+        } },
+    { "Ferritin_Precision.KXS", "SSEstAllVFSB", "estimate all", false,
+        [](QDialog* d) {
+            auto* w = static_cast<TQELAutoVF*>(d);
+            EXPECT_TRUE(w->CommenceButton->isEnabled());
+            w->CommenceButton->click();
+            // What was waiting to be estimated still waits.
+            EXPECT_TRUE(w->CommenceButton->isEnabled());
+            return QStringLiteral("Commence");
+        } },
+    { "Ferritin_Precision.KXS", "SSHistogramSB", "histogram", false,
+        [](QDialog* d) {
+            // The configuration cancelled draws the histogram again.
+            auto* w = static_cast<TQELHistPlot*>(d);
+            bool configured = false;
+            qeltest::WhenModal<TQELHistConfig>([&](TQELHistConfig* c) {
+                configured = true;
+                c->CancelButton->click();
+            });
+            w->ConfigButton->click();
+            EXPECT_TRUE(configured);
+            return w->windowTitle();
+        } },
+    { "Ferritin_Precision.KXS", "SSLoBInputSB", "LoB calculation", false,
+        [](QDialog* d) {
+            auto* w = static_cast<TQELLoBInput*>(d);
+            w->CalcButton->click();
+            return QStringLiteral("Calculate");
+        } },
+    // A failed painting is reported after the paint event, once.
+    { "Ferritin_Precision.KXS", "SSLoBInputSB", "LoB input painting", false,
+        [](QDialog* d) {
+            QPaintEvent paint(d->rect());
+            QApplication::sendEvent(d, &paint);
+            QApplication::processEvents();
+            return d->windowTitle();
+        } },
+    // The plot the calculation opens: its zero-origin box draws again.
+    { "Ferritin_Precision.KXS", "SSLoBInputSB", "LoB plot", true,
+        [](QDialog* d) {
+            auto* w = static_cast<TQELLoBInput*>(d);
+            QString command;
+            bool shown = false;
+            qeltest::WhenModal<TQELLoBOutput>([&](TQELLoBOutput* p) {
+                shown = true;
+                const auto close = qScopeGuard([p] { p->reject(); });
+                qel::FailNextAt(QStringLiteral("LoB plot"));
+                p->ZeroCheckBox->click();
+                command = p->windowTitle();
+                EXPECT_TRUE(p->isEnabled());
+            });
+            w->ExtrapRadioButton->click();
+            w->CalcButton->click();
+            EXPECT_TRUE(shown);
+            return command;
+        } },
+    { "CEA_MethodComparison.KXR", "SSRegressionSB", "regression", false,
+        [](QDialog* d) {
+            auto* w = static_cast<TQELRegression*>(d);
+            QRadioButton* b = OtherEnabled({ w->ResidRadioButton, w->CRRadioButton });
+            EXPECT_NE(b, nullptr);
+            if (b)
+                b->click();
+            return w->windowTitle();
+        } },
+    { "CEA_MethodComparison.KXR", "SSBlandAltmanSB", "Bland-Altman plot", false,
+        [](QDialog* d) {
+            auto* w = static_cast<TQELBlandAltman*>(d);
+            QRadioButton* b = OtherEnabled({ w->RawRadioButton, w->MeanRadioButton, w->SDRadioButton });
+            EXPECT_NE(b, nullptr);
+            if (b)
+                b->click();
+            return w->windowTitle();
+        } },
+};
+
+} // namespace
+
+// Each failure becomes the internal-failure message over the window, which stays enabled and
+// open for the next command; the main window is free once the window is closed.
+TEST_F(AnalysisFailureGuardTest, AFailureInsideAnAnalysisWindowsHandlerIsReported)
+{
+    for (const Row& row : Rows) {
+        SCOPED_TRACE(row.site);
+        ASSERT_NO_FATAL_FAILURE(Open(row.file));
+        if (QString::fromLatin1(row.file).endsWith(QLatin1String(".KXS"))
+            && !QELData->QELDataGrid()->VFEstimated()) {
+            main->SpeedButton(QStringLiteral("SSEstFreeVFSB"))->click();
+            ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
+        }
+        messages.requests.clear();
+        bool ran = false, handled = false;
+        qeltest::WhenModal<QDialog>([&](QDialog* w) {
+            ran = true;
+            const auto close = qScopeGuard([w] { w->reject(); });
+            if (!row.armedByTrigger)
+                qel::FailNextAt(QString::fromLatin1(row.site));
+            const QString command = row.trigger(w);
+            // The failure did not leave the handler.
+            handled = true;
+            EXPECT_EQ(messages.requests.size(), 1);
+            if (messages.requests.size() != 1)
+                return;
+            const qel::MessageRequest& r = messages.requests[0];
+            EXPECT_EQ(r.icon, qel::MessageIcon::Error);
+            EXPECT_EQ(r.text, CommandFailureText(command, Injected));
+            EXPECT_TRUE(r.text.endsWith(QStringLiteral("  Contact the program author if the problem persists.")));
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(w->isEnabled());
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            // Nothing is left armed, and the window answers again.
+            messages.requests.clear();
+            w->repaint();
+            QApplication::processEvents();
+            EXPECT_TRUE(messages.requests.isEmpty());
+        });
+        QToolButton* b = main->SpeedButton(QString::fromLatin1(row.button));
+        ASSERT_TRUE(b && b->isEnabled());
+        b->click();
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(handled);
+        EXPECT_TRUE(messages.requests.isEmpty()) << messages.requests.value(0).text.toStdString();
+        EXPECT_TRUE(main->isEnabled());
+    }
+}
+
+// A painting that keeps failing draws nothing and reports once, not at every repaint.
+TEST_F(AnalysisFailureGuardTest, APaintingThatKeepsFailingIsReportedOnce)
+{
+    QWidget widget;
+    int paints = 0;
+    for (int i = 0; i < 3; ++i) {
+        qel::GuardPaint(&widget, QStringLiteral("Plot"), [&] {
+            ++paints;
+            throw std::runtime_error("broken");
+        });
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(paints, 3);
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text, CommandFailureText(QStringLiteral("Plot"), QStringLiteral("broken")));
+    // After a good painting a new failure is reported again.
+    qel::GuardPaint(&widget, QStringLiteral("Plot"), [] {});
+    qel::GuardPaint(&widget, QStringLiteral("Plot"), [] { throw std::runtime_error("broken"); });
+    QApplication::processEvents();
+    EXPECT_EQ(messages.requests.size(), 2);
+}
