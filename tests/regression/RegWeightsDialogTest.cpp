@@ -15,6 +15,7 @@
 #include "graphdialogs/gui/QELDataBrowseForm.h"
 #include "shell/WhenModal.h"
 #include "grid/gui/QELNumEdit.h"
+#include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ protected:
     {
         TQELRegWeights::OpenDataType = nullptr;
         TQELRegWeights::OpenDataFile = nullptr;
+        TQELRegWgtPlot::ProgramFolder = nullptr;
     }
     QString Write(const QString& name, int model, double b1, double b2, const QString& dt)
     {
@@ -373,6 +375,8 @@ TEST_F(RegWeightsDialogTest, WeightingPlotLabelsHaveTheTextsSizeStayApartAndCanB
         y.push_back(2.0 * (i == 1 ? 2 : i == 2 ? 1 : i));
     }
     LoadPairs(x, y);
+    // A program folder without templates of the user's: the program default template.
+    TQELRegWgtPlot::ProgramFolder = [this] { return qel::WithTrailingSlash(folder.path()); };
     TQELRegWeights d(nullptr);
     for (int g : { 1, 2 }) {
         d.G(g).B1Edit->setText(QStringLiteral("1"));

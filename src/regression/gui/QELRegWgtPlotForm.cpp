@@ -336,8 +336,6 @@ void TQELRegWgtPlot::FormCreate()
     const QString folder = ProgramFolder ? ProgramFolder() : QString();
     if (!folder.isEmpty())
         LoadGraphTemplates(folder, FTemplateNames, FTemplateTexts, def, WorkingTemplate);
-    else
-        SetDefaultGraphTemplate(WorkingTemplate);
     WgtPlotTemplateIndex = def + 1;
     TempBox->addItem(QStringLiteral("Program default"));
     TempBox->addItems(FTemplateNames);
