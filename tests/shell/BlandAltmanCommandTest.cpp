@@ -794,6 +794,57 @@ TEST_F(BlandAltmanCommandTest, AfterAPreviewTheStatisticsBelongToTheFunctionHeld
     }
 }
 
+// A candidate held from the auto-estimation, the file then as if saved; a preview of another
+// candidate, then OK on the held one (the file stays unmodified) or on the other (modified).
+struct HeldChoiceCase {
+    const char* name;
+    bool backToHeld;
+};
+
+TEST_F(BlandAltmanCommandTest, OkAfterAPreviewMarksTheFileModifiedOnlyForAnotherFunction)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    TQELDataGrid* g = QELData->QELDataGrid();
+    for (const HeldChoiceCase& c : { HeldChoiceCase { "held", true }, HeldChoiceCase { "another", false } }) {
+        SCOPED_TRACE(c.name);
+        RunBA([&](TQELBlandAltman* w) {
+            qeltest::WhenModal<TQELBAAutoVF>([&](TQELBAAutoVF* d) {
+                d->CommenceButton1Click();
+                d->OKButton->click();
+            });
+            w->AutoVFButton->click();
+            ASSERT_GT(BlandAltmanState.MModel, 0);
+            g->SetPropsModified(false);
+            const TBlandAltman held = BlandAltmanState;
+            bool previewed = false;
+            qeltest::WhenModal<TQELBAAutoVF>([&](TQELBAAutoVF* d) {
+                const int heldIndex = d->SelectComboBox->currentIndex();
+                int other = -1;
+                for (int i = 0; i < d->SelectComboBox->count() && other < 0; ++i)
+                    if (i != heldIndex)
+                        other = i;
+                ASSERT_GE(other, 0);
+                d->SelectComboBox->setCurrentIndex(other);
+                qeltest::WhenModal<TQELBAPreview>([&](TQELBAPreview* p) {
+                    // The Bland-Altman view of the candidate normalises the pairs by it.
+                    p->BARadioButton->click();
+                    previewed = qel::BANormalisingFunctionDiffers(held, BlandAltmanState);
+                    p->CloseButton->click();
+                });
+                d->PreviewButton->click();
+                if (c.backToHeld)
+                    d->SelectComboBox->setCurrentIndex(heldIndex);
+                d->OKButton->click();
+            });
+            w->AutoVFButton->click();
+            EXPECT_TRUE(previewed);
+            EXPECT_EQ(g->PropsModified(), !c.backToHeld);
+            EXPECT_EQ(qel::BANormalisingFunctionDiffers(held, BlandAltmanState), !c.backToHeld);
+            w->CancelButton->click();
+        });
+    }
+}
+
 TEST_F(BlandAltmanCommandTest, ExportsCarryTheChosenMeanLine)
 {
     ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
