@@ -720,6 +720,29 @@ TEST_F(BlandAltmanCommandTest, RightClickOnThePlotOpensItsMenu)
     });
 }
 
+namespace {
+
+// Runs the auto-estimation from the window and takes the candidate it selects.
+void HoldDefaultCandidate(TQELBlandAltman* w)
+{
+    qeltest::WhenModal<TQELBAAutoVF>([](TQELBAAutoVF* d) {
+        d->CommenceButton1Click();
+        d->OKButton->click();
+    });
+    w->AutoVFButton->click();
+}
+
+// The first candidate of the list other than the one selected (-1 when none).
+int OtherCandidate(TQELBAAutoVF* d)
+{
+    for (int i = 0; i < d->SelectComboBox->count(); ++i)
+        if (i != d->SelectComboBox->currentIndex())
+            return i;
+    return -1;
+}
+
+} // namespace
+
 // A function held from the auto-estimation, then a preview of another candidate normalised the
 // pairs; afterwards Cancel, or OK on the held candidate.
 struct PreviewCase {
@@ -734,21 +757,14 @@ TEST_F(BlandAltmanCommandTest, AfterAPreviewTheStatisticsBelongToTheFunctionHeld
     for (const PreviewCase& c : { PreviewCase { "cancel", false }, PreviewCase { "ok on the held", true } }) {
         SCOPED_TRACE(c.name);
         RunBA([&](TQELBlandAltman* w) {
-            qeltest::WhenModal<TQELBAAutoVF>([&](TQELBAAutoVF* d) {
-                d->CommenceButton1Click();
-                d->OKButton->click();
-            });
-            w->AutoVFButton->click();
+            HoldDefaultCandidate(w);
             ASSERT_GT(BlandAltmanState.MModel, 0);
             w->SDRadioButton->setChecked(true);
             const TypeStatistics held = StatisticsOf(TypeDifferences(3));
             double previewed = 0;
             qeltest::WhenModal<TQELBAAutoVF>([&](TQELBAAutoVF* d) {
                 const int heldIndex = d->SelectComboBox->currentIndex();
-                int other = -1;
-                for (int i = 0; i < d->SelectComboBox->count() && other < 0; ++i)
-                    if (i != heldIndex)
-                        other = i;
+                const int other = OtherCandidate(d);
                 ASSERT_GE(other, 0);
                 d->SelectComboBox->setCurrentIndex(other);
                 qeltest::WhenModal<TQELBAPreview>([&](TQELBAPreview* p) {
@@ -808,21 +824,14 @@ TEST_F(BlandAltmanCommandTest, OkAfterAPreviewMarksTheFileModifiedOnlyForAnother
     for (const HeldChoiceCase& c : { HeldChoiceCase { "held", true }, HeldChoiceCase { "another", false } }) {
         SCOPED_TRACE(c.name);
         RunBA([&](TQELBlandAltman* w) {
-            qeltest::WhenModal<TQELBAAutoVF>([&](TQELBAAutoVF* d) {
-                d->CommenceButton1Click();
-                d->OKButton->click();
-            });
-            w->AutoVFButton->click();
+            HoldDefaultCandidate(w);
             ASSERT_GT(BlandAltmanState.MModel, 0);
             g->SetPropsModified(false);
             const TBlandAltman held = BlandAltmanState;
             bool previewed = false;
             qeltest::WhenModal<TQELBAAutoVF>([&](TQELBAAutoVF* d) {
                 const int heldIndex = d->SelectComboBox->currentIndex();
-                int other = -1;
-                for (int i = 0; i < d->SelectComboBox->count() && other < 0; ++i)
-                    if (i != heldIndex)
-                        other = i;
+                const int other = OtherCandidate(d);
                 ASSERT_GE(other, 0);
                 d->SelectComboBox->setCurrentIndex(other);
                 qeltest::WhenModal<TQELBAPreview>([&](TQELBAPreview* p) {
