@@ -285,6 +285,8 @@ bool ApplyBAAutoVFChoice(const TBlandAltmanAutoVF& A, int c, TBlandAltman& B)
     if (c < 1 || c > 12 || A.VFModel[c] <= 0)
         return false;
     TBlandAltman chosen = B;
+    // Only the candidate's own covariances: none left by a preview of another candidate.
+    chosen.Covar = {};
     chosen.VFDF = c <= 6 ? A.StoreNSets : A.GroupDF;
     AutoVFCandidateToBlandAltman(A, chosen, c);
     chosen.VFDF -= BAFittedParameters(chosen.MModel);

@@ -6,6 +6,8 @@
 #include "regression/RegressionWindowState.h"
 #include "regression/gui/QELRegWeightsForm.h"
 #include "regression/gui/QELRegWgtPlotForm.h"
+#include "graph/gui/GraphPainter.h"
+#include "graphdialogs/gui/PlotPicture.h"
 
 #include "common/EstimatedDataFile.h"
 #include "common/TestSupport.h"
@@ -13,6 +15,7 @@
 #include "graphdialogs/gui/QELDataBrowseForm.h"
 #include "shell/WhenModal.h"
 #include "grid/gui/QELNumEdit.h"
+#include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
 
 #include <QApplication>
@@ -47,6 +50,7 @@ protected:
     {
         TQELRegWeights::OpenDataType = nullptr;
         TQELRegWeights::OpenDataFile = nullptr;
+        TQELRegWgtPlot::ProgramFolder = nullptr;
     }
     QString Write(const QString& name, int model, double b1, double b2, const QString& dt)
     {
@@ -359,4 +363,79 @@ TEST_F(RegWeightsDialogTest, WeightingPlotThatOverflowsKeepsItsStateAndSaysSo)
     EXPECT_TRUE(pictureKept);
     EXPECT_TRUE(enabled);
     EXPECT_TRUE(d.isEnabled());
+}
+
+TEST_F(RegWeightsDialogTest, WeightingPlotLabelsHaveTheTextsSizeStayApartAndCanBeDragged)
+{
+    // The same function for X and Y over the same range (Y holds the X values, two of them
+    // swapped): both curves, and so both automatic label places, coincide.
+    std::vector<double> x, y;
+    for (int i = 1; i <= 12; ++i) {
+        x.push_back(2.0 * i);
+        y.push_back(2.0 * (i == 1 ? 2 : i == 2 ? 1 : i));
+    }
+    LoadPairs(x, y);
+    // A program folder without templates of the user's: the program default template.
+    TQELRegWgtPlot::ProgramFolder = [this] { return qel::WithTrailingSlash(folder.path()); };
+    TQELRegWeights d(nullptr);
+    for (int g : { 1, 2 }) {
+        d.G(g).B1Edit->setText(QStringLiteral("1"));
+        d.G(g).B2Edit->setText(QStringLiteral("0.1"));
+        d.G(g).JEdit->setText(QStringLiteral("1"));
+        ASSERT_TRUE(d.Valid(g)) << "group " << g;
+    }
+    bool opened = false;
+    qeltest::WhenModal<TQELRegWgtPlot>([&](TQELRegWgtPlot* plot) {
+        opened = true;
+        plot->reject();
+        ASSERT_TRUE(plot->LabelsCheckBox->isChecked());
+        ASSERT_TRUE(plot->XVisible() && plot->YVisible());
+        const QImage labelled = plot->Picture();
+        const QFont font = qel::QtGraphMeasure(const_cast<QImage*>(&labelled), plot->ScreenPPI(), 0, false)
+                               .Font(qel::GraphFont::Label);
+        const QRect xBox = plot->RWLabelX->geometry(), yBox = plot->RWLabelY->geometry();
+        const QRect boxes[] = { xBox, yBox };
+        const QString letters[] = { QStringLiteral("X"), QStringLiteral("Y") };
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(letters[i].toStdString());
+            // The letter's own size on the picture, with its tenth of a width to spare.
+            const QRect ink = QFontMetrics(font, &labelled).tightBoundingRect(letters[i]);
+            EXPECT_GE(boxes[i].width(), ink.width());
+            EXPECT_LE(boxes[i].width(), 2 * ink.width() + 2);
+            EXPECT_GE(boxes[i].height(), ink.height());
+        }
+        EXPECT_FALSE(xBox.intersects(yBox)) << "X at " << xBox.y() << ", Y at " << yBox.y();
+
+        // The labels' ink: what the labels add to the picture lies inside the two boxes, in both.
+        plot->LabelsCheckBox->click();
+        const QImage bare = plot->Picture();
+        plot->LabelsCheckBox->click();
+        ASSERT_EQ(plot->Picture(), labelled);
+        int inX = 0, inY = 0, outside = 0;
+        for (int y = 0; y < bare.height(); ++y)
+            for (int x = 0; x < bare.width(); ++x)
+                if (bare.pixel(x, y) != labelled.pixel(x, y)) {
+                    const QPoint p(x, y);
+                    (xBox.contains(p) ? inX : yBox.contains(p) ? inY : outside) += 1;
+                }
+        EXPECT_GT(inX, 0);
+        EXPECT_GT(inY, 0);
+        EXPECT_EQ(outside, 0);
+
+        // A real drag of the Y label to the middle of the plot's left half.
+        const qel::WgtPlotGeometry& g = plot->Geometry();
+        const QPoint target(g.PlotLeft + g.PlotWid / 4, g.PlotBottom - g.PlotHgt / 2);
+        const QPoint grip(yBox.width() / 2, yBox.height() / 2), shift = target - yBox.topLeft();
+        QTest::mousePress(plot->RWLabelY, Qt::LeftButton, Qt::NoModifier, grip);
+        QTest::mouseMove(plot->RWLabelY, grip + shift / 2);
+        QTest::mouseMove(plot->RWLabelY, grip + shift);
+        QTest::mouseRelease(plot->RWLabelY, Qt::LeftButton, Qt::NoModifier, grip + shift);
+        const QRect dropped = plot->RWLabelY->geometry();
+        EXPECT_LE(std::abs(dropped.left() - target.x()), 1) << dropped.left() << " for " << target.x();
+        EXPECT_LE(std::abs(dropped.top() - target.y()), 1) << dropped.top() << " for " << target.y();
+        EXPECT_EQ(plot->RWLabelX->geometry(), xBox);
+    });
+    d.PlotButton()->click();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(recorder.requests.isEmpty());
 }

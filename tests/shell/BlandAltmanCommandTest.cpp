@@ -720,6 +720,29 @@ TEST_F(BlandAltmanCommandTest, RightClickOnThePlotOpensItsMenu)
     });
 }
 
+namespace {
+
+// Runs the auto-estimation from the window and takes the candidate it selects.
+void HoldDefaultCandidate(TQELBlandAltman* w)
+{
+    qeltest::WhenModal<TQELBAAutoVF>([](TQELBAAutoVF* d) {
+        d->CommenceButton1Click();
+        d->OKButton->click();
+    });
+    w->AutoVFButton->click();
+}
+
+// The first candidate of the list other than the one selected (-1 when none).
+int OtherCandidate(TQELBAAutoVF* d)
+{
+    for (int i = 0; i < d->SelectComboBox->count(); ++i)
+        if (i != d->SelectComboBox->currentIndex())
+            return i;
+    return -1;
+}
+
+} // namespace
+
 // A function held from the auto-estimation, then a preview of another candidate normalised the
 // pairs; afterwards Cancel, or OK on the held candidate.
 struct PreviewCase {
@@ -734,21 +757,14 @@ TEST_F(BlandAltmanCommandTest, AfterAPreviewTheStatisticsBelongToTheFunctionHeld
     for (const PreviewCase& c : { PreviewCase { "cancel", false }, PreviewCase { "ok on the held", true } }) {
         SCOPED_TRACE(c.name);
         RunBA([&](TQELBlandAltman* w) {
-            qeltest::WhenModal<TQELBAAutoVF>([&](TQELBAAutoVF* d) {
-                d->CommenceButton1Click();
-                d->OKButton->click();
-            });
-            w->AutoVFButton->click();
+            HoldDefaultCandidate(w);
             ASSERT_GT(BlandAltmanState.MModel, 0);
             w->SDRadioButton->setChecked(true);
             const TypeStatistics held = StatisticsOf(TypeDifferences(3));
             double previewed = 0;
             qeltest::WhenModal<TQELBAAutoVF>([&](TQELBAAutoVF* d) {
                 const int heldIndex = d->SelectComboBox->currentIndex();
-                int other = -1;
-                for (int i = 0; i < d->SelectComboBox->count() && other < 0; ++i)
-                    if (i != heldIndex)
-                        other = i;
+                const int other = OtherCandidate(d);
                 ASSERT_GE(other, 0);
                 d->SelectComboBox->setCurrentIndex(other);
                 qeltest::WhenModal<TQELBAPreview>([&](TQELBAPreview* p) {
@@ -789,6 +805,50 @@ TEST_F(BlandAltmanCommandTest, AfterAPreviewTheStatisticsBelongToTheFunctionHeld
             ExpectShown(L.value(h + 4), QStringLiteral("SD = ([-0-9.]+),"), held.SD);
             ExpectShown(L.value(h + 6), QStringLiteral("Limit = ([-0-9.]+)"), held.Upper);
             ExpectShown(L.value(h + 7), QStringLiteral("Limit = ([-0-9.]+)"), held.Lower);
+            w->CancelButton->click();
+        });
+    }
+}
+
+// A candidate held from the auto-estimation, the file then as if saved; a preview of another
+// candidate, then OK on the held one (the file stays unmodified) or on the other (modified).
+struct HeldChoiceCase {
+    const char* name;
+    bool backToHeld;
+};
+
+TEST_F(BlandAltmanCommandTest, OkAfterAPreviewMarksTheFileModifiedOnlyForAnotherFunction)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    TQELDataGrid* g = QELData->QELDataGrid();
+    for (const HeldChoiceCase& c : { HeldChoiceCase { "held", true }, HeldChoiceCase { "another", false } }) {
+        SCOPED_TRACE(c.name);
+        RunBA([&](TQELBlandAltman* w) {
+            HoldDefaultCandidate(w);
+            ASSERT_GT(BlandAltmanState.MModel, 0);
+            g->SetPropsModified(false);
+            const TBlandAltman held = BlandAltmanState;
+            bool previewed = false;
+            qeltest::WhenModal<TQELBAAutoVF>([&](TQELBAAutoVF* d) {
+                const int heldIndex = d->SelectComboBox->currentIndex();
+                const int other = OtherCandidate(d);
+                ASSERT_GE(other, 0);
+                d->SelectComboBox->setCurrentIndex(other);
+                qeltest::WhenModal<TQELBAPreview>([&](TQELBAPreview* p) {
+                    // The Bland-Altman view of the candidate normalises the pairs by it.
+                    p->BARadioButton->click();
+                    previewed = qel::BANormalisingFunctionDiffers(held, BlandAltmanState);
+                    p->CloseButton->click();
+                });
+                d->PreviewButton->click();
+                if (c.backToHeld)
+                    d->SelectComboBox->setCurrentIndex(heldIndex);
+                d->OKButton->click();
+            });
+            w->AutoVFButton->click();
+            EXPECT_TRUE(previewed);
+            EXPECT_EQ(g->PropsModified(), !c.backToHeld);
+            EXPECT_EQ(qel::BANormalisingFunctionDiffers(held, BlandAltmanState), !c.backToHeld);
             w->CancelButton->click();
         });
     }

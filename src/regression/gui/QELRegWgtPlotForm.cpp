@@ -20,6 +20,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "regression/RegWeights.h"
+#include "regression/RegressionPlotLayout.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 #include "summaries/gui/QELPrinting.h"
@@ -598,12 +599,22 @@ void TQELRegWgtPlot::DrawFunction(QPainter& canvas, int index, int PPI)
     visible = true;
     QPointF& pos = LabelPos(index);
     if (pos.y() < 0) {
-        const QFontMetrics fm(canvas.font());
+        const QFontMetrics fm(canvas.font(), canvas.device());
         const QString letter = index == 1 ? QStringLiteral("X") : QStringLiteral("Y");
         double x = 0, y = 0;
         visible = FGeo.PlaceFunctionLabel(index, fm.horizontalAdvance(letter), fm.height(), x, y);
-        if (visible)
+        if (visible) {
             pos = QPointF(x, y);
+            // The function drawn first keeps its place; this one moves just clear of its label.
+            const int other = 3 - index;
+            if ((other == 1 ? FXVisible : FYVisible) && (other == 1 ? WgtPlotShowX : WgtPlotShowY)) {
+                const QRectF box = LabelBox(index, fm);
+                const QRectF clear = qel::ClearOfEarlierLabels(
+                    box, { LabelBox(other, fm) }, FGeo.PlotBottom - FGeo.PlotHgt - FGeo.LineSpace);
+                if (clear != box)
+                    pos.setY(FGeo.YValueAt(std::max(0.0, FGeo.PlotBottom - clear.bottom())));
+            }
+        }
     }
     if (!visible)
         return;
@@ -635,10 +646,8 @@ void TQELRegWgtPlot::HighlightCurve(int index)
     RWImage->update();
 }
 
-void TQELRegWgtPlot::DrawLabels(QPainter& canvas, int index)
+QRect TQELRegWgtPlot::LabelBox(int index, const QFontMetrics& fm)
 {
-    if (WgtPlotGraphType == 3 && !(index == 1 ? FXVisible : FYVisible))
-        return;
     const QPointF pos = LabelPos(index);
     double px = 0;
     if (pos.x() > 0 || !FGeo.XLog) {
@@ -649,11 +658,17 @@ void TQELRegWgtPlot::DrawLabels(QPainter& canvas, int index)
     int py = pos.y() > 0 ? int(std::nearbyint(FGeo.YOffsetOf(pos.y()))) : 0;
     if (py < 1)
         py = 0;
-    const QString letter = index == 1 ? QStringLiteral("X") : QStringLiteral("Y");
-    const QFontMetrics fm(canvas.font());
-    const int W = fm.horizontalAdvance(letter), H = fm.height();
-    const QRect r(FGeo.PlotLeft + int(std::nearbyint(px)), FGeo.PlotBottom - py - H,
+    const int W = fm.horizontalAdvance(index == 1 ? QStringLiteral("X") : QStringLiteral("Y")), H = fm.height();
+    return QRect(FGeo.PlotLeft + int(std::nearbyint(px)), FGeo.PlotBottom - py - H,
         W + int(std::nearbyint(W / 10.0)), H);
+}
+
+void TQELRegWgtPlot::DrawLabels(QPainter& canvas, int index)
+{
+    if (WgtPlotGraphType == 3 && !(index == 1 ? FXVisible : FYVisible))
+        return;
+    const QString letter = index == 1 ? QStringLiteral("X") : QStringLiteral("Y");
+    const QRect r = LabelBox(index, QFontMetrics(canvas.font(), canvas.device()));
     canvas.drawText(r, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, letter);
     if (FOnScreen)
         (index == 1 ? RWLabelX : RWLabelY)->setGeometry(r);

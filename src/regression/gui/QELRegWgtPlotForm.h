@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFontMetrics;
 class QGroupBox;
 class QLabel;
 class QMouseEvent;
@@ -119,6 +120,8 @@ private:
     }
     void DrawFunction(QPainter& canvas, int index, int PPI);
     void DrawLabels(QPainter& canvas, int index);
+    // The box of a function's label at its place, measured with the font on the drawing's device.
+    QRect LabelBox(int index, const QFontMetrics& fm);
     void DrawCurve(QPainter& canvas, int index, int width);
     void HighlightCurve(int index);
     void LabelMouseDown(int function, QMouseEvent* e);
