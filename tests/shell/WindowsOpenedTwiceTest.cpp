@@ -6,19 +6,37 @@
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "common/ExampleFiles.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELImportTextForm.h"
+#include "histograms/gui/QELHistGraphForm.h"
+#include "histograms/gui/QELHistGroupForm.h"
 #include "histograms/gui/QELHistConfigForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
+#include "blandaltman/gui/QELBADesignForm.h"
+#include "lob/gui/QELBlankHistGraphForm.h"
+#include "lob/gui/QELBlankHistPlotForm.h"
+#include "lob/gui/QELLoBDesignForm.h"
 #include "lob/gui/QELLoBInputForm.h"
+#include "lob/gui/QELLoBOutputForm.h"
+#include "lob/gui/QELLoBSumForm.h"
+#include "platform/AtomicFile.h"
+#include "quickplot/gui/QELQPGroupForm.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
+#include "regression/gui/QELRSumDesignForm.h"
+#include "regression/gui/QELRSumPPForm.h"
+#include "regression/gui/QELRegDesignForm.h"
 #include "regression/gui/QELRegSumForm.h"
 #include "regression/gui/QELRegressionForm.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "summaries/gui/QELEstSum.h"
+#include "summaries/gui/QELPrinting.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -36,6 +54,49 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
         OpenMainWindow();
         for (int t = 1; t <= 16; ++t)
             SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+        // Print previews draw on a PDF printer; no system printer is looked for.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(300);
+        printer.setOutputFileName(folder.file(QStringLiteral("preview.pdf")));
+        qel::SetSystemPrinterPresence([] { return false; });
+        PrinterOK = true;
+        // Summaries offer their print preview when they break pages.
+        ESumPageBreaks = LoBSumDesign.PageBreaks = true;
+        // Sixty nonparametric blanks, for the blank histogram, read from a text file.
+        QStringList lines;
+        for (int i = 0; i < 60; ++i)
+            lines << QString::number(i < 6 ? 0.0 : 0.05 * (i - 5), 'f', 2);
+        blanks = folder.file(QStringLiteral("blanks.txt"));
+        ASSERT_TRUE(qel::WriteFileAtomically(blanks, lines.join(QStringLiteral("\r\n")).toUtf8()));
+        ImportOptionsDialog::SetRunner([this](QDialog& d) {
+            if (auto* t = dynamic_cast<TQELImportText*>(&d))
+                t->FileEdit->setText(blanks);
+            d.done(QDialog::Accepted);
+            return d.result();
+        });
+    }
+    void TearDown() override
+    {
+        ImportOptionsDialog::SetRunner({});
+        qel::SetSystemPrinterPresence({});
+        MainWindowTest::TearDown();
+    }
+    // The button opens a modal D, which the body closes (Cancel when no body is given).
+    template <typename D> static void Opens(QAbstractButton* button, std::function<void(D*)> body = {})
+    {
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(button->text().toStdString());
+        ASSERT_TRUE(button->isEnabled());
+        bool ran = false;
+        qeltest::WhenModal<D>([&](D* d) {
+            ran = true;
+            if (body)
+                body(d);
+            else
+                d->reject();
+        });
+        button->click();
+        EXPECT_TRUE(ran) << typeid(D).name();
     }
     // A copy of the example in the scratch folder, opened through the main window.
     void Open(const char* name)
@@ -61,6 +122,19 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
         EXPECT_TRUE(ran);
         EXPECT_TRUE(main->isEnabled());
     }
+    // The regression and Bland-Altman summaries: printout, designer turning page breaks on, which
+    // offers the print preview, then closed.
+    static void PairSummary(TQELRegSum* s)
+    {
+        s->PrnRadioButton()->click();
+        Opens<TQELRSumDesign>(s->DesignButton(), [](TQELRSumDesign* d) {
+            if (!d->PBCheckBox->isChecked())
+                d->PBCheckBox->click();
+            d->OKButton->click();
+        });
+        Opens<TQELRSumPP>(s->PPButton());
+        s->reject();
+    }
     // One round over every analysis window of both kinds of file, each closed the user's way.
     void Round()
     {
@@ -68,9 +142,17 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
         main->SpeedButton(QStringLiteral("SSEstFreeVFSB"))->click();
         ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
 
-        Command<TQELEstSum>("SSEstSumSB", [](TQELEstSum* s) { s->reject(); });
+        Command<TQELEstSum>("SSEstSumSB", [](TQELEstSum* s) {
+            Opens<TQELESumDesign>(s->DesignButton());
+            s->PrnRadioButton()->click(); // the preview is of the printout
+            Opens<TQELESumPP>(s->PPButton());
+            s->reject();
+        });
         EXPECT_EQ(QELEstSum, nullptr);
-        Command<TQELQVFPlot>("SSQVFPlotsSB", [](TQELQVFPlot* w) { w->reject(); });
+        Command<TQELQVFPlot>("SSQVFPlotsSB", [](TQELQVFPlot* w) {
+            Opens<TQELQPGroup>(w->GroupButton);
+            w->reject();
+        });
         EXPECT_EQ(QELQVFPlot, nullptr);
         Command<TQELAutoVF>("SSEstAllVFSB", [](TQELAutoVF* d) { d->CancelButton->click(); });
         EXPECT_EQ(QELAutoVF, nullptr);
@@ -82,34 +164,49 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
             });
             w->ConfigButton->click();
             EXPECT_TRUE(configured);
+            Opens<TQELHistGroup>(w->GroupButton);
+            Opens<TQELHistGraphBase>(w->GraphButton);
             w->CancelButton->click();
         });
         EXPECT_EQ(QELHistPlot, nullptr);
         EXPECT_EQ(QELHistConfig, nullptr);
-        Command<TQELLoBInput>("SSLoBInputSB", [](TQELLoBInput* w) { w->reject(); });
+        Command<TQELLoBInput>("SSLoBInputSB", [this](TQELLoBInput* w) {
+            w->ExtrapRadioButton->click();
+            Opens<TQELLoBOutput>(w->CalcButton, [](TQELLoBOutput* p) {
+                Opens<TQELLoBDesign>(p->DesignButton);
+                Opens<TQELLoBSum>(p->SummaryButton, [](TQELLoBSum* s) {
+                    Opens<TQELLSumDesign>(s->DesignButton);
+                    Opens<TQELLSumPP>(s->PPButton);
+                    s->reject();
+                });
+                p->reject();
+            });
+            // The blank histogram of nonparametric blanks read from a text file.
+            w->NonparaRadioButton->click();
+            w->NonparaTextRadioButton->setChecked(true);
+            w->NonparaImportButton->click();
+            Opens<TQELBlankHistPlot>(w->SSImportHist, [](TQELBlankHistPlot* h) {
+                Opens<TQELBlankHistGraph>(h->GraphButton);
+                h->reject();
+            });
+            EXPECT_EQ(QELBlankHistPlot, nullptr);
+            messages.answer = QMessageBox::Yes; // closing without accepting the blanks
+            w->reject();
+        });
         EXPECT_EQ(QELLoBInput, nullptr);
 
         Open("CEA_MethodComparison.KXR");
         Command<TQELRegression>("SSRegressionSB", [](TQELRegression* w) {
-            bool summary = false;
-            qeltest::WhenModal<TQELRegSum>([&](TQELRegSum* s) {
-                summary = true;
-                s->reject();
-            });
-            w->SummaryButton->click();
-            EXPECT_TRUE(summary);
+            Opens<TQELRegDesign>(w->DesignButton);
+            Opens<TQELRegSum>(w->SummaryButton, PairSummary);
             EXPECT_EQ(QELRegSum, nullptr);
             w->reject();
         });
         EXPECT_EQ(QELRegression, nullptr);
         Command<TQELBlandAltman>("SSBlandAltmanSB", [](TQELBlandAltman* w) {
-            bool summary = false, automatic = false;
-            qeltest::WhenModal<TQELBASum>([&](TQELBASum* s) {
-                summary = true;
-                s->reject();
-            });
-            w->SummaryButton->click();
-            EXPECT_TRUE(summary);
+            bool automatic = false;
+            Opens<TQELBADesign>(w->DesignerButton);
+            Opens<TQELBASum>(w->SummaryButton, PairSummary);
             EXPECT_EQ(QELBASum, nullptr);
             qeltest::WhenModal<TQELBAAutoVF>([&](TQELBAAutoVF* d) {
                 automatic = true;
@@ -122,11 +219,15 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
         });
         EXPECT_EQ(QELBlandAltman, nullptr);
     }
+    QPrinter printer { QPrinter::HighResolution };
+    qel::ScopedPrinterRef scopedPrinter { printer };
+    QString blanks;
 };
 
 } // namespace
 
-// Both rounds in one run, nothing reset between them: every window opens again and its pointer
+// Both rounds in one run, nothing reset between them: every window opens again, with its option
+// dialogs, summary, designers and print previews, and its pointer
 // is clear once it is closed.
 TEST_F(WindowsOpenedTwiceTest, EveryAnalysisWindowOpensAgainAfterItClosed)
 {
