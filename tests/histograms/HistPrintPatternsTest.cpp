@@ -302,8 +302,7 @@ void PrintTo(const Seen& s, std::ostream* os)
 // with a phase of its own, the exchanged slot groups included, and the background is left unpainted.
 TEST_F(HistPrintPatterns, BlackAndWhitePrintHatchesEverySlotWithItsOwnPhase)
 {
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed";
+    ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is needed to read the printed page";
     ASSERT_NO_FATAL_FAILURE(ChooseBiologicalWithTwoUserCVs());
     const int slotCount = 6;
     const std::vector<int> patterns = PatternsOfOverlappingSlots(slotCount);
@@ -361,8 +360,7 @@ TEST_F(HistPrintPatterns, BlackAndWhitePrintHatchesEverySlotWithItsOwnPhase)
 // in that colour, and the first error source's curve keeps one phase in its own colour.
 TEST_F(HistPrintPatterns, ColourPrintHatchesTheCurveSharingTheBiologicalColourTwice)
 {
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed";
+    ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is needed to read the printed page";
     ASSERT_NO_FATAL_FAILURE(ChooseBiologicalWithTwoUserCVs());
     const int colourSlots = 4;
     const std::vector<int> patterns = PatternsOfOverlappingSlots(colourSlots);
