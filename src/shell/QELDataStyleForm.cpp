@@ -1,13 +1,11 @@
 #include "shell/QELDataStyleForm.h"
 
 #include "numeric/gui/FontsGui.h"
-#include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "shell/DataStylePickers.h"
 #include "shell/MainGlobals.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,7 +14,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QPointer>
 
 #include <set>
 
@@ -38,25 +35,10 @@ QString CodeText(int code)
 } // namespace
 
 TQELDataStyle::TQELDataStyle(QWidget* Parent)
-    : QDialog(Parent)
+    : TQELOrderedPickerDialog(Parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    AvailListBox = new TQELStyleListBox(this);
-    SelListBox = new TQELStyleListBox(this);
-    AvailListBox->setSortingEnabled(true);
-    FileLBLabel = new QLabel(QStringLiteral("A&vailable:"), this);
-    GraphLBLabel = new QLabel(QStringLiteral("&Selected:"), this);
-    FileLBLabel->setBuddy(AvailListBox);
-    GraphLBLabel->setBuddy(SelListBox);
-    AddButton = new QPushButton(QStringLiteral("A&dd"), this);
-    RemoveButton = new QPushButton(QStringLiteral("&Remove"), this);
-    ClearAllButton = new QPushButton(QStringLiteral("&Clear All"), this);
-    OKButton = new QPushButton(QStringLiteral("&OK"), this);
-    CloseButton = new QPushButton(QStringLiteral("Cancel"), this);
-    HelpButton = new QPushButton(QStringLiteral("&Help"), this);
-    OKButton->setDefault(true);
-
     const int itemHeight = qel::StylePickerItemHeight(this);
     AvailListBox->setItemDelegate(new qel::StylePickerDelegate(
         [this](QPainter& p, const QRect& r, int row) { AvailListBoxDrawItem(p, row, r); }, AvailListBox));
@@ -70,24 +52,6 @@ TQELDataStyle::TQELDataStyle(QWidget* Parent)
         pal.setColor(QPalette::Text, palette().color(QPalette::Text));
         list->setPalette(pal);
     }
-
-    AvailListBox->OnDragOver = [this](QObject* s, const QPoint& p) { return AvailListBoxDragOver(s, p); };
-    AvailListBox->OnDragDrop = [this](QObject* s, const QPoint& p) { AvailListBoxDragDrop(s, p); };
-    AvailListBox->OnStartDrag = [this] { SelListBox->setEnabled(true); };
-    AvailListBox->OnEndDrag = [this] {
-        if (SelectedCount == 0)
-            SelListBox->setEnabled(false);
-    };
-    SelListBox->OnDragOver = [this](QObject* s, const QPoint& p) { return SelListBoxDragOver(s, p); };
-    SelListBox->OnDragDrop = [this](QObject* s, const QPoint& p) { SelListBoxDragDrop(s, p); };
-    connect(SelListBox, &QListWidget::clicked, this, [this] { SelListBoxClick(); });
-    connect(AddButton, &QPushButton::clicked, this, &TQELDataStyle::AddButtonClick);
-    connect(RemoveButton, &QPushButton::clicked, this, &TQELDataStyle::RemoveButtonClick);
-    connect(ClearAllButton, &QPushButton::clicked, this, &TQELDataStyle::ClearAllButtonClick);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(25, this); });
-    connect(qApp, &QApplication::focusChanged, this, &TQELDataStyle::FocusChanged);
 
     auto* moves = new QVBoxLayout;
     moves->addStretch();
@@ -111,28 +75,19 @@ TQELDataStyle::TQELDataStyle(QWidget* Parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    FPicker = { .Dialog = this,
-        .Avail = AvailListBox,
-        .Sel = SelListBox,
-        .Add = AddButton,
-        .Remove = RemoveButton,
-        .ClearAll = ClearAllButton,
-        .OK = OKButton,
-        .Items = StyleCount,
+    ConnectPicker({ .Items = StyleCount,
         .Capacity = qel::MaxGraphFunctions,
         .Selected = &SelectedCount,
         .ActiveList = &ActiveStyleList,
         .Recount = [this] { UpdateLists(); },
-        .HourglassOnRemove = true };
-    qel::InstallContextHelp(this, 25);
+        .HourglassOnRemove = true },
+        25, &m_screenWidth);
     m_screenWidth = screen() ? screen()->geometry().width() : 0;
     QELDataStyle = this;
 }
 
 TQELDataStyle::~TQELDataStyle()
 {
-    // Hiding the dialog as it is destroyed moves the focus; the slot must not run then.
-    disconnect(qApp, &QApplication::focusChanged, this, &TQELDataStyle::FocusChanged);
     if (QELDataStyle == this)
         QELDataStyle = nullptr;
 }
@@ -158,14 +113,6 @@ void TQELDataStyle::LoadStyles(const qel::GraphDataStyleArray& Codes)
     ApplyTemplateBackground();
 }
 
-QStringList TQELDataStyle::SelectedTexts() const
-{
-    QStringList texts;
-    for (int i = 1; i <= qel::MaxGraphFunctions && i < SelListBox->count(); ++i)
-        texts << SelListBox->item(i)->text();
-    return texts;
-}
-
 void TQELDataStyle::ApplyTemplateBackground()
 {
     for (QListWidget* list :
@@ -184,17 +131,6 @@ void TQELDataStyle::FormShow()
     FPicker.Show();
 }
 
-void TQELDataStyle::showEvent(QShowEvent* Event)
-{
-    QDialog::showEvent(Event);
-    FormShow();
-}
-
-void TQELDataStyle::UpdateMoveControls()
-{
-    FPicker.UpdateMoveControls();
-}
-
 void TQELDataStyle::UpdateLists()
 {
     SelectedCount = StyleCount - AvailListBox->count();
@@ -203,61 +139,6 @@ void TQELDataStyle::UpdateLists()
     while (SelListBox->count() > SelItems && SelListBox->item(SelListBox->count() - 1)->text().isEmpty())
         delete SelListBox->takeItem(SelListBox->count() - 1);
     SelListBox->setEnabled(SelectedCount > 0);
-}
-
-void TQELDataStyle::AvailListBoxEnter()
-{
-    FPicker.Entered(1);
-}
-
-void TQELDataStyle::SelListBoxEnter()
-{
-    FPicker.Entered(2);
-}
-
-void TQELDataStyle::SelListBoxClick()
-{
-    FPicker.Moves().HoldSelection(SelectedCount);
-}
-
-void TQELDataStyle::FocusChanged(QWidget*, QWidget* Now)
-{
-    FPicker.FocusChanged(Now);
-}
-
-bool TQELDataStyle::AvailListBoxDragOver(QObject* Source, const QPoint&) const
-{
-    return FPicker.Moves().AcceptOnAvailable(Source);
-}
-
-bool TQELDataStyle::SelListBoxDragOver(QObject* Source, const QPoint& Point) const
-{
-    return FPicker.Moves().AcceptOnSelected(Source, Point, SelectedCount);
-}
-
-void TQELDataStyle::SelListBoxDragDrop(QObject* Source, const QPoint& Point)
-{
-    FPicker.DropOnSelected(Source, Point);
-}
-
-void TQELDataStyle::AvailListBoxDragDrop(QObject* Source, const QPoint& Point)
-{
-    FPicker.DropOnAvailable(Source, Point);
-}
-
-void TQELDataStyle::AddButtonClick()
-{
-    FPicker.AddClick();
-}
-
-void TQELDataStyle::RemoveButtonClick()
-{
-    FPicker.RemoveClick();
-}
-
-void TQELDataStyle::ClearAllButtonClick()
-{
-    FPicker.ClearAllClick();
 }
 
 void TQELDataStyle::AvailListBoxDrawItem(QPainter& Painter, int Index, const QRect& Rect) const
@@ -297,18 +178,6 @@ void TQELDataStyle::SelListBoxDrawItem(QPainter& Painter, int Index, const QRect
         else if (Index == s + 1)
             Painter.fillRect(QRect(Rect.left(), Rect.top(), Rect.width(), 2), graph);
     }
-}
-
-void TQELDataStyle::done(int Result)
-{
-    if (!FPicker.RefusesOK(Result))
-        QDialog::done(Result);
-}
-
-void TQELDataStyle::paintEvent(QPaintEvent* Event)
-{
-    qel::OrderedPicker::RecentreOnNewScreen(this, m_screenWidth);
-    QDialog::paintEvent(Event);
 }
 
 namespace qel {

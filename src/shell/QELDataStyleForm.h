@@ -2,22 +2,17 @@
 
 #include "settings/AnalysisRecords.h"
 #include "settings/ProgramDefaults.h"
-#include "platform/gui/QELDragListBox.h"
+#include "graphdialogs/gui/OrderedPickerDialog.h"
 
-#include <QDialog>
 #include <QPointer>
 
-#include <functional>
-
 class QComboBox;
-class QLabel;
-class QPushButton;
 
 using TQELStyleListBox = TQELDragListBox;
 
 // The data styles dialog: the user gives each of the 12 function positions of a graph a symbol by
 // moving symbols between the available and the selected list. Items hold code - 1 as two digits.
-class TQELDataStyle : public QDialog {
+class TQELDataStyle : public TQELOrderedPickerDialog {
     Q_OBJECT
 public:
     explicit TQELDataStyle(QWidget* Parent = nullptr);
@@ -32,46 +27,15 @@ public:
     int SelectedCount = 0;
     int ActiveStyleList = 2;
 
-    QLabel* FileLBLabel = nullptr;
-    TQELStyleListBox* AvailListBox = nullptr;
-    QLabel* GraphLBLabel = nullptr;
-    TQELStyleListBox* SelListBox = nullptr;
-    QPushButton* AddButton = nullptr;
-    QPushButton* RemoveButton = nullptr;
-    QPushButton* ClearAllButton = nullptr;
-    QPushButton* OKButton = nullptr;
-    QPushButton* CloseButton = nullptr;
-    QPushButton* HelpButton = nullptr;
-
     // The codes of the 12 positions into the lists (what the opener does before showing).
     void LoadStyles(const qel::GraphDataStyleArray& Codes);
-    // The texts of the selected list's items 1 .. 12.
-    QStringList SelectedTexts() const;
 
-    void FormShow();
-    void UpdateMoveControls();
+    void FormShow() override;
     void UpdateLists();
-    void AvailListBoxEnter();
-    void SelListBoxEnter();
-    void SelListBoxClick();
-    bool AvailListBoxDragOver(QObject* Source, const QPoint& Point) const;
-    bool SelListBoxDragOver(QObject* Source, const QPoint& Point) const;
-    void SelListBoxDragDrop(QObject* Source, const QPoint& Point);
-    void AvailListBoxDragDrop(QObject* Source, const QPoint& Point);
-    void AddButtonClick();
-    void RemoveButtonClick();
-    void ClearAllButtonClick();
     void AvailListBoxDrawItem(QPainter& Painter, int Index, const QRect& Rect) const;
     void SelListBoxDrawItem(QPainter& Painter, int Index, const QRect& Rect) const;
 
-protected:
-    void showEvent(QShowEvent* Event) override;
-    void paintEvent(QPaintEvent* Event) override;
-    void done(int Result) override;
-
 private:
-    void FocusChanged(QWidget* Old, QWidget* Now);
-    qel::OrderedPicker FPicker;
     void ApplyTemplateBackground();
 
     int m_screenWidth = 0;

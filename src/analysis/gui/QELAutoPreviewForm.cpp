@@ -1,39 +1,24 @@
 #include "analysis/gui/QELAutoPreviewForm.h"
-#include "analysis/gui/PreviewWindowParts.h"
 
 #include "analysis/AutoEstimation.h"
-
 #include "estimation/EstimationData.h"
-#include "grid/gui/QELSpinEdit.h"
 #include "numeric/CVProfiles.h"
 #include "numeric/SmallRoutines.h"
-#include "numeric/StrokeRecogniser.h"
 #include "platform/FormatSettings.h"
-#include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
-#include "platform/gui/DialogBehaviours.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QPointer>
 
 QPointer<TQELAutoPreview> QELAutoPreview;
 TQELAutoPreview::ProgressHooks TQELAutoPreview::Progress;
@@ -66,13 +51,6 @@ bool ModelHasCI(int n)
     return n >= 1 && n <= 3 ? r.CIAvail[n + 1] : r.CIAvail[1];
 }
 
-// The plot's recogniser: the standard shapes and the seven named ones.
-const qel::StrokeRecogniser& PreviewRecogniser()
-{
-    static const qel::StrokeRecogniser recogniser(qel::PlotGestureTemplates());
-    return recogniser;
-}
-
 bool ZeroOriginAllowed(bool linearMean)
 {
     const TEstimationSets& s = EstimationSets;
@@ -97,23 +75,13 @@ const AutoPreviewOutputOpener& AutoPreviewOutput()
 } // namespace qel
 
 TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
-    : QDialog(Parent)
+    : TQELPreviewFrame(Parent)
 {
     setWindowTitle(QStringLiteral("View variance functions"));
-    AutoImage = new QLabel(this);
-    AutoImage->setMinimumSize(200, 150);
-    AutoImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    AutoImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    AutoImage->installEventFilter(this);
-    OptionsPanel = new QWidget(this);
-    const auto compact = [](QLayout* l) {
-        l->setSpacing(2);
-        l->setContentsMargins(8, 4, 8, 6);
-    };
-
+    AutoImage = MakePicture();
     VFGroupBox = new QGroupBox(QStringLiteral(" Variance &Function "), OptionsPanel);
     auto* vfLayout = new QVBoxLayout(VFGroupBox);
-    compact(vfLayout);
+    Compact(vfLayout);
     auto* llr = new QHBoxLayout;
     llr->addWidget(new QLabel(QStringLiteral("LLR:"), VFGroupBox));
     LLRValueLabel = new QLabel(VFGroupBox);
@@ -139,17 +107,9 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
 
     GraphTypeGroupBox = new QGroupBox(QStringLiteral(" Graph Type "), OptionsPanel);
     auto* typeLayout = new QHBoxLayout(GraphTypeGroupBox);
-    compact(typeLayout);
-    const qel::PreviewGraphTypes types = qel::MakePreviewGraphTypes(GraphTypeGroupBox);
-    VarRadioButton = types.Var;
-    SDRadioButton = types.SD;
-    CVRadioButton = types.CV;
-    const qel::PreviewCVMaxChoice cvMax = qel::MakePreviewCVMaxChoice(GraphTypeGroupBox);
-    CVmaxLabel = cvMax.Label;
-    CVmaxComboBox = cvMax.Box;
-    for (QWidget* w : std::initializer_list<QWidget*> {
-             VarRadioButton, SDRadioButton, CVRadioButton, CVmaxLabel, CVmaxComboBox })
-        typeLayout->addWidget(w);
+    Compact(typeLayout);
+    MakeGraphTypes();
+    MakeCVMaxChoice(typeLayout);
     for (QRadioButton* b : { VarRadioButton, SDRadioButton, CVRadioButton })
         connect(b, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -157,15 +117,7 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
         });
     connect(CVmaxComboBox, &QComboBox::currentIndexChanged, this, [this] { CVmaxComboBoxChange(); });
 
-    const qel::PreviewDesignOptions options = qel::MakePreviewDesignOptions(OptionsPanel);
-    GraphOptionsGroupBox = options.Box;
-    LogMeanCheckBox = options.LogMean;
-    LogSDCheckBox = options.LogSD;
-    ZeroOriginCheckBox = options.ZeroOrigin;
-    MinorTicksCheckBox = options.MinorTicks;
-    CICheckBox = options.CI;
-    DSizeSpinEdit = options.DSize;
-    DSizeSpinEdit->installEventFilter(this);
+    MakeDesignOptions();
     for (QCheckBox* c :
         { LogMeanCheckBox, LogSDCheckBox, ZeroOriginCheckBox, MinorTicksCheckBox, CICheckBox })
         connect(c, &QCheckBox::toggled, this, [this, c] {
@@ -176,22 +128,15 @@ TQELAutoPreview::TQELAutoPreview(QWidget* Parent)
         });
     connect(DSizeSpinEdit, &QLineEdit::textChanged, this, [this] { DSizeSpinEditChange(); });
 
-    const qel::PreviewButtons buttons = qel::MakePreviewButtons(OptionsPanel);
-    TempLabel = buttons.TempLabel;
-    TempBox = buttons.TempBox;
-    OutputButton = buttons.Output;
-    CloseButton = buttons.Close;
-    HelpButton = buttons.Help;
+    MakeButtons();
     DesignOptionsPanel();
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(5170, this); });
     qel::InstallContextHelp(this, 5170);
     OutputButton->setEnabled(static_cast<bool>(qel::AutoPreviewOutput()));
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(OutputButton, &QPushButton::clicked, this, [this] { OutputButtonClick(); });
 
     // Templates: "Program default" and the stored ones, the stored default chosen.
-    qel::LoadPreviewTemplates(
-        TempBox, TemplateNames, TemplateTexts, PrevTemplateIndex, PrevTemplateName, PrevTemplate);
+    LoadTemplates(PrevTemplateIndex, PrevTemplateName, PrevTemplate);
     connect(TempBox, &QComboBox::currentIndexChanged, this, [this] { TempBoxChange(); });
     PrevCurveColor = PrevTemplate.Colors[0];
     PrevDecimalChar = qel::TemplateDecimalChar(PrevTemplate.DecSep);
@@ -386,31 +331,21 @@ void TQELAutoPreview::FormCentre()
 
 void TQELAutoPreview::CheckFormSize()
 {
-    const QScreen* s = screen();
-    if (!s)
-        return;
-    const bool sized = qel::FitPreviewToScreen(*this, Tag, [this] {
-        FormCentre();
-        PlaceOptions();
-    });
-    const QChar previous = m_decimal;
-    m_decimal = qel::DecimalSeparator();
-    UpDateLLRDec(previous);
-    bool decimal = false;
-    if (PrevTemplate.DecSep == QLatin1String("S") && m_decimal != PrevDecimalChar) {
-        PrevDecimalChar = m_decimal;
-        decimal = true;
-    }
-    if (Tag > 0 && (sized || decimal))
-        DisplayVF();
-    if (sized) {
-        FormCentre();
+    CheckPreviewSize([this] { FormCentre(); }, [this] { PlaceOptions(); },
+        [this] {
+            const QChar previous = m_decimal;
+            m_decimal = qel::DecimalSeparator();
+            UpDateLLRDec(previous);
+            return qel::SystemDecimalChanged(PrevTemplate, PrevDecimalChar);
+        },
+        [this] { DisplayVF(); },
         // The output dialog, owned by this window, is centred on the screen as well.
-        const QRect r = s->geometry();
-        for (QDialog* d : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
-            if (d->isVisible())
-                d->move(r.x() + (r.width() - d->width()) / 2, r.y() + (r.height() - d->height()) / 2);
-    }
+        [this] {
+            QList<QWidget*> dialogs;
+            for (QDialog* d : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+                dialogs.append(d);
+            return dialogs;
+        });
 }
 
 void TQELAutoPreview::OutputButtonClick()
@@ -530,11 +465,7 @@ void TQELAutoPreview::GestureMove(int X, int Y)
 void TQELAutoPreview::FormGesture(const QString& GestureName)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    if (!FStroke.Tracking)
-        return;
-    FStroke.Tracking = false;
-    FStroke.Stroke.clear();
-    if (!qel::PreviewStrokeInImage(FStroke.Box, AutoImage->width(), AutoImage->height()))
+    if (!EndStroke(AutoImage))
         return;
     qel::PreviewPlotFrame f;
     f.XOrigin = Frame.XOrigin;
@@ -555,14 +486,10 @@ void TQELAutoPreview::FormGesture(const QString& GestureName)
 
 void TQELAutoPreview::CarryOutGesture(const qel::PreviewGestureReply& reply)
 {
+    if (SharedGesture(reply, PrevGraphType, PrevDataSize, [this] { DisplayVF(); }))
+        return;
     using A = qel::PreviewGestureAction;
     switch (reply.Action) {
-    case A::None:
-        return;
-    case A::Beep:
-        ++GestureBeeps;
-        QApplication::beep();
-        return;
     case A::ToggleLogMean:
         LogMeanCheckBox->toggle();
         return;
@@ -582,19 +509,6 @@ void TQELAutoPreview::CarryOutGesture(const qel::PreviewGestureReply& reply)
         PrevCIStyle = reply.Style;
         DisplayVF();
         return;
-    case A::BandOff:
-        CICheckBox->setChecked(false);
-        return;
-    case A::LargerData:
-    case A::SmallerData: {
-        const int size = PrevDataSize + (reply.Action == A::LargerData ? 1 : -1);
-        Tag = 0;
-        DSizeSpinEdit->SetValue(size);
-        Tag = PrevGraphType;
-        PrevDataSize = size;
-        DisplayVF();
-        return;
-    }
     case A::GraphType:
         (reply.GraphType == 1          ? VarRadioButton
                 : reply.GraphType == 2 ? SDRadioButton
@@ -611,37 +525,27 @@ void TQELAutoPreview::CarryOutGesture(const qel::PreviewGestureReply& reply)
         DisplayVF();
         return;
     }
+    default:
+        break;
     }
 }
 
 bool TQELAutoPreview::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == AutoImage) {
-        const auto at = [Event] { return static_cast<QMouseEvent*>(Event)->position().toPoint(); };
-        switch (Event->type()) {
-        case QEvent::MouseButtonPress:
-            AutoImageMouseDown(at().x(), at().y());
-            return true;
-        case QEvent::MouseMove:
-            AutoImageMouseMove(at().x(), at().y());
-            return true;
-        case QEvent::MouseButtonRelease:
-            if (FStroke.Tracking)
-                FormGesture(PreviewRecogniser().Recognise(FStroke.Stroke).Name);
-            return true;
-        default:
-            break;
-        }
-    } else if (Watched == DSizeSpinEdit && qel::EditClosingKey(Event, CloseButton)) {
+    // The release point is not part of this preview's stroke.
+    if (Watched == AutoImage
+        && FStroke.Handle(
+            Event, [this](int X, int Y) { AutoImageMouseDown(X, Y); },
+            [this](int X, int Y) { AutoImageMouseMove(X, Y); },
+            [this](const QString& Name) { FormGesture(Name); }, false))
         return true;
-    }
-    return QDialog::eventFilter(Watched, Event);
+    return TQELPreviewFrame::eventFilter(Watched, Event);
 }
 
 void TQELAutoPreview::resizeEvent(QResizeEvent* Event)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    QDialog::resizeEvent(Event);
+    TQELPreviewFrame::resizeEvent(Event);
     PlaceOptions();
     if (Tag > 0)
         DisplayVF();

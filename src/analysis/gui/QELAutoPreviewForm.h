@@ -1,38 +1,19 @@
 #pragma once
 
-#include "analysis/AutoPreviewGestures.h"
 #include "analysis/gui/AutoPreviewPainter.h"
-#include "analysis/gui/PreviewWindowParts.h"
-#include "settings/GraphTemplateText.h"
-
-#include <QDialog>
-#include <QList>
-#include <QPointF>
-#include <QStringList>
-#include <QPointer>
+#include "analysis/gui/PreviewFrame.h"
 
 #include <array>
-#include <functional>
 
-class QCheckBox;
-class QComboBox;
 class QFrame;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class TQELSpinEdit;
 
 // The estimate-all preview: the precision profile of one estimated candidate model over the open
 // file's data, with the graph type, design options, template and the model to show.
-class TQELAutoPreview : public QDialog {
+class TQELAutoPreview : public TQELPreviewFrame {
     Q_OBJECT
 public:
     explicit TQELAutoPreview(QWidget* Parent = nullptr);
     ~TQELAutoPreview() override;
-
-    // 0 while set up, afterwards the graph type; the change handlers wait for it.
-    int Tag = 0;
 
     // The main window's progress bar, as the shell provides it; creation advances it one step.
     struct ProgressHooks {
@@ -41,29 +22,9 @@ public:
     static ProgressHooks Progress;
 
     QLabel* AutoImage = nullptr;
-    QWidget* OptionsPanel = nullptr;
-    QGroupBox* VFGroupBox = nullptr;
-    QGroupBox* GraphTypeGroupBox = nullptr;
-    QGroupBox* GraphOptionsGroupBox = nullptr;
-    QLabel* TempLabel = nullptr;
     QLabel* LLRValueLabel = nullptr;
     std::array<QRadioButton*, 9> VF {}; // [1..8]
     std::array<QFrame*, 9> Res {}; // [1..8]
-    QRadioButton* VarRadioButton = nullptr;
-    QRadioButton* SDRadioButton = nullptr;
-    QRadioButton* CVRadioButton = nullptr;
-    QLabel* CVmaxLabel = nullptr;
-    QComboBox* CVmaxComboBox = nullptr;
-    QCheckBox* LogMeanCheckBox = nullptr;
-    QCheckBox* LogSDCheckBox = nullptr;
-    QCheckBox* ZeroOriginCheckBox = nullptr;
-    QCheckBox* MinorTicksCheckBox = nullptr;
-    QCheckBox* CICheckBox = nullptr;
-    TQELSpinEdit* DSizeSpinEdit = nullptr;
-    QComboBox* TempBox = nullptr;
-    QPushButton* OutputButton = nullptr;
-    QPushButton* CloseButton = nullptr;
-    QPushButton* HelpButton = nullptr;
 
     // Sets the window up for model Model from the estimate-all results and the open file's sets;
     // XTitle is the file's data type.
@@ -83,9 +44,7 @@ public:
     // The form's height at creation and the tops then of the options panel's controls (the three
     // groups, TempLabel, TempBox, OutputButton, CloseButton); the controls keep them moved by half
     // the change of height.
-    int DesignHgt = 0;
     std::array<int, 7> DesignTops {};
-    int PanelWidth = 0;
     void DisplayVF();
 
     // Gestures over the image (image pixels); the name is the recognised shape's, empty for none.
@@ -93,8 +52,6 @@ public:
     void AutoImageMouseMove(int X, int Y);
     void GestureMove(int X, int Y);
     void FormGesture(const QString& GestureName);
-    bool GestureTracking() const { return FStroke.Tracking; }
-    int GestureBeeps = 0;
 
     // The drawing as the output routines use it: the pass flags, the layout, the plot.
     void SetPassFlags(bool OnScreen, bool Printing, bool PrintBlack = false);
@@ -123,13 +80,6 @@ public:
     bool PrevMinorTicks = true;
     // The plot frame of the last drawing; outputs put the screen's back afterwards.
     qel::PreviewDrawnFrame Frame;
-    // The plot width and resolution of the last drawing on any canvas.
-    int LastGWid = 0;
-    int LastPPI = 0;
-    // The open data file, for the printed identification line.
-    QString DataFileName;
-    QStringList TemplateNames;
-    QStringList TemplateTexts;
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
@@ -147,7 +97,6 @@ private:
     bool m_onScreen = true;
     bool m_printing = false;
     bool m_printBlack = false;
-    qel::PreviewStrokeTracker FStroke;
 };
 
 // The open preview, null when closed.

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -130,8 +129,7 @@ TQELAutoVF::TQELAutoVF(const TQELDataGrid* Grid, QWidget* Parent)
 
     AutoFitStatus.PowerK = ExponentNumEdit->Value();
     m_decimal = qel::DecimalSeparator();
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        m_screen = s->size();
+    qel::PrimaryScreenChanged(m_screen);
     FormCentre();
     const std::pair<QWidget*, int> contexts[]
         = { { CommenceButton, 5103 }, { OKButton, 3000 }, { CancelButton, 3002 }, { HelpButton, 3004 },
@@ -776,14 +774,9 @@ void TQELAutoVF::UpdateAutoDecimal(QChar Previous)
 
 void TQELAutoVF::CheckFormSize()
 {
-    QSize now;
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        now = s->size();
-    const bool screenChanged = now != m_screen;
-    if (screenChanged) {
-        m_screen = now;
+    const bool screenChanged = qel::PrimaryScreenChanged(m_screen);
+    if (screenChanged)
         FormCentre();
-    }
     const QChar decimal = qel::DecimalSeparator();
     const QChar previousDecimal = m_decimal;
     if (decimal != m_decimal) {

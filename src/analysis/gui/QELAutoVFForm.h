@@ -29,7 +29,6 @@ struct AutoDiagnosticsLook {
     TColor BGColor = 0xFFFFFF;
 };
 AutoDiagnosticsLook DefaultAutoDiagnosticsLook();
-
 } // namespace qel
 
 // The estimate-all dialog: fits the waiting candidate models in one run, shows their Log[LR]

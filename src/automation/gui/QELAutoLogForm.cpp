@@ -1,23 +1,13 @@
 #include "automation/gui/QELAutoLogForm.h"
 
-#include "automation/gui/AutoGridScrolling.h"
 #include "grid/gui/QELAutoGrids.h"
-#include "numeric/gui/FontsGui.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
-#include "settings/ProcGlobals.h"
-#include "settings/gui/DesignerSupport.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
-#include <QWheelEvent>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -32,21 +22,9 @@ constexpr int HelpTopic = 3230;
 } // namespace
 
 TQELAutoLog::TQELAutoLog(QWidget* owner)
-    : QDialog(owner)
-    , FScheme(ProtDisplayParams)
+    : TQELAutoLogView(owner, PanelHeight)
 {
     setWindowTitle(QStringLiteral(" Qelmarin Dispersion Suite 20.0  -  Auto-processing log"));
-    FGrid = new TQELAutoGrid(this);
-    FGrid->setObjectName(QStringLiteral("QELAutoDetails"));
-    FGrid->SetColCount(1);
-    FGrid->SetRowCount(1);
-    FGrid->SetFixedCols(0);
-    FGrid->SetFixedRows(0);
-    FGrid->SetOptions({ goThumbTracking });
-    FGrid->SetDrawingStyle(gdsClassic);
-    FGrid->SetTabStop(false);
-    FPanel = new QWidget(this);
-    FPanel->setObjectName(QStringLiteral("ViewPanel"));
     FClose = new QPushButton(QStringLiteral("Close"), FPanel);
     FClose->setObjectName(QStringLiteral("CloseButton"));
     FHelp = new QPushButton(QStringLiteral("&Help"), FPanel);
@@ -56,21 +34,12 @@ TQELAutoLog::TQELAutoLog(QWidget* owner)
     FLastButton = FClose;
     connect(FClose, &QPushButton::clicked, this, &TQELAutoLog::CloseButtonClick);
     connect(FHelp, &QPushButton::clicked, this, [] { qel::ShowHelpTopic(HelpTopic); });
-    FGrid->installEventFilter(this);
-    FGrid->viewport()->installEventFilter(this);
     FClose->installEventFilter(this);
     FHelp->installEventFilter(this);
-    FGrid->OnMouseWheel = [this](QWheelEvent* e) {
-        WheelTurn(e->angleDelta().y() < 0);
-        return true;
-    };
 
     // FormCreate
     CheckFormSize();
-    FGrid->SetColor(qel::ToQColor(FScheme.BGColor));
-    AProgBGColor = qel::ColorToRGB(FScheme.BGColor);
-    FGrid->setFont(DisplayFont());
-    FGrid->SetFontColor(qel::ToQColor(FScheme.TextColor));
+    ApplyScheme();
     qel::InstallContextHelp(this, HelpTopic);
     FClose->setFocus();
 }
@@ -79,19 +48,6 @@ TQELAutoLog::~TQELAutoLog()
 {
     if (QELAutoLog == this)
         QELAutoLog = nullptr;
-}
-
-QSize TQELAutoLog::ScreenSize() const
-{
-    if (ScreenSizeOverride.isValid())
-        return ScreenSizeOverride;
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry().size() : QSize(1024, 768);
-}
-
-QFont TQELAutoLog::DisplayFont() const
-{
-    return qel::SchemeFont(FScheme.FontName, FScheme.TextSize, FScheme.TextStyle);
 }
 
 void TQELAutoLog::SetLines(const QStringList& Lines)
@@ -116,15 +72,7 @@ void TQELAutoLog::SetLines(const QStringList& Lines)
 
 void TQELAutoLog::CheckFormSize()
 {
-    const QSize s = ScreenSize();
-    const int w = s.width() * 580 / 640;
-    if (width() != w) {
-        const int h = s.height() * 410 / 480;
-        setGeometry((s.width() - w) / 2, (s.height() - h) / 2, w, h);
-        QApplication::processEvents();
-    }
-    FGrid->setGeometry(0, 0, width(), height() - PanelHeight);
-    FPanel->setGeometry(0, height() - PanelHeight, width(), PanelHeight);
+    FitToScreen(ScreenSize(ScreenSizeOverride), [](const QSize&) { QApplication::processEvents(); });
     const int y = (PanelHeight - FClose->height()) / 2;
     FClose->move(FPanel->width() / 2 - FClose->width() * 11 / 10, y);
     FHelp->move(FPanel->width() / 2 + FClose->width() / 10, y);
@@ -133,10 +81,7 @@ void TQELAutoLog::CheckFormSize()
 void TQELAutoLog::FormPaint()
 {
     update();
-    if (RefreshSystemColor(AProgBGColor, FScheme.BGColor)) {
-        FGrid->SetColor(Qt::white);
-        FGrid->SetColor(qel::ToQColor(FScheme.BGColor));
-    }
+    RefreshBackground();
     CheckFormSize();
 }
 
@@ -145,50 +90,17 @@ void TQELAutoLog::CloseButtonClick()
     close();
 }
 
-bool TQELAutoLog::FormKeyDown(QKeyEvent* event)
-{
-    return qel::AutoGridKeyDown(*FGrid, *event);
-}
-
-void TQELAutoLog::WheelTurn(bool down)
-{
-    qel::AutoGridWheel(*FGrid, down);
-}
-
 bool TQELAutoLog::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (watched != FGrid->viewport() && FormKeyDown(static_cast<QKeyEvent*>(event)))
-            return true;
-        break;
-    case QEvent::FocusIn:
+    if (FormKeyTaken(watched, event))
+        return true;
+    if (event->type() == QEvent::FocusIn) {
         if (watched == FClose || watched == FHelp)
             FLastButton = static_cast<QPushButton*>(watched);
         else if (watched == FGrid && FLastButton)
             FLastButton->setFocus();
-        break;
-    default:
-        break;
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TQELAutoLog::keyPressEvent(QKeyEvent* event)
-{
-    if (FormKeyDown(event))
-        event->accept();
-    else
-        QDialog::keyPressEvent(event);
-}
-
-void TQELAutoLog::paintEvent(QPaintEvent* event)
-{
-    if (RefreshSystemColor(AProgBGColor, FScheme.BGColor)) {
-        FGrid->SetColor(Qt::white);
-        FGrid->SetColor(qel::ToQColor(FScheme.BGColor));
-    }
-    QDialog::paintEvent(event);
+    return TQELAutoLogView::eventFilter(watched, event);
 }
 
 QEL_STATE_RESET(ResetAutoLogState, TQELAutoLog::ScreenSizeOverride)

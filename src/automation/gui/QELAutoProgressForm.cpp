@@ -3,28 +3,20 @@
 
 #include "estimation/EstimationData.h"
 #include "grid/QELDataGrids.h"
-#include "automation/gui/AutoGridScrolling.h"
 #include "grid/gui/QELAutoGrids.h"
-#include "numeric/gui/FontsGui.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
-#include "settings/gui/DesignerSupport.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
-#include <QWheelEvent>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -46,27 +38,15 @@ QFont ArialBold(int points)
 } // namespace
 
 TQELAutoProgress::TQELAutoProgress(QWidget* owner, TAutoRunSetup setup)
-    : QDialog(owner)
+    : TQELAutoLogView(owner, PanelHeight)
     , FSetup(std::move(setup))
-    , FScheme(ProtDisplayParams)
     , FLogFile(FSetup.ProgramFolder + QStringLiteral("QELAuto.Log"), FSetup.History.WriteHist)
 {
     QELAutoProgress = this;
     setWindowTitle(QStringLiteral(" Qelmarin Dispersion Suite 20.0  -  Auto-processing run"));
     setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
         & ~Qt::WindowMinMaxButtonsHint);
-    FGrid = new TQELAutoGrid(this);
-    FGrid->setObjectName(QStringLiteral("QELAutoDetails"));
-    FGrid->SetColCount(1);
-    FGrid->SetRowCount(1);
-    FGrid->SetFixedCols(0);
-    FGrid->SetFixedRows(0);
-    FGrid->SetOptions({ goThumbTracking });
-    FGrid->SetDrawingStyle(gdsClassic);
-    FGrid->SetTabStop(false);
     qel::SetHelpContext(FGrid, 3192);
-    FPanel = new QWidget(this);
-    FPanel->setObjectName(QStringLiteral("ViewPanel"));
     FProgressLabel = new QLabel(QStringLiteral("Progress:"), FPanel);
     FProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
     FProgressLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -97,12 +77,6 @@ TQELAutoProgress::TQELAutoProgress(QWidget* owner, TAutoRunSetup setup)
         b->installEventFilter(this);
     }
     FProgressPanel->installEventFilter(this);
-    FGrid->installEventFilter(this);
-    FGrid->viewport()->installEventFilter(this);
-    FGrid->OnMouseWheel = [this](QWheelEvent* e) {
-        WheelTurn(e->angleDelta().y() < 0);
-        return true;
-    };
     connect(FAbort, &QPushButton::pressed, this, [this] { FUserAborted = true; });
     connect(FAbort, &QPushButton::clicked, this, &TQELAutoProgress::AbortButtonClick);
     connect(FClose, &QPushButton::clicked, this, &TQELAutoProgress::CloseButtonClick);
@@ -113,10 +87,7 @@ TQELAutoProgress::TQELAutoProgress(QWidget* owner, TAutoRunSetup setup)
     AbortFlag = 0;
     FProgressLabel->setForegroundRole(QPalette::ButtonText);
     FProgressPanel->setForegroundRole(QPalette::WindowText);
-    FGrid->SetColor(qel::ToQColor(FScheme.BGColor));
-    AProgBGColor = qel::ColorToRGB(FScheme.BGColor);
-    FGrid->setFont(qel::SchemeFont(FScheme.FontName, FScheme.TextSize, FScheme.TextStyle));
-    FGrid->SetFontColor(qel::ToQColor(FScheme.TextColor));
+    ApplyScheme();
     const int n = static_cast<int>(FSetup.Inputs.size());
     int panelWidth = 100 * logicalDpiX() / 96;
     if (n > 0) {
@@ -157,25 +128,9 @@ QDateTime TQELAutoProgress::Now() const
     return FSetup.Clock ? FSetup.Clock() : qel::ProgramNow();
 }
 
-QSize TQELAutoProgress::ScreenSize() const
-{
-    if (ScreenSizeOverride.isValid())
-        return ScreenSizeOverride;
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry().size() : QSize(1024, 768);
-}
-
 void TQELAutoProgress::CheckFormSize()
 {
-    const QSize s = ScreenSize();
-    const int w = s.width() * 580 / 640;
-    if (width() != w) {
-        const int h = s.height() * 410 / 480;
-        setGeometry((s.width() - w) / 2, (s.height() - h) / 2, w, h);
-        setFixedSize(w, h);
-    }
-    FGrid->setGeometry(0, 0, width(), height() - PanelHeight);
-    FPanel->setGeometry(0, height() - PanelHeight, width(), PanelHeight);
+    FitToScreen(ScreenSize(ScreenSizeOverride), [this](const QSize& size) { setFixedSize(size); });
     const int pw = FPanel->width();
     const int bw = FAbort->width();
     const int y = (PanelHeight - FAbort->height()) / 2;
@@ -190,20 +145,8 @@ void TQELAutoProgress::CheckFormSize()
 void TQELAutoProgress::FormPaint()
 {
     update();
-    if (RefreshSystemColor(AProgBGColor, FScheme.BGColor)) {
-        FGrid->SetColor(Qt::white);
-        FGrid->SetColor(qel::ToQColor(FScheme.BGColor));
-    }
+    RefreshBackground();
     CheckFormSize();
-}
-
-void TQELAutoProgress::paintEvent(QPaintEvent* event)
-{
-    if (RefreshSystemColor(AProgBGColor, FScheme.BGColor)) {
-        FGrid->SetColor(Qt::white);
-        FGrid->SetColor(qel::ToQColor(FScheme.BGColor));
-    }
-    QDialog::paintEvent(event);
 }
 
 void TQELAutoProgress::OutputLine(bool Display, const QString& Line)
@@ -272,43 +215,19 @@ void TQELAutoProgress::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
-bool TQELAutoProgress::FormKeyDown(QKeyEvent* event)
-{
-    return qel::AutoGridKeyDown(*FGrid, *event);
-}
-
-void TQELAutoProgress::WheelTurn(bool down)
-{
-    qel::AutoGridWheel(*FGrid, down);
-}
-
 bool TQELAutoProgress::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (watched != FGrid->viewport() && FormKeyDown(static_cast<QKeyEvent*>(event)))
-            return true;
-        break;
-    case QEvent::FocusIn:
+    if (FormKeyTaken(watched, event))
+        return true;
+    if (event->type() == QEvent::FocusIn) {
         if (watched == FGrid) {
             if (FLastFocus && FLastFocus->isEnabled())
                 FLastFocus->setFocus();
         } else if (watched != FGrid->viewport()) {
             FLastFocus = static_cast<QWidget*>(watched);
         }
-        break;
-    default:
-        break;
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TQELAutoProgress::keyPressEvent(QKeyEvent* event)
-{
-    if (FormKeyDown(event))
-        event->accept();
-    else
-        QDialog::keyPressEvent(event);
+    return TQELAutoLogView::eventFilter(watched, event);
 }
 
 QEL_STATE_RESET(ResetAutoProgressState, TQELAutoProgress::ScreenSizeOverride, TQELAutoProgress::StepHook)

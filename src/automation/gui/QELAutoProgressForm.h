@@ -3,23 +3,19 @@
 #include "automation/AutoLogRecords.h"
 #include "platform/ProgramClock.h"
 #include "automation/InputSegments.h"
+#include "automation/gui/AutoLogView.h"
 #include "automation/gui/RunOutputs.h"
-#include "numeric/ColorsAndFonts.h"
 #include "settings/AutomationSettings.h"
-#include "settings/DisplaySchemes.h"
 
 #include <QDateTime>
-#include <QDialog>
-#include <QSize>
-#include <QStringList>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
 class QLabel;
 class QPushButton;
-class TQELAutoGrid;
 class TQELDataGrid;
 
 // What the opener gives the run: the pointer, the input list and the program's settings, and the
@@ -44,7 +40,7 @@ struct TAutoRunSetup {
 // The unattended run over the input files of a data pointer: the run starts on the window's first
 // showing, every step is reported in the log grid and the log file, and the window closes only
 // once the run has finished.
-class TQELAutoProgress : public QDialog, private TRunLog {
+class TQELAutoProgress : public TQELAutoLogView, private TRunLog {
     Q_OBJECT
 public:
     TQELAutoProgress(QWidget* owner, TAutoRunSetup setup);
@@ -68,8 +64,6 @@ public:
     // Called between the steps of the run, after pending messages went through (tests abort here).
     static std::function<void(TQELAutoProgress*)> StepHook;
 
-    TQELAutoGrid* QELAutoDetails() const { return FGrid; }
-    QWidget* ViewPanel() const { return FPanel; }
     QLabel* ProgressLabel() const { return FProgressLabel; }
     QLabel* ProgressPanel() const { return FProgressPanel; }
     QPushButton* AbortButton() const { return FAbort; }
@@ -80,17 +74,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QDateTime Now() const override;
     int ClockHours() const override { return FSetup.ClockHours; }
 
-    QSize ScreenSize() const;
     void MakeAutoHeading();
     // One pass of the loop; false when the run stops (abort).
     bool ProcessFile(int Index);
@@ -100,8 +91,6 @@ private:
     // Lets pending messages through; true once the user has aborted.
     bool LetThrough();
     void SetBusy(bool busy);
-    bool FormKeyDown(QKeyEvent* event);
-    void WheelTurn(bool down);
 
     TAutoRunSetup FSetup;
     bool FStarted = false, FUserAborted = false, FRunCompleted = false;
@@ -112,16 +101,12 @@ private:
     std::unique_ptr<TQELDataGrid> QELDataGrid;
     QDateTime PStart, PFinish;
     int ScrollWid = 0;
-    TColor AProgBGColor = 0;
-    TProtDisplayParams FScheme;
     TAutoLogFile FLogFile;
     bool FLogWarned = false;
     QStringList FTemplateNames, FTemplateTexts;
     qel::TRunOutputSettings FOutputSettings;
     QStringList FTextLines;
 
-    TQELAutoGrid* FGrid = nullptr;
-    QWidget* FPanel = nullptr;
     QLabel *FProgressLabel = nullptr, *FProgressPanel = nullptr;
     QPushButton *FAbort = nullptr, *FClose = nullptr, *FHelp = nullptr;
     QWidget* FLastFocus = nullptr;

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -160,8 +159,7 @@ TQELBAAutoVF::TQELBAAutoVF(const TQELDataGrid* Grid, QWidget* Parent)
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(4960, this); });
 
     m_decimal = qel::DecimalSeparator();
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        m_screen = s->size();
+    qel::PrimaryScreenChanged(m_screen);
     BlandAltmanAutoVF.StoreNSets = EstimationSets.NSets;
     const std::pair<QWidget*, int> contexts[]
         = { { CommenceButton1, 4963 }, { ShiftEdit, 4962 }, { GroupsSpinEdit, 4964 },
@@ -531,14 +529,9 @@ void TQELBAAutoVF::done(int Result)
 
 void TQELBAAutoVF::CheckFormSize()
 {
-    QSize now;
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        now = s->size();
-    const bool screenChanged = now != m_screen;
-    if (screenChanged) {
-        m_screen = now;
+    const bool screenChanged = qel::PrimaryScreenChanged(m_screen);
+    if (screenChanged)
         FormCentre();
-    }
     const QChar decimal = qel::DecimalSeparator();
     const bool decimalChanged = decimal != m_decimal;
     if (decimalChanged) {

@@ -1,8 +1,6 @@
 #include "blandaltman/gui/QELBAPreviewForm.h"
 
-#include "analysis/AutoPreviewGestures.h"
 #include "analysis/QELExtraction.h"
-#include "analysis/gui/PreviewWindowParts.h"
 #include "blandaltman/BAPreview.h"
 #include "blandaltman/BAState.h"
 #include "blandaltman/gui/BAPlotPainter.h"
@@ -15,17 +13,12 @@
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "graphdialogs/GraphOutputKinds.h"
 #include "grid/QELDataGrids.h"
-#include "grid/gui/QELSpinEdit.h"
 #include "numeric/CVProfiles.h"
 #include "numeric/SmallRoutines.h"
-#include "numeric/StrokeRecogniser.h"
-#include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
-#include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
-#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
@@ -33,21 +26,11 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QVBoxLayout>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -90,21 +73,15 @@ private:
 };
 
 TQELBAPreview::TQELBAPreview(QWidget* Owner)
-    : QDialog(Owner)
+    : TQELPreviewFrame(Owner)
 {
     setWindowTitle(QStringLiteral("View variance functions and preview Bland-Altman analysis"));
-    BAPImage = new QLabel(this);
-    BAPImage->setMinimumSize(200, 150);
-    BAPImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    BAPImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    BAPImage->installEventFilter(this);
-    OptionsPanel = new QWidget(this);
+    BAPImage = MakePicture();
     BuildControls();
 
     // Creation: the templates ("Program default" and the stored ones, the stored default chosen).
     QELGraphOutput = nullptr;
-    qel::LoadPreviewTemplates(
-        TempBox, TemplateNames, TemplateTexts, PreviewTemplateIndex, PreviewTemplateName, PreviewTemplate);
+    LoadTemplates(PreviewTemplateIndex, PreviewTemplateName, PreviewTemplate);
     CurveColor = PreviewTemplate.Colors[0];
     PlotDecimalSeparator = qel::TemplateDecimalChar(PreviewTemplate.DecSep);
     FDecimal = qel::DecimalSeparator();
@@ -130,13 +107,9 @@ TQELBAPreview::~TQELBAPreview()
 
 void TQELBAPreview::BuildControls()
 {
-    const auto compact = [](QLayout* l) {
-        l->setSpacing(2);
-        l->setContentsMargins(8, 4, 8, 6);
-    };
     VFGroupBox = new QGroupBox(QStringLiteral(" Variance &Function "), OptionsPanel);
     auto* vfLayout = new QGridLayout(VFGroupBox);
-    compact(vfLayout);
+    Compact(vfLayout);
     auto* candidates = new QButtonGroup(this);
     for (int c = 1; c <= 12; ++c) {
         VF[c] = new QRadioButton(qel::BAPreviewCandidateCaption(TBlandAltmanAutoVF {}, c), VFGroupBox);
@@ -164,24 +137,16 @@ void TQELBAPreview::BuildControls()
 
     GraphTypeGroupBox = new QGroupBox(QStringLiteral(" Graph Type "), OptionsPanel);
     auto* typeLayout = new QGridLayout(GraphTypeGroupBox);
-    compact(typeLayout);
-    const qel::PreviewGraphTypes types = qel::MakePreviewGraphTypes(GraphTypeGroupBox);
-    VarRadioButton = types.Var;
-    SDRadioButton = types.SD;
-    CVRadioButton = types.CV;
+    Compact(typeLayout);
+    MakeGraphTypes();
     BARadioButton
         = new QRadioButton(QStringLiteral("&Bland-Altman: normalisation by predicted SD"), GraphTypeGroupBox);
     BTRadioButton = new QRadioButton(
         QStringLiteral("Bland-&Altman: back-transformed to original measurement scale"), GraphTypeGroupBox);
     BTPRadioButton = new QRadioButton(
         QStringLiteral("Bland-Altma&n: back-transformed as percentage values"), GraphTypeGroupBox);
-    const qel::PreviewCVMaxChoice cvMax = qel::MakePreviewCVMaxChoice(GraphTypeGroupBox);
-    CVmaxLabel = cvMax.Label;
-    CVmaxComboBox = cvMax.Box;
     auto* first = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*> {
-             VarRadioButton, SDRadioButton, CVRadioButton, CVmaxLabel, CVmaxComboBox })
-        first->addWidget(w);
+    MakeCVMaxChoice(first);
     first->addStretch(1);
     typeLayout->addLayout(first, 0, 0);
     typeLayout->addWidget(BARadioButton, 1, 0);
@@ -200,15 +165,7 @@ void TQELBAPreview::BuildControls()
     qel::SetHelpContext(CVmaxComboBox, 524);
     connect(CVmaxComboBox, &QComboBox::currentIndexChanged, this, [this] { CVmaxComboBoxChange(); });
 
-    const qel::PreviewDesignOptions options = qel::MakePreviewDesignOptions(OptionsPanel);
-    GraphOptionsGroupBox = options.Box;
-    LogMeanCheckBox = options.LogMean;
-    LogSDCheckBox = options.LogSD;
-    ZeroOriginCheckBox = options.ZeroOrigin;
-    MinorTicksCheckBox = options.MinorTicks;
-    CICheckBox = options.CI;
-    DSizeSpinEdit = options.DSize;
-    DSizeSpinEdit->installEventFilter(this);
+    MakeDesignOptions();
     qel::SetHelpContext(LogMeanCheckBox, 5026);
     qel::SetHelpContext(LogSDCheckBox, 5028);
     qel::SetHelpContext(ZeroOriginCheckBox, 5030);
@@ -222,12 +179,7 @@ void TQELBAPreview::BuildControls()
     connect(CICheckBox, &QCheckBox::toggled, this, [this] { CICheckBoxClick(); });
     connect(DSizeSpinEdit, &QLineEdit::textChanged, this, [this] { DSizeSpinEditChange(); });
 
-    const qel::PreviewButtons controls = qel::MakePreviewButtons(OptionsPanel);
-    TempLabel = controls.TempLabel;
-    TempBox = controls.TempBox;
-    OutputButton = controls.Output;
-    CloseButton = controls.Close;
-    HelpButton = controls.Help;
+    MakeButtons();
     TempBox->setMaxVisibleItems(15);
     qel::SetHelpContext(TempBox, 5038);
     qel::SetHelpContext(OutputButton, 470);
@@ -235,7 +187,6 @@ void TQELBAPreview::BuildControls()
     qel::SetHelpContext(HelpButton, 4890);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(5000, this); });
     qel::InstallContextHelp(this, 5000);
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(OutputButton, &QPushButton::clicked, this, [this] { OutputButtonClick(); });
     connect(TempBox, &QComboBox::currentIndexChanged, this, [this] { TempBoxChange(); });
 
@@ -565,30 +516,12 @@ void TQELBAPreview::FormCentre()
 
 void TQELBAPreview::CheckFormSize()
 {
-    const QScreen* s = screen();
-    if (!s)
-        return;
-    const bool sized = qel::FitPreviewToScreen(*this, Tag, [this] {
-        FormCentre();
-        PlaceOptions();
-    });
-    UpDateBPDec();
-    bool decimal = false;
-    const QChar now = qel::DecimalSeparator();
-    if (PreviewTemplate.DecSep == QLatin1String("S") && now != PlotDecimalSeparator) {
-        PlotDecimalSeparator = now;
-        decimal = true;
-    }
-    if (Tag > 0 && (sized || decimal))
-        Redisplay();
-    if (sized) {
-        FormCentre();
-        if (QELGraphOutput && QELGraphOutput->isVisible()) {
-            const QRect r = s->geometry();
-            QELGraphOutput->move(r.x() + (r.width() - QELGraphOutput->width()) / 2,
-                r.y() + (r.height() - QELGraphOutput->height()) / 2);
-        }
-    }
+    CheckPreviewSize([this] { FormCentre(); }, [this] { PlaceOptions(); },
+        [this] {
+            UpDateBPDec();
+            return qel::SystemDecimalChanged(PreviewTemplate, PlotDecimalSeparator);
+        },
+        [this] { Redisplay(); }, [] { return QList<QWidget*> { QELGraphOutput.data() }; });
 }
 
 void TQELBAPreview::PlaceOptions()
@@ -826,10 +759,7 @@ void TQELBAPreview::GestureMove(int X, int Y)
 void TQELBAPreview::FormGesture(const QString& GestureName)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    const bool tracking = FStroke.Tracking;
-    FStroke.Tracking = false;
-    FStroke.Stroke.clear();
-    if (!tracking || !qel::PreviewStrokeInImage(FStroke.Box, BAPImage->width(), BAPImage->height()))
+    if (!EndStroke(BAPImage))
         return;
     qel::PreviewGestureState s;
     s.GraphType = PreviewGraphType;
@@ -845,14 +775,11 @@ void TQELBAPreview::FormGesture(const QString& GestureName)
 
 void TQELBAPreview::CarryOutGesture(const qel::PreviewGestureReply& reply)
 {
+    const auto redraw = [this] { Busy(nullptr, [this] { Redisplay(); }); };
+    if (SharedGesture(reply, PreviewGraphType, PreviewDataSize, redraw))
+        return;
     using A = qel::PreviewGestureAction;
     switch (reply.Action) {
-    case A::None:
-        return;
-    case A::Beep:
-        ++GestureBeeps;
-        QApplication::beep();
-        return;
     case A::ToggleLogMean:
         LogMeanCheckBox->setChecked(LinearMean);
         return;
@@ -870,19 +797,6 @@ void TQELBAPreview::CarryOutGesture(const qel::PreviewGestureReply& reply)
         HatchDirection = reply.Style;
         Busy(nullptr, [this] { Redisplay(); });
         return;
-    case A::BandOff:
-        CICheckBox->setChecked(false);
-        return;
-    case A::LargerData:
-    case A::SmallerData: {
-        const int size = PreviewDataSize + (reply.Action == A::LargerData ? 1 : -1);
-        Tag = 0;
-        DSizeSpinEdit->SetValue(size);
-        Tag = PreviewGraphType;
-        PreviewDataSize = size;
-        Busy(nullptr, [this] { Redisplay(); });
-        return;
-    }
     case A::GraphType: {
         QRadioButton* const buttons[6]
             = { VarRadioButton, SDRadioButton, CVRadioButton, BARadioButton, BTRadioButton, BTPRadioButton };
@@ -899,27 +813,26 @@ void TQELBAPreview::CarryOutGesture(const qel::PreviewGestureReply& reply)
         Busy(nullptr, [this] { DisplayVF(); });
         return;
     }
+    default:
+        return;
     }
 }
 
 bool TQELBAPreview::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == BAPImage) {
-        if (FStroke.Handle(
-                Event, [this](int X, int Y) { BAPImageMouseDown(X, Y); },
-                [this](int X, int Y) { BAPImageMouseMove(X, Y); },
-                [this](const QString& Name) { FormGesture(Name); }))
-            return true;
-    } else if (Watched == DSizeSpinEdit && qel::EditClosingKey(Event, CloseButton)) {
+    if (Watched == BAPImage
+        && FStroke.Handle(
+            Event, [this](int X, int Y) { BAPImageMouseDown(X, Y); },
+            [this](int X, int Y) { BAPImageMouseMove(X, Y); },
+            [this](const QString& Name) { FormGesture(Name); }))
         return true;
-    }
-    return QDialog::eventFilter(Watched, Event);
+    return TQELPreviewFrame::eventFilter(Watched, Event);
 }
 
 void TQELBAPreview::resizeEvent(QResizeEvent* Event)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    QDialog::resizeEvent(Event);
+    TQELPreviewFrame::resizeEvent(Event);
     PlaceOptions();
     if (Tag > 0)
         Redisplay();
@@ -930,7 +843,7 @@ bool TQELBAPreview::event(QEvent* Event)
 {
     if (Event->type() == QEvent::WindowActivate && TQELBlandAltman::CheckSystemSettings)
         TQELBlandAltman::CheckSystemSettings();
-    return QDialog::event(Event);
+    return TQELPreviewFrame::event(Event);
 }
 
 namespace qel {

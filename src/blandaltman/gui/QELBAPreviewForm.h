@@ -1,43 +1,24 @@
 #pragma once
 
-#include "analysis/AutoPreviewGestures.h"
 #include "analysis/gui/AutoPreviewPainter.h"
-#include "analysis/gui/PreviewWindowParts.h"
+#include "analysis/gui/PreviewFrame.h"
 #include "blandaltman/BAPlotGeometry.h"
-#include "settings/GraphTemplateText.h"
-
-#include <QDialog>
-#include <QList>
-#include <QPointF>
-#include <QStringList>
-#include <QPointer>
 
 #include <array>
-#include <functional>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QPainter;
-class QPushButton;
-class QRadioButton;
 class TQELDataGrid;
-class TQELSpinEdit;
 
 // The auto-estimation's preview: one candidate normalising function as a variance, SD or CV
 // profile over the pair means (graph types 1 to 3), or the Bland-Altman plot that candidate
 // would give (4 normalised by the predicted SD, 5 back-transformed, 6 back-transformed as
 // percentages), with the candidate, graph type, design options, template and output.
-class TQELBAPreview : public QDialog {
+class TQELBAPreview : public TQELPreviewFrame {
     Q_OBJECT
 public:
     explicit TQELBAPreview(QWidget* Owner = nullptr);
     ~TQELBAPreview() override;
-
-    // 0 while set up, afterwards the graph type; the change handlers wait for it.
-    int Tag = 0;
 
     // Sets the window up on candidate Candidate (1..12) of BlandAltmanAutoVF over the pairs of
     // Grid: the candidate buttons and captions, the Breusch-Pagan labels, the current function,
@@ -45,33 +26,13 @@ public:
     void Open(const TQELDataGrid& Grid, int Candidate);
 
     QLabel* BAPImage = nullptr;
-    QWidget* OptionsPanel = nullptr;
-    QGroupBox* VFGroupBox = nullptr;
     std::array<QRadioButton*, 13> VF {}; // [1..12]: VF1..VF6, VFa..VFf
     QLabel* BPLabel = nullptr;
     QLabel* BPLabelA = nullptr;
     QLabel* BPLabelB = nullptr;
-    QGroupBox* GraphTypeGroupBox = nullptr;
-    QRadioButton* VarRadioButton = nullptr;
-    QRadioButton* SDRadioButton = nullptr;
-    QRadioButton* CVRadioButton = nullptr;
     QRadioButton* BARadioButton = nullptr;
     QRadioButton* BTRadioButton = nullptr;
     QRadioButton* BTPRadioButton = nullptr;
-    QLabel* CVmaxLabel = nullptr;
-    QComboBox* CVmaxComboBox = nullptr;
-    QGroupBox* GraphOptionsGroupBox = nullptr;
-    QCheckBox* LogMeanCheckBox = nullptr;
-    QCheckBox* LogSDCheckBox = nullptr;
-    QCheckBox* ZeroOriginCheckBox = nullptr;
-    QCheckBox* MinorTicksCheckBox = nullptr;
-    QCheckBox* CICheckBox = nullptr;
-    TQELSpinEdit* DSizeSpinEdit = nullptr;
-    QLabel* TempLabel = nullptr;
-    QComboBox* TempBox = nullptr;
-    QPushButton* OutputButton = nullptr;
-    QPushButton* CloseButton = nullptr;
-    QPushButton* HelpButton = nullptr;
 
     // Handlers.
     void VarRadioButtonClick();
@@ -137,8 +98,6 @@ public:
     void BAPImageMouseMove(int X, int Y);
     void GestureMove(int X, int Y);
     void FormGesture(const QString& GestureName);
-    bool GestureTracking() const { return FStroke.Tracking; }
-    int GestureBeeps = 0;
 
     // Window state.
     int PreviewGraphType = 1;
@@ -161,18 +120,10 @@ public:
     QChar PlotDecimalSeparator = QLatin1Char('.');
     int ShadingPhases = 0;
     int OutputShadingTag = 0;
-    QStringList TemplateNames;
-    QStringList TemplateTexts;
-    // The open data file's name and data type (mean-axis title of graph types 1 to 3).
-    QString DataFileName;
+    // The open data file's data type (mean-axis title of graph types 1 to 3).
     QString DataType;
     double MinPredVar = 0;
     int ScreenPPI = 0;
-    // The graph width and resolution of the last drawing on any canvas.
-    int LastGWid = 0;
-    int LastPPI = 0;
-    int PanelWidth = 0;
-    int DesignHgt = 0;
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
@@ -203,7 +154,6 @@ private:
     QChar FDecimal = QLatin1Char('.');
     bool FOnScreen = true;
     bool FPrinting = false;
-    qel::PreviewStrokeTracker FStroke;
 };
 
 void ResetBAPreviewState();

@@ -11,6 +11,7 @@
 #include "platform/gui/FontChooserDialog.h"
 #include "platform/gui/MessageService.h"
 #include "settings/SettingsFiles.h"
+#include "settings/gui/BoldItalicFonts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,16 +72,6 @@ QFont StyledFont(const QString& family, int size, TFontStyles styles)
     f.setBold(styles.testFlag(fsBold));
     f.setItalic(styles.testFlag(fsItalic));
     return f;
-}
-
-TFontStyles StylesOf(const QFont& f)
-{
-    TFontStyles s;
-    if (f.bold())
-        s |= fsBold;
-    if (f.italic())
-        s |= fsItalic;
-    return s;
 }
 
 int StyleIndex(TFontStyles s)
@@ -438,13 +429,13 @@ QString TQELDataGridDesign::GridFontRefusal(const QFont& font) const
 void TQELDataGridDesign::TakeGridFont(const QFont& font)
 {
     TQELDataGrid& g = *QELDataGridPrev;
-    g.SetTextFontStyle(StylesOf(font));
-    g.SetFont(StyledFont(FontFamilyName(font.family()), font.pointSize(), StylesOf(font)));
+    g.SetTextFontStyle(qel::BoldItalicOf(font));
+    g.SetFont(StyledFont(FontFamilyName(font.family()), font.pointSize(), qel::BoldItalicOf(font)));
 }
 
 void TQELDataGridDesign::TakeHeaderFont(const QFont& font)
 {
-    HeaderFont = StyledFont(FontFamilyName(font.family()), font.pointSize(), StylesOf(font));
+    HeaderFont = StyledFont(FontFamilyName(font.family()), font.pointSize(), qel::BoldItalicOf(font));
     LayOutHeader();
 }
 
@@ -656,12 +647,13 @@ bool DataGridDesignExecute(EditingHost& host, GridDesignScheme& design, const De
     const TQELDataGrid& p = *d.QELDataGridPrev;
     const bool changed = d.HeaderColor != g->Color || d.HeaderFont.family() != headerFont.family()
         || d.HeaderFont.pointSize() != headerFont.pointSize() || d.HeaderFontColor != headerColor
-        || StylesOf(d.HeaderFont) != StylesOf(headerFont) || p.FixedColor != g->FixedColor
+        || qel::BoldItalicOf(d.HeaderFont) != qel::BoldItalicOf(headerFont) || p.FixedColor != g->FixedColor
         || p.CellIndexStyle() != g->CellIndexStyle() || p.TextFontStyle() != g->TextFontStyle()
         || p.CellIndexColor() != g->CellIndexColor() || p.TextFontColor() != g->TextFontColor()
         || p.ClippedFontColor() != g->ClippedFontColor() || p.GridLineColor() != g->GridLineColor()
         || p.FocusCellColor() != g->FocusCellColor() || p.Font().family() != g->Font().family()
-        || p.Font().pointSize() != g->Font().pointSize() || StylesOf(p.Font()) != StylesOf(g->Font());
+        || p.Font().pointSize() != g->Font().pointSize()
+        || qel::BoldItalicOf(p.Font()) != qel::BoldItalicOf(g->Font());
     if (changed) {
         host.UpdateHourGlass();
         if (headerLabel) {
@@ -675,7 +667,7 @@ bool DataGridDesignExecute(EditingHost& host, GridDesignScheme& design, const De
         design.HeaderFontName = d.HeaderFont.family();
         design.HeaderFontSize = d.HeaderFont.pointSize();
         design.HeaderFontColor = d.HeaderFontColor;
-        design.HeaderFontStyle = StylesOf(d.HeaderFont);
+        design.HeaderFontStyle = qel::BoldItalicOf(d.HeaderFont);
         g->Color = p.Color;
         g->FixedColor = p.FixedColor;
         g->SetCellIndexStyle(p.CellIndexStyle());

@@ -256,6 +256,26 @@ void BrowserWindow::ShowAllEntries(int count)
     FShownCount = count;
 }
 
+void BrowserWindow::ShowEntriesWhere(int count, const std::function<bool(int entry)>& keep)
+{
+    FShown.clear();
+    for (int k = 1; k <= count; ++k)
+        if (keep(k))
+            FShown.push_back(k);
+    FShownCount = static_cast<int>(FShown.size());
+}
+
+void BrowserWindow::ReorderList(bool reverse, int order)
+{
+    if (!reverse) {
+        MakeFileList();
+        return;
+    }
+    FSortOrder = order;
+    std::reverse(FSortIndex.begin(), FSortIndex.end());
+    AddRows();
+}
+
 bool BrowserWindow::ClearList()
 {
     FList->clear();

@@ -106,6 +106,10 @@ protected:
     void FinishCreation(QWidget* refresh, QPushButton* apply, int helpTopic);
     // The first entries 1 to count shown, in their order.
     void ShowAllEntries(int count);
+    // The entries of 1 to count that keep takes shown, in their order.
+    void ShowEntriesWhere(int count, const std::function<bool(int entry)>& keep);
+    // The list in a new order: its rows reversed into order when reverse, else made again.
+    void ReorderList(bool reverse, int order);
     // Clears the list; false, the list disabled, when no entry is shown.
     bool ClearList();
     // Lists the shown entries sorted by criterion (1 as read, else by key) in FSortOrder.

@@ -9,7 +9,6 @@
 #include "graphdialogs/BrowserHandOver.h"
 #include "graphdialogs/gui/QELNotesViewForm.h"
 #include "grid/GridHost.h"
-#include "numeric/IndexSort.h"
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/LabelFit.h"
@@ -26,13 +25,9 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QScrollBar>
-#include <QStyle>
 #include <QPointer>
 
 #include <algorithm>
@@ -76,9 +71,8 @@ QLabel* Caption(QWidget* parent, const QString& text, int x, int y)
     return qel::browser::CaptionLabel(parent, text, x, y, 80);
 }
 
-using qel::browser::ValueLabel;
-
 using qel::browser::RadioButton;
+using qel::browser::ValueLabel;
 
 QPushButton* Button(QWidget* parent, const QString& text, int x, int y, int help)
 {
@@ -272,16 +266,10 @@ void TQELDataBrowse::LimitFileDetails()
     const bool limitType = FDTCheck->isChecked();
     const QString type = limitType ? FDTCombo->currentText() : QString();
     const QString kind = CheckedKind();
-    FShown.clear();
-    for (int k = 1; k <= FFileCount; ++k) {
-        // the full data type, not the fitted display text, decides
-        if (limitType && FFullTypes[k] != type)
-            continue;
-        if (!kind.isEmpty() && FKinds[k] != kind)
-            continue;
-        FShown.push_back(k);
-    }
-    FShownCount = static_cast<int>(FShown.size());
+    // the full data type, not the fitted display text, decides
+    ShowEntriesWhere(FFileCount, [&](int k) {
+        return (!limitType || FFullTypes[k] == type) && (kind.isEmpty() || FKinds[k] == kind);
+    });
 }
 
 int TQELDataBrowse::CheckedSortKind() const
@@ -335,13 +323,7 @@ void TQELDataBrowse::UpdateList()
     FLastListAction = reverse ? QStringLiteral("Reversing files") : QStringLiteral("Sorting files");
     qel::browser::StartListAction(this, FLastListAction);
     setUpdatesEnabled(false);
-    if (reverse) {
-        FSortOrder = order;
-        std::reverse(FSortIndex.begin(), FSortIndex.end());
-        AddRows();
-    } else {
-        MakeFileList();
-    }
+    ReorderList(reverse, order);
     host.FinaliseProgressBar(24, 10);
     QApplication::processEvents();
     setEnabled(true);

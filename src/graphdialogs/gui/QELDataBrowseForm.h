@@ -3,22 +3,11 @@
 #include "graphdialogs/gui/BrowserWindow.h"
 #include "settings/ProgramDefaults.h"
 
-#include <QDialog>
-#include <QString>
-#include <QStringList>
 #include <QPointer>
-
-#include <functional>
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QWidget;
-class TQELListBox;
 
 // The program's own chooser of data, SD and regression files under the program folder, with
 // their header details, sorting, limits by data type and kind, and their notes.

@@ -15,7 +15,6 @@
 #include "graphdialogs/gui/QELGraphDetailsForm.h"
 #include "graphdialogs/gui/QELNotesViewForm.h"
 #include "grid/DataGridStream.h"
-#include "numeric/IndexSort.h"
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/LabelFit.h"
@@ -30,13 +29,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QScrollBar>
-#include <QStyle>
 #include <QWheelEvent>
 #include <QPointer>
 
@@ -227,16 +222,10 @@ void TQELGraphBrowse::ExtractFileDetails()
 
 void TQELGraphBrowse::LimitFileDetails()
 {
-    FShown.clear();
-    for (int k = 1; k <= FGraphCount; ++k) {
-        // The full data type decides; the fitted text is for display only.
-        if (FWantTypeOn && FFullTypes[k] != FWantType)
-            continue;
-        if (FWantLockOn && FLocks[k] != FWantLock)
-            continue;
-        FShown.push_back(k);
-    }
-    FShownCount = static_cast<int>(FShown.size());
+    // The full data type decides; the fitted text is for display only.
+    ShowEntriesWhere(FGraphCount, [this](int k) {
+        return (!FWantTypeOn || FFullTypes[k] == FWantType) && (!FWantLockOn || FLocks[k] == FWantLock);
+    });
 }
 
 int TQELGraphBrowse::CheckedCriterion() const
@@ -279,13 +268,7 @@ void TQELGraphBrowse::UpdateList()
     const bool reverse = criterion == FSortCriterion;
     FLastListAction = reverse ? QStringLiteral("Reversing graphs") : QStringLiteral("Sorting graphs");
     qel::browser::StartListAction(this, FLastListAction);
-    if (reverse) {
-        FSortOrder = order;
-        std::reverse(FSortIndex.begin(), FSortIndex.end());
-        AddRows();
-    } else {
-        MakeFileList();
-    }
+    ReorderList(reverse, order);
     UpdateFileDetails();
     host.FinaliseProgressBar(24, 10);
     setEnabled(true);

@@ -2,20 +2,10 @@
 
 #include "graphdialogs/gui/BrowserWindow.h"
 
-#include <QDialog>
-#include <QString>
-#include <QStringList>
 #include <QPointer>
-
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QWidget;
-class TQELListBox;
 
 // The program's chooser of graph files under the program folder (the records of
 // GraphFileDetails), with their details, sorting, limits by data type and lock state, their notes

@@ -3,17 +3,14 @@
 #include "numeric/ColorsAndFonts.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/ProgramState.h"
-#include "platform/gui/ContextHelp.h"
 #include "settings/ProcGlobals.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
-#include <QPointer>
 
 #include <algorithm>
 #include <functional>
@@ -93,33 +90,19 @@ private:
 } // namespace
 
 TQELGraphColors::TQELGraphColors(QWidget* Owner)
-    : QDialog(Owner)
+    : TQELOrderedPickerDialog(Owner)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
     setWindowTitle(QStringLiteral(" Graph Element Colors"));
     setFixedSize(220, 345);
 
-    AvailListBox = new TQELDragListBox(this);
-    SelListBox = new TQELDragListBox(this);
     AvailListBox->setObjectName(QStringLiteral("AvailListBox"));
     SelListBox->setObjectName(QStringLiteral("SelListBox"));
-    AvailListBox->setSortingEnabled(true);
     QFont selFont(QStringLiteral("Arial"));
     selFont.setBold(true);
     selFont.setPixelSize(16);
     SelListBox->setFont(selFont);
-    FileLBLabel = new QLabel(QStringLiteral("A&vailable:"), this);
-    GraphLBLabel = new QLabel(QStringLiteral("&Selected:"), this);
-    FileLBLabel->setBuddy(AvailListBox);
-    GraphLBLabel->setBuddy(SelListBox);
-    AddButton = new QPushButton(QStringLiteral("A&dd"), this);
-    RemoveButton = new QPushButton(QStringLiteral("&Remove"), this);
-    ClearAllButton = new QPushButton(QStringLiteral("&Clear All"), this);
-    OKButton = new QPushButton(QStringLiteral("&OK"), this);
-    CloseButton = new QPushButton(QStringLiteral("Cancel"), this);
-    HelpButton = new QPushButton(QStringLiteral("&Help"), this);
-    OKButton->setDefault(true);
 
     const int itemHeight = ItemHeight(this);
     AvailListBox->setItemDelegate(new ColorRowDelegate(
@@ -145,38 +128,13 @@ TQELGraphColors::TQELGraphColors(QWidget* Owner)
     CloseButton->setGeometry(bx, 262, bw, bh);
     HelpButton->setGeometry(bx, 296, bw, bh);
 
-    AvailListBox->OnDragOver = [this](QObject* s, const QPoint& p) { return AvailListBoxDragOver(s, p); };
-    AvailListBox->OnDragDrop = [this](QObject* s, const QPoint& p) { AvailListBoxDragDrop(s, p); };
-    AvailListBox->OnStartDrag = [this] { SelListBox->setEnabled(true); };
-    AvailListBox->OnEndDrag = [this] {
-        if (SelColorCount == 0)
-            SelListBox->setEnabled(false);
-    };
-    SelListBox->OnDragOver = [this](QObject* s, const QPoint& p) { return SelListBoxDragOver(s, p); };
-    SelListBox->OnDragDrop = [this](QObject* s, const QPoint& p) { SelListBoxDragDrop(s, p); };
-    connect(SelListBox, &QListWidget::clicked, this, [this] { SelListBoxClick(); });
-    connect(AddButton, &QPushButton::clicked, this, &TQELGraphColors::AddButtonClick);
-    connect(RemoveButton, &QPushButton::clicked, this, &TQELGraphColors::RemoveButtonClick);
-    connect(ClearAllButton, &QPushButton::clicked, this, &TQELGraphColors::ClearAllButtonClick);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(HelpTopic, this); });
-    connect(qApp, &QApplication::focusChanged, this, &TQELGraphColors::FocusChanged);
-
-    FPicker = { .Dialog = this,
-        .Avail = AvailListBox,
-        .Sel = SelListBox,
-        .Add = AddButton,
-        .Remove = RemoveButton,
-        .ClearAll = ClearAllButton,
-        .OK = OKButton,
-        .Items = ColorCount,
+    ConnectPicker({ .Items = ColorCount,
         .Capacity = MaxFunctions,
         .Selected = &SelColorCount,
         .ActiveList = &ActiveColorList,
         .Recount = [this] { UpdateDragDrop(); },
-        .HourglassOnRemove = false };
-    qel::InstallContextHelp(this, HelpTopic);
+        .HourglassOnRemove = false },
+        HelpTopic, &ColorsScreenWidth);
     ColorsScreenWidth = screen() ? screen()->geometry().width() : 0;
     if (QScreen* s = screen())
         move(s->geometry().center() - rect().center());
@@ -184,8 +142,6 @@ TQELGraphColors::TQELGraphColors(QWidget* Owner)
 
 TQELGraphColors::~TQELGraphColors()
 {
-    // Hiding the dialog as it is destroyed moves the focus; the slot must not run then.
-    disconnect(qApp, &QApplication::focusChanged, this, &TQELGraphColors::FocusChanged);
     if (QELGraphColors == this)
         QELGraphColors = nullptr;
 }
@@ -207,14 +163,6 @@ void TQELGraphColors::LoadColors(const std::array<int, 12>& Indexes)
     }
 }
 
-QStringList TQELGraphColors::SelectedTexts() const
-{
-    QStringList texts;
-    for (int i = 1; i <= MaxFunctions && i < SelListBox->count(); ++i)
-        texts << SelListBox->item(i)->text();
-    return texts;
-}
-
 void TQELGraphColors::ApplyTemplateBackground()
 {
     for (QListWidget* list :
@@ -225,17 +173,6 @@ void TQELGraphColors::ApplyTemplateBackground()
     }
 }
 
-void TQELGraphColors::FormShow()
-{
-    FPicker.Show();
-}
-
-void TQELGraphColors::showEvent(QShowEvent* Event)
-{
-    QDialog::showEvent(Event);
-    FormShow();
-}
-
 void TQELGraphColors::UpdateDragDrop()
 {
     SelColorCount = ColorCount - AvailListBox->count();
@@ -244,66 +181,6 @@ void TQELGraphColors::UpdateDragDrop()
     while (SelListBox->count() > SelRows)
         delete SelListBox->takeItem(SelListBox->count() - 1);
     SelListBox->setEnabled(SelColorCount > 0);
-}
-
-void TQELGraphColors::UpdateMoveControls()
-{
-    FPicker.UpdateMoveControls();
-}
-
-void TQELGraphColors::AvailListBoxEnter()
-{
-    FPicker.Entered(1);
-}
-
-void TQELGraphColors::SelListBoxEnter()
-{
-    FPicker.Entered(2);
-}
-
-void TQELGraphColors::SelListBoxClick()
-{
-    FPicker.Moves().HoldSelection(SelColorCount);
-}
-
-void TQELGraphColors::FocusChanged(QWidget*, QWidget* Now)
-{
-    FPicker.FocusChanged(Now);
-}
-
-bool TQELGraphColors::AvailListBoxDragOver(QObject* Source, const QPoint&) const
-{
-    return FPicker.Moves().AcceptOnAvailable(Source);
-}
-
-bool TQELGraphColors::SelListBoxDragOver(QObject* Source, const QPoint& Point) const
-{
-    return FPicker.Moves().AcceptOnSelected(Source, Point, SelColorCount);
-}
-
-void TQELGraphColors::SelListBoxDragDrop(QObject* Source, const QPoint& Point)
-{
-    FPicker.DropOnSelected(Source, Point);
-}
-
-void TQELGraphColors::AvailListBoxDragDrop(QObject* Source, const QPoint& Point)
-{
-    FPicker.DropOnAvailable(Source, Point);
-}
-
-void TQELGraphColors::AddButtonClick()
-{
-    FPicker.AddClick();
-}
-
-void TQELGraphColors::RemoveButtonClick()
-{
-    FPicker.RemoveClick();
-}
-
-void TQELGraphColors::ClearAllButtonClick()
-{
-    FPicker.ClearAllClick();
 }
 
 void TQELGraphColors::AvailListBoxDrawItem(QPainter& Painter, int Index, const QRect& Rect) const
@@ -347,18 +224,6 @@ void TQELGraphColors::SelListBoxDrawItem(QPainter& Painter, int Index, const QRe
     const int h = Rect.height();
     const int e = std::min(c * 8 / 20, h * 8 / 20);
     DrawSquare(Painter, Rect.left() + c * 2 / 5 + w, Rect.top() + h / 2, e, IndexColor(item->text()));
-}
-
-void TQELGraphColors::done(int Result)
-{
-    if (!FPicker.RefusesOK(Result))
-        QDialog::done(Result);
-}
-
-void TQELGraphColors::paintEvent(QPaintEvent* Event)
-{
-    qel::OrderedPicker::RecentreOnNewScreen(this, ColorsScreenWidth);
-    QDialog::paintEvent(Event);
 }
 
 namespace qel {

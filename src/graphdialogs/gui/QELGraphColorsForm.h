@@ -1,16 +1,10 @@
 #pragma once
 
-#include "platform/gui/QELDragListBox.h"
+#include "graphdialogs/gui/OrderedPickerDialog.h"
 
-#include <QDialog>
-#include <QStringList>
 #include <QPointer>
 
 #include <array>
-
-class QLabel;
-class QPainter;
-class QPushButton;
 
 // The order of the sixteen colour indexes that a graph's variance functions take: the user moves
 // colours between the sorted available list and the ordered selected list. Rows hold the index as
@@ -20,7 +14,7 @@ class QPushButton;
 // (" Variance function colors"), set SelListBoxTag (the graph's function count, 0 for none),
 // LoadColors(the caller's 12 indexes), exec(); on OK read SelectedTexts() (ReadGraphColorIndexes
 // checks them), then delete the dialog.
-class TQELGraphColors : public QDialog {
+class TQELGraphColors : public TQELOrderedPickerDialog {
     Q_OBJECT
 public:
     explicit TQELGraphColors(QWidget* Owner = nullptr);
@@ -32,46 +26,14 @@ public:
     int SelColorCount = 0;
     int ActiveColorList = 2;
 
-    QLabel* FileLBLabel = nullptr;
-    TQELDragListBox* AvailListBox = nullptr;
-    QLabel* GraphLBLabel = nullptr;
-    TQELDragListBox* SelListBox = nullptr;
-    QPushButton* AddButton = nullptr;
-    QPushButton* RemoveButton = nullptr;
-    QPushButton* ClearAllButton = nullptr;
-    QPushButton* OKButton = nullptr;
-    QPushButton* CloseButton = nullptr;
-    QPushButton* HelpButton = nullptr;
-
     // Fills both lists from the 12 indexes in position order (what the caller does before showing).
     void LoadColors(const std::array<int, 12>& Indexes);
-    // The texts of rows 1 .. 12 of the selected list.
-    QStringList SelectedTexts() const;
 
-    void FormShow();
     void UpdateDragDrop();
-    void UpdateMoveControls();
-    void AvailListBoxEnter();
-    void SelListBoxEnter();
-    void SelListBoxClick();
-    bool AvailListBoxDragOver(QObject* Source, const QPoint& Point) const;
-    bool SelListBoxDragOver(QObject* Source, const QPoint& Point) const;
-    void SelListBoxDragDrop(QObject* Source, const QPoint& Point);
-    void AvailListBoxDragDrop(QObject* Source, const QPoint& Point);
-    void AddButtonClick();
-    void RemoveButtonClick();
-    void ClearAllButtonClick();
     void AvailListBoxDrawItem(QPainter& Painter, int Index, const QRect& Rect) const;
     void SelListBoxDrawItem(QPainter& Painter, int Index, const QRect& Rect) const;
 
-protected:
-    void showEvent(QShowEvent* Event) override;
-    void paintEvent(QPaintEvent* Event) override;
-    void done(int Result) override;
-
 private:
-    void FocusChanged(QWidget* Old, QWidget* Now);
-    qel::OrderedPicker FPicker;
     void ApplyTemplateBackground();
 };
 

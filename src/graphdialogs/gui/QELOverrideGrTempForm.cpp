@@ -6,6 +6,7 @@
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/gui/GraphOptionHooks.h"
 #include "graphdialogs/gui/QELGraphColorsForm.h"
+#include "graphdialogs/gui/TemplateOverrideParts.h"
 #include "grid/GridFontMetrics.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/ColorsAndFonts.h"
@@ -399,25 +400,7 @@ void TQELOverrideGrTemp::Load()
 {
     Tag = 0;
     TGraphTemplate& t = WorkingTemplate;
-    AxesWidthSpinEdit->SetValue(t.LineWid);
-    (t.DecSep == QLatin1String("S")          ? SysRadioButton
-            : t.DecSep == QLatin1String("P") ? PeriodRadioButton
-                                             : CommaRadioButton)
-        ->setChecked(true);
-    AspectSpinEdit->SetValue(t.Aspect);
-    RefStyleComboBox->setCurrentIndex(std::clamp(int(t.UnusedInt1), 0, 2));
-    MajorSpinEdit->SetValue(t.MajorLen);
-    MinorSpinEdit->SetMaxValue(t.MajorLen);
-    if (t.MinorLen > t.MajorLen) {
-        t.MinorLen = t.MajorLen;
-        SavedTemplate.MinorLen = SavedTemplate.MajorLen;
-    }
-    MinorSpinEdit->SetValue(t.MinorLen);
-    VFWidthSpinEdit->SetValue(t.VFWid);
-    YVarEdit->setText(t.VarYLabel);
-    YSDEdit->setText(t.SDYLabel);
-    YCVEdit->setText(t.CVYLabel);
-    MonoCheckBox->setChecked(t.Mono);
+    qel::LoadTemplateOverrideFields(qel::TemplateOverrideFieldsOf(*this), t, SavedTemplate);
     FillColorList(t.Colors);
     const int n = FunctionCount();
     OnTopCheckBox->setChecked(GraphRawData && t.DataOnTop);

@@ -4,6 +4,7 @@
 #include "platform/ProgramState.h"
 #include "platform/gui/FontChooserDialog.h"
 #include "settings/SettingsFiles.h"
+#include "settings/gui/BoldItalicFonts.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -53,22 +54,12 @@ QFont FontOf(const QString& name, int size, TFontStyles style)
     return f;
 }
 
-TFontStyles StyleOf(const QFont& f)
-{
-    TFontStyles s;
-    if (f.bold())
-        s |= fsBold;
-    if (f.italic())
-        s |= fsItalic;
-    return s;
-}
-
 // Stores the chosen font in the fields when any of its parts differs; true when stored.
 bool StoreFont(const FontFields& fields, const QFont& font)
 {
     const QString name = FontFamilyName(font.family());
     const int size = font.pointSize();
-    const TFontStyles style = StyleOf(font);
+    const TFontStyles style = qel::BoldItalicOf(font);
     if (name == *fields.Name && size == *fields.Size && style == *fields.Style)
         return false;
     *fields.Name = name;
@@ -136,10 +127,10 @@ bool EditTemplateFont(QWidget* owner, TGraphTemplate& graphTemplate, const Templ
         const QFont chosen = dialog.CurrentFont();
         // The stored fields may hold an Apply's font already: compare with what was there before.
         const QString name = FontFamilyName(chosen.family());
-        if (name != savedName || chosen.pointSize() != savedSize || StyleOf(chosen) != savedStyle) {
+        if (name != savedName || chosen.pointSize() != savedSize || qel::BoldItalicOf(chosen) != savedStyle) {
             *fields.Name = name;
             *fields.Size = chosen.pointSize();
-            *fields.Style = StyleOf(chosen);
+            *fields.Style = qel::BoldItalicOf(chosen);
             return true;
         }
     }

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -179,22 +180,10 @@ void TQELTemplateOverride::ApplyState()
 
 void TQELTemplateOverride::UpdateGT()
 {
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Back {
-        TQELTemplateOverride* d;
-        ~Back()
-        {
-            QApplication::processEvents();
-            d->setEnabled(true);
-            QApplication::restoreOverrideCursor();
-            if (d->ApplyButton->hasFocus())
-                d->OKButton->setFocus();
-            d->ApplyButton->setEnabled(false);
-        }
-    } back { this };
-    UpdateSettings();
-    RedrawPlot();
+    qel::RunOverrideUpdate(*this, ApplyButton, OKButton, [this] {
+        UpdateSettings();
+        RedrawPlot();
+    });
 }
 
 void TQELTemplateOverride::UpdateColorFont()
@@ -242,6 +231,50 @@ void TQELTemplateOverride::FontButtonClick(int slot)
 }
 
 namespace qel {
+
+void RunOverrideUpdate(
+    QDialog& Dialog, QPushButton* Apply, QPushButton* OK, const std::function<void()>& Work)
+{
+    Dialog.setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Back {
+        QDialog& d;
+        QPushButton *apply, *ok;
+        ~Back()
+        {
+            QApplication::processEvents();
+            d.setEnabled(true);
+            QApplication::restoreOverrideCursor();
+            if (apply->hasFocus())
+                ok->setFocus();
+            apply->setEnabled(false);
+        }
+    } back { Dialog, Apply, OK };
+    Work();
+}
+
+void LoadTemplateOverrideFields(const TemplateOverrideFields& F, TGraphTemplate& T, TGraphTemplate& Saved)
+{
+    F.AxesWidth->SetValue(T.LineWid);
+    (T.DecSep == QLatin1String("S")          ? F.Sys
+            : T.DecSep == QLatin1String("P") ? F.Period
+                                             : F.Comma)
+        ->setChecked(true);
+    F.Aspect->SetValue(T.Aspect);
+    F.RefStyle->setCurrentIndex(std::clamp(int(T.UnusedInt1), 0, 2));
+    F.Major->SetValue(T.MajorLen);
+    F.Minor->SetMaxValue(T.MajorLen);
+    if (T.MinorLen > T.MajorLen) {
+        T.MinorLen = T.MajorLen;
+        Saved.MinorLen = Saved.MajorLen;
+    }
+    F.Minor->SetValue(T.MinorLen);
+    F.VFWidth->SetValue(T.VFWid);
+    F.YVar->setText(T.VarYLabel);
+    F.YSD->setText(T.SDYLabel);
+    F.YCV->setText(T.CVYLabel);
+    F.Mono->setChecked(T.Mono);
+}
 
 QPushButton* TemplateButton(const QString& text, const char* name, QWidget* parent)
 {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QScrollArea;
@@ -106,6 +107,31 @@ private:
 };
 
 namespace qel {
+
+// Runs Work (the controls stored and the plot redrawn) with Dialog disabled and the busy cursor;
+// afterwards, also when the drawing fails, the focus goes from Apply to OK and Apply is disabled.
+void RunOverrideUpdate(
+    QDialog& Dialog, QPushButton* Apply, QPushButton* OK, const std::function<void()>& Work);
+
+// The fields the graph's and the quick plot's overrides show alike.
+struct TemplateOverrideFields {
+    TQELSpinEdit *AxesWidth = nullptr, *Aspect = nullptr, *Major = nullptr, *Minor = nullptr,
+                 *VFWidth = nullptr;
+    QRadioButton *Sys = nullptr, *Period = nullptr, *Comma = nullptr;
+    QComboBox* RefStyle = nullptr;
+    QLineEdit *YVar = nullptr, *YSD = nullptr, *YCV = nullptr;
+    QCheckBox* Mono = nullptr;
+};
+// The fields of an override that names its controls as both do.
+template <class Override>
+TemplateOverrideFields TemplateOverrideFieldsOf(const Override& D)
+{
+    return { D.AxesWidthSpinEdit, D.AspectSpinEdit, D.MajorSpinEdit, D.MinorSpinEdit, D.VFWidthSpinEdit,
+        D.SysRadioButton, D.PeriodRadioButton, D.CommaRadioButton, D.RefStyleComboBox, D.YVarEdit, D.YSDEdit,
+        D.YCVEdit, D.MonoCheckBox };
+}
+// The fields from T; a minor tick length above the major one is cut to it, in T and in Saved.
+void LoadTemplateOverrideFields(const TemplateOverrideFields& F, TGraphTemplate& T, TGraphTemplate& Saved);
 
 // A push button that is never the default, named for tests and help.
 QPushButton* TemplateButton(const QString& text, const char* name, QWidget* parent);

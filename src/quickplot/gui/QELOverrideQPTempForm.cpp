@@ -1,5 +1,6 @@
 #include "quickplot/gui/QELOverrideQPTempForm.h"
 
+#include "graphdialogs/gui/TemplateOverrideParts.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
@@ -262,25 +263,7 @@ void TQELOverrideQPTemp::LayOut(int ScreenHeight)
 void TQELOverrideQPTemp::Fill()
 {
     TGraphTemplate& t = WorkingTemplate;
-    AxesWidthSpinEdit->SetValue(t.LineWid);
-    (t.DecSep == QLatin1String("S")          ? SysRadioButton
-            : t.DecSep == QLatin1String("P") ? PeriodRadioButton
-                                             : CommaRadioButton)
-        ->setChecked(true);
-    AspectSpinEdit->SetValue(t.Aspect);
-    RefStyleComboBox->setCurrentIndex(std::clamp(t.UnusedInt1, 0, 2));
-    MajorSpinEdit->SetValue(t.MajorLen);
-    MinorSpinEdit->SetMaxValue(t.MajorLen);
-    if (t.MajorLen < t.MinorLen) {
-        t.MinorLen = t.MajorLen;
-        SavedTemplate.MinorLen = SavedTemplate.MajorLen;
-    }
-    MinorSpinEdit->SetValue(t.MinorLen);
-    VFWidthSpinEdit->SetValue(t.VFWid);
-    YVarEdit->setText(t.VarYLabel);
-    YSDEdit->setText(t.SDYLabel);
-    YCVEdit->setText(t.CVYLabel);
-    MonoCheckBox->setChecked(t.Mono);
+    qel::LoadTemplateOverrideFields(qel::TemplateOverrideFieldsOf(*this), t, SavedTemplate);
     FColors = t.Colors;
     GColorsComboBox->clear();
     int selected = -1;
@@ -384,22 +367,10 @@ void TQELOverrideQPTemp::UpdateSettings()
 
 void TQELOverrideQPTemp::UpdateQP()
 {
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Ending {
-        TQELOverrideQPTemp* d;
-        ~Ending()
-        {
-            QApplication::processEvents();
-            d->setEnabled(true);
-            QApplication::restoreOverrideCursor();
-            if (d->ApplyButton->hasFocus())
-                d->OKButton->setFocus();
-            d->ApplyButton->setEnabled(false);
-        }
-    } ending { this };
-    UpdateSettings();
-    FWindow->RedrawByType();
+    qel::RunOverrideUpdate(*this, ApplyButton, OKButton, [this] {
+        UpdateSettings();
+        FWindow->RedrawByType();
+    });
 }
 
 void TQELOverrideQPTemp::Normalise()

@@ -1,0 +1,15 @@
+#include "settings/gui/BoldItalicFonts.h"
+
+namespace qel {
+
+TFontStyles BoldItalicOf(const QFont& font)
+{
+    TFontStyles s;
+    if (font.bold())
+        s |= fsBold;
+    if (font.italic())
+        s |= fsItalic;
+    return s;
+}
+
+} // namespace qel
