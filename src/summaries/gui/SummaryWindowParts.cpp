@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -31,6 +33,22 @@ QTextEdit* NewSummaryRichEdit(QWidget* host, int helpContext)
     SetHelpContext(edit, helpContext);
     if (host->layout())
         host->layout()->addWidget(edit);
+    return edit;
+}
+
+QTextEdit* NewPreviewRichEdit(int documentMargin, int helpContext)
+{
+    auto* edit = new QTextEdit;
+    edit->setReadOnly(true);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setLineWrapMode(QTextEdit::NoWrap);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setTextInteractionFlags(Qt::NoTextInteraction);
+    edit->viewport()->setCursor(Qt::ArrowCursor);
+    edit->document()->setDocumentMargin(documentMargin);
+    SetHelpContext(edit, helpContext);
     return edit;
 }
 
@@ -90,6 +108,16 @@ void CopySummaryToClipboard(QWidget* window, QWidget* panel, QTextEdit* clipboar
         QStringLiteral("An error occurred while copying the summary to the clipboard.  Contact the program "
                        "author if the problem persists."),
         QMessageBox::Ok, window);
+}
+
+bool ShowPrinterChoice(const QRadioButton* printer, QPushButton* print, QPushButton* setup, QPushButton* preview,
+    bool pageBreaks)
+{
+    const bool toPrinter = printer->isChecked();
+    print->setText(toPrinter ? QStringLiteral("&Print") : QStringLiteral("Co&py To"));
+    setup->setEnabled(toPrinter);
+    preview->setEnabled(toPrinter && pageBreaks);
+    return toPrinter;
 }
 
 void ScrollSummaryByWheel(QTextEdit* edit, QWheelEvent* event, int lineHeight)
