@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextCharFormat>
 #include <QTextEdit>
 #include <QWheelEvent>
 
@@ -65,6 +66,14 @@ void RefreshRichEditBase(QTextEdit* shown, TColor& keptRgb, TColor& color)
         SetRichEditBase(shown, Qt::white);
         SetRichEditBase(shown, ToQColor(color));
     }
+}
+
+QTextCharFormat SchemeCharFormat(const QFont& font, TColor color)
+{
+    QTextCharFormat format;
+    format.setFont(font);
+    format.setForeground(ToQColor(color));
+    return format;
 }
 
 QRect ScreenRectOf(const QWidget* window)

@@ -9,6 +9,8 @@
 
 class QPushButton;
 class QRadioButton;
+class QFont;
+class QTextCharFormat;
 class QTextEdit;
 class QWheelEvent;
 class QWidget;
@@ -24,6 +26,9 @@ QTextEdit* NewPreviewRichEdit(int documentMargin, int helpContext);
 void SetRichEditBase(QTextEdit* edit, const QColor& color);
 // After a system colour change the shown edit (if any) repainted in the refreshed colour.
 void RefreshRichEditBase(QTextEdit* shown, TColor& keptRgb, TColor& color);
+
+// A character format of font in the colour.
+QTextCharFormat SchemeCharFormat(const QFont& font, TColor color);
 
 // The screen of a window and the window centred on it.
 QRect ScreenRectOf(const QWidget* window);
