@@ -1,6 +1,7 @@
 #include "blandaltman/BASummary.h"
 
 #include "blandaltman/BAState.h"
+#include "regression/SummaryTextParts.h"
 
 #include "estimation/EstimationData.h"
 #include "estimation/QELEstSummary.h"
@@ -16,39 +17,19 @@ namespace qel {
 
 namespace {
 
-QString G(int Width, bool SignRoom, double X)
-{
-    return FormatNumberOrScientific(Width, 1, 4, X, 2, 2, SignRoom).trimmed();
-}
-
 QString G10s(double X)
 {
-    return G(10, true, X);
+    return SummaryNumber(10, true, X);
 }
 
 QString G10(double X)
 {
-    return G(10, false, X);
-}
-
-QString G11s(double X)
-{
-    return G(11, true, X);
+    return SummaryNumber(10, false, X);
 }
 
 QString K6(double X)
 {
     return FormatToDecimalPosition(5, 2, X);
-}
-
-QString Stamp(int Kind, double When)
-{
-    return FormatTimeStamp(SummaryClockHours(), Kind, SummaryDateStyle(), DateTimeFromValue(When));
-}
-
-QString Cut(const QString& Text, int Limit, int Keep)
-{
-    return Text.size() > Limit ? Text.left(Keep) + QStringLiteral("...") : Text;
 }
 
 // Bias, SD, limits and their half-widths; the percentage and normalised blocks give the SD and
@@ -66,48 +47,18 @@ QStringList StatisticLines(double M, double S, double CIU, double U, double UU, 
 
 QStringList FunctionLines(const TBlandAltman& B)
 {
-    const QString b1 = QStringLiteral("1B1 = ") + G11s(B.MB1);
-    const QString b12 = b1 + QStringLiteral(", B2 = ") + G11s(B.MB2);
-    QString formula, values;
-    switch (B.MModel) {
-    case 1:
+    const VarianceFunctionText t = VarianceFunctionLines(B.MModel, B.MDelta == -1 ? -1 : (B.MDelta == 1 ? 1 : 0),
+        QStringLiteral("U"), QStringLiteral("1"), B.MB1, B.MB2, B.MB3, B.MJ);
+    QString formula = t.Formula, values = t.Values;
+    if (B.MModel == 1) {
         formula = QStringLiteral("B1 + B2*U");
-        values = b12;
-        break;
-    case 2:
-        formula = B.MDelta == -1 ? QStringLiteral("B1*(B2 - U)**J")
-            : B.MDelta == 1      ? QStringLiteral("B1*(B2 + U)**J")
-                                 : QStringLiteral("(B1 + B2*U)**J");
-        values = b12 + QStringLiteral(", J = ") + G10s(B.MJ);
-        break;
-    case 3:
-        formula = QStringLiteral("B1 + B2*(U**J)");
-        values = b12 + QStringLiteral(", J = ") + G10s(B.MJ);
-        break;
-    case 4:
-        formula = QStringLiteral("B1 + B2*U + B3*(U**J)");
-        values = b12 + QStringLiteral(", B3 = ") + G11s(B.MB3) + QStringLiteral(", J = ") + G10s(B.MJ);
-        break;
-    case 6:
-        formula = QStringLiteral("B1");
-        values = b1;
-        break;
-    case 7:
-        formula = QStringLiteral("B1*(U**2)");
-        values = b1;
-        break;
-    case 8:
-        formula = QStringLiteral("B1 + B2*(U**2)");
-        values = b12;
-        break;
-    case 9:
+        values = t.B12;
+    } else if (B.MModel == 9) {
         formula = QStringLiteral("(B1 + B2*U)**J");
-        values = b12 + QStringLiteral(", J = ") + K6(B.MJ);
-        break;
-    default:
+        values = t.B12 + QStringLiteral(", J = ") + K6(B.MJ);
+    } else if (formula.isEmpty()) {
         formula = QStringLiteral("B1 + B2*(U**J)");
-        values = b12 + QStringLiteral(", J = ") + K6(B.MJ);
-        break;
+        values = t.B12 + QStringLiteral(", J = ") + K6(B.MJ);
     }
     QStringList L { QStringLiteral("1Find PSD at any U by evaluating the variance function, "),
         QStringLiteral("1    Var(U) = ") + formula, QStringLiteral("1then taking the square root, where,"),
@@ -115,21 +66,21 @@ QStringList FunctionLines(const TBlandAltman& B)
     const QString& f = B.FileName;
     if (f.size() <= 1) {
         L << QStringLiteral("1Variance function auto-estimated from raw pair differences at")
-          << QStringLiteral("1") + Stamp(2, B.FTime) + QStringLiteral(".");
+          << QStringLiteral("1") + SummaryStamp(2, B.FTime) + QStringLiteral(".");
     } else if (f.size() <= 3) {
         int g = -1;
         if (!TryStrToInt(f.mid(1, 5), g))
             g = -1;
         if (g > 4)
-            L << QStringLiteral("1Variance function auto-estimated at ") + Stamp(2, B.FTime)
+            L << QStringLiteral("1Variance function auto-estimated at ") + SummaryStamp(2, B.FTime)
                     + QStringLiteral(" from")
               << QStringLiteral("1pair data pooled into ") + QString::number(g) + QStringLiteral(" groups.");
         else
             L << QStringLiteral("1Variance function auto-estimated from grouped data at")
-              << QStringLiteral("1") + Stamp(2, B.FTime) + QStringLiteral(".");
+              << QStringLiteral("1") + SummaryStamp(2, B.FTime) + QStringLiteral(".");
     } else {
-        L << QStringLiteral("1Parameters extracted at ") + Stamp(2, B.FTime) + QStringLiteral(" from file,")
-          << QStringLiteral("1") + Cut(f, 66, 66);
+        L << QStringLiteral("1Parameters extracted at ") + SummaryStamp(2, B.FTime) + QStringLiteral(" from file,")
+          << QStringLiteral("1") + CutSummaryText(f, 66, 66);
     }
     return L;
 }
@@ -160,19 +111,9 @@ QString BABreuschPaganText(double X, double P)
 
 QStringList BASummaryLines(const RegSummaryDocument& Doc, const TBlandAltman& B, bool PercentAvailable)
 {
-    const int slash
-        = static_cast<int>(std::max(Doc.FileName.lastIndexOf('/'), Doc.FileName.lastIndexOf('\\')));
-    QStringList L;
-    L << QStringLiteral("0File: ") + Cut(Doc.FileName.mid(slash + 1), 20, 17)
-      << QStringLiteral("1Bland-Altman Analysis Summary") << QStringLiteral("1  ") << QStringLiteral("1 ")
-      << QStringLiteral("1Regression File:  ") + Cut(Doc.FileName, 53, 50) << QStringLiteral("1 ")
-      << QStringLiteral("1Created:  ") + Stamp(1, Doc.CreationDate) << QStringLiteral("1 ")
-      << QStringLiteral("1Last Data Modification:  ") + Stamp(1, Doc.LastDataModDate) << QStringLiteral("1 ")
-      << QStringLiteral("1Data Type:  ") + Doc.DataType << QStringLiteral("1 ") << HeaderLines(Doc.DataHeader)
-      << QStringLiteral("1 ")
-      << QStringLiteral("1Data:  ") + QString::number(Doc.N)
-            + QStringLiteral(" X, Y (Method B, Method A) pairs")
-      << QStringLiteral("1  ")
+    QStringList L = SummaryDocumentLines(
+        Doc, QStringLiteral("Bland-Altman Analysis Summary"), QStringLiteral(" X, Y (Method B, Method A) pairs"));
+    L << QStringLiteral("1  ")
       << QStringLiteral("1Homogeneity of Method A - Method B pair differences across the data")
       << QStringLiteral("1range was assessed by calculating the Breusch-Pagan statistic which is")
       << QStringLiteral("1distributed approximately as Chi-square with 1 degree-of-freedom.")
@@ -213,7 +154,5 @@ QStringList BASummaryLines(const RegSummaryDocument& Doc, const TBlandAltman& B,
 
 void MakeBASummary(TQELDataGrid& Grid)
 {
-    const qel::RegSummaryDocument doc { Grid.FileName, Grid.DataType, Grid.DataHeader, Grid.CreationDate,
-        Grid.LastDataModDate, EstimationSets.NSets };
-    Grid.VFEstDetails = qel::BASummaryLines(doc, BlandAltmanState, BAPercentAvailable);
+    Grid.VFEstDetails = qel::BASummaryLines(qel::GridSummaryDocument(Grid), BlandAltmanState, BAPercentAvailable);
 }

@@ -22,21 +22,6 @@ QString F(int Digits, double X)
     return FormatToDecimalPosition(Digits, 1, X);
 }
 
-QString G(int Width, double X)
-{
-    return FormatNumberOrScientific(Width, 1, 4, X, 2, 2, true).trimmed();
-}
-
-QString Stamp(int Kind, double When)
-{
-    return FormatTimeStamp(SummaryClockHours(), Kind, SummaryDateStyle(), DateTimeFromValue(When));
-}
-
-QString Cut(const QString& Text, int Limit)
-{
-    return Text.size() > Limit ? Text.left(Limit - 3) + QStringLiteral("...") : Text;
-}
-
 QString Probability(double P)
 {
     if (P >= 9.99999999999999E-7)
@@ -57,68 +42,32 @@ QStringList WeightingBlock(bool XFunction, bool Usable)
     const double B1 = XFunction ? R.WXB1 : R.WYB1, B2 = XFunction ? R.WXB2 : R.WYB2;
     const double B3 = XFunction ? R.WXB3 : R.WYB3, J = XFunction ? R.WXJ : R.WYJ;
     const QString var = QStringLiteral("Var(") + v + QStringLiteral(") = ");
-    const QString b1 = QStringLiteral("1  B1 = ") + G(11, B1);
-    const QString b12 = b1 + QStringLiteral(", B2 = ") + G(11, B2);
-    const QString withJ = b12 + QStringLiteral(", J = ") + G(10, J);
+    const VarianceFunctionText t
+        = VarianceFunctionLines(model, para == -1 ? -1 : (para == 0 ? 0 : 1), v, QStringLiteral("1  "), B1, B2, B3, J);
     const QString k = FormatToDecimalPosition(5, 2, J);
-    const QString userK = b12 + QStringLiteral(" and K = ") + k + QStringLiteral(" was user defined.");
-    QString formula, values;
-    switch (model) {
-    case 2:
-        formula = para == -1 ? QStringLiteral("B1*(B2 - %1)**J")
-            : para == 0      ? QStringLiteral("(B1 + B2*%1)**J")
-                             : QStringLiteral("B1*(B2 + %1)**J");
-        values = withJ;
-        break;
-    case 3:
-        formula = QStringLiteral("B1 + B2*(%1**J)");
-        values = withJ;
-        break;
-    case 4:
-        formula = QStringLiteral("B1 + B2*%1 + B3*(%1**J)");
-        values = b12 + QStringLiteral(", B3 = ") + G(11, B3) + QStringLiteral(", J = ") + G(10, J);
-        break;
-    case 6:
-        formula = QStringLiteral("B1");
-        values = b1;
-        break;
-    case 7:
-        formula = QStringLiteral("B1*(%1**2)");
-        values = b1;
-        break;
-    case 8:
-        formula = QStringLiteral("B1 + B2*(%1**2)");
-        values = b12;
-        break;
-    case 9:
-        formula = QStringLiteral("(B1 + B2*%1)**K");
+    const QString userK = t.B12 + QStringLiteral(" and K = ") + k + QStringLiteral(" was user defined.");
+    QString formula = t.Formula, values = t.Values;
+    if (model == 9) {
+        formula = QStringLiteral("(B1 + B2*%1)**K").arg(v);
         values = userK;
-        break;
-    case 10:
-        if (std::fabs(B2) < 1e-10 && std::fabs(J - 1) < 1e-10) {
-            formula = QStringLiteral("B1 + B2*(%1**J)");
-            values = b12 + QStringLiteral(", J = ") + k + QStringLiteral(" (constant variance).");
-        } else {
-            formula = QStringLiteral("B1 + B2*(%1**K)");
-            values = userK;
-        }
-        break;
-    default:
-        break;
+    } else if (model == 10 && std::fabs(B2) < 1e-10 && std::fabs(J - 1) < 1e-10) {
+        formula = QStringLiteral("B1 + B2*(%1**J)").arg(v);
+        values = t.B12 + QStringLiteral(", J = ") + k + QStringLiteral(" (constant variance).");
+    } else if (model == 10) {
+        formula = QStringLiteral("B1 + B2*(%1**K)").arg(v);
+        values = userK;
     }
     QStringList lines { QStringLiteral("1 ") };
     if (!formula.isEmpty())
-        lines << QStringLiteral("1") + lead + var + QString(formula).replace(QStringLiteral("%1"), v)
-                + QStringLiteral(", where")
-              << values;
+        lines << QStringLiteral("1") + lead + var + formula + QStringLiteral(", where") << values;
     const QString file = XFunction ? R.WXFile : R.WYFile;
     const double time = XFunction ? R.WXTime : R.WYTime;
     if (!file.isEmpty())
-        lines << QStringLiteral("1  Parameters extracted at ") + Stamp(2, time)
+        lines << QStringLiteral("1  Parameters extracted at ") + SummaryStamp(2, time)
                 + QStringLiteral(" from file,")
-              << QStringLiteral("1  ") + Cut(file, 59);
+              << QStringLiteral("1  ") + CutSummaryText(file, 59, 56);
     else
-        lines << QStringLiteral("1  Parameters entered manually at ") + Stamp(2, time) + QStringLiteral(".");
+        lines << QStringLiteral("1  Parameters entered manually at ") + SummaryStamp(2, time) + QStringLiteral(".");
     return lines;
 }
 
@@ -201,17 +150,8 @@ QString Whole(double X)
 QStringList RegSummaryLines(const RegSummaryDocument& Doc, const RegSummaryChoice& C)
 {
     const int N = Doc.N;
-    const int slash
-        = static_cast<int>(std::max(Doc.FileName.lastIndexOf('/'), Doc.FileName.lastIndexOf('\\')));
-    QStringList L;
-    L << QStringLiteral("0File: ") + Cut(Doc.FileName.mid(slash + 1), 20)
-      << QStringLiteral("1Regression Analysis Summary") << QStringLiteral("1  ") << QStringLiteral("1 ")
-      << QStringLiteral("1Regression File:  ") + Cut(Doc.FileName, 53) << QStringLiteral("1 ")
-      << QStringLiteral("1Created:  ") + Stamp(1, Doc.CreationDate) << QStringLiteral("1 ")
-      << QStringLiteral("1Last Data Modification:  ") + Stamp(1, Doc.LastDataModDate) << QStringLiteral("1 ")
-      << QStringLiteral("1Data Type:  ") + Doc.DataType << QStringLiteral("1 ") << HeaderLines(Doc.DataHeader)
-      << QStringLiteral("1 ")
-      << QStringLiteral("1Data:  ") + QString::number(N) + QStringLiteral(" X, Y pairs (N)");
+    QStringList L = SummaryDocumentLines(
+        Doc, QStringLiteral("Regression Analysis Summary"), QStringLiteral(" X, Y pairs (N)"));
     L << WeightingBlock(false, C.Enabled[3]) << WeightingBlock(true, C.Enabled[4]);
     L << MethodBlocks(C);
     L << QStringLiteral("1 ") << QStringLiteral("1  ")
@@ -262,9 +202,7 @@ QStringList RegSummaryLines(const RegSummaryDocument& Doc, const RegSummaryChoic
 
 void MakeRegSummary(TQELDataGrid& Grid, const RegSummaryChoice& Choice)
 {
-    const RegSummaryDocument doc { Grid.FileName, Grid.DataType, Grid.DataHeader, Grid.CreationDate,
-        Grid.LastDataModDate, EstimationSets.NSets };
-    Grid.VFEstDetails = RegSummaryLines(doc, Choice);
+    Grid.VFEstDetails = RegSummaryLines(GridSummaryDocument(Grid), Choice);
 }
 
 } // namespace qel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "numeric/NumericRecords.h"
+#include "regression/SummaryTextParts.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,13 +18,6 @@ struct RegSummaryChoice {
     OneBasedArray<bool, 5> Checked;
     OneBasedArray<bool, 5> Enabled;
     bool ShowAll = false;
-};
-
-// The document properties the summary shows.
-struct RegSummaryDocument {
-    QString FileName, DataType, DataHeader;
-    double CreationDate = 0, LastDataModDate = 0;
-    int N = 0;
 };
 
 // The summary lines from RegParams, RegCRLimits and RegCRHoldsIdentity.

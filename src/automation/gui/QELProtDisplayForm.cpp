@@ -12,6 +12,7 @@
 #include "settings/ProcGlobals.h"
 #include "settings/ProtocolText.h"
 #include "summaries/gui/QELPrinting.h"
+#include "summaries/gui/SummaryWindowParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -230,19 +231,9 @@ void TQELProtDisplay::CheckFormSize()
 
 void TQELProtDisplay::MakeRichEdit(int Index)
 {
-    auto* edit = new QTextEdit;
+    QTextEdit* edit = qel::NewPreviewRichEdit(0, TextAreaHelp);
     edit->setObjectName(QStringLiteral("PDispRichEdit%1").arg(Index));
     edit->hide();
-    edit->setReadOnly(true);
-    edit->setFrameShape(QFrame::NoFrame);
-    edit->setLineWrapMode(QTextEdit::NoWrap);
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setFocusPolicy(Qt::NoFocus);
-    edit->setTextInteractionFlags(Qt::NoTextInteraction);
-    edit->viewport()->setCursor(Qt::ArrowCursor);
-    edit->document()->setDocumentMargin(0);
-    qel::SetHelpContext(edit, TextAreaHelp);
     (Index == 1 ? FRichEdit1 : FRichEdit2) = edit;
 }
 

@@ -227,8 +227,7 @@ void TQELLoBSum::UpdateSummary()
 
 void TQELLoBSum::CheckFormSize()
 {
-    const QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect s = sc ? sc->geometry() : QRect(0, 0, 1024, 768);
+    const QRect s = qel::ScreenRectOf(this);
     int W = LSumScreenWidth * 31 / 30;
     if (W > 600)
         W = std::min(W + 616 - 600, s.width() * 624 / 640);
@@ -249,8 +248,7 @@ void TQELLoBSum::CheckFormSize()
 
 void TQELLoBSum::FormCentre()
 {
-    const QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect s = sc ? sc->geometry() : QRect(0, 0, 1024, 768);
+    const QRect s = qel::ScreenRectOf(this);
     move(s.x() + (s.width() - frameGeometry().width()) / 2,
         s.y() + (s.height() - frameGeometry().height()) / 2);
 }
@@ -267,10 +265,7 @@ void TQELLoBSum::paintEvent(QPaintEvent* event)
 
 void TQELLoBSum::PrnRadioButtonClick()
 {
-    const bool printer = PrnRadioButton->isChecked();
-    PCButton->setText(printer ? QStringLiteral("&Print") : QStringLiteral("Co&py To"));
-    PSetupButton->setEnabled(printer);
-    PPButton->setEnabled(printer && S.Design->PageBreaks);
+    qel::ShowPrinterChoice(PrnRadioButton, PCButton, PSetupButton, PPButton, S.Design->PageBreaks);
 }
 
 QString TQELLoBSum::HeaderText() const
@@ -445,38 +440,10 @@ void TQELLoBSum::DesignButtonClick()
 
 void TQELLoBSum::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() & Qt::AltModifier) {
-        QScrollBar* v = FEdit->verticalScrollBar();
-        QScrollBar* h = FEdit->horizontalScrollBar();
-        switch (event->key()) {
-        case Qt::Key_PageUp:
-            v->setValue(v->value() - FEdit->viewport()->height());
-            return;
-        case Qt::Key_PageDown:
-            v->setValue(v->value() + FEdit->viewport()->height());
-            return;
-        case Qt::Key_End:
-            v->setValue(v->maximum());
-            return;
-        case Qt::Key_Home:
-            v->setValue(0);
-            return;
-        case Qt::Key_Up:
-            v->setValue(v->value() - LSumScreenLineHeight);
-            return;
-        case Qt::Key_Down:
-            v->setValue(v->value() + LSumScreenLineHeight);
-            return;
-        case Qt::Key_Left:
-            h->setValue(h->value() - LSumScreenWidth / 18);
-            return;
-        case Qt::Key_Right:
-            h->setValue(h->value() + LSumScreenWidth / 18);
-            return;
-        default:
-            break;
-        }
-    }
+    if ((event->modifiers() & Qt::AltModifier)
+        && qel::ScrollPreviewKey(FEdit, event->key(), FEdit->viewport()->height(), LSumScreenLineHeight,
+            LSumScreenWidth / 18))
+        return;
     QDialog::keyPressEvent(event);
 }
 

@@ -14,7 +14,6 @@
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
-class QScrollArea;
 class QTextEdit;
 
 namespace qel {

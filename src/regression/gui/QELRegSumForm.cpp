@@ -17,18 +17,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTextEdit>
-#include <QVBoxLayout>
 #include <QPointer>
 
 #include <stdexcept>
@@ -40,18 +34,9 @@ std::function<bool(bool)> TQELRegSum::WriteShowAll;
 std::function<bool()> TQELRegSum::BeepOnError;
 QPointer<TQELRegSum> QELBASum;
 
-namespace {
-
-void SetBase(QTextEdit* edit, const QColor& color)
-{
-    qel::SetRichEditBase(edit, color);
-}
-
-} // namespace
-
 TQELRegSum::TQELRegSum(QWidget* owner, const qel::SumKind& kind, const QStringList& lines,
     qel::SummaryDesignScheme& scheme, bool& showAll, bool showAllEnabled)
-    : QDialog(owner)
+    : SummaryWindowFrame(owner)
     , FKind(kind)
     , FLines(lines)
     , FScheme(scheme)
@@ -59,7 +44,10 @@ TQELRegSum::TQELRegSum(QWidget* owner, const qel::SumKind& kind, const QStringLi
 {
     Instance() = this;
     setWindowTitle(FKind.WindowCaption);
-    BuildControls();
+    FShowCheckBox = new QCheckBox(QStringLiteral("&Summarise all available regression analyses"));
+    BuildFrame({ {}, { FShowCheckBox }, false, 0, FKind.EditHelp, FKind.WindowHelp, true });
+    qel::SetHelpContext(FDesignButton, FKind.DesignHelp);
+    connect(FShowCheckBox, &QCheckBox::clicked, this, &TQELRegSum::ShowCheckBoxClick);
     FShowCheckBox->setChecked(FShowAll);
     FShowCheckBox->setEnabled(showAllEnabled);
     FShowCheckBox->setVisible(FKind.ShowAllOffered);
@@ -72,64 +60,6 @@ TQELRegSum::~TQELRegSum()
         Instance() = nullptr;
 }
 
-void TQELRegSum::BuildControls()
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    FScrollHost = new QWidget(this);
-    auto* hostLayout = new QVBoxLayout(FScrollHost);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FScrollHost, 1);
-    FCBRichEdit = new QTextEdit(this);
-    FCBRichEdit->hide();
-
-    FControlPanel = new QWidget(this);
-    auto* panel = new QHBoxLayout(FControlPanel);
-    panel->addStretch();
-    FOptionsGroupBox = new QGroupBox(QStringLiteral(" Output Options "), FControlPanel);
-    auto* grid = new QGridLayout(FOptionsGroupBox);
-    FPrnRadioButton = new QRadioButton(QStringLiteral("P&rinter"));
-    FCBRadioButton = new QRadioButton(QStringLiteral("Clip&board"));
-    FPCButton = new QPushButton(QStringLiteral("&Print"));
-    FPSetupButton = new QPushButton(QStringLiteral("Printer S&etup"));
-    FPPButton = new QPushButton(QStringLiteral("Print Pre&view"));
-    grid->addWidget(FPrnRadioButton, 0, 0);
-    grid->addWidget(FCBRadioButton, 1, 0);
-    grid->addWidget(FPCButton, 0, 1);
-    grid->addWidget(FPSetupButton, 1, 1);
-    grid->addWidget(FPPButton, 0, 2);
-    panel->addWidget(FOptionsGroupBox);
-    auto* side = new QGridLayout;
-    FCloseButton = new QPushButton(QStringLiteral("&Close"));
-    FDesignButton = new QPushButton(QStringLiteral("&Designer"));
-    FHelpButton = new QPushButton(QStringLiteral("&Help"));
-    FShowCheckBox = new QCheckBox(QStringLiteral("&Summarise all available regression analyses"));
-    side->addWidget(FCloseButton, 0, 0);
-    side->addWidget(FDesignButton, 0, 1);
-    side->addWidget(FHelpButton, 0, 2);
-    side->addWidget(FShowCheckBox, 1, 0, 1, 3);
-    panel->addLayout(side);
-    panel->addStretch();
-    layout->addWidget(FControlPanel);
-
-    for (QPushButton* b : { FPCButton, FPSetupButton, FPPButton, FDesignButton, FHelpButton })
-        b->setAutoDefault(false);
-    FCloseButton->setDefault(true);
-    qel::SetHelpContext(FDesignButton, FKind.DesignHelp);
-    connect(FCloseButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(FKind.WindowHelp, this); });
-    connect(FPCButton, &QPushButton::clicked, this, &TQELRegSum::PCButtonClick);
-    connect(FPSetupButton, &QPushButton::clicked, this, &TQELRegSum::PSetupButtonClick);
-    connect(FPPButton, &QPushButton::clicked, this, &TQELRegSum::PPButtonClick);
-    connect(FDesignButton, &QPushButton::clicked, this, &TQELRegSum::DesignButtonClick);
-    connect(FPrnRadioButton, &QRadioButton::clicked, this, &TQELRegSum::PrnRadioButtonClick);
-    connect(FCBRadioButton, &QRadioButton::clicked, this, &TQELRegSum::PrnRadioButtonClick);
-    connect(FShowCheckBox, &QCheckBox::clicked, this, &TQELRegSum::ShowCheckBoxClick);
-    // The window takes the scrolling keys before its controls.
-    for (QWidget* control : FControlPanel->findChildren<QWidget*>())
-        control->installEventFilter(this);
-}
-
 QPointer<TQELRegSum>& TQELRegSum::Instance() const
 {
     return FKind.ShowAllOffered ? QELRegSum : QELBASum;
@@ -140,98 +70,34 @@ void TQELRegSum::FormCreate()
     qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
     if (hooks.SetupProgress)
         hooks.SetupProgress(QStringLiteral("Constructing summary"), 100, 4);
-    FKeptBGRGB = qel::ColorToRGB(FScheme.BGColor);
+    KeepBackground();
     FPrnRadioButton->setChecked(true);
     PrnRadioButtonClick();
-    MakeRichEdit(1);
-    FTarget = 1;
-    BuildSummary(1);
-    FRichEdit1->show();
-    FShown = 1;
-    FormCentre();
+    ShowFirstSummary();
     if (hooks.FinaliseProgress)
         hooks.FinaliseProgress(24, 100);
     qel::InstallContextHelp(this, FKind.WindowHelp);
 }
 
-QTextEdit* TQELRegSum::ShownRichEdit() const
-{
-    return FShown == 1 ? FRichEdit1 : FRichEdit2;
-}
-
-void TQELRegSum::MakeRichEdit(int Index)
-{
-    Slot(Index) = qel::NewSummaryRichEdit(FScrollHost, FKind.EditHelp);
-}
-
 void TQELRegSum::BuildSummary(int Mode)
 {
-    QTextEdit* edit = FTarget == 3 ? FCBRichEdit : Slot(FTarget);
+    QTextEdit* edit = BuildTarget();
     if (!edit)
         return;
-    SetBase(edit, Mode == 1 ? qel::ToQColor(FScheme.BGColor) : qel::ToQColor(qel::clWindow));
+    qel::SetRichEditBase(edit, Mode == 1 ? qel::ToQColor(FScheme.BGColor) : qel::ToQColor(qel::clWindow));
     const int paragraphs = qel::RenderSumLines(edit, FLines, FScheme, Mode);
     if (Mode != 1)
         return;
     FParagraphs = paragraphs;
     CheckFormSize();
-    qel::IndentSumParagraphs(edit, FSummaryWidth);
+    qel::IndentSumParagraphs(edit, FTextWidth);
     edit->update();
 }
 
 void TQELRegSum::SummaryExtents()
 {
-    FSummaryWidth = qel::SumScreenWidth(FScheme, FKind.Title);
+    FTextWidth = qel::SumScreenWidth(FScheme, FKind.Title);
     FLineHeight = qel::SumScreenLineHeight(FScheme);
-}
-
-void TQELRegSum::CheckFormSize()
-{
-    SummaryExtents();
-    const QRect screen = qel::ScreenRectOf(this);
-    const qel::SumWindowSize size = qel::SumWindowExtent(
-        FSummaryWidth, DesignFormWidth, DesignEditWidth, screen.width(), screen.height());
-    if (width() == size.Width && height() == size.Height)
-        return;
-    setGeometry(screen.left() + (screen.width() - size.Width) / 2,
-        screen.top() + (screen.height() - size.Height) / 2, size.Width, size.Height);
-}
-
-void TQELRegSum::FormCentre()
-{
-    qel::CentreOnScreen(this);
-}
-
-void TQELRegSum::FormPaint()
-{
-    qel::RefreshRichEditBase(ShownRichEdit(), FKeptBGRGB, FScheme.BGColor);
-    CheckFormSize();
-}
-
-void TQELRegSum::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
-        FormPaint();
-}
-
-void TQELRegSum::UpdateSummary()
-{
-    const int free = FRichEdit1 ? 2 : 1;
-    MakeRichEdit(free);
-    FTarget = free;
-    setUpdatesEnabled(false);
-    struct Unlock {
-        QWidget* w;
-        ~Unlock() { w->setUpdatesEnabled(true); }
-    } unlock { this };
-    BuildSummary(1);
-    FormCentre();
-    QTextEdit*& old = Slot(free == 1 ? 2 : 1);
-    delete old;
-    old = nullptr;
-    FShown = free;
-    ShownRichEdit()->show();
 }
 
 void TQELRegSum::RebuildText()
@@ -245,10 +111,7 @@ void TQELRegSum::RebuildText()
 
 void TQELRegSum::PrnRadioButtonClick()
 {
-    const bool printer = FPrnRadioButton->isChecked();
-    FPCButton->setText(printer ? QStringLiteral("&Print") : QStringLiteral("Co&py To"));
-    FPSetupButton->setEnabled(printer);
-    FPPButton->setEnabled(printer && FScheme.PageBreaks);
+    ShowOutputChoice(FScheme.PageBreaks);
 }
 
 void TQELRegSum::ShowCheckBoxClick()
@@ -265,28 +128,15 @@ void TQELRegSum::ShowCheckBoxClick()
 
 void TQELRegSum::PCButtonClick()
 {
-    if (FPrnRadioButton->isChecked()) {
-        qel::PrintWithStartDialog(this, FControlPanel, FKind.PrintKind, [this] {
+    PrintOrCopy(
+        FKind.PrintKind,
+        [this] {
             if (FScheme.PageBreaks)
                 PrintRSumPages();
             else
                 PrintRSumContinuous();
-        });
-        FPCButton->setFocus();
-        return;
-    }
-    qel::CopySummaryToClipboard(
-        this, FControlPanel, FCBRichEdit,
-        [this] {
-            FTarget = 3;
-            struct Back {
-                TQELRegSum* w;
-                ~Back() { w->FTarget = w->FShown; }
-            } back { this };
-            BuildSummary(2);
         },
         qel::SummaryHooks().BeepOnError);
-    FPCButton->setFocus();
 }
 
 void TQELRegSum::GetPrinterExtents()
@@ -297,12 +147,8 @@ void TQELRegSum::GetPrinterExtents()
 void TQELRegSum::PrintRSum(bool continuous)
 {
     FLayout.PageLines.clear();
-    try {
-        GetPrinterExtents();
-    } catch (const std::exception&) {
-        qel::ReportPrinterAccessError(this);
+    if (!PrinterMeasured([this] { GetPrinterExtents(); }))
         return;
-    }
     FLayout.PrintedInfo = qel::SumPrintedInfo(FLines, qel::Stamp(2, qel::ProgramNow()));
     qel::RunPrintJob(FKind.JobTitle, FLayout.NumPages(), [&](QPainter& p, int page) {
         qel::DrawSumPrintPage(p, FLayout, FLines, FScheme, FKind.Title, page, continuous);
@@ -319,28 +165,15 @@ void TQELRegSum::PrintRSumContinuous()
     PrintRSum(true);
 }
 
-void TQELRegSum::PSetupButtonClick()
-{
-    qel::PrinterSetupStep(this, FPSetupButton);
-}
-
 void TQELRegSum::PPButtonClick()
 {
-    FControlPanel->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    qel::PrinterReadiness ready = qel::CheckPrinterReadiness();
-    if (ready == qel::PrinterReadiness::Ready) {
-        FLayout.PageLines.clear();
-        try {
+    RunPreview(
+        [this] {
+            FLayout.PageLines.clear();
             GetPrinterExtents();
-        } catch (const std::exception&) {
-            ready = qel::PrinterReadiness::AccessError;
-        }
-    }
-    if (ready == qel::PrinterReadiness::Ready) {
-        FLayout.PrintedInfo = qel::SumPrintedInfo(FLines, qel::Stamp(2, qel::ProgramNow()));
-        QApplication::restoreOverrideCursor();
-        {
+            FLayout.PrintedInfo = qel::SumPrintedInfo(FLines, qel::Stamp(2, qel::ProgramNow()));
+        },
+        [this] {
             TQELRSumPP preview(this, FKind, FLayout, FLines, FScheme);
             qel::RegressionWindowHost* host = DesignerTag == 1 ? qel::RegHost() : nullptr;
             if (host)
@@ -348,65 +181,15 @@ void TQELRegSum::PPButtonClick()
             preview.exec();
             if (host)
                 host->SetCompanion(qel::RegCompanionKind::SummaryPreview, nullptr);
-        }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        qel::InstallContextHelp(this, FKind.WindowHelp);
-    }
-    FControlPanel->setEnabled(true);
-    QApplication::restoreOverrideCursor();
-    qel::ReportPrinterReadiness(this, ready);
-    FPPButton->setFocus();
+        });
 }
 
 void TQELRegSum::DesignButtonClick()
 {
-    const qel::SummaryDesignScheme before = FScheme;
-    qel::SummaryDesignOutcome outcome;
-    try {
-        outcome = RunDesigner
-            ? RunDesigner(*this)
-            : qel::RunRSumDesign(this, DesignerTag, FLines, FScheme, qel::CurrentDesignerOptions());
-    } catch (const std::exception&) {
-        FScheme = before;
-        outcome = {};
-    }
-    if (outcome.Accepted) {
-        FKeptBGRGB = qel::ColorToRGB(FScheme.BGColor);
-        PrnRadioButtonClick();
-        if (outcome.Rebuild)
-            UpdateSummary();
-        else if (outcome.Recolour)
-            SetBase(ShownRichEdit(), qel::ToQColor(FScheme.BGColor));
-    }
-    FormCentre();
-    FDesignButton->setFocus();
-}
-
-bool TQELRegSum::ScrollKey(const QKeyEvent* event)
-{
-    QTextEdit* edit = ShownRichEdit();
-    if (!edit || !(event->modifiers() & Qt::AltModifier))
-        return false;
-    return qel::ScrollPreviewKey(
-        edit, event->key(), edit->viewport()->height(), FLineHeight, FSummaryWidth / 18);
-}
-
-bool TQELRegSum::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && ScrollKey(static_cast<QKeyEvent*>(event)))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TQELRegSum::keyPressEvent(QKeyEvent* event)
-{
-    if (!ScrollKey(event))
-        QDialog::keyPressEvent(event);
-}
-
-void TQELRegSum::wheelEvent(QWheelEvent* event)
-{
-    qel::ScrollSummaryByWheel(ShownRichEdit(), event, FLineHeight);
+    TakeDesignOutcome(qel::RunDesignerGuarded<qel::SummaryDesignOutcome>(FScheme, [this] {
+        return RunDesigner ? RunDesigner(*this)
+                           : qel::RunRSumDesign(this, DesignerTag, FLines, FScheme, qel::CurrentDesignerOptions());
+    }));
 }
 
 namespace qel {

@@ -5,25 +5,20 @@
 #include "settings/DisplaySchemes.h"
 #include "summaries/SumPrintLayout.h"
 #include "summaries/gui/SummaryDesigner.h"
+#include "summaries/gui/SummaryWindowFrame.h"
 
-#include <QDialog>
 #include <QStringList>
 #include <QPointer>
 
 #include <functional>
 
-class QCheckBox;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
 class QPainter;
 class QPrinter;
-class QTextEdit;
 
 // The regression analysis summary window (and, by its kind, the Bland-Altman one): the summary
 // lines as styled text, their copy to the clipboard as rich text, their printout by pages or
 // continuously, print preview, printer set-up and the designer of the shared scheme.
-class TQELRegSum : public QDialog, public qel::RegressionCompanion {
+class TQELRegSum : public SummaryWindowFrame, public qel::RegressionCompanion {
     Q_OBJECT
 public:
     // lines: the grid's summary; scheme: the summary design in force, changed by the designer;
@@ -54,24 +49,18 @@ public:
     // 0 while the window is created; the opener sets 1 before it shows the window.
     int Tag = 0;
 
-    void SummaryExtents();
-    void CheckFormSize();
-    void MakeRichEdit(int Index);
-    void BuildSummary(int Mode);
-    void UpdateSummary();
-    void FormCentre();
-    void FormPaint();
+    void SummaryExtents() override;
+    void BuildSummary(int Mode) override;
 
     void GetPrinterExtents();
     void PrintRSumPages();
     void PrintRSumContinuous();
 
-    void PCButtonClick();
-    void PSetupButtonClick();
-    void PPButtonClick();
-    void PrnRadioButtonClick();
+    void PCButtonClick() override;
+    void PPButtonClick() override;
+    void PrnRadioButtonClick() override;
     void ShowCheckBoxClick();
-    void DesignButtonClick();
+    void DesignButtonClick() override;
 
     const qel::SumKind& Kind() const { return FKind; }
     const QStringList& Lines() const { return FLines; }
@@ -79,35 +68,18 @@ public:
     void SetLines(const QStringList& lines) { FLines = lines; }
     const qel::SummaryDesignScheme& Scheme() const { return FScheme; }
     qel::TSumPrintLayout& RSumLayout() { return FLayout; }
-    QTextEdit* ShownRichEdit() const;
-    QTextEdit* CBRichEdit() const { return FCBRichEdit; }
-    QRadioButton* PrnRadioButton() const { return FPrnRadioButton; }
-    QRadioButton* CBRadioButton() const { return FCBRadioButton; }
-    QPushButton* PCButton() const { return FPCButton; }
-    QPushButton* PSetupButton() const { return FPSetupButton; }
-    QPushButton* PPButton() const { return FPPButton; }
-    QPushButton* DesignButton() const { return FDesignButton; }
     QCheckBox* ShowCheckBox() const { return FShowCheckBox; }
-    QWidget* ControlPanel() const { return FControlPanel; }
-    int SummaryWidth() const { return FSummaryWidth; }
+    int SummaryWidth() const { return FTextWidth; }
     int LineHeight() const { return FLineHeight; }
     int Paragraphs() const { return FParagraphs; }
-    static constexpr int DesignFormWidth = 660;
-    static constexpr int DesignEditWidth = 636;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    TColor& BackgroundColor() override { return FScheme.BGColor; }
 
 private:
-    void BuildControls();
     void FormCreate();
     // QELRegSum or, for the Bland-Altman summary, QELBASum.
     QPointer<TQELRegSum>& Instance() const;
-    QTextEdit*& Slot(int index) { return index == 1 ? FRichEdit1 : FRichEdit2; }
-    bool ScrollKey(const QKeyEvent* event);
     void PrintRSum(bool continuous);
 
     qel::SumKind FKind;
@@ -115,27 +87,7 @@ private:
     qel::SummaryDesignScheme& FScheme;
     bool& FShowAll;
     qel::TSumPrintLayout FLayout;
-    QTextEdit* FRichEdit1 = nullptr;
-    QTextEdit* FRichEdit2 = nullptr;
-    QTextEdit* FCBRichEdit = nullptr;
-    // The rich edit BuildSummary renders into: 1, 2 a display slot, 3 the clipboard edit.
-    int FTarget = 1;
-    int FShown = 1;
-    TColor FKeptBGRGB = 0;
-    int FSummaryWidth = 0;
-    int FLineHeight = 0;
     int FParagraphs = 0;
-    QWidget* FScrollHost = nullptr;
-    QWidget* FControlPanel = nullptr;
-    QGroupBox* FOptionsGroupBox = nullptr;
-    QRadioButton* FPrnRadioButton = nullptr;
-    QRadioButton* FCBRadioButton = nullptr;
-    QPushButton* FPCButton = nullptr;
-    QPushButton* FPSetupButton = nullptr;
-    QPushButton* FPPButton = nullptr;
-    QPushButton* FCloseButton = nullptr;
-    QPushButton* FDesignButton = nullptr;
-    QPushButton* FHelpButton = nullptr;
     QCheckBox* FShowCheckBox = nullptr;
 };
 

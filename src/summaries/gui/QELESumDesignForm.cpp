@@ -3,6 +3,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/gui/MessageService.h"
 #include "summaries/gui/QELPrinting.h"
+#include "summaries/gui/SummaryWindowParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -136,12 +137,8 @@ void TQELESumDesign::BuildSummary()
         tm.horizontalAdvance(QString(74, QLatin1Char('A'))));
     LineHeight = tm.height();
 
-    QTextCharFormat text;
-    text.setFont(textFont);
-    text.setForeground(qel::ToQColor(Work.TextColor));
-    QTextCharFormat head;
-    head.setFont(headFont);
-    head.setForeground(qel::ToQColor(Work.HeadColor));
+    const QTextCharFormat text = qel::SchemeCharFormat(textFont, Work.TextColor);
+    const QTextCharFormat head = qel::SchemeCharFormat(headFont, Work.HeadColor);
     QTextCharFormat half = text;
     half.setFontPointSize(std::max(1, Work.TextSize / 2));
 

@@ -4,6 +4,7 @@
 #include "numeric/gui/NotesFileID.h"
 #include "platform/gui/ContextHelp.h"
 #include "settings/SettingsFiles.h"
+#include "summaries/gui/SummaryWindowParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,12 +124,8 @@ void TQELNotesDesign::BuildPreview()
     const QFont textFont = qel::SchemeFont(Work.TextFont, Work.TextSize, Work.TextStyle);
     HeadLineHeight = QFontMetrics(headFont).height();
     TextLineHeight = QFontMetrics(textFont).height();
-    QTextCharFormat text;
-    text.setFont(textFont);
-    text.setForeground(qel::ToQColor(Work.TextColor));
-    QTextCharFormat head;
-    head.setFont(headFont);
-    head.setForeground(qel::ToQColor(Work.HeadColor));
+    const QTextCharFormat text = qel::SchemeCharFormat(textFont, Work.TextColor);
+    const QTextCharFormat head = qel::SchemeCharFormat(headFont, Work.HeadColor);
     QTextBlockFormat para;
     para.setTextIndent(10);
     para.setLeftMargin(0);

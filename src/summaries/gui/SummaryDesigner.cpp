@@ -8,6 +8,7 @@
 #include "platform/gui/FontChooserDialog.h"
 #include "platform/gui/MessageService.h"
 #include "settings/SettingsFiles.h"
+#include "summaries/gui/SummaryWindowParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -575,18 +576,7 @@ void SummaryDesigner::wheelEvent(QWheelEvent* event)
 
 QTextEdit* SummaryDesigner::NewPreviewEdit()
 {
-    auto* edit = new QTextEdit;
-    edit->setReadOnly(true);
-    edit->setFrameShape(QFrame::NoFrame);
-    edit->setLineWrapMode(QTextEdit::NoWrap);
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setFocusPolicy(Qt::NoFocus);
-    edit->setTextInteractionFlags(Qt::NoTextInteraction);
-    edit->viewport()->setCursor(Qt::ArrowCursor);
-    edit->document()->setDocumentMargin(2);
-    qel::SetHelpContext(edit, FLayout.PreviewHelp);
-    return edit;
+    return qel::NewPreviewRichEdit(2, FLayout.PreviewHelp);
 }
 
 void SummaryDesigner::SetEditBackground(QTextEdit* edit, TColor color)

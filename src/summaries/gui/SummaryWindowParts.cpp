@@ -9,8 +9,11 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextCharFormat>
 #include <QTextEdit>
 #include <QWheelEvent>
 
@@ -34,6 +37,22 @@ QTextEdit* NewSummaryRichEdit(QWidget* host, int helpContext)
     return edit;
 }
 
+QTextEdit* NewPreviewRichEdit(int documentMargin, int helpContext)
+{
+    auto* edit = new QTextEdit;
+    edit->setReadOnly(true);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setLineWrapMode(QTextEdit::NoWrap);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setTextInteractionFlags(Qt::NoTextInteraction);
+    edit->viewport()->setCursor(Qt::ArrowCursor);
+    edit->document()->setDocumentMargin(documentMargin);
+    SetHelpContext(edit, helpContext);
+    return edit;
+}
+
 void SetRichEditBase(QTextEdit* edit, const QColor& color)
 {
     QPalette p = edit->palette();
@@ -47,6 +66,14 @@ void RefreshRichEditBase(QTextEdit* shown, TColor& keptRgb, TColor& color)
         SetRichEditBase(shown, Qt::white);
         SetRichEditBase(shown, ToQColor(color));
     }
+}
+
+QTextCharFormat SchemeCharFormat(const QFont& font, TColor color)
+{
+    QTextCharFormat format;
+    format.setFont(font);
+    format.setForeground(ToQColor(color));
+    return format;
 }
 
 QRect ScreenRectOf(const QWidget* window)
@@ -90,6 +117,16 @@ void CopySummaryToClipboard(QWidget* window, QWidget* panel, QTextEdit* clipboar
         QStringLiteral("An error occurred while copying the summary to the clipboard.  Contact the program "
                        "author if the problem persists."),
         QMessageBox::Ok, window);
+}
+
+bool ShowPrinterChoice(const QRadioButton* printer, QPushButton* print, QPushButton* setup, QPushButton* preview,
+    bool pageBreaks)
+{
+    const bool toPrinter = printer->isChecked();
+    print->setText(toPrinter ? QStringLiteral("&Print") : QStringLiteral("Co&py To"));
+    setup->setEnabled(toPrinter);
+    preview->setEnabled(toPrinter && pageBreaks);
+    return toPrinter;
 }
 
 void ScrollSummaryByWheel(QTextEdit* edit, QWheelEvent* event, int lineHeight)

@@ -7,6 +7,10 @@
 
 #include <functional>
 
+class QPushButton;
+class QRadioButton;
+class QFont;
+class QTextCharFormat;
 class QTextEdit;
 class QWheelEvent;
 class QWidget;
@@ -17,9 +21,14 @@ namespace qel {
 
 // A read-only rich edit in host's layout without word wrap, focus or its own cursor, hidden.
 QTextEdit* NewSummaryRichEdit(QWidget* host, int helpContext);
+// A parentless read-only preview edit without word wrap, scroll bars, focus or text interaction.
+QTextEdit* NewPreviewRichEdit(int documentMargin, int helpContext);
 void SetRichEditBase(QTextEdit* edit, const QColor& color);
 // After a system colour change the shown edit (if any) repainted in the refreshed colour.
 void RefreshRichEditBase(QTextEdit* shown, TColor& keptRgb, TColor& color);
+
+// A character format of font in the colour.
+QTextCharFormat SchemeCharFormat(const QFont& font, TColor color);
 
 // The screen of a window and the window centred on it.
 QRect ScreenRectOf(const QWidget* window);
@@ -38,6 +47,11 @@ void CopySummaryToClipboard(QWidget* window, QWidget* panel, QTextEdit* clipboar
 // is enabled, the readiness reported and the focus back on button.
 void RunSummaryPrintPreview(QWidget* window, const std::function<void(bool)>& enable,
     const std::function<bool()>& extentsReady, const std::function<void()>& showPreview, QWidget* button);
+
+// The Printer / Clipboard choice shown on the output buttons: "&Print" or "Co&py To", Printer Setup
+// for the printer, Print Preview for the printer by pages. True for the printer.
+bool ShowPrinterChoice(const QRadioButton* printer, QPushButton* print, QPushButton* setup, QPushButton* preview,
+    bool pageBreaks);
 
 // Three text lines per wheel step, within the range.
 void ScrollSummaryByWheel(QTextEdit* edit, QWheelEvent* event, int lineHeight);
