@@ -50,6 +50,7 @@ namespace {
 constexpr int PanelWidth = 192;
 constexpr int DesignClientWidth = 620;
 constexpr int DesignClientHeight = 413;
+
 qel::QuickPlotServices& Services()
 {
     static qel::QuickPlotServices s;
