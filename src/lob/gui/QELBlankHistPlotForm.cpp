@@ -5,12 +5,14 @@
 #include "graphdialogs/GraphOutputKinds.h"
 #include "histograms/HistogramData.h"
 #include "numeric/NumberFormat.h"
+#include "graphdialogs/gui/LabelPopups.h"
 #include "graphdialogs/gui/PlotPicture.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/QELDataGrids.h"
 #include "histograms/HistogramState.h"
 #include "lob/BlankHistogram.h"
 #include "lob/gui/BlankHistPainter.h"
+#include "lob/gui/LoBPlotWindowParts.h"
 #include "numeric/LabelMarkup.h"
 #include "numeric/StrokeRecogniser.h"
 #include "numeric/gui/FontsGui.h"
@@ -48,12 +50,6 @@ using qel::lob::BlankHistWindowState;
 namespace {
 
 constexpr int PanelWidth = 198;
-
-QRect ScreenOf(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
 
 } // namespace
 
@@ -256,8 +252,7 @@ bool TQELBlankHistPlot::OpenOnSet(TQELBlankHistPlot& W, int Set)
 
 void TQELBlankHistPlot::PlaceChildren()
 {
-    OptionsPanel->setGeometry(width() - PanelWidth, 0, PanelWidth, height());
-    HistImage->setGeometry(0, 0, width() - PanelWidth, height());
+    qel::lob::PlacePictureAndPanel(this, HistImage, OptionsPanel, PanelWidth);
 }
 
 void TQELBlankHistPlot::resizeEvent(QResizeEvent* event)
@@ -271,8 +266,7 @@ void TQELBlankHistPlot::resizeEvent(QResizeEvent* event)
 void TQELBlankHistPlot::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        S.CheckSystemSettings();
+    qel::lob::CheckWhenActivated(this, event, S.CheckSystemSettings);
 }
 
 void TQELBlankHistPlot::done(int r)
@@ -301,9 +295,7 @@ void TQELBlankHistPlot::Beep()
 
 int TQELBlankHistPlot::Run(QDialog& dialog)
 {
-    if (RunDialog)
-        return RunDialog(dialog);
-    return dialog.exec();
+    return qel::lob::RunModal(RunDialog, dialog);
 }
 
 void TQELBlankHistPlot::GuardedRedraw(const std::function<void()>& Step)
@@ -423,7 +415,7 @@ void TQELBlankHistPlot::DisplayHist()
 
 void TQELBlankHistPlot::CheckFormSize()
 {
-    const QRect screen = ScreenOf(this);
+    const QRect screen = qel::ScreenOf(this);
     BlankHistWindowState& H = BlankHistWindow();
     const QSize target = qel::lob::BlankHistFormSize(screen.width(), screen.height());
     const int W = target.width();
@@ -464,41 +456,25 @@ void TQELBlankHistPlot::CheckFormSize()
         return;
     }
     FormCentre();
-    if (QELGraphOutput)
-        QELGraphOutput->move(screen.x() + (screen.width() - QELGraphOutput->width()) / 2,
-            screen.y() + (screen.height() - QELGraphOutput->height()) / 2);
+    qel::lob::CentreGraphOutputOn(screen);
 }
 
 void TQELBlankHistPlot::PlaceDialog(qel::lob::BlankHistDialog& D, bool Fit)
 {
-    const QRect s = ScreenOf(this);
+    const QRect s = qel::ScreenOf(this);
     if (Fit)
         D.FitToScreen(s.height() * 7 / 8);
-    QDialog* dlg = D.Dialog();
-    int pos = dlg->frameGeometry().width();
-    FormLeft(pos);
-    dlg->move(s.x() + pos, s.y() + (s.height() - dlg->frameGeometry().height()) / 2);
+    qel::lob::PlaceDialogBeside(this, OptionsPanel, D.Dialog());
 }
 
 void TQELBlankHistPlot::FormCentre()
 {
-    const QRect s = ScreenOf(this);
-    move(s.x() + (s.width() - frameGeometry().width()) / 2,
-        s.y() + (s.height() - frameGeometry().height()) / 2);
+    qel::lob::CentreWindow(this);
 }
 
 void TQELBlankHistPlot::FormLeft(int& DialogPos)
 {
-    const QRect s = ScreenOf(this);
-    const int W = frameGeometry().width();
-    int left = 0;
-    if (s.width() < W + DialogPos - OptionsPanel->width()) {
-        DialogPos = s.width() - DialogPos;
-    } else {
-        left = (s.width() + OptionsPanel->width() - W - DialogPos) / 2;
-        DialogPos = W + left - OptionsPanel->width();
-    }
-    move(s.x() + left, s.y() + (s.height() - frameGeometry().height()) / 2);
+    qel::lob::MoveWindowLeft(this, OptionsPanel, DialogPos);
 }
 
 bool TQELBlankHistPlot::StoreBtnGlyphs()

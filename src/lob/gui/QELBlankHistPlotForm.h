@@ -2,6 +2,7 @@
 
 #include "lob/BlankHistState.h"
 #include "lob/gui/BlankHistWindowHost.h"
+#include "lob/gui/LoBPlotWindowParts.h"
 #include "settings/GraphTemplateText.h"
 #include "settings/HistogramSchemes.h"
 
@@ -138,6 +139,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    qel::lob::LabelDrag Drag() { return { LStartDrag, LDrag, LRect, LOffX, LOffY, StartOffX, StartOffY }; }
     void BuildControls();
     void FormCreate();
     void PlaceChildren();

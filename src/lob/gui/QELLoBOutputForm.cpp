@@ -3,11 +3,13 @@
 #include "datafiles/FileState.h"
 #include "graph/GraphDocuments.h"
 #include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/LabelPopups.h"
 #include "graphdialogs/gui/PlotPicture.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/QELDataGrids.h"
 #include "lob/LoBSummary.h"
 #include "lob/gui/LoBPainter.h"
+#include "lob/gui/LoBPlotWindowParts.h"
 #include "lob/gui/QELLoBDesignForm.h"
 #include "lob/gui/QELLoBSumForm.h"
 #include "lob/gui/QELOverrideLTempForm.h"
@@ -41,12 +43,6 @@ QPointer<TQELLoBOutput> QELLoBOutput;
 namespace {
 
 constexpr int PanelWidth = 192;
-
-QRect ScreenOf(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
 
 } // namespace
 
@@ -216,8 +212,7 @@ void TQELLoBOutput::FormCreate()
 
 void TQELLoBOutput::PlaceChildren()
 {
-    OptionsPanel->setGeometry(width() - PanelWidth, 0, PanelWidth, height());
-    LoBImage->setGeometry(0, 0, width() - PanelWidth, height());
+    qel::lob::PlacePictureAndPanel(this, LoBImage, OptionsPanel, PanelWidth);
 }
 
 void TQELLoBOutput::resizeEvent(QResizeEvent* event)
@@ -231,13 +226,12 @@ void TQELLoBOutput::resizeEvent(QResizeEvent* event)
 void TQELLoBOutput::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        S.CheckSystemSettings();
+    qel::lob::CheckWhenActivated(this, event, S.CheckSystemSettings);
 }
 
 void TQELLoBOutput::CheckFormSize()
 {
-    const QRect screen = ScreenOf(this);
+    const QRect screen = qel::ScreenOf(this);
     const int W = screen.width() * 626 / 640;
     bool resized = false;
     if (W != width()) {
@@ -272,50 +266,29 @@ void TQELLoBOutput::CheckFormSize()
         FitDesignDialog();
     else {
         FormCentre();
-        if (QELGraphOutput)
-            QELGraphOutput->move(screen.x() + (screen.width() - QELGraphOutput->width()) / 2,
-                screen.y() + (screen.height() - QELGraphOutput->height()) / 2);
+        qel::lob::CentreGraphOutputOn(screen);
     }
 }
 
 void TQELLoBOutput::FitDesignDialog()
 {
     QELLoBDesign->FitToScreen();
-    int pos = QELLoBDesign->frameGeometry().width();
-    FormLeft(pos);
-    const QRect s = ScreenOf(this);
-    QELLoBDesign->move(s.x() + pos, s.y() + (s.height() - QELLoBDesign->frameGeometry().height()) / 2);
+    qel::lob::PlaceDialogBeside(this, OptionsPanel, QELLoBDesign);
 }
 
 void TQELLoBOutput::FitOverrideDialog()
 {
-    int pos = QELOverrideLTemp->frameGeometry().width();
-    FormLeft(pos);
-    const QRect s = ScreenOf(this);
-    QELOverrideLTemp->move(
-        s.x() + pos, s.y() + (s.height() - QELOverrideLTemp->frameGeometry().height()) / 2);
+    qel::lob::PlaceDialogBeside(this, OptionsPanel, QELOverrideLTemp);
 }
 
 void TQELLoBOutput::FormCentre()
 {
-    const QRect s = ScreenOf(this);
-    move(s.x() + (s.width() - frameGeometry().width()) / 2,
-        s.y() + (s.height() - frameGeometry().height()) / 2);
+    qel::lob::CentreWindow(this);
 }
 
 void TQELLoBOutput::FormLeft(int& DialogPos)
 {
-    const QRect s = ScreenOf(this);
-    const int W = frameGeometry().width();
-    int left = 0;
-    if (s.width() < W + DialogPos - OptionsPanel->width()) {
-        left = 0;
-        DialogPos = s.width() - DialogPos;
-    } else {
-        left = (s.width() + OptionsPanel->width() - W - DialogPos) / 2;
-        DialogPos = W + left - OptionsPanel->width();
-    }
-    move(s.x() + left, s.y() + (s.height() - frameGeometry().height()) / 2);
+    qel::lob::MoveWindowLeft(this, OptionsPanel, DialogPos);
 }
 
 void TQELLoBOutput::ResetLabels()
@@ -427,9 +400,7 @@ void TQELLoBOutput::DistCheckBoxClick()
 
 int TQELLoBOutput::Run(QDialog& dialog)
 {
-    if (RunDialog)
-        return RunDialog(dialog);
-    return dialog.exec();
+    return qel::lob::RunModal(RunDialog, dialog);
 }
 
 void TQELLoBOutput::OutputButtonClick()

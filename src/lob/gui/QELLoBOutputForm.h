@@ -2,6 +2,7 @@
 
 #include "lob/LoBGestures.h"
 #include "lob/LoBPlot.h"
+#include "lob/gui/LoBPlotWindowParts.h"
 #include "settings/DisplaySchemes.h"
 #include "settings/GraphTemplateText.h"
 
@@ -146,6 +147,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    qel::lob::LabelDrag Drag() { return { LStartDrag, LDrag, LRect, LOffX, LOffY, StartOffX, StartOffY }; }
     void BuildControls();
     void FormCreate();
     void PlaceChildren();

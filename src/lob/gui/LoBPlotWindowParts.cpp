@@ -1,0 +1,108 @@
+#include "lob/gui/LoBPlotWindowParts.h"
+
+#include "graphdialogs/gui/LabelPopups.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "numeric/StrokeRecogniser.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace qel::lob {
+
+void PlacePictureAndPanel(QWidget* Window, QWidget* Picture, QWidget* Panel, int PanelWidth)
+{
+    Panel->setGeometry(Window->width() - PanelWidth, 0, PanelWidth, Window->height());
+    Picture->setGeometry(0, 0, Window->width() - PanelWidth, Window->height());
+}
+
+void CentreWindow(QWidget* Window)
+{
+    const QRect s = ScreenOf(Window);
+    const QSize f = Window->frameGeometry().size();
+    Window->move(s.x() + (s.width() - f.width()) / 2, s.y() + (s.height() - f.height()) / 2);
+}
+
+void MoveWindowLeft(QWidget* Window, const QWidget* Panel, int& DialogPos)
+{
+    const QRect s = ScreenOf(Window);
+    const int W = Window->frameGeometry().width();
+    int left = 0;
+    if (s.width() < W + DialogPos - Panel->width()) {
+        DialogPos = s.width() - DialogPos;
+    } else {
+        left = (s.width() + Panel->width() - W - DialogPos) / 2;
+        DialogPos = W + left - Panel->width();
+    }
+    Window->move(s.x() + left, s.y() + (s.height() - Window->frameGeometry().height()) / 2);
+}
+
+void PlaceDialogBeside(QWidget* Window, const QWidget* Panel, QWidget* Dialog)
+{
+    int pos = Dialog->frameGeometry().width();
+    MoveWindowLeft(Window, Panel, pos);
+    const QRect s = ScreenOf(Window);
+    Dialog->move(s.x() + pos, s.y() + (s.height() - Dialog->frameGeometry().height()) / 2);
+}
+
+void CentreGraphOutputOn(const QRect& Screen)
+{
+    if (QELGraphOutput)
+        QELGraphOutput->move(Screen.x() + (Screen.width() - QELGraphOutput->width()) / 2,
+            Screen.y() + (Screen.height() - QELGraphOutput->height()) / 2);
+}
+
+void CheckWhenActivated(const QWidget* Window, const QEvent* Event, const std::function<void()>& Check)
+{
+    if (Event->type() == QEvent::ActivationChange && Window->isActiveWindow())
+        Check();
+}
+
+int RunModal(const std::function<int(QDialog&)>& Runner, QDialog& Dialog)
+{
+    return Runner ? Runner(Dialog) : Dialog.exec();
+}
+
+bool OverrideSwitched(QCheckBox* Override, QLabel* TempLabel, QComboBox* TempBox, QPushButton* Adjust)
+{
+    const bool on = Override->isChecked();
+    TempLabel->setEnabled(!on);
+    TempBox->setEnabled(!on);
+    Adjust->setEnabled(on);
+    return !on;
+}
+
+void StartLabelDrag(QWidget* Window, LabelDrag D, const QRect& R, QPointF Pos)
+{
+    Window->setCursor(Qt::DragMoveCursor);
+    D.R = R;
+    D.OffX = D.StartOffX = int(Pos.x());
+    D.OffY = D.StartOffY = int(Pos.y());
+    D.StartDrag = true;
+}
+
+void MoveLabelDrag(QWidget* Window, LabelDrag D, QPointF Pos, const std::function<void()>& Show,
+    const std::function<bool(const QRect&)>& Acceptable)
+{
+    const int x = int(Pos.x()), y = int(Pos.y());
+    if (x == D.OffX && y == D.OffY)
+        return;
+    D.R.translate(x - D.OffX, y - D.OffY);
+    Show();
+    Window->setCursor(Acceptable(D.R) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    D.OffX = x;
+    D.OffY = y;
+    D.StartDrag = false;
+    D.Drag = true;
+}
+
+const StrokeRecogniser& PlotStrokeRecogniser()
+{
+    static const StrokeRecogniser r(PlotGestureTemplates());
+    return r;
+}
+
+} // namespace qel::lob
