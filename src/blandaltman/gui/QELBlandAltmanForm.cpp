@@ -21,6 +21,7 @@
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/BlackPrinting.h"
 #include "graphdialogs/gui/PlotPicture.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
@@ -36,6 +37,7 @@
 #include "platform/ProgramClock.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "regression/gui/QELRSumDesignForm.h"
 #include "regression/gui/QELRSumPPForm.h"
@@ -127,18 +129,6 @@ QString BAPlotIDLine(const QString& fileName, const QString& stamp)
 
 namespace {
 
-const qel::StrokeRecogniser& Recogniser()
-{
-    static const qel::StrokeRecogniser r(qel::PlotGestureTemplates());
-    return r;
-}
-
-QRect ScreenRect(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
 int Pen(int quarterPoints, int ppi)
 {
     return std::max(1, quarterPoints * ppi / 288);
@@ -157,6 +147,7 @@ TQELBlandAltman::TQELBlandAltman(QWidget* owner, TQELDataGrid* grid)
     , FGeo(BlandAltmanState, WorkingTemplate)
 {
     QELBlandAltman = this;
+    MakeDrawingSteps();
     BuildControls();
     FormCreate();
 }
@@ -362,7 +353,7 @@ void TQELBlandAltman::BuildControls()
         QRectF box(FStroke.first(), QSizeF(0, 0));
         for (const QPointF& p : FStroke)
             box = box.united(QRectF(p, QSizeF(0, 0)));
-        const qel::RecognisedGesture g = Recogniser().Recognise(FStroke);
+        const qel::RecognisedGesture g = qel::PlotRecogniser().Recognise(FStroke);
         FStroke.clear();
         const QRect b(QPoint(int(box.left()), int(box.top())), QSize(int(box.width()), int(box.height())));
         FormGesture(g.Id, b);
@@ -400,10 +391,7 @@ void TQELBlandAltman::FormCreate()
     if (!folder.isEmpty())
         LoadGraphTemplates(folder, FTemplateNames, FTemplateTexts, def, WorkingTemplate);
     FTemplateIndex = def + 1;
-    TempBox->addItem(QStringLiteral("Program default"));
-    TempBox->addItems(FTemplateNames);
-    FTemplateIndex = std::clamp(FTemplateIndex, 0, TempBox->count() - 1);
-    TempBox->setCurrentIndex(FTemplateIndex);
+    FTemplateIndex = qel::FillTemplateBox(TempBox, FTemplateNames, FTemplateIndex);
     CurrentTemplateName = TempBox->currentText();
     FDecimalChar = qel::TemplateDecimalChar(WorkingTemplate.DecSep, qel::DecimalSeparator());
     InitBlandAltmanAutoVF(BlandAltmanAutoVF);
@@ -428,7 +416,7 @@ void TQELBlandAltman::FormCreate()
 
 void TQELBlandAltman::CheckFormSize()
 {
-    const QRect s = ScreenRect(this);
+    const QRect s = qel::PlotScreenRect(this);
     const int w = s.width() * 626 / 640, h = s.height() * 415 / 480;
     const bool resized = width() != w;
     if (resized)
@@ -456,7 +444,7 @@ void TQELBlandAltman::CheckFormSize()
 
 void TQELBlandAltman::FormCentre()
 {
-    const QRect s = ScreenRect(this);
+    const QRect s = qel::PlotScreenRect(this);
     move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
 }
 
@@ -1083,29 +1071,14 @@ void TQELBlandAltman::TempBoxChange()
 void TQELBlandAltman::OverrideCheckBoxClick()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    const bool on = OverrideCheckBox->isChecked();
-    TempLabel->setEnabled(!on);
-    TempBox->setEnabled(!on);
-    AdjustButton->setEnabled(on);
-    if (on)
+    if (qel::ShowOverrideState(OverrideCheckBox, TempLabel, TempBox, AdjustButton))
         return;
-    {
-        setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Back {
-            TQELBlandAltman* w;
-            ~Back()
-            {
-                QApplication::processEvents();
-                w->setEnabled(true);
-                QApplication::restoreOverrideCursor();
-            }
-        } back { this };
+    qel::RunWithWindowBusy(this, [this] {
         BASavedTemplate = WorkingTemplate;
         LoadChosenTemplate();
         if (TemplateGraphChanged(3))
             DisplayBA();
-    }
+    });
     TempBox->setFocus();
     });
 }
@@ -1232,16 +1205,6 @@ void TQELBlandAltman::done(int r)
 
 // ---- Drawing -------------------------------------------------------------------------------
 
-int TQELBlandAltman::GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid)
-{
-    FGeo.Pairs = EstimationSets.NSets;
-    FGeo.Means = BAMeans.data();
-    FGeo.Diffs = BADiffs.data();
-    FGeo.Shift = BAShift;
-    FGeo.MinPositiveMean = BAMinPositiveMean;
-    return qel::BAPlotHeight(canvas, FGeo, PPI, PScale, GWid);
-}
-
 void TQELBlandAltman::DrawRegression(QPainter& canvas, int SW)
 {
     const TBlandAltman& B = BlandAltmanState;
@@ -1344,22 +1307,12 @@ void TQELBlandAltman::DisplayBA()
             w->UpdateBAPopup();
         }
     } back { this };
-    const int Wid = std::max(50, BAImage->width()), Hgt = std::max(50, BAImage->height());
-    QImage image(Wid, Hgt, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        int GWid = Wid * 94 / 100;
-        int PPI = int(std::nearbyint(GWid / 7.0));
-        int GHgt = GetGraphHeight(p, PPI, 0, GWid);
-        if (Hgt * 94 / 100 < GHgt) {
-            GWid = GWid * (Hgt * 94 / 100) / std::max(1, GHgt);
-            PPI = int(std::nearbyint(GWid / 7.0));
-            GHgt = GetGraphHeight(p, PPI, 0, GWid);
-        }
-        FScreenPPI = PPI;
-        DrawBA(p, Wid, Hgt, GWid, GHgt, PPI, 0, (Wid - GWid) / 2, (Hgt - GHgt) / 2, 4);
-    }
+    const QImage image = qel::PlotScreenImage(
+        BAImage->size(), [this](QPainter& p, int PPI, int GWid) { return GetGraphHeight(p, PPI, 0, GWid); },
+        [this](QPainter& p, int Wid, int Hgt, int GWid, int GHgt, int PPI, int X, int Y) {
+            DrawBA(p, Wid, Hgt, GWid, GHgt, PPI, 0, X, Y, 4);
+        },
+        FScreenPPI);
     FCVMeanImage = image;
     FScreenFrame = QRect(QPoint(FGeo.BAPlotLeft, FGeo.BAPlotBottom - FGeo.BAPlotHeight),
         QSize(FGeo.BAPlotWidth, FGeo.BAPlotHeight + 1));
@@ -1386,12 +1339,7 @@ int TQELBlandAltman::PrintBAIDLine(QPainter& canvas)
 
 void TQELBlandAltman::PrintBAPlot(int ShadingOffset)
 {
-    const TQELGraphOutput* options = QELGraphOutput;
-    const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
-    const bool vertically = !options || options->PrVertCheckBox->isChecked();
-    const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
-    const bool black = options && options->PrnBWCheckBox->isChecked();
-    const bool standardize = options && options->StdCheckBox->isChecked();
+    const qel::PlotPrintChoices choice = qel::CurrentPlotPrintChoices();
     SaveLayout();
     struct Restore {
         TQELBlandAltman* w;
@@ -1401,14 +1349,15 @@ void TQELBlandAltman::PrintBAPlot(int ShadingOffset)
     const qel::ScopedBlackPrinting blackAndWhite(WorkingTemplate,
         { &TGraphTemplate::GraphColor, &TGraphTemplate::TitleColor, &TGraphTemplate::LabelColor,
             &TGraphTemplate::IDColor, &TGraphTemplate::BARegColor, &TGraphTemplate::BADataColor },
-        black);
-    const qel::GraphPrintPage page = qel::CurrentGraphPrintPage(Size);
+        choice.Black);
+    const qel::GraphPrintPage page = qel::CurrentGraphPrintPage(choice.Size);
     const qel::GraphPrintScale& scale = page.Scale;
-    ShadingOffset = page.Shading(ShadingOffset, standardize);
+    ShadingOffset = page.Shading(ShadingOffset, choice.Standardize);
     qel::RunPrintJob(QStringLiteral("Bland-Altman Plot"), 1, [&](QPainter& canvas, int) {
         page.MapCanvas(canvas);
         const int GHgt = GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
-        const QPoint at = page.GraphOffset(GHgt, PrintBAIDLine(canvas), horizontally, vertically);
+        const QPoint at
+            = page.GraphOffset(GHgt, PrintBAIDLine(canvas), choice.Horizontally, choice.Vertically);
         DrawBA(
             canvas, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(), at.y(), ShadingOffset);
         if (FGeo.S.BABackTransform && FGeo.S.BAChosenMean > 0)
@@ -1416,35 +1365,34 @@ void TQELBlandAltman::PrintBAPlot(int ShadingOffset)
     });
 }
 
-void TQELBlandAltman::SetPassFlags(bool DisplayPass, bool OutputFontScaling)
+void TQELBlandAltman::MakeDrawingSteps()
 {
-    (void)DisplayPass;
-    FGeo.S.BAOnScreen = false;
-    FGeo.S.BAPrinting = OutputFontScaling;
-}
-
-void TQELBlandAltman::DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
-    int XOffset, int YOffset, int ShadingOffset)
-{
-    DrawBA(canvas, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
-    if (FGeo.S.BABackTransform && FGeo.S.BAChosenMean > 0)
-        DrawBAMeanLine(canvas);
-}
-
-void TQELBlandAltman::SaveLayout()
-{
-    FKept = FGeo.SaveLayout();
-    FKeptTickBand = FTickBand;
-}
-
-void TQELBlandAltman::RestoreLayout()
-{
-    FGeo.RestoreLayout(FKept);
-    FTickBand = FKeptTickBand;
-    FGeo.S.BAPrinting = false;
-}
-
-QString TQELBlandAltman::GraphFileName() const
-{
-    return FGrid ? FGrid->FileName : QString();
+    PassFlagsStep = [this](bool, bool OutputFontScaling) {
+        FGeo.S.BAOnScreen = false;
+        FGeo.S.BAPrinting = OutputFontScaling;
+    };
+    HeightStep = [this](QPainter& canvas, int PPI, int PScale, int GWid) {
+        FGeo.Pairs = EstimationSets.NSets;
+        FGeo.Means = BAMeans.data();
+        FGeo.Diffs = BADiffs.data();
+        FGeo.Shift = BAShift;
+        FGeo.MinPositiveMean = BAMinPositiveMean;
+        return qel::BAPlotHeight(canvas, FGeo, PPI, PScale, GWid);
+    };
+    DrawStep = [this](QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
+                   int XOffset, int YOffset, int ShadingOffset) {
+        DrawBA(canvas, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
+        if (FGeo.S.BABackTransform && FGeo.S.BAChosenMean > 0)
+            DrawBAMeanLine(canvas);
+    };
+    SaveStep = [this] {
+        FKept = FGeo.SaveLayout();
+        FKeptTickBand = FTickBand;
+    };
+    RestoreStep = [this] {
+        FGeo.RestoreLayout(FKept);
+        FTickBand = FKeptTickBand;
+        FGeo.S.BAPrinting = false;
+    };
+    FileNameStep = [this] { return FGrid ? FGrid->FileName : QString(); };
 }

@@ -3,7 +3,7 @@
 #include "blandaltman/BADesignChoices.h"
 #include "blandaltman/BAPlotGeometry.h"
 #include "blandaltman/BATemplateChoices.h"
-#include "graphdialogs/gui/ProfileGraphOutput.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "settings/DisplaySchemes.h"
 
 #include <QDialog>
@@ -30,7 +30,7 @@ class TQELRealSpinEdit;
 // with the bias, the limits of agreement and their confidence bands, the switches of the graph
 // type, back-transformation, blow-up and regression, and the output to printer, bitmap,
 // metafile and clipboard (graph kind 13).
-class TQELBlandAltman : public QDialog, public qel::ProfileGraphDrawing {
+class TQELBlandAltman : public QDialog, public qel::PlotDrawing {
     Q_OBJECT
 public:
     explicit TQELBlandAltman(QWidget* owner, TQELDataGrid* grid = nullptr);
@@ -84,15 +84,6 @@ public:
     void DisplayBA();
     void PrintBAPlot(int ShadingOffset);
     int PrintBAIDLine(QPainter& canvas);
-
-    // The output dialog's drawing protocol.
-    void SetPassFlags(bool DisplayPass, bool OutputFontScaling) override;
-    int GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid) override;
-    void DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
-        int YOffset, int ShadingOffset) override;
-    void SaveLayout() override;
-    void RestoreLayout() override;
-    QString GraphFileName() const override;
 
     // The shell's services: the program folder of the templates, the progress bar and the
     // system-settings check.
@@ -163,6 +154,8 @@ protected:
 
 private:
     void BuildControls();
+    // The output dialog's drawing protocol (the window is the drawing of kind 13).
+    void MakeDrawingSteps();
     // The renormalisation after the auto-estimation changed the normalising function.
     void AfterNormalisingChange();
     // The end of the regression view: the graph type and mean axis it replaced come back.

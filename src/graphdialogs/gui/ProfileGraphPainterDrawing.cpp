@@ -29,72 +29,62 @@ GraphOutputKind OutputKindOf(QPainter& canvas)
     return GraphOutputKind::Bitmap;
 }
 
-void PainterProfileGraphDrawing::SetPassFlags(bool display, bool fontScaling)
+PainterProfileGraphDrawing::PainterProfileGraphDrawing()
 {
-    ::DisplayPass = display;
-    ::OutputFontScaling = fontScaling;
-}
-
-int PainterProfileGraphDrawing::GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid)
-{
-    return GraphHeightFor(canvas.device(), PPI, PScale, GWid, OutputKindOf(canvas));
-}
-
-void PainterProfileGraphDrawing::DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI,
-    int PScale, int XOffset, int YOffset, int ShadingOffset)
-{
-    GraphDrawArgs args;
-    args.Canvas = QSize(Wid, Hgt);
-    args.GraphBox = QRect(XOffset, YOffset, GWid, GHgt);
-    args.PPI = PPI;
-    args.PScale = PScale;
-    args.ShadingOffset = ShadingOffset;
-    args.Kind = OutputKindOf(canvas);
-    qel::DrawGraph(canvas, args);
-}
-
-void PainterProfileGraphDrawing::SaveLayout()
-{
-    m_saved = std::make_shared<Layout>(Layout { ::LabelPosX, ::LabelPosY, ::LabelXLow, ::LabelXHigh,
-        ::LabelYLow, ::LabelYHigh, ::TablePosX, ::TablePosY, ::TableXLow, ::TableXHigh, ::TableYLow,
-        ::TableYHigh, ::CurvePenWidth, ::XPad, ::PlotWidth, ::YPad, ::PlotHeight, ::PlotLeft, ::PlotBottom,
-        ::XMin, ::YMin, ::XScale, ::YScale });
-}
-
-void PainterProfileGraphDrawing::RestoreLayout()
-{
-    if (!m_saved)
-        return;
-    const Layout& l = *m_saved;
-    ::LabelPosX = l.LabelPosX;
-    ::LabelPosY = l.LabelPosY;
-    ::LabelXLow = l.LabelXLow;
-    ::LabelXHigh = l.LabelXHigh;
-    ::LabelYLow = l.LabelYLow;
-    ::LabelYHigh = l.LabelYHigh;
-    ::TablePosX = l.TablePosX;
-    ::TablePosY = l.TablePosY;
-    ::TableXLow = l.TableXLow;
-    ::TableXHigh = l.TableXHigh;
-    ::TableYLow = l.TableYLow;
-    ::TableYHigh = l.TableYHigh;
-    ::CurvePenWidth = l.CurvePenWidth;
-    ::XPad = l.XPad;
-    ::PlotWidth = l.PlotWidth;
-    ::YPad = l.YPad;
-    ::PlotHeight = l.PlotHeight;
-    ::PlotLeft = l.PlotLeft;
-    ::PlotBottom = l.PlotBottom;
-    ::XMin = l.XMin;
-    ::YMin = l.YMin;
-    ::XScale = l.XScale;
-    ::YScale = l.YScale;
-    m_saved.reset();
-}
-
-QString PainterProfileGraphDrawing::GraphFileName() const
-{
-    return ::GraphFileName;
+    PassFlagsStep = [](bool display, bool fontScaling) {
+        ::DisplayPass = display;
+        ::OutputFontScaling = fontScaling;
+    };
+    HeightStep = [](QPainter& canvas, int PPI, int PScale, int GWid) {
+        return GraphHeightFor(canvas.device(), PPI, PScale, GWid, OutputKindOf(canvas));
+    };
+    DrawStep = [](QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
+                   int YOffset, int ShadingOffset) {
+        GraphDrawArgs args;
+        args.Canvas = QSize(Wid, Hgt);
+        args.GraphBox = QRect(XOffset, YOffset, GWid, GHgt);
+        args.PPI = PPI;
+        args.PScale = PScale;
+        args.ShadingOffset = ShadingOffset;
+        args.Kind = OutputKindOf(canvas);
+        qel::DrawGraph(canvas, args);
+    };
+    SaveStep = [this] {
+        m_saved = std::make_shared<Layout>(Layout { ::LabelPosX, ::LabelPosY, ::LabelXLow, ::LabelXHigh,
+            ::LabelYLow, ::LabelYHigh, ::TablePosX, ::TablePosY, ::TableXLow, ::TableXHigh, ::TableYLow,
+            ::TableYHigh, ::CurvePenWidth, ::XPad, ::PlotWidth, ::YPad, ::PlotHeight, ::PlotLeft,
+            ::PlotBottom, ::XMin, ::YMin, ::XScale, ::YScale });
+    };
+    RestoreStep = [this] {
+        if (!m_saved)
+            return;
+        const Layout& l = *m_saved;
+        ::LabelPosX = l.LabelPosX;
+        ::LabelPosY = l.LabelPosY;
+        ::LabelXLow = l.LabelXLow;
+        ::LabelXHigh = l.LabelXHigh;
+        ::LabelYLow = l.LabelYLow;
+        ::LabelYHigh = l.LabelYHigh;
+        ::TablePosX = l.TablePosX;
+        ::TablePosY = l.TablePosY;
+        ::TableXLow = l.TableXLow;
+        ::TableXHigh = l.TableXHigh;
+        ::TableYLow = l.TableYLow;
+        ::TableYHigh = l.TableYHigh;
+        ::CurvePenWidth = l.CurvePenWidth;
+        ::XPad = l.XPad;
+        ::PlotWidth = l.PlotWidth;
+        ::YPad = l.YPad;
+        ::PlotHeight = l.PlotHeight;
+        ::PlotLeft = l.PlotLeft;
+        ::PlotBottom = l.PlotBottom;
+        ::XMin = l.XMin;
+        ::YMin = l.YMin;
+        ::XScale = l.XScale;
+        ::YScale = l.YScale;
+        m_saved.reset();
+    };
+    FileNameStep = [] { return ::GraphFileName; };
 }
 
 } // namespace qel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphdialogs/gui/ProfileGraphOutput.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 
 #include "graph/gui/GraphPainter.h"
 
@@ -13,15 +13,11 @@ GraphOutputKind OutputKindOf(QPainter& canvas);
 
 // The precision-profile painter over the graph state: what the graph window hands to the output
 // routines of kind 14.
-class PainterProfileGraphDrawing : public ProfileGraphDrawing {
+class PainterProfileGraphDrawing : public PlotDrawing {
 public:
-    void SetPassFlags(bool DisplayPass, bool OutputFontScaling) override;
-    int GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid) override;
-    void DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
-        int YOffset, int ShadingOffset) override;
-    void SaveLayout() override;
-    void RestoreLayout() override;
-    QString GraphFileName() const override;
+    PainterProfileGraphDrawing();
+    PainterProfileGraphDrawing(const PainterProfileGraphDrawing&) = delete;
+    PainterProfileGraphDrawing& operator=(const PainterProfileGraphDrawing&) = delete;
 
 private:
     struct Layout;

@@ -2,6 +2,7 @@
 
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/GraphOutputHost.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/DefaultFolders.h"
 #include "platform/ProgramFolder.h"
@@ -162,25 +163,9 @@ void SetUpGraphOutputDialog(
 
 void RunPlotOutputDialog(QWidget* window, const QString& caption, int kind, bool shading, int shadingMinimum)
 {
-    window->setEnabled(false);
-    TQELGraphOutput* dialog = nullptr;
-    struct Ending {
-        QWidget* w;
-        TQELGraphOutput*& d;
-        ~Ending()
-        {
-            delete d;
-            QELGraphOutput = nullptr;
-            QApplication::processEvents();
-            w->setEnabled(true);
-        }
-    } ending { window, dialog };
-    dialog = new TQELGraphOutput(window);
-    QELGraphOutput = dialog;
-    SetUpGraphOutputDialog(*dialog, caption, shadingMinimum, kind, shading);
-    QApplication::processEvents();
-    window->setEnabled(true);
-    dialog->exec();
+    RunGraphOutputDialog(window, [&](TQELGraphOutput& dialog) {
+        SetUpGraphOutputDialog(dialog, caption, shadingMinimum, kind, shading);
+    });
 }
 
 TQELGraphOutput::ExportSize ExportSizeFor(int destination, bool defaultSize, bool landscape, int width,

@@ -2,6 +2,7 @@
 
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/BlackPrinting.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELSpinEdit.h"
@@ -25,8 +26,6 @@ namespace qel {
 
 namespace {
 
-HistDrawing Drawing;
-
 // The unit state of the screen drawing, back after an output drawing whatever happens.
 class UnitKeeper {
 public:
@@ -49,6 +48,33 @@ void SetModes(bool screen, bool scaled, bool mono)
     U.ScaledOutput = scaled;
     U.MonoShading = mono;
 }
+
+// The histogram as the shared bitmap and metafile routines draw it; the whole unit state of the
+// screen drawing is kept and put back.
+THistPlotUnit SavedUnit;
+
+PlotDrawing MakeDrawing()
+{
+    PlotDrawing d;
+    d.PassFlagsStep
+        = [](bool DisplayPass, bool OutputFontScaling) { SetModes(DisplayPass, OutputFontScaling, false); };
+    d.HeightStep = HistGraphHeightOn;
+    d.DrawStep = [](QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
+                     int YOffset, int ShadingOffset) {
+        DrawHist(canvas, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
+        HistUnit().PointerPPI = PPI;
+        DrawHistPointers(canvas, nullptr);
+    };
+    d.SaveStep = [] { SavedUnit = HistUnit(); };
+    d.RestoreStep = [] { HistUnit() = SavedUnit; };
+    d.FileNameStep = [] {
+        const TQELDataGrid* g = HistUnit().Grid;
+        return g ? g->FileName : QString();
+    };
+    return d;
+}
+
+PlotDrawing Drawing = MakeDrawing();
 
 } // namespace
 
@@ -91,40 +117,6 @@ void DrawHistPointers(QPainter& DrawCanvas, std::array<QPolygon, 11>* Outlines)
     DrawCanvas.restore();
 }
 
-void HistDrawing::SetPassFlags(bool DisplayPass, bool OutputFontScaling)
-{
-    SetModes(DisplayPass, OutputFontScaling, false);
-}
-
-int HistDrawing::GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid)
-{
-    return HistGraphHeightOn(canvas, PPI, PScale, GWid);
-}
-
-void HistDrawing::DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
-    int XOffset, int YOffset, int ShadingOffset)
-{
-    DrawHist(canvas, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
-    HistUnit().PointerPPI = PPI;
-    DrawHistPointers(canvas, nullptr);
-}
-
-void HistDrawing::SaveLayout()
-{
-    m_saved = HistUnit();
-}
-
-void HistDrawing::RestoreLayout()
-{
-    HistUnit() = m_saved;
-}
-
-QString HistDrawing::GraphFileName() const
-{
-    const TQELDataGrid* g = HistUnit().Grid;
-    return g ? g->FileName : QString();
-}
-
 void CustomBitmap(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
 {
     qel::CustomBitmap(Drawing, CWid, CHgt, Margin, ShadingOffset, CalcHgt, FilNam);
@@ -155,12 +147,8 @@ QString HistPrintJobTitle(int DesignCode)
 
 void PrintHist(int ShadingOffset)
 {
-    const TQELGraphOutput* options = QELGraphOutput;
-    const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
-    const bool vertically = !options || options->PrVertCheckBox->isChecked();
-    const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
-    const bool black = options && options->PrnBWCheckBox->isChecked();
-    const bool standardize = options && options->StdCheckBox->isChecked();
+    const PlotPrintChoices choice = CurrentPlotPrintChoices();
+    const bool black = choice.Black;
     const UnitKeeper keep;
     SetModes(false, true, black && HistUnit().MonoPatternCount > 0);
     const ScopedBlackPrinting blackAndWhite(WorkingTemplate,
@@ -172,9 +160,9 @@ void PrintHist(int ShadingOffset)
     struct Back {
         ~Back() { SetHistPrintWithoutBackground(false); }
     } back;
-    const GraphPrintPage page = CurrentGraphPrintPage(Size);
+    const GraphPrintPage page = CurrentGraphPrintPage(choice.Size);
     const GraphPrintScale& scale = page.Scale;
-    ShadingOffset = page.Shading(ShadingOffset, standardize);
+    ShadingOffset = page.Shading(ShadingOffset, choice.Standardize);
     const int code = HistDesignCodeRef();
     const QString fileName = Drawing.GraphFileName();
     RunPrintJob(HistPrintJobTitle(code), 1, [&](QPainter& canvas, int) {
@@ -182,7 +170,7 @@ void PrintHist(int ShadingOffset)
         const int GHgt = HistGraphHeightOn(canvas, scale.PPI, scale.PScale, scale.GWid);
         const int top = PrintIDBlock(canvas, 1, qel::ProgramNow(),
             [&](const QString& stamp) { return HistPrintHeaderLine(fileName, code, stamp); });
-        const QPoint at = page.GraphOffset(GHgt, top, horizontally, vertically);
+        const QPoint at = page.GraphOffset(GHgt, top, choice.Horizontally, choice.Vertically);
         DrawHist(
             canvas, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(), at.y(), ShadingOffset);
         HistUnit().PointerPPI = scale.PPI;

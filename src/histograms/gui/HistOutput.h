@@ -25,22 +25,6 @@ QImage DisplayHistImage(QSize Size, int& PPIOut);
 // outline of each pointer (empty for one not drawn).
 void DrawHistPointers(QPainter& DrawCanvas, std::array<QPolygon, 11>* Outlines);
 
-// The histogram as the shared bitmap and metafile routines draw it; the whole unit state of the
-// screen drawing is kept and put back.
-class HistDrawing : public ProfileGraphDrawing {
-public:
-    void SetPassFlags(bool DisplayPass, bool OutputFontScaling) override;
-    int GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid) override;
-    void DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
-        int YOffset, int ShadingOffset) override;
-    void SaveLayout() override;
-    void RestoreLayout() override;
-    QString GraphFileName() const override;
-
-private:
-    THistPlotUnit m_saved;
-};
-
 void CustomBitmap(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam);
 void CustomEMF(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam);
 void PrintHist(int ShadingOffset);

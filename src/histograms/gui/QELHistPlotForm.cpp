@@ -69,12 +69,6 @@ void ResetHistWindowState()
 [[maybe_unused]] const bool WindowStateResetRegistered
     = (qel::RegisterStateReset(&ResetHistWindowState), true);
 
-QRect ScreenRect(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
 // The part of the screen that windows may cover (without task bars and docks).
 QRect AvailableRect(const QWidget* w)
 {
@@ -106,6 +100,9 @@ qel::HistDecimalScope::~HistDecimalScope()
 TQELHistPlot::TQELHistPlot(QWidget* Owner, TQELDataGrid* Grid)
     : QDialog(Owner)
     , FGrid(Grid)
+    , Frame(this, PanelWidth,
+          { HistImage, OptionsPanel, GraphStyleBox, TempLabel, TempBox, OverrideCheckBox, AdjustButton },
+          { HistTemplateIndex, CurrentTemplateName, FTemplateNames, FTemplateTexts })
 {
     QELHistPlot = this;
     setWindowFlag(Qt::WindowContextHelpButtonHint, true);
@@ -117,7 +114,6 @@ TQELHistPlot::TQELHistPlot(QWidget* Owner, TQELDataGrid* Grid)
 TQELHistPlot::~TQELHistPlot()
 {
     FreeConfigDialog();
-    qel::UnregisterGraphOutput(10);
     qel::HistUnit().Grid = nullptr;
     if (QELHistPlot == this)
         QELHistPlot = nullptr;
@@ -125,16 +121,13 @@ TQELHistPlot::~TQELHistPlot()
 
 void TQELHistPlot::BuildControls()
 {
-    resize(DesignClientWidth, DesignClientHeight);
-    HistImage = new TQELQPImage(this);
+    Frame.MakePicture(DesignClientWidth, DesignClientHeight);
     HistImage->OutlineStyle = Qt::SolidLine;
     for (int n = 1; n <= qel::HistMaxLabels; ++n)
         HEID[std::size_t(n)] = new TQELQPHandle(HistImage);
     TableLabel = new TQELQPHandle(HistImage);
     StartLabel = new TQELQPHandle(HistImage);
     EndLabel = new TQELQPHandle(HistImage);
-    OptionsPanel = new QWidget(this);
-    OptionsPanel->setFixedWidth(PanelWidth);
 
     TypeLabel = new QLabel(OptionsPanel);
     TypeLabel->setGeometry(8, 6, 184, 36);
@@ -199,18 +192,10 @@ void TQELHistPlot::BuildControls()
     RemoveButton = new QPushButton(QStringLiteral("Re&move All"), PointerGroupBox);
     RemoveButton->setGeometry(112, 72, 64, 26);
 
-    GraphStyleBox = new QGroupBox(QStringLiteral(" Graph Style "), OptionsPanel);
-    GraphStyleBox->setGeometry(8, 288, 184, 90);
-    TempLabel = new QLabel(QStringLiteral("Te&mplates:"), GraphStyleBox);
-    TempLabel->setGeometry(10, 18, 150, 18);
-    TempBox = new QComboBox(GraphStyleBox);
-    TempBox->setGeometry(10, 36, 164, 24);
-    TempLabel->setBuddy(TempBox);
-    OverrideCheckBox = new QCheckBox(QStringLiteral("O&verride"), GraphStyleBox);
-    OverrideCheckBox->setGeometry(10, 62, 80, 22);
-    AdjustButton = new QPushButton(QStringLiteral("&Adjust"), GraphStyleBox);
+    Frame.MakeTemplateBox(QRect(8, 288, 184, 90));
+    OverrideCheckBox->setText(QStringLiteral("O&verride"));
+    AdjustButton->setText(QStringLiteral("&Adjust"));
     AdjustButton->setGeometry(100, 61, 74, 24);
-    AdjustButton->setEnabled(false);
 
     OutputButton = new QPushButton(QStringLiteral("O&utput Options"), OptionsPanel);
     OutputButton->setGeometry(8, 386, 184, 28);
@@ -315,16 +300,7 @@ void TQELHistPlot::FormCreate()
     SetGroupVars();
     U.ShowRefMarks = U.GroupRef1 > 0 || U.GroupRef2 > 0;
     U.XMinorTicks = U.YMinorTicks = true;
-    QStringList names;
-    int stored = -1;
-    LoadGraphTemplates(ProgramFolder, names, FTemplateTexts, stored, WorkingTemplate);
-    HistTemplateIndex = stored + 1;
-    TempBox->clear();
-    TempBox->addItem(QStringLiteral("Program default"));
-    TempBox->addItems(names);
-    HistTemplateIndex = std::clamp(HistTemplateIndex, 0, TempBox->count() - 1);
-    TempBox->setCurrentIndex(HistTemplateIndex);
-    CurrentTemplateName = TempBox->currentText();
+    Frame.LoadTemplates();
     const QWidget* tops[7] = { DesignGroupBox, PointerGroupBox, GraphStyleBox, OutputButton, OKButton,
         CancelButton, HelpButton };
     for (int i = 0; i < 7; ++i)
@@ -344,7 +320,7 @@ void TQELHistPlot::FormCreate()
     ConfigButton->setFocus();
     CheckFormSize();
     FormCentre();
-    qel::RegisterHistOutput();
+    Frame.RegisterOutput({ 10 }, &qel::RegisterHistOutput);
 }
 
 void TQELHistPlot::MakeConfigDialog()
@@ -383,22 +359,17 @@ void TQELHistPlot::SetGroupVars()
 void TQELHistPlot::CheckFormSize()
 {
     FormResize();
-    const QRect screen = ScreenRect(this);
+    const QRect screen = qel::PlotScreenRect(this);
     const qel::HistWindowGeometry g = qel::HistWindowSize(screen.width(), screen.height());
-    bool resized = false;
-    if (g.Width != width()) {
-        setFixedSize(g.Width, g.Height);
-        move(screen.x() + g.Left, screen.y() + g.Top);
-        PlaceChildren();
+    const bool resized = Frame.FitToScreen(QRect(g.Left, g.Top, g.Width, g.Height));
+    if (resized) {
         const int d = (g.Height - DesignHgt) / 2;
         QWidget* controls[7] = { DesignGroupBox, PointerGroupBox, GraphStyleBox, OutputButton, OKButton,
             CancelButton, HelpButton };
         for (int i = 0; i < 7; ++i)
             controls[i]->move(controls[i]->x(), DesignTops[i] + (d >= 1 ? d : 0));
-        resized = true;
     }
-    const bool separatorChanged = WorkingTemplate.DecSep == QLatin1String("S")
-        && qel::DecimalSeparator() != qel::HistUnit().PlotDecSep;
+    const bool separatorChanged = qel::PlotWindowFrame::SystemDecimalChanged(qel::HistUnit().PlotDecSep);
     if (Tag > 0 && (resized || separatorChanged)) {
         DisplayHist();
         TQELHistGraphBase* d = QELHistGraph ? static_cast<TQELHistGraphBase*>(QELHistGraph) : QELPredGraph;
@@ -437,7 +408,7 @@ void TQELHistPlot::PlaceOpenDialog()
     } else {
         FormCentre();
         if (open(QELGraphOutput)) {
-            const QRect s = ScreenRect(this);
+            const QRect s = qel::PlotScreenRect(this);
             QELGraphOutput->move(s.x() + (s.width() - QELGraphOutput->frameGeometry().width()) / 2,
                 s.y() + (s.height() - QELGraphOutput->frameGeometry().height()) / 2);
         }
@@ -448,7 +419,7 @@ void TQELHistPlot::resizeEvent(QResizeEvent* event)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
     QDialog::resizeEvent(event);
-    PlaceChildren();
+    Frame.PlaceChildren();
     FormResize();
     });
 }
@@ -487,12 +458,6 @@ void TQELHistPlot::FormResize()
     LastPPI = ppi;
 }
 
-void TQELHistPlot::PlaceChildren()
-{
-    OptionsPanel->setGeometry(width() - PanelWidth, 0, PanelWidth, height());
-    HistImage->setGeometry(0, 0, width() - PanelWidth, height());
-}
-
 void TQELHistPlot::FormDown(int& DialogTopPos, int DialogHgt)
 {
     const QRect s = AvailableRect(this);
@@ -519,7 +484,7 @@ void TQELHistPlot::PlaceStackedDialog(QDialog* Dialog, int ButtonHeight)
 
 void TQELHistPlot::FormLeft(int& DialogPos)
 {
-    const QRect s = ScreenRect(this);
+    const QRect s = qel::PlotScreenRect(this);
     const int left = qel::HistFormLeft(s.width(), frameGeometry().width(), OptionsPanel->width(), DialogPos);
     move(s.x() + left, s.y() + (s.height() - frameGeometry().height()) / 2);
 }
@@ -527,7 +492,7 @@ void TQELHistPlot::FormLeft(int& DialogPos)
 void TQELHistPlot::PlaceScrollingDialog(QDialog* Dialog, QScrollArea* Box, int MinWidth)
 {
     Dialog->adjustSize();
-    const QRect sr = ScreenRect(this);
+    const QRect sr = qel::PlotScreenRect(this);
     const QSize content = Box->widget()->sizeHint();
     // What the dialog's column holds below and above the box: the save box, the button panel.
     int lower = 0;
@@ -554,7 +519,7 @@ void TQELHistPlot::PlaceScrollingDialog(QDialog* Dialog, QScrollArea* Box, int M
 
 void TQELHistPlot::FormCentre()
 {
-    const QRect s = ScreenRect(this);
+    const QRect s = qel::PlotScreenRect(this);
     move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphdialogs/gui/PlotPicture.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "graph/GraphGestures.h"
 #include "histograms/HistogramUnit.h"
 #include "settings/GraphTemplateText.h"
@@ -17,12 +18,7 @@
 #include <functional>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QMenu;
-class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QSpinBox;
@@ -229,7 +225,6 @@ private:
     QList<QToolButton*> GlyphButtons() const;
     void ConnectControls();
     void FormCreate();
-    void PlaceChildren();
     void FormClose(bool ok);
     void StepToLine(int Index);
     void PlaceLabelControls();
@@ -263,6 +258,8 @@ private:
     int DesignTops[7] {};
     int TypeLabelTop = 0, NavTop = 0, ConfigTop = 0, GroupTop = 0, TypeStep = 0;
     int PPIShown = 96;
+    QStringList FTemplateNames;
+    qel::PlotWindowFrame Frame;
 };
 
 namespace qel {

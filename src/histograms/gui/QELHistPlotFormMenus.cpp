@@ -4,6 +4,7 @@
 #include "histograms/gui/QELHistGraphForm.h"
 #include "histograms/gui/QELHistGroupForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "numeric/StrokeRecogniser.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
@@ -16,16 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-
-namespace {
-
-const qel::StrokeRecogniser& Recogniser()
-{
-    static const qel::StrokeRecogniser r(qel::PlotGestureTemplates());
-    return r;
-}
-
-} // namespace
 
 void TQELHistPlot::BuildPopupMenu()
 {
@@ -109,7 +100,7 @@ void TQELHistPlot::GestureMove(const QPoint& P)
 
 void TQELHistPlot::EndGesture()
 {
-    FormGesture(Recogniser().Recognise(StrokePoints).Name);
+    FormGesture(qel::PlotRecogniser().Recognise(StrokePoints).Name);
 }
 
 void TQELHistPlot::FormGesture(const QString& Name)

@@ -50,8 +50,6 @@ namespace {
 constexpr int PanelWidth = 192;
 constexpr int DesignClientWidth = 620;
 constexpr int DesignClientHeight = 413;
-const QString ProgramDefaultName = QStringLiteral("Program default");
-
 qel::QuickPlotServices& Services()
 {
     static qel::QuickPlotServices s;
@@ -70,12 +68,6 @@ void ResetQuickPlotWindowState()
 [[maybe_unused]] const bool WindowStateResetRegistered
     = (qel::RegisterStateReset(&ResetQuickPlotWindowState), true);
 
-QRect ScreenRect(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
 } // namespace
 
 qel::QuickPlotServices& qel::QuickPlotHost()
@@ -88,9 +80,13 @@ qel::QuickPlotServices& qel::QuickPlotHost()
 TQELQVFPlot::TQELQVFPlot(QWidget* Owner, TQELDataGrid* Grid)
     : QDialog(Owner)
     , FGrid(Grid)
+    , Frame(this, PanelWidth,
+          { QPImage, OptionsPanel, GraphStyleBox, TempLabel, TempBox, OverrideCheckBox, AdjustButton },
+          { QPTemplateIndex, CurrentTemplateName, FTemplateNames, FTemplateTexts })
 {
     QELQVFPlot = this;
     setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+    Frame.SettleFirst = true;
     BuildControls();
     BuildPopupMenu();
     ConnectControls();
@@ -99,8 +95,6 @@ TQELQVFPlot::TQELQVFPlot(QWidget* Owner, TQELDataGrid* Grid)
 
 TQELQVFPlot::~TQELQVFPlot()
 {
-    qel::UnregisterGraphOutput(7);
-    qel::UnregisterGraphOutput(8);
     qel::SetQuickPlotGrid(nullptr);
     if (QELQVFPlot == this)
         QELQVFPlot = nullptr;
@@ -108,16 +102,13 @@ TQELQVFPlot::~TQELQVFPlot()
 
 void TQELQVFPlot::BuildControls()
 {
-    resize(DesignClientWidth, DesignClientHeight);
-    QPImage = new TQELQPImage(this);
+    Frame.MakePicture(DesignClientWidth, DesignClientHeight);
     QPLabel = new TQELQPHandle(QPImage);
     GraphLabel = new TQELQPHandle(QPImage);
     NWLabel = new TQELQPHandle(QPImage);
     NELabel = new TQELQPHandle(QPImage);
     SWLabel = new TQELQPHandle(QPImage);
     SELabel = new TQELQPHandle(QPImage);
-    OptionsPanel = new QWidget(this);
-    OptionsPanel->setFixedWidth(PanelWidth);
 
     GraphTypeGroupBox = new QGroupBox(QStringLiteral(" Graph Type "), OptionsPanel);
     GraphTypeGroupBox->setGeometry(8, 4, 176, 128);
@@ -151,19 +142,8 @@ void TQELQVFPlot::BuildControls()
     GraphButton->setGeometry(90, 22, 76, 26);
     DesignButton->setGeometry(90, 22, 76, 26);
 
-    GraphStyleBox = new QGroupBox(QStringLiteral(" Graph Style "), OptionsPanel);
-    GraphStyleBox->setGeometry(8, 202, 176, 90);
-    TempLabel = new QLabel(QStringLiteral("Te&mplates:"), GraphStyleBox);
-    TempLabel->setGeometry(10, 18, 150, 18);
-    TempBox = new QComboBox(GraphStyleBox);
-    TempBox->setGeometry(10, 36, 156, 24);
+    Frame.MakeTemplateBox(QRect(8, 202, 176, 90));
     TempBox->setMaxVisibleItems(15);
-    TempLabel->setBuddy(TempBox);
-    OverrideCheckBox = new QCheckBox(QStringLiteral("Overr&ide"), GraphStyleBox);
-    OverrideCheckBox->setGeometry(10, 62, 80, 22);
-    AdjustButton = new QPushButton(QStringLiteral("Ad&just"), GraphStyleBox);
-    AdjustButton->setGeometry(96, 61, 70, 24);
-    AdjustButton->setEnabled(false);
 
     CVCalcButton = new QPushButton(QStringLiteral("&CV Calculator"), OptionsPanel);
     CVCalcButton->setGeometry(8, 300, 176, 28);
@@ -262,17 +242,7 @@ void TQELQVFPlot::FormCreate()
     qel::QPSource() = qel::QuickPlotSourceFromProgram();
     qel::SetQuickPlotGrid(FGrid);
 
-    int stored = -1;
-    LoadGraphTemplates(ProgramFolder, FTemplateNames, FTemplateTexts, stored, WorkingTemplate);
-    QPTemplateIndex = stored + 1;
-    TempBox->blockSignals(true);
-    TempBox->clear();
-    TempBox->addItem(ProgramDefaultName);
-    TempBox->addItems(FTemplateNames);
-    QPTemplateIndex = std::clamp(QPTemplateIndex, 0, TempBox->count() - 1);
-    TempBox->setCurrentIndex(QPTemplateIndex);
-    TempBox->blockSignals(false);
-    CurrentTemplateName = TempBox->currentText();
+    Frame.LoadTemplates();
     if (QPWork.QPInsetTickSize == 0) {
         // The stored copy takes the same sizes, so that an unchanged plot counts as unchanged.
         QPInsetTickSize = QPWork.QPInsetTickSize = WorkingTemplate.TickSize;
@@ -292,19 +262,16 @@ void TQELQVFPlot::FormCreate()
     ResetLabels();
     CheckFormSize();
     FormCentre();
-    qel::RegisterQuickPlotOutput();
+    Frame.RegisterOutput({ 7, 8 }, &qel::RegisterQuickPlotOutput);
 }
 
 void TQELQVFPlot::CheckFormSize()
 {
-    const QRect screen = ScreenRect(this);
+    const QRect screen = qel::PlotScreenRect(this);
     const int SW = screen.width(), SH = screen.height();
-    bool resized = false;
     const qel::QuickPlotWindowGeometry g = qel::QuickPlotWindowSize(SW, SH);
-    if (g.Width != width()) {
-        setFixedSize(g.Width, g.Height);
-        move(screen.x() + g.Left, screen.y() + g.Top);
-        PlaceChildren();
+    const bool resized = Frame.FitToScreen(QRect(g.Left, g.Top, g.Width, g.Height));
+    if (resized) {
         const int d = (g.Height - DesignHgt) / 2;
         QWidget* controls[6]
             = { GraphTypeGroupBox, GraphStyleBox, DesignGroupBox, CVCalcButton, OutputButton, OKButton };
@@ -312,10 +279,8 @@ void TQELQVFPlot::CheckFormSize()
             controls[i]->move(controls[i]->x(), DesignTops[i] + std::max(0, d));
         CancelButton->move(CancelButton->x(), OKButton->y());
         HelpButton->move(HelpButton->x(), OKButton->y());
-        resized = true;
     }
-    const bool decimalChanged = WorkingTemplate.DecSep == QLatin1String("S")
-        && qel::DecimalSeparator() != qel::QPPaint().DecimalChar;
+    const bool decimalChanged = qel::PlotWindowFrame::SystemDecimalChanged(qel::QPPaint().DecimalChar);
     if (Tag > 0 && (resized || decimalChanged)) {
         if (!DialogNumbers.Panels.isEmpty()) {
             // With the CV calculator open the picture is drawn without its lines, which follow.
@@ -346,48 +311,29 @@ void TQELQVFPlot::CheckFormSize()
 void TQELQVFPlot::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    PlaceChildren();
-}
-
-void TQELQVFPlot::PlaceChildren()
-{
-    OptionsPanel->setGeometry(width() - PanelWidth, 0, PanelWidth, height());
-    QPImage->setGeometry(0, 0, width() - PanelWidth, height());
+    Frame.PlaceChildren();
 }
 
 void TQELQVFPlot::FormCentre()
 {
-    const QRect s = ScreenRect(this);
+    const QRect s = qel::PlotScreenRect(this);
     move(s.x() + (s.width() - frameGeometry().width()) / 2,
         s.y() + (s.height() - frameGeometry().height()) / 2);
 }
 
 void TQELQVFPlot::FormLeft(int& DialogPos)
 {
-    const QRect s = ScreenRect(this);
-    const int SW = s.width(), SH = s.height();
-    int left = 0;
-    if (SW < width() - PanelWidth + DialogPos) {
-        left = 0;
-        DialogPos = SW - DialogPos;
-    } else {
-        left = (SW + PanelWidth - width() - DialogPos) / 2;
-        DialogPos = width() + left - PanelWidth;
-    }
-    move(s.x() + left, s.y() + (SH - height()) / 2);
+    Frame.FormLeft(DialogPos);
 }
 
 void TQELQVFPlot::PlaceBeside(QWidget* Dialog)
 {
-    int pos = Dialog->width();
-    FormLeft(pos);
-    const QRect s = ScreenRect(this);
-    Dialog->move(s.x() + pos, s.y() + (s.height() - Dialog->height()) / 2);
+    Frame.PlaceBeside(Dialog);
 }
 
 void TQELQVFPlot::PlaceOpenDialog()
 {
-    const QRect s = ScreenRect(this);
+    const QRect s = qel::PlotScreenRect(this);
     const auto centred = [&s](QWidget* w) {
         w->move(s.x() + (s.width() - w->width()) / 2, s.y() + (s.height() - w->height()) / 2);
     };
@@ -431,7 +377,7 @@ void TQELQVFPlot::PlaceOpenDialog()
 
 void TQELQVFPlot::FormUp(int& DialogPos)
 {
-    const QRect s = ScreenRect(this);
+    const QRect s = qel::PlotScreenRect(this);
     const int SH = s.height();
     int top = 0;
     if (SH < height() + DialogPos) {
@@ -585,23 +531,18 @@ void TQELQVFPlot::UpdateCVMean()
 
 void TQELQVFPlot::GuardedRedraw(const std::function<void()>& Step)
 {
-    QApplication::processEvents();
-    qel::GuardCommand(this, windowTitle(), [&] { qel::RunWithWindowBusy(this, Step); });
+    Frame.GuardedRedraw(Step);
 }
 
 void TQELQVFPlot::LoadTemplate(int Index)
 {
-    QPTemplateIndex = Index;
-    CurrentTemplateName = TempBox->itemText(Index);
-    ChooseGraphTemplate(Index, FTemplateTexts, WorkingTemplate);
+    Frame.LoadTemplate(Index);
     qel::QPPaint().VFColor = WorkingTemplate.Colors[0];
 }
 
 void TQELQVFPlot::TempBoxChange()
 {
-    if (TempBox->currentText() == CurrentTemplateName)
-        return;
-    GuardedRedraw([this] {
+    Frame.TempBoxChange([this] {
         LoadTemplate(TempBox->currentIndex());
         RedrawByType();
     });
@@ -609,13 +550,7 @@ void TQELQVFPlot::TempBoxChange()
 
 void TQELQVFPlot::OverrideCheckBoxClick()
 {
-    const bool on = OverrideCheckBox->isChecked();
-    TempLabel->setEnabled(!on);
-    TempBox->setEnabled(!on);
-    AdjustButton->setEnabled(on);
-    if (on)
-        return;
-    GuardedRedraw([this] {
+    Frame.OverrideCheckBoxClick([this] {
         const TGraphTemplate saved = WorkingTemplate;
         const TColor savedColour = qel::QPPaint().VFColor;
         LoadTemplate(TempBox->currentIndex());
@@ -626,7 +561,6 @@ void TQELQVFPlot::OverrideCheckBoxClick()
                 QPGraphType, shown, WorkingTemplate.Mono, p.DecimalChar, qel::DecimalSeparator()))
             RedrawByType();
     });
-    TempBox->setFocus();
 }
 
 void TQELQVFPlot::HelpButtonClick()

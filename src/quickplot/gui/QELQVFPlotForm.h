@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphdialogs/gui/PlotPicture.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "numeric/StrokeRecogniser.h"
 #include "quickplot/gui/QuickPlotOutput.h"
 
@@ -14,15 +15,9 @@
 #include <functional>
 
 class QAction;
-class QComboBox;
-class QCheckBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 class QRadioButton;
-class QWidget;
 class TQELDataGrid;
 class TQELQVFPlot;
 
@@ -174,11 +169,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void FormClose(bool ok);
     void BuildControls();
-    void PlaceChildren();
     void BuildPopupMenu();
     void ConnectControls();
-    void FormClose(bool ok);
     void ClearDragFlags();
     void ShowImage(const QImage& image);
     void LoadTemplate(int Index);
@@ -203,6 +197,7 @@ private:
     TQELDataGrid* FGrid = nullptr;
     QStringList FTemplateNames, FTemplateTexts;
     bool FShownOnce = false;
+    qel::PlotWindowFrame Frame;
 };
 
 // Unit state of the window.

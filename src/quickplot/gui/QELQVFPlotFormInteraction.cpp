@@ -25,14 +25,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
-
-const qel::StrokeRecogniser& Recogniser()
-{
-    static const qel::StrokeRecogniser r(qel::PlotGestureTemplates());
-    return r;
-}
 
 bool& DataFlagOf(int type)
 {
@@ -550,10 +545,7 @@ void TQELQVFPlot::QPImageMouseMove(QMouseEvent* e)
 
 void TQELQVFPlot::QPImageMouseUp(QMouseEvent*)
 {
-    if (!Stroke.Finish())
-        return;
-    qel::GuardCommand(this, windowTitle(),
-        [&] { DispatchGesture(Recogniser().Recognise(Stroke.Points).Name, Stroke.Box, Stroke.End); });
+    Frame.FinishStroke(Stroke, std::bind_front(&TQELQVFPlot::DispatchGesture, this));
 }
 
 void TQELQVFPlot::StepCVMax(bool Up, double Fraction)
@@ -584,11 +576,11 @@ void TQELQVFPlot::DispatchGesture(const QString& Name, const QRect& Box, const Q
     switch (a) {
     case A::None:
         return;
-    case A::Beep:
-        qel::Beep();
-        return;
     case A::PopupMenu:
         QPopupMenu->popup(QPImage->mapToGlobal(End));
+        return;
+    case A::Beep:
+        qel::Beep();
         return;
     case A::ToggleXLinear:
         QPWork.QPLinear = !QPWork.QPLinear;

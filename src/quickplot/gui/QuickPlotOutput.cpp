@@ -3,6 +3,7 @@
 #include "estimation/QELEstSummary.h"
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/BlackPrinting.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "graphdialogs/gui/GraphOutputHost.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/QELDataGrids.h"
@@ -29,7 +30,35 @@ QuickPlotSource Source;
 QuickPlotGeometry Geometry(QPWork, Source, WorkingTemplate);
 QuickPlotPaintState Paint;
 QuickPlotScreenInfo Screen;
-QuickPlotDrawing Drawing;
+
+// The one-panel painter as the shared output routines use it.
+QuickPlotLayout SavedLayout;
+
+PlotDrawing MakeDrawing()
+{
+    PlotDrawing d;
+    d.PassFlagsStep = [](bool DisplayPass, bool OutputFontScaling) {
+        Geometry.OnScreen = DisplayPass;
+        Geometry.Printing = OutputFontScaling;
+    };
+    d.HeightStep = [](QPainter& canvas, int PPI, int PScale, int GWid) {
+        return QuickPlotGraphHeight(canvas, Geometry, PPI, PScale, GWid);
+    };
+    d.DrawStep = [](QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
+                     int YOffset, int ShadingOffset) {
+        DrawQP(canvas, Geometry, Paint, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
+    };
+    d.SaveStep = [] { SavedLayout = Geometry.L; };
+    d.RestoreStep = [] {
+        Geometry.L = SavedLayout;
+        Geometry.OnScreen = false;
+        Geometry.Printing = false;
+    };
+    d.FileNameStep = [] { return QuickPlotFileName(); };
+    return d;
+}
+
+PlotDrawing Drawing = MakeDrawing();
 
 // The label and geometry state of the screen drawing, put back after an export or print.
 class ScreenLayoutKeeper {
@@ -322,40 +351,6 @@ QImage DisplayQPImage(QSize Size)
     return image;
 }
 
-void QuickPlotDrawing::SetPassFlags(bool DisplayPass, bool OutputFontScaling)
-{
-    Geometry.OnScreen = DisplayPass;
-    Geometry.Printing = OutputFontScaling;
-}
-
-int QuickPlotDrawing::GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid)
-{
-    return QuickPlotGraphHeight(canvas, Geometry, PPI, PScale, GWid);
-}
-
-void QuickPlotDrawing::DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
-    int XOffset, int YOffset, int ShadingOffset)
-{
-    DrawQP(canvas, Geometry, Paint, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
-}
-
-void QuickPlotDrawing::SaveLayout()
-{
-    m_saved = Geometry.L;
-}
-
-void QuickPlotDrawing::RestoreLayout()
-{
-    Geometry.L = m_saved;
-    Geometry.OnScreen = false;
-    Geometry.Printing = false;
-}
-
-QString QuickPlotDrawing::GraphFileName() const
-{
-    return QuickPlotFileName();
-}
-
 void QuickPlotCustomBitmap(
     int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
 {
@@ -407,12 +402,8 @@ namespace {
 // The printed page of the one-panel plot (Inset false) or the inset plot.
 void PrintPage(int ShadingOffset, bool WithInset)
 {
-    const TQELGraphOutput* options = QELGraphOutput;
-    const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
-    const bool vertically = !options || options->PrVertCheckBox->isChecked();
-    const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
-    const bool black = options && options->PrnBWCheckBox->isChecked();
-    const bool standardize = options && options->StdCheckBox->isChecked();
+    const PlotPrintChoices choice = CurrentPlotPrintChoices();
+    const bool black = choice.Black;
     const ScreenLayoutKeeper layout;
     const QuickPlotInsetState insetKept = Inset;
     const QuickPlotPaintState paintKept = Paint;
@@ -436,27 +427,27 @@ void PrintPage(int ShadingOffset, bool WithInset)
     const qel::ScopedBlackPrinting blackAndWhite(WorkingTemplate, Paint.VFColor, black);
     Paint.PrintBlack = black;
 
-    const GraphPrintPage page = CurrentGraphPrintPage(Size);
+    const GraphPrintPage page = CurrentGraphPrintPage(choice.Size);
     const GraphPrintScale& scale = page.Scale;
-    ShadingOffset = page.Shading(ShadingOffset, standardize);
+    ShadingOffset = page.Shading(ShadingOffset, choice.Standardize);
     const QString fileName = QuickPlotFileName();
     const double estDate = QuickPlotEstDate();
     RunPrintJob(QStringLiteral("QEL Quick Plot"), 1, [&](QPainter& canvas, int) {
         page.MapCanvas(canvas);
         if (!WithInset) {
             const int GHgt = QuickPlotGraphHeight(canvas, Geometry, scale.PPI, scale.PScale, scale.GWid);
-            const QPoint at
-                = page.GraphOffset(GHgt, PrintIDHeader(canvas, fileName, estDate), horizontally, vertically);
+            const QPoint at = page.GraphOffset(
+                GHgt, PrintIDHeader(canvas, fileName, estDate), choice.Horizontally, choice.Vertically);
             DrawQP(canvas, Geometry, Paint, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(),
                 at.y(), ShadingOffset);
             return;
         }
         const InsetTitleOff title;
         const int insetScale
-            = static_cast<int>(Round(page.LPX * QPWork.QPInsetSize * Size / (page.LPY * 100.0)));
+            = static_cast<int>(Round(page.LPX * QPWork.QPInsetSize * choice.Size / (page.LPY * 100.0)));
         const int GHgt = MeasureInsetPlot(canvas, scale.GWid, scale.PScale, insetScale);
-        const QPoint at
-            = page.GraphOffset(GHgt, PrintIDHeader(canvas, fileName, estDate), horizontally, vertically);
+        const QPoint at = page.GraphOffset(
+            GHgt, PrintIDHeader(canvas, fileName, estDate), choice.Horizontally, choice.Vertically);
         DrawInsetPlot(canvas, page.W, page.H, scale.GWid, GHgt, scale.PScale, insetScale, at.x(), at.y(),
             ShadingOffset);
     });

@@ -30,21 +30,6 @@ QuickPlotScreenInfo& QPScreen();
 // The screen drawing into an image of Size: 94 % of the width or height, centred, hatch 4.
 QImage DisplayQPImage(QSize Size);
 
-// The quick plot's one-panel painter as the shared output routines use it.
-class QuickPlotDrawing : public ProfileGraphDrawing {
-public:
-    void SetPassFlags(bool DisplayPass, bool OutputFontScaling) override;
-    int GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid) override;
-    void DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
-        int YOffset, int ShadingOffset) override;
-    void SaveLayout() override;
-    void RestoreLayout() override;
-    QString GraphFileName() const override;
-
-private:
-    QuickPlotLayout m_saved;
-};
-
 // The export and print routines of graph kind 7 (throwing GraphOutputError on failure; printing
 // marks a failed job with PrintJobKind -2).
 void QuickPlotCustomBitmap(

@@ -8,6 +8,7 @@
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/BlackPrinting.h"
 #include "graphdialogs/gui/PlotPicture.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/AxisLayout.h"
@@ -57,18 +58,6 @@ std::function<QString()> TQELRegWgtPlot::DataType;
 std::function<QString()> TQELRegWgtPlot::ProgramFolder;
 
 namespace {
-
-const qel::StrokeRecogniser& Recogniser()
-{
-    static const qel::StrokeRecogniser r(qel::PlotGestureTemplates());
-    return r;
-}
-
-QRect ScreenRect(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
 
 int AxisPen(int lineWid, int ppi)
 {
@@ -205,6 +194,7 @@ TQELRegWgtPlot::TQELRegWgtPlot(QWidget* owner)
     : QDialog(owner)
 {
     QELRegWgtPlot = this;
+    MakeDrawingSteps();
     BuildControls();
     FormCreate();
 }
@@ -337,10 +327,7 @@ void TQELRegWgtPlot::FormCreate()
     if (!folder.isEmpty())
         LoadGraphTemplates(folder, FTemplateNames, FTemplateTexts, def, WorkingTemplate);
     WgtPlotTemplateIndex = def + 1;
-    TempBox->addItem(QStringLiteral("Program default"));
-    TempBox->addItems(FTemplateNames);
-    WgtPlotTemplateIndex = std::clamp(WgtPlotTemplateIndex, 0, TempBox->count() - 1);
-    TempBox->setCurrentIndex(WgtPlotTemplateIndex);
+    WgtPlotTemplateIndex = qel::FillTemplateBox(TempBox, FTemplateNames, WgtPlotTemplateIndex);
     WgtPlotColorX = WorkingTemplate.Colors[0];
     WgtPlotColorY = WorkingTemplate.Colors[1];
     WgtPlotDecimalChar = WorkingTemplate.DecSep == QStringLiteral("S") ? qel::DecimalSeparator()
@@ -392,7 +379,7 @@ void TQELRegWgtPlot::OpenWith(bool zeroOriginOffered)
 
 void TQELRegWgtPlot::CheckFormSize()
 {
-    const QRect s = ScreenRect(this);
+    const QRect s = qel::PlotScreenRect(this);
     const int w = s.width() * 626 / 640, h = s.height() * 415 / 480;
     if (width() != w) {
         setGeometry(s.left() + (s.width() - w) / 2, s.top() + (s.height() - h) / 2, w, h);
@@ -413,7 +400,7 @@ void TQELRegWgtPlot::CheckFormSize()
 
 void TQELRegWgtPlot::FormCentre()
 {
-    const QRect s = ScreenRect(this);
+    const QRect s = qel::PlotScreenRect(this);
     move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
 }
 
@@ -578,13 +565,6 @@ void TQELRegWgtPlot::SyncOptions()
     FData.UMax = EstimationSets.UMax;
     FData.VMin = VMin;
     FData.VMax = VMax;
-}
-
-int TQELRegWgtPlot::GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid)
-{
-    SyncOptions();
-    const qel::QtGraphMeasure m(canvas.device(), PPI, PScale, FPrinting);
-    return FGeo.GetGraphHeight(m, PPI, GWid);
 }
 
 void TQELRegWgtPlot::DrawFunction(QPainter& canvas, int index, int PPI)
@@ -829,21 +809,13 @@ void TQELRegWgtPlot::DisplayRWP()
     FOnScreen = true;
     FPrinting = false;
     LStartDrag = LDrag = false;
-    const int Wid = std::max(50, RWImage->width()), Hgt = std::max(50, RWImage->height());
-    QImage image(Wid, Hgt, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    int GWid = Wid * 94 / 100;
-    int PPI = int(std::nearbyint(GWid / 7.0));
-    int GHgt = GetGraphHeight(p, PPI, 0, GWid);
-    if (Hgt * 94 / 100 < GHgt) {
-        GWid = GWid * (Hgt * 94 / 100) / std::max(1, GHgt);
-        PPI = int(std::nearbyint(GWid / 7.0));
-        GHgt = GetGraphHeight(p, PPI, 0, GWid);
-    }
-    FScreenPPI = PPI;
-    DrawRWP(p, Wid, Hgt, GWid, GHgt, PPI, 0, (Wid - GWid) / 2, (Hgt - GHgt) / 2, 4);
-    p.end();
+    QImage image = qel::PlotScreenImage(
+        RWImage->size(), [this](QPainter& p, int PPI, int GWid) { return GetGraphHeight(p, PPI, 0, GWid); },
+        [this](QPainter& p, int Wid, int Hgt, int GWid, int GHgt, int PPI, int X, int Y) {
+            DrawRWP(p, Wid, Hgt, GWid, GHgt, PPI, 0, X, Y, 4);
+        },
+        FScreenPPI);
+    const int Wid = image.width(), Hgt = image.height(), PPI = FScreenPPI;
     RWImage->Picture = image;
     StoreImage = image;
     RWImage->Outlines.clear();
@@ -879,11 +851,7 @@ int TQELRegWgtPlot::PrintIDLine(QPainter& canvas)
 
 void TQELRegWgtPlot::PrintRegWgts(int ShadingOffset)
 {
-    const TQELGraphOutput* options = QELGraphOutput;
-    const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
-    const bool vertically = !options || options->PrVertCheckBox->isChecked();
-    const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
-    const bool black = options && options->PrnBWCheckBox->isChecked();
+    const qel::PlotPrintChoices choice = qel::CurrentPlotPrintChoices();
     SaveLayout();
     struct Restore {
         TQELRegWgtPlot* w;
@@ -895,53 +863,50 @@ void TQELRegWgtPlot::PrintRegWgts(int ShadingOffset)
     } restore { this };
     FOnScreen = false;
     FPrinting = true;
-    const qel::ScopedBlackPrinting blackAndWhite(WorkingTemplate, { &WgtPlotColorX, &WgtPlotColorY }, black);
-    const qel::GraphPrintPage page = qel::CurrentGraphPrintPage(Size);
+    const qel::ScopedBlackPrinting blackAndWhite(
+        WorkingTemplate, { &WgtPlotColorX, &WgtPlotColorY }, choice.Black);
+    const qel::GraphPrintPage page = qel::CurrentGraphPrintPage(choice.Size);
     const qel::GraphPrintScale& scale = page.Scale;
     qel::RunPrintJob(QStringLiteral("QEL Regression Weighting Functions"), 1, [&](QPainter& canvas, int) {
         page.MapCanvas(canvas);
         const int GHgt = GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
-        const QPoint at = page.GraphOffset(GHgt, PrintIDLine(canvas), horizontally, vertically);
+        const QPoint at = page.GraphOffset(GHgt, PrintIDLine(canvas), choice.Horizontally, choice.Vertically);
         DrawRWP(
             canvas, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(), at.y(), ShadingOffset);
     });
 }
 
-void TQELRegWgtPlot::SetPassFlags(bool DisplayPass, bool OutputFontScaling)
+void TQELRegWgtPlot::MakeDrawingSteps()
 {
-    FOnScreen = false;
-    (void)DisplayPass;
-    FPrinting = OutputFontScaling;
-}
-
-void TQELRegWgtPlot::DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
-    int XOffset, int YOffset, int ShadingOffset)
-{
-    DrawRWP(canvas, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
-}
-
-void TQELRegWgtPlot::SaveLayout()
-{
-    const qel::WgtPlotGeometry& g = FGeo;
-    FKept = { g.PlotLeft, g.PlotBottom, g.PlotWid, g.PlotHgt, g.XGap, g.YGap, g.XMin, g.XScale, g.YMin,
-        g.YScale, FXVisible, FYVisible, LabelPos(1), LabelPos(2) };
-}
-
-void TQELRegWgtPlot::RestoreLayout()
-{
-    qel::WgtPlotGeometry& g = FGeo;
-    g.PlotLeft = FKept.PlotLeft, g.PlotBottom = FKept.PlotBottom, g.PlotWid = FKept.PlotWid;
-    g.PlotHgt = FKept.PlotHgt, g.XGap = FKept.XGap, g.YGap = FKept.YGap;
-    g.XMin = FKept.XMin, g.XScale = FKept.XScale, g.YMin = FKept.YMin, g.YScale = FKept.YScale;
-    FXVisible = FKept.XVisible;
-    FYVisible = FKept.YVisible;
-    LabelPos(1) = FKept.X;
-    LabelPos(2) = FKept.Y;
-}
-
-QString TQELRegWgtPlot::GraphFileName() const
-{
-    return DataFileName ? DataFileName() : QString();
+    PassFlagsStep = [this](bool, bool OutputFontScaling) {
+        FOnScreen = false;
+        FPrinting = OutputFontScaling;
+    };
+    HeightStep = [this](QPainter& canvas, int PPI, int PScale, int GWid) {
+        SyncOptions();
+        const qel::QtGraphMeasure m(canvas.device(), PPI, PScale, FPrinting);
+        return FGeo.GetGraphHeight(m, PPI, GWid);
+    };
+    DrawStep = [this](QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
+                   int XOffset, int YOffset, int ShadingOffset) {
+        DrawRWP(canvas, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, ShadingOffset);
+    };
+    SaveStep = [this] {
+        const qel::WgtPlotGeometry& g = FGeo;
+        FKept = { g.PlotLeft, g.PlotBottom, g.PlotWid, g.PlotHgt, g.XGap, g.YGap, g.XMin, g.XScale, g.YMin,
+            g.YScale, FXVisible, FYVisible, LabelPos(1), LabelPos(2) };
+    };
+    RestoreStep = [this] {
+        qel::WgtPlotGeometry& g = FGeo;
+        g.PlotLeft = FKept.PlotLeft, g.PlotBottom = FKept.PlotBottom, g.PlotWid = FKept.PlotWid;
+        g.PlotHgt = FKept.PlotHgt, g.XGap = FKept.XGap, g.YGap = FKept.YGap;
+        g.XMin = FKept.XMin, g.XScale = FKept.XScale, g.YMin = FKept.YMin, g.YScale = FKept.YScale;
+        FXVisible = FKept.XVisible;
+        FYVisible = FKept.YVisible;
+        LabelPos(1) = FKept.X;
+        LabelPos(2) = FKept.Y;
+    };
+    FileNameStep = [] { return DataFileName ? DataFileName() : QString(); };
 }
 
 void TQELRegWgtPlot::LabelMouseDown(int function, QMouseEvent* e)
@@ -1033,7 +998,7 @@ void TQELRegWgtPlot::ImageMouseUp(QMouseEvent* e)
     QRectF box;
     for (const QPointF& p : FStroke)
         box = box.isNull() ? QRectF(p, QSizeF(0, 0)) : box.united(QRectF(p, QSizeF(0, 0)));
-    const qel::RecognisedGesture g = Recogniser().Recognise(FStroke);
+    const qel::RecognisedGesture g = qel::PlotRecogniser().Recognise(FStroke);
     FStroke.clear();
     if (!g.Recognised())
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphdialogs/gui/ProfileGraphOutput.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "regression/RegWgtPlotGeometry.h"
 
 #include <QDialog>
@@ -37,7 +37,7 @@ extern std::array<QPointF, 6> WgtPlotLabelPos;
 // The weighting-function plot: the X and Y weighting functions of the weights dialog as variance,
 // SD or CV against concentration, with its options, template, function-label drag, gestures and
 // output to printer, bitmap, metafile and clipboard (graph kind 12).
-class TQELRegWgtPlot : public QDialog, public qel::ProfileGraphDrawing {
+class TQELRegWgtPlot : public QDialog, public qel::PlotDrawing {
     Q_OBJECT
 public:
     explicit TQELRegWgtPlot(QWidget* owner);
@@ -69,15 +69,6 @@ public:
     void PrintRegWgts(int ShadingOffset);
     int PrintIDLine(QPainter& canvas);
 
-    // The output dialog's drawing protocol.
-    void SetPassFlags(bool DisplayPass, bool OutputFontScaling) override;
-    int GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid) override;
-    void DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
-        int YOffset, int ShadingOffset) override;
-    void SaveLayout() override;
-    void RestoreLayout() override;
-    QString GraphFileName() const override;
-
     // The open data file's name and data type (the X-axis title); the shell provides them.
     static std::function<QString()> DataFileName, DataType;
     // The program folder the templates are read from.
@@ -106,6 +97,8 @@ protected:
 
 private:
     void BuildControls();
+    // The output dialog's drawing protocol (the window is the drawing of kind 12).
+    void MakeDrawingSteps();
     // Runs an option handler; when its drawing fails the options, controls and picture go back
     // to those of the last drawing that succeeded and the failure is reported.
     void Guarded(const std::function<void()>& handler);

@@ -48,18 +48,11 @@ namespace {
 constexpr int PanelWidth = 192;
 constexpr int DesignClientWidth = 620;
 constexpr int DesignClientHeight = 548;
-const QString ProgramDefaultName = QStringLiteral("Program default");
 
 qel::RegressionServices& Services()
 {
     static qel::RegressionServices s;
     return s;
-}
-
-QRect ScreenRect(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
 qel::RegressionWindowState& St()
@@ -77,6 +70,9 @@ qel::RegressionServices& qel::RegressionHost()
 TQELRegression::TQELRegression(QWidget* Owner, TQELDataGrid* Grid)
     : QDialog(Owner)
     , FGrid(Grid)
+    , Frame(this, PanelWidth,
+          { RegImage, OptionsPanel, GraphStyleBox, TempLabel, TempBox, OverrideCheckBox, AdjustButton },
+          { TemplateIndex, CurrentTemplateName, TemplateNames, TemplateTexts })
 {
     QELRegression = this;
     qel::SetRegHost(this);
@@ -89,7 +85,6 @@ TQELRegression::TQELRegression(QWidget* Owner, TQELDataGrid* Grid)
 
 TQELRegression::~TQELRegression()
 {
-    qel::UnregisterGraphOutput(11);
     if (FGrid)
         qel::SetRegressionDocument(QString(), {});
     if (qel::RegHost() == this)
@@ -105,14 +100,11 @@ std::array<QCheckBox*, 5> TQELRegression::FitBoxes() const
 
 void TQELRegression::BuildControls()
 {
-    resize(DesignClientWidth, DesignClientHeight);
-    RegImage = new TQELQPImage(this);
+    Frame.MakePicture(DesignClientWidth, DesignClientHeight);
     RegLabel = new TQELQPHandle(RegImage);
     TableLabel = new TQELQPHandle(RegImage);
     for (auto& l : RegID)
         l = new TQELQPHandle(RegImage);
-    OptionsPanel = new QWidget(this);
-    OptionsPanel->setFixedWidth(PanelWidth);
 
     GraphTypeGroupBox = new QGroupBox(QStringLiteral(" Graph Type "), OptionsPanel);
     GraphTypeGroupBox->setGeometry(8, 6, 176, 120);
@@ -165,18 +157,7 @@ void TQELRegression::BuildControls()
     SummaryButton = new QPushButton(QStringLiteral("&Summary"), OptionsPanel);
     SummaryButton->setGeometry(98, 336, 86, 28);
 
-    GraphStyleBox = new QGroupBox(QStringLiteral(" Graph Style "), OptionsPanel);
-    GraphStyleBox->setGeometry(8, 372, 176, 90);
-    TempLabel = new QLabel(QStringLiteral("Te&mplates:"), GraphStyleBox);
-    TempLabel->setGeometry(10, 18, 150, 18);
-    TempBox = new QComboBox(GraphStyleBox);
-    TempBox->setGeometry(10, 36, 156, 24);
-    TempLabel->setBuddy(TempBox);
-    OverrideCheckBox = new QCheckBox(QStringLiteral("Overr&ide"), GraphStyleBox);
-    OverrideCheckBox->setGeometry(10, 62, 80, 22);
-    AdjustButton = new QPushButton(QStringLiteral("Ad&just"), GraphStyleBox);
-    AdjustButton->setGeometry(96, 61, 70, 24);
-    AdjustButton->setEnabled(false);
+    Frame.MakeTemplateBox(QRect(8, 372, 176, 90));
 
     OutputButton = new QPushButton(QStringLiteral("O&utput Options"), OptionsPanel);
     OutputButton->setGeometry(8, 470, 176, 28);
@@ -290,17 +271,7 @@ void TQELRegression::FormCreate()
     S.ResidZeroOrigin = false;
     S.ProbabilityIndex = S.CRProbability() == 90 ? 0 : S.CRProbability() == 99 ? 2 : 1;
 
-    int stored = -1;
-    LoadGraphTemplates(ProgramFolder, TemplateNames, TemplateTexts, stored, WorkingTemplate);
-    TemplateIndex = stored + 1;
-    TempBox->blockSignals(true);
-    TempBox->clear();
-    TempBox->addItem(ProgramDefaultName);
-    TempBox->addItems(TemplateNames);
-    TemplateIndex = std::clamp(TemplateIndex, 0, TempBox->count() - 1);
-    TempBox->setCurrentIndex(TemplateIndex);
-    TempBox->blockSignals(false);
-    CurrentTemplateName = TempBox->currentText();
+    Frame.LoadTemplates();
 
     GTop = GraphTypeGroupBox->y();
     TTop = GraphStyleBox->y();
@@ -313,7 +284,7 @@ void TQELRegression::FormCreate()
     if (FGrid)
         qel::SetRegressionDocument(
             QFileInfo(FGrid->FileName).fileName(), [grid = FGrid] { return grid->EstDate; });
-    qel::RegisterRegressionOutput();
+    Frame.RegisterOutput({ 11 }, &qel::RegisterRegressionOutput);
     ResetLabels();
     UpdateRPopup();
     CheckFormSize();
@@ -322,25 +293,16 @@ void TQELRegression::FormCreate()
 void TQELRegression::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    PlaceChildren();
-}
-
-void TQELRegression::PlaceChildren()
-{
-    OptionsPanel->setGeometry(width() - PanelWidth, 0, PanelWidth, height());
-    RegImage->setGeometry(0, 0, width() - PanelWidth, height());
+    Frame.PlaceChildren();
 }
 
 void TQELRegression::CheckFormSize()
 {
-    const QRect screen = ScreenRect(this);
-    bool resized = false;
+    const QRect screen = qel::PlotScreenRect(this);
     const QSize want = qel::RegressionWindowSize(screen.size());
-    if (want.width() != width()) {
-        setFixedSize(want);
-        move(screen.x() + (screen.width() - want.width()) / 2,
-            screen.y() + (screen.height() - want.height()) / 2);
-        PlaceChildren();
+    const bool resized = Frame.FitToScreen(
+        QRect(QPoint((screen.width() - want.width()) / 2, (screen.height() - want.height()) / 2), want));
+    if (resized) {
         const int d = (want.height() - DesignHgt) / 2;
         const bool room = d > 0;
         GraphTypeGroupBox->move(GraphTypeGroupBox->x(), room ? GTop + d - 6 : GTop);
@@ -351,10 +313,8 @@ void TQELRegression::CheckFormSize()
         OutputButton->move(OutputButton->x(), room ? OutTop + d + 2 : OutTop);
         for (QPushButton* b : { OKButton, CancelButton, HelpButton })
             b->move(b->x(), room ? OKTop + d + 6 : OKTop);
-        resized = true;
     }
-    const bool labels
-        = WorkingTemplate.DecSep == QLatin1String("S") && qel::DecimalSeparator() != St().GraphDecSep;
+    const bool labels = qel::PlotWindowFrame::SystemDecimalChanged(St().GraphDecSep);
     if (Tag > 0 && (resized || labels))
         DisplayReg();
     if (qel::RegressionCompanion* d = Companion(qel::RegCompanionKind::Design))
@@ -363,18 +323,13 @@ void TQELRegression::CheckFormSize()
         return;
     qel::RegressionCompanion* over = Companion(qel::RegCompanionKind::Override);
     qel::RegressionCompanion* design = Companion(qel::RegCompanionKind::Design);
-    const auto placeBeside = [this, &screen](QWidget* dialog) {
-        int pos = dialog->width();
-        FormLeft(pos);
-        dialog->move(screen.x() + pos, screen.y() + (screen.height() - dialog->height()) / 2);
-    };
     const auto centred = [&screen](QWidget* w) {
         w->move(
             screen.x() + (screen.width() - w->width()) / 2, screen.y() + (screen.height() - w->height()) / 2);
     };
     if (over) {
         over->FitToScreen();
-        placeBeside(over->CompanionWidget());
+        Frame.PlaceBeside(over->CompanionWidget());
     } else if (!design) {
         FormCentre();
         if (qel::RegressionCompanion* w = Companion(qel::RegCompanionKind::Weights))
@@ -383,7 +338,7 @@ void TQELRegression::CheckFormSize()
             centred(QELGraphOutput);
     } else if (St().RegGraphKind <= 2) {
         design->FitToScreen();
-        placeBeside(design->CompanionWidget());
+        Frame.PlaceBeside(design->CompanionWidget());
         for (int i = 1; i <= St().NumShown(St().RegGraphKind); ++i) {
             St().EditIDX[i] = St().DesignIDX[i];
             St().EditIDY[i] = St().DesignIDY[i];
@@ -394,23 +349,13 @@ void TQELRegression::CheckFormSize()
 
 void TQELRegression::FormCentre()
 {
-    const QRect s = ScreenRect(this);
+    const QRect s = qel::PlotScreenRect(this);
     move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
 }
 
 void TQELRegression::FormLeft(int& DialogPos)
 {
-    const QRect s = ScreenRect(this);
-    const int SW = s.width(), P = OptionsPanel->width();
-    int left;
-    if (SW < width() + DialogPos - P) {
-        left = 0;
-        DialogPos = SW - DialogPos;
-    } else {
-        left = (SW + P - width() - DialogPos) / 2;
-        DialogPos = width() + left - P;
-    }
-    move(s.x() + left, s.y() + (s.height() - height()) / 2);
+    Frame.FormLeft(DialogPos);
 }
 
 void TQELRegression::ResetLabels()
@@ -447,7 +392,7 @@ void TQELRegression::SyncFitBoxes()
 
 void TQELRegression::GuardedRedraw(const std::function<void()>& Step)
 {
-    qel::GuardCommand(this, windowTitle(), [&] { qel::RunWithWindowBusy(this, Step); });
+    Frame.GuardedRedraw(Step);
 }
 
 void TQELRegression::RegRadioButtonClick()
@@ -948,16 +893,12 @@ void TQELRegression::SummaryButtonClick()
 
 void TQELRegression::LoadTemplate(int Index)
 {
-    TemplateIndex = Index;
-    CurrentTemplateName = TempBox->itemText(Index);
-    ChooseGraphTemplate(Index, TemplateTexts, WorkingTemplate);
+    Frame.LoadTemplate(Index);
 }
 
 void TQELRegression::TempBoxChange()
 {
-    if (TempBox->currentText() == CurrentTemplateName)
-        return;
-    GuardedRedraw([this] {
+    Frame.TempBoxChange([this] {
         LoadTemplate(TempBox->currentIndex());
         DisplayReg();
     });
@@ -965,20 +906,12 @@ void TQELRegression::TempBoxChange()
 
 void TQELRegression::OverrideCheckBoxClick()
 {
-    const bool on = OverrideCheckBox->isChecked();
-    TempLabel->setEnabled(!on);
-    TempBox->setEnabled(!on);
-    AdjustButton->setEnabled(on);
-    if (on)
-        return;
-    GuardedRedraw([this] {
+    Frame.OverrideCheckBoxClick([this] {
         St().RegTemplateBackup = WorkingTemplate;
         LoadTemplate(TempBox->currentIndex());
-        if (qel::RegTemplateGraphChanged(St(), St().RegTemplateBackup, WorkingTemplate,
-                WorkingTemplate.DecSep, qel::DecimalSeparator()))
+        if (TemplateGraphChanged(3))
             DisplayReg();
     });
-    TempBox->setFocus();
 }
 
 bool TQELRegression::TemplateGraphChanged(int Index)
@@ -1012,10 +945,7 @@ void TQELRegression::AdjustButtonClick()
     dialog->setWindowTitle(QStringLiteral(" Override a Template"));
     dialog->BeepOnInformation = Services().BeepOnInformation();
     dialog->Load();
-    int pos = dialog->width();
-    FormLeft(pos);
-    const QRect s = ScreenRect(this);
-    dialog->move(s.x() + pos, s.y() + (s.height() - dialog->height()) / 2);
+    Frame.PlaceBeside(dialog);
     dialog->Tag = 1;
     setEnabled(true);
     const bool ok = dialog->exec() == QDialog::Accepted;
@@ -1038,28 +968,12 @@ void TQELRegression::AdjustButtonClick()
 
 void TQELRegression::OutputButtonClick()
 {
-    setEnabled(false);
     FormCentre();
-    TQELGraphOutput* dialog = nullptr;
-    struct Ending {
-        TQELRegression* w;
-        TQELGraphOutput*& d;
-        ~Ending()
-        {
-            delete d;
-            QELGraphOutput = nullptr;
-            QApplication::processEvents();
-            w->setEnabled(true);
-        }
-    } ending { this, dialog };
-    dialog = new TQELGraphOutput(this);
-    QELGraphOutput = dialog;
-    dialog->setWindowTitle(QStringLiteral(" Output regression plot"));
-    dialog->SetTag(11);
-    dialog->DisableShading();
-    QApplication::processEvents();
-    setEnabled(true);
-    dialog->exec();
+    qel::RunGraphOutputDialog(this, [](TQELGraphOutput& dialog) {
+        dialog.setWindowTitle(QStringLiteral(" Output regression plot"));
+        dialog.SetTag(11);
+        dialog.DisableShading();
+    });
 }
 
 void TQELRegression::HelpButtonClick()

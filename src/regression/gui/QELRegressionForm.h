@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphdialogs/gui/PlotPicture.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "numeric/StrokeRecogniser.h"
 #include "regression/gui/RegressionWindowHost.h"
 
@@ -15,12 +16,7 @@
 #include <functional>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QMenu;
-class QPushButton;
 class QRadioButton;
 class TQELDataGrid;
 
@@ -181,7 +177,6 @@ private:
     void BuildControls();
     void BuildPopupMenu();
     void ConnectControls();
-    void PlaceChildren();
     void SyncFitBoxes();
     void EnableFitBoxes(int Kind);
     void CheckFitBoxes(int Kind);
@@ -198,6 +193,7 @@ private:
 
     TQELDataGrid* FGrid = nullptr;
     std::array<qel::RegressionCompanion*, 9> FCompanions {};
+    qel::PlotWindowFrame Frame;
 };
 
 extern QPointer<TQELRegression> QELRegression;

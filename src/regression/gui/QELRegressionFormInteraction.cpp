@@ -18,14 +18,9 @@
 #include <QRadioButton>
 
 #include <cmath>
+#include <functional>
 
 namespace {
-
-const qel::StrokeRecogniser& Recogniser()
-{
-    static const qel::StrokeRecogniser r(qel::PlotGestureTemplates());
-    return r;
-}
 
 qel::RegressionWindowState& St()
 {
@@ -137,10 +132,7 @@ void TQELRegression::RegImageMouseMove(QMouseEvent* e)
 
 void TQELRegression::RegImageMouseUp(QMouseEvent*)
 {
-    if (!Stroke.Finish())
-        return;
-    qel::GuardCommand(this, windowTitle(),
-        [&] { DispatchGesture(Recogniser().Recognise(Stroke.Points).Name, Stroke.Box, Stroke.End); });
+    Frame.FinishStroke(Stroke, std::bind_front(&TQELRegression::DispatchGesture, this));
 }
 
 void TQELRegression::DispatchGesture(const QString& Name, const QRect& Box, const QPoint& End)

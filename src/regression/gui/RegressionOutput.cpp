@@ -23,6 +23,8 @@ namespace {
 
 QString DocumentName;
 std::function<double()> DocumentEstDate;
+// The screen layout kept across an output drawing.
+RegressionWindowState SavedState;
 
 // Keeps the screen layout across an output drawing, also when it fails.
 struct LayoutKept {
@@ -43,46 +45,33 @@ RegressionDrawing& RegDrawing()
     return drawing;
 }
 
-void RegressionDrawing::SetPassFlags(bool DisplayPass, bool OutputFontScaling)
+RegressionDrawing::RegressionDrawing()
 {
-    Displaying = DisplayPass;
-    Printing = OutputFontScaling;
-}
-
-int RegressionDrawing::GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid)
-{
-    return RegGraphHeight(canvas, PPI, PScale, GWid, Printing);
-}
-
-void RegressionDrawing::DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
-    int XOffset, int YOffset, int ShadingOffset)
-{
-    (void)ShadingOffset;
-    DrawRegression(
-        canvas, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset, { Displaying, Printing, PrintBlack });
-}
-
-void RegressionDrawing::SaveLayout()
-{
-    m_saved = RegWindow();
-}
-
-void RegressionDrawing::RestoreLayout()
-{
-    RegressionWindowState& S = RegWindow();
-    // Automatic positions an output drawing wrote stay, like every stored setting.
-    const TRegDetailSettings stored = S.RegDesignVars;
-    const TAxisParams reg = S.RegManualAxes, cr = S.CRManualAxes;
-    S = m_saved;
-    S.RegDesignVars = stored;
-    S.RegManualAxes = reg;
-    S.CRManualAxes = cr;
-    Displaying = Printing = PrintBlack = false;
-}
-
-QString RegressionDrawing::GraphFileName() const
-{
-    return DocumentName;
+    PassFlagsStep = [this](bool DisplayPass, bool OutputFontScaling) {
+        Displaying = DisplayPass;
+        Printing = OutputFontScaling;
+    };
+    HeightStep = [this](QPainter& canvas, int PPI, int PScale, int GWid) {
+        return RegGraphHeight(canvas, PPI, PScale, GWid, Printing);
+    };
+    DrawStep = [this](QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
+                   int XOffset, int YOffset, int) {
+        DrawRegression(canvas, Wid, Hgt, GWid, GHgt, PPI, PScale, XOffset, YOffset,
+            { Displaying, Printing, PrintBlack });
+    };
+    SaveStep = [] { SavedState = RegWindow(); };
+    RestoreStep = [this] {
+        RegressionWindowState& S = RegWindow();
+        // Automatic positions an output drawing wrote stay, like every stored setting.
+        const TRegDetailSettings stored = S.RegDesignVars;
+        const TAxisParams reg = S.RegManualAxes, cr = S.CRManualAxes;
+        S = SavedState;
+        S.RegDesignVars = stored;
+        S.RegManualAxes = reg;
+        S.CRManualAxes = cr;
+        Displaying = Printing = PrintBlack = false;
+    };
+    FileNameStep = [] { return DocumentName; };
 }
 
 QImage DisplayRegImage(QSize Size)
@@ -140,11 +129,8 @@ int PrintHeader(QPainter& canvas)
 
 void PrintReg(int ShadingOffset)
 {
-    const TQELGraphOutput* options = QELGraphOutput;
-    const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
-    const bool vertically = !options || options->PrVertCheckBox->isChecked();
-    const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
-    const bool black = options && options->PrnBWCheckBox->isChecked();
+    const PlotPrintChoices choice = CurrentPlotPrintChoices();
+    const bool black = choice.Black;
     RegressionDrawing& d = RegDrawing();
     const LayoutKept layout(d);
     d.SetPassFlags(false, true);
@@ -155,12 +141,12 @@ void PrintReg(int ShadingOffset)
             &TGraphTemplate::TitleColor, &TGraphTemplate::RegDataColor, &TGraphTemplate::RegLineColor,
             &TGraphTemplate::RegCRColor },
         black);
-    const GraphPrintPage page = CurrentGraphPrintPage(Size);
+    const GraphPrintPage page = CurrentGraphPrintPage(choice.Size);
     const GraphPrintScale& scale = page.Scale;
     RunPrintJob(QStringLiteral("QEL Regression Plot"), 1, [&](QPainter& canvas, int) {
         page.MapCanvas(canvas);
         const int GHgt = d.GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
-        const QPoint at = page.GraphOffset(GHgt, PrintHeader(canvas), horizontally, vertically);
+        const QPoint at = page.GraphOffset(GHgt, PrintHeader(canvas), choice.Horizontally, choice.Vertically);
         d.DrawGraph(
             canvas, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(), at.y(), ShadingOffset);
     });

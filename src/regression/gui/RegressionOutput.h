@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphdialogs/gui/ProfileGraphOutput.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "regression/RegressionWindowState.h"
 
 #include <QImage>
@@ -18,20 +18,13 @@ namespace qel {
 
 // The regression painter as the shared output routines use it; the screen layout (positions as
 // drawn, limits, scales) is kept across an export or a print, the stored positions are not.
-class RegressionDrawing : public ProfileGraphDrawing {
+class RegressionDrawing : public PlotDrawing {
 public:
-    void SetPassFlags(bool DisplayPass, bool OutputFontScaling) override;
-    int GetGraphHeight(QPainter& canvas, int PPI, int PScale, int GWid) override;
-    void DrawGraph(QPainter& canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale, int XOffset,
-        int YOffset, int ShadingOffset) override;
-    void SaveLayout() override;
-    void RestoreLayout() override;
-    QString GraphFileName() const override;
+    RegressionDrawing();
+    RegressionDrawing(const RegressionDrawing&) = delete;
+    RegressionDrawing& operator=(const RegressionDrawing&) = delete;
 
     bool Displaying = false, Printing = false, PrintBlack = false;
-
-private:
-    RegressionWindowState m_saved;
 };
 RegressionDrawing& RegDrawing();
 
