@@ -1,15 +1,14 @@
 #include "graphdialogs/gui/LabelPopups.h"
 
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "numeric/gui/LabelMarkupDraw.h"
 #include "numeric/gui/QELSymbolsForm.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace qel {
@@ -20,12 +19,6 @@ const QString SymbolsCaption = QStringLiteral("Sy&mbols");
 const QString PreviewCaption = QStringLiteral("Previe&w");
 
 } // namespace
-
-QRect ScreenOf(const QWidget* W)
-{
-    const QScreen* s = W->screen() ? W->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
 
 LabelPopups::LabelPopups(QDialog* Dialog, QWidget* Box, QLineEdit* Edit, QPushButton* SymbolsButton,
     QPushButton* PreviewButton, std::function<void()> Place)
@@ -72,7 +65,7 @@ void LabelPopups::ToggleSymbols(bool OverEdit)
         return;
     }
     Close();
-    const QRect s = ScreenOf(FDialog);
+    const QRect s = PlotScreenRect(FDialog);
     const int chartLeft = s.x() + (s.width() - Symbols->width()) / 2;
     if (OverEdit) {
         FPlace();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QRect>
 
 #include <functional>
 #include <vector>
@@ -45,8 +44,5 @@ private:
     QPushButton* FPreviewButton;
     std::function<void()> FPlace;
 };
-
-// The geometry of the screen a widget stands on.
-QRect ScreenOf(const QWidget* W);
 
 } // namespace qel

@@ -1,13 +1,9 @@
 #include "graphdialogs/gui/PlotPainterParts.h"
 
 #include "graphdialogs/gui/ProfileGraphOutput.h"
-#include "graphdialogs/gui/QELGraphOutputForm.h"
-#include "grid/gui/QELSpinEdit.h"
-#include "numeric/NumberFormat.h"
 #include "platform/ProgramClock.h"
 #include "summaries/gui/QELPrinting.h"
 
-#include <QCheckBox>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -59,42 +55,7 @@ void TemplateCanvasPainter::DrawYTitle(
     WholeClip();
 }
 
-QImage FittedGraphImage(
-    QSize Size, const GraphHeightOn& Height, const GraphDrawOn& Draw, int ShadingOffset, int* PPIOut)
-{
-    const int W = std::max(1, Size.width()), H = std::max(1, Size.height());
-    QImage image(W, H, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter canvas(&image);
-    int GWid = W * 94 / 100;
-    int PPI = std::max(1, int(Round(GWid / 7.0)));
-    int GHgt = Height(canvas, PPI, 0, GWid);
-    if (GHgt > H * 94 / 100) {
-        GWid = GWid * (H * 94 / 100) / std::max(1, GHgt);
-        PPI = std::max(1, int(Round(GWid / 7.0)));
-        GHgt = Height(canvas, PPI, 0, GWid);
-    }
-    Draw(canvas, W, H, GWid, GHgt, PPI, 0, (W - GWid) / 2, (H - GHgt) / 2, ShadingOffset);
-    if (PPIOut)
-        *PPIOut = PPI;
-    return image;
-}
-
-GraphPrintChoices CurrentGraphPrintChoices()
-{
-    const TQELGraphOutput* options = QELGraphOutput;
-    GraphPrintChoices c;
-    if (!options)
-        return c;
-    c.Horizontally = options->PrHorzCheckBox->isChecked();
-    c.Vertically = options->PrVertCheckBox->isChecked();
-    c.Size = options->PrSizeSpinEdit->GetValue();
-    c.Black = options->PrnBWCheckBox->isChecked();
-    c.Standardize = options->StdCheckBox->isChecked();
-    return c;
-}
-
-void PrintGraphPage(const QString& Job, const GraphPrintChoices& Choices, int ShadingOffset,
+void PrintGraphPage(const QString& Job, const PlotPrintChoices& Choices, int ShadingOffset,
     const GraphHeightOn& Height, const std::function<QString(const QString&)>& Header,
     const GraphDrawOn& Draw)
 {

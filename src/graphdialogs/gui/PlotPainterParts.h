@@ -1,13 +1,12 @@
 #pragma once
 
 #include "graph/gui/GraphPainter.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "numeric/gui/FontsGui.h"
 #include "settings/ProcGlobals.h"
 
 #include <QFont>
-#include <QImage>
 #include <QPainter>
-#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -52,23 +51,8 @@ using GraphHeightOn = std::function<int(QPainter& Canvas, int PPI, int PScale, i
 using GraphDrawOn = std::function<void(QPainter& Canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI,
     int PScale, int XOffset, int YOffset, int ShadingOffset)>;
 
-// The screen drawing of a picture of Size: the graph 94 % of its width, or of its height where it
-// would be taller, centred; PPIOut (when given) receives the drawing's resolution.
-QImage FittedGraphImage(QSize Size, const GraphHeightOn& Height, const GraphDrawOn& Draw, int ShadingOffset,
-    int* PPIOut = nullptr);
-
-// The graph output dialog's print choices (its defaults without the dialog).
-struct GraphPrintChoices {
-    bool Horizontally = true;
-    bool Vertically = true;
-    int Size = 100;
-    bool Black = false;
-    bool Standardize = false;
-};
-GraphPrintChoices CurrentGraphPrintChoices();
-
 // One page of the graph under its identification heading (Header of the time stamp) on the printer.
-void PrintGraphPage(const QString& Job, const GraphPrintChoices& Choices, int ShadingOffset,
+void PrintGraphPage(const QString& Job, const PlotPrintChoices& Choices, int ShadingOffset,
     const GraphHeightOn& Height, const std::function<QString(const QString&)>& Header,
     const GraphDrawOn& Draw);
 

@@ -1,6 +1,7 @@
 #include "histograms/gui/QELHistGroupForm.h"
 
 #include "graphdialogs/gui/LabelPopups.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "grid/QELDataGrids.h"
 #include "histograms/HistogramAxes.h"
 #include "histograms/HistogramUnit.h"
@@ -141,7 +142,7 @@ TQELHistGroup::TQELHistGroup(TQELHistPlot* Owner)
 
     FLabelPopups
         = new qel::LabelPopups(this, XLabelGroupBox, XLabelEdit, SymbolsButton, PreviewButton, [this] {
-              const QRect s = qel::ScreenOf(this);
+              const QRect s = qel::PlotScreenRect(this);
               move(s.x() + s.width() - width(), s.y() + DialogTopPos);
           });
     Symbols = FLabelPopups->Symbols;

@@ -422,11 +422,7 @@ bool TQELHistPlot::TemplateGraphChanged(int Index)
 void TQELHistPlot::OverrideCheckBoxClick()
 {
     ResetPointerStatus();
-    const bool on = OverrideCheckBox->isChecked();
-    TempLabel->setEnabled(!on);
-    TempBox->setEnabled(!on);
-    AdjustButton->setEnabled(on);
-    if (on)
+    if (qel::ShowOverrideState(OverrideCheckBox, TempLabel, TempBox, AdjustButton))
         return;
     {
         const qel::HistBusyScope busy(this);

@@ -310,7 +310,13 @@ QImage DisplayHistImage(QSize Size)
     BlankHistWindowState& S = BlankHistWindow();
     S.BlankHistOnScreen = true;
     S.BlankHistPrinting = false;
-    return FittedGraphImage(Size, GetGraphHeight, DrawHist, 0);
+    int ppi = 0;
+    return PlotScreenImage(
+        Size, [](QPainter& c, int PPI, int GWid) { return GetGraphHeight(c, PPI, 0, GWid); },
+        [](QPainter& c, int W, int H, int GWid, int GHgt, int PPI, int X, int Y) {
+            DrawHist(c, W, H, GWid, GHgt, PPI, 0, X, Y, 0);
+        },
+        ppi);
 }
 
 void CustomBitmap(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
@@ -331,7 +337,7 @@ QString BlankHistPrintHeaderLine(const QString& FileName, const QString& Stamp)
 
 void PrintHist(int ShadingOffset)
 {
-    const GraphPrintChoices choices = CurrentGraphPrintChoices();
+    const PlotPrintChoices choices = CurrentPlotPrintChoices();
     BlankHistWindowState& S = BlankHistWindow();
     Drawing.SaveLayout();
     struct Back {

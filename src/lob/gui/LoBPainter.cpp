@@ -216,7 +216,12 @@ void PlotLoBLoD(QPainter& DrawCanvas, double PValue)
 QImage DisplayLoBImage(QSize Size, int& PPIOut)
 {
     Printing = false;
-    return FittedGraphImage(Size, LoBGraphHeightOn, DrawLoBGraph, 4, &PPIOut);
+    return PlotScreenImage(
+        Size, [](QPainter& c, int PPI, int GWid) { return LoBGraphHeightOn(c, PPI, 0, GWid); },
+        [](QPainter& c, int W, int H, int GWid, int GHgt, int PPI, int X, int Y) {
+            DrawLoBGraph(c, W, H, GWid, GHgt, PPI, 0, X, Y, 4);
+        },
+        PPIOut);
 }
 
 void LoBCustomBitmap(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
@@ -237,7 +242,7 @@ QString LoBPrintHeaderLine(const QString& FileName, const QString& Stamp)
 
 void PrintLoB(int ShadingOffset)
 {
-    const GraphPrintChoices choices = CurrentGraphPrintChoices();
+    const PlotPrintChoices choices = CurrentPlotPrintChoices();
     lob::TLoBPlotUnit& U = lob::LoBPlotUnit();
     const lob::LoBScreenLayout kept = lob::SaveScreenLayout(U);
     struct Back {

@@ -1,34 +1,23 @@
 #include "lob/gui/LoBPlotWindowParts.h"
 
-#include "graphdialogs/gui/LabelPopups.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
-#include "numeric/StrokeRecogniser.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
-#include <QLabel>
-#include <QPushButton>
 
 namespace qel::lob {
 
-void PlacePictureAndPanel(QWidget* Window, QWidget* Picture, QWidget* Panel, int PanelWidth)
-{
-    Panel->setGeometry(Window->width() - PanelWidth, 0, PanelWidth, Window->height());
-    Picture->setGeometry(0, 0, Window->width() - PanelWidth, Window->height());
-}
-
 void CentreWindow(QWidget* Window)
 {
-    const QRect s = ScreenOf(Window);
+    const QRect s = PlotScreenRect(Window);
     const QSize f = Window->frameGeometry().size();
     Window->move(s.x() + (s.width() - f.width()) / 2, s.y() + (s.height() - f.height()) / 2);
 }
 
 void MoveWindowLeft(QWidget* Window, const QWidget* Panel, int& DialogPos)
 {
-    const QRect s = ScreenOf(Window);
+    const QRect s = PlotScreenRect(Window);
     const int W = Window->frameGeometry().width();
     int left = 0;
     if (s.width() < W + DialogPos - Panel->width()) {
@@ -44,7 +33,7 @@ void PlaceDialogBeside(QWidget* Window, const QWidget* Panel, QWidget* Dialog)
 {
     int pos = Dialog->frameGeometry().width();
     MoveWindowLeft(Window, Panel, pos);
-    const QRect s = ScreenOf(Window);
+    const QRect s = PlotScreenRect(Window);
     Dialog->move(s.x() + pos, s.y() + (s.height() - Dialog->frameGeometry().height()) / 2);
 }
 
@@ -64,15 +53,6 @@ void CheckWhenActivated(const QWidget* Window, const QEvent* Event, const std::f
 int RunModal(const std::function<int(QDialog&)>& Runner, QDialog& Dialog)
 {
     return Runner ? Runner(Dialog) : Dialog.exec();
-}
-
-bool OverrideSwitched(QCheckBox* Override, QLabel* TempLabel, QComboBox* TempBox, QPushButton* Adjust)
-{
-    const bool on = Override->isChecked();
-    TempLabel->setEnabled(!on);
-    TempBox->setEnabled(!on);
-    Adjust->setEnabled(on);
-    return !on;
 }
 
 void StartLabelDrag(QWidget* Window, LabelDrag D, const QRect& R, QPointF Pos)
@@ -97,12 +77,6 @@ void MoveLabelDrag(QWidget* Window, LabelDrag D, QPointF Pos, const std::functio
     D.OffY = y;
     D.StartDrag = false;
     D.Drag = true;
-}
-
-const StrokeRecogniser& PlotStrokeRecogniser()
-{
-    static const StrokeRecogniser r(PlotGestureTemplates());
-    return r;
 }
 
 } // namespace qel::lob

@@ -5,25 +5,14 @@
 
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
 class QDialog;
 class QEvent;
-class QLabel;
-class QPushButton;
 class QWidget;
 
-namespace qel {
-class StrokeRecogniser;
-}
-
-// What the blank histogram and the LoB plot windows share: a picture left of an option panel of
-// fixed width, their places on the screen beside their dialogs, label dragging and the override
-// box.
+// What the blank histogram and the LoB plot windows share beside the plot-window frame: their
+// places on the screen (frame included) beside their dialogs, the modal runs and label dragging.
 namespace qel::lob {
 
-// The picture fills the window left of the option panel.
-void PlacePictureAndPanel(QWidget* Window, QWidget* Picture, QWidget* Panel, int PanelWidth);
 // The window, frame included, centred on its screen.
 void CentreWindow(QWidget* Window);
 // The window moved so that a dialog DialogPos wide stands at its right over the option panel (at
@@ -37,10 +26,6 @@ void CentreGraphOutputOn(const QRect& Screen);
 void CheckWhenActivated(const QWidget* Window, const QEvent* Event, const std::function<void()>& Check);
 // A modal run through Runner when one is set (tests answer dialogs that way), else exec.
 int RunModal(const std::function<int(QDialog&)>& Runner, QDialog& Dialog);
-
-// The template box's state after a click of Override: the box without the override, Adjust with
-// it. True when the override was switched off (the chosen template is read again).
-bool OverrideSwitched(QCheckBox* Override, QLabel* TempLabel, QComboBox* TempBox, QPushButton* Adjust);
 
 // The drag state of a window's labels.
 struct LabelDrag {
@@ -57,8 +42,5 @@ void StartLabelDrag(QWidget* Window, LabelDrag D, const QRect& R, QPointF Pos);
 // A move to Pos: R follows it, Show draws it, the cursor says whether Acceptable takes it there.
 void MoveLabelDrag(QWidget* Window, LabelDrag D, QPointF Pos, const std::function<void()>& Show,
     const std::function<bool(const QRect&)>& Acceptable);
-
-// The stroke shapes of the plot windows.
-const StrokeRecogniser& PlotStrokeRecogniser();
 
 } // namespace qel::lob

@@ -1,6 +1,7 @@
 #include "lob/gui/QELBlankHistGroupForm.h"
 
 #include "graphdialogs/gui/LabelPopups.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "histograms/BlankHistOptions.h"
 #include "histograms/gui/HistBusy.h"
 #include "lob/BlankHistState.h"
@@ -85,7 +86,7 @@ TQELBlankHistGroup::TQELBlankHistGroup(qel::lob::BlankHistWindowHost& Host, cons
 
 void TQELBlankHistGroup::FormCentre()
 {
-    const QRect s = qel::ScreenOf(this);
+    const QRect s = qel::PlotScreenRect(this);
     const QSize f = frameGeometry().size();
     move(s.x() + (s.width() - f.width()) / 2, s.y() + (s.height() - f.height()) / 2);
 }

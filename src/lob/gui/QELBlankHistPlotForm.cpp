@@ -56,6 +56,9 @@ constexpr int PanelWidth = 198;
 TQELBlankHistPlot::TQELBlankHistPlot(QWidget* owner, Services services)
     : QDialog(owner)
     , S(std::move(services))
+    , Frame(this, PanelWidth,
+          { HistImage, OptionsPanel, GraphStyleBox, TempLabel, TempBox, OverrideCheckBox, AdjustButton },
+          { BlankHistWindow().BlankHistTemplateIndex, CurrentTemplateName, FTemplateNames, FTemplateTexts })
 {
     QELBlankHistPlot = this;
     qel::lob::SetBlankHistHost(this);
@@ -202,16 +205,7 @@ void TQELBlankHistPlot::FormCreate()
         QPDataXLabel = S.DataGrid->DataType;
     H.BlankHistXLabel = QPDataXLabel;
     H.BlankHistXMinorOn = H.BlankHistYMinorOn = true;
-    QStringList names, texts;
-    int stored = -1;
-    LoadGraphTemplates(ProgramFolder, names, texts, stored, WorkingTemplate);
-    TempBox->clear();
-    TempBox->addItem(QStringLiteral("Program default"));
-    TempBox->addItems(names);
-    FTemplateTexts = texts;
-    H.BlankHistTemplateIndex = std::clamp(stored + 1, 0, TempBox->count() - 1);
-    TempBox->setCurrentIndex(H.BlankHistTemplateIndex);
-    CurrentTemplateName = TempBox->currentText();
+    Frame.LoadTemplates();
     DesignTops = { DesignGroupBox->y(), GraphStyleBox->y(), OutputButton->y(), OKButton->y(),
         HistFirstSB->y(), SessionButton->y(), XAxisButton->y(), GraphButton->y() };
     DesignLift = SessionButton->height() / 5;
@@ -252,7 +246,7 @@ bool TQELBlankHistPlot::OpenOnSet(TQELBlankHistPlot& W, int Set)
 
 void TQELBlankHistPlot::PlaceChildren()
 {
-    qel::lob::PlacePictureAndPanel(this, HistImage, OptionsPanel, PanelWidth);
+    Frame.PlaceChildren();
 }
 
 void TQELBlankHistPlot::resizeEvent(QResizeEvent* event)
@@ -300,7 +294,7 @@ int TQELBlankHistPlot::Run(QDialog& dialog)
 
 void TQELBlankHistPlot::GuardedRedraw(const std::function<void()>& Step)
 {
-    qel::GuardCommand(this, windowTitle(), [&] { qel::RunWithWindowBusy(this, Step); });
+    Frame.GuardedRedraw(Step);
 }
 
 // ---- sets
@@ -415,16 +409,12 @@ void TQELBlankHistPlot::DisplayHist()
 
 void TQELBlankHistPlot::CheckFormSize()
 {
-    const QRect screen = qel::ScreenOf(this);
+    const QRect screen = qel::PlotScreenRect(this);
     BlankHistWindowState& H = BlankHistWindow();
     const QSize target = qel::lob::BlankHistFormSize(screen.width(), screen.height());
-    const int W = target.width();
-    bool resized = false;
-    if (W != width()) {
-        const int Ht = target.height();
-        setFixedSize(W, Ht);
-        move(screen.x() + (screen.width() - W) / 2, screen.y() + (screen.height() - Ht) / 2);
-        PlaceChildren();
+    const QPoint at((screen.width() - target.width()) / 2, (screen.height() - target.height()) / 2);
+    const bool resized = Frame.FitToScreen(QRect(at, target));
+    if (resized) {
         const int d = (height() - H.DesignHgt) / 2;
         const int off = d < 1 ? 0 : d;
         DesignGroupBox->move(DesignGroupBox->x(), DesignTops[0] + off);
@@ -432,7 +422,6 @@ void TQELBlankHistPlot::CheckFormSize()
         OutputButton->move(OutputButton->x(), DesignTops[2] + off);
         for (QPushButton* b : { OKButton, CancelButton, HelpButton })
             b->move(b->x(), DesignTops[3] + off);
-        resized = true;
     }
     const bool separator
         = WorkingTemplate.DecSep == QLatin1String("S") && qel::DecimalSeparator() != H.BlankHistDecSep;
@@ -461,7 +450,7 @@ void TQELBlankHistPlot::CheckFormSize()
 
 void TQELBlankHistPlot::PlaceDialog(qel::lob::BlankHistDialog& D, bool Fit)
 {
-    const QRect s = qel::ScreenOf(this);
+    const QRect s = qel::PlotScreenRect(this);
     if (Fit)
         D.FitToScreen(s.height() * 7 / 8);
     qel::lob::PlaceDialogBeside(this, OptionsPanel, D.Dialog());

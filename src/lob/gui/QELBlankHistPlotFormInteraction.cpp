@@ -118,7 +118,7 @@ void TQELBlankHistPlot::HistImageMouseUp()
 {
     if (!BlankHistWindow().BlankHistGestureBox.Tracking)
         return;
-    FormGesture(qel::lob::PlotStrokeRecogniser().Recognise(StrokePoints).Name);
+    FormGesture(qel::PlotRecogniser().Recognise(StrokePoints).Name);
 }
 
 void TQELBlankHistPlot::FormGesture(const QString& Name)
@@ -280,17 +280,12 @@ void TQELBlankHistPlot::HistSessionDialog()
 
 void TQELBlankHistPlot::LoadChosenTemplate()
 {
-    BlankHistWindowState& H = BlankHistWindow();
-    H.BlankHistTemplateIndex = TempBox->currentIndex();
-    CurrentTemplateName = TempBox->currentText();
-    ChooseGraphTemplate(H.BlankHistTemplateIndex, FTemplateTexts, WorkingTemplate);
+    Frame.LoadTemplate(TempBox->currentIndex());
 }
 
 void TQELBlankHistPlot::TempBoxChange()
 {
-    if (TempBox->currentText() == CurrentTemplateName)
-        return;
-    GuardedRedraw([this] {
+    Frame.TempBoxChange([this] {
         LoadChosenTemplate();
         DisplayHist();
     });
@@ -298,15 +293,12 @@ void TQELBlankHistPlot::TempBoxChange()
 
 void TQELBlankHistPlot::OverrideCheckBoxClick()
 {
-    if (!qel::lob::OverrideSwitched(OverrideCheckBox, TempLabel, TempBox, AdjustButton))
-        return;
-    GuardedRedraw([this] {
+    Frame.OverrideCheckBoxClick([this] {
         BlankHistWindow().BlankHistTemplateSnapshot = WorkingTemplate;
         LoadChosenTemplate();
         if (TemplateGraphChanged(3))
             DisplayHist();
     });
-    TempBox->setFocus();
 }
 
 bool TQELBlankHistPlot::TemplateGraphChanged(int Index)

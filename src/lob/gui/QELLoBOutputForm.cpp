@@ -49,6 +49,9 @@ constexpr int PanelWidth = 192;
 TQELLoBOutput::TQELLoBOutput(QWidget* owner, const qel::lob::TLoBResults& results, Services services)
     : QDialog(owner)
     , S(std::move(services))
+    , Frame(this, PanelWidth,
+          { LoBImage, OptionsPanel, GraphStyleBox, TempLabel, TempBox, OverrideCheckBox, AdjustButton },
+          { TemplateIndex, CurrentTemplateName, FTemplateNames, FTemplateTexts })
 {
     QELLoBOutput = this;
     setWindowTitle(QStringLiteral("Limit of Blank (LoB) and Limit of Detection (LoD) Plot"));
@@ -60,7 +63,6 @@ TQELLoBOutput::TQELLoBOutput(QWidget* owner, const qel::lob::TLoBResults& result
 
 TQELLoBOutput::~TQELLoBOutput()
 {
-    qel::UnregisterGraphOutput(18);
     if (QELLoBOutput == this)
         QELLoBOutput = nullptr;
 }
@@ -184,17 +186,7 @@ void TQELLoBOutput::FormCreate()
         CICheckBox->setChecked(false);
         CICheckBox->setEnabled(false);
     }
-    QStringList names, texts;
-    int stored = -1;
-    LoadGraphTemplates(ProgramFolder, names, texts, stored, WorkingTemplate);
-    TemplateIndex = stored + 1;
-    TempBox->clear();
-    TempBox->addItem(QStringLiteral("Program default"));
-    TempBox->addItems(names);
-    FTemplateTexts = texts;
-    TemplateIndex = std::clamp(TemplateIndex, 0, TempBox->count() - 1);
-    TempBox->setCurrentIndex(TemplateIndex);
-    CurrentTemplateName = TempBox->currentText();
+    Frame.LoadTemplates();
     SumTop = SummaryButton->y();
     GTop = OptionsBox->y();
     TTop = GraphStyleBox->y();
@@ -207,12 +199,12 @@ void TQELLoBOutput::FormCreate()
     CheckFormSize();
     S.UpdateProgressBar();
     qel::LoBOutputServices().FileName = [this] { return S.DataGrid ? S.DataGrid->FileName : QString(); };
-    qel::RegisterLoBOutput();
+    Frame.RegisterOutput({ 18 }, &qel::RegisterLoBOutput);
 }
 
 void TQELLoBOutput::PlaceChildren()
 {
-    qel::lob::PlacePictureAndPanel(this, LoBImage, OptionsPanel, PanelWidth);
+    Frame.PlaceChildren();
 }
 
 void TQELLoBOutput::resizeEvent(QResizeEvent* event)
@@ -231,14 +223,10 @@ void TQELLoBOutput::changeEvent(QEvent* event)
 
 void TQELLoBOutput::CheckFormSize()
 {
-    const QRect screen = qel::ScreenOf(this);
-    const int W = screen.width() * 626 / 640;
-    bool resized = false;
-    if (W != width()) {
-        const int H = screen.height() * 415 / 480;
-        setFixedSize(W, H);
-        move(screen.x() + (screen.width() - W) / 2, screen.y() + (screen.height() - H) / 2);
-        PlaceChildren();
+    const QRect screen = qel::PlotScreenRect(this);
+    const int W = screen.width() * 626 / 640, H = screen.height() * 415 / 480;
+    const bool resized = Frame.FitToScreen(QRect((screen.width() - W) / 2, (screen.height() - H) / 2, W, H));
+    if (resized) {
         const int d = (height() - DesignHgt) / 2;
         const bool down = d > 0;
         SummaryButton->move(SummaryButton->x(), SumTop + (down ? d - 6 : 0));
@@ -247,7 +235,6 @@ void TQELLoBOutput::CheckFormSize()
         OutputButton->move(OutputButton->x(), OutTop + (down ? d + 2 : 0));
         for (QPushButton* b : { OKButton, CancelButton, HelpButton })
             b->move(b->x(), OKTop + (down ? d + 4 : 0));
-        resized = true;
     }
     const qel::lob::TLoBPlotUnit& U = qel::lob::LoBPlotUnit();
     if (Tag > 0
@@ -347,7 +334,7 @@ void TQELLoBOutput::DisplayLoB()
 
 void TQELLoBOutput::GuardedRedraw(const std::function<void()>& Step)
 {
-    qel::GuardCommand(this, windowTitle(), [&] { qel::RunWithWindowBusy(this, Step); });
+    Frame.GuardedRedraw(Step);
 }
 
 void TQELLoBOutput::SetCheckedSilently(QCheckBox* Box, bool On)

@@ -141,7 +141,7 @@ void TQELLoBOutput::LoBImageMouseUp()
 {
     if (!LoBGestureActive)
         return;
-    FormGesture(qel::lob::PlotStrokeRecogniser().Recognise(StrokePoints).Name);
+    FormGesture(qel::PlotRecogniser().Recognise(StrokePoints).Name);
 }
 
 void TQELLoBOutput::FormGesture(const QString& Name)
@@ -296,17 +296,13 @@ void TQELLoBOutput::DesignDialog()
 
 void TQELLoBOutput::LoadChosenTemplate()
 {
-    TemplateIndex = TempBox->currentIndex();
-    CurrentTemplateName = TempBox->currentText();
-    ChooseGraphTemplate(TemplateIndex, FTemplateTexts, WorkingTemplate);
+    Frame.LoadTemplate(TempBox->currentIndex());
 }
 
 void TQELLoBOutput::TempBoxChange()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    if (TempBox->currentText() == CurrentTemplateName)
-        return;
-    GuardedRedraw([this] {
+    Frame.TempBoxChange([this] {
         LoadChosenTemplate();
         DisplayLoB();
     });
@@ -316,9 +312,7 @@ void TQELLoBOutput::TempBoxChange()
 void TQELLoBOutput::OverrideCheckBoxClick()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    if (!qel::lob::OverrideSwitched(OverrideCheckBox, TempLabel, TempBox, AdjustButton))
-        return;
-    GuardedRedraw([this] {
+    Frame.OverrideCheckBoxClick([this] {
         LoBTemplateBackup = WorkingTemplate;
         LoadChosenTemplate();
         if (TemplateGraphChanged(3)) {
@@ -328,7 +322,6 @@ void TQELLoBOutput::OverrideCheckBoxClick()
             DisplayLoB();
         }
     });
-    TempBox->setFocus();
     });
 }
 
