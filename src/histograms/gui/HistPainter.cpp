@@ -1,6 +1,7 @@
 #include "histograms/gui/HistPainter.h"
 
 #include "graph/gui/GraphPainter.h"
+#include "graphdialogs/gui/PlotPainterParts.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/FontsGui.h"
 #include "numeric/gui/LabelMarkupDraw.h"
@@ -22,22 +23,12 @@ namespace {
 
 bool PrintWithoutBackground = false;
 
-QColor C(TColor c)
-{
-    return ToQColor(c);
-}
-
-class Painter {
+class Painter : TemplateCanvasPainter {
 public:
     Painter(QPainter& canvas, THistPlotUnit& unit, int wid, int hgt, int ppi, int pscale)
-        : p(canvas)
+        : TemplateCanvasPainter(canvas, wid, hgt, ppi, pscale, unit.ScaledOutput)
         , U(unit)
         , G(unit.G)
-        , T(WorkingTemplate)
-        , m(canvas.device(), ppi, pscale, unit.ScaledOutput)
-        , Wid(wid)
-        , Hgt(hgt)
-        , PPI(ppi)
         , code(HistDesignCodeRef())
         , type(HistPlotType(code))
         , opt(HistOptionsRef())
@@ -48,14 +39,9 @@ public:
 private:
     void ResetColours()
     {
-        p.setBrush(C(T.BGColor));
-        p.setPen(QPen(C(T.GraphColor), 1, Qt::SolidLine));
-        p.setFont(m.Font(GraphFont::Tick));
-        p.setBackgroundMode(Qt::TransparentMode);
+        ResetCanvas();
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    // A clip of the whole canvas: switching clipping off would let a later complex clip region go unheeded.
-    void WholeClip() { p.setClipRect(QRect(0, 0, Wid, Hgt)); }
     void Title(int GWid, int XOffset, int YOffset);
     void BuildRegions();
     void AssignScreenPatterns();
@@ -72,12 +58,8 @@ private:
     QColor GroupColour(int g) const;
     std::size_t k() const { return std::size_t(type); }
 
-    QPainter& p;
     THistPlotUnit& U;
     HistGeometry& G;
-    const TGraphTemplate& T;
-    QtGraphMeasure m;
-    int Wid, Hgt, PPI;
     int code, type;
     const HistTypeOptionArrays& opt;
     std::array<QRegion, 31> regions;
@@ -101,10 +83,7 @@ void Painter::Draw(int GWid, int GHgt, int XOffset, int YOffset, int ShadingOffs
     const ScopedDecimalSeparator inForce(sep);
     p.setRenderHint(QPainter::Antialiasing, false);
     ResetColours();
-    if (!U.ScaledOutput)
-        p.fillRect(QRect(0, 0, Wid, Hgt), C(T.BGColor));
-    else if (!PrintWithoutBackground)
-        p.fillRect(QRect(XOffset, YOffset, GWid, GHgt), C(T.BGColor));
+    FillBackground(U.ScaledOutput, PrintWithoutBackground, QRect(XOffset, YOffset, GWid, GHgt));
     LayoutHist(m, T, HistLayoutInputOf(U), PPI, GWid, XOffset, YOffset, G);
     if (opt.HistShowTitle[k()])
         Title(GWid, XOffset, YOffset);
@@ -139,11 +118,7 @@ void Painter::Draw(int GWid, int GHgt, int XOffset, int YOffset, int ShadingOffs
 void Painter::Title(int GWid, int XOffset, int YOffset)
 {
     const QString text = HistTitleAsDrawn(U.HistTitleText, code, U.D.TableIDList.value(1));
-    p.setFont(m.Font(GraphFont::Title));
-    p.setPen(C(T.Mono ? T.GraphColor : T.TitleColor));
-    const int h = m.TextHeight(GraphFont::Title, text);
-    p.drawText(QRect(XOffset, YOffset, GWid, h * 15 / 10),
-        Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
+    DrawTitle(text, text, GWid, XOffset, YOffset);
 }
 
 void Painter::BuildRegions()
@@ -406,22 +381,8 @@ void Painter::XLabel()
 
 void Painter::YLabel(int XOffset)
 {
-    const QString text = HistYTitle(T, IsHistogramCode(code)).left(80);
-    QFont f = m.Font(GraphFont::Axis);
-    if (!U.ScaledOutput && f.pixelSize() > 0)
-        f.setPixelSize(std::max(1, f.pixelSize() * 97 / 100));
-    p.setFont(f);
-    p.setPen(C(T.GraphColor));
-    const QFontMetrics fm(f, p.device());
-    const int w = fm.horizontalAdvance(text);
-    const int h = fm.height();
-    p.save();
-    p.setClipRect(QRect(XOffset, G.PlotBottom - G.YLength, 2 * h, G.YLength));
-    p.translate(XOffset, G.PlotBottom - (G.YLength - w) / 2);
-    p.rotate(-90);
-    p.drawText(QPoint(0, fm.ascent()), text);
-    p.restore();
-    WholeClip();
+    DrawYTitle(
+        HistYTitle(T, IsHistogramCode(code)).left(80), U.ScaledOutput, XOffset, G.PlotBottom, G.YLength);
 }
 
 void Painter::Labels()

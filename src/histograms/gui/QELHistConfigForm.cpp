@@ -10,6 +10,7 @@
 #include "grid/QELDataGrids.h"
 #include "grid/SetSummaries.h"
 #include "grid/gui/QELRealSpinEdit.h"
+#include "histograms/HistBinDefaults.h"
 #include "histograms/HistogramAxes.h"
 #include "histograms/HistogramConfig.h"
 #include "histograms/HistogramData.h"
@@ -886,14 +887,8 @@ void TQELHistConfig::UpdateSettings(int Index)
     HistCompFileName = Comp.ConfigCompFileName;
     HistCompAdjustRep = Comp.ConfigCompAdjustRep;
     HistXScale = ConfigXScale;
-    if (qel::IsHistogramCode(ConfigDesignCode)) {
-        U.AvailBinList = qel::GetAvailFrequencies(HistXScale);
-        const double span = double(HistXScale[2]) * HistXScale[3] * std::pow(10.0, HistXScale[4]);
-        const double r = qel::GetSmallestRange(U.HistSelSetList) / span;
-        HistBinIndex = r > 0.5 ? 25 : r > 0.2 ? 50 : 100;
-        HistNumBins = qel::GetDefFrequency(U.AvailBinList, HistBinIndex);
-        HistNumIntervals = HistNumBins;
-    }
+    if (qel::IsHistogramCode(ConfigDesignCode))
+        qel::ResetHistBinsToAxis(U);
 }
 
 void TQELHistConfig::ApplyButtonClick()

@@ -2,6 +2,7 @@
 
 #include "grid/gui/QELRealSpinEdit.h"
 #include "histograms/HistogramUnit.h"
+#include "histograms/gui/HistApplyParts.h"
 #include "histograms/gui/HistBusy.h"
 #include "histograms/gui/HistDialogParts.h"
 #include "histograms/gui/QELHistPlotForm.h"
@@ -654,12 +655,8 @@ void TQELHistGraphBase::ApplyButtonClick()
 {
     ExitEdits();
     if (GraphChanged()) {
-        {
-            const qel::HistBusyScope busy(this);
-            UpdateSettings();
-            if (FWindow)
-                FWindow->DisplayHist();
-        }
+        qel::RedrawHistFrom(
+            this, [this] { UpdateSettings(); }, FWindow);
         // The new drawing carries no mark: the label being positioned gets it again.
         if (IsLabelControl(focusWidget())) {
             ResetGraph();
@@ -681,9 +678,7 @@ void TQELHistGraphBase::ApplyButtonClick()
         YTickCheckBox->setChecked(U.YMinorTicks);
         FTag = saved;
     }
-    if (ApplyButton->hasFocus())
-        OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    qel::SettleApply(OKButton, ApplyButton);
 }
 
 void TQELHistGraphBase::YAxisButtonClick()
@@ -933,28 +928,12 @@ void TQELHistPlot::GraphOptionsDialog(bool Pred)
         this, Pred ? qel::HistDecimalStep::PredGraph : qel::HistDecimalStep::HistGraph, d->DecimalNumbers());
     d->PlaceDialog();
     d->FocusStart(Pred ? PredGraphFocus : HistGraphFocus);
-    setEnabled(true);
-    const int r = d->exec();
-    setEnabled(false);
-    FormCentre();
-    update();
+    const int r = qel::ExecHistDialog(*this, d);
     if (r == QDialog::Accepted) {
-        if (d->GraphChanged()) {
-            const qel::HistBusyScope busy(this);
-            d->UpdateSettings();
-            DisplayHist();
-        } else {
-            d->UpdateSettings();
-            UpdateHistPopup();
-        }
+        qel::AcceptHistDialog(*this, d->GraphChanged(), [d] { d->UpdateSettings(); });
         return;
     }
     const bool changed = saved.DiffersFromNow(Pred);
     saved.Restore();
-    if (changed) {
-        const qel::HistBusyScope busy(this);
-        DisplayHist();
-    } else {
-        UpdateHistPopup();
-    }
+    qel::RedrawHistIf(*this, changed);
 }

@@ -1,20 +1,20 @@
 #include "histograms/gui/QELHistGroupForm.h"
 
+#include "graphdialogs/gui/LabelPopups.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "grid/QELDataGrids.h"
 #include "histograms/HistogramAxes.h"
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "numeric/LabelMarkup.h"
 #include "numeric/NumberFormat.h"
-#include "numeric/gui/LabelMarkupDraw.h"
-#include "numeric/gui/QELSymbolsForm.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
-#include "platform/gui/QELDataTypePreviewForm.h"
 
+#include "histograms/gui/HistApplyParts.h"
 #include "histograms/gui/HistBusy.h"
 
 #include <QApplication>
@@ -24,9 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QPointer>
 
@@ -45,12 +43,6 @@ namespace {
 
 const QString CurrDefault = QStringLiteral("Current file error");
 const QString CompDefault = QStringLiteral("Comparison file error");
-
-QRect ScreenOf(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
 
 QString MarkText(double v)
 {
@@ -148,18 +140,14 @@ TQELHistGroup::TQELHistGroup(TQELHistPlot* Owner)
     }
     OKButton->setDefault(true);
 
-    Symbols = new TQELSymbols(this);
-    Preview = new TQELDataTypePreview(this);
-    auto* popups = new qel::DialogPopups(this, [this] {
-        const QRect s = ScreenOf(this);
-        move(s.x() + s.width() - width(), s.y() + DialogTopPos);
-    });
-    popups->Add(SymbolsButton, Symbols, &Symbols->Tag, QStringLiteral("Sy&mbols"), true);
-    popups->Add(PreviewButton, Preview, &Preview->Tag, QStringLiteral("Previe&w"), true);
-    popups->DismissOnReleaseOutside(
-        { SymbolsButton, PreviewButton, ApplyButton, OKButton, CancelButton, HelpButton },
-        [this] { ClosePopups(); });
-    popups->SettleByClickOn(
+    FLabelPopups
+        = new qel::LabelPopups(this, XLabelGroupBox, XLabelEdit, SymbolsButton, PreviewButton, [this] {
+              const QRect s = qel::PlotScreenRect(this);
+              move(s.x() + s.width() - width(), s.y() + DialogTopPos);
+          });
+    Symbols = FLabelPopups->Symbols;
+    Preview = FLabelPopups->Preview;
+    FLabelPopups->Wire({ SymbolsButton, PreviewButton, ApplyButton, OKButton, CancelButton, HelpButton },
         { SymbolsButton, PreviewButton, ApplyButton, OKButton, CancelButton, HelpButton });
 
     qel::SetHelpContext(ApplyButton, 2226);
@@ -354,45 +342,17 @@ void TQELHistGroup::ApplyButtonClick()
 
 void TQELHistGroup::ClosePopups()
 {
-    if (Symbols->Tag == 1) {
-        Symbols->Dismiss();
-        SymbolsButton->setText(QStringLiteral("Sy&mbols"));
-        const QRect s = ScreenOf(this);
-        move(s.x() + s.width() - width(), s.y() + DialogTopPos);
-    }
-    if (Preview->Tag == 1) {
-        Preview->hide();
-        Preview->Tag = 0;
-        PreviewButton->setText(QStringLiteral("Previe&w"));
-    }
+    FLabelPopups->Close();
 }
 
 void TQELHistGroup::SymbolsButtonClick()
 {
-    if (Symbols->Tag == 1) {
-        ClosePopups();
-        return;
-    }
-    ClosePopups();
-    const QRect s = ScreenOf(this);
-    const int h = Symbols->height() + height() - XLabelGroupBox->y() - XLabelEdit->y();
-    const int top = (s.height() - h) / 2;
-    Symbols->move(s.x() + (s.width() - Symbols->width()) / 2, s.y() + top);
-    move(s.x() + (s.width() - width()) / 2, s.y() + top + h - height());
-    Symbols->show();
-    SymbolsButton->setText(QStringLiteral("&Close"));
+    FLabelPopups->ToggleSymbols(false);
 }
 
 void TQELHistGroup::PreviewButtonClick()
 {
-    if (Preview->Tag == 1) {
-        ClosePopups();
-        return;
-    }
-    ClosePopups();
-    Preview->ShowPreviewAbove(
-        LabelPreviewPicture(XLabelEdit->text().trimmed()), XLabelEdit, XLabelEdit->height() / 5);
-    PreviewButton->setText(QStringLiteral("&Close"));
+    FLabelPopups->TogglePreview(false);
 }
 
 void TQELHistGroup::done(int r)
@@ -403,8 +363,7 @@ void TQELHistGroup::done(int r)
             ExitControl(f);
         Tag = 1;
     }
-    Symbols->hide();
-    Preview->hide();
+    FLabelPopups->Hide();
     QDialog::done(r);
 }
 
@@ -474,11 +433,7 @@ void TQELHistPlot::GroupDialog()
     d->ApplyButton->setEnabled(false);
     d->adjustSize();
     PlaceStackedDialog(d, 2 * d->ApplyButton->height());
-    setEnabled(true);
-    const int r = d->exec();
-    setEnabled(false);
-    FormCentre();
-    update();
+    const int r = qel::ExecHistDialog(*this, d);
     if (r == QDialog::Accepted) {
         if (d->GraphChanged()) {
             QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -14,6 +14,9 @@ class QSpinBox;
 class TQELDataTypePreview;
 class TQELHistPlot;
 class TQELSymbols;
+namespace qel {
+class LabelPopups;
+}
 
 // The histogram window's group options: reference marks, replication adjustment, comparison-table
 // texts and the X-axis label.
@@ -71,6 +74,7 @@ protected:
 
 private:
     TQELHistPlot* FWindow;
+    qel::LabelPopups* FLabelPopups;
 };
 
 extern QPointer<TQELHistGroup> QELHistGroup;

@@ -2,6 +2,7 @@
 
 #include "datafiles/gui/DataWindowHost.h"
 #include "histograms/HistogramUnit.h"
+#include "histograms/gui/HistApplyParts.h"
 #include "histograms/gui/HistBusy.h"
 #include "histograms/gui/HistDialogParts.h"
 #include "histograms/gui/QELHistPlotForm.h"
@@ -698,19 +699,15 @@ void TQELSessionOptions::UpdateSettings()
 
 void TQELSessionOptions::UpdateHist()
 {
-    const qel::HistBusyScope busy(this);
-    UpdateSettings();
-    if (FWindow)
-        FWindow->DisplayHist();
+    qel::RedrawHistFrom(
+        this, [this] { UpdateSettings(); }, FWindow);
 }
 
 void TQELSessionOptions::ApplyButtonClick()
 {
     if (GraphChanged())
         UpdateHist();
-    if (ApplyButton->hasFocus())
-        OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    qel::SettleApply(OKButton, ApplyButton);
 }
 
 bool TQELSessionOptions::OptionsDiffer(const qel::HistTypeOptionArrays& S, const QStringList& Titles) const
@@ -885,20 +882,9 @@ void TQELHistPlot::SessionDialog(int Which)
     PlaceScrollingDialog(d, d->SessionScrollBox, 400);
     d->FocusCode(focus);
     d->Tag = qel::HistDesignCodeRef();
-    setEnabled(true);
-    const int r = d->exec();
-    setEnabled(false);
-    FormCentre();
-    update();
+    const int r = qel::ExecHistDialog(*this, d);
     if (r == QDialog::Accepted) {
-        if (d->GraphChanged()) {
-            const qel::HistBusyScope busy(this);
-            d->UpdateSettings();
-            DisplayHist();
-        } else {
-            d->UpdateSettings();
-            UpdateHistPopup();
-        }
+        qel::AcceptHistDialog(*this, d->GraphChanged(), [d] { d->UpdateSettings(); });
         if (d->SaveCheckBox->isChecked()
             && !WriteHistErrorDesignDefaults(ProgramFolder, t, qel::HistTitlesRef(), qel::HistOptionsRef())) {
             setEnabled(true);
@@ -919,10 +905,5 @@ void TQELHistPlot::SessionDialog(int Which)
     U.L = labels;
     U.NumPointers = pointers;
     U.Pointers = pointerRecords;
-    if (changed) {
-        const qel::HistBusyScope busy(this);
-        DisplayHist();
-    } else {
-        UpdateHistPopup();
-    }
+    qel::RedrawHistIf(*this, changed);
 }

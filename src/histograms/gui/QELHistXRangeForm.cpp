@@ -3,18 +3,18 @@
 #include "graphdialogs/AxisRangeChoices.h"
 #include "graphdialogs/TickPartitions.h"
 #include "grid/gui/QELRealSpinEdit.h"
+#include "histograms/HistBinDefaults.h"
 #include "histograms/HistogramAxes.h"
 #include "histograms/HistogramConfig.h"
 #include "histograms/HistogramData.h"
 #include "histograms/HistogramUnit.h"
+#include "histograms/gui/HistApplyParts.h"
 #include "histograms/gui/HistDialogParts.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
-
-#include "histograms/gui/HistBusy.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -181,15 +181,9 @@ void TQELHistXRange::EditChange(bool Maximum)
     const bool number = qel::TryStrToFloat(e->text().trimmed(), v);
     if (number && FitNumberToWidth(11, v) == FitNumberToWidth(11, last))
         return;
-    if (ValidTickIntervals()) {
-        ShowChoices(true);
-        OKButton->setEnabled(true);
-        ApplyButton->setEnabled(GraphChanged());
-    } else {
-        for (QWidget* w : { static_cast<QWidget*>(TickLabel), static_cast<QWidget*>(TickComboBox),
-                 static_cast<QWidget*>(OKButton), static_cast<QWidget*>(ApplyButton) })
-            w->setEnabled(false);
-    }
+    qel::ShowTickValidity(
+        ValidTickIntervals(), TickLabel, TickComboBox, OKButton, ApplyButton, [this] { ShowChoices(true); },
+        [this] { return GraphChanged(); });
     last = Unfinished(e->text().trimmed()) ? -1e9 : (number ? v : e->MinValue());
 }
 
@@ -221,14 +215,8 @@ void TQELHistXRange::UpdateSettings()
     }
     if (qel::IsHistogramCode(qel::HistDesignCodeRef())) {
         U.UserY = {};
-        if (changed) {
-            U.AvailBinList = qel::GetAvailFrequencies(HistXScale);
-            const double span = double(HistXScale[2]) * HistXScale[3] * std::pow(10.0, HistXScale[4]);
-            const double r = qel::GetSmallestRange(U.HistSelSetList) / span;
-            HistBinIndex = r > 0.5 ? 25 : r > 0.2 ? 50 : 100;
-            HistNumBins = qel::GetDefFrequency(U.AvailBinList, HistBinIndex);
-            HistNumIntervals = HistNumBins;
-        }
+        if (changed)
+            qel::ResetHistBinsToAxis(U);
     }
     if (changed)
         U.NumPointers = 0;
@@ -239,16 +227,11 @@ void TQELHistXRange::ApplyButtonClick()
     const bool hadFocus = ApplyButton->hasFocus();
     EditExit(true);
     EditExit(false);
-    if (GraphChanged()) {
+    const bool changed = GraphChanged();
+    if (changed)
         HistXAxisSet = false;
-        const qel::HistBusyScope busy(this);
-        UpdateSettings();
-        if (FWindow)
-            FWindow->DisplayHist();
-    }
-    if (hadFocus && OKButton->isEnabled())
-        OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    qel::ApplyHistDialog(
+        this, hadFocus, changed, [this] { UpdateSettings(); }, FWindow, OKButton, ApplyButton);
 }
 
 void TQELHistXRange::done(int r)

@@ -3,7 +3,7 @@
 #include "graphdialogs/TickPartitions.h"
 #include "histograms/HistogramAxes.h"
 #include "histograms/HistogramUnit.h"
-#include "histograms/gui/HistBusy.h"
+#include "histograms/gui/HistApplyParts.h"
 #include "histograms/gui/HistDialogParts.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "numeric/AxisLayout.h"
@@ -190,15 +190,9 @@ void TQELHistYRange::YmaxEditChange()
     Tag = 0;
     const bool valid = ValidTickIntervals();
     Tag = saved;
-    if (valid) {
-        ShowChoices();
-        OKButton->setEnabled(true);
-        ApplyButton->setEnabled(GraphChanged());
-    } else {
-        for (QWidget* w : { static_cast<QWidget*>(TickLabel), static_cast<QWidget*>(TickComboBox),
-                 static_cast<QWidget*>(OKButton), static_cast<QWidget*>(ApplyButton) })
-            w->setEnabled(false);
-    }
+    qel::ShowTickValidity(
+        valid, TickLabel, TickComboBox, OKButton, ApplyButton, [this] { ShowChoices(); },
+        [this] { return GraphChanged(); });
 }
 
 void TQELHistYRange::YmaxEditExit()
@@ -234,15 +228,8 @@ void TQELHistYRange::ApplyButtonClick()
     const bool hadFocus = ApplyButton->hasFocus();
     if (ManualRadioButton->isChecked())
         YmaxEditExit();
-    if (GraphChanged()) {
-        const qel::HistBusyScope busy(this);
-        UpdateSettings();
-        if (FWindow)
-            FWindow->DisplayHist();
-    }
-    if (hadFocus && OKButton->isEnabled())
-        OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    qel::ApplyHistDialog(
+        this, hadFocus, GraphChanged(), [this] { UpdateSettings(); }, FWindow, OKButton, ApplyButton);
 }
 
 void TQELHistYRange::done(int r)

@@ -2,6 +2,7 @@
 
 #include "graph/GraphDocuments.h"
 #include "histograms/HistogramUnit.h"
+#include "histograms/gui/HistApplyParts.h"
 #include "histograms/gui/HistBusy.h"
 #include "histograms/gui/HistDialogParts.h"
 #include "histograms/gui/QELHistPlotForm.h"
@@ -296,15 +297,8 @@ void TQELOverrideHTemp::ApplyRule()
 
 void TQELOverrideHTemp::UpdateHist()
 {
-    {
-        const qel::HistBusyScope busy(this);
-        UpdateSettings();
-        if (FWindow)
-            FWindow->DisplayHist();
-    }
-    if (ApplyButton->hasFocus())
-        OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    qel::RedrawHistFrom(this, [this] { UpdateSettings(); }, FWindow);
+    qel::SettleApply(OKButton, ApplyButton);
 }
 
 void TQELOverrideHTemp::ExitTexts()
@@ -334,9 +328,7 @@ void TQELOverrideHTemp::ApplyButtonClick()
     ExitTexts();
     if (GraphChanged())
         UpdateHist();
-    if (ApplyButton->hasFocus())
-        OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    qel::SettleApply(OKButton, ApplyButton);
 }
 
 void TQELOverrideHTemp::ColorButtonClick(int Index)
@@ -430,11 +422,7 @@ bool TQELHistPlot::TemplateGraphChanged(int Index)
 void TQELHistPlot::OverrideCheckBoxClick()
 {
     ResetPointerStatus();
-    const bool on = OverrideCheckBox->isChecked();
-    TempLabel->setEnabled(!on);
-    TempBox->setEnabled(!on);
-    AdjustButton->setEnabled(on);
-    if (on)
+    if (qel::ShowOverrideState(OverrideCheckBox, TempLabel, TempBox, AdjustButton))
         return;
     {
         const qel::HistBusyScope busy(this);
@@ -472,11 +460,7 @@ void TQELHistPlot::AdjustButtonClick()
     QELOverrideHTemp = d;
     d->Fill();
     PlaceScrollingDialog(d, d->TempScrollBox, 0);
-    setEnabled(true);
-    const int r = d->exec();
-    setEnabled(false);
-    FormCentre();
-    update();
+    const int r = qel::ExecHistDialog(*this, d);
     if (r == QDialog::Accepted) {
         const bool changed = TemplateGraphChanged(1);
         d->UpdateSettings();

@@ -1,27 +1,17 @@
 #include "lob/gui/BlankHistPainter.h"
 
-#include "graph/gui/GraphPainter.h"
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/BlackPrinting.h"
+#include "graphdialogs/gui/PlotPainterParts.h"
 #include "graphdialogs/gui/ProfileGraphOutput.h"
-#include "graphdialogs/gui/QELGraphOutputForm.h"
-#include "grid/gui/QELSpinEdit.h"
 #include "histograms/HistogramData.h"
 #include "histograms/HistogramState.h"
 #include "lob/BlankHistogram.h"
 #include "lob/LoBPlot.h"
 #include "lob/LoBSummary.h"
 #include "numeric/NumberFormat.h"
-#include "numeric/gui/FontsGui.h"
 #include "numeric/gui/LabelMarkupDraw.h"
 #include "platform/FormatSettings.h"
-#include "platform/ProgramClock.h"
-#include "settings/ProcGlobals.h"
-#include "summaries/gui/QELPrinting.h"
-
-#include <QCheckBox>
-#include <QPainter>
-#include <QPrinter>
 
 #include <algorithm>
 
@@ -33,40 +23,22 @@ bool NoBackground = false;
 int GridDecimals = 2;
 std::function<QString()> OpenFileName;
 
-QColor C(TColor c)
-{
-    return ToQColor(c);
-}
-
 const HistTypeOptionArrays& Opt()
 {
     return HistOptionsRef();
 }
 
-class Painter {
+class Painter : TemplateCanvasPainter {
 public:
     Painter(QPainter& canvas, int wid, int hgt, int ppi, int pscale)
-        : p(canvas)
+        : TemplateCanvasPainter(canvas, wid, hgt, ppi, pscale, BlankHistWindow().BlankHistPrinting)
         , S(BlankHistWindow())
         , G(BlankHistWindow().Geo)
-        , T(WorkingTemplate)
-        , m(canvas.device(), ppi, pscale, BlankHistWindow().BlankHistPrinting)
-        , Wid(wid)
-        , Hgt(hgt)
-        , PPI(ppi)
     {
     }
     void Draw(int GWid, int GHgt, int XOffset, int YOffset, int ShadingOffset);
 
 private:
-    void ResetColours()
-    {
-        p.setBrush(C(T.BGColor));
-        p.setPen(QPen(C(T.GraphColor), 1, Qt::SolidLine));
-        p.setFont(m.Font(GraphFont::Tick));
-        p.setBackgroundMode(Qt::TransparentMode);
-    }
-    void WholeClip() { p.setClipRect(QRect(0, 0, Wid, Hgt)); }
     void Title(int GWid, int XOffset, int YOffset);
     void Columns(int ShadingOffset);
     void Axes();
@@ -74,12 +46,8 @@ private:
     void YTitle(int XOffset);
     void Label();
 
-    QPainter& p;
     BlankHistWindowState& S;
     BlankHistGeometry& G;
-    const TGraphTemplate& T;
-    QtGraphMeasure m;
-    int Wid, Hgt, PPI;
     BlankHistLayout Lay;
 };
 
@@ -90,11 +58,8 @@ void Painter::Draw(int GWid, int GHgt, int XOffset, int YOffset, int ShadingOffs
     const ScopedDecimalSeparator inForce(sep);
     S.BlankHistDecSep = sep;
     p.setRenderHint(QPainter::Antialiasing, false);
-    ResetColours();
-    if (!S.BlankHistPrinting)
-        p.fillRect(QRect(0, 0, Wid, Hgt), C(T.BGColor));
-    else if (!NoBackground)
-        p.fillRect(QRect(XOffset, YOffset, GWid, GHgt), C(T.BGColor));
+    ResetCanvas();
+    FillBackground(S.BlankHistPrinting, NoBackground, QRect(XOffset, YOffset, GWid, GHgt));
     Lay = LayoutBlankHist(S, T, m, { GWid, PPI, XOffset, YOffset });
     if (Opt().HistShowTitle[BlankHistPlotType])
         Title(GWid, XOffset, YOffset);
@@ -105,17 +70,13 @@ void Painter::Draw(int GWid, int GHgt, int XOffset, int YOffset, int ShadingOffs
     YTitle(XOffset);
     Label();
     WholeClip();
-    ResetColours();
+    ResetCanvas();
 }
 
 void Painter::Title(int GWid, int XOffset, int YOffset)
 {
     const QString text = BlankHistDrawnTitle(S.BlankHistTitle, S.BlankHistSetTexts[0].value(1));
-    p.setFont(m.Font(GraphFont::Title));
-    p.setPen(C(T.Mono ? T.GraphColor : T.TitleColor));
-    const int h = m.TextHeight(GraphFont::Title, text);
-    p.drawText(QRect(XOffset, YOffset, GWid, h * 15 / 10),
-        Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
+    DrawTitle(text, text, GWid, XOffset, YOffset);
 }
 
 void Painter::Columns(int ShadingOffset)
@@ -242,22 +203,7 @@ void Painter::XTitle()
 
 void Painter::YTitle(int XOffset)
 {
-    const QString text = T.HistYLabel;
-    QFont f = m.Font(GraphFont::Axis);
-    if (!S.BlankHistPrinting && f.pixelSize() > 0)
-        f.setPixelSize(std::max(1, f.pixelSize() * 97 / 100));
-    p.setFont(f);
-    p.setPen(C(T.GraphColor));
-    const QFontMetrics fm(f, p.device());
-    const int w = fm.horizontalAdvance(text);
-    const int h = fm.height();
-    p.save();
-    p.setClipRect(
-        QRect(XOffset, G.BlankHistPlotBottom - G.BlankHistPlotHeight, 2 * h, G.BlankHistPlotHeight));
-    p.translate(XOffset, G.BlankHistPlotBottom - (G.BlankHistPlotHeight - w) / 2);
-    p.rotate(-90);
-    p.drawText(QPoint(0, fm.ascent()), text);
-    p.restore();
+    DrawYTitle(T.HistYLabel, S.BlankHistPrinting, XOffset, G.BlankHistPlotBottom, G.BlankHistPlotHeight);
     p.setFont(m.Font(GraphFont::Tick));
 }
 
@@ -364,20 +310,13 @@ QImage DisplayHistImage(QSize Size)
     BlankHistWindowState& S = BlankHistWindow();
     S.BlankHistOnScreen = true;
     S.BlankHistPrinting = false;
-    const int W = std::max(1, Size.width()), H = std::max(1, Size.height());
-    QImage image(W, H, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter canvas(&image);
-    int GWid = W * 94 / 100;
-    int PPI = std::max(1, int(Round(GWid / 7.0)));
-    int GHgt = GetGraphHeight(canvas, PPI, 0, GWid);
-    if (GHgt > H * 94 / 100) {
-        GWid = GWid * (H * 94 / 100) / std::max(1, GHgt);
-        PPI = std::max(1, int(Round(GWid / 7.0)));
-        GHgt = GetGraphHeight(canvas, PPI, 0, GWid);
-    }
-    DrawHist(canvas, W, H, GWid, GHgt, PPI, 0, (W - GWid) / 2, (H - GHgt) / 2, 0);
-    return image;
+    int ppi = 0;
+    return PlotScreenImage(
+        Size, [](QPainter& c, int PPI, int GWid) { return GetGraphHeight(c, PPI, 0, GWid); },
+        [](QPainter& c, int W, int H, int GWid, int GHgt, int PPI, int X, int Y) {
+            DrawHist(c, W, H, GWid, GHgt, PPI, 0, X, Y, 0);
+        },
+        ppi);
 }
 
 void CustomBitmap(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
@@ -398,12 +337,7 @@ QString BlankHistPrintHeaderLine(const QString& FileName, const QString& Stamp)
 
 void PrintHist(int ShadingOffset)
 {
-    const TQELGraphOutput* options = QELGraphOutput;
-    const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
-    const bool vertically = !options || options->PrVertCheckBox->isChecked();
-    const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
-    const bool black = options && options->PrnBWCheckBox->isChecked();
-    const bool standardize = options && options->StdCheckBox->isChecked();
+    const PlotPrintChoices choices = CurrentPlotPrintChoices();
     BlankHistWindowState& S = BlankHistWindow();
     Drawing.SaveLayout();
     struct Back {
@@ -417,23 +351,14 @@ void PrintHist(int ShadingOffset)
         { &TGraphTemplate::GraphColor, &TGraphTemplate::LabelColor, &TGraphTemplate::TitleColor,
             &TGraphTemplate::HistDataColor, &TGraphTemplate::BVColor, &TGraphTemplate::Error1Color,
             &TGraphTemplate::Error2Color, &TGraphTemplate::MeanArrowColor },
-        black);
+        choices.Black);
     S.BlankHistOnScreen = false;
     S.BlankHistPrinting = true;
-    NoBackground = black;
-    const GraphPrintPage page = CurrentGraphPrintPage(Size);
-    const GraphPrintScale& scale = page.Scale;
-    ShadingOffset = page.Shading(ShadingOffset, standardize);
+    NoBackground = choices.Black;
     const QString fileName = Drawing.GraphFileName();
-    RunPrintJob(QStringLiteral("QEL Histogram Plot"), 1, [&](QPainter& canvas, int) {
-        page.MapCanvas(canvas);
-        const int GHgt = GetGraphHeight(canvas, scale.PPI, scale.PScale, scale.GWid);
-        const int top = PrintIDBlock(canvas, 1, ProgramNow(),
-            [&](const QString& stamp) { return BlankHistPrintHeaderLine(fileName, stamp); });
-        const QPoint at = page.GraphOffset(GHgt, top, horizontally, vertically);
-        DrawHist(
-            canvas, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(), at.y(), ShadingOffset);
-    });
+    PrintGraphPage(
+        QStringLiteral("QEL Histogram Plot"), choices, ShadingOffset, GetGraphHeight,
+        [&](const QString& stamp) { return BlankHistPrintHeaderLine(fileName, stamp); }, DrawHist);
 }
 
 void RegisterBlankHistOutput(std::function<QString()> FileName)

@@ -1,23 +1,13 @@
 #include "lob/gui/LoBPainter.h"
 
-#include "graph/gui/GraphPainter.h"
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/BlackPrinting.h"
+#include "graphdialogs/gui/PlotPainterParts.h"
 #include "graphdialogs/gui/ProfileGraphOutput.h"
-#include "graphdialogs/gui/QELGraphOutputForm.h"
-#include "grid/gui/QELSpinEdit.h"
 #include "lob/LoBSummary.h"
 #include "numeric/NumberFormat.h"
-#include "numeric/gui/FontsGui.h"
 #include "numeric/gui/LabelMarkupDraw.h"
 #include "platform/FormatSettings.h"
-#include "platform/ProgramClock.h"
-#include "settings/ProcGlobals.h"
-#include "summaries/gui/QELPrinting.h"
-
-#include <QCheckBox>
-#include <QPainter>
-#include <QPrinter>
 
 #include <algorithm>
 
@@ -30,45 +20,23 @@ using lob::TLoBPlotUnit;
 bool Printing = false;
 bool NoBackground = false;
 
-QColor C(TColor c)
-{
-    return ToQColor(c);
-}
-
-class Painter {
+class Painter : TemplateCanvasPainter {
 public:
     Painter(QPainter& canvas, int wid, int hgt, int ppi, int pscale)
-        : p(canvas)
+        : TemplateCanvasPainter(canvas, wid, hgt, ppi, pscale, Printing)
         , U(lob::LoBPlotUnit())
-        , T(WorkingTemplate)
-        , m(canvas.device(), ppi, pscale, Printing)
-        , Wid(wid)
-        , Hgt(hgt)
-        , PPI(ppi)
     {
     }
     void Draw(int GWid, int GHgt, int XOffset, int YOffset, int ShadingOffset);
 
 private:
-    void Reset()
-    {
-        p.setBrush(C(T.BGColor));
-        p.setPen(QPen(C(T.GraphColor), 1, Qt::SolidLine));
-        p.setFont(m.Font(GraphFont::Tick));
-        p.setBackgroundMode(Qt::TransparentMode);
-    }
-    void WholeClip() { p.setClipRect(QRect(0, 0, Wid, Hgt)); }
     QPen Pen(int w) const { return QPen(C(T.GraphColor), w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin); }
     void Axes();
     void Curves();
     void Intervals(int ShadingOffset);
     void Labels();
 
-    QPainter& p;
     TLoBPlotUnit& U;
-    const TGraphTemplate& T;
-    QtGraphMeasure m;
-    int Wid, Hgt, PPI;
 };
 
 void Painter::Draw(int GWid, int GHgt, int XOffset, int YOffset, int ShadingOffset)
@@ -76,52 +44,30 @@ void Painter::Draw(int GWid, int GHgt, int XOffset, int YOffset, int ShadingOffs
     const QChar sep = lob::LoBDrawingSeparator(T.DecSep, DecimalSeparator());
     const ScopedDecimalSeparator inForce(sep);
     p.setRenderHint(QPainter::Antialiasing, false);
-    Reset();
-    if (!Printing)
-        p.fillRect(QRect(0, 0, Wid, Hgt), C(T.BGColor));
-    else if (!NoBackground)
-        p.fillRect(QRect(XOffset, YOffset, GWid, GHgt), C(T.BGColor));
+    ResetCanvas();
+    FillBackground(Printing, NoBackground, QRect(XOffset, YOffset, GWid, GHgt));
     lob::LayoutLoB(m, T, U, PPI, GWid, XOffset, YOffset);
     const lob::LoBGeometry& G = U.G;
     if (lob::LoBTitleShown(U)) {
-        p.setFont(m.Font(GraphFont::Title));
-        p.setPen(C(T.Mono ? T.GraphColor : T.TitleColor));
-        const int h = m.TextHeight(GraphFont::Title, QStringLiteral("A"));
-        p.drawText(QRect(XOffset, YOffset, GWid, 15 * h / 10),
-            Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, U.LoBTitle.left(80));
-        Reset();
+        DrawTitle(U.LoBTitle.left(80), QStringLiteral("A"), GWid, XOffset, YOffset);
+        ResetCanvas();
     }
     Axes();
     DrawMarkupLabel(p, m.Font(GraphFont::Axis), C(T.GraphColor), U.LoBXLabel, G.XOrigin, G.XLen,
         G.YOrigin + 5 * m.TextHeight(GraphFont::Tick, QStringLiteral("1")) / 4 + PPI * (T.MajorLen + 1) / 72);
     WholeClip();
-    if (U.LoBShowDist) {
-        const QString text = T.ErrorYLabel.left(80);
-        QFont f = m.Font(GraphFont::Axis);
-        if (!Printing && f.pixelSize() > 0)
-            f.setPixelSize(std::max(1, f.pixelSize() * 97 / 100));
-        p.setFont(f);
-        p.setPen(C(T.GraphColor));
-        const QFontMetrics fm(f, p.device());
-        const int w = fm.horizontalAdvance(text);
-        p.save();
-        p.setClipRect(QRect(XOffset, G.YOrigin - G.YLen, 2 * fm.height(), G.YLen));
-        p.translate(XOffset, G.YOrigin - (G.YLen - w) / 2);
-        p.rotate(-90);
-        p.drawText(QPoint(0, fm.ascent()), text);
-        p.restore();
-        WholeClip();
-    }
-    Reset();
+    if (U.LoBShowDist)
+        DrawYTitle(T.ErrorYLabel.left(80), Printing, XOffset, G.YOrigin, G.YLen);
+    ResetCanvas();
     Curves();
     const int w = std::max(1, PPI * T.LineWid / 288);
     p.setPen(Pen(std::max(w + 1, int(Round(1.45 * w)))));
     PlotLoBLoD(p, U.R.LoBValue);
     PlotLoBLoD(p, U.R.LoDValue);
     Intervals(ShadingOffset);
-    Reset();
+    ResetCanvas();
     Labels();
-    Reset();
+    ResetCanvas();
     U.LoBDecSep = sep;
 }
 
@@ -270,21 +216,12 @@ void PlotLoBLoD(QPainter& DrawCanvas, double PValue)
 QImage DisplayLoBImage(QSize Size, int& PPIOut)
 {
     Printing = false;
-    const int W = std::max(1, Size.width()), H = std::max(1, Size.height());
-    QImage image(W, H, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter canvas(&image);
-    int GWid = W * 94 / 100;
-    int PPI = std::max(1, int(Round(GWid / 7.0)));
-    int GHgt = LoBGraphHeightOn(canvas, PPI, 0, GWid);
-    if (H * 94 / 100 < GHgt) {
-        GWid = GWid * (H * 94 / 100) / std::max(1, GHgt);
-        PPI = std::max(1, int(Round(GWid / 7.0)));
-        GHgt = LoBGraphHeightOn(canvas, PPI, 0, GWid);
-    }
-    DrawLoBGraph(canvas, W, H, GWid, GHgt, PPI, 0, (W - GWid) / 2, (H - GHgt) / 2, 4);
-    PPIOut = PPI;
-    return image;
+    return PlotScreenImage(
+        Size, [](QPainter& c, int PPI, int GWid) { return LoBGraphHeightOn(c, PPI, 0, GWid); },
+        [](QPainter& c, int W, int H, int GWid, int GHgt, int PPI, int X, int Y) {
+            DrawLoBGraph(c, W, H, GWid, GHgt, PPI, 0, X, Y, 4);
+        },
+        PPIOut);
 }
 
 void LoBCustomBitmap(int CWid, int CHgt, int Margin, int ShadingOffset, bool CalcHgt, const QString& FilNam)
@@ -305,12 +242,7 @@ QString LoBPrintHeaderLine(const QString& FileName, const QString& Stamp)
 
 void PrintLoB(int ShadingOffset)
 {
-    const TQELGraphOutput* options = QELGraphOutput;
-    const bool horizontally = !options || options->PrHorzCheckBox->isChecked();
-    const bool vertically = !options || options->PrVertCheckBox->isChecked();
-    const int Size = options ? options->PrSizeSpinEdit->GetValue() : 100;
-    const bool black = options && options->PrnBWCheckBox->isChecked();
-    const bool standardize = options && options->StdCheckBox->isChecked();
+    const PlotPrintChoices choices = CurrentPlotPrintChoices();
     lob::TLoBPlotUnit& U = lob::LoBPlotUnit();
     const lob::LoBScreenLayout kept = lob::SaveScreenLayout(U);
     struct Back {
@@ -324,22 +256,14 @@ void PrintLoB(int ShadingOffset)
         }
     } back { U, kept };
     const ScopedBlackPrinting blackAndWhite(WorkingTemplate,
-        { &TGraphTemplate::GraphColor, &TGraphTemplate::LabelColor, &TGraphTemplate::TitleColor }, black);
+        { &TGraphTemplate::GraphColor, &TGraphTemplate::LabelColor, &TGraphTemplate::TitleColor },
+        choices.Black);
     Printing = true;
-    NoBackground = black;
-    const GraphPrintPage page = CurrentGraphPrintPage(Size);
-    const GraphPrintScale& scale = page.Scale;
-    ShadingOffset = page.Shading(ShadingOffset, standardize);
+    NoBackground = choices.Black;
     const QString fileName = LoBOutputServices().FileName();
-    RunPrintJob(QStringLiteral("QEL LoB and LoD Plot"), 1, [&](QPainter& canvas, int) {
-        page.MapCanvas(canvas);
-        const int GHgt = LoBGraphHeightOn(canvas, scale.PPI, scale.PScale, scale.GWid);
-        const int top = PrintIDBlock(canvas, 1, ProgramNow(),
-            [&](const QString& stamp) { return LoBPrintHeaderLine(fileName, stamp); });
-        const QPoint at = page.GraphOffset(GHgt, top, horizontally, vertically);
-        DrawLoBGraph(
-            canvas, page.W, page.H, scale.GWid, GHgt, scale.PPI, scale.PScale, at.x(), at.y(), ShadingOffset);
-    });
+    PrintGraphPage(
+        QStringLiteral("QEL LoB and LoD Plot"), choices, ShadingOffset, LoBGraphHeightOn,
+        [&](const QString& stamp) { return LoBPrintHeaderLine(fileName, stamp); }, DrawLoBGraph);
 }
 
 void RegisterLoBOutput()

@@ -210,30 +210,29 @@ void RunBlankExportDialog(QWidget* owner, bool Clipboard, const TQELDataGrid& Gr
     const bool raw = Grid.GridType == gtData;
     BlankExportOptions o;
     QString file;
-    if (Clipboard) {
-        TQELExportCB d(ctx, owner);
-        d.setObjectName(QStringLiteral("QELExportBlankCB"));
+    const auto acceptedChoices = [&](auto& d) {
         d.ExcelCheckBox->setEnabled(raw);
         d.SetCasesTag(raw && SetNamesAreUnique(Grid) ? 1 : 0);
         if (d.exec() != QDialog::Accepted)
-            return;
+            return false;
         o.Excel = d.ExcelCheckBox->isChecked();
         o.CaseLabels = o.Excel && d.CasesCheckBox->isChecked();
         o.Down = d.DownRadioButton->isChecked();
         o.Names = d.NamesCheckBox->isChecked();
+        return true;
+    };
+    if (Clipboard) {
+        TQELExportCB d(ctx, owner);
+        d.setObjectName(QStringLiteral("QELExportBlankCB"));
+        if (!acceptedChoices(d))
+            return;
     } else {
         const QString folder = Folder;
         TQELExportText d(ctx, folder, DataFileName, owner);
         d.setObjectName(QStringLiteral("QELExportBlankText"));
         d.FileEdit->setText(QDir(folder).filePath(DefaultBlankExportName(DataFileName)));
-        d.ExcelCheckBox->setEnabled(raw);
-        d.SetCasesTag(raw && SetNamesAreUnique(Grid) ? 1 : 0);
-        if (d.exec() != QDialog::Accepted)
+        if (!acceptedChoices(d))
             return;
-        o.Excel = d.ExcelCheckBox->isChecked();
-        o.CaseLabels = o.Excel && d.CasesCheckBox->isChecked();
-        o.Down = d.DownRadioButton->isChecked();
-        o.Names = d.NamesCheckBox->isChecked();
         o.Separator = d.Separator();
         o.Delimiter = o.Names ? d.Delimiter() : QString();
         file = d.FileName();

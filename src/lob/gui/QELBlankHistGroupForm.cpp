@@ -1,13 +1,12 @@
 #include "lob/gui/QELBlankHistGroupForm.h"
 
+#include "graphdialogs/gui/LabelPopups.h"
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "histograms/BlankHistOptions.h"
 #include "histograms/gui/HistBusy.h"
 #include "lob/BlankHistState.h"
-#include "numeric/gui/LabelMarkupDraw.h"
-#include "numeric/gui/QELSymbolsForm.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
-#include "platform/gui/QELDataTypePreviewForm.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -15,28 +14,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using qel::lob::BlankHistWindow;
-
-namespace {
-
-QRect ScreenOf(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
-int FrameSize(const QWidget* w)
-{
-    return w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-}
-
-} // namespace
 
 TQELBlankHistGroup::TQELBlankHistGroup(qel::lob::BlankHistWindowHost& Host, const QString& DataType)
     : QDialog(Host.HostWidget())
@@ -80,15 +61,11 @@ TQELBlankHistGroup::TQELBlankHistGroup(qel::lob::BlankHistWindowHost& Host, cons
     ApplyButton->setEnabled(false);
     outer->addWidget(lower);
 
-    Symbols = new TQELSymbols(this);
-    Preview = new TQELDataTypePreview(this);
-    auto* popups = new qel::DialogPopups(this, [this] { FormCentre(); });
-    popups->Add(SymbolsButton, Symbols, &Symbols->Tag, QStringLiteral("Sy&mbols"), true);
-    popups->Add(PreviewButton, Preview, &Preview->Tag, QStringLiteral("Previe&w"), true);
-    popups->DismissOnReleaseOutside(
-        { SymbolsButton, PreviewButton, ApplyButton, OKButton, CancelButton, HelpButton },
-        [this] { ClosePopups(); });
-    popups->SettleByClickOn(
+    FLabelPopups = new qel::LabelPopups(
+        this, XLabelGroupBox, XLabelEdit, SymbolsButton, PreviewButton, [this] { FormCentre(); });
+    Symbols = FLabelPopups->Symbols;
+    Preview = FLabelPopups->Preview;
+    FLabelPopups->Wire({ SymbolsButton, PreviewButton, ApplyButton, OKButton, CancelButton, HelpButton },
         { SymbolsButton, PreviewButton, ApplyButton, OKButton, CancelButton, HelpButton });
 
     const std::pair<QWidget*, int> helps[]
@@ -109,7 +86,7 @@ TQELBlankHistGroup::TQELBlankHistGroup(qel::lob::BlankHistWindowHost& Host, cons
 
 void TQELBlankHistGroup::FormCentre()
 {
-    const QRect s = ScreenOf(this);
+    const QRect s = qel::PlotScreenRect(this);
     const QSize f = frameGeometry().size();
     move(s.x() + (s.width() - f.width()) / 2, s.y() + (s.height() - f.height()) / 2);
 }
@@ -139,46 +116,17 @@ void TQELBlankHistGroup::XLabelEditExit()
 
 void TQELBlankHistGroup::ClosePopups()
 {
-    if (Symbols->Tag == 1) {
-        Symbols->Dismiss();
-        SymbolsButton->setText(QStringLiteral("Sy&mbols"));
-        FormCentre();
-    } else if (Preview->Tag == 1) {
-        Preview->hide();
-        Preview->Tag = 0;
-        PreviewButton->setText(QStringLiteral("Previe&w"));
-    }
+    FLabelPopups->Close();
 }
 
 void TQELBlankHistGroup::SymbolsButtonClick()
 {
-    if (Symbols->Tag == 1) {
-        ClosePopups();
-        return;
-    }
-    ClosePopups();
-    FormCentre();
-    const QRect s = ScreenOf(this);
-    const QPoint editTop = XLabelEdit->mapToGlobal(QPoint(0, 0));
-    Symbols->move(
-        s.x() + (s.width() - Symbols->width()) / 2, editTop.y() - Symbols->height() - 2 * FrameSize(this));
-    Symbols->Tag = 1;
-    Symbols->show();
-    SymbolsButton->setText(QStringLiteral("&Close"));
+    FLabelPopups->ToggleSymbols(true);
 }
 
 void TQELBlankHistGroup::PreviewButtonClick()
 {
-    if (Preview->Tag == 1) {
-        ClosePopups();
-        return;
-    }
-    ClosePopups();
-    FormCentre();
-    Preview->ShowPreviewAbove(
-        LabelPreviewPicture(XLabelEdit->text().trimmed()), XLabelEdit, XLabelEdit->height() / 5);
-    Preview->Tag = 1;
-    PreviewButton->setText(QStringLiteral("&Close"));
+    FLabelPopups->TogglePreview(true);
 }
 
 void TQELBlankHistGroup::ApplyButtonClick()
@@ -206,8 +154,7 @@ void TQELBlankHistGroup::done(int r)
         Tag = 1;
     }
     QApplication::processEvents();
-    Symbols->hide();
-    Preview->hide();
+    FLabelPopups->Hide();
     QDialog::done(r);
 }
 

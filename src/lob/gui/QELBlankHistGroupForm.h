@@ -9,6 +9,9 @@ class QLineEdit;
 class QPushButton;
 class TQELDataTypePreview;
 class TQELSymbols;
+namespace qel {
+class LabelPopups;
+}
 
 // " X-Axis Label" of the blank histogram window: the X-axis label text (with label markup), a
 // symbol chart and a preview of the label. Apply redraws the window behind it.
@@ -50,4 +53,5 @@ protected:
 private:
     qel::lob::BlankHistWindowHost& FHost;
     QString FDataType;
+    qel::LabelPopups* FLabelPopups;
 };

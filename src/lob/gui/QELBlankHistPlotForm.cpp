@@ -5,12 +5,14 @@
 #include "graphdialogs/GraphOutputKinds.h"
 #include "histograms/HistogramData.h"
 #include "numeric/NumberFormat.h"
+#include "graphdialogs/gui/LabelPopups.h"
 #include "graphdialogs/gui/PlotPicture.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/QELDataGrids.h"
 #include "histograms/HistogramState.h"
 #include "lob/BlankHistogram.h"
 #include "lob/gui/BlankHistPainter.h"
+#include "lob/gui/LoBPlotWindowParts.h"
 #include "numeric/LabelMarkup.h"
 #include "numeric/StrokeRecogniser.h"
 #include "numeric/gui/FontsGui.h"
@@ -49,17 +51,14 @@ namespace {
 
 constexpr int PanelWidth = 198;
 
-QRect ScreenOf(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
 } // namespace
 
 TQELBlankHistPlot::TQELBlankHistPlot(QWidget* owner, Services services)
     : QDialog(owner)
     , S(std::move(services))
+    , Frame(this, PanelWidth,
+          { HistImage, OptionsPanel, GraphStyleBox, TempLabel, TempBox, OverrideCheckBox, AdjustButton },
+          { BlankHistWindow().BlankHistTemplateIndex, CurrentTemplateName, FTemplateNames, FTemplateTexts })
 {
     QELBlankHistPlot = this;
     qel::lob::SetBlankHistHost(this);
@@ -206,16 +205,7 @@ void TQELBlankHistPlot::FormCreate()
         QPDataXLabel = S.DataGrid->DataType;
     H.BlankHistXLabel = QPDataXLabel;
     H.BlankHistXMinorOn = H.BlankHistYMinorOn = true;
-    QStringList names, texts;
-    int stored = -1;
-    LoadGraphTemplates(ProgramFolder, names, texts, stored, WorkingTemplate);
-    TempBox->clear();
-    TempBox->addItem(QStringLiteral("Program default"));
-    TempBox->addItems(names);
-    FTemplateTexts = texts;
-    H.BlankHistTemplateIndex = std::clamp(stored + 1, 0, TempBox->count() - 1);
-    TempBox->setCurrentIndex(H.BlankHistTemplateIndex);
-    CurrentTemplateName = TempBox->currentText();
+    Frame.LoadTemplates();
     DesignTops = { DesignGroupBox->y(), GraphStyleBox->y(), OutputButton->y(), OKButton->y(),
         HistFirstSB->y(), SessionButton->y(), XAxisButton->y(), GraphButton->y() };
     DesignLift = SessionButton->height() / 5;
@@ -256,8 +246,7 @@ bool TQELBlankHistPlot::OpenOnSet(TQELBlankHistPlot& W, int Set)
 
 void TQELBlankHistPlot::PlaceChildren()
 {
-    OptionsPanel->setGeometry(width() - PanelWidth, 0, PanelWidth, height());
-    HistImage->setGeometry(0, 0, width() - PanelWidth, height());
+    Frame.PlaceChildren();
 }
 
 void TQELBlankHistPlot::resizeEvent(QResizeEvent* event)
@@ -271,8 +260,7 @@ void TQELBlankHistPlot::resizeEvent(QResizeEvent* event)
 void TQELBlankHistPlot::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        S.CheckSystemSettings();
+    qel::lob::CheckWhenActivated(this, event, S.CheckSystemSettings);
 }
 
 void TQELBlankHistPlot::done(int r)
@@ -301,14 +289,12 @@ void TQELBlankHistPlot::Beep()
 
 int TQELBlankHistPlot::Run(QDialog& dialog)
 {
-    if (RunDialog)
-        return RunDialog(dialog);
-    return dialog.exec();
+    return qel::lob::RunModal(RunDialog, dialog);
 }
 
 void TQELBlankHistPlot::GuardedRedraw(const std::function<void()>& Step)
 {
-    qel::GuardCommand(this, windowTitle(), [&] { qel::RunWithWindowBusy(this, Step); });
+    Frame.GuardedRedraw(Step);
 }
 
 // ---- sets
@@ -423,16 +409,12 @@ void TQELBlankHistPlot::DisplayHist()
 
 void TQELBlankHistPlot::CheckFormSize()
 {
-    const QRect screen = ScreenOf(this);
+    const QRect screen = qel::PlotScreenRect(this);
     BlankHistWindowState& H = BlankHistWindow();
     const QSize target = qel::lob::BlankHistFormSize(screen.width(), screen.height());
-    const int W = target.width();
-    bool resized = false;
-    if (W != width()) {
-        const int Ht = target.height();
-        setFixedSize(W, Ht);
-        move(screen.x() + (screen.width() - W) / 2, screen.y() + (screen.height() - Ht) / 2);
-        PlaceChildren();
+    const QPoint at((screen.width() - target.width()) / 2, (screen.height() - target.height()) / 2);
+    const bool resized = Frame.FitToScreen(QRect(at, target));
+    if (resized) {
         const int d = (height() - H.DesignHgt) / 2;
         const int off = d < 1 ? 0 : d;
         DesignGroupBox->move(DesignGroupBox->x(), DesignTops[0] + off);
@@ -440,7 +422,6 @@ void TQELBlankHistPlot::CheckFormSize()
         OutputButton->move(OutputButton->x(), DesignTops[2] + off);
         for (QPushButton* b : { OKButton, CancelButton, HelpButton })
             b->move(b->x(), DesignTops[3] + off);
-        resized = true;
     }
     const bool separator
         = WorkingTemplate.DecSep == QLatin1String("S") && qel::DecimalSeparator() != H.BlankHistDecSep;
@@ -464,41 +445,25 @@ void TQELBlankHistPlot::CheckFormSize()
         return;
     }
     FormCentre();
-    if (QELGraphOutput)
-        QELGraphOutput->move(screen.x() + (screen.width() - QELGraphOutput->width()) / 2,
-            screen.y() + (screen.height() - QELGraphOutput->height()) / 2);
+    qel::lob::CentreGraphOutputOn(screen);
 }
 
 void TQELBlankHistPlot::PlaceDialog(qel::lob::BlankHistDialog& D, bool Fit)
 {
-    const QRect s = ScreenOf(this);
+    const QRect s = qel::PlotScreenRect(this);
     if (Fit)
         D.FitToScreen(s.height() * 7 / 8);
-    QDialog* dlg = D.Dialog();
-    int pos = dlg->frameGeometry().width();
-    FormLeft(pos);
-    dlg->move(s.x() + pos, s.y() + (s.height() - dlg->frameGeometry().height()) / 2);
+    qel::lob::PlaceDialogBeside(this, OptionsPanel, D.Dialog());
 }
 
 void TQELBlankHistPlot::FormCentre()
 {
-    const QRect s = ScreenOf(this);
-    move(s.x() + (s.width() - frameGeometry().width()) / 2,
-        s.y() + (s.height() - frameGeometry().height()) / 2);
+    qel::lob::CentreWindow(this);
 }
 
 void TQELBlankHistPlot::FormLeft(int& DialogPos)
 {
-    const QRect s = ScreenOf(this);
-    const int W = frameGeometry().width();
-    int left = 0;
-    if (s.width() < W + DialogPos - OptionsPanel->width()) {
-        DialogPos = s.width() - DialogPos;
-    } else {
-        left = (s.width() + OptionsPanel->width() - W - DialogPos) / 2;
-        DialogPos = W + left - OptionsPanel->width();
-    }
-    move(s.x() + left, s.y() + (s.height() - frameGeometry().height()) / 2);
+    qel::lob::MoveWindowLeft(this, OptionsPanel, DialogPos);
 }
 
 bool TQELBlankHistPlot::StoreBtnGlyphs()

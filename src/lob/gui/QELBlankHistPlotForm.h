@@ -1,7 +1,9 @@
 #pragma once
 
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "lob/BlankHistState.h"
 #include "lob/gui/BlankHistWindowHost.h"
+#include "lob/gui/LoBPlotWindowParts.h"
 #include "settings/GraphTemplateText.h"
 #include "settings/HistogramSchemes.h"
 
@@ -120,7 +122,7 @@ public:
     QMenu* BlankHPopupMenu = nullptr;
     QList<QAction*> PopupItems; // HPM_DataStyle .. HPM_Ticks without the separator
     QList<QImage> BtnGlyphImages; // the four set-button glyphs at design size
-    QStringList FTemplateTexts;
+    QStringList FTemplateNames, FTemplateTexts;
 
     // Design-time tops: DesignGroupBox, GraphStyleBox, OutputButton, OKButton, the set buttons,
     // SessionButton, XAxisButton, GraphButton; and SessionButton's height div 5.
@@ -138,6 +140,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    qel::lob::LabelDrag Drag() { return { LStartDrag, LDrag, LRect, LOffX, LOffY, StartOffX, StartOffY }; }
     void BuildControls();
     void FormCreate();
     void PlaceChildren();
@@ -152,6 +155,7 @@ private:
         const std::function<void()>& Restore);
 
     std::array<qel::lob::BlankHistDialog*, 5> Companions {};
+    qel::PlotWindowFrame Frame;
 };
 
 // The open blank histogram window, if any.

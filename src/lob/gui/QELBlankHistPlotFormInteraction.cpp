@@ -10,6 +10,7 @@
 #include "grid/QELDataGrids.h"
 #include "histograms/BlankHistOptions.h"
 #include "lob/BlankHistogram.h"
+#include "lob/gui/LoBPlotWindowParts.h"
 #include "lob/gui/QELBlankHistGroupForm.h"
 #include "numeric/LabelMarkup.h"
 #include "numeric/StrokeRecogniser.h"
@@ -36,16 +37,6 @@ using qel::lob::BlankHistCompanionKind;
 using qel::lob::BlankHistWindow;
 using qel::lob::BlankHistWindowState;
 
-namespace {
-
-const qel::StrokeRecogniser& Recogniser()
-{
-    static const qel::StrokeRecogniser r(qel::PlotGestureTemplates());
-    return r;
-}
-
-} // namespace
-
 // ---- label dragging
 
 bool TQELBlankHistPlot::DropAcceptable(const QRect& R) const
@@ -61,15 +52,11 @@ void TQELBlankHistPlot::HEID1MouseDown(int Label, QPointF Pos, Qt::MouseButton B
     H.BlankHistGestureBox.Tracking = false;
     if (Button != Qt::LeftButton)
         return;
-    setCursor(Qt::DragMoveCursor);
     H.BlankHistDragLabel = Label;
-    LRect = HEID[std::size_t(Label)]->geometry();
+    qel::lob::StartLabelDrag(this, Drag(), HEID[std::size_t(Label)]->geometry(), Pos);
     HistImage->Outlines = { LRect };
     HistImage->OutlineColour = qel::ToQColor(WorkingTemplate.GraphColor);
     HistImage->update();
-    LOffX = StartOffX = int(Pos.x());
-    LOffY = StartOffY = int(Pos.y());
-    LStartDrag = true;
 }
 
 void TQELBlankHistPlot::HEID1MouseMove(int, QPointF Pos)
@@ -78,18 +65,11 @@ void TQELBlankHistPlot::HEID1MouseMove(int, QPointF Pos)
         unsetCursor();
         return;
     }
-    const int x = int(Pos.x()), y = int(Pos.y());
-    if (x == LOffX && y == LOffY)
-        return;
-    LRect.translate(x - LOffX, y - LOffY);
-    HistImage->Outlines.clear();
-    HistImage->FocusRects = { LRect };
-    HistImage->update();
-    setCursor(DropAcceptable(LRect) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
-    LOffX = x;
-    LOffY = y;
-    LStartDrag = false;
-    LDrag = true;
+    qel::lob::MoveLabelDrag(this, Drag(), Pos, [this] {
+        HistImage->Outlines.clear();
+        HistImage->FocusRects = { LRect };
+        HistImage->update();
+    }, [this](const QRect& R) { return DropAcceptable(R); });
 }
 
 void TQELBlankHistPlot::HEID1MouseUp(int Label, QPointF Pos, Qt::MouseButton Button)
@@ -138,7 +118,7 @@ void TQELBlankHistPlot::HistImageMouseUp()
 {
     if (!BlankHistWindow().BlankHistGestureBox.Tracking)
         return;
-    FormGesture(Recogniser().Recognise(StrokePoints).Name);
+    FormGesture(qel::PlotRecogniser().Recognise(StrokePoints).Name);
 }
 
 void TQELBlankHistPlot::FormGesture(const QString& Name)
@@ -300,17 +280,12 @@ void TQELBlankHistPlot::HistSessionDialog()
 
 void TQELBlankHistPlot::LoadChosenTemplate()
 {
-    BlankHistWindowState& H = BlankHistWindow();
-    H.BlankHistTemplateIndex = TempBox->currentIndex();
-    CurrentTemplateName = TempBox->currentText();
-    ChooseGraphTemplate(H.BlankHistTemplateIndex, FTemplateTexts, WorkingTemplate);
+    Frame.LoadTemplate(TempBox->currentIndex());
 }
 
 void TQELBlankHistPlot::TempBoxChange()
 {
-    if (TempBox->currentText() == CurrentTemplateName)
-        return;
-    GuardedRedraw([this] {
+    Frame.TempBoxChange([this] {
         LoadChosenTemplate();
         DisplayHist();
     });
@@ -318,19 +293,12 @@ void TQELBlankHistPlot::TempBoxChange()
 
 void TQELBlankHistPlot::OverrideCheckBoxClick()
 {
-    const bool on = OverrideCheckBox->isChecked();
-    TempLabel->setEnabled(!on);
-    TempBox->setEnabled(!on);
-    AdjustButton->setEnabled(on);
-    if (on)
-        return;
-    GuardedRedraw([this] {
+    Frame.OverrideCheckBoxClick([this] {
         BlankHistWindow().BlankHistTemplateSnapshot = WorkingTemplate;
         LoadChosenTemplate();
         if (TemplateGraphChanged(3))
             DisplayHist();
     });
-    TempBox->setFocus();
 }
 
 bool TQELBlankHistPlot::TemplateGraphChanged(int Index)

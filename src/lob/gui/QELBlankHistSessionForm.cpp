@@ -1,6 +1,7 @@
 #include "lob/gui/QELBlankHistSessionForm.h"
 
 #include "histograms/HistogramState.h"
+#include "histograms/gui/HistApplyParts.h"
 #include "histograms/gui/HistBusy.h"
 #include "histograms/gui/HistDialogParts.h"
 #include "lob/BlankHistState.h"
@@ -229,9 +230,7 @@ void TQELBlankHistSession::ApplyButtonClick()
 {
     if (GraphChanged())
         UpdateHist();
-    if (ApplyButton->hasFocus())
-        OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    qel::SettleApply(OKButton, ApplyButton);
 }
 
 namespace qel::lob {

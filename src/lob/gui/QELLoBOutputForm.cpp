@@ -3,11 +3,13 @@
 #include "datafiles/FileState.h"
 #include "graph/GraphDocuments.h"
 #include "graphdialogs/GraphOutputKinds.h"
+#include "graphdialogs/gui/LabelPopups.h"
 #include "graphdialogs/gui/PlotPicture.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/QELDataGrids.h"
 #include "lob/LoBSummary.h"
 #include "lob/gui/LoBPainter.h"
+#include "lob/gui/LoBPlotWindowParts.h"
 #include "lob/gui/QELLoBDesignForm.h"
 #include "lob/gui/QELLoBSumForm.h"
 #include "lob/gui/QELOverrideLTempForm.h"
@@ -42,17 +44,14 @@ namespace {
 
 constexpr int PanelWidth = 192;
 
-QRect ScreenOf(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
 } // namespace
 
 TQELLoBOutput::TQELLoBOutput(QWidget* owner, const qel::lob::TLoBResults& results, Services services)
     : QDialog(owner)
     , S(std::move(services))
+    , Frame(this, PanelWidth,
+          { LoBImage, OptionsPanel, GraphStyleBox, TempLabel, TempBox, OverrideCheckBox, AdjustButton },
+          { TemplateIndex, CurrentTemplateName, FTemplateNames, FTemplateTexts })
 {
     QELLoBOutput = this;
     setWindowTitle(QStringLiteral("Limit of Blank (LoB) and Limit of Detection (LoD) Plot"));
@@ -64,7 +63,6 @@ TQELLoBOutput::TQELLoBOutput(QWidget* owner, const qel::lob::TLoBResults& result
 
 TQELLoBOutput::~TQELLoBOutput()
 {
-    qel::UnregisterGraphOutput(18);
     if (QELLoBOutput == this)
         QELLoBOutput = nullptr;
 }
@@ -188,17 +186,7 @@ void TQELLoBOutput::FormCreate()
         CICheckBox->setChecked(false);
         CICheckBox->setEnabled(false);
     }
-    QStringList names, texts;
-    int stored = -1;
-    LoadGraphTemplates(ProgramFolder, names, texts, stored, WorkingTemplate);
-    TemplateIndex = stored + 1;
-    TempBox->clear();
-    TempBox->addItem(QStringLiteral("Program default"));
-    TempBox->addItems(names);
-    FTemplateTexts = texts;
-    TemplateIndex = std::clamp(TemplateIndex, 0, TempBox->count() - 1);
-    TempBox->setCurrentIndex(TemplateIndex);
-    CurrentTemplateName = TempBox->currentText();
+    Frame.LoadTemplates();
     SumTop = SummaryButton->y();
     GTop = OptionsBox->y();
     TTop = GraphStyleBox->y();
@@ -211,13 +199,12 @@ void TQELLoBOutput::FormCreate()
     CheckFormSize();
     S.UpdateProgressBar();
     qel::LoBOutputServices().FileName = [this] { return S.DataGrid ? S.DataGrid->FileName : QString(); };
-    qel::RegisterLoBOutput();
+    Frame.RegisterOutput({ 18 }, &qel::RegisterLoBOutput);
 }
 
 void TQELLoBOutput::PlaceChildren()
 {
-    OptionsPanel->setGeometry(width() - PanelWidth, 0, PanelWidth, height());
-    LoBImage->setGeometry(0, 0, width() - PanelWidth, height());
+    Frame.PlaceChildren();
 }
 
 void TQELLoBOutput::resizeEvent(QResizeEvent* event)
@@ -231,20 +218,15 @@ void TQELLoBOutput::resizeEvent(QResizeEvent* event)
 void TQELLoBOutput::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        S.CheckSystemSettings();
+    qel::lob::CheckWhenActivated(this, event, S.CheckSystemSettings);
 }
 
 void TQELLoBOutput::CheckFormSize()
 {
-    const QRect screen = ScreenOf(this);
-    const int W = screen.width() * 626 / 640;
-    bool resized = false;
-    if (W != width()) {
-        const int H = screen.height() * 415 / 480;
-        setFixedSize(W, H);
-        move(screen.x() + (screen.width() - W) / 2, screen.y() + (screen.height() - H) / 2);
-        PlaceChildren();
+    const QRect screen = qel::PlotScreenRect(this);
+    const int W = screen.width() * 626 / 640, H = screen.height() * 415 / 480;
+    const bool resized = Frame.FitToScreen(QRect((screen.width() - W) / 2, (screen.height() - H) / 2, W, H));
+    if (resized) {
         const int d = (height() - DesignHgt) / 2;
         const bool down = d > 0;
         SummaryButton->move(SummaryButton->x(), SumTop + (down ? d - 6 : 0));
@@ -253,7 +235,6 @@ void TQELLoBOutput::CheckFormSize()
         OutputButton->move(OutputButton->x(), OutTop + (down ? d + 2 : 0));
         for (QPushButton* b : { OKButton, CancelButton, HelpButton })
             b->move(b->x(), OKTop + (down ? d + 4 : 0));
-        resized = true;
     }
     const qel::lob::TLoBPlotUnit& U = qel::lob::LoBPlotUnit();
     if (Tag > 0
@@ -272,50 +253,29 @@ void TQELLoBOutput::CheckFormSize()
         FitDesignDialog();
     else {
         FormCentre();
-        if (QELGraphOutput)
-            QELGraphOutput->move(screen.x() + (screen.width() - QELGraphOutput->width()) / 2,
-                screen.y() + (screen.height() - QELGraphOutput->height()) / 2);
+        qel::lob::CentreGraphOutputOn(screen);
     }
 }
 
 void TQELLoBOutput::FitDesignDialog()
 {
     QELLoBDesign->FitToScreen();
-    int pos = QELLoBDesign->frameGeometry().width();
-    FormLeft(pos);
-    const QRect s = ScreenOf(this);
-    QELLoBDesign->move(s.x() + pos, s.y() + (s.height() - QELLoBDesign->frameGeometry().height()) / 2);
+    qel::lob::PlaceDialogBeside(this, OptionsPanel, QELLoBDesign);
 }
 
 void TQELLoBOutput::FitOverrideDialog()
 {
-    int pos = QELOverrideLTemp->frameGeometry().width();
-    FormLeft(pos);
-    const QRect s = ScreenOf(this);
-    QELOverrideLTemp->move(
-        s.x() + pos, s.y() + (s.height() - QELOverrideLTemp->frameGeometry().height()) / 2);
+    qel::lob::PlaceDialogBeside(this, OptionsPanel, QELOverrideLTemp);
 }
 
 void TQELLoBOutput::FormCentre()
 {
-    const QRect s = ScreenOf(this);
-    move(s.x() + (s.width() - frameGeometry().width()) / 2,
-        s.y() + (s.height() - frameGeometry().height()) / 2);
+    qel::lob::CentreWindow(this);
 }
 
 void TQELLoBOutput::FormLeft(int& DialogPos)
 {
-    const QRect s = ScreenOf(this);
-    const int W = frameGeometry().width();
-    int left = 0;
-    if (s.width() < W + DialogPos - OptionsPanel->width()) {
-        left = 0;
-        DialogPos = s.width() - DialogPos;
-    } else {
-        left = (s.width() + OptionsPanel->width() - W - DialogPos) / 2;
-        DialogPos = W + left - OptionsPanel->width();
-    }
-    move(s.x() + left, s.y() + (s.height() - frameGeometry().height()) / 2);
+    qel::lob::MoveWindowLeft(this, OptionsPanel, DialogPos);
 }
 
 void TQELLoBOutput::ResetLabels()
@@ -374,7 +334,7 @@ void TQELLoBOutput::DisplayLoB()
 
 void TQELLoBOutput::GuardedRedraw(const std::function<void()>& Step)
 {
-    qel::GuardCommand(this, windowTitle(), [&] { qel::RunWithWindowBusy(this, Step); });
+    Frame.GuardedRedraw(Step);
 }
 
 void TQELLoBOutput::SetCheckedSilently(QCheckBox* Box, bool On)
@@ -427,9 +387,7 @@ void TQELLoBOutput::DistCheckBoxClick()
 
 int TQELLoBOutput::Run(QDialog& dialog)
 {
-    if (RunDialog)
-        return RunDialog(dialog);
-    return dialog.exec();
+    return qel::lob::RunModal(RunDialog, dialog);
 }
 
 void TQELLoBOutput::OutputButtonClick()

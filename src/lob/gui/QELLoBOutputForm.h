@@ -1,7 +1,9 @@
 #pragma once
 
+#include "graphdialogs/gui/PlotWindowFrame.h"
 #include "lob/LoBGestures.h"
 #include "lob/LoBPlot.h"
+#include "lob/gui/LoBPlotWindowParts.h"
 #include "settings/DisplaySchemes.h"
 #include "settings/GraphTemplateText.h"
 
@@ -114,7 +116,7 @@ public:
     QMenu* LoBPopupMenu = nullptr;
     QList<QAction*> PopupItems; // the ten items, page 1..10 at index 0..9
     QStringList LoBSummaryLines;
-    QStringList FTemplateTexts; // the texts of the template box's entries 1..
+    QStringList FTemplateNames, FTemplateTexts; // the names and texts of the template box's entries 1..
     TGraphTemplate LoBTemplateBackup;
 
     int TemplateIndex = 0;
@@ -146,6 +148,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    qel::lob::LabelDrag Drag() { return { LStartDrag, LDrag, LRect, LOffX, LOffY, StartOffX, StartOffY }; }
     void BuildControls();
     void FormCreate();
     void PlaceChildren();
@@ -161,6 +164,8 @@ private:
     void FrameLabel(const QRect& R, bool Focus);
     bool Acceptable(const QRect& R) const;
     void SetCheckedSilently(QCheckBox* Box, bool On);
+
+    qel::PlotWindowFrame Frame;
 };
 
 // The open plot window, if any.

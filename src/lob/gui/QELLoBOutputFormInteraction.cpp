@@ -1,6 +1,7 @@
 // The LoB/LoD plot window's interaction: label dragging, strokes, the design dialog and the
 // template commands.
 #include "lob/gui/LoBPainter.h"
+#include "lob/gui/LoBPlotWindowParts.h"
 #include "lob/gui/QELLoBDesignForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
 #include "lob/gui/QELOverrideLTempForm.h"
@@ -33,16 +34,6 @@
 
 using qel::lob::LoBPlotUnit;
 using qel::lob::TLoBPlotUnit;
-
-namespace {
-
-const qel::StrokeRecogniser& Recogniser()
-{
-    static const qel::StrokeRecogniser r(qel::PlotGestureTemplates());
-    return r;
-}
-
-} // namespace
 
 // ---- label dragging
 
@@ -80,30 +71,18 @@ void TQELLoBOutput::LoBLabelMouseDown(int Label, QPointF Pos, Qt::MouseButton Bu
     if (Button != Qt::LeftButton)
         return;
     LoBGestureActive = false;
-    setCursor(Qt::DragMoveCursor);
+    qel::lob::StartLabelDrag(this, Drag(), LabelBounds(Label), Pos);
     LoBPlotUnit().LoBHighlight = Label;
-    LRect = LabelBounds(Label);
     EmphasiseLine(Label);
     FrameLabel(LRect, false);
-    LOffX = StartOffX = int(Pos.x());
-    LOffY = StartOffY = int(Pos.y());
-    LStartDrag = true;
 }
 
 void TQELLoBOutput::LoBLabelMouseMove(int, QPointF Pos)
 {
     if (!LStartDrag && !LDrag)
         return;
-    const int x = int(Pos.x()), y = int(Pos.y());
-    if (x == LOffX && y == LOffY)
-        return;
-    LRect.translate(x - LOffX, y - LOffY);
-    FrameLabel(LRect, true);
-    setCursor(Acceptable(LRect) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
-    LOffX = x;
-    LOffY = y;
-    LStartDrag = false;
-    LDrag = true;
+    qel::lob::MoveLabelDrag(
+        this, Drag(), Pos, [this] { FrameLabel(LRect, true); }, [this](const QRect& R) { return Acceptable(R); });
 }
 
 void TQELLoBOutput::LoBLabelMouseUp(int Label, QPointF Pos, Qt::MouseButton Button)
@@ -162,7 +141,7 @@ void TQELLoBOutput::LoBImageMouseUp()
 {
     if (!LoBGestureActive)
         return;
-    FormGesture(Recogniser().Recognise(StrokePoints).Name);
+    FormGesture(qel::PlotRecogniser().Recognise(StrokePoints).Name);
 }
 
 void TQELLoBOutput::FormGesture(const QString& Name)
@@ -317,17 +296,13 @@ void TQELLoBOutput::DesignDialog()
 
 void TQELLoBOutput::LoadChosenTemplate()
 {
-    TemplateIndex = TempBox->currentIndex();
-    CurrentTemplateName = TempBox->currentText();
-    ChooseGraphTemplate(TemplateIndex, FTemplateTexts, WorkingTemplate);
+    Frame.LoadTemplate(TempBox->currentIndex());
 }
 
 void TQELLoBOutput::TempBoxChange()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    if (TempBox->currentText() == CurrentTemplateName)
-        return;
-    GuardedRedraw([this] {
+    Frame.TempBoxChange([this] {
         LoadChosenTemplate();
         DisplayLoB();
     });
@@ -337,13 +312,7 @@ void TQELLoBOutput::TempBoxChange()
 void TQELLoBOutput::OverrideCheckBoxClick()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    const bool on = OverrideCheckBox->isChecked();
-    TempLabel->setEnabled(!on);
-    TempBox->setEnabled(!on);
-    AdjustButton->setEnabled(on);
-    if (on)
-        return;
-    GuardedRedraw([this] {
+    Frame.OverrideCheckBoxClick([this] {
         LoBTemplateBackup = WorkingTemplate;
         LoadChosenTemplate();
         if (TemplateGraphChanged(3)) {
@@ -353,7 +322,6 @@ void TQELLoBOutput::OverrideCheckBoxClick()
             DisplayLoB();
         }
     });
-    TempBox->setFocus();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "quickplot/gui/QELQPGroupForm.h"
 
+#include "graphdialogs/gui/LabelPopups.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/LabelMarkup.h"
 #include "numeric/SymbolGeometry.h"
@@ -164,16 +165,14 @@ TQELQPGroup::TQELQPGroup(TQELQVFPlot* Owner)
     }
     OKButton->setDefault(true);
 
-    Symbols = new TQELSymbols(this);
-    Preview = new TQELDataTypePreview(this);
-    auto* popups = new qel::DialogPopups(this, [this] { CentreOnScreen(this); });
-    popups->Add(SymbolsButton, Symbols, &Symbols->Tag, QStringLiteral("Sy&mbols"), true);
-    popups->Add(PreviewButton, Preview, &Preview->Tag, QStringLiteral("Previe&w"), true);
-    popups->DismissOnReleaseOutside({ VarRadioButton, SDRadioButton, CVRadioButton, SymbolsButton,
-                                        PreviewButton, ApplyButton, OKButton, CancelButton, HelpButton },
-        [this] { ClosePopups(); });
-    popups->SettleByClickOn({ SymbolsButton, PreviewButton, VarRadioButton, SDRadioButton, CVRadioButton,
-                                ApplyButton, OKButton, CancelButton, HelpButton },
+    FLabelPopups = new qel::LabelPopups(
+        this, XLabelBox, XLabelEdit, SymbolsButton, PreviewButton, [this] { CentreOnScreen(this); });
+    Symbols = FLabelPopups->Symbols;
+    Preview = FLabelPopups->Preview;
+    FLabelPopups->Wire({ VarRadioButton, SDRadioButton, CVRadioButton, SymbolsButton, PreviewButton,
+                           ApplyButton, OKButton, CancelButton, HelpButton },
+        { SymbolsButton, PreviewButton, VarRadioButton, SDRadioButton, CVRadioButton, ApplyButton, OKButton,
+            CancelButton, HelpButton },
         true);
 
     qel::SetHelpContext(VarRadioButton, 454);
@@ -318,15 +317,20 @@ void TQELQPGroup::UpdateSettings()
     Applied = { S.QPVarPlotTitle, S.QPSDPlotTitle, S.QPCVPlotTitle };
 }
 
-void TQELQPGroup::ApplyButtonClick()
+void TQELQPGroup::ExitFocusedEdit()
 {
-    ClosePopups();
     Tag = 0;
     if (TitleEdit->hasFocus())
         TitleEditExit();
     else if (XLabelEdit->hasFocus())
         XLabelEditExit();
     Tag = 1;
+}
+
+void TQELQPGroup::ApplyButtonClick()
+{
+    ClosePopups();
+    ExitFocusedEdit();
     if (GraphChanged()) {
         setEnabled(false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -385,68 +389,24 @@ void TQELQPGroup::VarRadioButtonClick()
 
 void TQELQPGroup::ClosePopups()
 {
-    if (Symbols->Tag == 1) {
-        Symbols->Dismiss();
-        SymbolsButton->setText(QStringLiteral("Sy&mbols"));
-        CentreOnScreen(this);
-    } else if (Preview->Tag == 1) {
-        Preview->hide();
-        Preview->Tag = 0;
-        PreviewButton->setText(QStringLiteral("Previe&w"));
-    }
+    FLabelPopups->Close();
 }
 
 void TQELQPGroup::SymbolsButtonClick()
 {
-    if (Symbols->Tag == 1) {
-        ClosePopups();
-        return;
-    }
-    if (Preview->Tag == 1) {
-        Preview->hide();
-        Preview->Tag = 0;
-        PreviewButton->setText(QStringLiteral("Previe&w"));
-    }
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    const int k = Symbols->height() + height() - XLabelBox->y() - XLabelEdit->y();
-    const int chartTop = (s.height() - k) / 2;
-    Symbols->move(s.x() + (s.width() - Symbols->width()) / 2, s.y() + chartTop);
-    move(s.x() + (s.width() - width()) / 2, s.y() + chartTop + k - height());
-    Symbols->show();
-    SymbolsButton->setText(QStringLiteral("&Close"));
+    FLabelPopups->ToggleSymbols(false);
 }
 
 void TQELQPGroup::PreviewButtonClick()
 {
-    if (Preview->Tag == 1) {
-        ClosePopups();
-        return;
-    }
-    if (Symbols->Tag == 1)
-        ClosePopups();
-    const QImage picture = LabelPreviewPicture(XLabelEdit->text().trimmed());
-    CentreOnScreen(this);
-    Preview->DTImage->setPixmap(QPixmap::fromImage(picture));
-    Preview->DTImage->setFixedSize(picture.size());
-    Preview->adjustSize();
-    const QPoint origin = XLabelEdit->mapToGlobal(QPoint(0, 0));
-    Preview->move(origin.x(), origin.y() - XLabelEdit->height() / 5 - Preview->height());
-    Preview->show();
-    PreviewButton->setText(QStringLiteral("&Close"));
+    FLabelPopups->TogglePreview(true);
 }
 
 void TQELQPGroup::done(int r)
 {
-    if (r == QDialog::Accepted) {
-        Tag = 0;
-        if (TitleEdit->hasFocus())
-            TitleEditExit();
-        else if (XLabelEdit->hasFocus())
-            XLabelEditExit();
-        Tag = 1;
-    }
-    Symbols->hide();
-    Preview->hide();
+    if (r == QDialog::Accepted)
+        ExitFocusedEdit();
+    FLabelPopups->Hide();
     QDialog::done(r);
 }
 

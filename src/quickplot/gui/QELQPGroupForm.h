@@ -15,6 +15,9 @@ class QRadioButton;
 class TQELQVFPlot;
 class TQELDataTypePreview;
 class TQELSymbols;
+namespace qel {
+class LabelPopups;
+}
 
 // The quick plot's group options: X and Y scales, title, model, data style and X label.
 class TQELQPGroup : public QDialog {
@@ -69,7 +72,10 @@ protected:
     void done(int r) override;
 
 private:
+    // The focused text edit's exit with the change handlers inert.
+    void ExitFocusedEdit();
     TQELQVFPlot* FWindow;
+    qel::LabelPopups* FLabelPopups;
 };
 
 extern QPointer<TQELQPGroup> QELQPGroup;

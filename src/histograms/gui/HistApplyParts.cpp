@@ -1,0 +1,81 @@
+#include "histograms/gui/HistApplyParts.h"
+
+#include "histograms/gui/HistBusy.h"
+#include "histograms/gui/QELHistPlotForm.h"
+
+#include <QDialog>
+#include <QPushButton>
+
+namespace qel {
+
+void RedrawHistFrom(QDialog* Dialog, const std::function<void()>& Update, TQELHistPlot* Window)
+{
+    const HistBusyScope busy(Dialog);
+    Update();
+    if (Window)
+        Window->DisplayHist();
+}
+
+void SettleApply(QPushButton* OK, QPushButton* Apply)
+{
+    if (Apply->hasFocus())
+        OK->setFocus();
+    Apply->setEnabled(false);
+}
+
+void ShowTickValidity(bool Valid, QWidget* TickLabel, QWidget* TickComboBox, QPushButton* OK,
+    QPushButton* Apply, const std::function<void()>& ShowChoices, const std::function<bool()>& Changed)
+{
+    if (Valid) {
+        ShowChoices();
+        OK->setEnabled(true);
+        Apply->setEnabled(Changed());
+        return;
+    }
+    for (QWidget* w : { TickLabel, TickComboBox, static_cast<QWidget*>(OK), static_cast<QWidget*>(Apply) })
+        w->setEnabled(false);
+}
+
+void ApplyHistDialog(QDialog* Dialog, bool HadFocus, bool Changed, const std::function<void()>& Update,
+    TQELHistPlot* Window, QPushButton* OK, QPushButton* Apply)
+{
+    if (Changed)
+        RedrawHistFrom(Dialog, Update, Window);
+    if (HadFocus && OK->isEnabled())
+        OK->setFocus();
+    Apply->setEnabled(false);
+}
+
+int ExecHistDialog(TQELHistPlot& Window, QDialog* Dialog)
+{
+    Window.setEnabled(true);
+    const int r = Dialog->exec();
+    Window.setEnabled(false);
+    Window.FormCentre();
+    Window.update();
+    return r;
+}
+
+void AcceptHistDialog(TQELHistPlot& Window, bool Changed, const std::function<void()>& Update)
+{
+    if (Changed) {
+        const HistBusyScope busy(&Window);
+        Update();
+        Window.DisplayHist();
+    } else {
+        Update();
+        Window.UpdateHistPopup();
+    }
+}
+
+void RedrawHistIf(TQELHistPlot& Window, bool Changed)
+{
+    if (Changed) {
+        const HistBusyScope busy(&Window);
+        Window.DisplayHist();
+    } else {
+        Window.UpdateHistPopup();
+    }
+}
+
+} // namespace qel
