@@ -253,6 +253,13 @@ void CustomEMF(ProfileGraphDrawing& drawing, int CWid, int CHgt, int Margin, int
 int PrintIDBlock(QPainter& canvas, int stampKind, const QDateTime& when,
     const std::function<QString(const QString& stamp)>& line)
 {
+    return PrintIDBlock(
+        canvas, QELGraphOutput && QELGraphOutput->PrIDCheckBox->isChecked(), stampKind, when, line);
+}
+
+int PrintIDBlock(QPainter& canvas, bool Shown, int stampKind, const QDateTime& when,
+    const std::function<QString(const QString& stamp)>& line)
+{
     const GraphOutputHost& host = CurrentGraphOutputHost();
     const GraphFooterFont footer = host.FooterFont();
     canvas.setBrush(Qt::white);
@@ -267,7 +274,7 @@ int PrintIDBlock(QPainter& canvas, int stampKind, const QDateTime& when,
     const QFontMetrics small(font, canvas.device());
     const int h8 = small.height();
     const int hP = QFontMetrics(printed, canvas.device()).height();
-    if (QELGraphOutput && QELGraphOutput->PrIDCheckBox->isChecked()) {
+    if (Shown) {
         canvas.setFont(font);
         canvas.setPen(footer.BlackText ? QColor(Qt::black) : ToQColor(footer.Color));
         const QString stamp = FormatTimeStamp(host.ClockHours(), stampKind, host.DateStyle(), when);

@@ -85,6 +85,9 @@ int PrintIDHeader(QPainter& canvas, const QString& graphFileName);
 // checked; its height (8-point line and three printed-size lines) either way.
 int PrintIDBlock(QPainter& canvas, int stampKind, const QDateTime& when,
     const std::function<QString(const QString& stamp)>& line);
+// The same block with the line written when Shown (the batch run keeps its own choice).
+int PrintIDBlock(QPainter& canvas, bool Shown, int stampKind, const QDateTime& when,
+    const std::function<QString(const QString& stamp)>& line);
 
 // Registers the three routines of kind 14 on a drawing that outlives the registration.
 void RegisterProfileGraphOutput(ProfileGraphDrawing& drawing);

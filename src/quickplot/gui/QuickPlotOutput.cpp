@@ -375,26 +375,8 @@ int PrintIDHeader(QPainter& canvas, const QString& DataFileName, double EstDate)
 
 int PrintIDHeader(QPainter& canvas, bool Shown, const QString& DataFileName, double EstDate)
 {
-    const GraphOutputHost& host = CurrentGraphOutputHost();
-    const GraphFooterFont footer = host.FooterFont();
-    canvas.setBrush(Qt::white);
-    QFont font(footer.Family);
-    font.setBold(footer.Style.testFlag(fsBold));
-    font.setItalic(footer.Style.testFlag(fsItalic));
-    QFont printed = font;
-    font.setPointSize(8);
-    printed.setPointSize(std::max(1, footer.PrintedSize));
-    const QFontMetrics small(font, canvas.device());
-    const int h1 = small.height();
-    const int h2 = QFontMetrics(printed, canvas.device()).height();
-    if (Shown) {
-        canvas.setFont(font);
-        canvas.setPen(footer.BlackText ? QColor(Qt::black) : ToQColor(footer.Color));
-        const QString stamp
-            = FormatTimeStamp(host.ClockHours(), 2, host.DateStyle(), DateTimeFromValue(EstDate));
-        canvas.drawText(QPoint(0, h2 + small.ascent()), QuickPlotIDLine(DataFileName, stamp));
-    }
-    return h1 + 3 * h2;
+    return PrintIDBlock(canvas, Shown, 2, DateTimeFromValue(EstDate),
+        [&DataFileName](const QString& stamp) { return QuickPlotIDLine(DataFileName, stamp); });
 }
 
 namespace {
