@@ -126,6 +126,9 @@ void RefreshSummaryWindows(QChar oldSeparator, QChar newSeparator)
         QELDetailSum->UpdateDecimal(oldSeparator, newSeparator);
     if (QELDSumPP)
         QELDSumPP->ChangePage();
+    // The stored estimation summary's numbers are converted to the separator now in force.
+    if (TQELDataGrid* g = SummaryGrid(); g && g->VFEstimated() && !oldSeparator.isNull())
+        CurrentVF.SelModel > 5 ? UpdateSimpleSummaryHeader(g) : UpdateFlexibleSummaryHeader(g);
     if (QELEstSum) {
         if (const TQELDataGrid* g = SummaryGrid())
             QELEstSum->SetLines(g->VFEstDetails);

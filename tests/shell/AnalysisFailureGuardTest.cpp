@@ -1,12 +1,19 @@
+#include "AnalysisDocuments.h"
 #include "MainWindowTest.h"
 #include "WhenModal.h"
 
+#include "analysis/gui/QELAutoPreviewForm.h"
 #include "analysis/gui/QELAutoVFForm.h"
+#include "blandaltman/gui/QELBAAutoVFForm.h"
+#include "blandaltman/gui/QELBAPreviewForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "common/ExampleFiles.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "histograms/gui/QELHistConfigForm.h"
+#include "graph/gui/QELGraphForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
+#include "lob/gui/QELBlankHistGraphForm.h"
+#include "lob/gui/QELBlankHistPlotForm.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
 #include "platform/gui/CommandGuard.h"
@@ -18,6 +25,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -43,6 +51,13 @@ struct AnalysisFailureGuardTest : qeltest::MainWindowTest<> {
         OpenMainWindow();
         for (int t = 1; t <= 16; ++t)
             SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+        // The blank histogram's blanks.
+        ASSERT_FALSE(qeltest::ImportNonparametricBlanks(folder).isEmpty());
+    }
+    void TearDown() override
+    {
+        ImportOptionsDialog::SetRunner({});
+        MainWindowTest::TearDown();
     }
     void Open(const char* name)
     {
@@ -62,6 +77,8 @@ struct Row {
     bool armedByTrigger; // the failure is armed in a window the trigger opens
     // Triggers the handler in the open window; the command the message names.
     std::function<QString(QDialog*)> trigger;
+    // The window asks this when it is closed after the row (answered Yes).
+    bool asksOnClosing = false;
 };
 
 QRadioButton* OtherEnabled(std::initializer_list<QRadioButton*> buttons)
@@ -70,6 +87,28 @@ QRadioButton* OtherEnabled(std::initializer_list<QRadioButton*> buttons)
         if (b->isEnabled() && !b->isChecked())
             return b;
     return nullptr;
+}
+
+// Runs `inWindow` in the modal W that `opener` opens, armed at `site` first, and closes W the
+// user's way; gives back W's title.
+template <typename W>
+QString FailInWindowOpenedBy(QAbstractButton* opener, const char* site, std::function<void(W*)> inWindow,
+    std::function<void(W*)> close)
+{
+    QString command;
+    bool shown = false;
+    qeltest::WhenModal<W>([&](W* w) {
+        shown = true;
+        const auto closing = qScopeGuard([&] { close(w); });
+        qel::FailNextAt(QString::fromLatin1(site));
+        inWindow(w);
+        command = w->windowTitle();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->isEnabled());
+    });
+    opener->click();
+    EXPECT_TRUE(shown) << site;
+    return command;
 }
 
 const Row Rows[] = {
@@ -137,6 +176,46 @@ const Row Rows[] = {
             EXPECT_TRUE(shown);
             return command;
         } },
+    // The preview of an estimated candidate: another plot type draws again.
+    { "Ferritin_Precision.KXS", "SSEstAllVFSB", "estimation preview", true,
+        [](QDialog* d) {
+            auto* w = static_cast<TQELAutoVF*>(d);
+            w->CommenceButton->click();
+            EXPECT_TRUE(w->ViewButton->isEnabled());
+            return FailInWindowOpenedBy<TQELAutoPreview>(
+                w->ViewButton, "estimation preview",
+                [](TQELAutoPreview* p) {
+                    QRadioButton* b = OtherEnabled({ p->VarRadioButton, p->SDRadioButton, p->CVRadioButton });
+                    EXPECT_NE(b, nullptr);
+                    if (b)
+                        b->click();
+                },
+                [](TQELAutoPreview* p) { p->CloseButton->click(); });
+        } },
+    // The histogram of nonparametric blanks read from a text file: its graph options changed draw it
+    // again.
+    { "Ferritin_Precision.KXS", "SSLoBInputSB", "blank histogram", true,
+        [](QDialog* d) {
+            auto* w = static_cast<TQELLoBInput*>(d);
+            w->NonparaRadioButton->click();
+            w->NonparaTextRadioButton->setChecked(true);
+            w->NonparaImportButton->click();
+            const QString command = FailInWindowOpenedBy<TQELBlankHistPlot>(
+                w->SSImportHist, "blank histogram",
+                [](TQELBlankHistPlot* h) {
+                    bool changed = false;
+                    qeltest::WhenModal<TQELBlankHistGraph>([&](TQELBlankHistGraph* g) {
+                        changed = true;
+                        g->XTickCheckBox->click();
+                        g->OKButton->click();
+                    });
+                    h->GraphButton->click();
+                    EXPECT_TRUE(changed);
+                },
+                [](TQELBlankHistPlot* h) { h->reject(); });
+            return command;
+        },
+        true },
     { "CEA_MethodComparison.KXR", "SSRegressionSB", "regression", false,
         [](QDialog* d) {
             auto* w = static_cast<TQELRegression*>(d);
@@ -155,6 +234,32 @@ const Row Rows[] = {
                 b->click();
             return w->windowTitle();
         } },
+    // The auto-estimation's preview of a candidate: the Bland-Altman plot of it draws again.
+    { "CEA_MethodComparison.KXR", "SSBlandAltmanSB", "Bland-Altman preview", true,
+        [](QDialog* d) {
+            auto* w = static_cast<TQELBlandAltman*>(d);
+            QString command;
+            bool automatic = false;
+            qeltest::WhenModal<TQELBAAutoVF>([&](TQELBAAutoVF* a) {
+                automatic = true;
+                a->CommenceButton1->click();
+                EXPECT_TRUE(a->PreviewButton->isEnabled());
+                command = FailInWindowOpenedBy<TQELBAPreview>(
+                    a->PreviewButton, "Bland-Altman preview",
+                    [](TQELBAPreview* p) {
+                        QRadioButton* b = OtherEnabled({ p->BARadioButton, p->BTRadioButton, p->SDRadioButton });
+                        EXPECT_NE(b, nullptr);
+                        if (b)
+                            b->click();
+                    },
+                    [](TQELBAPreview* p) { p->CloseButton->click(); });
+                EXPECT_TRUE(a->isEnabled());
+                a->CancelButton->click();
+            });
+            w->AutoVFButton->click();
+            EXPECT_TRUE(automatic);
+            return command;
+        } },
 };
 
 } // namespace
@@ -172,6 +277,7 @@ TEST_F(AnalysisFailureGuardTest, AFailureInsideAnAnalysisWindowsHandlerIsReporte
             ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
         }
         messages.requests.clear();
+        messages.answer = QMessageBox::Yes;
         bool ran = false, handled = false;
         qeltest::WhenModal<QDialog>([&](QDialog* w) {
             ran = true;
@@ -202,7 +308,12 @@ TEST_F(AnalysisFailureGuardTest, AFailureInsideAnAnalysisWindowsHandlerIsReporte
         b->click();
         EXPECT_TRUE(ran);
         EXPECT_TRUE(handled);
-        EXPECT_TRUE(messages.requests.isEmpty()) << messages.requests.value(0).text.toStdString();
+        if (row.asksOnClosing) {
+            EXPECT_EQ(messages.requests.size(), 1);
+            EXPECT_EQ(messages.requests.value(0).icon, qel::MessageIcon::Confirmation);
+        } else {
+            EXPECT_TRUE(messages.requests.isEmpty()) << messages.requests.value(0).text.toStdString();
+        }
         EXPECT_TRUE(main->isEnabled());
     }
 }
@@ -227,4 +338,52 @@ TEST_F(AnalysisFailureGuardTest, APaintingThatKeepsFailingIsReportedOnce)
     qel::GuardPaint(&widget, QStringLiteral("Plot"), [] { throw std::runtime_error("broken"); });
     QApplication::processEvents();
     EXPECT_EQ(messages.requests.size(), 2);
+}
+
+// The graph window of graph mode, over a profile graph of two estimated files: a failed drawing
+// after a type change and a failed painting are each reported once over the main window, which
+// keeps the graph open and answering.
+TEST_F(AnalysisFailureGuardTest, AFailureInTheGraphWindowIsReported)
+{
+    const QString graph = qeltest::WriteProfileGraph(folder);
+    ASSERT_FALSE(graph.isEmpty());
+    main->resize(1280, 800);
+    main->show();
+    main->SwitchToGraph(graph);
+    ASSERT_NE(QELGraph, nullptr);
+    ASSERT_TRUE(GraphDrawable);
+    struct GraphRow {
+        const char* site;
+        std::function<void()> trigger;
+    };
+    const GraphRow rows[] = {
+        { "graph", [] { QELGraph->SDRadioButton->isChecked() ? QELGraph->VarRadioButton->click()
+                                                             : QELGraph->SDRadioButton->click(); } },
+        { "graph picture",
+            [] {
+                QELGraph->GraphImage->repaint();
+                QApplication::processEvents();
+            } },
+    };
+    for (const GraphRow& row : rows) {
+        SCOPED_TRACE(row.site);
+        messages.requests.clear();
+        qel::FailNextAt(QString::fromLatin1(row.site));
+        row.trigger();
+        ASSERT_EQ(messages.requests.size(), 1);
+        const qel::MessageRequest& r = messages.requests[0];
+        EXPECT_EQ(r.icon, qel::MessageIcon::Error);
+        EXPECT_EQ(r.text, CommandFailureText(QStringLiteral("Graph"), Injected));
+        EXPECT_TRUE(r.text.endsWith(QStringLiteral("  Contact the program author if the problem persists.")));
+        EXPECT_TRUE(QELGraph->isVisible());
+        EXPECT_TRUE(QELGraph->isEnabled());
+        EXPECT_TRUE(main->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        messages.requests.clear();
+        QELGraph->GraphImage->repaint();
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.requests.isEmpty());
+    }
+    main->SwitchToDataSBClick();
+    EXPECT_EQ(QELGraph, nullptr);
 }

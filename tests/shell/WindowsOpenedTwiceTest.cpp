@@ -1,12 +1,19 @@
+#include "AnalysisDocuments.h"
 #include "MainWindowTest.h"
 #include "WhenModal.h"
 
+#include "analysis/gui/QELAutoPreviewForm.h"
 #include "analysis/gui/QELAutoVFForm.h"
 #include "blandaltman/gui/QELBAAutoVFForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "common/ExampleFiles.h"
 #include "datafiles/gui/QELDataForm.h"
-#include "datafiles/gui/QELImportTextForm.h"
+#include "graph/gui/QELGraphForm.h"
+#include "graphdialogs/gui/QELGrGraphForm.h"
+#include "graphdialogs/gui/QELGrGroupForm.h"
+#include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "graphdialogs/gui/QELStdXRangeForm.h"
+#include "graphdialogs/gui/QELStdYRangeForm.h"
 #include "histograms/gui/QELHistGraphForm.h"
 #include "histograms/gui/QELHistGroupForm.h"
 #include "histograms/gui/QELHistConfigForm.h"
@@ -18,7 +25,6 @@
 #include "lob/gui/QELLoBInputForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
 #include "lob/gui/QELLoBSumForm.h"
-#include "platform/AtomicFile.h"
 #include "quickplot/gui/QELQPGroupForm.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "regression/gui/QELRSumDesignForm.h"
@@ -35,7 +41,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,18 +67,12 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
         PrinterOK = true;
         // Summaries offer their print preview when they break pages.
         ESumPageBreaks = LoBSumDesign.PageBreaks = true;
-        // Sixty nonparametric blanks, for the blank histogram, read from a text file.
-        QStringList lines;
-        for (int i = 0; i < 60; ++i)
-            lines << QString::number(i < 6 ? 0.0 : 0.05 * (i - 5), 'f', 2);
-        blanks = folder.file(QStringLiteral("blanks.txt"));
-        ASSERT_TRUE(qel::WriteFileAtomically(blanks, lines.join(QStringLiteral("\r\n")).toUtf8()));
-        ImportOptionsDialog::SetRunner([this](QDialog& d) {
-            if (auto* t = dynamic_cast<TQELImportText*>(&d))
-                t->FileEdit->setText(blanks);
-            d.done(QDialog::Accepted);
-            return d.result();
-        });
+        // The blank histogram's blanks; the profile graph for graph mode.
+        ASSERT_FALSE(qeltest::ImportNonparametricBlanks(folder).isEmpty());
+        profileGraph = qeltest::WriteProfileGraph(folder);
+        ASSERT_FALSE(profileGraph.isEmpty());
+        main->resize(1280, 800);
+        main->show();
     }
     void TearDown() override
     {
@@ -93,10 +92,16 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
             if (body)
                 body(d);
             else
-                d->reject();
+                static_cast<QDialog*>(d)->reject(); // Esc
         });
         button->click();
         EXPECT_TRUE(ran) << typeid(D).name();
+    }
+    // A plot's output dialog (its printout, export and copy), closed.
+    static void Output(QAbstractButton* button)
+    {
+        Opens<TQELGraphOutput>(button);
+        EXPECT_EQ(QELGraphOutput, nullptr);
     }
     // A copy of the example in the scratch folder, opened through the main window.
     void Open(const char* name)
@@ -151,10 +156,20 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
         EXPECT_EQ(QELEstSum, nullptr);
         Command<TQELQVFPlot>("SSQVFPlotsSB", [](TQELQVFPlot* w) {
             Opens<TQELQPGroup>(w->GroupButton);
+            Output(w->OutputButton);
             w->reject();
         });
         EXPECT_EQ(QELQVFPlot, nullptr);
-        Command<TQELAutoVF>("SSEstAllVFSB", [](TQELAutoVF* d) { d->CancelButton->click(); });
+        // Estimate all: the candidates estimated, the preview of the one selected with its output
+        // dialog.
+        Command<TQELAutoVF>("SSEstAllVFSB", [](TQELAutoVF* d) {
+            d->CommenceButton->click();
+            Opens<TQELAutoPreview>(d->ViewButton, [](TQELAutoPreview* p) {
+                Output(p->OutputButton);
+                p->CloseButton->click();
+            });
+            d->CancelButton->click();
+        });
         EXPECT_EQ(QELAutoVF, nullptr);
         Command<TQELHistPlot>("SSHistogramSB", [](TQELHistPlot* w) {
             bool configured = false;
@@ -166,6 +181,7 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
             EXPECT_TRUE(configured);
             Opens<TQELHistGroup>(w->GroupButton);
             Opens<TQELHistGraphBase>(w->GraphButton);
+            Output(w->OutputButton);
             w->CancelButton->click();
         });
         EXPECT_EQ(QELHistPlot, nullptr);
@@ -174,6 +190,7 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
             w->ExtrapRadioButton->click();
             Opens<TQELLoBOutput>(w->CalcButton, [](TQELLoBOutput* p) {
                 Opens<TQELLoBDesign>(p->DesignButton);
+                Output(p->OutputButton);
                 Opens<TQELLoBSum>(p->SummaryButton, [](TQELLoBSum* s) {
                     Opens<TQELLSumDesign>(s->DesignButton);
                     Opens<TQELLSumPP>(s->PPButton);
@@ -187,6 +204,7 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
             w->NonparaImportButton->click();
             Opens<TQELBlankHistPlot>(w->SSImportHist, [](TQELBlankHistPlot* h) {
                 Opens<TQELBlankHistGraph>(h->GraphButton);
+                Output(h->OutputButton);
                 h->reject();
             });
             EXPECT_EQ(QELBlankHistPlot, nullptr);
@@ -198,6 +216,7 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
         Open("CEA_MethodComparison.KXR");
         Command<TQELRegression>("SSRegressionSB", [](TQELRegression* w) {
             Opens<TQELRegDesign>(w->DesignButton);
+            Output(w->OutputButton);
             Opens<TQELRegSum>(w->SummaryButton, PairSummary);
             EXPECT_EQ(QELRegSum, nullptr);
             w->reject();
@@ -206,6 +225,7 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
         Command<TQELBlandAltman>("SSBlandAltmanSB", [](TQELBlandAltman* w) {
             bool automatic = false;
             Opens<TQELBADesign>(w->DesignerButton);
+            Output(w->OutputButton);
             Opens<TQELBASum>(w->SummaryButton, PairSummary);
             EXPECT_EQ(QELBASum, nullptr);
             qeltest::WhenModal<TQELBAAutoVF>([&](TQELBAAutoVF* d) {
@@ -218,17 +238,34 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
             w->CancelButton->click();
         });
         EXPECT_EQ(QELBlandAltman, nullptr);
+
+        // Graph mode: the profile graph with its option and axis dialogs and its output dialog.
+        main->SwitchToGraph(profileGraph);
+        ASSERT_NE(QELGraph, nullptr);
+        ASSERT_TRUE(GraphDrawable);
+        Opens<TQELGrGroup>(QELGraph->GroupButton);
+        EXPECT_EQ(QELGrGroup, nullptr);
+        Opens<TQELGrGraph>(QELGraph->GraphButton);
+        EXPECT_EQ(QELGrGraph, nullptr);
+        Opens<TQELStdXRange>(QELGraph->XRangeButton);
+        EXPECT_EQ(QELStdXRange, nullptr);
+        Opens<TQELStdYRange>(QELGraph->YRangeButton);
+        EXPECT_EQ(QELStdYRange, nullptr);
+        Output(QELGraph->GraphOutputButton);
+        EXPECT_TRUE(main->isEnabled());
+        main->SwitchToDataSBClick();
+        EXPECT_EQ(QELGraph, nullptr);
     }
     QPrinter printer { QPrinter::HighResolution };
     qel::ScopedPrinterRef scopedPrinter { printer };
-    QString blanks;
+    QString profileGraph;
 };
 
 } // namespace
 
 // Both rounds in one run, nothing reset between them: every window opens again, with its option
-// dialogs, summary, designers and print previews, and its pointer
-// is clear once it is closed.
+// dialogs, output dialog, summary, designers and print previews, and its pointer is clear once it
+// is closed; so does the graph window of graph mode.
 TEST_F(WindowsOpenedTwiceTest, EveryAnalysisWindowOpensAgainAfterItClosed)
 {
     for (int round = 1; round <= 2; ++round) {
