@@ -60,10 +60,11 @@ FUZZERS := grid_stream_fuzzer:corpus import_text_fuzzer:import_corpus graph_file
 	stored_estimate_fuzzer:estimate_corpus
 # The bounded runs are seeded and counted, with no time limit and no reloading of the output
 # folder, so that one commit keeps the same inputs, with the same final cov/ft/corp line, in every
-# run and with any number of processors. What else steers libFuzzer's comparisons is fixed as well:
-# Qt's hash seed, the addresses of the process (hashes of pointers take other paths otherwise),
-# its environment (whose size moves the stack), the harnesses' scratch folder path and, in the
-# program, file identities are left out of the comparisons traced. A longer search is
+# run and with any number of processors. Whatever reaches the comparisons libFuzzer learns from is
+# fixed too: Qt's hash seed, the addresses of the process (not randomised), its environment (its
+# size moves the stack), the path of the output folder (libFuzzer's own allocations move the heap,
+# so a FUZZ_BUILD of another length keeps other inputs) and that of the harnesses' scratch folder;
+# the program leaves file identities out of the comparisons traced. A longer search is
 # `make fuzz FUZZ_RUNS=-1 FUZZ_SECONDS=600 FUZZ_SEED=0`.
 FUZZ_RUNS ?= 3000
 FUZZ_SEED ?= 1
