@@ -58,15 +58,20 @@ FUZZERS := grid_stream_fuzzer:corpus import_text_fuzzer:import_corpus graph_file
 	file_records_fuzzer:records_corpus blank_text_fuzzer:blank_text_corpus \
 	blank_table_fuzzer:blank_table_corpus \
 	stored_estimate_fuzzer:estimate_corpus
-# The bounded runs are seeded and counted, with no time limit, no reloading of the output folder,
-# Qt's hash seed fixed and the addresses of the process not randomised (hashes of pointers take
-# other paths otherwise), so that runs of one commit on one machine find the same inputs; with
-# another number of processors a few harnesses still keep other inputs. A longer search is
+# The bounded runs are seeded and counted, with no time limit and no reloading of the output
+# folder, so that one commit keeps the same inputs, with the same final cov/ft/corp line, in every
+# run and with any number of processors. Whatever reaches the comparisons libFuzzer learns from is
+# fixed too: Qt's hash seed, the addresses of the process (not randomised), its environment (its
+# size moves the stack), the path of the output folder (libFuzzer's own allocations move the heap,
+# so a FUZZ_BUILD of another length keeps other inputs) and that of the harnesses' scratch folder;
+# the program leaves file identities out of the comparisons traced. A longer search is
 # `make fuzz FUZZ_RUNS=-1 FUZZ_SECONDS=600 FUZZ_SEED=0`.
 FUZZ_RUNS ?= 3000
 FUZZ_SEED ?= 1
 FUZZ_SECONDS ?=
 FUZZ_FIXED_ADDRESSES := $(shell setarch -R true 2>/dev/null && echo setarch -R)
+FUZZ_ENV := env -i PATH=/usr/local/bin:/usr/bin:/bin LC_ALL=C.UTF-8 QT_HASH_SEED=0 \
+	ASAN_OPTIONS=$(ASAN_OPTIONS) UBSAN_OPTIONS=$(UBSAN_OPTIONS)
 # Harnesses whose bounded run still finds an open fault only replay their seeds in the test run
 # (none today).
 FUZZ_REPLAY_ONLY ?=
@@ -80,7 +85,7 @@ fuzz: deps
 		QT_HASH_SEED=0 ./$(FUZZ_BUILD)/$$name -runs=0 fuzz/$$corpus 2>&1 | tail -n 1 || exit 1; \
 		case " $(FUZZ_REPLAY_ONLY) " in *" $$name "*) continue;; esac; \
 		rm -rf $(FUZZ_BUILD)/$$corpus && mkdir -p $(FUZZ_BUILD)/$$corpus; \
-		QT_HASH_SEED=0 $(FUZZ_FIXED_ADDRESSES) ./$(FUZZ_BUILD)/$$name -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) -reload=0 \
+		$(FUZZ_ENV) $(FUZZ_FIXED_ADDRESSES) ./$(FUZZ_BUILD)/$$name -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) -reload=0 \
 			$(if $(FUZZ_SECONDS),-max_total_time=$(FUZZ_SECONDS)) -rss_limit_mb=2048 -timeout=20 \
 			$(FUZZ_BUILD)/$$corpus fuzz/$$corpus 2>&1 | tail -n 1 || exit 1; \
 	done

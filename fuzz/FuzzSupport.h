@@ -19,14 +19,18 @@
 #include <QGuiApplication>
 #include <QHashFunctions>
 #include <QString>
-#include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 // Font caches that fontconfig and Qt keep to the end of the process are not leaks of the program.
 extern "C" const char* __lsan_default_suppressions()
@@ -48,14 +52,40 @@ inline void Check(bool holds, const char* property)
         Fail(property);
 }
 
-// A folder of the process, ending in '/'; each input empties it first.
+// A folder of the process, ending in '/'; each input empties it first. Its path is the same in
+// every run, as the readers scan and hash its characters: /dev/shm/qelfuzz-<harness>-<n>/, where n
+// is the first slot whose lock no running process holds (1 unless the harness runs twice at once).
 inline QString Scratch()
 {
-    // In memory where the system has a memory file system: the writers flush every file.
-    static const QString base
-        = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    static QTemporaryDir dir(base + QStringLiteral("/qelfuzz-XXXXXX"));
-    return dir.path() + QLatin1Char('/');
+    struct Folder {
+        QString path;
+        ~Folder() { QDir(path).removeRecursively(); }
+    };
+    static const Folder folder { [] {
+        // In memory where the system has a memory file system: the writers flush every file.
+        const QString base
+            = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        const QString stem = base + QStringLiteral("/qelfuzz-")
+            + QString::fromLocal8Bit(program_invocation_short_name) + QLatin1Char('-');
+        for (int n = 1;; ++n) {
+            const QString slot = stem + QString::number(n);
+            // The lock is held until the process ends; its file stays, so that no two runs ever
+            // hold locks on two files of one name.
+            const int lock = ::open(QFile::encodeName(slot + QStringLiteral(".lock")).constData(),
+                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (lock < 0)
+                Fail("the scratch folder's lock could not be made");
+            if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+                ::close(lock);
+                continue;
+            }
+            QDir(slot).removeRecursively(); // left by a run that crashed
+            if (!QDir().mkpath(slot))
+                Fail("the scratch folder could not be made");
+            return slot;
+        }
+    }() };
+    return folder.path + QLatin1Char('/');
 }
 
 inline void ClearScratch()

@@ -102,12 +102,19 @@ struct FileStamp {
     ino_t inode = 0;
     off_t size = 0;
     timespec modified {};
-    bool operator==(const FileStamp& o) const
-    {
-        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
-            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-    }
+    bool operator==(const FileStamp& o) const;
 };
+
+// Inode numbers and times differ from run to run; under libFuzzer they are kept out of the
+// comparisons the fuzzer learns its inputs from, so that a seeded run repeats.
+#if defined(__clang__)
+__attribute__((noinline, no_sanitize("coverage")))
+#endif
+bool FileStamp::operator==(const FileStamp& o) const
+{
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+        && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+}
 
 FileStamp stampOf(const QString& fileName)
 {
