@@ -62,8 +62,9 @@ struct AnalysisFailureGuardTest : qeltest::MainWindowTest<> {
     void Open(const char* name)
     {
         const QString copy = QDir(folder.path()).filePath(QString::fromLatin1(name));
-        if (!QFile::exists(copy))
+        if (!QFile::exists(copy)) {
             ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath(QString::fromLatin1(name)), copy)) << name;
+        }
         main->OpenSelectedFile(copy);
         ASSERT_TRUE(QELData && QELData->QELDataGrid()) << name;
     }

@@ -220,8 +220,9 @@ TEST_F(SeparatorChangeWindowsTest, EveryOpenWindowFollowsTheNewSeparator)
         EXPECT_TRUE(HasNumbersWith(r.after, now)) << r.after.toStdString();
         EXPECT_FALSE(HasNumbersWith(r.after, old)) << r.after.toStdString();
         // The open preview's page is drawn again from the rebuilt lines.
-        if (!r.pageBefore.isNull())
+        if (!r.pageBefore.isNull()) {
             EXPECT_TRUE(r.pageAfter != r.pageBefore);
+        }
         EXPECT_TRUE(main->isEnabled());
         for (const qel::MessageRequest& m : messages.requests)
             EXPECT_NE(m.icon, qel::MessageIcon::Error) << m.text.toStdString();
