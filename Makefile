@@ -64,7 +64,10 @@ FUZZERS := grid_stream_fuzzer:corpus import_text_fuzzer:import_corpus graph_file
 # fixed too: Qt's hash seed, the addresses of the process (not randomised), its environment (its
 # size moves the stack), the path of the output folder (libFuzzer's own allocations move the heap,
 # so a FUZZ_BUILD of another length keeps other inputs) and that of the harnesses' scratch folder;
-# the program leaves file identities out of the comparisons traced. A longer search is
+# the program leaves file identities out of the comparisons traced. The harnesses hold the
+# checkout's source paths (the sanitizers' source locations keep them), so a checkout at another
+# path, or a compiler cache that rewrites paths, can build harnesses that keep other inputs
+# (automation_settings_fuzzer does). A longer search is
 # `make fuzz FUZZ_RUNS=-1 FUZZ_SECONDS=600 FUZZ_SEED=0`.
 FUZZ_RUNS ?= 3000
 FUZZ_SEED ?= 1
