@@ -58,12 +58,6 @@ QFont SchemeScreenFont(int size)
     return qel::DeviceFont({ ProtDisplayParams.FontName, size, ProtDisplayParams.TextStyle }, nullptr);
 }
 
-QRect ScreenRect(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
 void ProgressUpdate()
 {
     if (TQELProtDisplay::Progress.update)
@@ -171,7 +165,7 @@ void TQELProtDisplay::BuildControls()
 
 void TQELProtDisplay::FormCreate()
 {
-    SWid = ScreenRect(this).width();
+    SWid = qel::ScreenRectOf(this).width();
     if (Progress.setup)
         Progress.setup(QStringLiteral("Constructing text display"), 100, 4);
     ProgressUpdate();
@@ -218,7 +212,7 @@ void TQELProtDisplay::SummaryExtents()
 void TQELProtDisplay::CheckFormSize()
 {
     SummaryExtents();
-    const QRect screen = ScreenRect(this);
+    const QRect screen = qel::ScreenRectOf(this);
     Rows = qel::ProtDisplayRows(int(ProtSummaryLines.size()));
     const int width = qel::ProtDisplayWidth(TextWid, FWid, EWid, screen.width());
     const int height = qel::ProtDisplayHeight(Rows, TextHgt, FHgt, EHgt);
@@ -303,7 +297,7 @@ void TQELProtDisplay::UpdateSummary()
 
 void TQELProtDisplay::FormCentre()
 {
-    const QRect screen = ScreenRect(this);
+    const QRect screen = qel::ScreenRectOf(this);
     move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
 }
 
@@ -313,7 +307,7 @@ void TQELProtDisplay::FormPaint()
         SetEditBackground(FShown, Qt::white);
         SetEditBackground(FShown, qel::ToQColor(ProtDisplayParams.BGColor));
     }
-    const int w = ScreenRect(this).width();
+    const int w = qel::ScreenRectOf(this).width();
     if (w != SWid) {
         SWid = w;
         CheckFormSize();

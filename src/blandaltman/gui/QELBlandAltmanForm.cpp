@@ -416,7 +416,7 @@ void TQELBlandAltman::FormCreate()
 
 void TQELBlandAltman::CheckFormSize()
 {
-    const QRect s = qel::PlotScreenRect(this);
+    const QRect s = qel::ScreenRectOf(this);
     const int w = s.width() * 626 / 640, h = s.height() * 415 / 480;
     const bool resized = width() != w;
     if (resized)
@@ -444,7 +444,7 @@ void TQELBlandAltman::CheckFormSize()
 
 void TQELBlandAltman::FormCentre()
 {
-    const QRect s = qel::PlotScreenRect(this);
+    const QRect s = qel::ScreenRectOf(this);
     move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
 }
 

@@ -65,7 +65,7 @@ void LabelPopups::ToggleSymbols(bool OverEdit)
         return;
     }
     Close();
-    const QRect s = PlotScreenRect(FDialog);
+    const QRect s = ScreenRectOf(FDialog);
     const int chartLeft = s.x() + (s.width() - Symbols->width()) / 2;
     if (OverEdit) {
         FPlace();

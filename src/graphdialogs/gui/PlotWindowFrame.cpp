@@ -28,12 +28,6 @@
 
 namespace qel {
 
-QRect PlotScreenRect(const QWidget* window)
-{
-    const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
 void RunGraphOutputDialog(QWidget* window, const std::function<void(TQELGraphOutput& dialog)>& setUp)
 {
     window->setEnabled(false);
@@ -205,7 +199,7 @@ bool PlotWindowFrame::FitToScreen(const QRect& geometry) const
 {
     if (geometry.width() == FWindow->width())
         return false;
-    const QRect screen = PlotScreenRect(FWindow);
+    const QRect screen = ScreenRectOf(FWindow);
     FWindow->setFixedSize(geometry.size());
     FWindow->move(screen.topLeft() + geometry.topLeft());
     PlaceChildren();
@@ -214,7 +208,7 @@ bool PlotWindowFrame::FitToScreen(const QRect& geometry) const
 
 void PlotWindowFrame::FormLeft(int& DialogPos) const
 {
-    const QRect s = PlotScreenRect(FWindow);
+    const QRect s = ScreenRectOf(FWindow);
     const int SW = s.width(), W = FWindow->width();
     int left = 0;
     if (SW < W - FPanelWidth + DialogPos) {
@@ -230,7 +224,7 @@ void PlotWindowFrame::PlaceBeside(QWidget* dialog) const
 {
     int pos = dialog->width();
     FormLeft(pos);
-    const QRect s = PlotScreenRect(FWindow);
+    const QRect s = ScreenRectOf(FWindow);
     dialog->move(s.x() + pos, s.y() + (s.height() - dialog->height()) / 2);
 }
 

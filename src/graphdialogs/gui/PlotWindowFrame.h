@@ -2,6 +2,7 @@
 
 #include "graphdialogs/gui/ProfileGraphOutput.h"
 #include "numeric/StrokeRecogniser.h"
+#include "platform/gui/DialogBehaviours.h"
 
 #include <QImage>
 #include <QPoint>
@@ -25,9 +26,6 @@ class TQELGraphOutput;
 class TQELQPImage;
 
 namespace qel {
-
-// The screen a window lies on (the primary one before it has one); 1024 x 768 without a screen.
-QRect PlotScreenRect(const QWidget* window);
 
 // The output dialog of a plot window shown modally: the window disabled while SetUp readies the
 // dialog (in QELGraphOutput), which is freed and the window enabled again whatever happens.

@@ -142,7 +142,7 @@ TQELHistGroup::TQELHistGroup(TQELHistPlot* Owner)
 
     FLabelPopups
         = new qel::LabelPopups(this, XLabelGroupBox, XLabelEdit, SymbolsButton, PreviewButton, [this] {
-              const QRect s = qel::PlotScreenRect(this);
+              const QRect s = qel::ScreenRectOf(this);
               move(s.x() + s.width() - width(), s.y() + DialogTopPos);
           });
     Symbols = FLabelPopups->Symbols;

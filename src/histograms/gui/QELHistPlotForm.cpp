@@ -359,7 +359,7 @@ void TQELHistPlot::SetGroupVars()
 void TQELHistPlot::CheckFormSize()
 {
     FormResize();
-    const QRect screen = qel::PlotScreenRect(this);
+    const QRect screen = qel::ScreenRectOf(this);
     const qel::HistWindowGeometry g = qel::HistWindowSize(screen.width(), screen.height());
     const bool resized = Frame.FitToScreen(QRect(g.Left, g.Top, g.Width, g.Height));
     if (resized) {
@@ -408,7 +408,7 @@ void TQELHistPlot::PlaceOpenDialog()
     } else {
         FormCentre();
         if (open(QELGraphOutput)) {
-            const QRect s = qel::PlotScreenRect(this);
+            const QRect s = qel::ScreenRectOf(this);
             QELGraphOutput->move(s.x() + (s.width() - QELGraphOutput->frameGeometry().width()) / 2,
                 s.y() + (s.height() - QELGraphOutput->frameGeometry().height()) / 2);
         }
@@ -484,7 +484,7 @@ void TQELHistPlot::PlaceStackedDialog(QDialog* Dialog, int ButtonHeight)
 
 void TQELHistPlot::FormLeft(int& DialogPos)
 {
-    const QRect s = qel::PlotScreenRect(this);
+    const QRect s = qel::ScreenRectOf(this);
     const int left = qel::HistFormLeft(s.width(), frameGeometry().width(), OptionsPanel->width(), DialogPos);
     move(s.x() + left, s.y() + (s.height() - frameGeometry().height()) / 2);
 }
@@ -492,7 +492,7 @@ void TQELHistPlot::FormLeft(int& DialogPos)
 void TQELHistPlot::PlaceScrollingDialog(QDialog* Dialog, QScrollArea* Box, int MinWidth)
 {
     Dialog->adjustSize();
-    const QRect sr = qel::PlotScreenRect(this);
+    const QRect sr = qel::ScreenRectOf(this);
     const QSize content = Box->widget()->sizeHint();
     // What the dialog's column holds below and above the box: the save box, the button panel.
     int lower = 0;
@@ -519,7 +519,7 @@ void TQELHistPlot::PlaceScrollingDialog(QDialog* Dialog, QScrollArea* Box, int M
 
 void TQELHistPlot::FormCentre()
 {
-    const QRect s = qel::PlotScreenRect(this);
+    const QRect s = qel::ScreenRectOf(this);
     move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
 }
 

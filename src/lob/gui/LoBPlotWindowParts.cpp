@@ -10,14 +10,14 @@ namespace qel::lob {
 
 void CentreWindow(QWidget* Window)
 {
-    const QRect s = PlotScreenRect(Window);
+    const QRect s = ScreenRectOf(Window);
     const QSize f = Window->frameGeometry().size();
     Window->move(s.x() + (s.width() - f.width()) / 2, s.y() + (s.height() - f.height()) / 2);
 }
 
 void MoveWindowLeft(QWidget* Window, const QWidget* Panel, int& DialogPos)
 {
-    const QRect s = PlotScreenRect(Window);
+    const QRect s = ScreenRectOf(Window);
     const int W = Window->frameGeometry().width();
     int left = 0;
     if (s.width() < W + DialogPos - Panel->width()) {
@@ -33,7 +33,7 @@ void PlaceDialogBeside(QWidget* Window, const QWidget* Panel, QWidget* Dialog)
 {
     int pos = Dialog->frameGeometry().width();
     MoveWindowLeft(Window, Panel, pos);
-    const QRect s = PlotScreenRect(Window);
+    const QRect s = ScreenRectOf(Window);
     Dialog->move(s.x() + pos, s.y() + (s.height() - Dialog->frameGeometry().height()) / 2);
 }
 

@@ -86,7 +86,7 @@ TQELBlankHistGroup::TQELBlankHistGroup(qel::lob::BlankHistWindowHost& Host, cons
 
 void TQELBlankHistGroup::FormCentre()
 {
-    const QRect s = qel::PlotScreenRect(this);
+    const QRect s = qel::ScreenRectOf(this);
     const QSize f = frameGeometry().size();
     move(s.x() + (s.width() - f.width()) / 2, s.y() + (s.height() - f.height()) / 2);
 }

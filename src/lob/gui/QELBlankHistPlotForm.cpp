@@ -409,7 +409,7 @@ void TQELBlankHistPlot::DisplayHist()
 
 void TQELBlankHistPlot::CheckFormSize()
 {
-    const QRect screen = qel::PlotScreenRect(this);
+    const QRect screen = qel::ScreenRectOf(this);
     BlankHistWindowState& H = BlankHistWindow();
     const QSize target = qel::lob::BlankHistFormSize(screen.width(), screen.height());
     const QPoint at((screen.width() - target.width()) / 2, (screen.height() - target.height()) / 2);
@@ -450,7 +450,7 @@ void TQELBlankHistPlot::CheckFormSize()
 
 void TQELBlankHistPlot::PlaceDialog(qel::lob::BlankHistDialog& D, bool Fit)
 {
-    const QRect s = qel::PlotScreenRect(this);
+    const QRect s = qel::ScreenRectOf(this);
     if (Fit)
         D.FitToScreen(s.height() * 7 / 8);
     qel::lob::PlaceDialogBeside(this, OptionsPanel, D.Dialog());

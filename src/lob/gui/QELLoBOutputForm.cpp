@@ -223,7 +223,7 @@ void TQELLoBOutput::changeEvent(QEvent* event)
 
 void TQELLoBOutput::CheckFormSize()
 {
-    const QRect screen = qel::PlotScreenRect(this);
+    const QRect screen = qel::ScreenRectOf(this);
     const int W = screen.width() * 626 / 640, H = screen.height() * 415 / 480;
     const bool resized = Frame.FitToScreen(QRect((screen.width() - W) / 2, (screen.height() - H) / 2, W, H));
     if (resized) {

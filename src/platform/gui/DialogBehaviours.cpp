@@ -9,17 +9,25 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
 #include <QStyle>
 #include <QWheelEvent>
 
 #include <algorithm>
 
 namespace qel {
+
+QRect ScreenRectOf(const QWidget* window)
+{
+    const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
 
 void RunWithWindowBusy(QWidget* window, const std::function<void()>& step)
 {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,9 @@ class QWidget;
 // button shows and that the dialog's activation or a given-up click dismisses.
 
 namespace qel {
+
+// The screen a window lies on (the primary one before it has one); 1024 x 768 without a screen.
+QRect ScreenRectOf(const QWidget* window);
 
 // The keys the lists and tables move with: the four arrows, Page Up and Down, Home and End.
 inline bool IsNavigationKey(int key)

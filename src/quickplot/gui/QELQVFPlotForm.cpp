@@ -268,7 +268,7 @@ void TQELQVFPlot::FormCreate()
 
 void TQELQVFPlot::CheckFormSize()
 {
-    const QRect screen = qel::PlotScreenRect(this);
+    const QRect screen = qel::ScreenRectOf(this);
     const int SW = screen.width(), SH = screen.height();
     const qel::QuickPlotWindowGeometry g = qel::QuickPlotWindowSize(SW, SH);
     const bool resized = Frame.FitToScreen(QRect(g.Left, g.Top, g.Width, g.Height));
@@ -317,7 +317,7 @@ void TQELQVFPlot::resizeEvent(QResizeEvent* event)
 
 void TQELQVFPlot::FormCentre()
 {
-    const QRect s = qel::PlotScreenRect(this);
+    const QRect s = qel::ScreenRectOf(this);
     move(s.x() + (s.width() - frameGeometry().width()) / 2,
         s.y() + (s.height() - frameGeometry().height()) / 2);
 }
@@ -334,7 +334,7 @@ void TQELQVFPlot::PlaceBeside(QWidget* Dialog)
 
 void TQELQVFPlot::PlaceOpenDialog()
 {
-    const QRect s = qel::PlotScreenRect(this);
+    const QRect s = qel::ScreenRectOf(this);
     const auto centred = [&s](QWidget* w) {
         w->move(s.x() + (s.width() - w->width()) / 2, s.y() + (s.height() - w->height()) / 2);
     };
@@ -378,7 +378,7 @@ void TQELQVFPlot::PlaceOpenDialog()
 
 void TQELQVFPlot::FormUp(int& DialogPos)
 {
-    const QRect s = qel::PlotScreenRect(this);
+    const QRect s = qel::ScreenRectOf(this);
     const int SH = s.height();
     int top = 0;
     if (SH < height() + DialogPos) {

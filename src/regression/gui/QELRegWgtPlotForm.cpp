@@ -379,7 +379,7 @@ void TQELRegWgtPlot::OpenWith(bool zeroOriginOffered)
 
 void TQELRegWgtPlot::CheckFormSize()
 {
-    const QRect s = qel::PlotScreenRect(this);
+    const QRect s = qel::ScreenRectOf(this);
     const int w = s.width() * 626 / 640, h = s.height() * 415 / 480;
     if (width() != w) {
         setGeometry(s.left() + (s.width() - w) / 2, s.top() + (s.height() - h) / 2, w, h);
@@ -400,7 +400,7 @@ void TQELRegWgtPlot::CheckFormSize()
 
 void TQELRegWgtPlot::FormCentre()
 {
-    const QRect s = qel::PlotScreenRect(this);
+    const QRect s = qel::ScreenRectOf(this);
     move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
 }
 

@@ -298,7 +298,7 @@ void TQELRegression::resizeEvent(QResizeEvent* event)
 
 void TQELRegression::CheckFormSize()
 {
-    const QRect screen = qel::PlotScreenRect(this);
+    const QRect screen = qel::ScreenRectOf(this);
     const QSize want = qel::RegressionWindowSize(screen.size());
     const bool resized = Frame.FitToScreen(
         QRect(QPoint((screen.width() - want.width()) / 2, (screen.height() - want.height()) / 2), want));
@@ -349,7 +349,7 @@ void TQELRegression::CheckFormSize()
 
 void TQELRegression::FormCentre()
 {
-    const QRect s = qel::PlotScreenRect(this);
+    const QRect s = qel::ScreenRectOf(this);
     move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
 }
 

@@ -3,6 +3,7 @@
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "summaries/PreviewMath.h"
 #include "summaries/gui/ESumPrinting.h"
@@ -84,12 +85,6 @@ QIcon GlyphIcon(const QImage& glyph)
     icon.addPixmap(
         QPixmap::fromImage(glyph.copy(glyph.width() / 2, 0, glyph.width() / 2, h)), QIcon::Disabled);
     return icon;
-}
-
-QRect ScreenRect(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
 } // namespace
@@ -351,7 +346,7 @@ void TQELPrintPreview::OutSBClick()
 
 bool TQELPrintPreview::FormResized()
 {
-    const QRect screen = ScreenRect(this);
+    const QRect screen = qel::ScreenRectOf(this);
     const int w = screen.width() * 15 / 16;
     const int h = screen.height() * 21 / 24;
     if (width() == w && height() == h)
@@ -363,7 +358,7 @@ bool TQELPrintPreview::FormResized()
 
 void TQELPrintPreview::FormCentre()
 {
-    const QRect screen = ScreenRect(this);
+    const QRect screen = qel::ScreenRectOf(this);
     move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
 }
 

@@ -76,12 +76,6 @@ QTextCharFormat SchemeCharFormat(const QFont& font, TColor color)
     return format;
 }
 
-QRect ScreenRectOf(const QWidget* window)
-{
-    const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
 void CentreOnScreen(QWidget* window)
 {
     const QRect screen = ScreenRectOf(window);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "numeric/ColorsAndFonts.h"
+#include "platform/gui/DialogBehaviours.h"
 
 #include <QColor>
 #include <QRect>
@@ -30,8 +31,7 @@ void RefreshRichEditBase(QTextEdit* shown, TColor& keptRgb, TColor& color);
 // A character format of font in the colour.
 QTextCharFormat SchemeCharFormat(const QFont& font, TColor color);
 
-// The screen of a window and the window centred on it.
-QRect ScreenRectOf(const QWidget* window);
+// The window centred on its screen.
 void CentreOnScreen(QWidget* window);
 
 // Copies the text build() renders into the clipboard edit as rich text, with the window and its
