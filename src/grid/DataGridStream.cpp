@@ -7,8 +7,11 @@
 #include <QStringDecoder>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace qel {
 
@@ -1038,17 +1041,28 @@ bool CellTextKeepsValue(const QString& text, double x)
     return std::fabs(back - x) <= std::pow(10.0, -kept) + 1e-14 * std::fabs(x);
 }
 
-// The text of the cell (col, row). A value whose cut text would read back as another number
-// leaves the cell empty and is listed with its set and cell, so that no save changes it.
-QString ReadCellValue(StreamReader& r, const TQELDataGrid& g, bool isNCell, int col, int row, ReadState& state)
+// The text of an N cell: the value rounded to a whole number, or empty when that number is
+// beyond the 64-bit integers or its digits do not fit the cell.
+QString NCellText(double v, int maxCharacter)
+{
+    constexpr double Beyond = 9223372036854775808.0; // 2^63
+    if (!(std::fabs(v) < Beyond))
+        return QString();
+    const QString text = QString::number(Round(v));
+    return text.size() <= maxCharacter ? text : QString();
+}
+
+// The text of the cell (col, row). A value whose cut text would read back as another number, and
+// an N that is no whole number the cell holds, leave the cell empty and are listed with their set
+// and cell, so that no save changes them.
+QString ReadCellValue(
+    StreamReader& r, const TQELDataGrid& g, bool isNCell, int col, int row, ReadState& state)
 {
     if (!r.ReadBoolean())
         return QString();
     const double v = r.ReadFloat();
-    if (isNCell)
-        return QString::number(Round(v));
-    const QString text = CellValueText(v, g.MaxCharacter);
-    if (CellTextKeepsValue(text, v))
+    const QString text = isNCell ? NCellText(v, g.MaxCharacter) : CellValueText(v, g.MaxCharacter);
+    if (isNCell ? !text.isEmpty() : CellTextKeepsValue(text, v))
         return text;
     if (state.Dropped) {
         const bool columns = SetsAreColumns(g);
@@ -1110,13 +1124,24 @@ void ReadCells(StreamReader& r, TQELDataGrid& g, ReadState& state)
     r.ReadListEnd();
 }
 
+// The widest column and the highest row a stored file can give, in pixels, larger than any
+// screen; a stored extent outside 0 .. this reads as the nearest of the two.
+constexpr int MostExtentPixels = 32767;
+
+// A stored pixel width or height, within what the grid can show: a negative one reads as 0, so
+// that no arithmetic on it leaves the range of int.
+int ReadExtent(StreamReader& r)
+{
+    return std::clamp(r.ReadInteger(), 0, MostExtentPixels);
+}
+
 void ReadExtents(StreamReader& r, TQELDataGrid& g, bool columns)
 {
     r.ReadListBegin();
     const int count = columns ? g.ColCount() : g.RowCount();
     r.RequireItems(count, 2);
     for (int i = 0; i < count; ++i) {
-        const int v = r.ReadInteger();
+        const int v = ReadExtent(r);
         if (columns)
             g.SetColWidths(i, v);
         else
@@ -1163,9 +1188,9 @@ bool ReadProperty(StreamReader& r, TQELDataGrid& g, const QString& name, ReadSta
     else if (name == QLatin1String("ColCount"))
         ApplyCount(g, r.ReadInteger(), true, state);
     else if (name == QLatin1String("DefaultColWidth"))
-        g.SetDefaultColWidth(r.ReadInteger());
+        g.SetDefaultColWidth(ReadExtent(r));
     else if (name == QLatin1String("DefaultRowHeight"))
-        g.SetDefaultRowHeight(r.ReadInteger());
+        g.SetDefaultRowHeight(ReadExtent(r));
     else if (name == QLatin1String("DefaultDrawing"))
         g.DefaultDrawing = r.ReadBoolean();
     else if (name == QLatin1String("DrawingStyle"))
@@ -1205,8 +1230,7 @@ bool ReadProperty(StreamReader& r, TQELDataGrid& g, const QString& name, ReadSta
     else if (name == QLatin1String("MaxCharacter")) {
         const int stored = r.ReadInteger();
         g.MaxCharacter = stored >= 1 && stored <= MostCellCharacters ? stored : 16;
-    }
-    else if (name == QLatin1String("MaxNumeric"))
+    } else if (name == QLatin1String("MaxNumeric"))
         g.MaxNumeric = r.ReadFloat();
     else if (name == QLatin1String("DefaultGridColWidth"))
         g.SetDefaultGridColWidth(r.ReadInteger());
@@ -1313,11 +1337,36 @@ int ReadComponent(TQELDataGrid& g, QByteArrayView bytes, QStringList* dropped)
 
 } // namespace
 
+namespace {
+
+// A value as stored, with the digits that read back as it: written out in full while its whole
+// digits are no more than the widest cell's, in exponent form ("1.5E-7", "1E300") beyond.
+QString StoredValueText(double value)
+{
+    char buffer[64];
+    const double size = std::fabs(value);
+    const bool full = size == 0 || (size >= 1e-5 && size < 1e34);
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+        full ? std::chars_format::fixed : std::chars_format::scientific)
+                         .ptr;
+    std::string text(buffer, end);
+    const std::size_t e = text.find('e');
+    if (e != std::string::npos) {
+        const int exponent = std::atoi(text.c_str() + e + 1);
+        text = text.substr(0, e) + 'E' + std::to_string(exponent);
+    }
+    QString result = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return result.replace(QLatin1Char('.'), DecimalSeparator());
+}
+
+} // namespace
+
 QString DroppedValueLine(const QString& setName, int col, int row, bool setsAreColumns, double value)
 {
+    const QString shown = StoredValueText(value);
     return setsAreColumns
-        ? QStringLiteral("Set \"%1\" (column %2), row %3: %4").arg(setName).arg(col).arg(row).arg(FloatToStr(value))
-        : QStringLiteral("Set \"%1\" (row %2), column %3: %4").arg(setName).arg(row).arg(col).arg(FloatToStr(value));
+        ? QStringLiteral("Set \"%1\" (column %2), row %3: %4").arg(setName).arg(col).arg(row).arg(shown)
+        : QStringLiteral("Set \"%1\" (row %2), column %3: %4").arg(setName).arg(row).arg(col).arg(shown);
 }
 
 int ReadDataGridStream(TQELDataGrid& g, QByteArrayView bytes, QStringList* dropped)

@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
+#include <string>
 
 using gridtest::Bytes;
 using qel::RecordingGridHost;
@@ -1290,7 +1294,8 @@ TEST(DataGridStreamRead, AValueWhoseCellTextWouldChangeItOpensEmptyAndIsNamed)
         } else {
             EXPECT_EQ(back.Cells(1, 2), QString());
             ASSERT_EQ(dropped.size(), 1);
-            EXPECT_TRUE(dropped[0].startsWith(QStringLiteral("Set \"Level 1\" (column 1), row 2: "))) << dropped[0].toStdString();
+            EXPECT_TRUE(dropped[0].startsWith(QStringLiteral("Set \"Level 1\" (column 1), row 2: ")))
+                << dropped[0].toStdString();
         }
         // What opened saves, and what is saved opens the same.
         QByteArray saved;
@@ -1339,23 +1344,28 @@ public:
     mutable qint64 Measured = 0;
 };
 
-// The file with the width of column 1 replaced by the given one (a 32-bit integer).
-QByteArray WithColumnWidth(const QByteArray& file, int width)
+// The file with one stored integer replaced: item `item` of a list property, or the value of a
+// plain one (item 0).
+QByteArray WithStoredInteger(const QByteArray& file, const char* name, int item, int value)
 {
-    const qsizetype name = file.indexOf("ColWidths");
-    EXPECT_GT(name, 0);
-    qsizetype at = name + 9;
-    EXPECT_EQ(file[at], char(qel::vaList));
-    ++at;
+    QByteArray key(1, static_cast<char>(std::strlen(name)));
+    key += name;
+    const qsizetype found = file.indexOf(key);
+    EXPECT_GT(found, 0) << name;
+    qsizetype at = found + key.size();
     const auto skipInteger = [&] {
         const int tag = file[at];
         at += 1 + (tag == qel::vaInt8 ? 1 : tag == qel::vaInt16 ? 2 : 4);
     };
-    skipInteger(); // column 0
+    if (file[at] == char(qel::vaList)) {
+        ++at;
+        for (int i = 0; i < item; ++i)
+            skipInteger();
+    }
     const qsizetype from = at;
     skipInteger();
     Bytes replacement;
-    replacement.Int32(width);
+    replacement.Int32(value);
     QByteArray damaged = file;
     damaged.replace(from, at - from, replacement.Data);
     return damaged;
@@ -1370,7 +1380,7 @@ TEST(DataGridStreamRead, StoredColumnWidthsAreBoundedWithoutMeasuringHugeTexts)
     const struct {
         int stored, read;
     } rows[] = { { 60, 60 }, { 63, 60 }, { 64, 67 }, { -5, 11 }, { 0, 11 }, { 1000000, 172 },
-        { 2147483647, 172 } };
+        { 2147483647, 172 }, { INT_MIN, 11 }, { INT_MIN + 3, 11 } };
     TQELDataGrid g;
     gridtest::UseFixedMetrics(g);
     g.SetColCount(3);
@@ -1383,10 +1393,131 @@ TEST(DataGridStreamRead, StoredColumnWidthsAreBoundedWithoutMeasuringHugeTexts)
         TQELDataGrid back;
         gridtest::MakeReadingGrid(back);
         back.Metrics = &metrics;
-        ASSERT_EQ(qel::ReadDataGridStream(back, WithColumnWidth(file, row.stored)), 0);
+        ASSERT_EQ(qel::ReadDataGridStream(back, WithStoredInteger(file, "ColWidths", 1, row.stored)), 0);
         EXPECT_EQ(back.ColWidths(1), row.read);
         EXPECT_EQ(back.ColWidths(2), 60);
         // A width is found among at most 25 characters, by halving: a few short texts.
         EXPECT_LT(metrics.Measured, 2000);
+    }
+}
+
+// Every stored width and height, not only those of the data columns, reads within 0 .. 32767
+// pixels, so that nothing the grid computes from it overflows.
+TEST(DataGridStreamRead, StoredExtentsReadWithinWhatTheGridShows)
+{
+    const struct {
+        int stored, read;
+    } values[] = { { INT_MIN, 0 }, { INT_MIN + 3, 0 }, { -1, 0 }, { 0, 0 }, { 17, 17 }, { 32767, 32767 },
+        { 32768, 32767 }, { INT_MAX, 32767 } };
+    const struct {
+        const char* name;
+        const char* property;
+        int item;
+        std::function<int(const TQELDataGrid&)> read;
+    } places[] = {
+        { "column 0", "ColWidths", 0, [](const TQELDataGrid& g) { return g.ColWidths(0); } },
+        { "row 0", "RowHeights", 0, [](const TQELDataGrid& g) { return g.RowHeights(0); } },
+        { "row 2", "RowHeights", 2, [](const TQELDataGrid& g) { return g.RowHeights(2); } },
+        { "default width", "DefaultColWidth", 0, [](const TQELDataGrid& g) { return g.DefaultColWidth(); } },
+        { "default height", "DefaultRowHeight", 0,
+            [](const TQELDataGrid& g) { return g.DefaultRowHeight(); } },
+    };
+    TQELDataGrid g;
+    gridtest::UseFixedMetrics(g);
+    // 8 characters, the declared default, are not stored: the stored default width stays as read.
+    g.SetDefaultGridColWidth(8);
+    g.SetDefaultRowHeight(30);
+    g.SetRowHeights(2, 40);
+    g.SetColWidthExact(0, 50);
+    const QByteArray file = qel::WriteDataGridStream(g);
+    for (const auto& place : places) {
+        for (const auto& value : values) {
+            SCOPED_TRACE(std::string(place.name) + " stored as " + std::to_string(value.stored));
+            TQELDataGrid back;
+            gridtest::MakeReadingGrid(back);
+            const QByteArray damaged = WithStoredInteger(file, place.property, place.item, value.stored);
+            ASSERT_EQ(qel::ReadDataGridStream(back, damaged), 0);
+            EXPECT_EQ(place.read(back), value.read);
+            // What was read saves and reads back the same.
+            TQELDataGrid again;
+            gridtest::MakeReadingGrid(again);
+            ASSERT_EQ(qel::ReadDataGridStream(again, qel::WriteDataGridStream(back)), 0);
+            EXPECT_EQ(place.read(again), value.read);
+        }
+    }
+}
+
+// An N that rounds to a whole number whose digits fit the cell opens as that number; any other
+// opens as an empty cell, named with its set and its value as stored.
+TEST(DataGridStreamRead, AnNTheCellCannotHoldOpensEmptyAndIsNamed)
+{
+    const struct {
+        double value;
+        int maxCharacter;
+        const char* text; // nullptr: left empty
+        const char* shown; // the value in the dropped line
+    } rows[] = {
+        { 12, 16, "12", nullptr },
+        { 12.5, 16, "12", nullptr },
+        { 13.5, 16, "14", nullptr },
+        { -3, 16, "-3", nullptr },
+        { 1e15, 16, "1000000000000000", nullptr },
+        { 1e16, 16, nullptr, "10000000000000000" },
+        { 1234.5, 3, nullptr, "1234.5" },
+        { 1e20, 16, nullptr, "100000000000000000000" },
+        { 1e20, 34, nullptr, "100000000000000000000" },
+        // 2^63 - 1024 is the largest double below 2^63; 2^63 itself is beyond the integers.
+        { 9223372036854774784.0, 20, "9223372036854774784", nullptr },
+        { 9223372036854775808.0, 20, nullptr, "9223372036854775808" },
+        { -9223372036854775808.0, 34, nullptr, "-9223372036854775808" },
+        { 1e300, 34, nullptr, "1E300" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(
+            QString::number(row.value, 'g', 17).toStdString() + " in " + std::to_string(row.maxCharacter));
+        TQELDataGrid g;
+        gridtest::UseFixedMetrics(g);
+        g.GridType = gtSD;
+        g.SetColCount(5);
+        g.SetRowCount(4);
+        g.MaxCharacter = row.maxCharacter;
+        g.SetCells(2, 0, QStringLiteral("Serum"));
+        g.SetCells(2, 1, QString::number(row.value, 'g', 17));
+        g.SetCells(2, 2, QStringLiteral("10"));
+        TQELDataGrid back;
+        gridtest::MakeReadingGrid(back);
+        QStringList dropped;
+        ASSERT_EQ(qel::ReadDataGridStream(back, qel::WriteDataGridStream(g), &dropped), 0);
+        if (row.text) {
+            EXPECT_EQ(back.Cells(2, 1), QLatin1String(row.text));
+            EXPECT_TRUE(dropped.isEmpty());
+        } else {
+            EXPECT_EQ(back.Cells(2, 1), QString());
+            EXPECT_EQ(dropped,
+                QStringList {
+                    QStringLiteral("Set \"Serum\" (column 2), row 1: ") + QLatin1String(row.shown) });
+        }
+        TQELDataGrid again;
+        gridtest::MakeReadingGrid(again);
+        ASSERT_EQ(qel::ReadDataGridStream(again, qel::WriteDataGridStream(back)), 0);
+        EXPECT_EQ(again.Cells(2, 1), back.Cells(2, 1));
+    }
+}
+
+// A dropped value is named with the digits it was stored with, in full where a cell could hold
+// its whole digits, and with the decimal separator in use.
+TEST(DataGridStreamRead, ADroppedValueIsNamedAsStored)
+{
+    const struct {
+        double value;
+        const char* shown;
+    } rows[] = { { 1e16, "10000000000000000" }, { 1.234e17, "123400000000000000" },
+        { 12345678901234567.0, "12345678901234568" }, { -1.5, "-1,5" },
+        { 7.1589038316708e97, "7,1589038316708E97" }, { 1.5e-7, "1,5E-7" }, { 0.25, "0,25" } };
+    qel::ScopedDecimalSeparator comma(QLatin1Char(','));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shown);
+        EXPECT_EQ(qel::DroppedValueLine(QStringLiteral("A"), 1, 2, false, row.value),
+            QStringLiteral("Set \"A\" (row 2), column 1: ") + QLatin1String(row.shown));
     }
 }
