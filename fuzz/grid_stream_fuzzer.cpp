@@ -1,5 +1,6 @@
-// libFuzzer target: the data-file reader must turn any input into a document or a read error, and
-// a document it read saves, opens and saves again the same.
+// libFuzzer target: the data-file reader must turn any input into a document or a read error, a
+// document it read keeps in its first save every value the file stores (or names it) and every
+// other stored property, and it saves, opens and saves again the same.
 #include "FuzzSupport.h"
 
 #include "grid/DataGridStream.h"
@@ -36,9 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     grid.SetMinActiveCols(1);
     grid.SetMinActiveRows(1);
     grid.SetMaxActiveCells(600000);
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QStringList dropped;
     try {
-        const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-        if (qel::ReadDataGridStream(grid, bytes) != 0)
+        if (qel::ReadDataGridStream(grid, bytes, &dropped) != 0)
             return 0;
     } catch (const qel::StreamReadError&) {
         return 0;
@@ -47,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Huge empty grids read quickly but take long to write; they add nothing here.
     if (qint64(grid.ColCount()) * grid.RowCount() > 20000)
         return 0;
-    fuzz::CheckGridRoundTrip(grid);
+    // The first save keeps every value the file stores or names it, and everything else.
+    const QString fault = qeltest::ReadDocumentRoundTripFault(bytes, grid, dropped);
+    if (!fault.isEmpty())
+        fuzz::Fail(qPrintable(fault));
     return 0;
 }

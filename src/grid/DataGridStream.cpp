@@ -1230,9 +1230,12 @@ bool ReadProperty(StreamReader& r, TQELDataGrid& g, const QString& name, ReadSta
     else if (name == QLatin1String("MaxCharacter")) {
         const int stored = r.ReadInteger();
         g.MaxCharacter = stored >= 1 && stored <= MostCellCharacters ? stored : 16;
-    } else if (name == QLatin1String("MaxNumeric"))
-        g.MaxNumeric = r.ReadFloat();
-    else if (name == QLatin1String("DefaultGridColWidth"))
+    } else if (name == QLatin1String("MaxNumeric")) {
+        // A save leaves out a limit of 0, which then opens as the grid's own: so it does here.
+        const double stored = r.ReadFloat();
+        if (stored != 0)
+            g.MaxNumeric = stored;
+    } else if (name == QLatin1String("DefaultGridColWidth"))
         g.SetDefaultGridColWidth(r.ReadInteger());
     else if (name == QLatin1String("ColWidths"))
         ReadExtents(r, g, true);

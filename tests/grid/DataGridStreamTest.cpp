@@ -1521,3 +1521,33 @@ TEST(DataGridStreamRead, ADroppedValueIsNamedAsStored)
             QStringLiteral("Set \"A\" (row 2), column 1: ") + QLatin1String(row.shown));
     }
 }
+
+// A save leaves out a limit of 0, so a stored 0 opens as the grid's own limit, as its save
+// opens again.
+TEST(DataGridStreamRead, AStoredMaxNumericOfZeroOpensAsTheGridsOwn)
+{
+    const double own = TQELDataGrid().MaxNumeric;
+    const struct {
+        double stored, read;
+    } rows[] = { { 5, 5 }, { -2, -2 }, { 0, own }, { -0.0, own } };
+    TQELDataGrid g;
+    gridtest::UseFixedMetrics(g);
+    g.MaxNumeric = 5;
+    const QByteArray file = qel::WriteDataGridStream(g);
+    const qsizetype at = file.indexOf(QByteArray("\x0aMaxNumeric\x05", 12));
+    ASSERT_GT(at, 0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        QByteArray stored = file;
+        const auto ext = qel::DoubleToExtended(row.stored);
+        stored.replace(at + 12, 10, QByteArray(reinterpret_cast<const char*>(ext.data()), 10));
+        TQELDataGrid back;
+        gridtest::MakeReadingGrid(back);
+        ASSERT_EQ(qel::ReadDataGridStream(back, stored), 0);
+        EXPECT_EQ(back.MaxNumeric, row.read);
+        TQELDataGrid again;
+        gridtest::MakeReadingGrid(again);
+        ASSERT_EQ(qel::ReadDataGridStream(again, qel::WriteDataGridStream(back)), 0);
+        EXPECT_EQ(again.MaxNumeric, row.read);
+    }
+}
