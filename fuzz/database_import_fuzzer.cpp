@@ -546,9 +546,10 @@ std::vector<double> GridValues(const TQELDataGrid& g)
     return values;
 }
 
+// Equal to the digits a cell of 16 characters shows (a negative fraction keeps 13 decimals).
 bool Close(double a, double b)
 {
-    return std::fabs(a - b) <= 1e-14 + 1e-9 * std::max(std::fabs(a), std::fabs(b));
+    return std::fabs(a - b) <= 1e-13 + 1e-9 * std::max(std::fabs(a), std::fabs(b));
 }
 
 // Whether every value read is in the grid as read and the grid holds nothing else.
@@ -570,6 +571,20 @@ bool EveryValueKept(std::vector<double> read, std::vector<double> held)
     return i == read.size() && j == held.size();
 }
 
+void PrintValues(std::vector<double> read, std::vector<double> held, const Host& host)
+{
+    std::sort(read.begin(), read.end());
+    std::sort(held.begin(), held.end());
+    for (const auto* list : { &read, &held }) {
+        std::fprintf(stderr, list == &read ? "read:" : "held:");
+        for (double v : *list)
+            std::fprintf(stderr, " %.17g", v);
+        std::fprintf(stderr, "\n");
+    }
+    for (const auto& b : host.boxes)
+        std::fprintf(stderr, "box %d: %s\n", int(b.first), qPrintable(b.second));
+}
+
 void CheckAccepted(Host& host, const qel::ImportOptions& o, bool appended)
 {
     fuzz::Check(host.stored.size() == 1, "an accepted import hands over one grid");
@@ -577,7 +592,10 @@ void CheckAccepted(Host& host, const qel::ImportOptions& o, bool appended)
     CheckEntries(g, host.incoming || LowMeanAllowed || g.BUnused2);
     if (appended)
         return;
-    if (!EveryValueKept(SourceValues(o), GridValues(g)))
+    const std::vector<double> read = SourceValues(o), held = GridValues(g);
+    if (!EveryValueKept(read, held) && !host.SaysAny({ "editing was required", "before completion" }))
+        PrintValues(read, held, host);
+    if (!EveryValueKept(read, held))
         fuzz::Check(host.SaysAny({ "editing was required", "before completion" }),
             "a message names every value not taken");
 }

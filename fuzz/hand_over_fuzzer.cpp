@@ -54,11 +54,16 @@ void CheckArgument(const QStringList& arguments)
         "an argument handed over arrives whole");
 }
 
+// A name with a zero byte makes the file system calls warn.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) { }
+
 } // namespace
 
 // The bytes are the socket's; split at zero bytes they are also the words of a command line.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static const auto quiet = qInstallMessageHandler(Quiet);
+    (void)quiet;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     CheckBlock(bytes);
     CheckTaken(qel::SingleInstance::DecodeBlock(bytes));
