@@ -10,6 +10,8 @@
 #define QEL_FUZZ_GUI
 #include "FuzzSupport.h"
 
+#include "ByteReader.h"
+
 #include "datafiles/DataFiles.h"
 #include "datafiles/DatabaseImport.h"
 #include "datafiles/FileState.h"
@@ -182,38 +184,11 @@ public:
 
 // ---- the bytes
 
-class Bytes {
-public:
-    Bytes(const std::uint8_t* data, std::size_t size)
-        : m_data(data)
-        , m_size(size)
-    {
-    }
-    bool AtEnd() const { return m_pos >= m_size; }
-    int Byte() { return AtEnd() ? 0 : m_data[m_pos++]; }
-    std::uint64_t Word(int bytes)
-    {
-        std::uint64_t bits = 0;
-        for (int i = 0; i < bytes; ++i)
-            bits |= std::uint64_t(Byte()) << (8 * i);
-        return bits;
-    }
-    QString Text(int limit)
-    {
-        const int n = std::min(Byte(), limit);
-        QByteArray b;
-        for (int i = 0; i < n && !AtEnd(); ++i)
-            b.append(char(Byte()));
-        return QString::fromUtf8(b);
-    }
-    std::size_t Position() const { return m_pos; }
-    void Seek(std::size_t pos) { m_pos = pos; }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
+// A text of up to limit bytes, its length first.
+QString Text(fuzz::ByteReader& in, int limit)
+{
+    return in.Utf8(std::min(in.Byte(), limit));
+}
 
 // The SQL types of ODBC columns, numeric and not, and what the driver gives for each.
 struct TypeRow {
@@ -243,7 +218,7 @@ const TypeRow Types[] = {
     { 0, QMetaType::UnknownType },
 };
 
-Column MakeColumn(Bytes& in)
+Column MakeColumn(fuzz::ByteReader& in)
 {
     const int kind = in.Byte();
     Column c;
@@ -255,7 +230,7 @@ Column MakeColumn(Bytes& in)
         c.SqlType = t.SqlType;
         c.Type = QMetaType(t.Type);
     }
-    c.Name = in.Text(40);
+    c.Name = Text(in, 40);
     return c;
 }
 
@@ -267,14 +242,14 @@ double Special(int k)
     return values[static_cast<size_t>(k) % std::size(values)];
 }
 
-QVariant LongText(Bytes& in)
+QVariant LongText(fuzz::ByteReader& in)
 {
     const int n = int(in.Word(2)) % 20000;
     const QChar c = QChar(u'0' + in.Byte() % 10);
     return QString(n, c);
 }
 
-QVariant Cell(Bytes& in, const Column& column)
+QVariant Cell(fuzz::ByteReader& in, const Column& column)
 {
     const int kind = in.Byte();
     switch (kind % 18) {
@@ -284,12 +259,8 @@ QVariant Cell(Bytes& in, const Column& column)
         return QVariant(int(in.Word(4)));
     case 2:
         return QVariant(qlonglong(in.Word(8)));
-    case 3: {
-        const std::uint64_t bits = in.Word(8);
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
+    case 3:
+        return in.Real();
     case 4:
     case 5:
     case 6:
@@ -297,7 +268,7 @@ QVariant Cell(Bytes& in, const Column& column)
     case 7:
         return Special(in.Byte());
     case 8:
-        return in.Text(60);
+        return Text(in, 60);
     case 9:
         return LongText(in);
     case 10:
@@ -328,7 +299,7 @@ QVariant Cell(Bytes& in, const Column& column)
 // Byte 0: kind, layout, names, SD order; byte 1: store, open document and source failures;
 // then the field count and the record count (one byte, or two with the first's high bit); then the fields
 // (type, name) and the cells. Records past the end of the bytes repeat the cells from the first one on.
-void BuildTable(Bytes& in, qel::ImportOptions& o, int& openKind)
+void BuildTable(fuzz::ByteReader& in, qel::ImportOptions& o, int& openKind)
 {
     static const char* const orders[] = { "123", "132", "213", "231", "312", "321" };
     const int mode = in.Byte();
@@ -627,7 +598,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InitLoBLoD(BlankSpecimens);
     InitLoBLoD(BlankSpecimensWork);
     qel::ScopedDecimalSeparator point(u'.');
-    Bytes in(data, size);
+    fuzz::ByteReader in(data, size);
     qel::ImportOptions o;
     int openKind = 0;
     BuildTable(in, o, openKind);
