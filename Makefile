@@ -57,7 +57,8 @@ FUZZERS := grid_stream_fuzzer:corpus import_text_fuzzer:import_corpus graph_file
 	user_settings_fuzzer:user_settings_corpus automation_settings_fuzzer:automation_corpus \
 	file_records_fuzzer:records_corpus blank_text_fuzzer:blank_text_corpus \
 	blank_table_fuzzer:blank_table_corpus \
-	stored_estimate_fuzzer:estimate_corpus
+	stored_estimate_fuzzer:estimate_corpus database_import_fuzzer:database_corpus \
+	auto_log_fuzzer:auto_log_corpus hand_over_fuzzer:hand_over_corpus
 # The bounded runs are seeded and counted, with no time limit and no reloading of the output
 # folder, so that one commit keeps the same inputs, with the same final cov/ft/corp line, in every
 # run and with any number of processors. Whatever reaches the comparisons libFuzzer learns from is

@@ -2,6 +2,7 @@
 // as the database reader hands it over (field names and kinds, records of numbers, texts and
 // Nulls); any table gives the read work area, an abort or a message.
 #include "BlankWorkChecks.h"
+#include "ByteReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,38 +10,11 @@
 
 namespace {
 
-class Bytes {
-public:
-    Bytes(const std::uint8_t* data, std::size_t size)
-        : m_data(data)
-        , m_size(size)
-    {
-    }
-    bool AtEnd() const { return m_pos >= m_size; }
-    int Byte() { return AtEnd() ? 0 : m_data[m_pos++]; }
-    double Real()
-    {
-        std::uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i)
-            bits |= std::uint64_t(Byte()) << (8 * i);
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-    QString Text()
-    {
-        const int n = Byte() % 24;
-        QByteArray b;
-        for (int i = 0; i < n && !AtEnd(); ++i)
-            b.append(char(Byte()));
-        return QString::fromUtf8(b);
-    }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
+// A text of up to 23 bytes, its length first.
+QString Text(fuzz::ByteReader& in)
+{
+    return in.Utf8(in.Byte() % 24);
+}
 
 } // namespace
 
@@ -49,7 +23,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace qel::lob;
-    Bytes in(data, size);
+    fuzz::ByteReader in(data, size);
     const int mode = in.Byte();
     BlankDBOptions o;
     o.Table = QStringLiteral("Blanks");
@@ -63,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int kind = in.Byte();
         t.Numeric.push_back(kind & 1);
         t.Nameable.push_back(kind & 2);
-        t.FieldNames << in.Text();
+        t.FieldNames << Text(in);
     }
     while (!in.AtEnd() && t.Records.size() < 2000) {
         std::vector<QVariant> record;
@@ -72,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (kind == 0)
                 record.emplace_back();
             else if (kind == 3)
-                record.emplace_back(in.Text());
+                record.emplace_back(Text(in));
             else if (kind == 2)
                 record.emplace_back(double(static_cast<std::int8_t>(in.Byte())) / 16.0);
             else

@@ -6,10 +6,17 @@
 #include "RecordsInput.h"
 #include "common/BlankSamples.h"
 
+#include "automation/AutoLogRecords.h"
+#include "automation/LogTrimming.h"
+#include "automation/RunHeading.h"
 #include "datafiles/FileRecords.h"
 #include "datafiles/GlobalVars.h"
 #include "estimation/QELEstSummary.h"
+#include "grid/DataGridStream.h"
 #include "lob/BlankExport.h"
+#include "numeric/NumberFormat.h"
+#include "platform/SingleInstance.h"
+#include "shell/StartArgument.h"
 
 #include "graph/GraphState.h"
 #include "graph/VFGraph.h"
@@ -27,6 +34,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -410,7 +418,8 @@ void BlankSeeds()
         o.Names = r.names;
         o.Separator = QString::fromLatin1(r.separator);
         const QString text = qel::lob::BlankExportText(qel::lob::BlankExportLines(data, o));
-        Seed(QStringLiteral("blank_text_corpus"), QString::fromLatin1(r.name), Led(char(r.mode), text.toUtf8()));
+        Seed(QStringLiteral("blank_text_corpus"), QString::fromLatin1(r.name),
+            Led(char(r.mode), text.toUtf8()));
     }
     // A table of two numeric fields and a text field, as the database reader hands it over.
     QByteArray table;
@@ -435,7 +444,8 @@ void BlankSeeds()
 void EstimateSeeds()
 {
     const QDir examples(Root + QStringLiteral("../examples"));
-    for (const QString& name : examples.entryList({ QStringLiteral("*.KXD"), QStringLiteral("*.KXS") }, QDir::Files)) {
+    for (const QString& name :
+        examples.entryList({ QStringLiteral("*.KXD"), QStringLiteral("*.KXS") }, QDir::Files)) {
         QFile file(examples.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             fuzz::Fail("an example file could not be read");
@@ -444,6 +454,153 @@ void EstimateSeeds()
         if (name.endsWith(QLatin1String(".KXS")))
             bytes.append(char(1));
         Seed(QStringLiteral("estimate_corpus"), name, bytes);
+    }
+}
+
+// --- database tables: the sets of the example documents as the driver hands them over
+
+QByteArray TableSize(int n)
+{
+    return n < 12 ? QByteArray(1, char(n)) : QByteArray(1, char(0x80 | (n >> 8))) + char(n & 0xFF);
+}
+
+QByteArray RecordCount(int n)
+{
+    return n < 24 ? QByteArray(1, char(n)) : QByteArray(1, char(0x80 | (n >> 8))) + char(n & 0xFF);
+}
+
+QByteArray DoubleCell(const QString& text)
+{
+    if (text.isEmpty())
+        return QByteArray(1, char(0)); // a Null
+    const double v = StrToFloat(text);
+    QByteArray b(1, char(3));
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof v);
+    for (int i = 0; i < 8; ++i)
+        b.append(char((bits >> (8 * i)) & 0xFF));
+    return b;
+}
+
+QByteArray FieldEntry(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8().left(40);
+    return QByteArray(1, char(0)) + char(utf8.size()) + utf8; // SQL_DOUBLE
+}
+
+// The sets of a data or SD grid as fields (columns of the table, one record a replicate or quantity), or as
+// records with the names first.
+QByteArray GridTable(const TQELDataGrid& g, char mode, bool setsDown)
+{
+    const int sets = g.ColCount() - 1;
+    const int rows = g.RowCount() - 1;
+    const auto cell = [&](int set, int r) { return g.GridType == gtReg ? g.Cells(set, r) : g.Cells(set, r); };
+    QByteArray b(1, mode);
+    b.append(char(0));
+    if (setsDown) {
+        b += TableSize(sets) + RecordCount(rows);
+        for (int c = 1; c <= sets; ++c)
+            b += FieldEntry(g.Cells(c, 0));
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= sets; ++c)
+                b += DoubleCell(cell(c, r));
+        return b;
+    }
+    // Across rows: a text name field, then one field per replicate or quantity.
+    b += TableSize(rows + 1) + RecordCount(sets);
+    b += QByteArray(1, char(9)) + char(4) + "Name"; // SQL_VARCHAR
+    for (int r = 1; r <= rows; ++r)
+        b += FieldEntry(QStringLiteral("R%1").arg(r));
+    for (int c = 1; c <= sets; ++c) {
+        const QByteArray name = g.Cells(c, 0).toUtf8().left(60);
+        b += QByteArray(1, char(8)) + char(name.size()) + name;
+        for (int r = 1; r <= rows; ++r)
+            b += DoubleCell(cell(c, r));
+    }
+    return b;
+}
+
+void DatabaseSeeds()
+{
+    const QDir examples(Root + QStringLiteral("../examples"));
+    for (const QString& name : examples.entryList(QDir::Files)) {
+        QFile file(examples.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            fuzz::Fail("an example file could not be read");
+        TQELDataGrid g;
+        fuzz::PrepareGrid(g);
+        if (!qeltest::OpenSavedDocument(file.readAll(), g).isEmpty())
+            fuzz::Fail("an example file could not be opened");
+        const QString stem = QFileInfo(name).completeBaseName();
+        const char kind = g.GridType == gtSD ? 1 : g.GridType == gtReg ? 2 : 0;
+        if (g.GridType == gtReg) {
+            // Pairs: X and Y fields, one record a pair.
+            QByteArray b(1, char(kind));
+            b.append(char(0));
+            const int pairs = g.RowCount() - 1;
+            b += TableSize(2) + RecordCount(pairs) + FieldEntry(QStringLiteral("X"))
+                + FieldEntry(QStringLiteral("Y"));
+            for (int r = 1; r <= pairs; ++r)
+                b += DoubleCell(g.Cells(1, r)) + DoubleCell(g.Cells(2, r));
+            Seed(QStringLiteral("database_corpus"), stem + QStringLiteral("_pairs"), b);
+            continue;
+        }
+        // Sets down columns with their names; across rows with the names first ("123" order).
+        Seed(QStringLiteral("database_corpus"), stem + QStringLiteral("_down"),
+            GridTable(g, char(kind | 0x0C), true));
+        Seed(QStringLiteral("database_corpus"), stem + QStringLiteral("_across"),
+            GridTable(g, char(kind | 0x08), false));
+    }
+}
+
+// --- the automation log, as a run writes it
+
+void AutoLogSeeds()
+{
+    fuzz::ClearScratch();
+    const QString path = fuzz::Scratch() + QString::fromLatin1(AutoLogFileName);
+    TAutoLogFile log(path, true);
+    QString warning;
+    const struct {
+        const char* style;
+        QDate date;
+        int files;
+    } runs[] = { { "NZ", QDate(2026, 6, 1), 3 }, { "US", QDate(2026, 6, 14), 0 },
+        { "NZ", QDate(2026, 6, 15), 1 } };
+    for (const auto& r : runs) {
+        TRunHeading h;
+        h.PointerName = QStringLiteral("Glucose batch");
+        SetDataPointerDefaults(QStringLiteral("/opt/qel/"), h.Pointer);
+        h.Pointer.TargetDir = QStringLiteral("/data/batch/in");
+        h.Pointer.FExt = QStringLiteral("TXT");
+        h.Files = r.files;
+        h.Start = QDateTime(r.date, QTime(9, 15, 30));
+        h.DateStyle = QString::fromLatin1(r.style);
+        QStringList lines = AutoHeadingRecords(h);
+        lines << TimeStampedRecord(24, QTime(9, 15, 31), QStringLiteral("Processing Glucose.txt"))
+              << IndentedRecord(QStringLiteral("Results saved."));
+        lines << RunEndRecords(false, r.files, 1500) << ClosingRecords();
+        for (const QString& line : lines)
+            log.Append(line, warning);
+    }
+    if (!warning.isEmpty())
+        fuzz::Fail("the log could not be written");
+    const QByteArray bytes = fuzz::ReadScratchFile(path);
+    Seed(QStringLiteral("auto_log_corpus"), QStringLiteral("three_runs"), Led(char(1), bytes));
+    Seed(QStringLiteral("auto_log_corpus"), QStringLiteral("three_runs_days"), Led(char(13), bytes));
+}
+
+// --- names a second start hands over
+
+void HandOverSeeds()
+{
+    for (const char* argument :
+        { "/data/TSH_Precision.KXD", "Glucose batch", "GlucoseBatch", "/data/graphs/Glucose.kxg" }) {
+        const QString name
+            = HandOverName(ParseStartArgument({ QStringLiteral("qelmarin"), QString::fromUtf8(argument) }));
+        QString file = QString::fromUtf8(argument);
+        file.replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char('/'), QLatin1Char('_'));
+        Seed(QStringLiteral("hand_over_corpus"), file, qel::SingleInstance::EncodeBlock(name));
     }
 }
 
@@ -467,5 +624,8 @@ int main(int argc, char** argv)
     RecordSeeds();
     BlankSeeds();
     EstimateSeeds();
+    DatabaseSeeds();
+    AutoLogSeeds();
+    HandOverSeeds();
     return 0;
 }

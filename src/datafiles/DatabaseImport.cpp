@@ -29,14 +29,19 @@ namespace {
 constexpr int MaxSets = ImportMaxSets;
 constexpr int MaxReplicates = ImportMaxReplicates;
 
-// A typed field value; NaN and minus infinity count as NULL.
+// A typed field value; NaN and minus infinity count as NULL. A value below the lowest one the
+// work area holds stays present at that lowest value, so that the checks discard it and say so
+// instead of taking it for a missing one.
 bool RecordValue(const QSqlQuery& q, int field, double& value)
 {
     if (q.isNull(field))
         return false;
     bool ok = false;
     value = q.value(field).toDouble(&ok);
-    return ok && !std::isnan(value) && value != -HUGE_VAL;
+    if (!ok || std::isnan(value) || value == -HUGE_VAL)
+        return false;
+    value = std::max(value, ImportPresentFloor);
+    return true;
 }
 
 double Zeroed(double x)

@@ -265,6 +265,25 @@ TEST_F(DatabaseImportRun, RefusalsNameTheTable)
     EXPECT_EQ(host.LastText(), QStringLiteral("Unable to connect to database table \"t\"."));
 }
 
+TEST_F(DatabaseImportRun, AValueBelowTheLowestHeldIsDiscardedAndNamed)
+{
+    // -1e305 lies below the missing-value mark: it is a value far below the allowed minimum, not
+    // a missing one.
+    sources->Run(QStringLiteral("Lab"),
+        { "CREATE TABLE t (a DOUBLE, b DOUBLE)", "INSERT INTO t VALUES (5, 7)",
+            "INSERT INTO t VALUES (-1e305, 8)", "INSERT INTO t VALUES (6, 9)" });
+    ASSERT_TRUE(qel::ImportDB(host, Options("D", true)));
+    ASSERT_TRUE(host.Open);
+    EXPECT_DOUBLE_EQ(CellValue(*host.Open, 1, 1), 5);
+    EXPECT_TRUE(host.Open->Cells(1, 2).isEmpty());
+    EXPECT_DOUBLE_EQ(CellValue(*host.Open, 2, 2), 8);
+    ASSERT_FALSE(host.Boxes.empty());
+    EXPECT_EQ(host.Boxes.back().Kind, ImportBoxKind::Warning);
+    EXPECT_TRUE(host.LastText().contains(
+        QStringLiteral("One negative value was less than the allowed minimum and was discarded")))
+        << host.LastText().toStdString();
+}
+
 TEST_F(DatabaseImportRun, SDAndPairTables)
 {
     sources->Run(QStringLiteral("Lab"),
