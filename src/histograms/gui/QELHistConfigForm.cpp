@@ -20,6 +20,7 @@
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -27,6 +28,7 @@
 #include "settings/ProcGlobals.h"
 #include "settings/SettingsFiles.h"
 
+#include "histograms/gui/HistApplyParts.h"
 #include "histograms/gui/HistBusy.h"
 
 #include <QApplication>
@@ -840,9 +842,8 @@ void TQELHistConfig::UpdateHEGraph(int Index)
         QPushButton* b;
         ~ApplyOff() { b->setEnabled(false); }
     } off { ApplyButton };
-    const qel::HistBusyScope busy(this);
-    UpdateSettings(Index);
-    FWindow->DisplayHist();
+    qel::RedrawHistFrom(
+        this, [this, Index] { UpdateSettings(Index); }, FWindow);
 }
 
 void TQELHistConfig::UpdateSettings(int Index)
@@ -1051,6 +1052,11 @@ void TQELHistConfig::BrowseButtonClick()
 }
 
 void TQELHistConfig::ManualButtonClick()
+{
+    qel::GuardRedraw(this, [this] { XRangeDialog(); });
+}
+
+void TQELHistConfig::XRangeDialog()
 {
     SortIfNeeded();
     if (ApplyButton->isEnabled())
