@@ -15,6 +15,7 @@
 #include "histograms/HistogramConfig.h"
 #include "histograms/HistogramData.h"
 #include "histograms/HistogramUnit.h"
+#include "histograms/gui/HistApplyParts.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "histograms/gui/QELHistXRangeForm.h"
 #include "numeric/NumberFormat.h"
@@ -28,7 +29,6 @@
 #include "settings/ProcGlobals.h"
 #include "settings/SettingsFiles.h"
 
-#include "histograms/gui/HistApplyParts.h"
 #include "histograms/gui/HistBusy.h"
 
 #include <QApplication>
