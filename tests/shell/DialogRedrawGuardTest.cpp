@@ -92,8 +92,9 @@ void FailRedraw(const char* site, QWidget* dialog, const std::function<void()>& 
 {
     qel::FailNextAt(QString::fromLatin1(site));
     redraw();
-    if (dialog && dialog->isVisible())
+    if (dialog && dialog->isVisible()) {
         EXPECT_TRUE(dialog->isEnabled());
+    }
 }
 
 // One redraw that a dialog of an analysis window starts, made to fail at its failure point.
