@@ -451,9 +451,9 @@ void TQELBlandAltman::FormCentre()
 void TQELBlandAltman::resizeEvent(QResizeEvent* event)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    QDialog::resizeEvent(event);
-    if (FTag > 0)
-        DisplayBA();
+        QDialog::resizeEvent(event);
+        if (FTag > 0)
+            DisplayBA();
     });
 }
 
@@ -588,19 +588,19 @@ void TQELBlandAltman::UpdateBAPopup()
 void TQELBlandAltman::Redraw(const std::function<void()>& change)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Back {
-        TQELBlandAltman* w;
-        ~Back()
-        {
-            QApplication::restoreOverrideCursor();
-            w->setEnabled(true);
-        }
-    } back { this };
-    if (change)
-        change();
-    DisplayBA();
+        setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Back {
+            TQELBlandAltman* w;
+            ~Back()
+            {
+                QApplication::restoreOverrideCursor();
+                w->setEnabled(true);
+            }
+        } back { this };
+        if (change)
+            change();
+        DisplayBA();
     });
 }
 
@@ -684,70 +684,70 @@ void TQELBlandAltman::DialogGraphType(int type, const std::function<void()>& sto
 void TQELBlandAltman::RawRadioButtonClick()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    if (FTag == 0 || TypeSwitchedByDialog)
-        return;
-    qel::BAViewSettings& S = FGeo.S;
-    int type = S.BAGraphType;
-    if (RawRadioButton->isChecked() && type != 1)
-        type = 1;
-    else if (MeanRadioButton->isChecked() && type != 2)
-        type = 2;
-    else if (SDRadioButton->isChecked() && type != 3)
-        type = 3;
-    else
-        return;
-    S.BAGraphType = type;
-    BTCheckBox->setEnabled(type == 3 && !ShowRegression);
-    struct Back {
-        int& tag;
-        int type;
-        ~Back() { tag = type; }
-    } back { FTag, type };
-    Redraw([this] { UpdateBP(); });
+        if (FTag == 0 || TypeSwitchedByDialog)
+            return;
+        qel::BAViewSettings& S = FGeo.S;
+        int type = S.BAGraphType;
+        if (RawRadioButton->isChecked() && type != 1)
+            type = 1;
+        else if (MeanRadioButton->isChecked() && type != 2)
+            type = 2;
+        else if (SDRadioButton->isChecked() && type != 3)
+            type = 3;
+        else
+            return;
+        S.BAGraphType = type;
+        BTCheckBox->setEnabled(type == 3 && !ShowRegression);
+        struct Back {
+            int& tag;
+            int type;
+            ~Back() { tag = type; }
+        } back { FTag, type };
+        Redraw([this] { UpdateBP(); });
     });
 }
 
 void TQELBlandAltman::RegCheckBoxClick()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    ShowRegression = RegCheckBox->isChecked();
-    RegCheckBox->setFocus();
-    if (!ShowRegression) {
-        EndRegressionView();
-        return;
-    }
-    qel::BAViewSettings& S = FGeo.S;
-    FSavedGraphType = S.BAGraphType;
-    FSavedLinearX = S.BALinearX;
-    S.BALinearX = true;
-    const int b = qel::BABestRegressionType(BlandAltmanState);
-    QRadioButton* best = b == 1 ? RawRadioButton : b == 2 ? MeanRadioButton : SDRadioButton;
-    if (b != S.BAGraphType)
-        best->setChecked(true);
-    else
-        Redraw({});
-    for (QWidget* w : std::initializer_list<QWidget*> { BTCheckBox, VFButton, AutoVFButton })
-        w->setEnabled(false);
-    for (QRadioButton* r : { RawRadioButton, MeanRadioButton, SDRadioButton })
-        if (r != best)
-            r->setEnabled(false);
-    FormCentre();
-    // The regression view lasts while its window is open, also when showing it fails.
-    const auto end = [this] {
-        qel::InstallContextHelp(this, 3800);
-        RegCheckBox->setChecked(false);
-        ShowRegression = false;
-        EndRegressionView();
-    };
-    try {
-        TQELBAReg dialog(this, EstimationSets.NSets, S.BAGraphType);
-        dialog.PlaceAtCorner(this);
-        dialog.exec();
-    } catch (...) {
+        ShowRegression = RegCheckBox->isChecked();
+        RegCheckBox->setFocus();
+        if (!ShowRegression) {
+            EndRegressionView();
+            return;
+        }
+        qel::BAViewSettings& S = FGeo.S;
+        FSavedGraphType = S.BAGraphType;
+        FSavedLinearX = S.BALinearX;
+        S.BALinearX = true;
+        const int b = qel::BABestRegressionType(BlandAltmanState);
+        QRadioButton* best = b == 1 ? RawRadioButton : b == 2 ? MeanRadioButton : SDRadioButton;
+        if (b != S.BAGraphType)
+            best->setChecked(true);
+        else
+            Redraw({});
+        for (QWidget* w : std::initializer_list<QWidget*> { BTCheckBox, VFButton, AutoVFButton })
+            w->setEnabled(false);
+        for (QRadioButton* r : { RawRadioButton, MeanRadioButton, SDRadioButton })
+            if (r != best)
+                r->setEnabled(false);
+        FormCentre();
+        // The regression view lasts while its window is open, also when showing it fails.
+        const auto end = [this] {
+            qel::InstallContextHelp(this, 3800);
+            RegCheckBox->setChecked(false);
+            ShowRegression = false;
+            EndRegressionView();
+        };
+        try {
+            TQELBAReg dialog(this, EstimationSets.NSets, S.BAGraphType);
+            dialog.PlaceAtCorner(this);
+            dialog.exec();
+        } catch (...) {
+            end();
+            throw;
+        }
         end();
-        throw;
-    }
-    end();
     });
 }
 
@@ -773,104 +773,105 @@ void TQELBlandAltman::EndRegressionView()
 void TQELBlandAltman::RURadioButtonClick()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    qel::BAViewSettings& S = FGeo.S;
-    if (FTag == 0 || PURadioButton->isChecked() == S.BAPercentUnits)
-        return;
-    S.BAPercentUnits = PURadioButton->isChecked();
-    struct Back {
-        qel::BAViewSettings& S;
-        ~Back() { S.BARefitBlowup = S.BAUnitsChanged = false; }
-    } back { S };
-    if (S.BABlowup)
-        S.BARefitBlowup = S.BAUnitsChanged = true;
-    DisplayBA();
-    MeanSpinEditChange();
+        qel::BAViewSettings& S = FGeo.S;
+        if (FTag == 0 || PURadioButton->isChecked() == S.BAPercentUnits)
+            return;
+        S.BAPercentUnits = PURadioButton->isChecked();
+        struct Back {
+            qel::BAViewSettings& S;
+            ~Back() { S.BARefitBlowup = S.BAUnitsChanged = false; }
+        } back { S };
+        if (S.BABlowup)
+            S.BARefitBlowup = S.BAUnitsChanged = true;
+        DisplayBA();
+        MeanSpinEditChange();
     });
 }
 
 void TQELBlandAltman::BTCheckBoxClick()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    qel::BAViewSettings& S = FGeo.S;
-    const TBlandAltman& B = BlandAltmanState;
-    S.BABackTransform = BTCheckBox->isChecked();
-    DisplayBA();
-    const std::initializer_list<QWidget*> limits { UnitsGroupBox, RURadioButton, PURadioButton, MeanABLabel,
-        MeanSpinEdit, UpperLabel, MeanLabel, LowerLabel, UpperLimitPanel, MeanPanel, LowerLimitPanel,
-        UpperPPanel, MeanPPanel, LowerPPanel };
-    if (S.BABackTransform) {
+        qel::BAViewSettings& S = FGeo.S;
+        const TBlandAltman& B = BlandAltmanState;
+        S.BABackTransform = BTCheckBox->isChecked();
+        DisplayBA();
+        const std::initializer_list<QWidget*> limits { UnitsGroupBox, RURadioButton, PURadioButton,
+            MeanABLabel, MeanSpinEdit, UpperLabel, MeanLabel, LowerLabel, UpperLimitPanel, MeanPanel,
+            LowerLimitPanel, UpperPPanel, MeanPPanel, LowerPPanel };
+        if (S.BABackTransform) {
+            for (QWidget* w : LimitsGroupBox->findChildren<QLabel*>())
+                w->setEnabled(true);
+            for (QWidget* w : limits)
+                w->setEnabled(true);
+            PURadioButton->setEnabled(FGeo.MinPositiveMean <= B.MaxX - BAShift);
+            for (QWidget* w : std::initializer_list<QWidget*> { RawRadioButton, MeanRadioButton, VFButton,
+                     AutoVFButton, BPLabel, TestLabel, RegCheckBox })
+                w->setEnabled(false);
+            if (S.BAChosenMean < 0)
+                S.BAChosenMean = qel::BADefaultChosenMean(B, BAShift, MeanSpinEdit->MinValue());
+            if (S.BAChosenMean > 0.001)
+                MeanSpinEdit->setText(qel::MakeValue(S.BAChosenMean));
+            else
+                MeanSpinEdit->SetValue(S.BAChosenMean);
+            MeanSpinEditChange();
+            BTCheckBox->setFocus();
+            UpdateCVMean();
+            return;
+        }
         for (QWidget* w : LimitsGroupBox->findChildren<QLabel*>())
-            w->setEnabled(true);
-        for (QWidget* w : limits)
-            w->setEnabled(true);
-        PURadioButton->setEnabled(FGeo.MinPositiveMean <= B.MaxX - BAShift);
-        for (QWidget* w : std::initializer_list<QWidget*> {
-                 RawRadioButton, MeanRadioButton, VFButton, AutoVFButton, BPLabel, TestLabel, RegCheckBox })
             w->setEnabled(false);
+        for (QWidget* w : limits)
+            w->setEnabled(false);
+        BlowupCheckBox->setEnabled(false);
+        for (QLabel* l :
+            { UpperLimitPanel, MeanPanel, LowerLimitPanel, UpperPPanel, MeanPPanel, LowerPPanel })
+            l->clear();
         if (S.BAChosenMean < 0)
-            S.BAChosenMean = qel::BADefaultChosenMean(B, BAShift, MeanSpinEdit->MinValue());
-        if (S.BAChosenMean > 0.001)
-            MeanSpinEdit->setText(qel::MakeValue(S.BAChosenMean));
-        else
-            MeanSpinEdit->SetValue(S.BAChosenMean);
-        MeanSpinEditChange();
+            MeanSpinEdit->clear();
+        for (QWidget* w : std::initializer_list<QWidget*> {
+                 RawRadioButton, VFButton, AutoVFButton, BPLabel, TestLabel, RegCheckBox })
+            w->setEnabled(true);
+        MeanRadioButton->setEnabled(BAPercentAvailable);
         BTCheckBox->setFocus();
-        UpdateCVMean();
-        return;
-    }
-    for (QWidget* w : LimitsGroupBox->findChildren<QLabel*>())
-        w->setEnabled(false);
-    for (QWidget* w : limits)
-        w->setEnabled(false);
-    BlowupCheckBox->setEnabled(false);
-    for (QLabel* l : { UpperLimitPanel, MeanPanel, LowerLimitPanel, UpperPPanel, MeanPPanel, LowerPPanel })
-        l->clear();
-    if (S.BAChosenMean < 0)
-        MeanSpinEdit->clear();
-    for (QWidget* w : std::initializer_list<QWidget*> {
-             RawRadioButton, VFButton, AutoVFButton, BPLabel, TestLabel, RegCheckBox })
-        w->setEnabled(true);
-    MeanRadioButton->setEnabled(BAPercentAvailable);
-    BTCheckBox->setFocus();
     });
 }
 
 void TQELBlandAltman::BlowupCheckBoxClick()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    if (FTag == 0)
-        return;
-    qel::BAViewSettings& S = FGeo.S;
-    const TBlandAltman& B = BlandAltmanState;
-    S.BABlowup = BlowupCheckBox->isChecked();
-    if (S.BABlowup) {
-        MeanSpinEdit->setFocus();
-        BTCheckBox->setEnabled(false);
-        S.BARefitBlowup = S.BABlowupStarted = true;
-        struct Back {
-            qel::BAViewSettings& S;
-            ~Back() { S.BARefitBlowup = S.BABlowupStarted = false; }
-        } back { S };
-        DisplayBA();
-    } else {
-        BTCheckBox->setEnabled(true);
-        DisplayBA();
-        const QString t = MeanSpinEdit->text();
-        double C = -1;
-        if (!t.isEmpty() && t != QStringLiteral(".") && MeanSpinEdit->Value() != 0)
-            C = qel::BAAcceptedChosenMean(MeanSpinEdit->Value(),
-                std::max(B.MinX - BAShift, FGeo.BAXVisibleMin), std::min(B.MaxX - BAShift, FGeo.BAXEnd));
-        S.BAChosenMean = C;
-        if (C > 0) {
-            BlowupCheckBox->setEnabled(
-                qel::BABlowupAllowed(B, BAShift, C, S.BAPercentUnits, FGeo.BAYScale, FGeo.BAPlotHeight));
-            MeanSpinEdit->setText(MeanSpinEdit->text());
+        if (FTag == 0)
+            return;
+        qel::BAViewSettings& S = FGeo.S;
+        const TBlandAltman& B = BlandAltmanState;
+        S.BABlowup = BlowupCheckBox->isChecked();
+        if (S.BABlowup) {
+            MeanSpinEdit->setFocus();
+            BTCheckBox->setEnabled(false);
+            S.BARefitBlowup = S.BABlowupStarted = true;
+            struct Back {
+                qel::BAViewSettings& S;
+                ~Back() { S.BARefitBlowup = S.BABlowupStarted = false; }
+            } back { S };
+            DisplayBA();
         } else {
-            BlowupCheckBox->setEnabled(false);
+            BTCheckBox->setEnabled(true);
+            DisplayBA();
+            const QString t = MeanSpinEdit->text();
+            double C = -1;
+            if (!t.isEmpty() && t != QStringLiteral(".") && MeanSpinEdit->Value() != 0)
+                C = qel::BAAcceptedChosenMean(MeanSpinEdit->Value(),
+                    std::max(B.MinX - BAShift, FGeo.BAXVisibleMin), std::min(B.MaxX - BAShift, FGeo.BAXEnd));
+            S.BAChosenMean = C;
+            if (C > 0) {
+                BlowupCheckBox->setEnabled(
+                    qel::BABlowupAllowed(B, BAShift, C, S.BAPercentUnits, FGeo.BAYScale, FGeo.BAPlotHeight));
+                MeanSpinEdit->setText(MeanSpinEdit->text());
+            } else {
+                BlowupCheckBox->setEnabled(false);
+            }
+            MeanSpinEdit->setFocus();
         }
-        MeanSpinEdit->setFocus();
-    }
-    UpdateCVMean();
+        UpdateCVMean();
     });
 }
 
@@ -906,21 +907,21 @@ void TQELBlandAltman::SetPanels(double C)
 void TQELBlandAltman::MeanSpinEditChange()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    if (FTag == 0)
-        return;
-    qel::BAViewSettings& S = FGeo.S;
-    const TBlandAltman& B = BlandAltmanState;
-    const QString t = MeanSpinEdit->text();
-    double C = -1;
-    if (!t.isEmpty() && t != QStringLiteral(".") && MeanSpinEdit->Value() != 0) {
-        const double lo
-            = S.BABlowup ? std::max(FGeo.MinPositiveMean, FGeo.BAXVisibleMin) : FGeo.MinPositiveMean;
-        const double hi = S.BABlowup ? std::min(FGeo.BAXEnd, B.MaxX - BAShift) : B.MaxX - BAShift;
-        C = qel::BAAcceptedChosenMean(MeanSpinEdit->Value(), lo, hi);
-    }
-    S.BAChosenMean = C;
-    SetPanels(C);
-    UpdateCVMean();
+        if (FTag == 0)
+            return;
+        qel::BAViewSettings& S = FGeo.S;
+        const TBlandAltman& B = BlandAltmanState;
+        const QString t = MeanSpinEdit->text();
+        double C = -1;
+        if (!t.isEmpty() && t != QStringLiteral(".") && MeanSpinEdit->Value() != 0) {
+            const double lo
+                = S.BABlowup ? std::max(FGeo.MinPositiveMean, FGeo.BAXVisibleMin) : FGeo.MinPositiveMean;
+            const double hi = S.BABlowup ? std::min(FGeo.BAXEnd, B.MaxX - BAShift) : B.MaxX - BAShift;
+            C = qel::BAAcceptedChosenMean(MeanSpinEdit->Value(), lo, hi);
+        }
+        S.BAChosenMean = C;
+        SetPanels(C);
+        UpdateCVMean();
     });
 }
 
@@ -976,13 +977,13 @@ void TQELBlandAltman::AutoVFButtonClick()
 void TQELBlandAltman::AfterNormalisingChange()
 {
     const bool sdChecked = SDRadioButton->isChecked();
-    const qel::BANormalisationOutcome r = qel::RenormaliseBlandAltman();
+    qel::BANormalisationOutcome r;
+    if (!qel::GuardRedraw(this, [&] { r = qel::RenormaliseBlandAltman(); }))
+        return;
     if (r.SDTypeAvailable) {
         SDRadioButton->setEnabled(true);
-        if (sdChecked) {
-            UpdateBP();
-            DisplayBA();
-        }
+        if (sdChecked)
+            Redraw([this] { UpdateBP(); });
         return;
     }
     if (!r.Message.isEmpty())
@@ -1071,15 +1072,15 @@ void TQELBlandAltman::TempBoxChange()
 void TQELBlandAltman::OverrideCheckBoxClick()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    if (qel::ShowOverrideState(OverrideCheckBox, TempLabel, TempBox, AdjustButton))
-        return;
-    qel::RunWithWindowBusy(this, [this] {
-        BASavedTemplate = WorkingTemplate;
-        LoadChosenTemplate();
-        if (TemplateGraphChanged(3))
-            DisplayBA();
-    });
-    TempBox->setFocus();
+        if (qel::ShowOverrideState(OverrideCheckBox, TempLabel, TempBox, AdjustButton))
+            return;
+        qel::RunWithWindowBusy(this, [this] {
+            BASavedTemplate = WorkingTemplate;
+            LoadChosenTemplate();
+            if (TemplateGraphChanged(3))
+                DisplayBA();
+        });
+        TempBox->setFocus();
     });
 }
 
@@ -1116,74 +1117,74 @@ bool TQELBlandAltman::TemplateGraphChanged(int Index) const
 void TQELBlandAltman::FormGesture(int id, const QRect& box)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    if (!FTracking)
-        return;
-    FTracking = false;
-    qel::BAViewSettings& S = FGeo.S;
-    const qel::BAGestureFrame frame { FScreenFrame.left(), FScreenFrame.width(), FScreenFrame.height(),
-        FScreenFrame.bottom(), FTickBand };
-    qel::BAGestureState st;
-    st.Regression = ShowRegression;
-    st.Blowup = S.BABlowup;
-    st.BackTransform = S.BABackTransform;
-    st.GraphType = S.BAGraphType;
-    st.PercentAvailable = BAPercentAvailable;
-    st.SDAvailable = SDRadioButton->isEnabled();
-    st.LogAvailable = !(BAShift > 0);
-    st.SymbolSize = S.BABlowup ? FGeo.BABlowupDataSize : S.BADataSize;
-    const qel::BAGestureAction a = qel::BAGestureFor(id, box, BAImage->size(), frame, st);
-    using A = qel::BAGestureAction;
-    const auto refit = [this, &S](const std::function<void()>& change) {
-        Redraw([&] {
-            change();
-            S.BARefitBlowup = S.BABlowup;
-        });
-        S.BARefitBlowup = false;
-    };
-    switch (a) {
-    case A::Nothing:
-        return;
-    case A::Beep:
-        qel::Beep();
-        return;
-    case A::Popup:
-        BAPopupMenu->popup(BAImage->mapToGlobal(FLastMove));
-        return;
-    case A::ToggleLinearX:
-        Redraw([&] { S.BALinearX = !S.BALinearX; });
-        return;
-    case A::ToggleXMinorTicks:
-        Redraw([&] { XMinorTicks = !XMinorTicks; });
-        return;
-    case A::ToggleYMinorTicks:
-        Redraw([&] { YMinorTicks = !YMinorTicks; });
-        return;
-    case A::ForwardCI:
-    case A::BackwardCI:
-        refit([&] {
-            const int style = a == A::ForwardCI ? 0 : 1;
-            if (!S.BAShowCI || S.BACIStyle != style) {
-                S.BAShowCI = true;
-                S.BACIStyle = style;
-            } else {
-                S.BAShowCI = false;
-            }
-        });
-        return;
-    case A::LargerSymbols:
-    case A::SmallerSymbols:
-        Redraw([&] {
-            int& size = S.BABlowup ? FGeo.BABlowupDataSize : S.BADataSize;
-            size += a == A::LargerSymbols ? 1 : -1;
-        });
-        return;
-    case A::NextType:
-    case A::PreviousType: {
-        const int t = qel::BAGestureGraphType(a, st);
-        (t == 1 ? RawRadioButton : t == 2 ? MeanRadioButton : SDRadioButton)->setChecked(true);
-        return;
-    }
-    }
+        if (!FTracking)
+            return;
+        FTracking = false;
+        qel::BAViewSettings& S = FGeo.S;
+        const qel::BAGestureFrame frame { FScreenFrame.left(), FScreenFrame.width(), FScreenFrame.height(),
+            FScreenFrame.bottom(), FTickBand };
+        qel::BAGestureState st;
+        st.Regression = ShowRegression;
+        st.Blowup = S.BABlowup;
+        st.BackTransform = S.BABackTransform;
+        st.GraphType = S.BAGraphType;
+        st.PercentAvailable = BAPercentAvailable;
+        st.SDAvailable = SDRadioButton->isEnabled();
+        st.LogAvailable = !(BAShift > 0);
+        st.SymbolSize = S.BABlowup ? FGeo.BABlowupDataSize : S.BADataSize;
+        const qel::BAGestureAction a = qel::BAGestureFor(id, box, BAImage->size(), frame, st);
+        using A = qel::BAGestureAction;
+        const auto refit = [this, &S](const std::function<void()>& change) {
+            Redraw([&] {
+                change();
+                S.BARefitBlowup = S.BABlowup;
+            });
+            S.BARefitBlowup = false;
+        };
+        switch (a) {
+        case A::Nothing:
+            return;
+        case A::Beep:
+            qel::Beep();
+            return;
+        case A::Popup:
+            BAPopupMenu->popup(BAImage->mapToGlobal(FLastMove));
+            return;
+        case A::ToggleLinearX:
+            Redraw([&] { S.BALinearX = !S.BALinearX; });
+            return;
+        case A::ToggleXMinorTicks:
+            Redraw([&] { XMinorTicks = !XMinorTicks; });
+            return;
+        case A::ToggleYMinorTicks:
+            Redraw([&] { YMinorTicks = !YMinorTicks; });
+            return;
+        case A::ForwardCI:
+        case A::BackwardCI:
+            refit([&] {
+                const int style = a == A::ForwardCI ? 0 : 1;
+                if (!S.BAShowCI || S.BACIStyle != style) {
+                    S.BAShowCI = true;
+                    S.BACIStyle = style;
+                } else {
+                    S.BAShowCI = false;
+                }
+            });
+            return;
+        case A::LargerSymbols:
+        case A::SmallerSymbols:
+            Redraw([&] {
+                int& size = S.BABlowup ? FGeo.BABlowupDataSize : S.BADataSize;
+                size += a == A::LargerSymbols ? 1 : -1;
+            });
+            return;
+        case A::NextType:
+        case A::PreviousType: {
+            const int t = qel::BAGestureGraphType(a, st);
+            (t == 1 ? RawRadioButton : t == 2 ? MeanRadioButton : SDRadioButton)->setChecked(true);
+            return;
+        }
+        }
     });
 }
 

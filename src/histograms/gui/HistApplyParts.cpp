@@ -2,6 +2,7 @@
 
 #include "histograms/gui/HistBusy.h"
 #include "histograms/gui/QELHistPlotForm.h"
+#include "platform/gui/CommandGuard.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -10,10 +11,12 @@ namespace qel {
 
 void RedrawHistFrom(QDialog* Dialog, const std::function<void()>& Update, TQELHistPlot* Window)
 {
-    const HistBusyScope busy(Dialog);
-    Update();
-    if (Window)
-        Window->DisplayHist();
+    GuardRedraw(Dialog, [&] {
+        const HistBusyScope busy(Dialog);
+        Update();
+        if (Window)
+            Window->DisplayHist();
+    });
 }
 
 void SettleApply(QPushButton* OK, QPushButton* Apply)
@@ -58,24 +61,21 @@ int ExecHistDialog(TQELHistPlot& Window, QDialog* Dialog)
 
 void AcceptHistDialog(TQELHistPlot& Window, bool Changed, const std::function<void()>& Update)
 {
-    if (Changed) {
-        const HistBusyScope busy(&Window);
-        Update();
-        Window.DisplayHist();
-    } else {
-        Update();
-        Window.UpdateHistPopup();
-    }
+    GuardRedraw(&Window, [&] {
+        if (Changed) {
+            const HistBusyScope busy(&Window);
+            Update();
+            Window.DisplayHist();
+        } else {
+            Update();
+            Window.UpdateHistPopup();
+        }
+    });
 }
 
 void RedrawHistIf(TQELHistPlot& Window, bool Changed)
 {
-    if (Changed) {
-        const HistBusyScope busy(&Window);
-        Window.DisplayHist();
-    } else {
-        Window.UpdateHistPopup();
-    }
+    AcceptHistDialog(Window, Changed, [] {});
 }
 
 } // namespace qel

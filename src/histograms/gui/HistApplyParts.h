@@ -9,7 +9,8 @@ class TQELHistPlot;
 
 namespace qel {
 
-// Update runs and the window (if any) redraws under the dialog's busy scope.
+// Update runs and the window (if any) redraws under the dialog's busy scope; a failure is reported
+// over the dialog, which stays open.
 void RedrawHistFrom(QDialog* Dialog, const std::function<void()>& Update, TQELHistPlot* Window);
 // A focused Apply hands the focus to OK, and Apply is disabled.
 void SettleApply(QPushButton* OK, QPushButton* Apply);
@@ -28,7 +29,7 @@ void ApplyHistDialog(QDialog* Dialog, bool HadFocus, bool Changed, const std::fu
 // disabled, centred and repainted; returns the dialog's result.
 int ExecHistDialog(TQELHistPlot& Window, QDialog* Dialog);
 // After OK: Update runs; a changed graph is redrawn under the busy scope, otherwise the pop-up
-// menu is brought up to date.
+// menu is brought up to date. A failure is reported over the window (also in RedrawHistIf).
 void AcceptHistDialog(TQELHistPlot& Window, bool Changed, const std::function<void()>& Update);
 // After Cancel with the settings put back: redrawn when they had changed the graph, else the
 // pop-up menu brought up to date.

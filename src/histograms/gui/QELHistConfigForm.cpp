@@ -15,11 +15,13 @@
 #include "histograms/HistogramConfig.h"
 #include "histograms/HistogramData.h"
 #include "histograms/HistogramUnit.h"
+#include "histograms/gui/HistApplyParts.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "histograms/gui/QELHistXRangeForm.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -840,9 +842,8 @@ void TQELHistConfig::UpdateHEGraph(int Index)
         QPushButton* b;
         ~ApplyOff() { b->setEnabled(false); }
     } off { ApplyButton };
-    const qel::HistBusyScope busy(this);
-    UpdateSettings(Index);
-    FWindow->DisplayHist();
+    qel::RedrawHistFrom(
+        this, [this, Index] { UpdateSettings(Index); }, FWindow);
 }
 
 void TQELHistConfig::UpdateSettings(int Index)
@@ -1051,6 +1052,11 @@ void TQELHistConfig::BrowseButtonClick()
 }
 
 void TQELHistConfig::ManualButtonClick()
+{
+    qel::GuardRedraw(this, [this] { XRangeDialog(); });
+}
+
+void TQELHistConfig::XRangeDialog()
 {
     SortIfNeeded();
     if (ApplyButton->isEnabled())

@@ -74,6 +74,8 @@ public:
     void UpdateValidRange();
     bool UpdateXAxis();
     void ManualButtonClick();
+    // The X-axis range dialog over this one, and its OK or Cancel drawn.
+    void XRangeDialog();
     // The X-range dialog over the dialog's button panel.
     void PlaceXRange(QDialog* x) const;
     void OpenButtonClick();

@@ -10,6 +10,7 @@
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -683,6 +684,11 @@ void TQELHistGraphBase::ApplyButtonClick()
 
 void TQELHistGraphBase::YAxisButtonClick()
 {
+    qel::GuardRedraw(this, [this] { YRangeDialog(); });
+}
+
+void TQELHistGraphBase::YRangeDialog()
+{
     if (ApplyButton->isEnabled())
         ApplyButtonClick();
     YAxisButton->setFocus();
@@ -877,14 +883,16 @@ qel::HistDecimalTexts TQELHistGraphBase::DecimalNumbers()
 
 void TQELHistPlot::GraphButtonClick()
 {
-    ResetPointerStatus();
-    if (qel::IsHistogramCode(qel::HistDesignCodeRef())) {
-        HistGraphFocus = 0;
-        HistGraphDialog();
-    } else {
-        PredGraphFocus = 0;
-        PredGraphDialog();
-    }
+    qel::GuardRedraw(this, [this] {
+        ResetPointerStatus();
+        if (qel::IsHistogramCode(qel::HistDesignCodeRef())) {
+            HistGraphFocus = 0;
+            HistGraphDialog();
+        } else {
+            PredGraphFocus = 0;
+            PredGraphDialog();
+        }
+    });
 }
 
 void TQELHistPlot::HistGraphDialog()

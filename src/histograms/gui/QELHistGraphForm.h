@@ -47,6 +47,8 @@ public:
     void Arrow1CheckBoxClick();
     void ValueRadioButtonClick();
     void YAxisButtonClick();
+    // The Y-axis range dialog over this one, and its OK or Cancel drawn.
+    void YRangeDialog();
     // After a new drawing: the drawn label positions into the edit buffers and the edits.
     void TakeDrawnLabels();
     // After the window was laid out again: the labels' and the data table's drawn positions.

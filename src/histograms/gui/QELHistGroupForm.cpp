@@ -10,6 +10,7 @@
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -332,11 +333,9 @@ void TQELHistGroup::ApplyButtonClick()
     if (QWidget* f = focusWidget())
         ExitControl(f);
     Tag = 1;
-    if (GraphChanged()) {
-        const qel::HistBusyScope busy(this);
-        UpdateSettings();
-        FWindow->DisplayHist();
-    }
+    if (GraphChanged())
+        qel::RedrawHistFrom(
+            this, [this] { UpdateSettings(); }, FWindow);
     ApplyButton->setEnabled(false);
 }
 
@@ -371,9 +370,11 @@ void TQELHistGroup::done(int r)
 
 void TQELHistPlot::GroupButtonClick()
 {
-    ResetPointerStatus();
-    GroupFocus = 0;
-    GroupDialog();
+    qel::GuardRedraw(this, [this] {
+        ResetPointerStatus();
+        GroupFocus = 0;
+        GroupDialog();
+    });
 }
 
 void TQELHistPlot::GroupDialog()
@@ -435,15 +436,7 @@ void TQELHistPlot::GroupDialog()
     PlaceStackedDialog(d, 2 * d->ApplyButton->height());
     const int r = qel::ExecHistDialog(*this, d);
     if (r == QDialog::Accepted) {
-        if (d->GraphChanged()) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            d->UpdateSettings();
-            DisplayHist();
-            QApplication::restoreOverrideCursor();
-        } else {
-            d->UpdateSettings();
-            UpdateHistPopup();
-        }
+        qel::AcceptHistDialog(*this, d->GraphChanged(), [d] { d->UpdateSettings(); });
         return;
     }
     // Cancel: the settings applied by Apply are compared with the snapshot as the dialog's would be.
@@ -458,11 +451,5 @@ void TQELHistPlot::GroupDialog()
     U.GroupXLabel = snapshot.XLabel;
     U.L = labels;
     U.NumPointers = pointers;
-    if (differs) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        DisplayHist();
-        QApplication::restoreOverrideCursor();
-    } else {
-        UpdateHistPopup();
-    }
+    qel::RedrawHistIf(*this, differs);
 }

@@ -25,19 +25,20 @@ void TQELHistPlot::BuildPopupMenu()
         QAction* a = HPopupMenu->addAction(caption);
         connect(a, &QAction::triggered, this, [this, focus] {
             GroupFocus = focus;
-            GroupDialog();
+            qel::GuardRedraw(this, [this] { GroupDialog(); });
         });
         return a;
     };
     HPM_XRange = HPopupMenu->addAction(QStringLiteral("&X-Axis Range"));
     connect(HPM_XRange, &QAction::triggered, this, [this] {
         ConfigFocus = 1;
-        ConfigDialog();
+        qel::GuardRedraw(this, [this] { ConfigDialog(); });
     });
     HPopupMenu->addSeparator();
     const auto session = [this](const QString& caption, int focus) {
         QAction* a = HPopupMenu->addAction(caption);
-        connect(a, &QAction::triggered, this, [this, focus] { SessionDialogFocus(focus); });
+        connect(a, &QAction::triggered, this,
+            [this, focus] { qel::GuardRedraw(this, [this, focus] { SessionDialogFocus(focus); }); });
         return a;
     };
     HPM_DataStyle = session(QStringLiteral("&Data Style"), 0);
@@ -56,13 +57,15 @@ void TQELHistPlot::BuildPopupMenu()
     const auto graph = [this](const QString& caption, int focus) {
         QAction* a = HPopupMenu->addAction(caption);
         connect(a, &QAction::triggered, this, [this, focus] {
-            if (qel::IsHistogramCode(qel::HistDesignCodeRef())) {
-                HistGraphFocus = focus;
-                HistGraphDialog();
-            } else {
-                PredGraphFocus = focus == 1 ? 0 : focus;
-                PredGraphDialog();
-            }
+            qel::GuardRedraw(this, [this, focus] {
+                if (qel::IsHistogramCode(qel::HistDesignCodeRef())) {
+                    HistGraphFocus = focus;
+                    HistGraphDialog();
+                } else {
+                    PredGraphFocus = focus == 1 ? 0 : focus;
+                    PredGraphDialog();
+                }
+            });
         });
         return a;
     };
@@ -106,41 +109,41 @@ void TQELHistPlot::EndGesture()
 void TQELHistPlot::FormGesture(const QString& Name)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    const qel::HistGeometry& G = qel::HistUnit().G;
-    const qel::HistGestureFrame frame { HistImage->width(), HistImage->height(), G.PlotLeft, G.PlotBottom,
-        G.XLength, G.YLength, G.AxisBand };
-    const qel::HistGestureReply r = qel::HistGesture(Name, Gesture, frame);
-    const QPoint last = Gesture.LastPoint;
-    Gesture.Tracking = false;
-    StrokePoints.clear();
-    if (r.Popup) {
-        HPopupMenuPopup(HistImage->mapToGlobal(last));
-        return;
-    }
-    if (r.Beep) {
-        qel::Beep();
-        return;
-    }
-    if (r.StepSet != 0) {
-        QToolButton* b = r.StepSet > 0 ? HistNextSB : HistPrevSB;
-        if (!b->isEnabled()) {
+        const qel::HistGeometry& G = qel::HistUnit().G;
+        const qel::HistGestureFrame frame { HistImage->width(), HistImage->height(), G.PlotLeft, G.PlotBottom,
+            G.XLength, G.YLength, G.AxisBand };
+        const qel::HistGestureReply r = qel::HistGesture(Name, Gesture, frame);
+        const QPoint last = Gesture.LastPoint;
+        Gesture.Tracking = false;
+        StrokePoints.clear();
+        if (r.Popup) {
+            HPopupMenuPopup(HistImage->mapToGlobal(last));
+            return;
+        }
+        if (r.Beep) {
             qel::Beep();
             return;
         }
-        r.StepSet > 0 ? HistNextSBClick() : HistPrevSBClick();
-        return;
-    }
-    if (r.RangeRadio != 0 && QELHistConfig) {
-        QELHistConfig->ConfigXRangeMode = r.RangeRadio;
-        (r.RangeRadio == 1          ? QELHistConfig->NeatRadioButton
-                : r.RangeRadio == 2 ? QELHistConfig->ExpRadioButton
-                                    : QELHistConfig->FullRadioButton)
-            ->setChecked(true);
-    }
-    if (r.Redraw) {
-        const qel::HistBusyScope busy(this);
-        ResetPointerStatus();
-        DisplayHist();
-    }
+        if (r.StepSet != 0) {
+            QToolButton* b = r.StepSet > 0 ? HistNextSB : HistPrevSB;
+            if (!b->isEnabled()) {
+                qel::Beep();
+                return;
+            }
+            r.StepSet > 0 ? HistNextSBClick() : HistPrevSBClick();
+            return;
+        }
+        if (r.RangeRadio != 0 && QELHistConfig) {
+            QELHistConfig->ConfigXRangeMode = r.RangeRadio;
+            (r.RangeRadio == 1          ? QELHistConfig->NeatRadioButton
+                    : r.RangeRadio == 2 ? QELHistConfig->ExpRadioButton
+                                        : QELHistConfig->FullRadioButton)
+                ->setChecked(true);
+        }
+        if (r.Redraw) {
+            const qel::HistBusyScope busy(this);
+            ResetPointerStatus();
+            DisplayHist();
+        }
     });
 }

@@ -9,6 +9,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -797,18 +798,20 @@ void TQELSessionOptions::done(int r)
 
 void TQELHistPlot::SessionButtonClick()
 {
-    ResetPointerStatus();
-    const int code = qel::HistDesignCodeRef();
-    if (qel::IsHistogramCode(code)) {
-        HistSessionFocus = 0;
-        HistSessionDialog();
-    } else if (code >= 900) {
-        BVSessionFocus = 0;
-        BVSessionDialog();
-    } else {
-        PredSessionFocus = 0;
-        PredSessionDialog();
-    }
+    qel::GuardRedraw(this, [this] {
+        ResetPointerStatus();
+        const int code = qel::HistDesignCodeRef();
+        if (qel::IsHistogramCode(code)) {
+            HistSessionFocus = 0;
+            HistSessionDialog();
+        } else if (code >= 900) {
+            BVSessionFocus = 0;
+            BVSessionDialog();
+        } else {
+            PredSessionFocus = 0;
+            PredSessionDialog();
+        }
+    });
 }
 
 void TQELHistPlot::SessionDialogFocus(int Code)

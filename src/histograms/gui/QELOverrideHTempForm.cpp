@@ -297,7 +297,8 @@ void TQELOverrideHTemp::ApplyRule()
 
 void TQELOverrideHTemp::UpdateHist()
 {
-    qel::RedrawHistFrom(this, [this] { UpdateSettings(); }, FWindow);
+    qel::RedrawHistFrom(
+        this, [this] { UpdateSettings(); }, FWindow);
     qel::SettleApply(OKButton, ApplyButton);
 }
 
@@ -341,9 +342,7 @@ void TQELOverrideHTemp::ColorButtonClick(int Index)
         if (Index < 2
             || qel::HistTemplateDiffers(
                 now, before, now, qel::HistUnit().PlotDecSep, qel::HistUnit().PlotDecSep, View(), true)) {
-            const qel::HistBusyScope busy(this);
-            if (FWindow)
-                FWindow->DisplayHist();
+            RedrawWindow();
         }
     }
     b->setFocus();
@@ -361,13 +360,10 @@ void TQELOverrideHTemp::FontButtonClick(int Slot)
     r.OfferApply = shown;
     r.ApplyRedraw = [this, shown] {
         if (shown && FWindow)
-            FWindow->DisplayHist();
+            qel::GuardRedraw(this, [this] { FWindow->DisplayHist(); });
     };
-    if (qel::EditTemplateFont(this, WorkingTemplate, r) && shown) {
-        const qel::HistBusyScope busy(this);
-        if (FWindow)
-            FWindow->DisplayHist();
-    }
+    if (qel::EditTemplateFont(this, WorkingTemplate, r) && shown)
+        RedrawWindow();
     FontButtons[std::size_t(Slot - 1)]->setFocus();
 }
 
@@ -377,9 +373,13 @@ void TQELOverrideHTemp::MonoCheckBoxClick()
         return;
     EnableColours();
     WorkingTemplate.Mono = MonoCheckBox->isChecked();
-    const qel::HistBusyScope busy(this);
-    if (FWindow)
-        FWindow->DisplayHist();
+    RedrawWindow();
+}
+
+void TQELOverrideHTemp::RedrawWindow()
+{
+    qel::RedrawHistFrom(
+        this, [] {}, FWindow);
 }
 
 void TQELOverrideHTemp::done(int r)
@@ -401,11 +401,11 @@ void TQELHistPlot::LoadTemplate(int Index)
 void TQELHistPlot::TempBoxChange()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    if (TempBox->currentText() == CurrentTemplateName)
-        return;
-    const qel::HistBusyScope busy(this);
-    LoadTemplate(TempBox->currentIndex());
-    DisplayHist();
+        if (TempBox->currentText() == CurrentTemplateName)
+            return;
+        const qel::HistBusyScope busy(this);
+        LoadTemplate(TempBox->currentIndex());
+        DisplayHist();
     });
 }
 
@@ -424,13 +424,13 @@ void TQELHistPlot::OverrideCheckBoxClick()
     ResetPointerStatus();
     if (qel::ShowOverrideState(OverrideCheckBox, TempLabel, TempBox, AdjustButton))
         return;
-    {
+    qel::GuardRedraw(this, [this] {
         const qel::HistBusyScope busy(this);
         SavedHistTemplate = WorkingTemplate;
         LoadTemplate(TempBox->currentIndex());
         if (TemplateGraphChanged(3))
             DisplayHist();
-    }
+    });
     TempBox->setFocus();
 }
 
@@ -464,16 +464,10 @@ void TQELHistPlot::AdjustButtonClick()
     if (r == QDialog::Accepted) {
         const bool changed = TemplateGraphChanged(1);
         d->UpdateSettings();
-        if (changed) {
-            const qel::HistBusyScope busy(this);
-            DisplayHist();
-        }
+        qel::RedrawHistIf(*this, changed);
         return;
     }
     const bool changed = TemplateGraphChanged(2);
     WorkingTemplate = SavedHistTemplate;
-    if (changed) {
-        const qel::HistBusyScope busy(this);
-        DisplayHist();
-    }
+    qel::RedrawHistIf(*this, changed);
 }

@@ -66,6 +66,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window drawn again with this dialog busy; a failure is reported over it.
+    void RedrawWindow();
     void ApplyRule();
     TQELHistPlot* FWindow;
 };

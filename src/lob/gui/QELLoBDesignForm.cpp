@@ -13,6 +13,7 @@
 #include "numeric/gui/LabelMarkupDraw.h"
 #include "numeric/gui/QELSymbolsForm.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
@@ -782,29 +783,31 @@ void TQELLoBDesign::ApplyButtonClick()
             emit e->editingFinished();
     OKButton->setFocus();
     TLoBPlotUnit& U = LoBPlotUnit();
-    if (GraphChanged()) {
-        setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool reset
-            = U.LoBXAxisChanged || HeightSpinEdit->GetValue() != int(std::lround(100 * U.LoBMaxRelFreq));
-        if (reset)
-            for (int i = 1; i <= 2; ++i)
-                U.LoBLabelXEdit[i] = U.LoBLabelYEdit[i] = qel::lob::AutoLabelPosition;
-        UpdateSettings();
-        FOwner->DisplayLoB();
-        U.LoBHighlight = 0;
-        if (reset) {
-            U.LoBLabelXEdit = U.LoBLabelX;
-            U.LoBLabelYEdit = U.LoBLabelY;
-            const int saved = FTag;
-            FTag = 0;
-            InitialiseIDControls(SelectedLabel());
-            FTag = saved;
+    qel::GuardRedraw(this, [&] {
+        if (GraphChanged()) {
+            setEnabled(false);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const bool reset
+                = U.LoBXAxisChanged || HeightSpinEdit->GetValue() != int(std::lround(100 * U.LoBMaxRelFreq));
+            if (reset)
+                for (int i = 1; i <= 2; ++i)
+                    U.LoBLabelXEdit[i] = U.LoBLabelYEdit[i] = qel::lob::AutoLabelPosition;
+            UpdateSettings();
+            FOwner->DisplayLoB();
+            U.LoBHighlight = 0;
+            if (reset) {
+                U.LoBLabelXEdit = U.LoBLabelX;
+                U.LoBLabelYEdit = U.LoBLabelY;
+                const int saved = FTag;
+                FTag = 0;
+                InitialiseIDControls(SelectedLabel());
+                FTag = saved;
+            }
+            U.LoBXAxisChanged = false;
+            setEnabled(true);
+            QApplication::restoreOverrideCursor();
         }
-        U.LoBXAxisChanged = false;
-        setEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
+    });
     if (FocusedOnLabelControls())
         HighLightLine();
     ApplyButton->setEnabled(false);

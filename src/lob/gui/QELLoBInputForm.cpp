@@ -979,14 +979,17 @@ void TQELLoBInput::BlankTranspose()
     auto& target = Parametric() ? PBlankGrid : NPBlankGrid;
     if (!target)
         return;
-    try {
-        auto fresh = qel::BuildTransposedGrid(*target, nullptr);
-        ShowGrid(nullptr);
-        target = std::move(fresh);
-        ShowGrid(target.get());
-    } catch (const std::exception&) {
-        ShowGrid(target.get());
-    }
+    // A failure keeps the grid as it was, on show again.
+    qel::GuardCommand(
+        this, QStringLiteral("Transpose Rows and Columns"),
+        [&] {
+            qel::FailurePoint("blank transpose");
+            auto fresh = qel::BuildTransposedGrid(*target, nullptr);
+            ShowGrid(nullptr);
+            target = std::move(fresh);
+            ShowGrid(target.get());
+        },
+        [&] { ShowGrid(target.get()); });
 }
 
 void TQELLoBInput::GetMinMax(int Index)

@@ -82,7 +82,8 @@ void TQELLoBOutput::LoBLabelMouseMove(int, QPointF Pos)
     if (!LStartDrag && !LDrag)
         return;
     qel::lob::MoveLabelDrag(
-        this, Drag(), Pos, [this] { FrameLabel(LRect, true); }, [this](const QRect& R) { return Acceptable(R); });
+        this, Drag(), Pos, [this] { FrameLabel(LRect, true); },
+        [this](const QRect& R) { return Acceptable(R); });
 }
 
 void TQELLoBOutput::LoBLabelMouseUp(int Label, QPointF Pos, Qt::MouseButton Button)
@@ -147,42 +148,42 @@ void TQELLoBOutput::LoBImageMouseUp()
 void TQELLoBOutput::FormGesture(const QString& Name)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    const bool tracking = LoBGestureActive;
-    LoBGestureActive = false;
-    if (!tracking)
-        return;
-    TLoBPlotUnit& U = LoBPlotUnit();
-    const qel::lob::LoBGestureContext ctx { LoBImage->width(), LoBImage->height(), CICheckBox->isChecked(),
-        DistCheckBox->isChecked() };
-    using A = qel::lob::LoBGestureAction;
-    switch (qel::lob::DispatchLoBGesture(Name, LoBGestureBox, ctx, U)) {
-    case A::None:
-        return;
-    case A::PopupMenu:
-        if (PopupAt)
-            PopupAt(LoBGestureLast);
-        else
-            LoBPopupMenu->popup(LoBImage->mapToGlobal(LoBGestureLast));
-        return;
-    case A::Beep:
-        Beep();
-        return;
-    case A::Redraw:
-        GuardedRedraw([this] { DisplayLoB(); });
-        return;
-    case A::CheckCI:
-        CICheckBox->setChecked(true);
-        return;
-    case A::UncheckCI:
-        CICheckBox->setChecked(false);
-        return;
-    case A::CheckZero:
-        ZeroCheckBox->setChecked(true);
-        return;
-    case A::UncheckZero:
-        ZeroCheckBox->setChecked(false);
-        return;
-    }
+        const bool tracking = LoBGestureActive;
+        LoBGestureActive = false;
+        if (!tracking)
+            return;
+        TLoBPlotUnit& U = LoBPlotUnit();
+        const qel::lob::LoBGestureContext ctx { LoBImage->width(), LoBImage->height(),
+            CICheckBox->isChecked(), DistCheckBox->isChecked() };
+        using A = qel::lob::LoBGestureAction;
+        switch (qel::lob::DispatchLoBGesture(Name, LoBGestureBox, ctx, U)) {
+        case A::None:
+            return;
+        case A::PopupMenu:
+            if (PopupAt)
+                PopupAt(LoBGestureLast);
+            else
+                LoBPopupMenu->popup(LoBImage->mapToGlobal(LoBGestureLast));
+            return;
+        case A::Beep:
+            Beep();
+            return;
+        case A::Redraw:
+            GuardedRedraw([this] { DisplayLoB(); });
+            return;
+        case A::CheckCI:
+            CICheckBox->setChecked(true);
+            return;
+        case A::UncheckCI:
+            CICheckBox->setChecked(false);
+            return;
+        case A::CheckZero:
+            ZeroCheckBox->setChecked(true);
+            return;
+        case A::UncheckZero:
+            ZeroCheckBox->setChecked(false);
+            return;
+        }
     });
 }
 
@@ -267,29 +268,31 @@ void TQELLoBOutput::DesignDialog()
     const int result = Run(*dialog);
     setEnabled(false);
     QApplication::processEvents();
-    if (result == QDialog::Accepted) {
-        if (dialog->GraphChanged()) {
-            const bool reset = U.LoBXAxisChanged
-                || dialog->HeightSpinEdit->GetValue() != int(std::lround(100 * U.LoBMaxRelFreq));
-            dialog->UpdateSettings();
-            if (reset)
-                qel::lob::ResetLabelPos(U);
-            DisplayLoB();
-            U.LoBXAxisChanged = false;
-        } else
-            dialog->UpdateSettings();
-    } else {
-        const bool redraw = SnapshotDiffers();
-        const qel::lob::LoBGeometry G = U.G;
-        const auto rects = U.LabelRects;
-        const TAxisParams drawn = U.LoBDrawnXAxis;
-        U = DesignSnapshot;
-        U.G = G;
-        U.LabelRects = rects;
-        U.LoBDrawnXAxis = drawn;
-        if (redraw)
-            DisplayLoB();
-    }
+    qel::GuardRedraw(this, [&] {
+        if (result == QDialog::Accepted) {
+            if (dialog->GraphChanged()) {
+                const bool reset = U.LoBXAxisChanged
+                    || dialog->HeightSpinEdit->GetValue() != int(std::lround(100 * U.LoBMaxRelFreq));
+                dialog->UpdateSettings();
+                if (reset)
+                    qel::lob::ResetLabelPos(U);
+                DisplayLoB();
+                U.LoBXAxisChanged = false;
+            } else
+                dialog->UpdateSettings();
+        } else {
+            const bool redraw = SnapshotDiffers();
+            const qel::lob::LoBGeometry G = U.G;
+            const auto rects = U.LabelRects;
+            const TAxisParams drawn = U.LoBDrawnXAxis;
+            U = DesignSnapshot;
+            U.G = G;
+            U.LabelRects = rects;
+            U.LoBDrawnXAxis = drawn;
+            if (redraw)
+                DisplayLoB();
+        }
+    });
 }
 
 // ---- templates
@@ -302,26 +305,26 @@ void TQELLoBOutput::LoadChosenTemplate()
 void TQELLoBOutput::TempBoxChange()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    Frame.TempBoxChange([this] {
-        LoadChosenTemplate();
-        DisplayLoB();
-    });
+        Frame.TempBoxChange([this] {
+            LoadChosenTemplate();
+            DisplayLoB();
+        });
     });
 }
 
 void TQELLoBOutput::OverrideCheckBoxClick()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    Frame.OverrideCheckBoxClick([this] {
-        LoBTemplateBackup = WorkingTemplate;
-        LoadChosenTemplate();
-        if (TemplateGraphChanged(3)) {
-            TLoBPlotUnit& U = LoBPlotUnit();
-            if (U.LoBDecSepChanged)
-                TQELOverrideLTemp::UpdateLabels();
-            DisplayLoB();
-        }
-    });
+        Frame.OverrideCheckBoxClick([this] {
+            LoBTemplateBackup = WorkingTemplate;
+            LoadChosenTemplate();
+            if (TemplateGraphChanged(3)) {
+                TLoBPlotUnit& U = LoBPlotUnit();
+                if (U.LoBDecSepChanged)
+                    TQELOverrideLTemp::UpdateLabels();
+                DisplayLoB();
+            }
+        });
     });
 }
 
@@ -407,19 +410,21 @@ void TQELLoBOutput::AdjustButtonClick()
     const int result = Run(*dialog);
     setEnabled(false);
     FormCentre();
-    if (result == QDialog::Accepted) {
-        const bool changed = TemplateGraphChanged(1);
-        dialog->WriteToTemplate();
-        if (U.LoBDecSepChanged)
-            TQELOverrideLTemp::UpdateLabels();
-        if (changed)
-            DisplayLoB();
-    } else {
-        const bool changed = TemplateGraphChanged(2);
-        WorkingTemplate = LoBTemplateBackup;
-        if (U.LoBDecSepChanged)
-            TQELOverrideLTemp::UpdateLabels();
-        if (changed)
-            DisplayLoB();
-    }
+    qel::GuardRedraw(this, [&] {
+        if (result == QDialog::Accepted) {
+            const bool changed = TemplateGraphChanged(1);
+            dialog->WriteToTemplate();
+            if (U.LoBDecSepChanged)
+                TQELOverrideLTemp::UpdateLabels();
+            if (changed)
+                DisplayLoB();
+        } else {
+            const bool changed = TemplateGraphChanged(2);
+            WorkingTemplate = LoBTemplateBackup;
+            if (U.LoBDecSepChanged)
+                TQELOverrideLTemp::UpdateLabels();
+            if (changed)
+                DisplayLoB();
+        }
+    });
 }

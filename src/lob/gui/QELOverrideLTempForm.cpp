@@ -5,6 +5,7 @@
 #include "lob/LoBPlot.h"
 #include "lob/gui/QELLoBOutputForm.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -206,7 +207,7 @@ bool TQELOverrideLTemp::LabelFontShown() const
 
 void TQELOverrideLTemp::Redraw()
 {
-    FOwner->DisplayLoB();
+    qel::GuardRedraw(this, [this] { FOwner->DisplayLoB(); });
 }
 
 bool TQELOverrideLTemp::BeepOnError() const

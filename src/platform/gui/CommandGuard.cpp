@@ -95,6 +95,11 @@ bool GuardCommand(QWidget* owner, const QString& command, const std::function<vo
     return false;
 }
 
+bool GuardRedraw(QWidget* owner, const std::function<void()>& redraw, const std::function<void()>& recover)
+{
+    return GuardCommand(owner, owner->window()->windowTitle(), redraw, recover);
+}
+
 bool GuardPaint(QWidget* painter, const QString& command, const std::function<void()>& body)
 {
     try {

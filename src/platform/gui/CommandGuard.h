@@ -22,13 +22,17 @@ void SetCommandFailureBeep(std::function<bool()> beep);
 
 // Inside a catch block: the default cursor and the owner's window enabled again, Recover (what
 // the command had disabled or pressed), then the error box naming the command over Owner.
-void ReportCommandFailure(
-    QWidget* owner, const QString& command, const std::function<void()>& recover = {});
+void ReportCommandFailure(QWidget* owner, const QString& command, const std::function<void()>& recover = {});
 
 // Runs Body; no failure leaves it: one is reported as ReportCommandFailure does, and what the body
 // had not yet changed stays as it was. False when the body failed.
 bool GuardCommand(QWidget* owner, const QString& command, const std::function<void()>& body,
     const std::function<void()>& recover = {});
+
+// A redraw that a dialog's Apply, OK or Cancel, a setting or a button of Owner started: guarded as
+// GuardCommand does, the command named by the caption of Owner's window. False when it failed.
+bool GuardRedraw(
+    QWidget* owner, const std::function<void()>& redraw, const std::function<void()>& recover = {});
 
 // For a paint event: runs Body; a failure draws nothing more and is reported once, after the event
 // (never from inside it), until Painter paints again. False when the body failed.

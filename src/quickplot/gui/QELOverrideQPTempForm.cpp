@@ -5,6 +5,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/FontChooserDialog.h"
@@ -367,9 +368,11 @@ void TQELOverrideQPTemp::UpdateSettings()
 
 void TQELOverrideQPTemp::UpdateQP()
 {
-    qel::RunOverrideUpdate(*this, ApplyButton, OKButton, [this] {
-        UpdateSettings();
-        FWindow->RedrawByType();
+    qel::GuardRedraw(this, [this] {
+        qel::RunOverrideUpdate(*this, ApplyButton, OKButton, [this] {
+            UpdateSettings();
+            FWindow->RedrawByType();
+        });
     });
 }
 
@@ -421,8 +424,10 @@ void TQELOverrideQPTemp::FontButton(int Slot)
     request.Slot = static_cast<qel::TemplateFontSlot>(Slot);
     request.OfferApply = redraw;
     request.ApplyRedraw = [this] {
-        UpdateSettings();
-        FWindow->RedrawByType();
+        qel::GuardRedraw(this, [this] {
+            UpdateSettings();
+            FWindow->RedrawByType();
+        });
     };
     if (qel::EditTemplateFont(this, WorkingTemplate, request) && redraw)
         UpdateQP();
@@ -432,6 +437,11 @@ void TQELOverrideQPTemp::GraphTypeClick()
 {
     if (Tag == 0)
         return;
+    qel::GuardRedraw(this, [this] { SwitchGraphType(); });
+}
+
+void TQELOverrideQPTemp::SwitchGraphType()
+{
     const int type = DialogGraphType();
     QRadioButton* own = type == 1 ? FWindow->VarRadioButton
         : type == 2               ? FWindow->SDRadioButton
@@ -512,16 +522,15 @@ void TQELQVFPlot::AdjustButtonClick()
     repaint();
     QApplication::processEvents();
     if (r == QDialog::Accepted) {
-        const bool changed = d->GraphChanged();
-        d->UpdateSettings();
-        if (changed)
-            RedrawByType();
+        FinishOptionDialog(
+            d->GraphChanged(), [d] { d->UpdateSettings(); }, true);
         return;
     }
-    const bool changed
-        = Changed(WorkingTemplate, qel::QPPaint().VFColor, SavedTemplate, SavedVFColor, QPGraphType);
-    WorkingTemplate = SavedTemplate;
-    qel::QPPaint().VFColor = SavedVFColor;
-    if (changed)
-        RedrawByType();
+    FinishOptionDialog(
+        Changed(WorkingTemplate, qel::QPPaint().VFColor, SavedTemplate, SavedVFColor, QPGraphType),
+        [this] {
+            WorkingTemplate = SavedTemplate;
+            qel::QPPaint().VFColor = SavedVFColor;
+        },
+        true);
 }

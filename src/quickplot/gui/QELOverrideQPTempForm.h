@@ -91,6 +91,8 @@ private:
     void ColourButton(TColor& Field, bool Redraw);
     void FontButton(int Slot);
     void GraphTypeClick();
+    // The graph type of the dialog shown in the window too, redrawn.
+    void SwitchGraphType();
     void Normalise();
     TQELQVFPlot* FWindow;
     std::array<TColor, 12> FColors {};

@@ -8,6 +8,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/ContextHelp.h"
 #include "quickplot/QuickPlotGroup.h"
@@ -696,10 +697,12 @@ void TQELQPGraph::ApplyButtonClick()
                 QApplication::restoreOverrideCursor();
             }
         } ending { this, x, y };
-        UpdateSettings();
-        FWindow->DisplayQP();
-        if (QPReplLowered)
-            DisableUnavailableElements();
+        qel::GuardRedraw(this, [this] {
+            UpdateSettings();
+            FWindow->DisplayQP();
+            if (QPReplLowered)
+                DisableUnavailableElements();
+        });
     }
     ApplyButton->setEnabled(false);
 }
@@ -758,24 +761,9 @@ void TQELQVFPlot::GraphDialog(int Focus)
     repaint();
     QApplication::processEvents();
     if (r == QDialog::Accepted) {
-        if (d->GraphChanged()) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            d->UpdateSettings();
-            DisplayQP();
-            QApplication::processEvents();
-            QApplication::restoreOverrideCursor();
-        } else {
-            d->UpdateSettings();
-            UpdateQPopup();
-        }
-    } else if (qel::GraphGraphChanged(snapshot, QPWork, type, DrawnNow())) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        qel::RestoreGraphSettings(snapshot, QPWork);
-        DisplayQP();
-        QApplication::processEvents();
-        QApplication::restoreOverrideCursor();
-    } else {
-        qel::RestoreGraphSettings(snapshot, QPWork);
-        UpdateQPopup();
+        FinishOptionDialog(d->GraphChanged(), [d] { d->UpdateSettings(); });
+        return;
     }
+    FinishOptionDialog(qel::GraphGraphChanged(snapshot, QPWork, type, DrawnNow()),
+        [&] { qel::RestoreGraphSettings(snapshot, QPWork); });
 }

@@ -8,6 +8,7 @@
 #include "numeric/gui/LabelMarkupDraw.h"
 #include "numeric/gui/QELSymbolsForm.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
 #include "platform/gui/ContextHelp.h"
@@ -332,19 +333,12 @@ void TQELQPGroup::ApplyButtonClick()
     ClosePopups();
     ExitFocusedEdit();
     if (GraphChanged()) {
-        setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Ending {
-            QWidget* w;
-            ~Ending()
-            {
-                QApplication::processEvents();
-                w->setEnabled(true);
-                QApplication::restoreOverrideCursor();
-            }
-        } ending { this };
-        UpdateSettings();
-        FWindow->DisplayQP();
+        qel::GuardRedraw(this, [this] {
+            qel::RunWithWindowBusy(this, [this] {
+                UpdateSettings();
+                FWindow->DisplayQP();
+            });
+        });
     }
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
@@ -355,6 +349,11 @@ void TQELQPGroup::VarRadioButtonClick()
 {
     if (Tag == 0)
         return;
+    qel::GuardRedraw(this, [this] { SwitchGraphType(); });
+}
+
+void TQELQPGroup::SwitchGraphType()
+{
     ClosePopups();
     setEnabled(false);
     struct Ending {
@@ -474,25 +473,10 @@ void TQELQVFPlot::GroupDialog(int Focus)
     repaint();
     QApplication::processEvents();
     if (r == QDialog::Accepted) {
-        if (d->GraphChanged()) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            d->UpdateSettings();
-            DisplayQP();
-            QApplication::processEvents();
-            QApplication::restoreOverrideCursor();
-        } else {
-            d->UpdateSettings();
-            UpdateQPopup();
-        }
-    } else if (qel::GroupSnapshotDiffers(
-                   snapshot, QPWork, QPGraphType, d->Applied, qel::QPPaint().DataInRange)) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        qel::RestoreGroupSettings(snapshot, QPWork);
-        DisplayQP();
-        QApplication::processEvents();
-        QApplication::restoreOverrideCursor();
-    } else {
-        qel::RestoreGroupSettings(snapshot, QPWork);
-        UpdateQPopup();
+        FinishOptionDialog(d->GraphChanged(), [d] { d->UpdateSettings(); });
+        return;
     }
+    FinishOptionDialog(
+        qel::GroupSnapshotDiffers(snapshot, QPWork, QPGraphType, d->Applied, qel::QPPaint().DataInRange),
+        [&] { qel::RestoreGroupSettings(snapshot, QPWork); });
 }

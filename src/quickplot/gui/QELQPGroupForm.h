@@ -33,6 +33,8 @@ public:
     void UpdateSettings();
     void ApplyButtonClick();
     void VarRadioButtonClick();
+    // The graph type of the dialog shown in the window too, redrawn.
+    void SwitchGraphType();
     void LogCheckBoxClick();
     void TitleEditChange();
     void TitleEditExit();

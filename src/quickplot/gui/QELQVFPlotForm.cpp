@@ -535,6 +535,25 @@ void TQELQVFPlot::GuardedRedraw(const std::function<void()>& Step)
     Frame.GuardedRedraw(Step);
 }
 
+void TQELQVFPlot::FinishOptionDialog(bool Changed, const std::function<void()>& Settle, bool ByType)
+{
+    qel::GuardRedraw(this, [&] {
+        if (!Changed) {
+            Settle();
+            UpdateQPopup();
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Settle();
+        if (ByType)
+            RedrawByType();
+        else
+            DisplayQP();
+        QApplication::processEvents();
+        QApplication::restoreOverrideCursor();
+    });
+}
+
 void TQELQVFPlot::LoadTemplate(int Index)
 {
     Frame.LoadTemplate(Index);

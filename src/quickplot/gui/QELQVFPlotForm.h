@@ -91,6 +91,10 @@ public:
 
     // The guarded redraw: window disabled, hourglass, Step, then messages, enabled, cursor.
     void GuardedRedraw(const std::function<void()>& Step);
+    // After an option dialog closed: Settle reads its settings back or puts them back; a changed
+    // graph is drawn again with the hourglass (by the shown type for the template dialog), else
+    // the pop-up menu is brought up to date. A failure is reported and leaves the window open.
+    void FinishOptionDialog(bool Changed, const std::function<void()>& Settle, bool ByType = false);
 
     TQELDataGrid* DataGrid() const { return FGrid; }
 

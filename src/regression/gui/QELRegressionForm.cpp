@@ -316,7 +316,7 @@ void TQELRegression::CheckFormSize()
     }
     const bool labels = qel::PlotWindowFrame::SystemDecimalChanged(St().GraphDecSep);
     if (Tag > 0 && (resized || labels))
-        DisplayReg();
+        qel::GuardRedraw(this, [this] { DisplayReg(); });
     if (qel::RegressionCompanion* d = Companion(qel::RegCompanionKind::Design))
         d->ReapplyHighlight();
     if (!resized)
@@ -854,25 +854,30 @@ void TQELRegression::WgtsButtonClick()
                 XYErrorCheckBox->isEnabled() };
         };
         d.RedisplayReg = [this](const qel::RegFitsOffered& offered) {
-            // The fit boxes follow the refits with their handlers idle.
-            Tag = 0;
-            struct Back {
-                TQELRegression* w;
-                ~Back() { w->Tag = 1; }
-            } back { this };
-            OLSxyCheckBox->setEnabled(offered.OLSxy);
-            WLSyxCheckBox->setEnabled(offered.WLSyx);
-            WLSxyCheckBox->setEnabled(offered.WLSxy);
-            XYErrorCheckBox->setEnabled(offered.XYError);
-            CRRadioButton->setEnabled(offered.FirstRegion > 0);
-            OLSyxCheckBox->setChecked(true);
-            for (QCheckBox* b : { OLSxyCheckBox, WLSyxCheckBox, WLSxyCheckBox, XYErrorCheckBox })
-                b->setChecked(false);
-            UpdateCIAxes();
-            Tag = 1;
-            DisplayReg();
+            qel::GuardRedraw(this, [&] { RedisplayAfterWeights(offered); });
         };
     });
+}
+
+void TQELRegression::RedisplayAfterWeights(const qel::RegFitsOffered& Offered)
+{
+    // The fit boxes follow the refits with their handlers idle.
+    Tag = 0;
+    struct Back {
+        TQELRegression* w;
+        ~Back() { w->Tag = 1; }
+    } back { this };
+    OLSxyCheckBox->setEnabled(Offered.OLSxy);
+    WLSyxCheckBox->setEnabled(Offered.WLSyx);
+    WLSxyCheckBox->setEnabled(Offered.WLSxy);
+    XYErrorCheckBox->setEnabled(Offered.XYError);
+    CRRadioButton->setEnabled(Offered.FirstRegion > 0);
+    OLSyxCheckBox->setChecked(true);
+    for (QCheckBox* b : { OLSxyCheckBox, WLSyxCheckBox, WLSxyCheckBox, XYErrorCheckBox })
+        b->setChecked(false);
+    UpdateCIAxes();
+    Tag = 1;
+    DisplayReg();
 }
 
 void TQELRegression::SummaryButtonClick()

@@ -21,6 +21,10 @@ class QRadioButton;
 class TQELDataGrid;
 
 namespace qel {
+struct RegFitsOffered;
+}
+
+namespace qel {
 
 // What the window asks of the main window, which installs it (tests leave the defaults).
 struct RegressionServices {
@@ -176,6 +180,8 @@ protected:
 private:
     void BuildControls();
     void BuildPopupMenu();
+    // After a weights OK: the fit boxes follow the refits and the plot is drawn again.
+    void RedisplayAfterWeights(const qel::RegFitsOffered& Offered);
     void ConnectControls();
     void SyncFitBoxes();
     void EnableFitBoxes(int Kind);
