@@ -1,0 +1,137 @@
+#include "MainWindowTest.h"
+#include "WhenModal.h"
+
+#include "common/ExampleFiles.h"
+#include "common/Screenshot.h"
+#include "histograms/gui/QELHistConfigForm.h"
+#include "histograms/gui/QELHistGraphForm.h"
+#include "histograms/gui/QELHistGroupForm.h"
+#include "histograms/gui/QELHistPlotForm.h"
+#include "histograms/gui/QELHistSessionForm.h"
+#include "histograms/gui/QELOverrideHTempForm.h"
+#include "platform/gui/ScreenPlacement.h"
+#include "quickplot/QuickPlotScaling.h"
+#include "quickplot/gui/QELOverrideQPTempForm.h"
+#include "quickplot/gui/QELQPGraphForm.h"
+#include "quickplot/gui/QELQPGroupForm.h"
+#include "quickplot/gui/QELQPInsetForms.h"
+#include "quickplot/gui/QELQVFPlotForm.h"
+#include "shell/MainGlobals.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace {
+
+const QRect ScreenOf1024(0, 0, 1024, 768);
+
+// The option dialogs that the quick plot and the histogram windows place beside or below
+// themselves, opened as a user does on a 1024 x 768 screen.
+struct DialogsInsideA1024Screen : qeltest::MainWindowTest<> {
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        qel::SetScreenRectOverride(ScreenOf1024);
+        OpenMainWindow();
+        qel::ReadStartupHistogramSchemes();
+    }
+
+    // A dialog of type D that open shows: its frame when shown, then Cancel.
+    struct Row {
+        const char* Name;
+        std::function<void(QRect&, bool&)> Open;
+    };
+    template <class D>
+    static Row RowOf(const char* name, std::function<void()> open, const char* shot = nullptr)
+    {
+        return { name, [open, shot](QRect& frame, bool& ran) {
+                    qeltest::WhenModal<D>([&frame, &ran, shot](D* d) {
+                        ran = true;
+                        frame = d->frameGeometry();
+                        if (shot && !qeltest::ScreenshotFolder().isEmpty())
+                            SaveScreen(QString::fromLatin1(shot));
+                        d->reject();
+                    });
+                    open();
+                } };
+    }
+    // The whole screen, the window and its dialog on it, for a person to look at.
+    static void SaveScreen(const QString& name)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        ASSERT_TRUE(screen && screen->grabWindow(0).save(&buffer, "PNG"));
+        EXPECT_TRUE(qel::WriteFileAtomically(
+            QDir(qeltest::ScreenshotFolder()).filePath(name + QStringLiteral(".png")), bytes));
+    }
+    static void ExpectInside(const std::vector<Row>& rows)
+    {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.Name);
+            QRect frame;
+            bool ran = false;
+            r.Open(frame, ran);
+            ASSERT_TRUE(ran) << "the dialog did not open";
+            EXPECT_TRUE(ScreenOf1024.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " "
+                                                      << frame.width() << " x " << frame.height();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(DialogsInsideA1024Screen, QuickPlotDialogs)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
+    bool ran = false;
+    qeltest::WhenModal<TQELQVFPlot>([&](TQELQVFPlot* w) {
+        ran = true;
+        EXPECT_EQ(w->frameGeometry().width(), qel::QuickPlotWindowSize(1024, 768).Width);
+        const std::vector<Row> profiles {
+            RowOf<TQELQPGraph>("Graph Options", [w] { w->GraphButton->click(); }),
+            RowOf<TQELQPGroup>("Group Options", [w] { w->GroupButton->click(); }),
+            RowOf<TQELOverrideQPTemp>("template override", [w] { w->OverrideCheckBox->click(); }),
+        };
+        ExpectInside(profiles);
+        w->InsetRadioButton->setChecked(true);
+        const std::vector<Row> inset {
+            RowOf<TQELQPInsetDefine>(
+                "Inset Plot, Configure", [w] { w->DefineButton->click(); }, "quickplot_configure_1024"),
+            RowOf<TQELQPInset>("Inset Plot, Settings", [w] { w->DesignButton->click(); }),
+            RowOf<TQELOverrideQPTemp>("Inset Plot, template override", [w] { w->OverrideCheckBox->click(); }),
+        };
+        ExpectInside(inset);
+        w->CancelButton->click();
+    });
+    main->SSQVFPlotsSBClick();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(DialogsInsideA1024Screen, HistogramDialogs)
+{
+    const QString example = qeltest::ExampleFilePath(QStringLiteral("TSH_Precision.KXD"));
+    ASSERT_TRUE(QFileInfo(example).isFile()) << "TSH_Precision.KXD is missing";
+    main->OpenSelectedFile(example);
+    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+    bool ran = false;
+    qeltest::WhenModal<TQELHistPlot>([&](TQELHistPlot* w) {
+        ran = true;
+        EXPECT_EQ(w->frameGeometry().width(), 992);
+        ExpectInside({
+            RowOf<TQELHistConfig>("Configure", [w] { w->ConfigButton->click(); }),
+            RowOf<TQELHistSession>("Session", [w] { w->SessionButton->click(); }),
+            RowOf<TQELHistGraph>("Graph", [w] { w->GraphButton->click(); }),
+            RowOf<TQELHistGroup>("Group", [w] { w->GroupButton->click(); }),
+            RowOf<TQELOverrideHTemp>("template override", [w] { w->OverrideCheckBox->click(); }),
+        });
+        w->CancelButton->click();
+    });
+    main->SSHistogramSBClick();
+    EXPECT_TRUE(ran);
+}
