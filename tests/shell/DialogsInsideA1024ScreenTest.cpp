@@ -70,6 +70,13 @@ struct DialogsInsideA1024Screen : qeltest::MainWindowTest<> {
         EXPECT_TRUE(qel::WriteFileAtomically(
             QDir(qeltest::ScreenshotFolder()).filePath(name + QStringLiteral(".png")), bytes));
     }
+    // The template override: the box ticked (once), then the button beside it.
+    template <class W> static void Override(W* w)
+    {
+        if (!w->OverrideCheckBox->isChecked())
+            w->OverrideCheckBox->click();
+        w->AdjustButton->click();
+    }
     static void ExpectInside(const std::vector<Row>& rows)
     {
         for (const Row& r : rows) {
@@ -92,11 +99,11 @@ TEST_F(DialogsInsideA1024Screen, QuickPlotDialogs)
     bool ran = false;
     qeltest::WhenModal<TQELQVFPlot>([&](TQELQVFPlot* w) {
         ran = true;
-        EXPECT_EQ(w->frameGeometry().width(), qel::QuickPlotWindowSize(1024, 768).Width);
+        EXPECT_EQ(w->width(), qel::QuickPlotWindowSize(1024, 768).Width);
         const std::vector<Row> profiles {
             RowOf<TQELQPGraph>("Graph Options", [w] { w->GraphButton->click(); }),
             RowOf<TQELQPGroup>("Group Options", [w] { w->GroupButton->click(); }),
-            RowOf<TQELOverrideQPTemp>("template override", [w] { w->OverrideCheckBox->click(); }),
+            RowOf<TQELOverrideQPTemp>("template override", [w] { Override(w); }),
         };
         ExpectInside(profiles);
         w->InsetRadioButton->setChecked(true);
@@ -104,7 +111,7 @@ TEST_F(DialogsInsideA1024Screen, QuickPlotDialogs)
             RowOf<TQELQPInsetDefine>(
                 "Inset Plot, Configure", [w] { w->DefineButton->click(); }, "quickplot_configure_1024"),
             RowOf<TQELQPInset>("Inset Plot, Settings", [w] { w->DesignButton->click(); }),
-            RowOf<TQELOverrideQPTemp>("Inset Plot, template override", [w] { w->OverrideCheckBox->click(); }),
+            RowOf<TQELOverrideQPTemp>("Inset Plot, template override", [w] { Override(w); }),
         };
         ExpectInside(inset);
         w->CancelButton->click();
@@ -122,13 +129,13 @@ TEST_F(DialogsInsideA1024Screen, HistogramDialogs)
     bool ran = false;
     qeltest::WhenModal<TQELHistPlot>([&](TQELHistPlot* w) {
         ran = true;
-        EXPECT_EQ(w->frameGeometry().width(), 992);
+        EXPECT_EQ(w->width(), 992);
         ExpectInside({
             RowOf<TQELHistConfig>("Configure", [w] { w->ConfigButton->click(); }),
             RowOf<TQELHistSession>("Session", [w] { w->SessionButton->click(); }),
             RowOf<TQELHistGraph>("Graph", [w] { w->GraphButton->click(); }),
             RowOf<TQELHistGroup>("Group", [w] { w->GroupButton->click(); }),
-            RowOf<TQELOverrideHTemp>("template override", [w] { w->OverrideCheckBox->click(); }),
+            RowOf<TQELOverrideHTemp>("template override", [w] { Override(w); }),
         });
         w->CancelButton->click();
     });

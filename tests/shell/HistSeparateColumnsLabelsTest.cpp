@@ -36,13 +36,7 @@ struct HistSeparateColumnsLabels : qeltest::MainWindowTest<> {
     // The histogram command; action runs in the window, which it must close.
     void RunHistogram(std::function<void(TQELHistPlot*)> action)
     {
-        bool ran = false;
-        qeltest::WhenModal<TQELHistPlot>([&](TQELHistPlot* w) {
-            ran = true;
-            action(w);
-        });
-        main->SSHistogramSBClick();
-        EXPECT_TRUE(ran);
+        EXPECT_TRUE(qeltest::RunModal<TQELHistPlot>([this] { main->SSHistogramSBClick(); }, action));
         EXPECT_EQ(QELHistPlot, nullptr);
     }
 
@@ -65,16 +59,8 @@ struct HistSeparateColumnsLabels : qeltest::MainWindowTest<> {
     // Opens the session dialog from the button (or the pop-up item) and runs step in it.
     static void Session(TQELHistPlot* w, std::function<void(TQELHistSession*)> step, QAction* item = nullptr)
     {
-        bool ran = false;
-        qeltest::WhenModal<TQELHistSession>([&](TQELHistSession* d) {
-            ran = true;
-            step(d);
-        });
-        if (item)
-            item->trigger();
-        else
-            w->SessionButton->click();
-        EXPECT_TRUE(ran);
+        EXPECT_TRUE(qeltest::RunModal<TQELHistSession>(
+            [w, item] { item ? item->trigger() : w->SessionButton->click(); }, step));
     }
 
     static int ShownLabels(const TQELHistPlot* w)

@@ -76,6 +76,9 @@ void SettleDialogSize(QWidget* dialog)
 void MoveWithinScreen(QWidget* dialog, const QPoint& topLeft)
 {
     SettleDialogSize(dialog);
+    // The window system gives the frame round a dialog once the dialog has its window.
+    if (!dialog->isVisible())
+        (void)dialog->winId();
     const QRect area = AvailableRectOf(dialog->parentWidget() ? dialog->parentWidget()->window() : dialog);
     const QSize margins = dialog->frameGeometry().size() - dialog->size();
     dialog->move(WithinArea(area, dialog->size() + margins, topLeft));
