@@ -20,10 +20,10 @@
 
 #include <QBuffer>
 #include <QCheckBox>
-#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace {
 
@@ -53,20 +53,26 @@ struct DialogsInsideA1024Screen : qeltest::MainWindowTest<> {
                         ran = true;
                         frame = d->frameGeometry();
                         if (shot && !qeltest::ScreenshotFolder().isEmpty())
-                            SaveScreen(QString::fromLatin1(shot));
+                            SaveScreen(d, QString::fromLatin1(shot));
                         d->reject();
                     });
                     open();
                 } };
     }
-    // The whole screen, the window and its dialog on it, for a person to look at.
-    static void SaveScreen(const QString& name)
+    // The screen as a person would see it: the window and, over it, its dialog where they stand.
+    static void SaveScreen(QWidget* dialog, const QString& name)
     {
+        QImage screen(ScreenOf1024.size(), QImage::Format_RGB32);
+        screen.fill(Qt::black);
+        {
+            QPainter p(&screen);
+            for (QWidget* w : { dialog->parentWidget()->window(), dialog })
+                p.drawPixmap(w->geometry().topLeft(), w->grab());
+        }
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        QScreen* screen = QGuiApplication::primaryScreen();
-        ASSERT_TRUE(screen && screen->grabWindow(0).save(&buffer, "PNG"));
+        ASSERT_TRUE(screen.save(&buffer, "PNG"));
         EXPECT_TRUE(qel::WriteFileAtomically(
             QDir(qeltest::ScreenshotFolder()).filePath(name + QStringLiteral(".png")), bytes));
     }
