@@ -555,10 +555,12 @@ TEST_F(QuickPlotWindowTest, AResizedWindowPlacesTheOpenDialogAgain)
             w->setFixedSize(300, 200); // any width the screen does not give
             w->CheckFormSize();
             const QRect s = w->screen()->geometry();
-            // Over the options panel, or at the right edge of a screen too narrow for both.
+            // Over the options panel, or with its whole frame at the right edge of a screen too narrow
+            // for both.
             const int panel = w->OptionsPanel->width();
-            const int expected = s.width() < w->width() - panel + d->width() ? s.x() + s.width() - d->width()
-                                                                             : w->x() + w->width() - panel;
+            const int expected = s.width() < w->width() - panel + d->width()
+                ? s.x() + s.width() - d->frameGeometry().width()
+                : w->x() + w->width() - panel;
             EXPECT_EQ(d->x(), expected);
             EXPECT_EQ(d->y(), s.y() + (s.height() - d->height()) / 2);
             EXPECT_LE(d->height(), s.height() * 7 / 8);

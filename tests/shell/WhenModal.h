@@ -19,3 +19,20 @@ template <typename W> void WhenModal(std::function<void(W*)> action)
 }
 
 } // namespace qeltest
+
+namespace qeltest {
+
+// Runs trigger, which shows a modal window of type W, and action on that window once it shows;
+// false when no such window showed.
+template <typename W> bool RunModal(const std::function<void()>& trigger, std::function<void(W*)> action)
+{
+    bool ran = false;
+    WhenModal<W>([&ran, action](W* w) {
+        ran = true;
+        action(w);
+    });
+    trigger();
+    return ran;
+}
+
+} // namespace qeltest

@@ -8,6 +8,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
@@ -264,13 +265,12 @@ void TQELBADesign::Load()
 void TQELBADesign::PlaceDialog()
 {
     adjustSize();
-    const QRect s = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect s = qel::AvailableRectOf(this);
     const QRect win = FOwner->frameGeometry();
     const int panel = FOwner->OptionsPanel() ? FOwner->OptionsPanel()->width() : 0;
     const QRect f = frameGeometry();
     const int left = win.left() + win.width() - panel + (panel - f.width()) / 2;
-    move(std::clamp(left, s.left(), std::max(s.left(), s.right() + 1 - f.width())),
-        s.top() + (s.height() - f.height()) / 2);
+    qel::MoveWithinScreen(this, QPoint(left, s.top() + (s.height() - f.height()) / 2));
 }
 
 void TQELBADesign::FocusStart(int code)

@@ -7,6 +7,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "settings/ProcGlobals.h"
 #include "settings/StoredTextCheck.h"
 #include "templates/gui/TemplateEditButtons.h"
@@ -246,13 +247,12 @@ void TQELOverrideBATemp::EnableColourControls()
 void TQELOverrideBATemp::PlaceDialog()
 {
     FitToContent(GraphTypeGroupBox->sizeHint().height() + 2 * OKButton->sizeHint().height() + 40);
-    const QRect s = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect s = qel::AvailableRectOf(this);
     const QRect win = FOwner->frameGeometry();
     const QWidget* panel = FOwner->OptionsPanel();
     const int left
         = panel ? win.left() + panel->x() + (panel->width() - frameGeometry().width()) / 2 : win.left();
-    move(std::clamp(left, s.left(), std::max(s.left(), s.right() + 1 - frameGeometry().width())),
-        s.top() + (s.height() - frameGeometry().height()) / 2);
+    qel::MoveWithinScreen(this, QPoint(left, s.top() + (s.height() - frameGeometry().height()) / 2));
 }
 
 qel::BATemplateChoices TQELOverrideBATemp::Choices() const

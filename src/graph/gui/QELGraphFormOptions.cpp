@@ -13,6 +13,8 @@
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "settings/ProcGlobals.h"
 
 #include <QAction>
@@ -585,9 +587,9 @@ void TQELGraph::PlaceOpenDialogs()
 {
     if (qel::GraphAxisDialog* a = qel::OpenAxisDialog()) {
         QDialog* d = a->Dialog();
-        const QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen();
-        const QSize s = screen ? screen->availableGeometry().size() : QSize(1024, 768);
-        d->move(s.width() - d->width(), (s.height() - d->height()) / 2);
+        const QRect s = qel::AvailableRectOf(d);
+        qel::MoveWithinScreen(
+            d, QPoint(s.right() + 1 - d->width(), s.top() + (s.height() - d->height()) / 2));
     }
     if (qel::GraphOptionDialog* d = qel::OpenGroupDialog())
         d->PlaceDialog();

@@ -13,6 +13,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/ScreenPlacement.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -311,8 +312,9 @@ void TQELAxisRangeDialog::PlaceAtRightEdge()
     if (!s)
         return;
     const QRect g = s->geometry();
-    move(g.left() + g.width() - frameGeometry().width(),
-        g.top() + (g.height() - frameGeometry().height()) / 2);
+    qel::MoveWithinScreen(this,
+        QPoint(g.left() + g.width() - frameGeometry().width(),
+            g.top() + (g.height() - frameGeometry().height()) / 2));
 }
 
 void TQELAxisRangeDialog::Redraw(const std::function<void()>& change)

@@ -8,6 +8,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 
@@ -222,10 +223,11 @@ void PlotWindowFrame::FormLeft(int& DialogPos) const
 
 void PlotWindowFrame::PlaceBeside(QWidget* dialog) const
 {
+    SettleDialogSize(dialog);
     int pos = dialog->width();
     FormLeft(pos);
     const QRect s = ScreenRectOf(FWindow);
-    dialog->move(s.x() + pos, s.y() + (s.height() - dialog->height()) / 2);
+    MoveWithinScreen(dialog, QPoint(s.x() + pos, s.y() + (s.height() - dialog->height()) / 2));
 }
 
 bool PlotWindowFrame::SystemDecimalChanged(QChar shown)

@@ -17,6 +17,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/PatternComboBox.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
@@ -565,7 +566,8 @@ void TQELGrGraph::PlaceDialog()
         contentHeight + lower + frame > limit ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     GraphScrollBox->verticalScrollBar()->setValue(0);
     resize(width, height);
-    move(screenSize.width() - this->width(), (screenSize.height() - this->height()) / 2);
+    move(qel::WithinArea(QRect(QPoint(0, 0), screenSize), frameGeometry().size(),
+        QPoint(screenSize.width() - this->width(), (screenSize.height() - this->height()) / 2)));
 }
 
 void TQELGrGraph::FocusStart(int code)

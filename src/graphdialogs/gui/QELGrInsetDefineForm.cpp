@@ -5,6 +5,8 @@
 #include "graph/GraphState.h"
 #include "graph/gui/QELGraphForm.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/ScreenPlacement.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -186,10 +188,9 @@ void TQELGrInsetDefine::Load()
 void TQELGrInsetDefine::PlaceDialog()
 {
     adjustSize();
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect s = qel::ScreenRectOf(this);
     const int panelLeft = FGraph->GraphPanel->mapToGlobal(QPoint(0, 0)).x();
-    const int screenHeight = s ? s->geometry().height() : 768;
-    move(panelLeft + 10, (screenHeight - frameGeometry().height()) / 2);
+    qel::MoveWithinScreen(this, QPoint(panelLeft + 10, s.y() + (s.height() - frameGeometry().height()) / 2));
 }
 
 void TQELGrInsetDefine::FocusStart(int)

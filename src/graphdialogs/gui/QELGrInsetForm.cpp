@@ -16,6 +16,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/ScreenPlacement.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -365,8 +366,9 @@ void TQELGrInset::PlaceDialog()
         + (scrolled ? InsetScrollBox->verticalScrollBar()->sizeHint().width() : 0) + 24;
     resize(width, std::min(wanted, limit));
     InsetScrollBox->verticalScrollBar()->setValue(0);
-    move(area.right() - frameGeometry().width() + 1,
-        area.top() + (area.height() - frameGeometry().height()) / 2);
+    qel::MoveWithinScreen(this,
+        QPoint(area.right() - frameGeometry().width() + 1,
+            area.top() + (area.height() - frameGeometry().height()) / 2));
 }
 
 void TQELGrInset::FocusStart(int)

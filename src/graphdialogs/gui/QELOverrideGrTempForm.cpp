@@ -15,6 +15,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/FontChooserDialog.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "settings/SettingsFiles.h"
 #include "settings/StoredTextCheck.h"
 
@@ -451,8 +452,9 @@ void TQELOverrideGrTemp::PlaceDialog()
     const int w = TempScrollBox->widget()->sizeHint().width() + 30
         + (bar ? TempScrollBox->verticalScrollBar()->sizeHint().width() : 0);
     resize(w, h);
-    move(g.left() + g.width() - frameGeometry().width(),
-        g.top() + (g.height() - frameGeometry().height()) / 2);
+    qel::MoveWithinScreen(this,
+        QPoint(g.left() + g.width() - frameGeometry().width(),
+            g.top() + (g.height() - frameGeometry().height()) / 2));
 }
 
 void TQELOverrideGrTemp::WriteValues(TGraphTemplate& t) const

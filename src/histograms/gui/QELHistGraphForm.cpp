@@ -14,6 +14,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/ScreenPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -401,8 +402,7 @@ void TQELHistGraphBase::Load()
 void TQELHistGraphBase::PlaceDialog()
 {
     adjustSize();
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect r = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect r = qel::AvailableRectOf(this);
     QWidget* content = GraphScrollBox->widget();
     const int contentH = content->sizeHint().height();
     const int wanted = contentH + 100;
@@ -415,7 +415,7 @@ void TQELHistGraphBase::PlaceDialog()
     int left = frameGeometry().width();
     if (FWindow)
         FWindow->FormLeft(left);
-    move(r.x() + left, r.y() + (r.height() - frameGeometry().height()) / 2);
+    qel::MoveWithinScreen(this, QPoint(r.x() + left, r.y() + (r.height() - frameGeometry().height()) / 2));
 }
 
 void TQELHistGraphBase::FocusStart(int code)

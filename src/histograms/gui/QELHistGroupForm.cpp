@@ -14,6 +14,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/ScreenPlacement.h"
 
 #include "histograms/gui/HistApplyParts.h"
 #include "histograms/gui/HistBusy.h"
@@ -144,7 +145,7 @@ TQELHistGroup::TQELHistGroup(TQELHistPlot* Owner)
     FLabelPopups
         = new qel::LabelPopups(this, XLabelGroupBox, XLabelEdit, SymbolsButton, PreviewButton, [this] {
               const QRect s = qel::ScreenRectOf(this);
-              move(s.x() + s.width() - width(), s.y() + DialogTopPos);
+              qel::MoveWithinScreen(this, QPoint(s.x() + s.width() - width(), s.y() + DialogTopPos));
           });
     Symbols = FLabelPopups->Symbols;
     Preview = FLabelPopups->Preview;
@@ -269,13 +270,14 @@ void TQELHistGroup::UpdateSettings()
     U.GroupRef1 = qel::TryStrToFloat(RefMark1Edit->text().trimmed(), v) ? v : 0;
     U.GroupRef2 = qel::TryStrToFloat(RefMark2Edit->text().trimmed(), v) ? v : 0;
     U.GroupRefMarkSize = RefSizeSpinEdit->value();
-    if (ReplSpinEdit->isEnabled() && ReplSpinEdit->value() != U.GroupAdjustRep) {
+    // Enabled within the dialog: the window disables its dialogs with itself once they close.
+    if (ReplSpinEdit->isEnabledTo(this) && ReplSpinEdit->value() != U.GroupAdjustRep) {
         FWindow->ResetLabelPos();
         U.NumPointers = 0;
         U.GroupAdjustRep = ReplSpinEdit->value();
     }
     U.GroupAdjustRep = std::max(1, U.GroupAdjustRep);
-    if (TableGroupBox->isEnabled()) {
+    if (TableGroupBox->isEnabledTo(this)) {
         CurrTableText = CurrEdit->text().trimmed();
         U.CompTableText = CompEdit->text().trimmed();
     }

@@ -23,6 +23,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "platform/gui/SpeedButtonGlyphs.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
@@ -68,13 +69,6 @@ void ResetHistWindowState()
 }
 [[maybe_unused]] const bool WindowStateResetRegistered
     = (qel::RegisterStateReset(&ResetHistWindowState), true);
-
-// The part of the screen that windows may cover (without task bars and docks).
-QRect AvailableRect(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-}
 
 } // namespace
 
@@ -460,7 +454,7 @@ void TQELHistPlot::FormResize()
 
 void TQELHistPlot::FormDown(int& DialogTopPos, int DialogHgt)
 {
-    const QRect s = AvailableRect(this);
+    const QRect s = qel::AvailableRectOf(this);
     const int frameHgt = frameGeometry().height();
     const int top = qel::HistFormDown(s.height(), frameHgt, DialogTopPos, DialogHgt);
     move(s.x(), s.y() + std::max(0, std::min(top, s.height() - frameHgt)));
@@ -477,9 +471,9 @@ void TQELHistPlot::PlaceStackedDialog(QDialog* Dialog, int ButtonHeight)
 {
     DialogTopPos = Dialog->height() + ButtonHeight;
     FormDown(DialogTopPos, Dialog->frameGeometry().height());
-    const QRect s = AvailableRect(this);
-    const int top = std::clamp(DialogTopPos, 0, std::max(0, s.height() - Dialog->frameGeometry().height()));
-    Dialog->move(s.x() + s.width() - Dialog->frameGeometry().width(), s.y() + top);
+    const QRect s = qel::AvailableRectOf(this);
+    qel::MoveWithinScreen(
+        Dialog, QPoint(s.x() + s.width() - Dialog->frameGeometry().width(), s.y() + DialogTopPos));
 }
 
 void TQELHistPlot::FormLeft(int& DialogPos)
@@ -514,7 +508,8 @@ void TQELHistPlot::PlaceScrollingDialog(QDialog* Dialog, QScrollArea* Box, int M
     Dialog->resize(width, std::min(wanted, limit));
     int left = Dialog->frameGeometry().width();
     FormLeft(left);
-    Dialog->move(sr.x() + left, sr.y() + (sr.height() - Dialog->frameGeometry().height()) / 2);
+    qel::MoveWithinScreen(
+        Dialog, QPoint(sr.x() + left, sr.y() + (sr.height() - Dialog->frameGeometry().height()) / 2));
 }
 
 void TQELHistPlot::FormCentre()

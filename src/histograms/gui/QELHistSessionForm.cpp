@@ -681,7 +681,8 @@ void TQELSessionOptions::UpdateSettings()
     }
     for (const Element& e : Elements)
         (O.*e.Of)[k] = e.Box->isChecked();
-    O.HistShowLabels[k] = LabelCheckBox->isEnabled() && LabelCheckBox->isChecked();
+    // Enabled within the dialog: the window disables its dialogs with itself once they close.
+    O.HistShowLabels[k] = LabelCheckBox->isEnabledTo(this) && LabelCheckBox->isChecked();
     if (!O.HistShowLabels[k])
         U.NumPointers = 0;
     if (K == Kind::Pred)
@@ -694,7 +695,7 @@ void TQELSessionOptions::UpdateSettings()
             FWindow->ResetTablePos();
         for (const Element& e : TableBoxes)
             (O.*e.Of)[k] = e.Box->isChecked();
-        O.HistShowTable[k] = DataTableCheckBox->isEnabled() && DataTableCheckBox->isChecked();
+        O.HistShowTable[k] = DataTableCheckBox->isEnabledTo(this) && DataTableCheckBox->isChecked();
     }
 }
 

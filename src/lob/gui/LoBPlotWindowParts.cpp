@@ -2,6 +2,7 @@
 
 #include "graphdialogs/gui/PlotWindowFrame.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "platform/gui/ScreenPlacement.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -31,10 +32,12 @@ void MoveWindowLeft(QWidget* Window, const QWidget* Panel, int& DialogPos)
 
 void PlaceDialogBeside(QWidget* Window, const QWidget* Panel, QWidget* Dialog)
 {
+    SettleDialogSize(Dialog);
     int pos = Dialog->frameGeometry().width();
     MoveWindowLeft(Window, Panel, pos);
     const QRect s = ScreenRectOf(Window);
-    Dialog->move(s.x() + pos, s.y() + (s.height() - Dialog->frameGeometry().height()) / 2);
+    MoveWithinScreen(
+        Dialog, QPoint(s.x() + pos, s.y() + (s.height() - Dialog->frameGeometry().height()) / 2));
 }
 
 void CentreGraphOutputOn(const QRect& Screen)

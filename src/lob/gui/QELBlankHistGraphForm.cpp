@@ -13,6 +13,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "numeric/gui/FontsGui.h"
 #include "settings/ProcGlobals.h"
 
@@ -343,12 +344,11 @@ void TQELBlankHistGraph::FitToScreen(int MaxHeight)
 
 void TQELBlankHistGraph::PlaceDialog()
 {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect r = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect r = qel::AvailableRectOf(this);
     FitToScreen(r.height() * 7 / 8);
     int left = frameGeometry().width();
     FHost.FormLeft(left);
-    move(r.x() + left, r.y() + (r.height() - frameGeometry().height()) / 2);
+    qel::MoveWithinScreen(this, QPoint(r.x() + left, r.y() + (r.height() - frameGeometry().height()) / 2));
 }
 
 void TQELBlankHistGraph::FocusStart(int code)

@@ -17,6 +17,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
@@ -322,8 +323,10 @@ void TQELLoBDesign::ClosePopup()
 
 void TQELLoBDesign::PlaceDialog()
 {
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    move(s.x() + s.width() - frameGeometry().width(), s.y() + (s.height() - frameGeometry().height()) / 2);
+    const QRect s = qel::ScreenRectOf(this);
+    qel::MoveWithinScreen(this,
+        QPoint(s.x() + s.width() - frameGeometry().width(),
+            s.y() + (s.height() - frameGeometry().height()) / 2));
 }
 
 void TQELLoBDesign::XSymbolsButtonClick()
@@ -340,7 +343,7 @@ void TQELLoBDesign::XSymbolsButtonClick()
     const int edit = caption + XLabelEdit->mapTo(this, QPoint(0, 0)).y();
     const int b = Symbols->frameGeometry().height() - s.height() / 16 - edit;
     const int top = s.y() + (s.height() - frameGeometry().height()) / 2 + (b >= 1 ? b : 0);
-    move(s.x() + s.width() - frameGeometry().width(), top);
+    qel::MoveWithinScreen(this, QPoint(s.x() + s.width() - frameGeometry().width(), top));
     // The card may not leave the screen at the top.
     const int cardTop
         = std::max(s.y(), top + edit - XLabelEdit->height() / 4 - Symbols->frameGeometry().height());
@@ -659,12 +662,13 @@ void TQELLoBDesign::UpdateSettings()
             target.Values[i + 1] = a[std::size_t(i)];
     }
     U.LoBTitle = TitleEdit->text().trimmed();
-    if (TitleCheckBox->isEnabled())
+    // Enabled within the dialog: the window disables its dialogs with itself once they close.
+    if (TitleCheckBox->isEnabledTo(this))
         U.LoBShowTitle = TitleCheckBox->isChecked();
     U.LoBLabelText = LoBEdit->text().trimmed().isEmpty() ? U.LoBLabelDefault : LoBEdit->text().trimmed();
     U.LoDLabelText = LoDEdit->text().trimmed().isEmpty() ? U.LoDLabelDefault : LoDEdit->text().trimmed();
     U.LoBShowLabels = LabelsCheckBox->isChecked();
-    if (IDXPosEdit->isEnabled()) {
+    if (IDXPosEdit->isEnabledTo(this)) {
         const int i = SelectedLabel();
         U.LoBLabelXEdit[i] = IDXPosEdit->GetValue();
         U.LoBLabelYEdit[i] = IDYPosEdit->GetValue();

@@ -14,6 +14,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/CommandGuard.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 
@@ -257,9 +258,10 @@ void TQELLoBOutput::DesignDialog()
     dialog->LoadFromSettings();
     dialog->ScrollToPage(U.LoBDesignPage);
     FitDesignDialog();
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    dialog->move(s.x() + s.width() - dialog->frameGeometry().width(),
-        s.y() + (s.height() - dialog->frameGeometry().height()) / 2);
+    const QRect s = qel::ScreenRectOf(this);
+    qel::MoveWithinScreen(dialog,
+        QPoint(s.x() + s.width() - dialog->frameGeometry().width(),
+            s.y() + (s.height() - dialog->frameGeometry().height()) / 2));
     dialog->ApplyButton->setEnabled(false);
     dialog->SetTag(1);
     QApplication::processEvents();

@@ -5,6 +5,8 @@
 #include "lob/BlankHistState.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "settings/ProcGlobals.h"
 
 #include <QCheckBox>
@@ -108,8 +110,8 @@ void TQELOverrideBHTemp::PlaceDialog()
 {
     int left = frameGeometry().width();
     FHost.FormLeft(left);
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    move(left, s.y() + (s.height() - frameGeometry().height()) / 2);
+    const QRect s = qel::ScreenRectOf(this);
+    qel::MoveWithinScreen(this, QPoint(s.x() + left, s.y() + (s.height() - frameGeometry().height()) / 2));
 }
 
 void TQELOverrideBHTemp::WriteValues(TGraphTemplate& T)

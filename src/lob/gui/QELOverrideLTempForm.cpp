@@ -9,6 +9,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "settings/ProcGlobals.h"
 #include "settings/StoredTextCheck.h"
 #include "templates/gui/TemplateEditButtons.h"
@@ -245,8 +246,8 @@ bool TQELOverrideLTemp::TextsStorable()
 
 void TQELOverrideLTemp::PlaceDialog()
 {
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    move(x(), s.y() + (s.height() - frameGeometry().height()) / 2);
+    const QRect s = qel::ScreenRectOf(this);
+    qel::MoveWithinScreen(this, QPoint(x(), s.y() + (s.height() - frameGeometry().height()) / 2));
 }
 
 void TQELOverrideLTemp::LoadFromTemplate()

@@ -1,6 +1,8 @@
 #include "platform/gui/DialogBehaviours.h"
 
+#include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "platform/gui/MessageService.h"
 
 #include <QAbstractButton>
@@ -23,10 +25,63 @@
 
 namespace qel {
 
+namespace {
+
+QRect ScreenOverride;
+
+const QScreen* ScreenOf(const QWidget* window)
+{
+    return window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+void ResetScreenOverride();
+QEL_STATE_RESET(ResetScreenOverride, ScreenOverride)
+
+void SetScreenRectOverride(const QRect& screen)
+{
+    ScreenOverride = screen;
+}
+
 QRect ScreenRectOf(const QWidget* window)
 {
-    const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!ScreenOverride.isEmpty())
+        return ScreenOverride;
+    const QScreen* s = ScreenOf(window);
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect AvailableRectOf(const QWidget* window)
+{
+    if (!ScreenOverride.isEmpty())
+        return ScreenOverride;
+    const QScreen* s = ScreenOf(window);
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QPoint WithinArea(const QRect& area, const QSize& frame, const QPoint& topLeft)
+{
+    const int x = std::max(area.left(), std::min(topLeft.x(), area.x() + area.width() - frame.width()));
+    const int y = std::max(area.top(), std::min(topLeft.y(), area.y() + area.height() - frame.height()));
+    return { x, y };
+}
+
+void SettleDialogSize(QWidget* dialog)
+{
+    if (!dialog->isVisible() && !dialog->testAttribute(Qt::WA_Resized))
+        dialog->adjustSize();
+}
+
+void MoveWithinScreen(QWidget* dialog, const QPoint& topLeft)
+{
+    SettleDialogSize(dialog);
+    // The window system gives the frame round a dialog once the dialog has its window.
+    if (!dialog->isVisible())
+        (void)dialog->winId();
+    const QRect area = AvailableRectOf(dialog->parentWidget() ? dialog->parentWidget()->window() : dialog);
+    const QSize margins = dialog->frameGeometry().size() - dialog->size();
+    dialog->move(WithinArea(area, dialog->size() + margins, topLeft));
 }
 
 void RunWithWindowBusy(QWidget* window, const std::function<void()>& step)

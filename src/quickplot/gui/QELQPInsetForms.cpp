@@ -218,9 +218,7 @@ void TQELQVFPlot::DefineButtonClick()
     d->Base[base - 1]->setFocus();
     d->InsetType[inset - 1]->setChecked(true);
     d->ApplyButton->setEnabled(false);
-    FormCentre();
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    d->move(x() + OptionsPanel->x() + 10, s.y() + (s.height() - d->height()) / 2);
+    PlaceInsetDefine(d);
     d->Tag = 1;
     QApplication::processEvents();
     setEnabled(true);
@@ -405,7 +403,7 @@ bool TQELQPInset::GraphChanged() const
         return true;
     if (LabelFlagOf(std::clamp(S.QPInset % 10, 1, 3)) && LabelSpinEdit->GetValue() != S.QPInsetLabelSize)
         return true;
-    if (!XPosEdit->isEnabled())
+    if (!XPosEdit->isEnabledTo(this))
         return false;
     if (Incomplete(XPosEdit->text()) || Incomplete(YPosEdit->text()))
         return true;
@@ -428,7 +426,7 @@ void TQELQPInset::UpdateSettings()
     S.QPInsetAxisSize = AxisSpinEdit->GetValue();
     S.QPInsetLabelSize = LabelSpinEdit->GetValue();
     const int base = std::clamp(S.QPInset / 10, 1, 3);
-    if (XPosEdit->isEnabled() && LabelFlagOf(base)) {
+    if (XPosEdit->isEnabledTo(this) && LabelFlagOf(base)) {
         double& lx = base == 1 ? S.QPVarLabelX : base == 2 ? S.QPSDLabelX : S.QPCVLabelX;
         double& ly = base == 1 ? S.QPVarLabelY : base == 2 ? S.QPSDLabelY : S.QPCVLabelY;
         if (XPosEdit->text() != FitNumberToWidth(8, p.BaseLabelX))

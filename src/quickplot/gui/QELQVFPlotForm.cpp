@@ -13,6 +13,7 @@
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 #include "quickplot/QuickPlotTemplate.h"
@@ -332,6 +333,15 @@ void TQELQVFPlot::PlaceBeside(QWidget* Dialog)
     Frame.PlaceBeside(Dialog);
 }
 
+void TQELQVFPlot::PlaceInsetDefine(QWidget* Dialog)
+{
+    FormCentre();
+    qel::SettleDialogSize(Dialog);
+    const QRect s = qel::ScreenRectOf(this);
+    qel::MoveWithinScreen(
+        Dialog, QPoint(x() + OptionsPanel->x() + 10, s.y() + (s.height() - Dialog->height()) / 2));
+}
+
 void TQELQVFPlot::PlaceOpenDialog()
 {
     const QRect s = qel::ScreenRectOf(this);
@@ -355,9 +365,7 @@ void TQELQVFPlot::PlaceOpenDialog()
         quiet(QELQPGraph->Tag, [] { QELQPGraph->PositionLimits(); });
         PlaceBeside(QELQPGraph);
     } else if (QELQPInsetDefine) {
-        FormCentre();
-        QELQPInsetDefine->move(
-            x() + OptionsPanel->x() + 10, s.y() + (s.height() - QELQPInsetDefine->height()) / 2);
+        PlaceInsetDefine(QELQPInsetDefine);
     } else if (QELQPInset) {
         QELQPInset->LayOut();
         quiet(QELQPInset->Tag, [] { QELQPInset->PositionLimits(); });

@@ -50,6 +50,8 @@ public:
     void FormLeft(int& DialogPos);
     // FormLeft for a dialog: the window beside it, the dialog over the options panel, centred in height.
     void PlaceBeside(QWidget* Dialog);
+    // The window centred, the inset combination dialog over its options panel, centred in height.
+    void PlaceInsetDefine(QWidget* Dialog);
     // After a resize: the first open dialog laid out and placed again, else the window centred.
     void PlaceOpenDialog();
     void FormUp(int& DialogPos);

@@ -6,6 +6,7 @@
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "regression/RegressionWindowState.h"
 #include "regression/gui/RegressionDialogControls.h"
 #include "settings/ProcGlobals.h"
@@ -375,8 +376,10 @@ void TQELOverrideRTemp::EnableColourControls()
 void TQELOverrideRTemp::PlaceDialog()
 {
     FitToContent(60);
-    const QRect s = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    move(s.right() + 1 - frameGeometry().width(), s.top() + (s.height() - frameGeometry().height()) / 2);
+    const QRect s = qel::AvailableRectOf(this);
+    qel::MoveWithinScreen(this,
+        QPoint(
+            s.right() + 1 - frameGeometry().width(), s.top() + (s.height() - frameGeometry().height()) / 2));
 }
 
 qel::RegTemplateChoices TQELOverrideRTemp::Choices() const

@@ -14,6 +14,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "regression/RegressionDesignAxes.h"
 #include "regression/gui/RegressionDialogControls.h"
 #include "regression/RegressionState.h"
@@ -504,8 +505,10 @@ void TQELRegDesign::FitToScreen()
 
 void TQELRegDesign::PlaceDialog()
 {
-    const QRect s = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    move(s.right() + 1 - frameGeometry().width(), s.top() + (s.height() - frameGeometry().height()) / 2);
+    const QRect s = qel::AvailableRectOf(this);
+    qel::MoveWithinScreen(this,
+        QPoint(
+            s.right() + 1 - frameGeometry().width(), s.top() + (s.height() - frameGeometry().height()) / 2));
 }
 
 void TQELRegDesign::FocusStart(int code)

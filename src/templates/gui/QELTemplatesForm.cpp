@@ -4,6 +4,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 #include "templates/TemplateCommands.h"
@@ -17,6 +18,7 @@
 
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/ScreenPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,8 +70,7 @@ private:
 
 QRect ScreenArea()
 {
-    const QScreen* s = QApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+    return qel::ScreenRectOf(nullptr);
 }
 
 bool Flag(const std::function<bool()>& f)
@@ -256,7 +257,9 @@ void TQELTemplates::CheckFormSize()
             QELTemplateEdit->resize(QELTemplateEdit->width(), screen.height() * 7 / 8);
             int pos = QELTemplateEdit->width();
             FormLeft(pos);
-            QELTemplateEdit->move(pos, (screen.height() - QELTemplateEdit->height()) / 2);
+            qel::MoveWithinScreen(QELTemplateEdit,
+                QPoint(
+                    screen.left() + pos, screen.top() + (screen.height() - QELTemplateEdit->height()) / 2));
         } else {
             FormCentre();
         }
@@ -435,8 +438,9 @@ void TQELTemplates::RunEditDialog(bool create)
     dialog->ApplyButton->setEnabled(false);
     int pos = dialog->width();
     FormLeft(pos);
-    dialog->move(
-        ScreenArea().left() + pos, ScreenArea().top() + (ScreenArea().height() - dialog->height()) / 2);
+    qel::MoveWithinScreen(dialog,
+        QPoint(
+            ScreenArea().left() + pos, ScreenArea().top() + (ScreenArea().height() - dialog->height()) / 2));
     UpdateDescription();
     const bool ok = dialog->exec() == QDialog::Accepted;
     FormCentre();
