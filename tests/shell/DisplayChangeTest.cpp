@@ -1,4 +1,5 @@
 #include "MainWindowTest.h"
+#include "RecordedErrors.h"
 #include "WhenModal.h"
 
 #include "common/ExampleFiles.h"
@@ -100,14 +101,7 @@ struct DisplayChangeTest : qeltest::MainWindowTest<> {
         EXPECT_TRUE(configured);
         EXPECT_TRUE(main->isEnabled());
     }
-    QList<qel::MessageRequest> Errors() const
-    {
-        QList<qel::MessageRequest> errors;
-        for (const qel::MessageRequest& m : messages.requests)
-            if (m.icon == qel::MessageIcon::Error)
-                errors << m;
-        return errors;
-    }
+    QList<qel::MessageRequest> Errors() const { return qeltest::RecordedErrors(messages); }
     ScreenResize screen;
 };
 

@@ -1,4 +1,5 @@
 #include "MainWindowTest.h"
+#include "RecordedErrors.h"
 #include "WhenModal.h"
 
 #include "common/ExampleFiles.h"
@@ -61,14 +62,7 @@ struct SilentFailureReportTest : qeltest::MainWindowTest<> {
     }
     // The one error message naming the command, with the failure's own text and the sentence of
     // every internal failure; the main window usable again.
-    QList<qel::MessageRequest> Errors() const
-    {
-        QList<qel::MessageRequest> errors;
-        for (const qel::MessageRequest& m : messages.requests)
-            if (m.icon == qel::MessageIcon::Error)
-                errors << m;
-        return errors;
-    }
+    QList<qel::MessageRequest> Errors() const { return qeltest::RecordedErrors(messages); }
     void ExpectReported(const QString& command, const char* button)
     {
         const QList<qel::MessageRequest> errors = Errors();
