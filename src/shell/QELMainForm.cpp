@@ -26,6 +26,7 @@
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
 #include "shell/ShellState.h"
+#include "shell/SystemChecks.h"
 #include "platform/gui/SpeedButtonGlyphs.h"
 
 TQELMain::TQELMain(QWidget* parent)
@@ -78,6 +79,7 @@ TQELMain::TQELMain(QWidget* parent)
     InstallGraphDocumentsHost();
     InstallBrowserServices();
     qel::SetCommandFailureBeep([] { return BeepOnError; });
+    qel::WatchDisplayChanges(this);
     UpdateStatusBar();
     UpdateDataTypeBitmap(QString());
     StoreSBGlyphs();

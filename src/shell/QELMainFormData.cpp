@@ -22,6 +22,7 @@
 #include "numeric/DefaultFolders.h"
 #include "platform/FileChecks.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "shell/GraphOutputShellHost.h"
@@ -691,6 +692,8 @@ void TQELMain::GetData(const QString& Source)
     } catch (...) {
         delete QELData;
         QELData = nullptr;
+        qel::ReportCommandFailure(
+            this, QStringLiteral("Open Data File"), [this] { RecoverFromCommandFailure(); });
     }
     if (!QELData) {
         NoModalDialog = true;

@@ -14,6 +14,7 @@
 #include "grid/gui/QELDataGridView.h"
 #include "numeric/SmallRoutines.h"
 #include "numeric/gui/QELFullColorDialogForm.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "platform/ProgramFolder.h"
@@ -680,8 +681,9 @@ void TQELMain::SSDataDesignerSBClick()
         qel::SetDesignColorChooser(FullColorChooser);
     try {
         qel::Design(host, GridDesign, options);
-    } catch (const std::exception&) {
-        // The design stays as it was; the window is restored below.
+    } catch (...) {
+        // What the designer had not yet changed stays as it was; the window is restored below.
+        qel::ReportCommandFailure(this, QStringLiteral("Spreadsheet Designer"));
     }
     QApplication::processEvents();
     setEnabled(true);

@@ -344,6 +344,7 @@ TQELMain::~TQELMain()
     delete FGraphAdapter;
     RemoveGraphDocumentsHost();
     RemoveBrowserServices();
+    qel::SetActivationHandler({});
 }
 
 void TQELMain::CreateGraphWindow()

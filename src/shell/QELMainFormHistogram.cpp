@@ -4,6 +4,7 @@
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
@@ -68,8 +69,11 @@ void TQELMain::SSHistogramSBClick()
         if (g)
             refused = qel::RunHistogramWindow(
                 this, this, *g, g->Transposed() ? g->Row() : g->Col(), qel::HistOpener::MainCommand);
-    } catch (const std::exception&) {
+    } catch (...) {
+        // A failed preparation, a failed first drawing or a failure that left the window.
         refused.clear();
+        qel::ReportCommandFailure(this, QStringLiteral("Histogram and Distribution Plots"),
+            [this] { RecoverFromCommandFailure(); });
     }
     setEnabled(false);
     EndCommand(this, "SSHistogramSB");

@@ -11,6 +11,7 @@
 #include "estimation/EstimationData.h"
 #include "grid/gui/QELDataGridView.h"
 #include "numeric/DefaultFolders.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
@@ -23,6 +24,8 @@
 #include <QToolButton>
 
 namespace {
+
+const QString ImportCommand = QStringLiteral("Import Data");
 
 TQELDataGrid* OpenGrid()
 {
@@ -100,14 +103,17 @@ void TQELMain::GetImportedData(const QString& Source)
         LastStartAction = QStringLiteral("OpenData");
         try {
             delete QELData;
+            // A window that cannot be made leaves no pointer to the one deleted.
+            QELData = nullptr;
             QELData = new TQELData(LastStartAction, DataClientArea());
             DataClientArea()->layout()->addWidget(QELData);
             QELData->show();
             QELData->FreeQELDataGrid();
             UpdateOnDataClose();
-        } catch (const std::exception&) {
+        } catch (...) {
             delete QELData;
             QELData = nullptr;
+            qel::ReportCommandFailure(this, ImportCommand);
         }
         if (!QELData) {
             DataCommandCleanUp();
@@ -193,15 +199,19 @@ bool TQELMain::IncomingToNewDocument(const QString& DFType)
         QELData->show();
         QApplication::processEvents();
         TQELDataGrid& g = *QELData->QELDataGrid();
+        qel::FailurePoint("incoming document");
         qel::IncomingToDocument(*IncomingGrid, g);
         QELData->UpdateCaption();
         SetGlobalVars(g);
         FreeIncomingGrid();
         UpdateOnDataOpen();
         QApplication::processEvents();
-    } catch (const std::exception&) {
+    } catch (...) {
+        // The import is dropped; its source is still there to be imported again.
         delete QELData;
         QELData = nullptr;
+        setUpdatesEnabled(true);
+        qel::ReportCommandFailure(this, ImportCommand);
     }
     setUpdatesEnabled(true);
     QApplication::processEvents();

@@ -4,6 +4,7 @@
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELDataGridView.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "settings/ProgramDefaults.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
@@ -43,8 +44,9 @@ void TQELMain::ShowQuickSum()
             setEnabled(true);
             window->exec();
             show = window->QSumCheckBox->isChecked();
-        } catch (const std::exception&) {
-            // The window could not be shown; the setting stays as it was.
+        } catch (...) {
+            // The window could not be shown or failed while open; the setting stays as it was.
+            qel::ReportCommandFailure(this, QStringLiteral("Quick Data Summary"));
         }
         QELQuickSum = nullptr;
     }

@@ -49,6 +49,7 @@
 #include "settings/SettingsFiles.h"
 #include "shell/FileAssociations.h"
 #include "shell/ShellState.h"
+#include "shell/SystemChecks.h"
 #include "shell/StartArgument.h"
 
 namespace {
@@ -174,16 +175,16 @@ void TQELMain::InitialSetup(const QString& fpName)
     FormResize();
 }
 
-void TQELMain::CheckSystemSettings()
+void qel::AdjustToSystemSettings(TQELMain* main)
 {
-    statusBar()->update();
+    main->statusBar()->update();
     const QChar now = SystemDecimalSeparator();
     if (now != LocaleChars[1]) {
         const QChar old = LocaleChars[1];
         // Every window rebuilds its texts with the new separator; the one recorded stays the old
         // one until all of them have.
         qel::SetDecimalSeparator(now);
-        emit decimalSeparatorChanging(old, now);
+        emit main->decimalSeparatorChanging(old, now);
         if (QELBlandAltman)
             QELBlandAltman->UpdateDecimal(old, now);
         if (QELBlankHistPlot)
@@ -194,7 +195,7 @@ void TQELMain::CheckSystemSettings()
         if (QELGraph && QELGraph->Tag() != 0)
             QELGraph->CheckFormSize();
         LocaleChars[1] = now;
-        emit decimalSeparatorChanged(old, now);
+        emit main->decimalSeparatorChanged(old, now);
         if (QELDataBatch) {
             QELDataBatch->UpdateDecimal();
             QELDataBatch->UpdateDisplayWindows();

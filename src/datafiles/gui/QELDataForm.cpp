@@ -113,6 +113,7 @@ QFont SchemeFont(const QString& name, int size, TFontStyles style)
 TQELData::TQELData(const QString& startAction, QWidget* parent)
     : QWidget(parent)
 {
+    qel::FailurePoint("data window");
     setObjectName(QStringLiteral("QELData"));
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -7,6 +7,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/FontChooserDialog.h"
 #include "platform/gui/MessageService.h"
@@ -714,6 +715,7 @@ void Design(EditingHost& host, GridDesignScheme& design, const DesignerOptions& 
         return;
     const int charWidth = g->CharWidth;
     if (DataGridDesignExecute(host, design, options)) {
+        FailurePoint("spreadsheet design");
         g->OldCharWidth = charWidth;
         g->SetNewGrid(1);
         host.RepaintDataWindow();

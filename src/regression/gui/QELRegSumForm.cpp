@@ -186,7 +186,7 @@ void TQELRegSum::PPButtonClick()
 
 void TQELRegSum::DesignButtonClick()
 {
-    TakeDesignOutcome(qel::RunDesignerGuarded<qel::SummaryDesignOutcome>(FScheme, [this] {
+    TakeDesignOutcome(qel::RunDesignerGuarded<qel::SummaryDesignOutcome>(this, FScheme, [this] {
         return RunDesigner ? RunDesigner(*this)
                            : qel::RunRSumDesign(this, DesignerTag, FLines, FScheme, qel::CurrentDesignerOptions());
     }));

@@ -1,6 +1,7 @@
 #include "summaries/gui/QELESumDesignForm.h"
 
 #include "numeric/gui/FontsGui.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "summaries/gui/QELPrinting.h"
 #include "summaries/gui/SummaryWindowParts.h"
@@ -203,6 +204,7 @@ ESumDesignOutcome RunESumDesign(QWidget* owner, const QStringList& lines, ESumDe
     ESumDesign start = design;
     start.ToPrinter = toPrinter;
     TQELESumDesign d(owner, lines, start, options);
+    FailurePoint("summary designer");
     const int result = ExecDesigner(d, QELESumDesign);
     if (result != QDialog::Accepted) {
         outcome.ShowSummary = design.ShowSummary;

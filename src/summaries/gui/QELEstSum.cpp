@@ -316,7 +316,7 @@ void TQELEstSum::PPButtonClick()
 
 void TQELEstSum::DesignButtonClick()
 {
-    const qel::ESumDesignOutcome outcome = qel::RunDesignerGuarded<qel::ESumDesignOutcome>(FDesign, [this] {
+    const auto outcome = qel::RunDesignerGuarded<qel::ESumDesignOutcome>(this, FDesign, [this] {
         return RunDesigner ? RunDesigner(*this)
                            : qel::RunESumDesign(this, FLines, FDesign, FPrnRadioButton->isChecked(),
                                qel::CurrentDesignerOptions());

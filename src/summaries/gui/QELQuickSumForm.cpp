@@ -3,6 +3,7 @@
 #include "grid/QELDataGrids.h"
 #include "grid/SetSummaries.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "summaries/QuickSumLayout.h"
 #include "summaries/gui/QELQSumDesignForm.h"
@@ -169,6 +170,7 @@ void TQELQuickSum::SetFormSize()
 
 void TQELQuickSum::BuildSummary()
 {
+    qel::FailurePoint("quick summary");
     setUpdatesEnabled(false);
     try {
         qel::FillQuickSummary(QSumRichEdit, FSummary, FScheme);

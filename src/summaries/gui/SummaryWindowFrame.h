@@ -1,6 +1,7 @@
 #pragma once
 
 #include "numeric/ColorsAndFonts.h"
+#include "platform/gui/CommandGuard.h"
 #include "summaries/gui/SummaryDesigner.h"
 
 #include <QDialog>
@@ -82,8 +83,8 @@ protected:
     // Printer / Clipboard shown on the buttons; true for the printer.
     bool ShowOutputChoice(bool pageBreaks);
     // Print: print() behind the start dialog; Clipboard: the rich-text copy of BuildSummary(2).
-    void PrintOrCopy(int printKind, const std::function<void()>& print,
-        const std::function<bool()>& beepOnError = {});
+    void PrintOrCopy(
+        int printKind, const std::function<void()>& print, const std::function<bool()>& beepOnError = {});
     // Print Preview: the panel disabled while the printer is checked and measure() plans the pages
     // (a throw is an access error); a ready printer runs show().
     void RunPreview(const std::function<void()>& measure, const std::function<void()>& show);
@@ -131,17 +132,19 @@ private:
 
 namespace qel {
 
-// Runs a designer; a failure leaves the scheme as it was and counts as Cancel.
+// Runs a designer over the summary window; a failure leaves the scheme as it was, counts as Cancel
+// and is reported over the window.
 template <class Outcome, class Scheme, class Run>
-Outcome RunDesignerGuarded(Scheme& scheme, const Run& run)
+Outcome RunDesignerGuarded(QWidget* window, Scheme& scheme, const Run& run)
 {
     const Scheme before = scheme;
     try {
         return run();
-    } catch (const std::exception&) {
+    } catch (...) {
         scheme = before;
-        return {};
+        ReportCommandFailure(window, QStringLiteral("Design"));
     }
+    return {};
 }
 
 } // namespace qel

@@ -1,0 +1,75 @@
+// The check every window asks for when it is activated and when the displays change: one guard
+// over the refits and redraws it runs in the open windows.
+#include "platform/gui/CommandGuard.h"
+#include "shell/QELMainForm.h"
+#include "shell/SystemChecks.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+const QString SystemCheckCommand = QStringLiteral("Adjust Windows to the System Settings");
+
+// A check is running (a redraw it started asks again, or its report is shown).
+bool CheckRunning = false;
+// The last check failed and was reported.
+bool CheckFailed = false;
+
+// The window the user is working in: the failure's message is shown over it.
+QWidget* ReportOwner(QWidget* fallback)
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return fallback;
+}
+
+void WatchScreen(TQELMain* main, QScreen* screen)
+{
+    const auto check = [main] { main->CheckSystemSettings(); };
+    QObject::connect(screen, &QScreen::geometryChanged, main, check);
+    QObject::connect(screen, &QScreen::availableGeometryChanged, main, check);
+    QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, main, check);
+}
+
+} // namespace
+
+// A check asked for while one runs is passed over. A failure is reported once, until a check
+// succeeds again: the report's closing activates a window, which checks again, and a failure that
+// persists must not become an endless row of messages.
+void TQELMain::CheckSystemSettings()
+{
+    if (CheckRunning)
+        return;
+    CheckRunning = true;
+    try {
+        qel::AdjustToSystemSettings(this);
+        CheckFailed = false;
+    } catch (...) {
+        if (!CheckFailed) {
+            CheckFailed = true;
+            qel::ReportCommandFailure(ReportOwner(this), SystemCheckCommand);
+        }
+    }
+    CheckRunning = false;
+}
+
+namespace qel {
+
+void WatchDisplayChanges(TQELMain* main)
+{
+    const auto check = [main] { main->CheckSystemSettings(); };
+    QObject::connect(qApp, &QGuiApplication::screenAdded, main, [main, check](QScreen* screen) {
+        WatchScreen(main, screen);
+        check();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, main, check);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, main, check);
+    for (QScreen* screen : QGuiApplication::screens())
+        WatchScreen(main, screen);
+}
+
+} // namespace qel

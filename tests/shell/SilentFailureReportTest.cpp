@@ -1,0 +1,233 @@
+#include "MainWindowTest.h"
+#include "RecordedErrors.h"
+#include "WhenModal.h"
+
+#include "common/ExampleFiles.h"
+#include "datafiles/FileState.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELImportTextForm.h"
+#include "editing/gui/QELDataGridDesignForm.h"
+#include "histograms/gui/QELHistPlotForm.h"
+#include "platform/AtomicFile.h"
+#include "platform/gui/CommandGuard.h"
+#include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
+#include "shell/ShellState.h"
+#include "summaries/gui/QELEstSum.h"
+#include "summaries/gui/QELQuickSumForm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString SilentCaseDetail = QStringLiteral("injected failure");
+
+struct SilentFailureReportTest : qeltest::MainWindowTest<> {
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ShowQSum = false;
+        ShowESum = false;
+        PrintESum = false;
+        LowMeanAllowed = false;
+        OpenMainWindow();
+        for (int t = 1; t <= 16; ++t)
+            SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+    }
+    void TearDown() override
+    {
+        ImportOptionsDialog::SetRunner({});
+        qel::FailNextAt(QString());
+        ShowESum = false;
+        MainWindowTest::TearDown();
+    }
+    void OpenExample(const char* name)
+    {
+        const QString copy = QDir(folder.path()).filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath(QString::fromLatin1(name)), copy)) << name;
+        main->OpenSelectedFile(copy);
+        ASSERT_TRUE(QELData && QELData->QELDataGrid()) << name;
+    }
+    void Click(const char* button)
+    {
+        QToolButton* b = main->SpeedButton(QString::fromLatin1(button));
+        ASSERT_TRUE(b && b->isEnabled()) << button;
+        b->click();
+    }
+    // The one error message naming the command, with the failure's own text and the sentence of
+    // every internal failure; the main window usable again.
+    QList<qel::MessageRequest> Errors() const { return qeltest::RecordedErrors(messages); }
+    void ExpectReported(const QString& command, const char* button)
+    {
+        const QList<qel::MessageRequest> errors = Errors();
+        ASSERT_EQ(errors.size(), 1) << command.toStdString() << ": "
+                                    << (errors.isEmpty() ? std::string() : errors.last().text.toStdString());
+        const QString& text = errors.first().text;
+        EXPECT_TRUE(text.contains(QStringLiteral("\"") + command + QStringLiteral("\"")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(SilentCaseDetail)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("  Contact the program author if the problem persists.")))
+            << text.toStdString();
+        EXPECT_TRUE(main->isEnabled());
+        EXPECT_TRUE(NoModalDialog);
+        if (button) {
+            EXPECT_FALSE(main->SpeedButton(QString::fromLatin1(button))->isDown());
+        }
+    }
+};
+
+} // namespace
+
+// The histogram's first drawing fails: the window does not vanish without a word.
+TEST_F(SilentFailureReportTest, HistogramWindowThatCannotBeDrawnIsReported)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenExample("TSH_Precision.KXD"));
+    bool shown = false;
+    qeltest::WhenModal<TQELHistPlot>([&](TQELHistPlot* w) {
+        shown = true;
+        w->reject();
+    });
+    qel::FailNextAt(QStringLiteral("histogram"));
+    ASSERT_NO_FATAL_FAILURE(Click("SSHistogramSB"));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(QELHistPlot, nullptr);
+    ExpectReported(QStringLiteral("Histogram and Distribution Plots"), "SSHistogramSB");
+    // The command works again at once.
+    messages.requests.clear();
+    ASSERT_NO_FATAL_FAILURE(Click("SSHistogramSB"));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(messages.requests.isEmpty());
+}
+
+// The quick summary cannot be built; the choice of showing it on opening stays as it was.
+TEST_F(SilentFailureReportTest, QuickSummaryThatCannotBeBuiltIsReported)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenExample("TSH_Precision.KXD"));
+    qel::FailNextAt(QStringLiteral("quick summary"));
+    ASSERT_NO_FATAL_FAILURE(Click("SSQuickSumSB"));
+    EXPECT_EQ(QELQuickSum, nullptr);
+    EXPECT_FALSE(ShowQSum);
+    ExpectReported(QStringLiteral("Quick Data Summary"), "SSQuickSumSB");
+}
+
+// The grid cannot be drawn with the design chosen and accepted: the user is told and the file
+// stays open.
+TEST_F(SilentFailureReportTest, SpreadsheetDesignThatCannotBeAppliedIsReported)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenExample("TSH_Precision.KXD"));
+    bool shown = false;
+    qeltest::WhenModal<TQELDataGridDesign>([&](TQELDataGridDesign* d) {
+        shown = true;
+        qel::FailNextAt(QStringLiteral("spreadsheet design"));
+        d->OKButton->click();
+    });
+    ASSERT_NO_FATAL_FAILURE(Click("SSDataDesignerSB"));
+    EXPECT_TRUE(shown);
+    ExpectReported(QStringLiteral("Spreadsheet Designer"), "SSDataDesignerSB");
+    EXPECT_TRUE(QELData && QELData->QELDataGrid());
+}
+
+// Data with zero values added to the open file become a new document once the user agreed to
+// close the open one; building it fails: the user is told that the import failed and why.
+TEST_F(SilentFailureReportTest, IncomingDataThatCannotBecomeADocumentAreReported)
+{
+    main->NewDataFileClick();
+    ASSERT_NE(QELData, nullptr);
+    TQELDataGrid& g = *QELData->QELDataGrid();
+    for (int c = 1; c <= 4; ++c)
+        for (int r = 1; r <= 2; ++r)
+            g.SetCells(c, r, QString::number(c * 10 + r));
+    g.SetDataModified(false);
+    g.SetPropsModified(false);
+    EditingMode = true;
+    const QString path = folder.file(QStringLiteral("zeros.txt"));
+    ASSERT_TRUE(qel::WriteFileAtomically(path, "0,2\n3,4\n"));
+    ImportOptionsDialog::SetRunner([path](QDialog& d) {
+        auto& t = dynamic_cast<TQELImportText&>(d);
+        t.FileEdit->setText(path);
+        t.AddRadioButton->setChecked(true);
+        qel::FailNextAt(QStringLiteral("incoming document"));
+        t.done(QDialog::Accepted);
+        return t.result();
+    });
+    messages.answer = QMessageBox::Yes; // close the open file for a new one
+    main->MenuItem(QStringLiteral("DataFile_Import_Ascii"))->trigger();
+    ASSERT_FALSE(messages.requests.isEmpty());
+    EXPECT_TRUE(messages.requests.first().text.startsWith(
+        QStringLiteral("The incoming data includes one or more zero")));
+    EXPECT_EQ(IncomingGrid, nullptr);
+    EXPECT_EQ(QELData, nullptr);
+    ExpectReported(QStringLiteral("Import Data"), nullptr);
+}
+
+// The data window for the file or the data chosen cannot be made: the command says so and the main
+// window is usable again (it stayed disabled before).
+TEST_F(SilentFailureReportTest, DataWindowThatCannotBeMadeIsReported)
+{
+    const QString example = QDir(folder.path()).filePath(QStringLiteral("TSH_Precision.KXD"));
+    ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath(QStringLiteral("TSH_Precision.KXD")), example));
+    const QString text = folder.file(QStringLiteral("values.txt"));
+    ASSERT_TRUE(qel::WriteFileAtomically(text, "1,2\n3,4\n"));
+    struct Case {
+        const char* name;
+        QString command;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        { "open", QStringLiteral("Open Data File"),
+            [&] {
+                qel::SetDataOpenDialog(
+                    [example](QWidget*, const qel::DataFileDialogRequest&) { return example; });
+                main->MenuItem(QStringLiteral("DataFile_OpenWindows"))->trigger();
+            } },
+        { "import as a new file", QStringLiteral("Import Data"),
+            [&] {
+                ImportOptionsDialog::SetRunner([text](QDialog& d) {
+                    dynamic_cast<TQELImportText&>(d).FileEdit->setText(text);
+                    d.done(QDialog::Accepted);
+                    return d.result();
+                });
+                main->MenuItem(QStringLiteral("DataFile_Import_Ascii"))->trigger();
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.requests.clear();
+        ASSERT_EQ(QELData, nullptr);
+        qel::FailNextAt(QStringLiteral("data window"));
+        c.run();
+        EXPECT_EQ(QELData, nullptr);
+        ExpectReported(c.command, nullptr);
+    }
+}
+
+// The estimation summary's designer cannot be shown: the summary window says so and stays open.
+TEST_F(SilentFailureReportTest, SummaryDesignerThatCannotBeShownIsReported)
+{
+    ShowESum = true;
+    PrintESum = false;
+    bool checked = false;
+    qeltest::WhenModal<TQELEstSum>([&](TQELEstSum* w) {
+        qel::FailNextAt(QStringLiteral("summary designer"));
+        w->DesignButton()->click();
+        const QList<qel::MessageRequest> errors = Errors();
+        EXPECT_EQ(errors.size(), 1);
+        if (!errors.isEmpty()) {
+            EXPECT_TRUE(errors.first().text.contains(QStringLiteral("\"Design\"")))
+                << errors.first().text.toStdString();
+            EXPECT_TRUE(errors.first().text.contains(SilentCaseDetail));
+        }
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->isEnabled());
+        checked = true;
+        w->accept();
+    });
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
+    EXPECT_TRUE(checked);
+}
