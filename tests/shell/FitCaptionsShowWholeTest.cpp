@@ -112,12 +112,9 @@ struct CaptionsShowWholeTest : qeltest::MainWindowTest<> {
 
 TEST_F(CaptionsShowWholeTest, LoBInputImportGroupCaptionsShowWhole)
 {
-    const QString copy = QDir(folder.path()).filePath(QStringLiteral("Ferritin_Precision.KXS"));
+    const QString copy = folder.file("Ferritin_Precision.KXS");
     ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath(QStringLiteral("Ferritin_Precision.KXS")), copy));
-    main->OpenSelectedFile(copy);
-    ASSERT_TRUE(QELData && QELData->QELDataGrid());
-    main->SSEstFreeVFSBClick();
-    ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
+    OpenAndEstimate(copy);
     bool ran = false;
     qeltest::WhenModal<TQELLoBInput>([&](TQELLoBInput* w) {
         ran = true;

@@ -28,12 +28,10 @@ struct LoBCountEditLimitsTest : qeltest::MainWindowTest<> {
         MainWindowTest::SetUp();
         OpenMainWindow();
         savedBeep = BeepOnError;
-        const QString copy = QDir(folder.path()).filePath(QStringLiteral("Ferritin_Precision.KXS"));
+        // A copy: closing the window keeps its entries with the file.
+        const QString copy = folder.file("Ferritin_Precision.KXS");
         ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath(QStringLiteral("Ferritin_Precision.KXS")), copy));
-        main->OpenSelectedFile(copy);
-        ASSERT_TRUE(QELData && QELData->QELDataGrid());
-        main->SSEstFreeVFSBClick();
-        ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
+        OpenAndEstimate(copy);
     }
     void TearDown() override
     {
