@@ -27,6 +27,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,12 +62,18 @@ QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w = 80)
 using qel::browser::ErrorBox;
 using qel::browser::ValueLabel;
 
+// A sunken count box whose right edge stays at x + w; wider when the font needs it for seven digits.
 QLabel* Panel(QWidget* parent, int x, int y, int w)
 {
     auto* l = new QLabel(parent);
-    l->setGeometry(x, y, w, 22);
-    l->setFrameShape(QFrame::Panel);
+    // The styled frame draws all four edges; a plain sunken panel draws its right and bottom edges
+    // in the light colour, which vanishes against the box's own window-white fill.
+    l->setFrameShape(QFrame::StyledPanel);
     l->setFrameShadow(QFrame::Sunken);
+    const int frame = l->frameWidth();
+    const QFontMetrics m = l->fontMetrics();
+    const int width = std::max(w, m.horizontalAdvance(QStringLiteral(" 0000000")) + 2 * frame + 4);
+    l->setGeometry(x + w - width, y, width, std::max(22, m.height() + 2 * frame + 2));
     l->setAutoFillBackground(true);
     QPalette p = l->palette();
     p.setColor(QPalette::Window, p.color(QPalette::Base));

@@ -82,14 +82,58 @@ void FitToLength(QLineEdit* e, int maxLength)
         text + m.left() + m.right() + 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
 }
 
-QLineEdit* NumberEdit(int maxLength, bool digits, QWidget* parent)
+// A number written into an edit shows from its first character.
+void ShowText(QLineEdit* e, const QString& text)
+{
+    e->setText(text);
+    e->setCursorPosition(0);
+}
+
+// Whole numbers from 0 to a top. The toolkit takes a number past the top with no more digits than
+// the top as still being typed; leaving the edit brings it back to the top with the error beep, as
+// the real-number edits keep their limits, and an empty edit reads 0.
+class CountValidator : public QIntValidator {
+public:
+    CountValidator(int top, std::function<bool()> beepOnError, QObject* parent)
+        : QIntValidator(0, top, parent)
+        , FBeepOnError(std::move(beepOnError))
+    {
+    }
+    void fixup(QString& input) const override
+    {
+        bool ok = false;
+        const int value = input.trimmed().toInt(&ok);
+        if (input.trimmed().isEmpty()) {
+            input = QStringLiteral("0");
+        } else if (ok && value > top()) {
+            input = QString::number(top());
+            if (FBeepOnError && FBeepOnError())
+                qel::Beep();
+        }
+    }
+
+private:
+    std::function<bool()> FBeepOnError;
+};
+
+QLineEdit* NumberEdit(int maxLength, bool digits, QWidget* parent, std::function<bool()> beepOnError = {})
 {
     auto* e = new QLineEdit(QStringLiteral("0"), parent);
     e->setMaxLength(maxLength);
     if (digits)
-        e->setValidator(new QIntValidator(0, maxLength <= 2 ? 10 : 5000, e));
+        e->setValidator(new CountValidator(maxLength <= 2 ? 10 : 5000, std::move(beepOnError), e));
     e->setMaximumWidth(140);
     return e;
+}
+
+// What leaving a count edit does, for an edit whose text is still being typed.
+void CommitCountEdit(QLineEdit* e)
+{
+    if (!e->isEnabled() || e->hasAcceptableInput() || !e->validator())
+        return;
+    QString text = e->text();
+    e->validator()->fixup(text);
+    ShowText(e, text);
 }
 
 // A typed real number of at most 15 characters within Min .. 1000.
@@ -102,13 +146,6 @@ TQELNumEdit* RealEdit(double Min, QWidget* parent)
     e->setText(QStringLiteral("0"));
     FitToLength(e, 15);
     return e;
-}
-
-// A number written into an edit shows from its first character.
-void ShowText(QLineEdit* e, const QString& text)
-{
-    e->setText(text);
-    e->setCursorPosition(0);
 }
 
 } // namespace
@@ -165,7 +202,6 @@ void TQELLoBInput::BuildControls()
 {
     auto* outer = new QHBoxLayout(this);
     auto* left = new QWidget(this);
-    left->setFixedWidth(540);
     auto* lv = new QVBoxLayout(left);
     LoBGroupBox = new QGroupBox(QStringLiteral(" LoB Estimation Method "), left);
     auto* g = new QGridLayout(LoBGroupBox);
@@ -202,8 +238,9 @@ void TQELLoBInput::BuildControls()
             "LoB estimated from pooled mean and SD of one or more blank specimens.  The estimate assumes "
             "Gaussian distributions."),
         3, SampleRadioButton, SampleLabel);
-    SpecimensEdit = NumberEdit(2, true, LoBGroupBox);
-    NEdit = NumberEdit(4, true, LoBGroupBox);
+    const auto beepOnError = [this] { return S.BeepOnError; };
+    SpecimensEdit = NumberEdit(2, true, LoBGroupBox, beepOnError);
+    NEdit = NumberEdit(4, true, LoBGroupBox, beepOnError);
     MeanEdit = RealEdit(-1000, LoBGroupBox);
     SDEdit = RealEdit(0, LoBGroupBox);
     edit(QStringLiteral("Blan&k specimens:"), SpecimensEdit, 4, 1, SpecimensLabel);
@@ -264,6 +301,11 @@ void TQELLoBInput::BuildControls()
     buttons->addWidget(HelpButton);
     lv->addLayout(buttons);
     outer->addWidget(left);
+    // The design width, unless the controls need more with the fonts in use (the group captions
+    // are measured by their boxes).
+    left->setFixedWidth(std::max(540, left->minimumSizeHint().width()));
+    const QMargins m = outer->contentsMargins();
+    FNarrowWidth = std::max(552, left->width() + m.left() + m.right());
     connect(CalcButton, &QPushButton::clicked, this, &TQELLoBInput::CalcButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ParaImportButton, &QPushButton::clicked, this, &TQELLoBInput::ParaImportButtonClick);
@@ -478,7 +520,7 @@ void TQELLoBInput::ChangeSize(int Index)
     if (narrow) {
         setWindowTitle(BaseCaption);
         PredRadioButtonClick();
-        setFixedWidth(552);
+        setFixedWidth(FNarrowWidth);
         UpdateHelpContexts();
         FormCentre();
         return;
@@ -1256,6 +1298,8 @@ void TQELLoBInput::ExportButtonClick()
 
 void TQELLoBInput::CommitNumberEdits()
 {
+    for (QLineEdit* e : { SpecimensEdit, NEdit })
+        CommitCountEdit(e);
     for (TQELNumEdit* e : { MeanEdit, SDEdit, LoBEdit, CILowerEdit, CIUpperEdit })
         if (e->isEnabled()) {
             e->CommitText();

@@ -161,6 +161,7 @@ private:
     Services S;
     int FSavedSelModel = 0;
     bool FWide = false;
+    int FNarrowWidth = 552;
     bool FClosing = false;
 };
 

@@ -67,6 +67,29 @@ template <typename F> void Disabled(QWidget* w, F work)
     work();
 }
 
+// For the life of a modal window shown from inside Disabled: the hourglass covers the work and the
+// first drawing only, so the window's own cursors show while it is open; the dialog is enabled
+// behind it. The busy state is back when the window closes.
+class BusyLifted {
+public:
+    explicit BusyLifted(QWidget* dialog)
+        : FDialog(dialog)
+    {
+        QApplication::restoreOverrideCursor();
+        FDialog->setEnabled(true);
+    }
+    ~BusyLifted()
+    {
+        FDialog->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    BusyLifted(const BusyLifted&) = delete;
+    BusyLifted& operator=(const BusyLifted&) = delete;
+
+private:
+    QWidget* FDialog;
+};
+
 } // namespace
 
 TQELRegWeights::TQELRegWeights(QWidget* owner)
@@ -128,6 +151,7 @@ TQELRegWeights::TQELRegWeights(QWidget* owner)
                 QMessageBox::Ok, this, qel::CurrentDataWindowHost().BeepOnError());
             return;
         }
+        const BusyLifted lifted(this);
         plot.exec();
     };
     FormCreate();

@@ -45,6 +45,8 @@ QuickTextWindow::QuickTextWindow(QWidget* owner, const QString& caption, const Q
     TextRichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TextRichEdit->setFocusPolicy(Qt::NoFocus);
     TextRichEdit->viewport()->setCursor(Qt::ArrowCursor);
+    // A right-click on the text reaches the window's help pop-up menu, not the text's own menu.
+    TextRichEdit->setContextMenuPolicy(Qt::NoContextMenu);
     TextScrollBox->setWidget(TextRichEdit);
     outer->addWidget(TextScrollBox, 1);
     LowerPanel = new QWidget(this);
