@@ -45,7 +45,7 @@ using graphdocs::RegularSets;
 namespace {
 
 // Answers the boxes in turn (then OK, or Yes where there is no OK) and keeps them.
-class ScriptedMessages : public qel::MessageService {
+class GraphDocumentMessages : public qel::MessageService {
 public:
     void beep() override { ++beeps; }
     QMessageBox::StandardButton show(const qel::MessageRequest& r) override
@@ -141,7 +141,7 @@ protected:
     qeltest::FreshHome home { folder.path() };
     QString previousFolder;
     QString proposed;
-    ScriptedMessages messages;
+    GraphDocumentMessages messages;
     qel::ScopedMessageService scoped { messages };
     std::unique_ptr<TQELMain> main;
 };
