@@ -44,11 +44,6 @@ bool RecordValue(const QSqlQuery& q, int field, double& value)
     return true;
 }
 
-double Zeroed(double x)
-{
-    return std::fabs(x) <= ImportTiny ? 0.0 : x;
-}
-
 QString TrimmedName(const QString& text)
 {
     return text.trimmed().left(10);
@@ -350,11 +345,11 @@ struct SetStore {
 
     double Replicate(bool present, double x, int set)
     {
-        return present ? CensorReplicate(Zeroed(x), set <= numBlanks, w.NOver) : ImportMissing;
+        return present ? CensorReplicate(ZeroTiny(x), set <= numBlanks, w.NOver) : ImportMissing;
     }
     double Coordinate(bool present, double x)
     {
-        return present ? CensorPairValue(Zeroed(x), w.NOver) : ImportPairMissing;
+        return present ? CensorPairValue(ZeroTiny(x), w.NOver) : ImportPairMissing;
     }
     // Keeps an SD set that passed, drops one that did not; Name moves with it.
     void SDSet(const bool present[3], const double x[3], int set, const QString& name)

@@ -73,12 +73,18 @@ bool IsLoneDecimalMark(const QString& f)
         || f == QLatin1String("-,");
 }
 
+} // namespace
+
 double ZeroTiny(double x)
 {
-    return std::fabs(x) <= ImportTiny ? 0.0 : x;
+    if (std::fabs(x) <= ImportTiny)
+        return 0.0;
+    // Larger values keep a digit in the cell; a smaller one the cell shows as zero is that zero.
+    if (std::fabs(x) > 1e-12)
+        return x;
+    double shown = 1;
+    return TryStrToFloat(CellValueText(x, ImportCellCharacters), shown) && shown == 0 ? 0.0 : x;
 }
-
-} // namespace
 
 FieldValue ConvertImportField(const QString& field)
 {
@@ -89,7 +95,9 @@ FieldValue ConvertImportField(const QString& field)
     double x = 0;
     if (!TryStrToFloat(LocalizeDecimalSeparator(field), x))
         return { FieldKind::NonNumeric, 0 };
-    return { FieldKind::Value, ZeroTiny(x) };
+    // A value below the lowest one held stays present there, so that the checks discard it and
+    // say so instead of taking it for a missing one.
+    return { FieldKind::Value, std::max(ZeroTiny(x), ImportPresentFloor) };
 }
 
 double CensorReplicate(double x, bool blankSet, int& over)

@@ -27,6 +27,7 @@ inline constexpr double ImportPairMissingFloor = 1e199; // an X or Y at or above
 inline constexpr double ImportBlankOverLimit = -1e31; // blank-specimen value above the limit
 inline constexpr double ImportLargest = 9999999.99999999; // largest value kept
 inline constexpr double ImportTiny = 1e-15; // |x| at or below it becomes 0
+inline constexpr int ImportCellCharacters = 16; // characters of a value cell of a new document
 inline constexpr int ImportMaxSets = 100000;
 inline constexpr int ImportMaxValues = 200000;
 inline constexpr int ImportMaxReplicates = 50000;
@@ -71,9 +72,12 @@ struct FieldValue {
     FieldKind Kind = FieldKind::Missing;
     double Value = 0;
 };
+// A value read: 0 when |x| <= 1e-15 or when a cell of ImportCellCharacters shows it as zero (the
+// zero the document will hold), otherwise x.
+double ZeroTiny(double x);
 // Steps of one text field: empty is missing; ".", ",", "-." and "-," are 0; otherwise the first
 // foreign decimal mark is localised and the text converted (sign, digits with one decimal mark,
-// optional exponent; nothing else); |x| <= 1e-15 becomes 0.
+// optional exponent; nothing else); ZeroTiny applies, and a value below -1e300 becomes -1e300.
 FieldValue ConvertImportField(const QString& field);
 
 // Replicate value rules after conversion: above the largest value it becomes -1e31 in a blank

@@ -284,6 +284,37 @@ TEST_F(DatabaseImportRun, AValueBelowTheLowestHeldIsDiscardedAndNamed)
         << host.LastText().toStdString();
 }
 
+// A value that its 16-character cell shows as zero is imported as that zero, so the document
+// marks that it holds a value of 0 or below.
+TEST_F(DatabaseImportRun, AValueTheCellShowsAsZeroIsImportedAsZero)
+{
+    const struct {
+        const char* name;
+        const char* kind;
+        QStringList statements;
+        int c, r;
+    } rows[] = {
+        { "replicate", "D",
+            { "CREATE TABLE t (a DOUBLE, b DOUBLE)", "INSERT INTO t VALUES (5, 7)",
+                "INSERT INTO t VALUES (3.166e-15, 8)", "INSERT INTO t VALUES (6, 9)" },
+            1, 2 },
+        { "X of a pair", "R",
+            { "CREATE TABLE t (x DOUBLE, y DOUBLE)", "INSERT INTO t VALUES (1, 2)",
+                "INSERT INTO t VALUES (2, 3)", "INSERT INTO t VALUES (3.166e-15, 4)" },
+            1, 3 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sources->Run(QStringLiteral("Lab"), { "DROP TABLE IF EXISTS t" });
+        sources->Run(QStringLiteral("Lab"), row.statements);
+        host.Open.reset();
+        ASSERT_TRUE(qel::ImportDB(host, Options(row.kind, row.kind[0] == 'D')));
+        ASSERT_TRUE(host.Open);
+        EXPECT_EQ(host.Open->Cells(row.c, row.r), QStringLiteral("0.00000000000000"));
+        EXPECT_TRUE(host.Open->BUnused2);
+    }
+}
+
 TEST_F(DatabaseImportRun, SDAndPairTables)
 {
     sources->Run(QStringLiteral("Lab"),

@@ -369,3 +369,46 @@ TEST_F(TextImport, DroppedSDSetLeavesNoDuplicate)
         for (int r = 1; r <= 3; ++r)
             EXPECT_TRUE(Cell(c, r).isEmpty()) << c << ", " << r;
 }
+
+// A value that its 16-character cell shows as zero is imported as that zero, so the document
+// marks that it holds a value of 0 or below; a value the cell can show stays as it is.
+TEST_F(TextImport, AValueTheCellShowsAsZeroIsImportedAsZero)
+{
+    const struct {
+        const char* name;
+        const char* kind;
+        QStringList lines;
+        int c, r;
+        const char* text;
+        bool lowHeld;
+    } rows[] = {
+        { "replicate shown as zero", "D", { "3.166e-15,2,3", "4,5,6" }, 1, 1, "0.00000000000000", true },
+        { "replicate the cell shows", "D", { "6e-15,2,3", "4,5,6" }, 1, 1, "0.00000000000001", false },
+        { "X shown as zero", "R", { "1,1", "2,2", "3.166e-15,3" }, 1, 3, "0.00000000000000", true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.Open.reset();
+        host.Boxes.clear();
+        ASSERT_TRUE(Import(Options(row.kind, false), row.lines));
+        ASSERT_TRUE(host.Open);
+        EXPECT_EQ(Cell(row.c, row.r), QString::fromLatin1(row.text));
+        EXPECT_EQ(host.Open->BUnused2, row.lowHeld);
+    }
+}
+
+// A value below the missing-value mark is a value far below the allowed minimum: discarded and
+// named, never taken silently for a missing one.
+TEST_F(TextImport, AValueBelowTheLowestHeldIsDiscardedAndNamed)
+{
+    ASSERT_TRUE(Import(Options("D", true), { "5,7", "-1e305,8", "6,9" }));
+    ASSERT_TRUE(host.Open);
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("5.00000000000000"));
+    EXPECT_TRUE(Cell(1, 2).isEmpty());
+    EXPECT_EQ(Cell(2, 2), QStringLiteral("8.00000000000000"));
+    ASSERT_FALSE(host.Boxes.empty());
+    EXPECT_EQ(host.Boxes.back().Kind, ImportBoxKind::Warning);
+    EXPECT_TRUE(host.LastText().contains(
+        QStringLiteral("One negative value was less than the allowed minimum and was discarded")))
+        << host.LastText().toStdString();
+}

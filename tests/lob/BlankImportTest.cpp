@@ -394,6 +394,20 @@ TEST(BlankImport, ExcelEmptyValuesAreMissing)
     EXPECT_EQ(c.BlankDF, 39);
 }
 
+// A value below the missing-value mark is out of range and fails the check, never a missing one.
+TEST(BlankImport, ExcelValueBelowTheLowestHeldIsOutOfRange)
+{
+    QStringList lines = qeltest::BlankCaseLines(QStringLiteral("A"), 0.001, 0.05)
+        + qeltest::BlankCaseLines(QStringLiteral("A"), 0.001, 0.05);
+    lines.insert(5, QStringLiteral("A,-1e305"));
+    BlankWork w;
+    ASSERT_EQ(Parse(lines, ExcelNames(), w).End, ParseEnd::Read);
+    EXPECT_EQ(w.Slot(1, 6), BlankOutOfRange);
+    const BlankCheck c = CheckBlankWork(w, true, Limits);
+    EXPECT_GT(c.BStatus, 0);
+    EXPECT_TRUE(c.Message.contains(QStringLiteral("out-of-range"))) << c.Message.toStdString();
+}
+
 TEST(BlankImport, AbortTexts)
 {
     EXPECT_EQ(ImportBlanksAbortText(5, QStringLiteral("Text file big.txt")),
