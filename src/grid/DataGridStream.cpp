@@ -866,6 +866,16 @@ void WriteCells(StreamWriter& w, const TQELDataGrid& g)
 
 // ---- reading
 
+// The cell limit of the reading grid: no grid has more sets, active columns or rows than cells.
+constexpr int MostStoredCount = 600000;
+
+// A stored count of sets, or least number of active columns (rows), at most MostStoredCount, so
+// that sums of such counts over many files stay within int.
+int ReadStoredCount(StreamReader& r)
+{
+    return std::min(r.ReadInteger(), MostStoredCount);
+}
+
 // Reading state: the query at which the parent form stopped the read (0 while going on) and the
 // cell limit of the reading grid when the read began.
 struct ReadState {
@@ -1000,9 +1010,9 @@ void ReadGridDetails(StreamReader& r, TQELDataGrid& g, ReadState& state)
     g.LastModDate = r.ReadFloat();
     g.DataType = r.ReadString();
     g.DataHeader = r.ReadString();
-    g.NValidSets = r.ReadInteger();
+    g.NValidSets = ReadStoredCount(r);
     g.NValidObs = r.ReadFloat();
-    g.NInvalidSets = r.ReadInteger();
+    g.NInvalidSets = ReadStoredCount(r);
     g.NInvalidObs = r.ReadFloat();
     if (Query(g, state, 1))
         return;
@@ -1159,15 +1169,6 @@ void ReadFixedCount(StreamReader& r, TQELDataGrid& g, bool columns)
     }
 }
 
-// The largest stored least number of active columns (rows): the cell limit of the reading
-// grid, as no grid has more active columns or rows than cells.
-constexpr int MostActiveMinimum = 600000;
-
-int ReadActiveMinimum(StreamReader& r)
-{
-    return std::min(r.ReadInteger(), MostActiveMinimum);
-}
-
 void ReadExtents(StreamReader& r, TQELDataGrid& g, bool columns)
 {
     r.ReadListBegin();
@@ -1253,9 +1254,9 @@ bool ReadProperty(StreamReader& r, TQELDataGrid& g, const QString& name, ReadSta
     else if (name == QLatin1String("GridType"))
         g.GridType = static_cast<TGridTypes>(ReadEnum(r, GridTypeNames));
     else if (name == QLatin1String("MinActiveCols"))
-        g.SetMinActiveCols(ReadActiveMinimum(r));
+        g.SetMinActiveCols(ReadStoredCount(r));
     else if (name == QLatin1String("MinActiveRows"))
-        g.SetMinActiveRows(ReadActiveMinimum(r));
+        g.SetMinActiveRows(ReadStoredCount(r));
     else if (name == QLatin1String("MaxActiveCells"))
         g.SetMaxActiveCells(r.ReadInteger());
     else if (name == QLatin1String("AllowedEntry"))

@@ -1510,6 +1510,36 @@ TEST(DataGridStreamRead, StoredLineWidthAndCountsReadWithinBounds)
     }
 }
 
+// The counts of sets of the details read as at most the reading grid's 600000 cells, so that
+// their sums over the files of a graph stay within the range of int.
+TEST(DataGridStreamRead, StoredSetCountsReadWithinTheCellLimit)
+{
+    const struct {
+        bool valid;
+        int stored, read;
+    } rows[] = { { true, 600001, 600000 }, { true, 1000000, 600000 }, { true, INT_MAX, 600000 },
+        { false, 1000000, 600000 }, { false, INT_MAX, 600000 } };
+    // Distinct markers the writer stores as 32-bit integers, found and replaced in the file.
+    constexpr int ValidMarker = 123456, InvalidMarker = 234567;
+    TQELDataGrid g;
+    gridtest::UseFixedMetrics(g);
+    g.NValidSets = ValidMarker;
+    g.NInvalidSets = InvalidMarker;
+    const QByteArray file = qel::WriteDataGridStream(g);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.valid ? "valid " : "invalid ") + std::to_string(row.stored));
+        const QByteArray marker = Bytes().Int32(row.valid ? ValidMarker : InvalidMarker).Data;
+        ASSERT_EQ(file.count(marker), 1);
+        QByteArray stored = file;
+        stored.replace(stored.indexOf(marker), marker.size(), Bytes().Int32(row.stored).Data);
+        TQELDataGrid back;
+        gridtest::MakeReadingGrid(back);
+        ASSERT_EQ(qel::ReadDataGridStream(back, stored), 0);
+        EXPECT_EQ(row.valid ? back.NValidSets : back.NInvalidSets, row.read);
+        EXPECT_EQ(row.valid ? back.NInvalidSets : back.NValidSets, row.valid ? InvalidMarker : ValidMarker);
+    }
+}
+
 // The writer puts the counts before the cells. A count after them, or a second list of cells,
 // would change values already read without a word: such a file fails as a damaged one. A count
 // that repeats the present one changes nothing and is taken.
