@@ -135,9 +135,8 @@ QByteArray WriteDataGridStream(const TQELDataGrid& grid);
 // Throws StreamReadError; the grid then holds what was read before the failure. A stored value
 // whose cell text would read back as another number, and an SD grid's N that is no whole number
 // its cell holds, leave the cell empty; Dropped receives a line for each (DroppedValueLine).
-// Stored extents and line widths read within 0 .. 32767 pixels and other stored sizes within
-// bounds of their own, so no arithmetic on them overflows; a count after the cells that would
-// change them fails.
+// Stored extents and line widths read within 0 .. 32767 pixels, fixed and set counts within
+// bounds, so no arithmetic overflows; a changed count or a second "Cells" after the cells fails.
 int ReadDataGridStream(TQELDataGrid& grid, QByteArrayView bytes, QStringList* dropped = nullptr);
 
 // The line of a value left out: the set's name, its cell and the value.
