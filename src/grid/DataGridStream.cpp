@@ -866,12 +866,24 @@ void WriteCells(StreamWriter& w, const TQELDataGrid& g)
 
 // ---- reading
 
+// The cell limit of the reading grid: no grid has more sets, active columns or rows than cells.
+constexpr int MostStoredCount = 600000;
+
+// A stored count of sets, or least number of active columns (rows), at most MostStoredCount, so
+// that sums of such counts over many files stay within int.
+int ReadStoredCount(StreamReader& r)
+{
+    return std::min(r.ReadInteger(), MostStoredCount);
+}
+
 // Reading state: the query at which the parent form stopped the read (0 while going on) and the
 // cell limit of the reading grid when the read began.
 struct ReadState {
     int StoppedAt = 0;
     int CellLimit = 0;
     QStringList* Dropped = nullptr;
+    // Set once "Cells" was read: the values then in the grid are the file's.
+    bool CellsRead = false;
 };
 
 bool Query(TQELDataGrid& g, ReadState& state, int query)
@@ -998,9 +1010,9 @@ void ReadGridDetails(StreamReader& r, TQELDataGrid& g, ReadState& state)
     g.LastModDate = r.ReadFloat();
     g.DataType = r.ReadString();
     g.DataHeader = r.ReadString();
-    g.NValidSets = r.ReadInteger();
+    g.NValidSets = ReadStoredCount(r);
     g.NValidObs = r.ReadFloat();
-    g.NInvalidSets = r.ReadInteger();
+    g.NInvalidSets = ReadStoredCount(r);
     g.NInvalidObs = r.ReadFloat();
     if (Query(g, state, 1))
         return;
@@ -1074,6 +1086,10 @@ QString ReadCellValue(
 
 void ReadCells(StreamReader& r, TQELDataGrid& g, ReadState& state)
 {
+    // A second list of cells would write over the values of the first.
+    if (state.CellsRead)
+        throw StreamReadError(InvalidPropertyValue);
+    state.CellsRead = true;
     r.ReadListBegin();
     if (Query(g, state, 4))
         return;
@@ -1128,11 +1144,29 @@ void ReadCells(StreamReader& r, TQELDataGrid& g, ReadState& state)
 // screen; a stored extent outside 0 .. this reads as the nearest of the two.
 constexpr int MostExtentPixels = 32767;
 
-// A stored pixel width or height, within what the grid can show: a negative one reads as 0, so
-// that no arithmetic on it leaves the range of int.
+// A stored pixel width, height or line width, within what the grid can show: a negative one
+// reads as 0, so that no arithmetic on it leaves the range of int.
 int ReadExtent(StreamReader& r)
 {
     return std::clamp(r.ReadInteger(), 0, MostExtentPixels);
+}
+
+// The most fixed columns (rows) a stored file can give: with every extent and line at its
+// largest their sum stays below half the range of int.
+constexpr int MostFixedCells = 16383;
+
+// A stored fixed count: one outside the grid's columns (rows) fails as the grid's own write
+// does; one beyond MostFixedCells reads as that.
+void ReadFixedCount(StreamReader& r, TQELDataGrid& g, bool columns)
+{
+    const int v = std::min(r.ReadInteger(), MostFixedCells);
+    if (v == (columns ? g.FixedCols() : g.FixedRows()))
+        return;
+    try {
+        columns ? g.SetFixedCols(v) : g.SetFixedRows(v);
+    } catch (const EInvalidGridOperation&) {
+        throw StreamReadError(InvalidPropertyValue);
+    }
 }
 
 void ReadExtents(StreamReader& r, TQELDataGrid& g, bool columns)
@@ -1154,6 +1188,12 @@ void ReadExtents(StreamReader& r, TQELDataGrid& g, bool columns)
 // reading grid had when the read began.
 void ApplyCount(TQELDataGrid& g, int value, bool columns, const ReadState& state)
 {
+    // After the cells a new count would cut or move values read: the stream is malformed.
+    if (state.CellsRead) {
+        if (value != (columns ? g.ColCount() : g.RowCount()))
+            throw StreamReadError(InvalidPropertyValue);
+        return;
+    }
     const int saved = g.MaxActiveCells();
     g.SetMaxActiveCells(std::min(saved, state.CellLimit));
     const qint64 dataRows = std::max(g.RowCount() - g.FixedRows(), 1);
@@ -1197,20 +1237,14 @@ bool ReadProperty(StreamReader& r, TQELDataGrid& g, const QString& name, ReadSta
         g.DrawingStyle = static_cast<TGridDrawingStyle>(ReadEnum(r, DrawingStyleNames));
     else if (name == QLatin1String("FixedColor"))
         g.FixedColor = ReadColor(r);
-    else if (name == QLatin1String("FixedCols") || name == QLatin1String("FixedRows")) {
-        const int v = r.ReadInteger();
-        const bool cols = name == QLatin1String("FixedCols");
-        if (v != (cols ? g.FixedCols() : g.FixedRows())) {
-            try {
-                cols ? g.SetFixedCols(v) : g.SetFixedRows(v);
-            } catch (const EInvalidGridOperation&) {
-                throw StreamReadError(InvalidPropertyValue);
-            }
-        }
-    } else if (name == QLatin1String("RowCount"))
+    else if (name == QLatin1String("FixedCols"))
+        ReadFixedCount(r, g, true);
+    else if (name == QLatin1String("FixedRows"))
+        ReadFixedCount(r, g, false);
+    else if (name == QLatin1String("RowCount"))
         ApplyCount(g, r.ReadInteger(), false, state);
     else if (name == QLatin1String("GridLineWidth"))
-        g.GridLineWidth = r.ReadInteger();
+        g.GridLineWidth = ReadExtent(r);
     else if (name == QLatin1String("Options"))
         g.Options = ReadOptions(r);
     else if (name == QLatin1String("TabOrder"))
@@ -1220,9 +1254,9 @@ bool ReadProperty(StreamReader& r, TQELDataGrid& g, const QString& name, ReadSta
     else if (name == QLatin1String("GridType"))
         g.GridType = static_cast<TGridTypes>(ReadEnum(r, GridTypeNames));
     else if (name == QLatin1String("MinActiveCols"))
-        g.SetMinActiveCols(r.ReadInteger());
+        g.SetMinActiveCols(ReadStoredCount(r));
     else if (name == QLatin1String("MinActiveRows"))
-        g.SetMinActiveRows(r.ReadInteger());
+        g.SetMinActiveRows(ReadStoredCount(r));
     else if (name == QLatin1String("MaxActiveCells"))
         g.SetMaxActiveCells(r.ReadInteger());
     else if (name == QLatin1String("AllowedEntry"))

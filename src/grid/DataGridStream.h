@@ -133,8 +133,10 @@ QByteArray WriteDataGridStream(const TQELDataGrid& grid);
 // Reads a component stream into the grid, through the grid's property writes. Returns 0 when the
 // whole stream was read, or the read query (1 to 4) whose reply 1 stopped the read.
 // Throws StreamReadError; the grid then holds what was read before the failure. A stored value
-// whose cell text would read back as another number leaves its cell empty; Dropped receives a
-// line for each (DroppedValueLine).
+// whose cell text would read back as another number, and an SD grid's N that is no whole number
+// its cell holds, leave the cell empty; Dropped receives a line for each (DroppedValueLine).
+// Stored extents and line widths read within 0 .. 32767 pixels, fixed and set counts within
+// bounds, so no arithmetic overflows; a changed count or a second "Cells" after the cells fails.
 int ReadDataGridStream(TQELDataGrid& grid, QByteArrayView bytes, QStringList* dropped = nullptr);
 
 // The line of a value left out: the set's name, its cell and the value.

@@ -1447,6 +1447,146 @@ TEST(DataGridStreamRead, StoredExtentsReadWithinWhatTheGridShows)
     }
 }
 
+// The line width, the fixed counts and the least active counts read within bounds, so that the
+// grid's sums of extents and lines and its count arithmetic stay within the range of int; what was
+// read saves and reads back the same.
+TEST(DataGridStreamRead, StoredLineWidthAndCountsReadWithinBounds)
+{
+    constexpr int Huge = 1000000;
+    const struct {
+        const char* property;
+        int stored, read;
+    } rows[] = {
+        { "GridLineWidth", INT_MIN, 0 },
+        { "GridLineWidth", INT_MIN + 3, 0 },
+        { "GridLineWidth", -1, 0 },
+        { "GridLineWidth", Huge, 32767 },
+        { "GridLineWidth", INT_MAX, 32767 },
+        // 40000 columns (rows): a fixed count within them but beyond 16383 reads as 16383.
+        { "FixedCols", 16384, 16383 },
+        { "FixedCols", 39999, 16383 },
+        { "FixedRows", 16384, 16383 },
+        { "FixedRows", 39999, 16383 },
+        // No grid has more active columns or rows than the reading grid's 600000 cells.
+        { "MinActiveCols", 600001, 600000 },
+        { "MinActiveCols", Huge, 600000 },
+        { "MinActiveCols", INT_MAX, 600000 },
+        { "MinActiveRows", Huge, 600000 },
+        { "MinActiveRows", INT_MAX, 600000 },
+    };
+    const auto readBack = [](const TQELDataGrid& g, const std::string& property) {
+        return property == "GridLineWidth" ? g.GridLineWidth
+            : property == "FixedCols"      ? g.FixedCols()
+            : property == "FixedRows"      ? g.FixedRows()
+            : property == "MinActiveCols"  ? g.MinActiveCols()
+                                           : g.MinActiveRows();
+    };
+    const auto fileFor = [](const std::string& property) {
+        TQELDataGrid g;
+        gridtest::UseFixedMetrics(g);
+        g.GridLineWidth = 3;
+        g.SetMinActiveCols(2);
+        g.SetMinActiveRows(3);
+        if (property == "FixedCols") {
+            g.SetColCount(40000);
+            g.SetFixedCols(2);
+        } else if (property == "FixedRows") {
+            g.SetRowCount(40000);
+            g.SetFixedRows(2);
+        }
+        return qel::WriteDataGridStream(g);
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.property) + " stored as " + std::to_string(row.stored));
+        TQELDataGrid back;
+        gridtest::MakeReadingGrid(back);
+        const QByteArray file = WithStoredInteger(fileFor(row.property), row.property, 0, row.stored);
+        ASSERT_EQ(qel::ReadDataGridStream(back, file), 0);
+        EXPECT_EQ(readBack(back, row.property), row.read);
+        TQELDataGrid again;
+        gridtest::MakeReadingGrid(again);
+        ASSERT_EQ(qel::ReadDataGridStream(again, qel::WriteDataGridStream(back)), 0);
+        EXPECT_EQ(readBack(again, row.property), row.read);
+    }
+}
+
+// The counts of sets of the details read as at most the reading grid's 600000 cells, so that
+// their sums over the files of a graph stay within the range of int.
+TEST(DataGridStreamRead, StoredSetCountsReadWithinTheCellLimit)
+{
+    const struct {
+        bool valid;
+        int stored, read;
+    } rows[] = { { true, 600001, 600000 }, { true, 1000000, 600000 }, { true, INT_MAX, 600000 },
+        { false, 1000000, 600000 }, { false, INT_MAX, 600000 } };
+    // Distinct markers the writer stores as 32-bit integers, found and replaced in the file.
+    constexpr int ValidMarker = 123456, InvalidMarker = 234567;
+    TQELDataGrid g;
+    gridtest::UseFixedMetrics(g);
+    g.NValidSets = ValidMarker;
+    g.NInvalidSets = InvalidMarker;
+    const QByteArray file = qel::WriteDataGridStream(g);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.valid ? "valid " : "invalid ") + std::to_string(row.stored));
+        const QByteArray marker = Bytes().Int32(row.valid ? ValidMarker : InvalidMarker).Data;
+        ASSERT_EQ(file.count(marker), 1);
+        QByteArray stored = file;
+        stored.replace(stored.indexOf(marker), marker.size(), Bytes().Int32(row.stored).Data);
+        TQELDataGrid back;
+        gridtest::MakeReadingGrid(back);
+        ASSERT_EQ(qel::ReadDataGridStream(back, stored), 0);
+        EXPECT_EQ(row.valid ? back.NValidSets : back.NInvalidSets, row.read);
+        EXPECT_EQ(row.valid ? back.NInvalidSets : back.NValidSets, row.valid ? InvalidMarker : ValidMarker);
+    }
+}
+
+// The writer puts the counts before the cells. A count after them, or a second list of cells,
+// would change values already read without a word: such a file fails as a damaged one. A count
+// that repeats the present one changes nothing and is taken.
+TEST(DataGridStreamDamage, CountsOrCellsAfterTheCellsFail)
+{
+    TQELDataGrid g;
+    gridtest::MakeReadingGrid(g);
+    g.SetColCount(4);
+    g.SetRowCount(4);
+    for (int c = 1; c < 4; ++c)
+        for (int r = 1; r < 4; ++r)
+            g.SetCells(c, r, QString::number(10 * c + r));
+    const QByteArray file = qel::WriteDataGridStream(g);
+    const struct {
+        const char* name;
+        Bytes after;
+        const char* error; // nullptr: read
+    } rows[] = {
+        { "fewer columns", Bytes().Prop("ColCount").Int8(2), "Invalid property value" },
+        { "fewer rows", Bytes().Prop("RowCount").Int8(2), "Invalid property value" },
+        { "no rows", Bytes().Prop("RowCount").Int8(0), "Invalid property value" },
+        { "more columns", Bytes().Prop("ColCount").Int32(300000), "Invalid property value" },
+        { "second cells", Bytes().Prop("Cells").ListBegin().End(), "Invalid property value" },
+        { "same columns", Bytes().Prop("ColCount").Int8(4), nullptr },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The property list and the child list end the file.
+        QByteArray damaged = file;
+        damaged.insert(damaged.size() - 2, row.after.Data);
+        TQELDataGrid back;
+        gridtest::MakeReadingGrid(back);
+        if (row.error) {
+            try {
+                qel::ReadDataGridStream(back, damaged);
+                ADD_FAILURE() << "read without an error";
+            } catch (const qel::StreamReadError& e) {
+                EXPECT_EQ(e.Message, QLatin1String(row.error));
+            }
+            continue;
+        }
+        ASSERT_EQ(qel::ReadDataGridStream(back, damaged), 0);
+        EXPECT_EQ(back.ColCount(), 4);
+        EXPECT_EQ(StrToFloat(back.Cells(3, 3)), 33);
+    }
+}
+
 // An N that rounds to a whole number whose digits fit the cell opens as that number; any other
 // opens as an empty cell, named with its set and its value as stored.
 TEST(DataGridStreamRead, AnNTheCellCannotHoldOpensEmptyAndIsNamed)
