@@ -18,8 +18,9 @@
     X(QPSDData)                                                                                              \
     X(QPCVData)                                                                                              \
     X(QPVarCI)                                                                                               \
-    X(QPSDCI) X(QPCVCI) X(QPVarMinorX) X(QPSDMinorX) X(QPCVMinorX) X(QPVarMinorY) X(QPSDMinorY)              \
-        X(QPCVMinorY) X(QPVarPlotTitle) X(QPSDPlotTitle) X(QPCVPlotTitle) X(QPVarPlotLabel) X(QPSDPlotLabel) \
+    X(QPSDCI)                                                                                                \
+    X(QPCVCI) X(QPVarMinorX) X(QPSDMinorX) X(QPCVMinorX) X(QPVarMinorY) X(QPSDMinorY) X(QPCVMinorY)          \
+        X(QPVarPlotTitle) X(QPSDPlotTitle) X(QPCVPlotTitle) X(QPVarPlotLabel) X(QPSDPlotLabel)               \
             X(QPCVPlotLabel) X(QPVarDataSize) X(QPSDDataSize) X(QPCVDataSize) X(QPVarCIStyle) X(QPSDCIStyle) \
                 X(QPCVCIStyle) X(QPVarLabelX) X(QPSDLabelX) X(QPCVLabelX) X(QPVarLabelY) X(QPSDLabelY)       \
                     X(QPCVLabelY) X(QPRefLine) X(QPRefMarks) X(QPCVMax) X(QPRefLinePos) X(QPRef1) X(QPRef2)  \
@@ -92,9 +93,11 @@ void WriteStoredQPSettings(const TQPSettings& s)
 
 int NearestCVMaxChoice(int V)
 {
+    // The distances are taken in 64 bits: a stored value near -2^31 is as far as int reaches.
+    const auto distance = [V](int c) { return std::llabs(static_cast<long long>(c) - V); };
     int best = CVMaxChoices[0];
     for (const int c : CVMaxChoices)
-        if (std::abs(c - V) < std::abs(best - V))
+        if (distance(c) < distance(best))
             best = c;
     return best;
 }

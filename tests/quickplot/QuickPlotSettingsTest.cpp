@@ -1,8 +1,14 @@
 #include "quickplot/QuickPlotSettings.h"
+#include "datafiles/FileState.h"
+#include "datafiles/GlobalVars.h"
+#include "grid/DataGridStream.h"
+#include "grid/QELDataGrids.h"
 #include "platform/ProgramState.h"
 #include "settings/ProcGlobals.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -127,6 +133,39 @@ TEST_F(QuickPlotSettingsTest, ValuesFromAFileAreBounded)
         SetGraphVars();
         SetInsetVars();
         EXPECT_TRUE(r.check());
+    }
+}
+
+// A stored CV maximum anywhere in the range of int opens in the quick plot as the list value
+// nearest to it: the document is written and read back as a file, then taken by the quick plot.
+TEST_F(QuickPlotSettingsTest, StoredCVMaximumOfAnySizeOpensAsTheNearestListValue)
+{
+    struct Row {
+        const char* name;
+        int stored;
+        int shown;
+    };
+    const Row rows[] = {
+        { "INT_MIN", INT_MIN, 1 },
+        { "INT_MIN + 1", INT_MIN + 1, 1 },
+        { "-2^31 + 2", INT_MIN + 2, 1 },
+        { "-1", -1, 1 },
+        { "huge", 1000000000, 100 },
+        { "INT_MAX", INT_MAX, 100 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TQELDataGrid stored;
+        stored.QPCVMax = r.stored;
+        TQELDataGrid back;
+        back.SetMinActiveCols(1);
+        back.SetMinActiveRows(1);
+        back.SetMaxActiveCells(600000);
+        ASSERT_EQ(qel::ReadDataGridStream(back, qel::WriteDataGridStream(stored)), 0);
+        EXPECT_EQ(back.QPCVMax, r.stored);
+        SetGlobalVars(back);
+        SetGraphVars();
+        EXPECT_EQ(QPWork.QPCVMax, r.shown);
     }
 }
 
