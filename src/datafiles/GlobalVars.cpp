@@ -134,6 +134,10 @@ qel::GlobalVarsOutcome SetGlobalVars(TQELDataGrid& grid)
     QEL_QUICKPLOT_PLAIN_FIELDS(QEL_COPY_FROM_GRID)
     QEL_QUICKPLOT_DISPLAY_FIELDS(QEL_COPY_FROM_GRID)
 #undef QEL_COPY_FROM_GRID
+    // Every plot scales the reference marks by their size: one outside the sizes offered (16 to 40
+    // points) takes the default.
+    if (QPRefMarkSize < 16 || QPRefMarkSize > 40)
+        QPRefMarkSize = 30;
     const UserDisplayDefaults user = CurrentUserDisplayDefaults();
     QPDataStyle = QPUserPrefs ? std::max(1, grid.QPDataStyle) : user.DataStyle;
     QPDataXLabel = grid.QPDataXLabel.isEmpty() ? grid.DataType : grid.QPDataXLabel;

@@ -2,7 +2,9 @@
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "datafiles/FileState.h"
+#include "datafiles/GlobalVars.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
+#include "grid/DataGridStream.h"
 #include "grid/GridTestSupport.h"
 #include "grid/QELDataGrids.h"
 #include "histograms/HistogramUnit.h"
@@ -30,6 +32,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 #include <optional>
 
@@ -306,6 +309,32 @@ TEST_F(HistWindow, OKWritesTheGroupOptionsBackOnlyWhenOneChanged)
 struct TypeCase {
     int code, sets, means;
 };
+
+// A file's reference marks show in the histogram; a stored mark size outside the sizes offered
+// draws them at the default size, whatever the stored integer.
+TEST_F(HistWindow, AStoredReferenceMarkSizeOfAnyValueDrawsTheDefaultSize)
+{
+    const int stored[] = { INT_MIN, -1, 1000000000, INT_MAX };
+    for (const int size : stored) {
+        SCOPED_TRACE(size);
+        grid.QPRefMarkSize = size;
+        grid.QPRef1 = 5;
+        grid.QPRef2 = 8;
+        TQELDataGrid back;
+        gridtest::MakeReadingGrid(back);
+        ASSERT_EQ(qel::ReadDataGridStream(back, qel::WriteDataGridStream(grid)), 0);
+        ASSERT_EQ(back.QPRefMarkSize, size);
+        SetGlobalVars(back);
+        ASSERT_EQ(qel::PrepareHistogramState(back, 1, qel::HistOpener::MainCommand, dir.path()), QString());
+        TQELHistPlot w(nullptr, &back);
+        w.Tag = 1;
+        w.DisplayHist();
+        const qel::THistPlotUnit& U = qel::HistUnit();
+        EXPECT_TRUE(U.ShowRefMarks);
+        EXPECT_EQ(U.GroupRefMarkSize, 30);
+        EXPECT_FALSE(w.HistImage->Picture.isNull());
+    }
+}
 
 TEST_F(HistWindow, EveryPlotTypeDraws)
 {
