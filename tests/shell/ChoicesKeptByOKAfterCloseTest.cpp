@@ -102,6 +102,7 @@ TEST_F(ChoicesKeptByOKAfterClose, QuickPlotInsetBaseLabelPosition)
         double x = 0;
         qeltest::WhenModal<TQELQPInset>([&](TQELQPInset* d) {
             ASSERT_TRUE(d->XPosEdit->isEnabled()) << "the base label is off";
+            EXPECT_DOUBLE_EQ(d->XPosEdit->MaxValue(), qel::QPPaint().BaseLabelXMax);
             d->XPosEdit->setFocus();
             d->XPosEdit->SetValue(d->XPosEdit->MaxValue());
             x = d->XPosEdit->GetValue();
