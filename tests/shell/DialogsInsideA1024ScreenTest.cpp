@@ -6,6 +6,11 @@
 #include "blandaltman/gui/QELOverrideBATempForm.h"
 #include "common/ExampleFiles.h"
 #include "common/Screenshot.h"
+#include "graph/GraphDocsSupport.h"
+#include "graph/gui/QELGraphForm.h"
+#include "graphdialogs/gui/QELGrInsetDefineForm.h"
+#include "graphdialogs/gui/QELStdXRangeForm.h"
+#include "graphdialogs/gui/QELStdYRangeForm.h"
 #include "histograms/gui/QELHistConfigForm.h"
 #include "histograms/gui/QELHistGraphForm.h"
 #include "histograms/gui/QELHistGroupForm.h"
@@ -224,4 +229,33 @@ TEST_F(DialogsInsideA1024Screen, TemplateEditDialog)
             ExpectInside({ RowOf<TQELTemplateEdit>("Modify", [w] { w->ModTempButton->click(); }) });
             w->close();
         }));
+}
+
+TEST_F(DialogsInsideA1024Screen, GraphWindowInsetAndAxisDialogs)
+{
+    graphtest::ResetGraphState();
+    SetDefaultGraphTemplate(WorkingTemplate);
+    QStringList files;
+    for (int i = 1; i <= 2; ++i) {
+        graphdocs::DataFileSpec spec;
+        spec.Sets = graphdocs::RegularSets(10, 4, 0.05 * i, 60);
+        spec.CVLabel = QStringLiteral("Analyser %1").arg(i);
+        files << folder.file(QStringLiteral("tsh%1.KXD").arg(i));
+        ASSERT_TRUE(graphdocs::WriteDataFile(files.last(), spec));
+    }
+    const QString graph = folder.file(QStringLiteral("TSH.KXG"));
+    ASSERT_TRUE(graphdocs::WriteUnlockedGraph(graph, files));
+    main->resize(1024, 768);
+    main->show();
+    main->SwitchToGraph(graph);
+    ASSERT_NE(QELGraph, nullptr);
+    TQELGraph* g = QELGraph;
+    ExpectInside({
+        RowOf<TQELStdXRange>("X axis", [g] { g->XRangeButton->click(); }),
+        RowOf<TQELStdYRange>("Y axis", [g] { g->YRangeButton->click(); }),
+    });
+    g->InsetRadioButton->click();
+    ExpectInside({ RowOf<TQELGrInsetDefine>("Inset Plot, Configure", [g] { g->DefineButton->click(); }) });
+    main->SwitchToDataSBClick();
+    graphtest::ResetGraphState();
 }
