@@ -1,7 +1,11 @@
 #include "MainWindowTest.h"
+#include "TwoFileGraph.h"
 #include "WhenModal.h"
 
 #include "common/ExampleFiles.h"
+#include "graph/GraphState.h"
+#include "graph/InsetLayout.h"
+#include "graphdialogs/gui/QELGrInsetForm.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "histograms/HistogramState.h"
@@ -223,4 +227,27 @@ TEST_F(ChoicesKeptByOKAfterClose, LoBDesignTitleSwitch)
             inPlot(input);
             input->reject();
         }));
+}
+
+// The graph window's inset settings: the position typed for the selected base curve's label.
+TEST_F(ChoicesKeptByOKAfterClose, GraphInsetSelectedLabelPosition)
+{
+    ASSERT_NO_FATAL_FAILURE(qeltest::ShowTwoFileGraph(*main, folder));
+    TQELGraph* g = QELGraph;
+    g->InsetRadioButton->click();
+    const int b = qel::InsetBaseType();
+    double x = 0;
+    InDialog<TQELGrInset>(g->DesignButton, [&](TQELGrInset* d) {
+        ASSERT_TRUE(d->LabelGroupEnabled()) << "the base plot has no labels to place";
+        d->IDNoSpinEdit->SetValue(1);
+        ASSERT_TRUE(d->IDXPosEdit->isEnabled());
+        d->IDXPosEdit->setFocus();
+        d->IDXPosEdit->SetValue(d->IDXPosEdit->MaxValue());
+        x = d->IDXPosEdit->Value();
+        d->OKButton->click();
+    });
+    EXPECT_NE(x, 0);
+    EXPECT_DOUBLE_EQ(CurveLabelX[b][1], x);
+    main->SwitchToDataSBClick();
+    graphtest::ResetGraphState();
 }

@@ -1,4 +1,5 @@
 #include "MainWindowTest.h"
+#include "TwoFileGraph.h"
 #include "WhenModal.h"
 
 #include "blandaltman/gui/QELBADesignForm.h"
@@ -6,7 +7,6 @@
 #include "blandaltman/gui/QELOverrideBATempForm.h"
 #include "common/ExampleFiles.h"
 #include "common/Screenshot.h"
-#include "graph/GraphDocsSupport.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/gui/QELGrInsetDefineForm.h"
 #include "graphdialogs/gui/QELStdXRangeForm.h"
@@ -233,22 +233,7 @@ TEST_F(DialogsInsideA1024Screen, TemplateEditDialog)
 
 TEST_F(DialogsInsideA1024Screen, GraphWindowInsetAndAxisDialogs)
 {
-    graphtest::ResetGraphState();
-    SetDefaultGraphTemplate(WorkingTemplate);
-    QStringList files;
-    for (int i = 1; i <= 2; ++i) {
-        graphdocs::DataFileSpec spec;
-        spec.Sets = graphdocs::RegularSets(10, 4, 0.05 * i, 60);
-        spec.CVLabel = QStringLiteral("Analyser %1").arg(i);
-        files << folder.file(QStringLiteral("tsh%1.KXD").arg(i));
-        ASSERT_TRUE(graphdocs::WriteDataFile(files.last(), spec));
-    }
-    const QString graph = folder.file(QStringLiteral("TSH.KXG"));
-    ASSERT_TRUE(graphdocs::WriteUnlockedGraph(graph, files));
-    main->resize(1024, 768);
-    main->show();
-    main->SwitchToGraph(graph);
-    ASSERT_NE(QELGraph, nullptr);
+    ASSERT_NO_FATAL_FAILURE(qeltest::ShowTwoFileGraph(*main, folder));
     TQELGraph* g = QELGraph;
     ExpectInside({
         RowOf<TQELStdXRange>("X axis", [g] { g->XRangeButton->click(); }),
