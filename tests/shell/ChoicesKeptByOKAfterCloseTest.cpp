@@ -5,6 +5,7 @@
 #include "common/ExampleFiles.h"
 #include "graph/GraphState.h"
 #include "graph/InsetLayout.h"
+#include "graphdialogs/gui/QELGrGraphForm.h"
 #include "graphdialogs/gui/QELGrInsetForm.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
@@ -248,6 +249,26 @@ TEST_F(ChoicesKeptByOKAfterClose, GraphInsetSelectedLabelPosition)
     });
     EXPECT_NE(x, 0);
     EXPECT_DOUBLE_EQ(CurveLabelX[b][1], x);
+    main->SwitchToDataSBClick();
+    graphtest::ResetGraphState();
+}
+
+// The graph window's graph options: the ID table switch, both ways, taken by OK alone.
+TEST_F(ChoicesKeptByOKAfterClose, GraphIDTableSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(qeltest::ShowTwoFileGraph(*main, folder));
+    TQELGraph* g = QELGraph;
+    const int t = GraphType;
+    const bool before = GraphIDTableOn[t];
+    for (const bool on : { !before, before }) {
+        SCOPED_TRACE(on ? "ticked, OK" : "unticked, OK");
+        InDialog<TQELGrGraph>(g->GraphButton, [](TQELGrGraph* d) {
+            ASSERT_TRUE(d->TableCheckBox->isEnabled()) << "the plot offers no ID table";
+            d->TableCheckBox->click();
+            d->OKButton->click();
+        });
+        EXPECT_EQ(GraphIDTableOn[t], on);
+    }
     main->SwitchToDataSBClick();
     graphtest::ResetGraphState();
 }
