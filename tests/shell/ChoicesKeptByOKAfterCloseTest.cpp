@@ -1,13 +1,25 @@
 #include "MainWindowTest.h"
+#include "TwoFileGraph.h"
 #include "WhenModal.h"
 
 #include "common/ExampleFiles.h"
+#include "graph/GraphState.h"
+#include "graph/InsetLayout.h"
+#include "graphdialogs/gui/QELGrGraphForm.h"
+#include "graphdialogs/gui/QELGrInsetForm.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "histograms/HistogramState.h"
 #include "histograms/HistogramUnit.h"
+#include "histograms/gui/QELHistConfigForm.h"
+#include "histograms/gui/QELHistGraphForm.h"
 #include "histograms/gui/QELHistGroupForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
+#include "lob/LoBPlot.h"
+#include "lob/gui/QELLoBDesignForm.h"
+#include "lob/gui/QELLoBInputForm.h"
+#include "lob/gui/QELLoBOutputForm.h"
+#include "platform/gui/QELListBox.h"
 #include "quickplot/QuickPlotSettings.h"
 #include "quickplot/gui/QELQPGraphForm.h"
 #include "quickplot/gui/QELQPInsetForms.h"
@@ -15,6 +27,7 @@
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +44,19 @@ struct ChoicesKeptByOKAfterClose : qeltest::MainWindowTest<> {
         MainWindowTest::SetUp();
         OpenMainWindow();
         qel::ReadStartupHistogramSchemes();
+    }
+
+    // The histogram command; action runs in the window and closes it.
+    void RunHistogram(const std::function<void(TQELHistPlot*)>& action)
+    {
+        EXPECT_TRUE(qeltest::RunModal<TQELHistPlot>([this] { main->SSHistogramSBClick(); }, action));
+        EXPECT_EQ(QELHistPlot, nullptr);
+    }
+
+    // The dialog D that opener opens, step run in it.
+    template <class D> static void InDialog(QAbstractButton* opener, const std::function<void(D*)>& step)
+    {
+        EXPECT_TRUE(qeltest::RunModal<D>([opener] { opener->click(); }, step));
     }
 };
 
@@ -81,6 +107,7 @@ TEST_F(ChoicesKeptByOKAfterClose, QuickPlotInsetBaseLabelPosition)
         double x = 0;
         qeltest::WhenModal<TQELQPInset>([&](TQELQPInset* d) {
             ASSERT_TRUE(d->XPosEdit->isEnabled()) << "the base label is off";
+            EXPECT_DOUBLE_EQ(d->XPosEdit->MaxValue(), qel::QPPaint().BaseLabelXMax);
             d->XPosEdit->setFocus();
             d->XPosEdit->SetValue(d->XPosEdit->MaxValue());
             x = d->XPosEdit->GetValue();
@@ -93,4 +120,155 @@ TEST_F(ChoicesKeptByOKAfterClose, QuickPlotInsetBaseLabelPosition)
     });
     main->SSQVFPlotsSBClick();
     EXPECT_TRUE(ran);
+}
+
+// The group dialog's replication is drawn at once: the SD of the mean of n replicates is the single
+// result's SD over the root of n, and Cancel after an Apply draws the plot it started from again.
+TEST_F(ChoicesKeptByOKAfterClose, HistogramGroupReplicationRedrawsTheCurves)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        OpenAndEstimate(qeltest::ExampleFilePath(QStringLiteral("Ferritin_Precision.KXS"))));
+    RunHistogram([&](TQELHistPlot* w) {
+        ASSERT_EQ(qel::HistDesignCodeRef(), 330);
+        const auto drawnSD = [] { return qel::HistUnit().D.ErrorCurveTable[1].SD; };
+        const double single = drawnSD();
+        ASSERT_GT(single, 0);
+        const double ofTwo = single / std::sqrt(2.0);
+        {
+            SCOPED_TRACE("replication 2, OK");
+            InDialog<TQELHistGroup>(w->GroupButton, [](TQELHistGroup* d) {
+                d->ReplSpinEdit->setValue(2);
+                d->OKButton->click();
+            });
+            EXPECT_EQ(qel::HistUnit().GroupAdjustRep, 2);
+            EXPECT_NEAR(drawnSD(), ofTwo, 1e-12 * ofTwo);
+        }
+        {
+            SCOPED_TRACE("replication 1, Apply, Cancel");
+            InDialog<TQELHistGroup>(w->GroupButton, [&](TQELHistGroup* d) {
+                d->ReplSpinEdit->setFocus();
+                d->ReplSpinEdit->setValue(1);
+                ASSERT_TRUE(d->ApplyButton->isEnabled());
+                d->ApplyButton->click();
+                EXPECT_NEAR(drawnSD(), single, 1e-12 * single);
+                d->CancelButton->click();
+            });
+            EXPECT_EQ(qel::HistUnit().GroupAdjustRep, 2);
+            EXPECT_NEAR(drawnSD(), ofTwo, 1e-12 * ofTwo);
+        }
+        w->CancelButton->click();
+    });
+}
+
+// A new plot applied from the configure dialog starts from the window's own layout: the mean arrows
+// set in the graph dialog go, whether the change is taken by Apply (then OK) or by OK alone.
+TEST_F(ChoicesKeptByOKAfterClose, HistogramConfigureApplyResetsTheLayout)
+{
+    const QString example = qeltest::ExampleFilePath(QStringLiteral("TSH_Precision.KXD"));
+    ASSERT_TRUE(QFileInfo(example).isFile()) << "TSH_Precision.KXD is missing";
+    main->OpenSelectedFile(example);
+    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+    struct Row {
+        const char* Name;
+        bool Apply;
+    };
+    for (const Row row : { Row { "Apply, OK", true }, Row { "OK", false } }) {
+        SCOPED_TRACE(row.Name);
+        RunHistogram([&](TQELHistPlot* w) {
+            InDialog<TQELHistGraph>(w->GraphButton, [](TQELHistGraph* d) {
+                d->ArrowCheckBox[1]->click();
+                d->OKButton->click();
+            });
+            ASSERT_TRUE(qel::HistUnit().MeanArrows[1]) << "the graph dialog set no arrow";
+            InDialog<TQELHistConfig>(w->ConfigButton, [&](TQELHistConfig* d) {
+                d->AvailListBox->setFocus();
+                d->AvailListBox->clearSelection();
+                d->AvailListBox->SetRowSelected(1, true);
+                d->AddButton->click();
+                if (row.Apply) {
+                    ASSERT_TRUE(d->ApplyButton->isEnabled());
+                    d->ApplyButton->click();
+                    EXPECT_FALSE(qel::HistUnit().MeanArrows[1]);
+                }
+                d->OKButton->click();
+            });
+            EXPECT_EQ(HistNumSets, 2);
+            EXPECT_FALSE(qel::HistUnit().MeanArrows[1]);
+            w->CancelButton->click();
+        });
+    }
+}
+
+// The LoB plot's "Show Title" switch, taken by OK alone.
+TEST_F(ChoicesKeptByOKAfterClose, LoBDesignTitleSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        OpenAndEstimate(qeltest::ExampleFilePath(QStringLiteral("Ferritin_Precision.KXS"))));
+    const auto inPlot = [](TQELLoBInput* input) {
+        EXPECT_TRUE(qeltest::RunModal<TQELLoBOutput>([input] { input->CalcButton->click(); },
+            [](TQELLoBOutput* p) {
+                for (const bool shown : { true, false }) {
+                    SCOPED_TRACE(shown ? "ticked, OK" : "unticked, OK");
+                    InDialog<TQELLoBDesign>(p->DesignButton, [shown](TQELLoBDesign* d) {
+                        d->TitleEdit->setText(QStringLiteral("Ferritin blanks"));
+                        ASSERT_TRUE(d->TitleCheckBox->isEnabled());
+                        if (d->TitleCheckBox->isChecked() != shown)
+                            d->TitleCheckBox->click();
+                        d->OKButton->click();
+                    });
+                    EXPECT_EQ(qel::lob::LoBPlotUnit().LoBShowTitle, shown);
+                    EXPECT_EQ(qel::lob::LoBPlotUnit().LoBTitle, QStringLiteral("Ferritin blanks"));
+                }
+                p->reject();
+            }));
+    };
+    EXPECT_TRUE(qeltest::RunModal<TQELLoBInput>([this] { main->SSLoBInputSBClick(); },
+        [&](TQELLoBInput* input) {
+            input->ExtrapRadioButton->click();
+            inPlot(input);
+            input->reject();
+        }));
+}
+
+// The graph window's inset settings: the position typed for the selected base curve's label.
+TEST_F(ChoicesKeptByOKAfterClose, GraphInsetSelectedLabelPosition)
+{
+    ASSERT_NO_FATAL_FAILURE(qeltest::ShowTwoFileGraph(*main, folder));
+    TQELGraph* g = QELGraph;
+    g->InsetRadioButton->click();
+    const int b = qel::InsetBaseType();
+    double x = 0;
+    InDialog<TQELGrInset>(g->DesignButton, [&](TQELGrInset* d) {
+        ASSERT_TRUE(d->LabelGroupEnabled()) << "the base plot has no labels to place";
+        d->IDNoSpinEdit->SetValue(1);
+        ASSERT_TRUE(d->IDXPosEdit->isEnabled());
+        d->IDXPosEdit->setFocus();
+        d->IDXPosEdit->SetValue(d->IDXPosEdit->MaxValue());
+        x = d->IDXPosEdit->Value();
+        d->OKButton->click();
+    });
+    EXPECT_NE(x, 0);
+    EXPECT_DOUBLE_EQ(CurveLabelX[b][1], x);
+    main->SwitchToDataSBClick();
+    graphtest::ResetGraphState();
+}
+
+// The graph window's graph options: the ID table switch, both ways, taken by OK alone.
+TEST_F(ChoicesKeptByOKAfterClose, GraphIDTableSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(qeltest::ShowTwoFileGraph(*main, folder));
+    TQELGraph* g = QELGraph;
+    const int t = GraphType;
+    const bool before = GraphIDTableOn[t];
+    for (const bool on : { !before, before }) {
+        SCOPED_TRACE(on ? "ticked, OK" : "unticked, OK");
+        InDialog<TQELGrGraph>(g->GraphButton, [](TQELGrGraph* d) {
+            ASSERT_TRUE(d->TableCheckBox->isEnabled()) << "the plot offers no ID table";
+            d->TableCheckBox->click();
+            d->OKButton->click();
+        });
+        EXPECT_EQ(GraphIDTableOn[t], on);
+    }
+    main->SwitchToDataSBClick();
+    graphtest::ResetGraphState();
 }

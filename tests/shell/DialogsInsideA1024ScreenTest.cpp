@@ -1,14 +1,26 @@
 #include "MainWindowTest.h"
+#include "TwoFileGraph.h"
 #include "WhenModal.h"
 
+#include "blandaltman/gui/QELBADesignForm.h"
+#include "blandaltman/gui/QELBlandAltmanForm.h"
+#include "blandaltman/gui/QELOverrideBATempForm.h"
 #include "common/ExampleFiles.h"
 #include "common/Screenshot.h"
+#include "graph/gui/QELGraphForm.h"
+#include "graphdialogs/gui/QELGrInsetDefineForm.h"
+#include "graphdialogs/gui/QELStdXRangeForm.h"
+#include "graphdialogs/gui/QELStdYRangeForm.h"
 #include "histograms/gui/QELHistConfigForm.h"
 #include "histograms/gui/QELHistGraphForm.h"
 #include "histograms/gui/QELHistGroupForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "histograms/gui/QELHistSessionForm.h"
 #include "histograms/gui/QELOverrideHTempForm.h"
+#include "lob/gui/QELLoBDesignForm.h"
+#include "lob/gui/QELLoBInputForm.h"
+#include "lob/gui/QELLoBOutputForm.h"
+#include "lob/gui/QELOverrideLTempForm.h"
 #include "platform/gui/ScreenPlacement.h"
 #include "quickplot/QuickPlotScaling.h"
 #include "quickplot/gui/QELOverrideQPTempForm.h"
@@ -16,10 +28,18 @@
 #include "quickplot/gui/QELQPGroupForm.h"
 #include "quickplot/gui/QELQPInsetForms.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
+#include "regression/gui/QELOverrideRTempForm.h"
+#include "regression/gui/QELRegDesignForm.h"
+#include "regression/gui/QELRegressionForm.h"
+#include "settings/GraphTemplateText.h"
 #include "shell/MainGlobals.h"
+#include "templates/TemplateCommands.h"
+#include "templates/gui/QELTemplateEditForm.h"
+#include "templates/gui/QELTemplatesForm.h"
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -95,6 +115,25 @@ struct DialogsInsideA1024Screen : qeltest::MainWindowTest<> {
                                                       << frame.width() << " x " << frame.height();
         }
     }
+    void OpenExample(const char* name)
+    {
+        const QString example = qeltest::ExampleFilePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFileInfo(example).isFile()) << name << " is missing";
+        main->OpenSelectedFile(example);
+        ASSERT_TRUE(QELData && QELData->QELDataGrid()) << name << " did not open";
+    }
+    // The window W that command opens, its design dialog D (from design) and its template override O.
+    template <class W, class D, class O>
+    static void DesignAndOverride(const std::function<void()>& command, QPushButton* W::*design)
+    {
+        EXPECT_TRUE(qeltest::RunModal<W>(command, [design](W* w) {
+            ExpectInside({
+                RowOf<D>("design", [w, design] { (w->*design)->click(); }),
+                RowOf<O>("template override", [w] { Override(w); }),
+            });
+            w->reject();
+        }));
+    }
 };
 
 } // namespace
@@ -147,4 +186,61 @@ TEST_F(DialogsInsideA1024Screen, HistogramDialogs)
     });
     main->SSHistogramSBClick();
     EXPECT_TRUE(ran);
+}
+
+TEST_F(DialogsInsideA1024Screen, LoBPlotDialogs)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        OpenAndEstimate(qeltest::ExampleFilePath(QStringLiteral("Ferritin_Precision.KXS"))));
+    EXPECT_TRUE(qeltest::RunModal<TQELLoBInput>([this] { main->SSLoBInputSBClick(); },
+        [](TQELLoBInput* input) {
+            input->ExtrapRadioButton->click();
+            DesignAndOverride<TQELLoBOutput, TQELLoBDesign, TQELOverrideLTemp>(
+                [input] { input->CalcButton->click(); }, &TQELLoBOutput::DesignButton);
+            input->reject();
+        }));
+}
+
+TEST_F(DialogsInsideA1024Screen, RegressionDialogs)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenExample("CEA_MethodComparison.KXR"));
+    DesignAndOverride<TQELRegression, TQELRegDesign, TQELOverrideRTemp>(
+        [this] { main->SSRegressionSBClick(); }, &TQELRegression::DesignButton);
+}
+
+TEST_F(DialogsInsideA1024Screen, BlandAltmanDialogs)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenExample("CEA_MethodComparison.KXR"));
+    DesignAndOverride<TQELBlandAltman, TQELBADesign, TQELOverrideBATemp>(
+        [this] { main->SSBlandAltmanSBClick(); }, &TQELBlandAltman::DesignerButton);
+}
+
+TEST_F(DialogsInsideA1024Screen, TemplateEditDialog)
+{
+    TGraphTemplate t;
+    SetDefaultGraphTemplate(t);
+    ASSERT_TRUE(qel::StoreNewTemplate(ProgramFolder, QStringLiteral("Lab A"), qel::MakeGraphTemplateText(t)));
+    main.reset();
+    OpenMainWindow();
+    EXPECT_TRUE(qeltest::RunModal<TQELTemplates>([this] { main->QELDataTemplatesMenuClick(); },
+        [](TQELTemplates* w) {
+            w->TempComboBox->setCurrentIndex(1);
+            w->TempComboBoxChange();
+            ExpectInside({ RowOf<TQELTemplateEdit>("Modify", [w] { w->ModTempButton->click(); }) });
+            w->close();
+        }));
+}
+
+TEST_F(DialogsInsideA1024Screen, GraphWindowInsetAndAxisDialogs)
+{
+    ASSERT_NO_FATAL_FAILURE(qeltest::ShowTwoFileGraph(*main, folder));
+    TQELGraph* g = QELGraph;
+    ExpectInside({
+        RowOf<TQELStdXRange>("X axis", [g] { g->XRangeButton->click(); }),
+        RowOf<TQELStdYRange>("Y axis", [g] { g->YRangeButton->click(); }),
+    });
+    g->InsetRadioButton->click();
+    ExpectInside({ RowOf<TQELGrInsetDefine>("Inset Plot, Configure", [g] { g->DefineButton->click(); }) });
+    main->SwitchToDataSBClick();
+    graphtest::ResetGraphState();
 }

@@ -44,8 +44,8 @@ struct SeparatorChangeFixture : MainWindowTest<> {
     // Numbers written with separator s ("0.98", "1,25").
     static bool HasNumbersWith(const QString& text, QChar s)
     {
-        return text.contains(QRegularExpression(QStringLiteral("\\d") + QRegularExpression::escape(QString(s))
-            + QStringLiteral("\\d")));
+        return text.contains(QRegularExpression(
+            QStringLiteral("\\d") + QRegularExpression::escape(QString(s)) + QStringLiteral("\\d")));
     }
     QChar old, now;
 };

@@ -635,10 +635,11 @@ qel::GraphChoices TQELGrGraph::Choices() const
     c.Title = TitleCheckBox->isChecked();
     c.Kind = Kind();
     c.IDNo = IDNoSpinEdit->Value();
-    c.IDXEnabled = IDXPosEdit->isEnabled();
+    // Enabled within the dialog: the window disables its dialogs with itself once they close.
+    c.IDXEnabled = IDXPosEdit->isEnabledTo(this);
     c.IDXText = IDXPosEdit->text();
     c.IDYText = IDYPosEdit->text();
-    c.TableEnabled = TableCheckBox->isEnabled();
+    c.TableEnabled = TableCheckBox->isEnabledTo(this);
     c.TableChecked = TableCheckBox->isChecked();
     c.XPosText = XPosEdit->text();
     c.YPosText = YPosEdit->text();

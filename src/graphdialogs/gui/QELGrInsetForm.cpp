@@ -399,7 +399,8 @@ bool TQELGrInset::GraphChanged()
         for (int k = 1; k <= ShownFunctions(); ++k) {
             if (!BaseDrawn[k])
                 continue;
-            if (k == sel && IDXPosEdit->isEnabled()) {
+            // Enabled within the dialog: the window disables its dialogs with itself once they close.
+            if (k == sel && IDXPosEdit->isEnabledTo(this)) {
                 if (XDiffers(BaseLabelPosX[k], IDXPosEdit->text())
                     || YDiffers(BaseLabelPosY[k], IDYPosEdit->text()))
                     return true;
@@ -546,7 +547,8 @@ void TQELGrInset::ReloadAfterRedraw(const QStringList& noted)
             NewLabelY[k] = BaseLabelPosY[k];
         }
         const int k = SelectedFunction();
-        if (IDXPosEdit->isEnabled() && k > 0) {
+        // Enabled within the dialog, which is disabled while Apply redraws.
+        if (IDXPosEdit->isEnabledTo(this) && k > 0) {
             IDXPosEdit->SetMinValue(BaseLabelXLow[k]);
             IDXPosEdit->SetMaxValue(BaseLabelXHigh[k]);
             if (qel::XDiffers(NewLabelX[k], noted[2]))

@@ -856,7 +856,8 @@ void TQELHistConfig::UpdateSettings(int Index)
         UpdateXAxis();
         ConfigXAxisSet = true;
     }
-    if (ApplyButton->isEnabled()) {
+    // Enabled within the dialog: Apply redraws with the dialog disabled.
+    if (ApplyButton->isEnabledTo(this)) {
         U.UserY = {};
         FWindow->ResetLabelPos();
         FWindow->ResetTablePos();

@@ -248,8 +248,9 @@ qel::HistGroupView TQELHistGroup::View() const
     v.DesignCode = qel::HistDesignCodeRef();
     v.XLeft = U.G.XLeftValue;
     v.XRight = U.G.XRightValue;
-    v.ReplicationEnabled = ReplSpinEdit->isEnabled();
-    v.TableEnabled = TableGroupBox->isEnabled();
+    // Enabled within the dialog: the window disables its dialogs with itself once they close.
+    v.ReplicationEnabled = ReplSpinEdit->isEnabledTo(this);
+    v.TableEnabled = TableGroupBox->isEnabledTo(this);
     const int t = qel::HistPlotType(v.DesignCode);
     const qel::HistTypeOptionArrays& o = qel::HistOptionsRef();
     const std::size_t k = std::size_t(std::clamp(t, 0, 16));
