@@ -43,7 +43,6 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QPointer>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -413,9 +412,9 @@ void TQELHistPlot::PlaceOpenDialog()
 void TQELHistPlot::resizeEvent(QResizeEvent* event)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-        QDialog::resizeEvent(event);
-        Frame.PlaceChildren();
-        FormResize();
+    QDialog::resizeEvent(event);
+    Frame.PlaceChildren();
+    FormResize();
     });
 }
 
@@ -470,19 +469,11 @@ void TQELHistPlot::FormDown(int& DialogTopPos, int DialogHgt)
 
 void TQELHistPlot::PlaceStackedDialog(QDialog* Dialog, int ButtonHeight)
 {
-    // A dialog not yet shown has neither its size nor its frame in its frame geometry: the frame
-    // its window will get is counted here.
-    qel::SettleDialogSize(Dialog);
-    (void)Dialog->winId();
-    QMargins frame;
-    if (Dialog->frameGeometry().size() == Dialog->size())
-        if (const QWindow* w = Dialog->windowHandle())
-            frame = w->frameMargins();
-    const QSize outer = Dialog->frameGeometry().size().grownBy(frame);
     DialogTopPos = Dialog->height() + ButtonHeight;
-    FormDown(DialogTopPos, outer.height());
+    FormDown(DialogTopPos, Dialog->frameGeometry().height());
     const QRect s = qel::AvailableRectOf(this);
-    qel::MoveWithinScreen(Dialog, QPoint(s.x() + s.width() - outer.width(), s.y() + DialogTopPos));
+    qel::MoveWithinScreen(
+        Dialog, QPoint(s.x() + s.width() - Dialog->frameGeometry().width(), s.y() + DialogTopPos));
 }
 
 void TQELHistPlot::FormLeft(int& DialogPos)
@@ -549,17 +540,17 @@ void TQELHistPlot::DisableSB()
 void TQELHistPlot::StepToLine(int Index)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-        qel::THistPlotUnit& U = qel::HistUnit();
-        if (Index < 0 || Index >= HistSetList.size() || U.HistSelSetList.isEmpty()) {
-            QApplication::beep();
-            return;
-        }
-        const QString next = HistSetList.takeAt(Index);
-        HistSetList.append(U.HistSelSetList.front());
-        HistSetList.sort();
-        U.HistSelSetList = QStringList { next };
-        HistCurrentSet[1] = qel::SetLineNumber(next);
-        UpdateSingleHist();
+    qel::THistPlotUnit& U = qel::HistUnit();
+    if (Index < 0 || Index >= HistSetList.size() || U.HistSelSetList.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    const QString next = HistSetList.takeAt(Index);
+    HistSetList.append(U.HistSelSetList.front());
+    HistSetList.sort();
+    U.HistSelSetList = QStringList { next };
+    HistCurrentSet[1] = qel::SetLineNumber(next);
+    UpdateSingleHist();
     });
 }
 
@@ -627,19 +618,19 @@ void TQELHistPlot::UpdateSingleHist()
 void TQELHistPlot::GuardedRedraw(const std::function<void()>& Step)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        setEnabled(false);
-        QApplication::processEvents();
-        struct Back {
-            TQELHistPlot* w;
-            ~Back()
-            {
-                QApplication::restoreOverrideCursor();
-                QApplication::processEvents();
-                w->setEnabled(true);
-            }
-        } back { this };
-        Step();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setEnabled(false);
+    QApplication::processEvents();
+    struct Back {
+        TQELHistPlot* w;
+        ~Back()
+        {
+            QApplication::restoreOverrideCursor();
+            QApplication::processEvents();
+            w->setEnabled(true);
+        }
+    } back { this };
+    Step();
     });
 }
 
