@@ -78,7 +78,7 @@ void ShowCommandFailure(
 }
 
 // Runs the recovery of a failure reported already or later: a failure of its own adds nothing
-// for the user and goes to the log.
+// for the user and is only written to the debug output.
 void GuardQuietly(const std::function<void()>& recover)
 {
     try {
