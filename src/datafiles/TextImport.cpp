@@ -5,6 +5,7 @@
 #include "datafiles/ImportMessages.h"
 #include "datafiles/ImportReports.h"
 #include "grid/QELDataGrids.h"
+#include "platform/FailurePoints.h"
 #include "settings/ProcGlobals.h"
 
 #include <QFileInfo>
@@ -133,12 +134,14 @@ private:
     {
         if (!s.Options.ReadNames)
             return;
+        // A failure imports the data without names; the import's closing warning says so.
         try {
+            FailurePoint("set names");
             int columns = s.NSet;
             if (s.Options.DataStore == QLatin1String("Replace") && s.OpenMinimumSets > s.NSet)
                 columns = s.OpenMinimumSets;
             s.SetNames.assign(static_cast<std::size_t>(columns) + 1, QString());
-        } catch (const std::bad_alloc&) {
+        } catch (...) {
             s.GotNames = false;
             s.SetNames.clear();
         }

@@ -2,7 +2,9 @@
 
 #include "editing/EditingHost.h"
 #include "grid/SetSummaries.h"
+#include "platform/FailurePoints.h"
 
+#include <exception>
 #include <stdexcept>
 #include <vector>
 
@@ -10,6 +12,7 @@ namespace qel {
 
 SetExtreme FindSetExtreme(const TQELDataGrid& g, int Index)
 {
+    FailurePoint("set search");
     const int set = g.Transposed() ? g.Row() : g.Col();
     const int n = std::max(g.Transposed() ? g.ColCount() : g.RowCount(), 1);
     std::vector<int> replicates(n);
@@ -49,10 +52,18 @@ void GoMinMax(EditingHost& host, int Index)
     host.CleanUpEdit();
     host.FocusPosOff();
     SetExtreme found;
+    std::exception_ptr failure;
     try {
         found = FindSetExtreme(*g, Index);
-    } catch (const std::exception&) {
-        found.Status = SetNoValue;
+    } catch (...) {
+        // The search itself failed: that is no "no value", the caller reports it once the
+        // command has ended.
+        failure = std::current_exception();
+    }
+    if (failure) {
+        host.CommandEnd(nullptr);
+        host.FocusPosOn();
+        std::rethrow_exception(failure);
     }
     const int last = g->Transposed() ? g->ColCount() - 1 : g->RowCount() - 1;
     if (found.Status == SetUsable && found.Position >= 1 && found.Position <= last) {

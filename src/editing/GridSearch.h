@@ -18,7 +18,8 @@ SetExtreme FindSetExtreme(const TQELDataGrid& g, int Index);
 // The information text for a set that cannot be searched (status 1..3).
 QString MinMaxMessage(TGridTypes type, int status);
 
-// Find Minimum / Find Maximum of the pop-up menu: focuses the value, or says why not.
+// Find Minimum / Find Maximum of the pop-up menu: focuses the value, or says why not. A failure of
+// the search itself ends the command and leaves it to the caller to report.
 void GoMinMax(EditingHost& host, int Index);
 
 } // namespace qel

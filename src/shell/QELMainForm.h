@@ -25,11 +25,10 @@ struct TemplatesWindowSetup;
 class MainGraphAdapter;
 class GraphDocumentsHost;
 struct ImportOptions;
-}
+} // namespace qel
 
 // The read-out of a focused cell: set name and position, then the value in brackets.
 QString FocusCellText(const TQELDataGrid& grid, int col, int row);
-
 
 // The main window of the program: data mode shows the open data file, graph mode the open graph.
 class TQELMain : public QMainWindow, public qel::GridHost {
@@ -52,7 +51,10 @@ public:
     void OpenStartDocument(const QString& startArgument);
     void InitializeData();
     void OpenSelectedFile(const QString& fpName);
-    // Called on every activation: carries a changed decimal separator into the program.
+    // Called on every activation of a window and on every change of the displays (a screen added or
+    // removed, the primary screen changed, a screen's size, work area or resolution changed):
+    // carries a changed decimal separator into the program and fits the open windows and their
+    // dialogs to the screen again. A failure is reported once, until a check succeeds again.
     void CheckSystemSettings();
     void FormResize();
     void SetSpeedButtonHint(const QString& name, const QString& hint);
@@ -227,6 +229,12 @@ private:
     void InstallBrowserServices();
     void RemoveBrowserServices();
     void DataCommandCleanUp();
+    // After a command: the spreadsheet gets the focus back and its read-out is on again (the
+    // read-out also without a spreadsheet when asked). Before a command: the open cell entry is
+    // finished. Both run with nearly every command: a failure is reported once, until they work
+    // again.
+    void RefocusGrid(bool readOutWithoutGrid = false);
+    void FinishCellEntry();
     bool IncomingToNewDocument(const QString& DFType);
     // The dialog and the importer of the "Database", "QEL10" and "QEL10List" sources.
     bool RunTableImportDialog(const QString& Source, qel::ImportOptions& options, int& blanks);
@@ -251,10 +259,10 @@ private:
     void resizeEvent(QResizeEvent* event) override;
     void DataReopenItemClicked(int index);
 
-    QToolButton* AddSpeedButton(QWidget* row, const QString& name, const QString& hint, bool checkable,
-                                void (TQELMain::*handler)());
-    QAction* AddItem(QMenu* menu, const QString& name, const QString& caption,
-                     void (TQELMain::*handler)(), const QKeySequence& shortcut = {});
+    QToolButton* AddSpeedButton(
+        QWidget* row, const QString& name, const QString& hint, bool checkable, void (TQELMain::*handler)());
+    QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, void (TQELMain::*handler)(),
+        const QKeySequence& shortcut = {});
     QMenu* AddMenu(const QString& name, const QString& caption);
 
     QWidget* FDataToolPanel = nullptr;

@@ -86,8 +86,9 @@ QString RunDataSaveDialog(QWidget* parent, const DataFileDialogRequest& request)
 {
     if (SaveDialog())
         return SaveDialog()(parent, request);
-    return QFileDialog::getSaveFileName(parent, request.Title, QDir(request.Folder).filePath(request.FileName),
-        request.Filter, nullptr, request.ConfirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(parent, request.Title,
+        QDir(request.Folder).filePath(request.FileName), request.Filter, nullptr,
+        request.ConfirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 
 } // namespace qel
@@ -327,18 +328,33 @@ void TQELMain::DataCommandCleanUp()
 {
     QApplication::processEvents();
     setEnabled(true);
-    try {
-        if (QELData && QELData->GridView()) {
-            QELData->GridView()->setFocus();
-            FocusPosOn();
-        }
-    } catch (...) {
-        // A focus that cannot be given is no reason to stop the clean-up.
-    }
+    RefocusGrid();
     for (const char* b : { "SSDataOpenSB", "SSPasteCBSB", "SSDataSaveSB", "SSDataCloseSB", "SSCopyCBSB" })
         SetButtonDown(this, b, false);
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+}
+
+void TQELMain::RefocusGrid(bool readOutWithoutGrid)
+{
+    const QString command = QStringLiteral("Focus the Spreadsheet");
+    qel::GuardRepeatedUpdate(this, command, command, [this, readOutWithoutGrid] {
+        qel::FailurePoint("spreadsheet focus");
+        QWidget* view = QELData ? QELData->GridView() : nullptr;
+        if (view)
+            view->setFocus();
+        if (view || readOutWithoutGrid)
+            FocusPosOn();
+    });
+}
+
+void TQELMain::FinishCellEntry()
+{
+    const QString command = QStringLiteral("Finish the Cell Entry");
+    qel::GuardRepeatedUpdate(this, command, command, [] {
+        if (QELData)
+            QELData->CleanUpEdit();
+    });
 }
 
 // ---- state on open and close
@@ -568,7 +584,9 @@ void TQELMain::GetDataFileDetails(int Index, const QString& DataTypeDef)
                         readHeader(dir.filePath(f));
         }
     } catch (...) {
-        // A folder that cannot be listed ends the scan with the files found so far.
+        // The scan ends with the files found so far: the user is told the list may be short.
+        QWidget* browser = QApplication::activeModalWidget();
+        qel::ReportCommandFailure(browser ? browser : this, QStringLiteral("Find Data Files"));
     }
     DataReadStop[1] = false;
     DataReadStop[3] = false;
@@ -751,6 +769,19 @@ void TQELMain::SSDataOpenSBClick()
     menu.exec(b ? b->mapToGlobal(b->rect().center()) : QCursor::pos());
 }
 
+namespace {
+
+QString NewDocumentCommand(const QString& startAction)
+{
+    if (startAction == QLatin1String("NewSD"))
+        return QStringLiteral("New SD File");
+    if (startAction == QLatin1String("NewReg"))
+        return QStringLiteral("New Regression File");
+    return QStringLiteral("New Data File");
+}
+
+} // namespace
+
 void TQELMain::NewDocument(const QString& startAction)
 {
     NoModalDialog = false;
@@ -762,7 +793,9 @@ void TQELMain::NewDocument(const QString& startAction)
         try {
             kept = !CloseDataWindow();
         } catch (...) {
-            // A failure while closing the old document is passed over: the new one replaces it.
+            // The old document stays as long as its window does: nothing unsaved is dropped.
+            kept = QELData != nullptr;
+            ReportCommandFailure(NewDocumentCommand(startAction));
         }
         if (kept) {
             DataCommandCleanUp();
@@ -847,7 +880,10 @@ void TQELMain::DataFile_ReopenClick()
             return;
         }
     } catch (...) {
-        // The open file's name that cannot be read counts as another file.
+        // Whether the file is the open one is not known: the open file stays as it is.
+        ReportCommandFailure(QStringLiteral("Reopen"));
+        NoModalDialog = true;
+        return;
     }
     if (QFileInfo::exists(path))
         GetData(QStringLiteral("Reopen") + path);
@@ -1082,8 +1118,8 @@ void TQELMain::RunExportDialog(bool toClipboard)
             qel::UserFilesPath(), MaintainDataFolder ? ImpExpFolder : CurImpExpFolder, QLatin1Char('D'));
         auto made = std::make_unique<TQELExportText>(context, start, g->FileName, this);
         text = made.get();
-        text->SetSaveDialog([](QWidget* parent, const QString& title, const QString& folder, const QString& name,
-                                const QString& filter) {
+        text->SetSaveDialog([](QWidget* parent, const QString& title, const QString& folder,
+                                const QString& name, const QString& filter) {
             qel::DataFileDialogRequest request { title, folder, name, filter };
             request.ConfirmOverwrite = false;
             return qel::RunDataSaveDialog(parent, request);
@@ -1118,7 +1154,8 @@ void TQELMain::RunExportDialog(bool toClipboard)
         return;
     QApplication::processEvents();
     if (toClipboard)
-        QELData->ExportCB(separator, delimiter, setsDown, writeNames, excel, useSN, MinGridSets, MinGridRepls);
+        QELData->ExportCB(
+            separator, delimiter, setsDown, writeNames, excel, useSN, MinGridSets, MinGridRepls);
     else
         QELData->ExportAscii(
             fileName, separator, delimiter, setsDown, writeNames, excel, useSN, MinGridSets, MinGridRepls);

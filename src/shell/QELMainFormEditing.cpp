@@ -703,5 +703,6 @@ void TQELMain::SSDataDesignerSBClick()
 void TQELMain::GoMinMax(int Index)
 {
     MainEditingHost host(this);
-    qel::GoMinMax(host, Index);
+    qel::GuardCommand(this, Index == 1 ? QStringLiteral("Find Minimum") : QStringLiteral("Find Maximum"),
+        [&host, Index] { qel::GoMinMax(host, Index); });
 }

@@ -498,12 +498,7 @@ void TQELMain::SSEstOptionsSBClick()
     const char* button = "SSEstOptionsSB";
     NoModalDialog = false;
     SetDown(this, button, true);
-    try {
-        if (QELData)
-            QELData->CleanUpEdit();
-    } catch (...) {
-        QApplication::processEvents();
-    }
+    FinishCellEntry();
     setEnabled(false);
     FocusPosOff();
     if (TQELDataGrid* g = OpenGrid())
@@ -542,12 +537,7 @@ void TQELMain::SSEstOptionsSBClick()
     DefaultCursor();
     NoModalDialog = true;
     SetDown(this, button, false);
-    try {
-        FocusGrid();
-        FocusPosOn();
-    } catch (...) {
-        // A focus that cannot be given is no reason to report the command.
-    }
+    RefocusGrid(true);
 }
 
 // --- Estimate all models ----------------------------------------------------------------------

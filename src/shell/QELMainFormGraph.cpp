@@ -24,6 +24,7 @@
 #include "graphdialogs/gui/QELGrInsetDefineForm.h"
 #include "graphdialogs/gui/QELOverrideGrTempForm.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
@@ -382,19 +383,24 @@ void TQELMain::SwitchToGraph(const QString& OpenFileName)
     QApplication::processEvents();
     LastStartAction = QStringLiteral("Nil");
     if (QELData && QELData->QELDataGrid()) {
+        bool closed = false;
         try {
+            qel::FailurePoint("switch to graphs");
             QELData->CleanUpEdit();
-            if (!CloseDataWindow()) {
-                if (QELData && QELData->GridView())
-                    QELData->GridView()->setFocus();
-                QApplication::restoreOverrideCursor();
-                FocusPosOn();
-                SpeedButton("SwitchToGraphSB")->setChecked(false);
-                NoModalDialog = true;
-                return;
-            }
-        } catch (const std::exception&) {
-            // The switch goes on: the data window is gone or will be replaced.
+            closed = CloseDataWindow();
+        } catch (...) {
+            // The data window was not closed and may hold unsaved work: the switch stops there.
+            ReportCommandFailure(QStringLiteral("Switch to Graphs"));
+            closed = QELData == nullptr;
+        }
+        if (!closed) {
+            if (QELData && QELData->GridView())
+                QELData->GridView()->setFocus();
+            QApplication::restoreOverrideCursor();
+            FocusPosOn();
+            SpeedButton("SwitchToGraphSB")->setChecked(false);
+            NoModalDialog = true;
+            return;
         }
     }
     bool opened = false;

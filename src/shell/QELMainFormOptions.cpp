@@ -39,12 +39,8 @@ void TQELMain::DataOptions_GeneralClick()
                                                            : QStringLiteral("SSGenOptionsSB");
     NoModalDialog = false;
     PressButton(this, button, true);
-    try {
-        if (QELData && QELData->QELDataGrid())
-            QELData->CleanUpEdit();
-    } catch (const std::exception&) {
-        QApplication::processEvents();
-    }
+    if (QELData && QELData->QELDataGrid())
+        FinishCellEntry();
     setEnabled(false);
     FocusPosOff();
 
@@ -85,13 +81,6 @@ void TQELMain::DataOptions_GeneralClick()
         QApplication::restoreOverrideCursor();
     NoModalDialog = true;
 
-    try {
-        if (QELData && QELData->QELDataGrid()) {
-            if (QWidget* view = QELData->GridView())
-                view->setFocus();
-            FocusPosOn();
-        }
-    } catch (const std::exception&) {
-        QApplication::processEvents();
-    }
+    if (QELData && QELData->QELDataGrid())
+        RefocusGrid(true);
 }

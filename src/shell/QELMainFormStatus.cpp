@@ -13,6 +13,7 @@
 
 #include "datafiles/gui/QELDataForm.h"
 #include "grid/QELDataGrids.h"
+#include "platform/gui/CommandGuard.h"
 #include "numeric/NumberFormat.h"
 #include "shell/ShellState.h"
 
@@ -171,7 +172,7 @@ void TQELMain::SetupProgressBar(const QString& progLabel, int upperLimit, int st
     FProgPanel->setGeometry(w0 / 2, (barHeight - panelHeight) / 2, ScreenWidth() * 352 / 1280, panelHeight);
     const int progHeight = barHeight / 2;
     FProgressBar->setGeometry(ScreenWidth() / 320, ScreenHeight() / 480 + (panelHeight - progHeight) / 2,
-                              FProgPanel->width() - ScreenWidth() / 160, progHeight);
+        FProgPanel->width() - ScreenWidth() / 160, progHeight);
     FProgPanel->show();
     FProgPanel->raise();
     FProgress.Setup(upperLimit, stepSize);
@@ -236,12 +237,23 @@ QString TQELMain::MakeSimpleHint() const
     QString text = QStringLiteral("Estimate simple variance function;  ");
     const QString j = FormatToDecimalPosition(5, 2, SimpleVFChoice.Exponent / 10000.0);
     switch (SimpleVFChoice.Model) {
-    case 1: text += QStringLiteral("V = B1"); break;
-    case 2: text += QStringLiteral("V = B1*(U**2)"); break;
-    case 3: text += QStringLiteral("V = B1 + B2*(U**2)"); break;
-    case 4: text += QStringLiteral("V = (B1 + B2*U)**") + j; break;
-    case 5: text += QStringLiteral("V = B1 + B2*(U**") + j + QStringLiteral(")"); break;
-    default: break;
+    case 1:
+        text += QStringLiteral("V = B1");
+        break;
+    case 2:
+        text += QStringLiteral("V = B1*(U**2)");
+        break;
+    case 3:
+        text += QStringLiteral("V = B1 + B2*(U**2)");
+        break;
+    case 4:
+        text += QStringLiteral("V = (B1 + B2*U)**") + j;
+        break;
+    case 5:
+        text += QStringLiteral("V = B1 + B2*(U**") + j + QStringLiteral(")");
+        break;
+    default:
+        break;
     }
     return text + QLatin1Char('|') + text;
 }
@@ -262,7 +274,7 @@ QString FocusCellText(const TQELDataGrid& grid, int col, int row)
     } else {
         text += (transposed ? grid.Cells(0, row) : grid.Cells(col, 0)) + QStringLiteral(",  ");
         if (grid.GridType == gtSD) {
-            static const char* const names[] = {"N", "Mean", "SD"};
+            static const char* const names[] = { "N", "Mean", "SD" };
             if (position >= 1 && position <= 3)
                 text += QLatin1String(names[position - 1]);
         } else {
@@ -273,8 +285,9 @@ QString FocusCellText(const TQELDataGrid& grid, int col, int row)
     if (cell.isEmpty())
         return text + QStringLiteral("  [ ]");
     const double value = StrToFloat(cell);
-    return text + QStringLiteral("  [") + FormatFloat(QStringLiteral("0.00000000000000"), value).left(grid.MaxCharacter)
-           + QStringLiteral("]");
+    return text + QStringLiteral("  [")
+        + FormatFloat(QStringLiteral("0.00000000000000"), value).left(grid.MaxCharacter)
+        + QStringLiteral("]");
 }
 
 void TQELMain::FocusCellPos()
@@ -284,11 +297,14 @@ void TQELMain::FocusCellPos()
     const TQELDataGrid* grid = QELData ? QELData->QELDataGrid() : nullptr;
     if (!grid)
         return;
-    try {
-        SetStatusText(TextTruncate(FocusCellText(*grid, grid->Col(), grid->Row()), StatusPanelWidth(0) * 98 / 100));
-        UpdateDataTypeBitmap(grid->DataType);
-    } catch (...) {
-        QApplication::processEvents();
-        UpdateDataTypeBitmap(QString());
-    }
+    const QString command = QStringLiteral("Show the Focused Cell");
+    qel::GuardRepeatedUpdate(
+        this, command, command,
+        [this, grid] {
+            qel::FailurePoint("focused cell");
+            SetStatusText(
+                TextTruncate(FocusCellText(*grid, grid->Col(), grid->Row()), StatusPanelWidth(0) * 98 / 100));
+            UpdateDataTypeBitmap(grid->DataType);
+        },
+        [this] { UpdateDataTypeBitmap(QString()); }, qel::RepeatedReport::AfterEvent);
 }

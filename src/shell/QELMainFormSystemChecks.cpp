@@ -14,8 +14,6 @@ const QString SystemCheckCommand = QStringLiteral("Adjust Windows to the System 
 
 // A check is running (a redraw it started asks again, or its report is shown).
 bool CheckRunning = false;
-// The last check failed and was reported.
-bool CheckFailed = false;
 
 // The window the user is working in: the failure's message is shown over it.
 QWidget* ReportOwner(QWidget* fallback)
@@ -45,15 +43,8 @@ void TQELMain::CheckSystemSettings()
     if (CheckRunning)
         return;
     CheckRunning = true;
-    try {
-        qel::AdjustToSystemSettings(this);
-        CheckFailed = false;
-    } catch (...) {
-        if (!CheckFailed) {
-            CheckFailed = true;
-            qel::ReportCommandFailure(ReportOwner(this), SystemCheckCommand);
-        }
-    }
+    qel::GuardRepeatedUpdate(ReportOwner(this), SystemCheckCommand, SystemCheckCommand,
+        [this] { qel::AdjustToSystemSettings(this); });
     CheckRunning = false;
 }
 

@@ -128,6 +128,35 @@ TEST_F(DisplayChangeTest, ConfigureDialogIsPlacedAgainWhenTheScreenChanges)
     EXPECT_TRUE(Errors().isEmpty());
 }
 
+// The configure dialog's first placement, on screens of several sizes: its whole frame lies within
+// the work area, at its right edge.
+TEST_F(DisplayChangeTest, ConfigureDialogIsFirstPlacedWithinTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPrecision());
+    const QRect screens[] = { QRect(0, 0, 800, 600), QRect(0, 0, 1024, 768) };
+    for (const QRect& shape : screens) {
+        SCOPED_TRACE(shape.width());
+        const QRect work = shape.adjusted(0, 0, 0, -28);
+        screen.To(shape, work);
+        bool placed = false;
+        qeltest::WhenModal<TQELHistPlot>([&](TQELHistPlot* w) {
+            qeltest::WhenModal<TQELHistConfig>([&](TQELHistConfig* c) {
+                placed = true;
+                const QRect f = c->frameGeometry();
+                EXPECT_TRUE(work.contains(f))
+                    << f.x() << "," << f.y() << " " << f.width() << "x" << f.height();
+                EXPECT_EQ(f.right(), work.right());
+                c->CancelButton->click();
+            });
+            w->ConfigButton->click();
+            w->reject();
+        });
+        main->SpeedButton(QStringLiteral("SSHistogramSB"))->click();
+        EXPECT_TRUE(placed);
+    }
+    EXPECT_TRUE(Errors().isEmpty());
+}
+
 // The redraw that a display change starts fails: the failure is reported over the dialog, which
 // stays open and usable, and the program goes on.
 TEST_F(DisplayChangeTest, FailedRedrawAfterADisplayChangeIsReported)

@@ -7,6 +7,7 @@
 #include "datafiles/gui/QELDataForm.h"
 #include "datafiles/gui/QELImportTextForm.h"
 #include "editing/gui/QELDataGridDesignForm.h"
+#include "grid/gui/QELDataGridView.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "platform/AtomicFile.h"
 #include "platform/gui/CommandGuard.h"
@@ -16,10 +17,14 @@
 #include "summaries/gui/QELEstSum.h"
 #include "summaries/gui/QELQuickSumForm.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -230,4 +235,122 @@ TEST_F(SilentFailureReportTest, SummaryDesignerThatCannotBeShownIsReported)
     });
     ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
     EXPECT_TRUE(checked);
+}
+
+namespace {
+
+// The errors recorded that name the command.
+int ReportsNaming(const QList<qel::MessageRequest>& errors, const QString& command)
+{
+    int n = 0;
+    for (const qel::MessageRequest& m : errors)
+        n += m.text.contains(QStringLiteral("\"") + command + QStringLiteral("\"")) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// An update that runs by itself with nearly every command (the spreadsheet's focus given back)
+// fails: the first failure is reported, one that persists is not reported again, and after the
+// update worked once a new failure is reported.
+TEST_F(SilentFailureReportTest, RepeatedUpdatesThatFailAreReportedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenExample("TSH_Precision.KXD"));
+    struct Case {
+        const char* site;
+        QString command;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        { "spreadsheet focus", QStringLiteral("Focus the Spreadsheet"),
+            [this] { main->MenuItem(QStringLiteral("DataFile_NewData"))->trigger(); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.site);
+        messages.answer = QMessageBox::No; // keep no changes of the file being replaced
+        const auto failing = [&] {
+            qel::FailNextAt(QString::fromLatin1(c.site));
+            c.run();
+            QApplication::processEvents();
+        };
+        failing();
+        EXPECT_EQ(ReportsNaming(Errors(), c.command), 1);
+        failing();
+        EXPECT_EQ(ReportsNaming(Errors(), c.command), 1);
+        c.run();
+        QApplication::processEvents();
+        failing();
+        EXPECT_EQ(ReportsNaming(Errors(), c.command), 2);
+        EXPECT_TRUE(main->isEnabled());
+        EXPECT_TRUE(QELData && QELData->QELDataGrid());
+    }
+}
+
+// Find Minimum whose search fails says that it failed, not that the set holds no value; the focus
+// stays where it was.
+TEST_F(SilentFailureReportTest, FailedSearchForTheMinimumIsReportedAsAFailure)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenExample("TSH_Precision.KXD"));
+    const TGridCoord before = QELData->QELDataGrid()->Current;
+    qel::FailNextAt(QStringLiteral("set search"));
+    QELData->PopupItem(QStringLiteral("GridPM_Minimum"))->trigger();
+    ExpectReported(QStringLiteral("Find Minimum"), nullptr);
+    EXPECT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(QELData->QELDataGrid()->Current, before);
+}
+
+// The data window cannot be closed for the switch to graphs: the switch stops, the data window
+// stays open with its data, and the user is told.
+TEST_F(SilentFailureReportTest, SwitchToGraphsThatCannotCloseTheDataStopsAndIsReported)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenExample("TSH_Precision.KXD"));
+    TQELData* window = QELData;
+    qel::FailNextAt(QStringLiteral("switch to graphs"));
+    ASSERT_NO_FATAL_FAILURE(Click("SwitchToGraphSB"));
+    ExpectReported(QStringLiteral("Switch to Graphs"), "SwitchToGraphSB");
+    EXPECT_EQ(QELData, window);
+    EXPECT_EQ(ProgramMode, QLatin1Char('D'));
+    EXPECT_TRUE(QELData->QELDataGrid());
+}
+
+// A typed entry whose check fails: the user is told, and the text typed stays in its cell.
+TEST_F(SilentFailureReportTest, EntryThatCannotBeCheckedIsReported)
+{
+    main->NewDataFileClick();
+    ASSERT_TRUE(QELData && QELData->GridView());
+    TQELDataGridView* view = QELData->GridView();
+    TQELDataGrid& g = *QELData->QELDataGrid();
+    view->setFocus();
+    const TGridCoord cell = g.Current;
+    QTest::keyClicks(view, QStringLiteral("5"));
+    ASSERT_TRUE(view->EditorMode());
+    qel::FailNextAt(QStringLiteral("entry check"));
+    QTest::keyClick(view->QELEditor(), Qt::Key_Return);
+    QApplication::processEvents();
+    ExpectReported(QStringLiteral("Data Entry"), nullptr);
+    EXPECT_EQ(g.Cells(cell.X, cell.Y), QStringLiteral("5"));
+    EXPECT_FALSE(view->EditorMode());
+}
+
+// The names of a text import cannot be kept: the data come in with the program's names and the
+// closing warning says so.
+TEST_F(SilentFailureReportTest, TextImportWithoutItsNamesSaysSo)
+{
+    const QString path = folder.file(QStringLiteral("named.txt"));
+    ASSERT_TRUE(qel::WriteFileAtomically(path, "A,B\n1,2\n3,4\n5,6\n"));
+    ImportOptionsDialog::SetRunner([path](QDialog& d) {
+        auto& t = dynamic_cast<TQELImportText&>(d);
+        t.FileEdit->setText(path);
+        t.NamesCheckBox->setChecked(true);
+        qel::FailNextAt(QStringLiteral("set names"));
+        t.done(QDialog::Accepted);
+        return t.result();
+    });
+    main->MenuItem(QStringLiteral("DataFile_Import_Ascii"))->trigger();
+    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+    ASSERT_FALSE(messages.requests.isEmpty());
+    EXPECT_EQ(messages.requests.last().icon, qel::MessageIcon::Warning);
+    EXPECT_TRUE(messages.requests.last().text.startsWith(
+        QStringLiteral("An error occurred reading Set Names.  Program default names have been substituted.")))
+        << messages.requests.last().text.toStdString();
 }

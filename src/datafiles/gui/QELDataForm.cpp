@@ -355,12 +355,12 @@ void TQELData::SetHeaderHeight()
 
 void TQELData::UpdateHeader()
 {
-    try {
+    const QString command = QStringLiteral("Show the Data File Header");
+    qel::GuardRepeatedUpdate(this, command, command, [this] {
+        qel::FailurePoint("data header");
         const QString header = FGrid ? FGrid->DataHeader : QString();
         FHeaderLabel->setText(FitTextToLabel(FHeaderLabel, QStringLiteral(" ") + header));
-    } catch (...) {
-        QApplication::processEvents();
-    }
+    });
 }
 
 int DataWindowWheelTopRow(int topRow, int rowCount, int fixedRows, int visibleRows, bool down)
@@ -377,8 +377,8 @@ bool TQELData::eventFilter(QObject* watched, QEvent* event)
         const auto* wheel = static_cast<QWheelEvent*>(event);
         const int delta = wheel->angleDelta().y();
         if (delta != 0) {
-            const int top = DataWindowWheelTopRow(FGrid->TopRow(), FGrid->RowCount(), FGrid->FixedRows(),
-                FView->VisibleRowCount(), delta < 0);
+            const int top = DataWindowWheelTopRow(
+                FGrid->TopRow(), FGrid->RowCount(), FGrid->FixedRows(), FView->VisibleRowCount(), delta < 0);
             FView->MoveTopLeft(FGrid->LeftCol(), top);
         }
         return true;
@@ -645,8 +645,8 @@ void TQELData::closeEvent(QCloseEvent* event)
     DocWindowClosing = true;
     bool canClose = false;
     // A close query that fails is a refusal: the window stays with its data.
-    const bool asked = qel::GuardCommand(Host().MainWidget(), QStringLiteral("Close"),
-        [&] { canClose = FormCloseQuery(); },
+    const bool asked = qel::GuardCommand(
+        Host().MainWidget(), QStringLiteral("Close"), [&] { canClose = FormCloseQuery(); },
         [this] {
             DataCloseAccepted = false;
             Host().SetMainEnabled(true);
@@ -685,11 +685,12 @@ void TQELData::GridUndoCount(int count)
 {
     if (!FGrid)
         return;
-    try {
+    // The undo buttons follow again at the next count; a failure here changes no data.
+    const QString command = QStringLiteral("Show the Undo State");
+    qel::GuardRepeatedUpdate(this, command, command, [this, count] {
+        qel::FailurePoint("undo state");
         Host().SetUndoEnabled(count > 0);
-    } catch (...) {
-        // The undo buttons follow at the next count; a failure here changes no data.
-    }
+    });
 }
 
 void TQELData::GridEstimateCleared()

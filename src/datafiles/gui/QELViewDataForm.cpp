@@ -7,6 +7,7 @@
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -312,20 +313,28 @@ void TQELViewData::ReverseButtonClick()
     host.SetupProgressBar(QStringLiteral("Reversing data"), 100, 4);
     host.UpdateProgressBar();
     setUpdatesEnabled(false);
+    const bool reversed = FReversed;
+    std::exception_ptr failure;
     try {
         FReversed = !FReversed;
         FSavedSelection = 1;
+        qel::FailurePoint("reverse data");
         MakeListBox();
         FList->SetItemIndex(1);
         FList->SetTopIndex(0);
-    } catch (const std::exception&) {
-        // the list stays as far as it was rebuilt
+    } catch (...) {
+        // The list stays as far as it was rebuilt; the order shown is the old one again.
+        failure = std::current_exception();
+        FReversed = reversed;
+        FList->setUpdatesEnabled(true);
     }
     host.FinaliseProgressBar(24, 100);
     setUpdatesEnabled(true);
     FLowerPanel->setEnabled(true);
     FReverseButton->setFocus();
     QApplication::restoreOverrideCursor();
+    if (failure)
+        qel::GuardCommand(this, QStringLiteral("Reverse"), [&failure] { std::rethrow_exception(failure); });
 }
 
 void TQELViewData::DesignButtonClick()

@@ -159,6 +159,8 @@ protected:
     void OpenEditorWithChar(QChar Key);
     void CloseEditor();
     void CommitEditor();
+    // An entry whose check failed stays unchecked: the failure is reported once the commit is over.
+    void ReportUncheckedEntry(std::exception_ptr failure);
     void SyncEditor();
     void WriteEditorText();
     bool CanEditShow() const;

@@ -2,6 +2,7 @@
 #include "grid/gui/QELDataGridView.h"
 
 #include "platform/FormatSettings.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 
 #include <QApplication>
@@ -384,6 +385,13 @@ void TQELDataGridView::WriteEditorText()
         OnSetEditText(cell.X, cell.Y, text);
 }
 
+void TQELDataGridView::ReportUncheckedEntry(std::exception_ptr failure)
+{
+    QTimer::singleShot(0, this, [this, failure] {
+        qel::GuardCommand(this, QStringLiteral("Data Entry"), [failure] { std::rethrow_exception(failure); });
+    });
+}
+
 void TQELDataGridView::CommitEditor()
 {
     if (!FQELEdit)
@@ -399,9 +407,14 @@ void TQELDataGridView::CommitEditor()
         const TGridCoord current = d.Current;
         d.Current = cell;
         try {
+            qel::FailurePoint("entry check");
             accepted = d.IsValidEntry(code, text);
-        } catch (const std::exception&) {
+        } catch (...) {
+            // The entry cannot be checked: the cell keeps the text as typed (written while typing),
+            // unchecked, and the user is told (after this, as the commit may run inside a paint
+            // notice).
             checked = false;
+            ReportUncheckedEntry(std::current_exception());
         }
         d.Current = current;
         if (checked) {

@@ -15,13 +15,14 @@
 namespace {
 
 std::function<bool()> FailureBeep;
-QString ArmedFailurePoint;
 // The widgets whose painting failed and was reported, until one paints again.
 QSet<const QWidget*> FailedPainters;
+// The repeated updates whose failure was reported, until they succeed again.
+QSet<QString> FailedUpdates;
 
 } // namespace
 
-QEL_STATE_RESET(ResetCommandFailureBeep, FailureBeep, ArmedFailurePoint, FailedPainters)
+QEL_STATE_RESET(ResetCommandFailureBeep, FailureBeep, FailedPainters, FailedUpdates)
 
 QString CommandFailureText(const QString& command, const QString& detail)
 {
@@ -76,6 +77,17 @@ void ShowCommandFailure(
     }
 }
 
+// Runs the recovery of a failure reported already or later: a failure of its own adds nothing
+// for the user and is only written to the debug output.
+void GuardQuietly(const std::function<void()>& recover)
+{
+    try {
+        recover();
+    } catch (...) {
+        qWarning("%s", qPrintable(CurrentFailureDetail()));
+    }
+}
+
 } // namespace
 
 void ReportCommandFailure(QWidget* owner, const QString& command, const std::function<void()>& recover)
@@ -100,6 +112,32 @@ bool GuardRedraw(QWidget* owner, const std::function<void()>& redraw, const std:
     return GuardCommand(owner, owner->window()->windowTitle(), redraw, recover);
 }
 
+bool GuardRepeatedUpdate(QWidget* owner, const QString& command, const QString& key,
+    const std::function<void()>& body, const std::function<void()>& recover, RepeatedReport when)
+{
+    try {
+        body();
+        FailedUpdates.remove(key);
+        return true;
+    } catch (...) {
+        const bool first = !FailedUpdates.contains(key);
+        FailedUpdates.insert(key);
+        if (first && when == RepeatedReport::Now) {
+            ReportCommandFailure(owner, command, recover);
+        } else {
+            if (recover)
+                GuardQuietly(recover);
+            if (first)
+                QTimer::singleShot(
+                    0, owner, [owner = QPointer<QWidget>(owner), command, detail = CurrentFailureDetail()] {
+                        if (owner)
+                            ShowCommandFailure(owner, command, detail, {});
+                    });
+        }
+    }
+    return false;
+}
+
 bool GuardPaint(QWidget* painter, const QString& command, const std::function<void()>& body)
 {
     try {
@@ -120,19 +158,6 @@ bool GuardPaint(QWidget* painter, const QString& command, const std::function<vo
         }
     }
     return false;
-}
-
-void FailNextAt(const QString& site)
-{
-    ArmedFailurePoint = site;
-}
-
-void FailurePoint(const char* site)
-{
-    if (ArmedFailurePoint.isEmpty() || ArmedFailurePoint != QLatin1String(site))
-        return;
-    ArmedFailurePoint.clear();
-    throw std::runtime_error("injected failure");
 }
 
 } // namespace qel

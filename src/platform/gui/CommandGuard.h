@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FailurePoints.h"
+
 #include <QString>
 
 #include <functional>
@@ -34,14 +36,19 @@ bool GuardCommand(QWidget* owner, const QString& command, const std::function<vo
 bool GuardRedraw(
     QWidget* owner, const std::function<void()>& redraw, const std::function<void()>& recover = {});
 
+// For an update that runs often by itself (a status read-out, a header, a focus given back): runs
+// Body; on a failure Recover runs and the failure is reported as ReportCommandFailure does, once
+// for the update Key until that update succeeds again, so a failure that persists does not become
+// an endless row of messages. An update that may run inside a paint event reports after the event
+// (AfterEvent). False when the body failed.
+enum class RepeatedReport { Now, AfterEvent };
+bool GuardRepeatedUpdate(QWidget* owner, const QString& command, const QString& key,
+    const std::function<void()>& body, const std::function<void()>& recover = {},
+    RepeatedReport when = RepeatedReport::Now);
+
 // For a paint event: runs Body; a failure draws nothing more and is reported once, after the event
 // (never from inside it), until Painter paints again. False when the body failed.
 bool GuardPaint(QWidget* painter, const QString& command, const std::function<void()>& body);
-
-// Tests: the next time a drawing reaches the failure point Site it fails (one time only).
-void FailNextAt(const QString& site);
-// Where a window's drawing begins; throws only when a test armed Site.
-void FailurePoint(const char* site);
 
 } // namespace qel
 
