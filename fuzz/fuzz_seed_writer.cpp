@@ -65,6 +65,8 @@ void GraphSeeds()
         { "one_cv.kxg", 1, 12, 3, 32 },
         { "three_variance.kxg", 3, 8, 1, 31 },
         { "two_sd_inset.kxg", 2, 6, 6, 13 },
+        // An inset code the graph never makes: it opens as the default.
+        { "bad_inset_code.kxg", 2, 6, 6, 99 },
     };
     for (const Row& r : rows) {
         TVFGraph::InitializeVFGraph();

@@ -131,12 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         OpenHost host;
         if (!qel::GetGraph(file, host))
             continue;
+        fuzz::Check(qel::StoredInsetCode(QPInset) == QPInset, "an opened graph's inset code is one it makes");
         if (GraphDrawable) {
             for (int type = 1; type <= 3; ++type)
                 DrawProfile(type);
-            if (qel::InsetBaseType() >= 1 && qel::InsetBaseType() <= 3 && qel::InsetPlotType() >= 1
-                && qel::InsetPlotType() <= 3)
-                DrawInsetGraph();
+            DrawInsetGraph();
         }
         SaveAndReadBack();
     }

@@ -8,6 +8,7 @@
 #include "graph/GraphHost.h"
 #include "graph/GraphParams.h"
 #include "graph/GraphState.h"
+#include "graph/InsetLayout.h"
 #include "graph/VFGraph.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/NumberFormat.h"
@@ -256,7 +257,7 @@ void AdoptDataFileSettings(const TQELDataGrid& g)
     QPRangeLines = g.QPRangeLines;
     QPRange1 = g.QPRange1;
     QPRange2 = g.QPRange2;
-    QPInset = g.QPInset;
+    QPInset = qel::StoredInsetCode(g.QPInset);
     QPInsetSize = g.QPInsetSize;
     QPInsetX = g.QPInsetX;
     QPInsetY = g.QPInsetY;

@@ -39,6 +39,14 @@ QEL_STATE_RESET(ResetInsetLayoutState, InsetWidth, InsetHeight, InsetLeftOffset,
 
 namespace qel {
 
+int StoredInsetCode(int code)
+{
+    if (code < 10 || code / 10 > GraphProfileTypes)
+        return DefaultInsetCode;
+    const int base = code / 10, inset = code % 10;
+    return inset >= 1 && inset <= GraphProfileTypes && inset != base ? code : DefaultInsetCode;
+}
+
 namespace {
 
 bool BaseLinearX()

@@ -39,6 +39,12 @@ inline int InsetPlotType()
     return QPInset % 10;
 }
 
+// The code of a new inset graph: a CV base plot with an SD inset.
+inline constexpr int DefaultInsetCode = 32;
+// A stored inset code as the graph takes it: one the graph makes (base and inset types of
+// 1..GraphProfileTypes, not the same) unchanged, any other the default.
+int StoredInsetCode(int code);
+
 // The template's tick, axis and label sizes replaced by the inset's where these are not smaller,
 // and put back.
 void UseLargerInsetSizes();

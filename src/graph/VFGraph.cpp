@@ -3,6 +3,7 @@
 #include "estimation/EstimationData.h"
 #include "graph/GraphHost.h"
 #include "graph/GraphState.h"
+#include "graph/InsetLayout.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/VarFunModels.h"
 #include "platform/AtomicFile.h"
@@ -249,7 +250,7 @@ void ReadValues59To62(StreamReader& r, int n)
 {
     for (int i = 1; i <= n; ++i)
         CurrentGraphFunctions.AdjustRep[i] = r.ReadInteger();
-    QPInset = r.ReadInteger();
+    QPInset = qel::StoredInsetCode(r.ReadInteger());
     QPInsetSize = r.ReadInteger();
     QPInsetX = r.ReadFloat();
     QPInsetY = r.ReadFloat();
@@ -809,7 +810,7 @@ void TVFGraph::InitializeVFGraph()
     QPRange1 = QPRange2 = 0.0;
     UserXY = false;
     FileUserXY = false;
-    QPInset = 32;
+    QPInset = qel::DefaultInsetCode;
     QPInsetSize = 50;
     QPInsetX = QPInsetY = -1001.0;
     QPInsetTickSize = QPInsetAxisSize = QPInsetLabelSize = 0;

@@ -1,6 +1,7 @@
 #include "graphdialogs/gui/QELGrInsetDefineForm.h"
 
 #include "graph/GraphState.h"
+#include "graph/InsetLayout.h"
 #include "graph/gui/QELGraphForm.h"
 #include "settings/GraphTemplateText.h"
 #include "settings/ProcGlobals.h"
@@ -13,6 +14,9 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -106,6 +110,43 @@ TEST_F(InsetDefineTest, BaseSDWithInsetSDCannotBeReached)
     d.CV2RadioButton->click();
     EXPECT_FALSE(d.BU2CheckBox->isChecked());
     EXPECT_FALSE(d.BU2CheckBox->isEnabled());
+}
+
+TEST_F(InsetDefineTest, EveryCodeTheDialogMakesOpensFromAFileUnchanged)
+{
+    // Every combination the user can check, from the code at opening one button at a time: each
+    // opened dialog takes one enabled button.
+    const auto press = [](TQELGrInsetDefine& d, int action) {
+        QRadioButton* bases[] = { d.Var1RadioButton, d.SD1RadioButton, d.CV1RadioButton };
+        QAbstractButton* others[]
+            = { d.BU1CheckBox, d.Var2RadioButton, d.SD2RadioButton, d.CV2RadioButton, d.BU2CheckBox };
+        if (action < 3) {
+            if (bases[action]->isEnabled())
+                d.BaseButtonEnter(bases[action]);
+        } else {
+            others[action - 3]->click();
+        }
+    };
+    std::set<int> made { QPInset };
+    std::vector<int> next { QPInset };
+    while (!next.empty()) {
+        const int from = next.back();
+        next.pop_back();
+        for (int action = 0; action < 8; ++action) {
+            QPInset = from;
+            TQELGrInsetDefine d(window.get());
+            Open(d);
+            press(d, action);
+            if (made.insert(d.CheckedCode()).second)
+                next.push_back(d.CheckedCode());
+        }
+    }
+    std::set<int> kept;
+    for (int code = -20; code <= 120; ++code)
+        if (qel::StoredInsetCode(code) == code)
+            kept.insert(code);
+    EXPECT_EQ(made, kept);
+    EXPECT_EQ(made.size(), 20u); // five types, any two different ones
 }
 
 TEST_F(InsetDefineTest, ANewInsetTypeKeepsThePositionANewBaseTypeResetsIt)
