@@ -1,4 +1,5 @@
 #include "AnalysisDocuments.h"
+#include "FailureReports.h"
 #include "MainWindowTest.h"
 #include "WhenModal.h"
 
@@ -7,7 +8,6 @@
 #include "blandaltman/gui/QELBAAutoVFForm.h"
 #include "blandaltman/gui/QELBAPreviewForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
-#include "common/ExampleFiles.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "histograms/gui/QELHistConfigForm.h"
 #include "graph/gui/QELGraphForm.h"
@@ -27,8 +27,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,15 +56,6 @@ struct AnalysisFailureGuardTest : qeltest::MainWindowTest<> {
     {
         ImportOptionsDialog::SetRunner({});
         MainWindowTest::TearDown();
-    }
-    void Open(const char* name)
-    {
-        const QString copy = QDir(folder.path()).filePath(QString::fromLatin1(name));
-        if (!QFile::exists(copy)) {
-            ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath(QString::fromLatin1(name)), copy)) << name;
-        }
-        main->OpenSelectedFile(copy);
-        ASSERT_TRUE(QELData && QELData->QELDataGrid()) << name;
     }
 };
 
@@ -248,7 +237,8 @@ const Row Rows[] = {
                 command = FailInWindowOpenedBy<TQELBAPreview>(
                     a->PreviewButton, "Bland-Altman preview",
                     [](TQELBAPreview* p) {
-                        QRadioButton* b = OtherEnabled({ p->BARadioButton, p->BTRadioButton, p->SDRadioButton });
+                        QRadioButton* b
+                            = OtherEnabled({ p->BARadioButton, p->BTRadioButton, p->SDRadioButton });
                         EXPECT_NE(b, nullptr);
                         if (b)
                             b->click();
@@ -271,12 +261,7 @@ TEST_F(AnalysisFailureGuardTest, AFailureInsideAnAnalysisWindowsHandlerIsReporte
 {
     for (const Row& row : Rows) {
         SCOPED_TRACE(row.site);
-        ASSERT_NO_FATAL_FAILURE(Open(row.file));
-        if (QString::fromLatin1(row.file).endsWith(QLatin1String(".KXS"))
-            && !QELData->QELDataGrid()->VFEstimated()) {
-            main->SpeedButton(QStringLiteral("SSEstFreeVFSB"))->click();
-            ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
-        }
+        ASSERT_NO_FATAL_FAILURE(OpenExampleForAnalysis(row.file));
         messages.requests.clear();
         messages.answer = QMessageBox::Yes;
         bool ran = false, handled = false;
@@ -291,18 +276,8 @@ TEST_F(AnalysisFailureGuardTest, AFailureInsideAnAnalysisWindowsHandlerIsReporte
             EXPECT_EQ(messages.requests.size(), 1);
             if (messages.requests.size() != 1)
                 return;
-            const qel::MessageRequest& r = messages.requests[0];
-            EXPECT_EQ(r.icon, qel::MessageIcon::Error);
-            EXPECT_EQ(r.text, CommandFailureText(command, Injected));
-            EXPECT_TRUE(r.text.endsWith(QStringLiteral("  Contact the program author if the problem persists.")));
-            EXPECT_TRUE(w->isVisible());
-            EXPECT_TRUE(w->isEnabled());
-            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-            // Nothing is left armed, and the window answers again.
-            messages.requests.clear();
-            w->repaint();
-            QApplication::processEvents();
-            EXPECT_TRUE(messages.requests.isEmpty());
+            qeltest::ExpectInternalFailure(messages.requests[0], command, Injected);
+            qeltest::ExpectWindowGoesOn(w, messages);
         });
         QToolButton* b = main->SpeedButton(QString::fromLatin1(row.button));
         ASSERT_TRUE(b && b->isEnabled());
@@ -333,7 +308,8 @@ TEST_F(AnalysisFailureGuardTest, APaintingThatKeepsFailingIsReportedOnce)
     }
     EXPECT_EQ(paints, 3);
     ASSERT_EQ(messages.requests.size(), 1);
-    EXPECT_EQ(messages.requests[0].text, CommandFailureText(QStringLiteral("Plot"), QStringLiteral("broken")));
+    EXPECT_EQ(
+        messages.requests[0].text, CommandFailureText(QStringLiteral("Plot"), QStringLiteral("broken")));
     // After a good painting a new failure is reported again.
     qel::GuardPaint(&widget, QStringLiteral("Plot"), [] {});
     qel::GuardPaint(&widget, QStringLiteral("Plot"), [] { throw std::runtime_error("broken"); });
@@ -358,8 +334,11 @@ TEST_F(AnalysisFailureGuardTest, AFailureInTheGraphWindowIsReported)
         std::function<void()> trigger;
     };
     const GraphRow rows[] = {
-        { "graph", [] { QELGraph->SDRadioButton->isChecked() ? QELGraph->VarRadioButton->click()
-                                                             : QELGraph->SDRadioButton->click(); } },
+        { "graph",
+            [] {
+                QELGraph->SDRadioButton->isChecked() ? QELGraph->VarRadioButton->click()
+                                                     : QELGraph->SDRadioButton->click();
+            } },
         { "graph picture",
             [] {
                 QELGraph->GraphImage->repaint();
@@ -372,10 +351,7 @@ TEST_F(AnalysisFailureGuardTest, AFailureInTheGraphWindowIsReported)
         qel::FailNextAt(QString::fromLatin1(row.site));
         row.trigger();
         ASSERT_EQ(messages.requests.size(), 1);
-        const qel::MessageRequest& r = messages.requests[0];
-        EXPECT_EQ(r.icon, qel::MessageIcon::Error);
-        EXPECT_EQ(r.text, CommandFailureText(QStringLiteral("Graph"), Injected));
-        EXPECT_TRUE(r.text.endsWith(QStringLiteral("  Contact the program author if the problem persists.")));
+        qeltest::ExpectInternalFailure(messages.requests[0], QStringLiteral("Graph"), Injected);
         EXPECT_TRUE(QELGraph->isVisible());
         EXPECT_TRUE(QELGraph->isEnabled());
         EXPECT_TRUE(main->isEnabled());

@@ -1,10 +1,10 @@
 #include "AnalysisDocuments.h"
+#include "FailureReports.h"
 #include "MainWindowTest.h"
 #include "WhenModal.h"
 
 #include "blandaltman/gui/QELBAAutoVFForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
-#include "common/ExampleFiles.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "histograms/gui/QELHistGraphForm.h"
 #include "histograms/gui/QELHistGroupForm.h"
@@ -29,8 +29,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,15 +56,6 @@ struct DialogRedrawGuardTest : qeltest::MainWindowTest<> {
         qel::FailNextAt(QString());
         ImportOptionsDialog::SetRunner({});
         MainWindowTest::TearDown();
-    }
-    void Open(const char* name)
-    {
-        const QString copy = QDir(folder.path()).filePath(QString::fromLatin1(name));
-        if (!QFile::exists(copy)) {
-            ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath(QString::fromLatin1(name)), copy)) << name;
-        }
-        main->OpenSelectedFile(copy);
-        ASSERT_TRUE(QELData && QELData->QELDataGrid()) << name;
     }
 };
 
@@ -296,12 +285,7 @@ TEST_F(DialogRedrawGuardTest, AFailedRedrawFromADialogIsReportedAndTheWindowGoes
 {
     for (const RedrawRow& row : RedrawRows) {
         SCOPED_TRACE(row.name);
-        ASSERT_NO_FATAL_FAILURE(Open(row.file));
-        if (QString::fromLatin1(row.file).endsWith(QLatin1String(".KXS"))
-            && !QELData->QELDataGrid()->VFEstimated()) {
-            main->SpeedButton(QStringLiteral("SSEstFreeVFSB"))->click();
-            ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
-        }
+        ASSERT_NO_FATAL_FAILURE(OpenExampleForAnalysis(row.file));
         messages.requests.clear();
         bool ran = false, handled = false;
         qeltest::WhenModal<QDialog>([&](QDialog* w) {
@@ -311,18 +295,8 @@ TEST_F(DialogRedrawGuardTest, AFailedRedrawFromADialogIsReportedAndTheWindowGoes
             // The failure did not leave the dialog's handler.
             handled = true;
             ASSERT_EQ(messages.requests.size(), 1);
-            const qel::MessageRequest& r = messages.requests[0];
-            EXPECT_EQ(r.icon, qel::MessageIcon::Error);
-            EXPECT_EQ(r.text, CommandFailureText(command, RedrawInjected));
-            EXPECT_TRUE(
-                r.text.endsWith(QStringLiteral("  Contact the program author if the problem persists.")));
-            EXPECT_TRUE(w->isVisible());
-            EXPECT_TRUE(w->isEnabled());
-            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-            messages.requests.clear();
-            w->repaint();
-            QApplication::processEvents();
-            EXPECT_TRUE(messages.requests.isEmpty());
+            qeltest::ExpectInternalFailure(messages.requests[0], command, RedrawInjected);
+            qeltest::ExpectWindowGoesOn(w, messages);
         });
         QToolButton* b = main->SpeedButton(QString::fromLatin1(row.button));
         ASSERT_TRUE(b && b->isEnabled());
@@ -341,7 +315,7 @@ TEST_F(DialogRedrawGuardTest, AFailedRedrawFromADialogIsReportedAndTheWindowGoes
 TEST_F(DialogRedrawGuardTest, AFailedTransposeOfTheBlanksIsReportedAndKeepsTheGrid)
 {
     ASSERT_FALSE(qeltest::ImportNonparametricBlanks(folder).isEmpty());
-    ASSERT_NO_FATAL_FAILURE(Open("Ferritin_Precision.KXS"));
+    ASSERT_NO_FATAL_FAILURE(OpenExampleCopy("Ferritin_Precision.KXS"));
     main->SpeedButton(QStringLiteral("SSEstFreeVFSB"))->click();
     ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
     messages.answer = QMessageBox::Yes;

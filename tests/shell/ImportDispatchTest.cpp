@@ -53,19 +53,6 @@ protected:
             return t.result();
         });
     }
-
-    // An open data document of four sets of two values, saved as it is (nothing modified).
-    void OpenDataDocument()
-    {
-        main->NewDataFileClick();
-        TQELDataGrid& g = *QELData->QELDataGrid();
-        for (int c = 1; c <= 4; ++c)
-            for (int r = 1; r <= 2; ++r)
-                g.SetCells(c, r, QString::number(c * 10 + r));
-        g.SetDataModified(false);
-        g.SetPropsModified(false);
-        EditingMode = true;
-    }
 };
 
 } // namespace
@@ -97,7 +84,7 @@ TEST_F(ImportDispatch, RefusedDataLeaveNoDataWindow)
 
 TEST_F(ImportDispatch, OnlyANewFileWithoutEditing)
 {
-    OpenDataDocument();
+    ASSERT_NO_FATAL_FAILURE(OpenDataDocument());
     EditingMode = false;
     bool offered = true;
     RunTextDialog(TextFile("1,2\n"), nullptr, &offered);
@@ -108,7 +95,7 @@ TEST_F(ImportDispatch, OnlyANewFileWithoutEditing)
 
 TEST_F(ImportDispatch, AppendWithTheOpenDocument)
 {
-    OpenDataDocument();
+    ASSERT_NO_FATAL_FAILURE(OpenDataDocument());
     bool offered = false;
     RunTextDialog(TextFile("1,2\n3,4\n"), "Add", &offered);
     main->DataFile_Import_AsciiClick();
@@ -131,7 +118,7 @@ TEST_F(ImportDispatch, ZeroOrNegativeValuesAskBeforeANewDocument)
         delete QELData;
         QELData = nullptr;
         messages.requests.clear();
-        OpenDataDocument();
+        ASSERT_NO_FATAL_FAILURE(OpenDataDocument());
         const TQELDataGrid* before = QELData->QELDataGrid();
         messages.answer = answer;
         RunTextDialog(TextFile("0,2\n3,4\n"), "Add");

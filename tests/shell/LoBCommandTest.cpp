@@ -135,13 +135,7 @@ TEST_F(LoBCommandTest, FerritinComputesAndKeepsImportedBlanks)
 
         messages.requests.clear();
         int plots = 0;
-        const auto closePlot = [&plots] {
-            qeltest::WhenModal<TQELLoBOutput>([&plots](TQELLoBOutput* p) {
-                ++plots;
-                p->reject();
-            });
-        };
-        closePlot();
+        qeltest::RejectNextModal<TQELLoBOutput>(plots);
         w->CalcButton->click();
         EXPECT_EQ(plots, 1);
         EXPECT_EQ(w->Results.LoBMethod, 4);
@@ -152,7 +146,7 @@ TEST_F(LoBCommandTest, FerritinComputesAndKeepsImportedBlanks)
         w->NEdit->setText(QStringLiteral("40"));
         w->MeanEdit->setText(QString::number(w->Results.LoBSD0 / 10));
         w->SDEdit->setText(QString::number(w->Results.LoBSD0));
-        closePlot();
+        qeltest::RejectNextModal<TQELLoBOutput>(plots);
         w->CalcButton->click();
         EXPECT_EQ(plots, 2) << LastMessage().toStdString();
         EXPECT_EQ(w->Results.LoBMethod, 2);

@@ -106,13 +106,7 @@ TEST_F(LoBCountEditLimitsTest, CalculateUsesTheTopsForCountsTypedPastThem)
         // The extrapolation gives the blank SD the checks accept.
         w->ExtrapRadioButton->click();
         int plots = 0;
-        const auto closePlot = [&plots] {
-            qeltest::WhenModal<TQELLoBOutput>([&plots](TQELLoBOutput* p) {
-                ++plots;
-                p->reject();
-            });
-        };
-        closePlot();
+        qeltest::RejectNextModal<TQELLoBOutput>(plots);
         w->CalcButton->click();
         ASSERT_EQ(plots, 1);
         const double sd = w->Results.LoBSD0;
@@ -128,7 +122,7 @@ TEST_F(LoBCountEditLimitsTest, CalculateUsesTheTopsForCountsTypedPastThem)
         // From the specimens edit straight to Calculate.
         TypeInto(w->SpecimensEdit, QStringLiteral("11"));
         messages.requests.clear();
-        closePlot();
+        qeltest::RejectNextModal<TQELLoBOutput>(plots);
         QTest::mouseClick(w->CalcButton, Qt::LeftButton);
         EXPECT_EQ(plots, 2) << (messages.requests.isEmpty() ? std::string()
                                                             : messages.requests.last().text.toStdString());

@@ -4,14 +4,17 @@
 #include "common/FreshHome.h"
 #include "common/TestSupport.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "grid/QELDataGrids.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
 #include "shell/QELMainForm.h"
 #include "shell/QELMainFormData.h"
+#include "shell/ShellState.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QToolButton>
 
@@ -53,6 +56,44 @@ protected:
         ASSERT_TRUE(QELData && QELData->QELDataGrid()) << example.toStdString() << " did not open";
         main->SSEstFreeVFSBClick();
         ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated()) << example.toStdString() << " was not estimated";
+    }
+
+    // A copy of the example (examples/) in the scratch folder, opened through the main window; a
+    // copy made before is opened again. A copy that cannot be made or a file that does not open
+    // fails the test.
+    void OpenExampleCopy(const char* name)
+    {
+        const QString copy = QDir(folder.path()).filePath(QString::fromLatin1(name));
+        if (!QFile::exists(copy)) {
+            ASSERT_TRUE(QFile::copy(ExampleFilePath(QString::fromLatin1(name)), copy)) << name;
+        }
+        main->OpenSelectedFile(copy);
+        ASSERT_TRUE(QELData && QELData->QELDataGrid()) << name;
+    }
+    // OpenExampleCopy(), and a precision file (.KXS) estimated when it is not yet, as the analysis
+    // windows want it.
+    void OpenExampleForAnalysis(const char* name)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenExampleCopy(name));
+        if (QString::fromLatin1(name).endsWith(QLatin1String(".KXS"))
+            && !QELData->QELDataGrid()->VFEstimated()) {
+            main->SpeedButton(QStringLiteral("SSEstFreeVFSB"))->click();
+            ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
+        }
+    }
+    // A new data document of four sets of two values, as if saved (nothing modified), with editing
+    // on.
+    void OpenDataDocument()
+    {
+        main->NewDataFileClick();
+        ASSERT_NE(QELData, nullptr);
+        TQELDataGrid& g = *QELData->QELDataGrid();
+        for (int c = 1; c <= 4; ++c)
+            for (int r = 1; r <= 2; ++r)
+                g.SetCells(c, r, QString::number(c * 10 + r));
+        g.SetDataModified(false);
+        g.SetPropsModified(false);
+        EditingMode = true;
     }
 
     // A command's speed button, or its menu item when it has none.

@@ -142,15 +142,7 @@ TEST_F(SilentFailureReportTest, SpreadsheetDesignThatCannotBeAppliedIsReported)
 // close the open one; building it fails: the user is told that the import failed and why.
 TEST_F(SilentFailureReportTest, IncomingDataThatCannotBecomeADocumentAreReported)
 {
-    main->NewDataFileClick();
-    ASSERT_NE(QELData, nullptr);
-    TQELDataGrid& g = *QELData->QELDataGrid();
-    for (int c = 1; c <= 4; ++c)
-        for (int r = 1; r <= 2; ++r)
-            g.SetCells(c, r, QString::number(c * 10 + r));
-    g.SetDataModified(false);
-    g.SetPropsModified(false);
-    EditingMode = true;
+    ASSERT_NO_FATAL_FAILURE(OpenDataDocument());
     const QString path = folder.file(QStringLiteral("zeros.txt"));
     ASSERT_TRUE(qel::WriteFileAtomically(path, "0,2\n3,4\n"));
     ImportOptionsDialog::SetRunner([path](QDialog& d) {

@@ -18,9 +18,14 @@ template <typename W> void WhenModal(std::function<void(W*)> action)
     });
 }
 
-} // namespace qeltest
-
-namespace qeltest {
+// The next modal W that shows is counted in shown and closed as with Esc.
+template <typename W> void RejectNextModal(int& shown)
+{
+    WhenModal<W>([&shown](W* w) {
+        ++shown;
+        w->reject();
+    });
+}
 
 // Runs trigger, which shows a modal window of type W, and action on that window once it shows;
 // false when no such window showed.

@@ -6,7 +6,6 @@
 #include "analysis/gui/QELAutoVFForm.h"
 #include "blandaltman/gui/QELBAAutoVFForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
-#include "common/ExampleFiles.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/gui/QELGrGraphForm.h"
@@ -39,8 +38,6 @@
 #include "summaries/gui/QELPrinting.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,16 +100,6 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
         Opens<TQELGraphOutput>(button);
         EXPECT_EQ(QELGraphOutput, nullptr);
     }
-    // A copy of the example in the scratch folder, opened through the main window.
-    void Open(const char* name)
-    {
-        const QString copy = QDir(folder.path()).filePath(QString::fromLatin1(name));
-        if (!QFile::exists(copy)) {
-            ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath(QString::fromLatin1(name)), copy)) << name;
-        }
-        main->OpenSelectedFile(copy);
-        ASSERT_TRUE(QELData && QELData->QELDataGrid()) << name;
-    }
     // Clicks the main window's button; Shown must have run on the window it opens.
     template <typename W> void Command(const char* button, std::function<void(W*)> shown)
     {
@@ -144,7 +131,7 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
     // One round over every analysis window of both kinds of file, each closed the user's way.
     void Round()
     {
-        Open("Ferritin_Precision.KXS");
+        OpenExampleCopy("Ferritin_Precision.KXS");
         main->SpeedButton(QStringLiteral("SSEstFreeVFSB"))->click();
         ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
 
@@ -214,7 +201,7 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
         });
         EXPECT_EQ(QELLoBInput, nullptr);
 
-        Open("CEA_MethodComparison.KXR");
+        OpenExampleCopy("CEA_MethodComparison.KXR");
         Command<TQELRegression>("SSRegressionSB", [](TQELRegression* w) {
             Opens<TQELRegDesign>(w->DesignButton);
             Output(w->OutputButton);
