@@ -304,7 +304,8 @@ void BuildTable(fuzz::ByteReader& in, qel::ImportOptions& o, int& openKind)
     static const char* const orders[] = { "123", "132", "213", "231", "312", "321" };
     const int mode = in.Byte();
     static const char* const kinds[] = { "D", "S", "R" };
-    o.DFType = QString::fromLatin1(kinds[(mode & 3) % 3]);
+    const int kind = (mode & 3) % 3;
+    o.DFType = QString::fromLatin1(kinds[kind]);
     o.SetsDown = mode & 4;
     o.ReadNames = mode & 8;
     o.SDOrder = QString::fromLatin1((mode & 0x80) ? "000" : orders[(mode >> 4) % 6]);
@@ -312,6 +313,10 @@ void BuildTable(fuzz::ByteReader& in, qel::ImportOptions& o, int& openKind)
     static const char* const stores[] = { "New", "Add", "Replace" };
     o.DataStore = QString::fromLatin1(stores[(store & 3) % 3]);
     openKind = (store >> 2) & 3; // 0 none, 1 data, 2 SD, 3 pairs
+    // The import dialog offers appending and overwriting only for data of the open document's
+    // kind; a choice it does not offer counts as a new document.
+    if (openKind != kind + 1)
+        o.DataStore = QStringLiteral("New");
     Served = Table();
     Served.OpenFails = (store & 0x70) == 0x70;
     Served.LoginAsked = (store & 0x70) == 0x60;

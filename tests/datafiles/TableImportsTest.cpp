@@ -285,30 +285,40 @@ TEST_F(DatabaseImportRun, AValueBelowTheLowestHeldIsDiscardedAndNamed)
 }
 
 // A value that its 16-character cell shows as zero is imported as that zero, so the document
-// marks that it holds a value of 0 or below.
+// marks that it holds a value of 0 or below; for SD sets that is a zero mean.
 TEST_F(DatabaseImportRun, AValueTheCellShowsAsZeroIsImportedAsZero)
 {
     const struct {
         const char* name;
         const char* kind;
+        bool down;
+        const char* order;
         QStringList statements;
         int c, r;
     } rows[] = {
-        { "replicate", "D",
+        { "replicate", "D", true, "000",
             { "CREATE TABLE t (a DOUBLE, b DOUBLE)", "INSERT INTO t VALUES (5, 7)",
                 "INSERT INTO t VALUES (3.166e-15, 8)", "INSERT INTO t VALUES (6, 9)" },
             1, 2 },
-        { "X of a pair", "R",
+        { "X of a pair", "R", false, "000",
             { "CREATE TABLE t (x DOUBLE, y DOUBLE)", "INSERT INTO t VALUES (1, 2)",
                 "INSERT INTO t VALUES (2, 3)", "INSERT INTO t VALUES (3.166e-15, 4)" },
             1, 3 },
+        { "mean of an SD set across rows", "S", false, "312",
+            { "CREATE TABLE t (s DOUBLE, n INTEGER, m DOUBLE)", "INSERT INTO t VALUES (1, 5, 10)",
+                "INSERT INTO t VALUES (2, 4, -9e-14)" },
+            2, 2 },
+        { "mean of an SD set down columns", "S", true, "123",
+            { "CREATE TABLE t (a DOUBLE, b DOUBLE)", "INSERT INTO t VALUES (5, 4)",
+                "INSERT INTO t VALUES (10, 3.166e-15)", "INSERT INTO t VALUES (1, 2)" },
+            2, 2 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         sources->Run(QStringLiteral("Lab"), { "DROP TABLE IF EXISTS t" });
         sources->Run(QStringLiteral("Lab"), row.statements);
         host.Open.reset();
-        ASSERT_TRUE(qel::ImportDB(host, Options(row.kind, row.kind[0] == 'D')));
+        ASSERT_TRUE(qel::ImportDB(host, Options(row.kind, row.down, false, row.order)));
         ASSERT_TRUE(host.Open);
         EXPECT_EQ(host.Open->Cells(row.c, row.r), QStringLiteral("0.00000000000000"));
         EXPECT_TRUE(host.Open->BUnused2);
