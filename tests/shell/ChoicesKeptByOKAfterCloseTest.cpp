@@ -2,11 +2,18 @@
 #include "TwoFileGraph.h"
 #include "WhenModal.h"
 
+#include "blandaltman/BADesignChoices.h"
+#include "blandaltman/BAState.h"
+#include "blandaltman/gui/QELBADesignForm.h"
+#include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "common/ExampleFiles.h"
+#include "datafiles/DataFiles.h"
 #include "graph/GraphState.h"
 #include "graph/InsetLayout.h"
 #include "graphdialogs/gui/QELGrGraphForm.h"
+#include "graphdialogs/gui/QELGrGroupForm.h"
 #include "graphdialogs/gui/QELGrInsetForm.h"
+#include "grid/DataGridStream.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "histograms/HistogramState.h"
@@ -19,6 +26,7 @@
 #include "lob/gui/QELLoBDesignForm.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
+#include "platform/AtomicFile.h"
 #include "platform/gui/QELListBox.h"
 #include "quickplot/QuickPlotSettings.h"
 #include "quickplot/gui/QELQPGraphForm.h"
@@ -26,13 +34,16 @@
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
+#include "shell/QELDataStyleForm.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -59,6 +70,25 @@ struct ChoicesKeptByOKAfterClose : qeltest::MainWindowTest<> {
         EXPECT_TRUE(qeltest::RunModal<D>([opener] { opener->click(); }, step));
     }
 };
+
+// A method comparison file of 21 X, Y pairs whose means run from about 10 to 40: a mean ratio for
+// which the Bland-Altman plot offers a zero origin on its linear mean axis.
+void WritePairsFromTenToForty(const QString& path)
+{
+    TQELDataGrid g;
+    ASSERT_TRUE(qel::SetupNewDocument(g, QStringLiteral("NewReg")));
+    g.FileName = path;
+    g.DataType = QStringLiteral("CEA");
+    constexpr int count = 21;
+    g.SetColCount(3);
+    g.SetRowCount(count + 1);
+    for (int j = 1; j <= count; ++j) {
+        const double x = 10 + 1.5 * (j - 1);
+        g.SetCells(1, j, QString::number(x));
+        g.SetCells(2, j, QString::number(x * (1 + 0.02 * (j % 3 - 1)) + 0.1 * (j % 2)));
+    }
+    ASSERT_TRUE(qel::WriteFileAtomically(path, qel::WriteDataGridStream(g)));
+}
 
 } // namespace
 
@@ -269,6 +299,87 @@ TEST_F(ChoicesKeptByOKAfterClose, GraphIDTableSwitch)
         });
         EXPECT_EQ(GraphIDTableOn[t], on);
     }
+    main->SwitchToDataSBClick();
+    graphtest::ResetGraphState();
+}
+
+// The Bland-Altman design's "Zero Origin", changed alone and taken by OK: the mean axis is drawn
+// from 0 with it, and from a tick above 0 but not above the smallest pair mean without it.
+TEST_F(ChoicesKeptByOKAfterClose, BlandAltmanDesignZeroOrigin)
+{
+    const QString pairs = folder.file(QStringLiteral("pairs.KXR"));
+    ASSERT_NO_FATAL_FAILURE(WritePairsFromTenToForty(pairs));
+    main->OpenSelectedFile(pairs);
+    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+    EXPECT_TRUE(qeltest::RunModal<TQELBlandAltman>([this] { main->SSBlandAltmanSBClick(); },
+        [](TQELBlandAltman* w) {
+            const qel::BAPlotGeometry& g = w->Geometry();
+            const double minMean = BlandAltmanState.MinX;
+            ASSERT_TRUE(w->DesignSettings().LinearX);
+            ASSERT_EQ(BAShift, 0);
+            ASSERT_TRUE(qel::BAZeroOriginOffered(w->MeanRatio())) << w->MeanRatio();
+            const bool before = w->DesignSettings().ZeroOrigin;
+            for (const bool zero : { !before, before }) {
+                SCOPED_TRACE(zero ? "ticked, OK" : "unticked, OK");
+                InDialog<TQELBADesign>(w->DesignerButton, [](TQELBADesign* d) {
+                    EXPECT_TRUE(d->OriginCheckBox->isEnabled()) << "the plot offers no zero origin";
+                    d->OriginCheckBox->click();
+                    d->OKButton->click();
+                });
+                EXPECT_EQ(w->DesignSettings().ZeroOrigin, zero);
+                if (zero) {
+                    EXPECT_EQ(g.BAXStart, 0);
+                } else {
+                    EXPECT_GT(g.BAXStart, 0);
+                    EXPECT_LE(g.BAXStart, minMean);
+                }
+            }
+            w->CancelButton->click();
+        }));
+}
+
+// The graph window's group options: data symbol styles chosen through "Modify", taken by OK alone.
+// Removing position 1's symbol moves every position up one and the symbol added fills position 12;
+// the graph is then marked as changed.
+TEST_F(ChoicesKeptByOKAfterClose, GraphGroupDataStyles)
+{
+    ASSERT_NO_FATAL_FAILURE(qeltest::ShowTwoFileGraph(*main, folder));
+    TQELGraph* g = QELGraph;
+    ASSERT_TRUE(GraphRawData && qel::TypeDataFlag(GraphType)) << "the graph shows no data";
+    const qel::PerFunction<int> before = GraphSymbolStyles;
+    ASSERT_FALSE(GraphModifiedFlag);
+    int added = 0;
+    InDialog<TQELGrGroup>(g->GroupButton, [&](TQELGrGroup* d) {
+        EXPECT_TRUE(d->DataStyleButton->isEnabled()) << "the group options offer no data styles";
+        qeltest::WhenModal<TQELDataStyle>([&](TQELDataStyle* s) {
+            s->activateWindow();
+            QApplication::processEvents();
+            EXPECT_TRUE(s->isActiveWindow()) << "the clicks below reach no list";
+            const auto clickRow = [](QListWidget* list, int row) {
+                QTest::mouseClick(
+                    list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+            };
+            clickRow(s->SelListBox, 1);
+            s->RemoveButton->click();
+            const int last = s->AvailListBox->count() - 1;
+            clickRow(s->AvailListBox, last);
+            added = s->AvailListBox->item(last)->text().toInt() + 1;
+            s->AddButton->click();
+            if (s->OKButton->isEnabled())
+                s->OKButton->click();
+            else
+                s->CloseButton->click();
+        });
+        d->DataStyleButton->click();
+        d->OKButton->click();
+    });
+    ASSERT_NE(added, 0) << "the data styles dialog did not open";
+    ASSERT_NE(added, before[1]);
+    for (int k = 1; k <= 12; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(GraphSymbolStyles[k], k < 12 ? before[k + 1] : added);
+    }
+    EXPECT_TRUE(GraphModifiedFlag) << "the graph is not marked for saving";
     main->SwitchToDataSBClick();
     graphtest::ResetGraphState();
 }

@@ -293,7 +293,8 @@ qel::BADesignControls TQELBADesign::Controls() const
     c.Values = ValuesCheckBox->isChecked();
     c.Log = LogCheckBox->isChecked();
     c.Origin = OriginCheckBox->isChecked();
-    c.OriginEnabled = OriginCheckBox->isEnabled();
+    // Enabled within the dialog: the window disables its dialogs with itself once they close.
+    c.OriginEnabled = OriginCheckBox->isEnabledTo(this);
     c.StyleIndex = DataStyleComboBox->currentIndex();
     c.Size = DataSizeSpinEdit->GetValue();
     c.CI = CICheckBox->isChecked();

@@ -473,7 +473,8 @@ qel::GroupChoices TQELGrGroup::Choices() const
     c.CharIDs = GroupCharIDs;
     c.LongIDs = GroupLongIDs;
     c.Separator = TableEdit->text();
-    c.StylesEnabled = GDataStyleComboBox->isEnabled();
+    // Enabled within the dialog: the window disables its dialogs with itself once they close.
+    c.StylesEnabled = GDataStyleComboBox->isEnabledTo(this);
     for (int k = 1; k <= 12; ++k)
         c.Styles[k] = k <= GDataStyleComboBox->count() ? GDataStyleComboBox->itemText(k - 1).toInt()
                                                        : GraphSymbolStyles[k];
