@@ -19,6 +19,15 @@
 #include "platform/gui/SpeedButtonGlyphs.h"
 #include "shell/StartArgument.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build: a buffer that the system's D-Bus library, which the desktop platform
+// plug-in loads, keeps for the life of the process and never hands back.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
