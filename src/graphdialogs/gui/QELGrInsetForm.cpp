@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -354,8 +353,7 @@ void TQELGrInset::Load()
 
 void TQELGrInset::PlaceDialog()
 {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect area = qel::AvailableRectOf(this);
     QWidget* content = InsetScrollBox->widget();
     content->adjustSize();
     const int wanted = content->sizeHint().height() + LowerPanel->sizeHint().height() + 24;
