@@ -1,0 +1,58 @@
+#pragma once
+
+#include "FailureReports.h"
+#include "MainWindowTest.h"
+#include "RecordedErrors.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace qeltest {
+
+// The text every injected failure carries.
+inline const QString InjectedFailure = QStringLiteral("injected failure");
+
+// A left click on the middle of the button, delivered as the event loop delivers the user's.
+inline void Click(QAbstractButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+// The main window over a scratch folder with recorded messages. A row opens what it needs the
+// user's way, arms a failure point, delivers the input that reaches it and, while the window the
+// failure happened in is still open, calls ExpectGuarded.
+struct WindowFailureGuardTest : MainWindowTest<> {
+    void SetUp() override;
+    void TearDown() override;
+
+    // Exactly one error box, naming Command with the injected failure's text; Window still open
+    // and enabled; no busy cursor. Then Next (the next Apply, redraw or input, delivered as the
+    // user gives it) works without any further message.
+    void ExpectGuarded(const QString& command, QWidget* window, const std::function<void()>& next);
+
+    // Whether a row reached ExpectGuarded: a row whose data did not reach its case fails.
+    bool checked = false;
+};
+
+// One handler made to fail: Name is the test's parameter name (letters, digits and underscores).
+struct FailureGuardRow {
+    const char* name;
+    std::function<void(WindowFailureGuardTest&)> run;
+};
+
+// The rows, by the windows they fail in: the main window's own entry points, the net under every
+// event and the failure points of the data window; the analysis windows; the graph window,
+// templates, hand-over and timers.
+std::vector<FailureGuardRow> ShellFailureRows();
+std::vector<FailureGuardRow> AnalysisFailureRows();
+std::vector<FailureGuardRow> GraphFailureRows();
+
+} // namespace qeltest

@@ -1,0 +1,64 @@
+#include "WindowFailureGuard.h"
+
+#include "platform/FailurePoints.h"
+
+#include <QApplication>
+
+namespace qeltest {
+
+void WindowFailureGuardTest::SetUp()
+{
+    MainWindowTest::SetUp();
+    OpenMainWindow();
+}
+
+void WindowFailureGuardTest::TearDown()
+{
+    qel::FailNextAt(QString());
+    MainWindowTest::TearDown();
+}
+
+void WindowFailureGuardTest::ExpectGuarded(
+    const QString& command, QWidget* window, const std::function<void()>& next)
+{
+    checked = true;
+    QApplication::processEvents();
+    const QList<qel::MessageRequest> errors = RecordedErrors(messages);
+    ASSERT_EQ(errors.size(), 1) << "error boxes after the failure";
+    ExpectInternalFailure(errors.front(), command, InjectedFailure);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    messages.requests.clear();
+    if (next)
+        next();
+    QApplication::processEvents();
+    EXPECT_TRUE(RecordedErrors(messages).isEmpty()) << "a message after the next input";
+}
+
+namespace {
+
+std::vector<FailureGuardRow> AllRows()
+{
+    std::vector<FailureGuardRow> rows = ShellFailureRows();
+    for (auto part : { AnalysisFailureRows(), GraphFailureRows() })
+        rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
+}
+
+struct FailureGuard : WindowFailureGuardTest, ::testing::WithParamInterface<FailureGuardRow> { };
+
+TEST_P(FailureGuard, IsReportedOnceAndTheWindowGoesOn)
+{
+    GetParam().run(*this);
+    EXPECT_TRUE(checked) << "the row never reached its failure";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FailureGuard, ::testing::ValuesIn(AllRows()),
+    [](const ::testing::TestParamInfo<FailureGuardRow>& info) { return std::string(info.param.name); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FailureGuard);
+
+} // namespace
+
+} // namespace qeltest

@@ -1,0 +1,10 @@
+#include "WindowFailureGuard.h"
+
+namespace qeltest {
+
+std::vector<FailureGuardRow> ShellFailureRows()
+{
+    return {};
+}
+
+} // namespace qeltest
