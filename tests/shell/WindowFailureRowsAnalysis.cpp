@@ -3,8 +3,11 @@
 #include "AnalysisDocuments.h"
 #include "WhenModal.h"
 
+#include "analysis/gui/QELAutoPreviewForm.h"
+#include "analysis/gui/QELAutoVFForm.h"
 #include "blandaltman/gui/QELBAAutoVFForm.h"
 #include "blandaltman/gui/QELBADesignForm.h"
+#include "blandaltman/gui/QELBAPreviewForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "blandaltman/gui/QELOverrideBATempForm.h"
 #include "grid/gui/QELSpinEdit.h"
@@ -367,12 +370,48 @@ void BAAutoEstimationResult(WindowFailureGuardTest& t)
     });
 }
 
+// The preview of a candidate fails to draw before it shows: the auto-estimation reports it and
+// opens the preview again.
+void BAAutoEstimationPreview(WindowFailureGuardTest& t)
+{
+    InBlandAltman(t, [&](TQELBlandAltman* b) {
+        InModal<TQELBAAutoVF>(b->AutoVFButton, [&](TQELBAAutoVF* a) {
+            Click(a->CommenceButton1);
+            ASSERT_TRUE(a->PreviewButton->isEnabled());
+            Arm("Bland-Altman preview");
+            Click(a->PreviewButton);
+            t.ExpectGuarded(a->windowTitle(), a, [&] {
+                InModal<TQELBAPreview>(a->PreviewButton, [](TQELBAPreview* p) { Click(p->CloseButton); });
+            });
+            Click(a->CancelButton);
+        });
+    });
+}
+
+// --- estimate all ---
+
+// The preview of an estimated function fails to draw before it shows: the estimate-all window
+// reports it and opens the preview again.
+void EstimateAllPreview(WindowFailureGuardTest& t)
+{
+    InWindow<TQELAutoVF>(t, Precision, "SSEstAllVFSB", [&](TQELAutoVF* a) {
+        Click(a->CommenceButton);
+        ASSERT_TRUE(a->ViewButton->isEnabled());
+        Arm("estimation preview");
+        Click(a->ViewButton);
+        t.ExpectGuarded(a->windowTitle(), a, [&] {
+            InModal<TQELAutoPreview>(a->ViewButton, [](TQELAutoPreview* p) { Click(p->CloseButton); });
+        });
+        Click(a->CancelButton);
+    });
+}
+
 // --- the LoB window's blank histogram ---
 
 const char* const BlankHistogramSite = "blank histogram";
 
-// The histogram of sixty nonparametric blanks read from a text file into the LoB input window.
-void InBlankHistogram(WindowFailureGuardTest& t, const std::function<void(TQELBlankHistPlot*)>& body)
+// Sixty nonparametric blanks read from a text file into the LoB input window, with Body in it.
+void InBlanks(WindowFailureGuardTest& t, const std::function<void(TQELLoBInput*)>& body)
 {
     for (int type = 1; type <= 16; ++type)
         SetHistErrorDesignDefaults(type, HistTitles, HistTypeOptions);
@@ -384,7 +423,26 @@ void InBlankHistogram(WindowFailureGuardTest& t, const std::function<void(TQELBl
         Click(w->NonparaRadioButton);
         Click(w->NonparaTextRadioButton);
         Click(w->NonparaImportButton);
-        InModal<TQELBlankHistPlot>(w->SSImportHist, body);
+        body(w);
+    });
+}
+
+// The histogram of the blanks.
+void InBlankHistogram(WindowFailureGuardTest& t, const std::function<void(TQELBlankHistPlot*)>& body)
+{
+    InBlanks(t, [&](TQELLoBInput* w) { InModal<TQELBlankHistPlot>(w->SSImportHist, body); });
+}
+
+// The blanks read into the LoB input window, their histogram opened: a failed first drawing is
+// reported over the input window, and the histogram opens the next time.
+void BlankHistOpen(WindowFailureGuardTest& t)
+{
+    InBlanks(t, [&](TQELLoBInput* w) {
+        Arm(BlankHistogramSite);
+        Click(w->SSImportHist);
+        t.ExpectGuarded(w->windowTitle(), w, [&] {
+            InModal<TQELBlankHistPlot>(w->SSImportHist, [](TQELBlankHistPlot* h) { Click(h->CancelButton); });
+        });
     });
 }
 
@@ -490,6 +548,9 @@ std::vector<FailureGuardRow> AnalysisFailureRows()
         { "BlandAltmanOverrideOK", BAOverrideOK },
         { "BlandAltmanOverrideCancel", BAOverrideCancel },
         { "BlandAltmanAutoEstimationResult", BAAutoEstimationResult },
+        { "BlandAltmanAutoEstimationPreview", BAAutoEstimationPreview },
+        { "EstimateAllPreview", EstimateAllPreview },
+        { "BlankHistogramOpen", BlankHistOpen },
         { "BlankHistogramGraphApply", BlankHistGraphApply },
         { "BlankHistogramGroupApply", BlankHistGroupApply },
         { "BlankHistogramSessionApply", BlankHistSessionApply },
