@@ -717,10 +717,8 @@ void TQELHistGraphBase::YRangeDialog()
     const int r = d.exec();
     if (r == QDialog::Accepted) {
         if (d.GraphChanged()) {
-            const qel::HistBusyScope busy(this);
-            d.UpdateSettings();
-            if (FWindow)
-                FWindow->DisplayHist();
+            qel::RedrawHistFrom(
+                this, [&d] { d.UpdateSettings(); }, FWindow);
         } else {
             d.UpdateSettings();
         }
@@ -739,10 +737,9 @@ void TQELHistGraphBase::YRangeDialog()
         U.L.LabelMaxY = labels.LabelMaxY;
         U.NumPointers = pointers;
         U.Pointers = pointerRecords;
-        if (changed && FWindow) {
-            const qel::HistBusyScope busy(this);
-            FWindow->DisplayHist();
-        }
+        if (changed && FWindow)
+            qel::RedrawHistFrom(
+                this, [] {}, FWindow);
     }
     QELHistYRange = nullptr;
 }
