@@ -267,8 +267,7 @@ void TQELMain::FormResize()
     if (StatusPanelWidth(0) != StatusPanel0Width())
         UpdateStatusBar();
     statusBar()->update();
-    if (QELEstSum)
-        QELEstSum->FormPaint();
+    FitOpenWindow(QELEstSum.data(), [](TQELEstSum* w) { w->FormPaint(); });
     // The graph browsers re-centre themselves when they paint after a change of screen.
     if (QELGraphBrowse)
         QELGraphBrowse->update();
