@@ -65,12 +65,6 @@ struct WindowFailureGuardTest : MainWindowTest<> {
 
     // Whether a row reached ExpectGuarded: a row whose data did not reach its case fails.
     bool checked = false;
-
-    // What the rows open their windows with.
-    using MainWindowTest::folder;
-    using MainWindowTest::main;
-    using MainWindowTest::messages;
-    using MainWindowTest::OpenExampleForAnalysis;
 };
 
 // One handler made to fail: Name is the test's parameter name (letters, digits and underscores).
