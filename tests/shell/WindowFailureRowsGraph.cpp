@@ -373,8 +373,9 @@ void TemplateCreateFails(WindowFailureGuardTest& t)
 QString ExampleCopy(WindowFailureGuardTest& t, const char* name)
 {
     const QString copy = QDir(t.folder.path()).filePath(QString::fromLatin1(name));
-    if (!QFile::exists(copy))
+    if (!QFile::exists(copy)) {
         EXPECT_TRUE(QFile::copy(ExampleFilePath(QString::fromLatin1(name)), copy)) << name;
+    }
     return copy;
 }
 
