@@ -1,5 +1,6 @@
 #include "graph/VFGraph.h"
 
+#include "datafiles/StoredPlotSizes.h"
 #include "estimation/EstimationData.h"
 #include "graph/GraphHost.h"
 #include "graph/GraphState.h"
@@ -200,7 +201,7 @@ void ReadValues36To55(StreamReader& r, int n)
     r.RequireItems(5LL * n, MinIntegerBytes);
     for (int i = 1; i <= n; ++i)
         for (int t = 1; t <= 5; ++t)
-            DataSymbolSize[t][i] = r.ReadInteger();
+            DataSymbolSize[t][i] = qel::StoredDataSize(r.ReadInteger());
     ReadFlags(r, BandFlags());
     for (int* s : BandStyles())
         *s = r.ReadInteger();
@@ -233,7 +234,7 @@ void ReadValues36To55(StreamReader& r, int n)
     QPRefMarks = r.ReadBoolean();
     QPRef1 = r.ReadFloat();
     QPRef2 = r.ReadFloat();
-    QPRefMarkSize = r.ReadInteger();
+    QPRefMarkSize = qel::StoredRefMarkSize(r.ReadInteger());
 }
 
 void ReadValues56To58(StreamReader& r)
@@ -251,12 +252,12 @@ void ReadValues59To62(StreamReader& r, int n)
     for (int i = 1; i <= n; ++i)
         CurrentGraphFunctions.AdjustRep[i] = r.ReadInteger();
     QPInset = qel::StoredInsetCode(r.ReadInteger());
-    QPInsetSize = r.ReadInteger();
+    QPInsetSize = qel::StoredInsetSize(r.ReadInteger());
     QPInsetX = r.ReadFloat();
     QPInsetY = r.ReadFloat();
-    QPInsetTickSize = r.ReadInteger();
-    QPInsetAxisSize = r.ReadInteger();
-    QPInsetLabelSize = r.ReadInteger();
+    QPInsetTickSize = qel::StoredInsetTickSize(r.ReadInteger());
+    QPInsetAxisSize = qel::StoredInsetAxisSize(r.ReadInteger());
+    QPInsetLabelSize = qel::StoredInsetLabelSize(r.ReadInteger());
 }
 
 void ReadRawPairs(StreamReader& r, int p)
