@@ -7,12 +7,11 @@
 #include "grid/gui/QELSpinEdit.h"
 
 #include "InsetOutputDialog.h"
+#include "common/PdfWords.h"
 #include "datafiles/FileState.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,35 +25,7 @@ namespace {
 // A size beyond any the program sets, as a damaged or foreign file may store it.
 constexpr int HugeStoredSize = 2147483642;
 
-// One word of a PDF page with its box (points).
-struct PdfWord {
-    QString text;
-    double width, height;
-};
-
-std::vector<PdfWord> PdfWords(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), file, QStringLiteral("-") });
-    p.waitForFinished(60000);
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re"));
-    std::vector<PdfWord> words;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        words.push_back({ m.captured(5), m.captured(3).toDouble() - m.captured(1).toDouble(),
-            m.captured(4).toDouble() - m.captured(2).toDouble() });
-    }
-    return words;
-}
-
-bool IsNumber(const QString& text)
-{
-    bool ok = false;
-    text.toDouble(&ok);
-    return ok;
-}
+using qeltest::PdfWord;
 
 // The inset graph printed through the output dialog's Print button to a PDF file.
 class StoredSizesPrint : public graphdocs::GraphDocsTest {
@@ -105,24 +76,25 @@ protected:
         QFile::remove(file);
         QTest::mouseClick(dialog->PrintButton, Qt::LeftButton);
         ASSERT_GT(PrintJobKind, 0);
-        words = PdfWords(file);
+        words = qeltest::PdfWords(file);
         ASSERT_FALSE(words.empty());
     }
-    // At 100 % on a printer of square pixels the inset's fonts are scaled by its share, 50 %:
-    // its tick labels at 20 x 50 % = 10 points beside the base plot's 14 points, its axis title
-    // at 24 x 50 % = 12 points beside the base plot's 18.
-    void ExpectTheClampedSizesPrinted()
+    // At 100 % on a printer of square pixels the inset's fonts are scaled by its share of the
+    // width: its tick labels at the largest the dialog sets, 20 points, times the share beside
+    // the base plot's 14 points; its axis title at 24 points times the share beside the base
+    // plot's 18.
+    void ExpectTheLargestSizesPrinted(double share)
     {
         double lowest = 1e300, highest = 0;
         int numbers = 0;
         for (const PdfWord& w : words)
-            if (IsNumber(w.text)) {
+            if (w.IsNumber()) {
                 lowest = std::min(lowest, w.height);
                 highest = std::max(highest, w.height);
                 ++numbers;
             }
         ASSERT_GE(numbers, 4);
-        EXPECT_NEAR(lowest / highest, 10.0 / 14.0, 0.06) << lowest << " / " << highest;
+        EXPECT_NEAR(lowest / highest, 20 * share / 14.0, 0.06) << lowest << " / " << highest;
         // The Y axis titles run upwards: the width of their boxes is their height.
         const auto across = [this](const QString& text) {
             for (const PdfWord& w : words)
@@ -131,7 +103,8 @@ protected:
             return 0.0;
         };
         ASSERT_GT(across(QStringLiteral("Variance")), 0);
-        EXPECT_NEAR(across(QStringLiteral("SD")) / across(QStringLiteral("Variance")), 12.0 / 18.0, 0.06);
+        EXPECT_NEAR(
+            across(QStringLiteral("SD")) / across(QStringLiteral("Variance")), 24 * share / 18.0, 0.06);
     }
     qel::InsetGraphDrawing drawing;
     std::optional<InsetOutputDialog> output;
@@ -160,7 +133,7 @@ TEST_F(StoredSizesPrint, AGraphFilesHugeInsetFontSizesPrintAtTheirLargest)
     ASSERT_TRUE(GraphDrawable);
     GraphType = 6;
     Print();
-    ExpectTheClampedSizesPrinted();
+    ExpectTheLargestSizesPrinted(0.5);
 }
 
 TEST_F(StoredSizesPrint, ADataFilesHugeInsetFontSizesPrintAtTheirLargest)
@@ -187,24 +160,8 @@ TEST_F(StoredSizesPrint, ADataFilesHugeInsetFontSizesPrintAtTheirLargest)
     GraphIDsOn.fill(false);
     GraphIDTableOn.fill(false);
     Print();
-    // The inset's share is now 65 %: ticks at 20 x 65 % = 13 points, the axis title at 24 x 65 %
-    // = 15.6 points.
-    double lowest = 1e300, highest = 0;
-    for (const PdfWord& w : words)
-        if (IsNumber(w.text)) {
-            lowest = std::min(lowest, w.height);
-            highest = std::max(highest, w.height);
-        }
-    EXPECT_NEAR(lowest / highest, 13.0 / 14.0, 0.06) << lowest << " / " << highest;
-    double sd = 0, variance = 0;
-    for (const PdfWord& w : words) {
-        if (w.text == QLatin1String("SD"))
-            sd = w.width;
-        if (w.text == QLatin1String("Variance"))
-            variance = w.width;
-    }
-    ASSERT_GT(variance, 0);
-    EXPECT_NEAR(sd / variance, 15.6 / 18.0, 0.06);
+    // The inset's share is now 65 %.
+    ExpectTheLargestSizesPrinted(0.65);
 }
 
 // The printer's font rule holds a size to 1..400 points before it scales it, as the screen's does.
