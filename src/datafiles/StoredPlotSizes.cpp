@@ -34,4 +34,9 @@ int StoredRefMarkSize(int size)
     return size < MinRefMarkSize || size > MaxRefMarkSize ? DefaultRefMarkSize : size;
 }
 
+int StoredLabelWidth(int width)
+{
+    return std::clamp(width, 0, MaxLabelWidth);
+}
+
 } // namespace qel

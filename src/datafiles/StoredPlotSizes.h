@@ -34,4 +34,10 @@ inline constexpr int MaxRefMarkSize = 40;
 inline constexpr int DefaultRefMarkSize = 30;
 int StoredRefMarkSize(int size);
 
+// The label width of a graph's stored axis set, in characters: tick labels are padded to it and
+// trimmed again. The longest label the program writes, 18 digits with a sign and 340 decimals, is
+// 360 characters wide.
+inline constexpr int MaxLabelWidth = 400;
+int StoredLabelWidth(int width);
+
 } // namespace qel

@@ -61,14 +61,22 @@ void WriteAxis(StreamWriter& w, const AxisScale& a, bool sixOnly)
         w.WriteInteger(v);
 }
 
+// A stored axis set as the graph takes it: each entry held to a range that keeps every value the
+// program writes (start mantissas of at most nine digits, step mantissas of three, exponents of a
+// double, at most 100 intervals and 10 minor ticks, labels of at most 360 characters) and keeps
+// the axis arithmetic within an int (counts times step mantissas, exponents plus counts) and the
+// drawing's loops short.
+constexpr int MaxStoredMantissa = 999999999, MaxStoredAxisEntry = 1000;
+
 void ReadAxis(StreamReader& r, AxisScale& a, bool sixOnly)
 {
     if (!sixOnly) {
-        a.MinValue = r.ReadInteger();
-        a.MinScale = r.ReadInteger();
+        a.MinValue = std::clamp(r.ReadInteger(), -MaxStoredMantissa, MaxStoredMantissa);
+        a.MinScale = std::clamp(r.ReadInteger(), -MaxStoredAxisEntry, MaxStoredAxisEntry);
     }
     for (int* v : { &a.NumTicks, &a.TickIncr, &a.TickScale, &a.MinorTicks, &a.NumDigits, &a.DecPlaces })
-        *v = r.ReadInteger();
+        *v = std::clamp(r.ReadInteger(), -MaxStoredAxisEntry, MaxStoredAxisEntry);
+    a.NumDigits = qel::StoredLabelWidth(a.NumDigits);
 }
 
 void WriteStrings(StreamWriter& w, const QStringList& list, int n)

@@ -137,6 +137,71 @@ TEST_F(StoredSizesRead, TheReferenceMarkSizeOutsideItsRangeOpensAsTheDefault)
 
 namespace {
 
+// Every stored axis set of the graph file (the linear Y sets from zero store their last six
+// entries) and each entry's range: start mantissas of up to nine digits, label widths of up to
+// 400 characters, every other entry within -1000..1000.
+struct StoredAxisSet {
+    const char* name;
+    AxisScale* set;
+    bool sixOnly;
+};
+
+std::vector<StoredAxisSet> StoredAxisSets()
+{
+    return { { "X linear", &XManualLin, false }, { "X log", &XManualLog, false },
+        { "blow-up X linear", &BUXLin, false }, { "blow-up X log", &BUXLog, false },
+        { "variance Y linear", &VarYManualLin, true }, { "SD Y linear", &SDYManualLin, true },
+        { "CV Y", &CVYManual, true }, { "variance Y log", &VarYManualLog, false },
+        { "SD Y log", &SDYManualLog, false }, { "blow-up variance Y, linear X", &BUVarYManualLinX, true },
+        { "blow-up SD Y, linear X", &BUSDYManualLinX, true },
+        { "blow-up variance Y, log X", &BUVarYManualLogX, true },
+        { "blow-up SD Y, log X", &BUSDYManualLogX, true } };
+}
+
+struct StoredAxisEntry {
+    const char* name;
+    int AxisScale::*entry;
+    int lo, hi;
+    bool inSixOnly;
+};
+
+const StoredAxisEntry StoredAxisEntries[] = {
+    { "start mantissa", &AxisScale::MinValue, -999999999, 999999999, false },
+    { "start exponent", &AxisScale::MinScale, -1000, 1000, false },
+    { "intervals", &AxisScale::NumTicks, -1000, 1000, true },
+    { "step mantissa", &AxisScale::TickIncr, -1000, 1000, true },
+    { "step exponent", &AxisScale::TickScale, -1000, 1000, true },
+    { "minor ticks", &AxisScale::MinorTicks, -1000, 1000, true },
+    { "label width", &AxisScale::NumDigits, 0, 400, true },
+    { "decimals", &AxisScale::DecPlaces, -1000, 1000, true },
+};
+
+} // namespace
+
+TEST_F(StoredSizesRead, EveryAxisEntryTheProgramWritesReadsBackAndOthersOpenAtTheNearerEnd)
+{
+    for (const StoredAxisSet& a : StoredAxisSets()) {
+        SCOPED_TRACE(a.name);
+        for (const StoredAxisEntry& e : StoredAxisEntries) {
+            if (a.sixOnly && !e.inSixOnly)
+                continue;
+            SCOPED_TRACE(e.name);
+            const StoredSizeField f { e.name, e.lo, e.hi, [&]() -> int& { return (*a.set).*e.entry; },
+                nullptr, nullptr };
+            // The program's own values (an axis of 100 intervals of 999 x 10^-330 labelled with
+            // 340 decimals is as far as it goes), the range's ends, and beyond.
+            for (int v : { -330, -1, 0, 1, 10, 100, 340, 360, 99999999, e.lo, e.hi })
+                if (v >= e.lo && v <= e.hi) {
+                    EXPECT_EQ(ThroughGraphFile(f, v), v) << v;
+                }
+            for (int v : { INT_MIN, e.lo - 1, e.hi + 1, INT_MAX })
+                EXPECT_EQ(ThroughGraphFile(f, v), NearerEnd(f, v)) << v;
+        }
+    }
+}
+
+namespace {
+
 // The symbol strokes through the real graph window: straight up (larger symbols) and straight
 // down (smaller) drawn with the mouse inside the plot.
 class StoredSizesGesture : public GraphWindowTest {
@@ -237,5 +302,86 @@ TEST_F(StoredSizesGesture, StoredExtremeSizesOpenWithinTheRangeAndTheStrokesStop
         OpenGraphFile(graph);
         EXPECT_EQ(DataSymbolSize[1][1], 0);
         EXPECT_EQ(DataSymbolSize[1][2], 0);
+    }
+}
+
+TEST_F(StoredSizesGesture, AxisSetsStoredAtTheIntegerLimitsOpenAndDrawEveryType)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> store;
+    };
+    // Each row's set is the one in force on the types it draws; no row may stop the sanitizers,
+    // however the set is drawn (an axis the painter cannot lay out draws the background only).
+    const Row rows[] = {
+        { "linear X intervals",
+            [] {
+                QPLinear = ManualX = true;
+                XManualLin = { 0, 0, INT_MAX, 10, 0, 4, 5, 1 };
+            } },
+        { "linear X label width",
+            [] {
+                QPLinear = ManualX = true;
+                XManualLin = { 0, 0, 5, 10, 0, 4, INT_MAX, 1 };
+            } },
+        { "linear X step and minor ticks",
+            [] {
+                QPLinear = ManualX = true;
+                XManualLin = { 0, 0, 5, INT_MAX, 0, INT_MAX, 5, INT_MAX };
+            } },
+        { "linear X start",
+            [] {
+                QPLinear = ManualX = true;
+                XManualLin = { INT_MAX, INT_MIN, 5, 1, 0, 4, 5, 1 };
+            } },
+        { "log X decades",
+            [] {
+                QPLinear = false, ManualX = true;
+                XManualLog = { 1, -1, INT_MAX, 0, 0, 10, 3, 0 };
+            } },
+        { "log X start exponent",
+            [] {
+                QPLinear = false, ManualX = true;
+                XManualLog = { 1, INT_MAX - 1, 4, 0, 0, INT_MAX, 3, 0 };
+            } },
+        { "linear variance Y",
+            [] {
+                QPVarLinear = ManualYVar = true;
+                VarYManualLin = { 0, 1, INT_MAX, INT_MAX, -1, INT_MAX, INT_MAX, 1 };
+            } },
+        { "log variance Y",
+            [] {
+                QPVarLinear = false, ManualYVar = true;
+                VarYManualLog = { 1, INT_MIN + 2, INT_MAX, 0, 0, INT_MAX, INT_MAX, 3 };
+            } },
+        { "CV Y",
+            [] {
+                ManualYCV = true;
+                CVYManual = { 0, 1, INT_MAX, INT_MAX, 0, INT_MAX, INT_MAX, INT_MAX };
+            } },
+    };
+    const QStringList files = SDFiles(folder, { 10, 8 });
+    ASSERT_EQ(files.size(), 2);
+    const QString graph = folder.file("axes.KXG");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(graphdocs::WriteUnlockedGraph(graph, files));
+        OpenGraphFile(graph);
+        r.store();
+        ASSERT_TRUE(qel::WriteGraphFile(graph));
+        OpenGraphFile(graph);
+        for (const StoredAxisSet& a : StoredAxisSets())
+            for (const StoredAxisEntry& e : StoredAxisEntries) {
+                EXPECT_GE((*a.set).*e.entry, e.lo) << a.name << ", " << e.name;
+                EXPECT_LE((*a.set).*e.entry, e.hi) << a.name << ", " << e.name;
+            }
+        for (QRadioButton* type : { window->SDRadioButton, window->CVRadioButton, window->InsetRadioButton,
+                 window->VarRadioButton }) {
+            if (!type->isEnabled())
+                continue;
+            // On the button's circle: a radio button takes clicks on its circle and caption only.
+            QTest::mouseClick(type, Qt::LeftButton, {}, QPoint(8, type->height() / 2));
+            EXPECT_TRUE(type->isChecked());
+        }
     }
 }
