@@ -135,7 +135,8 @@ qel::GlobalVarsOutcome SetGlobalVars(TQELDataGrid& grid)
     QEL_QUICKPLOT_PLAIN_FIELDS(QEL_COPY_FROM_GRID)
     QEL_QUICKPLOT_DISPLAY_FIELDS(QEL_COPY_FROM_GRID)
 #undef QEL_COPY_FROM_GRID
-    // Every plot scales the stored sizes: each is brought into the range the program sets.
+    // The plots scale and step the stored sizes: each comes into the range the program sets (the
+    // reference marks' size, outside it, to its default).
     for (int* size : { &QPVarDataSize, &QPSDDataSize, &QPCVDataSize })
         *size = StoredDataSize(*size);
     QPRefMarkSize = StoredRefMarkSize(QPRefMarkSize);
