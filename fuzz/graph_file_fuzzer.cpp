@@ -199,8 +199,10 @@ void StepSymbols(int type)
     frame.YAxisLen = PlotHeight;
     const int x = PlotLeft + PlotWidth / 2;
     bool redraw = false;
-    // Up, down, down and up again: each end of the range is stepped towards twice.
-    for (const bool up : { true, false, false, true }) {
+    // Up, down, down and up again (down first on the SD profile): each end of the range is
+    // stepped towards twice, and a first step goes each way from every stored size.
+    for (const bool upOnVariance : { true, false, false, true }) {
+        const bool up = type == 2 ? !upOnVariance : upOnVariance;
         qel::GestureStroke stroke;
         stroke.Start(x, up ? PlotBottom - PlotHeight / 4 : PlotBottom - 3 * PlotHeight / 4);
         stroke.Move(x, up ? PlotBottom - 3 * PlotHeight / 4 : PlotBottom - PlotHeight / 4);
