@@ -222,7 +222,8 @@ void ImportSession::ZeroValuesShownAsZero(int Sets)
 {
     Zeroed.clear();
     ForEachValue(Sets, [this](int set, int slot, double& v) {
-        if (JudgeCellValue(v, ImportCellCharacters) != CellFit::ShownAsZero)
+        // A larger value keeps a digit in 16 characters (13 decimals of a negative one).
+        if (std::fabs(v) > 1e-12 || JudgeCellValue(v, ImportCellCharacters) != CellFit::ShownAsZero)
             return;
         if (std::fabs(v) > ImportTiny)
             Zeroed.push_back({ set, slot, v });
@@ -233,8 +234,10 @@ void ImportSession::ZeroValuesShownAsZero(int Sets)
 bool ImportSession::AnyValueShownAsZero(int Sets, int Width) const
 {
     bool found = false;
-    ForEachValue(
-        Sets, [&](int, int, double v) { found = found || JudgeCellValue(v, Width) == CellFit::ShownAsZero; });
+    ForEachValue(Sets, [&](int, int, double v) {
+        // Only a fraction can read as zero.
+        found = found || (std::fabs(v) < 1 && JudgeCellValue(v, Width) == CellFit::ShownAsZero);
+    });
     return found;
 }
 

@@ -478,7 +478,9 @@ TEST_F(TextImport, ValuesAreJudgedAgainstTheWidthOfTheirGrid)
         const TQELDataGrid* before = host.Open.get();
         ASSERT_TRUE(Import(Options(row.kind, false, row.store), row.lines));
         const TQELDataGrid* written = row.incoming ? host.Incoming.get() : host.Open.get();
-        ASSERT_TRUE(written);
+        EXPECT_TRUE(written);
+        if (!written)
+            continue;
         if (row.incoming) {
             EXPECT_EQ(host.Open.get(), before);
             EXPECT_TRUE(LowMeanAllowed);
@@ -487,9 +489,9 @@ TEST_F(TextImport, ValuesAreJudgedAgainstTheWidthOfTheirGrid)
         if (row.box.isEmpty()) {
             EXPECT_TRUE(host.Boxes.empty()) << host.LastText().toStdString();
         } else {
-            ASSERT_EQ(host.Boxes.size(), 1u);
-            EXPECT_EQ(host.Boxes[0].Kind, ImportBoxKind::Warning);
-            EXPECT_EQ(host.Boxes[0].Text, row.box);
+            EXPECT_EQ(host.Boxes.size(), 1u);
+            EXPECT_EQ(host.LastText(), row.box);
+            EXPECT_TRUE(!host.Boxes.empty() && host.Boxes.back().Kind == ImportBoxKind::Warning);
         }
     }
 }
