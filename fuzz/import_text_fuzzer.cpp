@@ -18,7 +18,7 @@
 
 namespace {
 
-bool Store(qel::ImportHost& host, const qel::ImportSession& s, int NObs)
+bool Store(qel::ImportHost& host, qel::ImportSession& s, int NObs)
 {
     // What the store routines read must lie inside the work area.
     if (s.NSet < 0 || s.NSet > qel::ImportMaxSets || NObs < 0 || NObs > qel::ImportMaxSDCells)

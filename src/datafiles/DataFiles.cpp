@@ -1,5 +1,6 @@
 #include "datafiles/DataFiles.h"
 
+#include "datafiles/ImportMessages.h"
 #include "grid/DataGridStream.h"
 #include "platform/FileChecks.h"
 #include "numeric/NumberFormat.h"
@@ -80,16 +81,11 @@ QString DroppedValuesText(const QString& fileName, int maxCharacter, const QStri
 {
     if (dropped.isEmpty())
         return QString();
-    constexpr int Listed = 10;
-    QString text = QStringLiteral("Some values stored in file %1 cannot be shown in %2 characters without "
-                                  "changing them.  Their cells have been left empty:\n")
-                       .arg(fileName)
-                       .arg(maxCharacter);
-    for (qsizetype i = 0; i < dropped.size() && i < Listed; ++i)
-        text += QStringLiteral("\n") + dropped[i];
-    if (dropped.size() > Listed)
-        text += QStringLiteral("\n... and %1 more.").arg(dropped.size() - Listed);
-    return text;
+    return QStringLiteral("Some values stored in file %1 cannot be shown in %2 characters without "
+                          "changing them.  Their cells have been left empty:\n")
+               .arg(fileName)
+               .arg(maxCharacter)
+        + ListedValueLines(dropped, QStringLiteral("\n"));
 }
 
 bool ReadDataFile(

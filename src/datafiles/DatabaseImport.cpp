@@ -680,6 +680,7 @@ bool ImportDB(ImportHost& h, const ImportOptions& options, const ImportConnectio
     }
     CopyIntoSession(w, s);
     s.NSet = w.NValid;
+    s.ZeroValuesShownAsZero(s.NSet);
 
     int blankStatus = 0, checkResult = 0;
     const bool blanks = s.NumBlanks > 0;

@@ -3,6 +3,7 @@
 #include "datafiles/FileState.h"
 #include "datafiles/GlobalVars.h"
 #include "datafiles/ImportChecks.h"
+#include "grid/DataGridStream.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/NumberFormat.h"
 #include "settings/ProcGlobals.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <unordered_map>
 
 namespace qel {
 
@@ -67,6 +69,93 @@ QString DefaultName(int p)
     return QStringLiteral("Set ") + QString::number(p);
 }
 
+bool SetsAreRows(const TQELDataGrid& g)
+{
+    return ((g.GridType == gtData || g.GridType == gtSD) && g.Transposed())
+        || (g.GridType == gtReg && !g.Transposed());
+}
+
+// Writes the values of an import into the cells of a grid, each judged against the grid's width:
+// a value its cell holds is written as its cut text; one whose cell cannot hold it is left out;
+// one whose cell shows it as zero is written as that zero where the grid may hold zeros (a new
+// document), left out otherwise. Every value not written as read is noted with its cell, and
+// Report gives the session the lines of the warning once the set names are in the grid.
+class CellWriter {
+public:
+    CellWriter(TQELDataGrid& g, ImportSession& s, bool zerosHeld)
+        : m_g(g)
+        , m_s(s)
+        , m_width(g.MaxCharacter)
+        , m_zerosHeld(zerosHeld)
+    {
+        for (const ImportSession::ZeroedValue& z : s.Zeroed)
+            m_read.emplace(Key(z.Set, z.Slot), z.Value);
+    }
+
+    // The value of Slot of Set in cell (Col, Row); empty for a missing value.
+    void Value(int col, int row, int set, int slot, double v)
+    {
+        if (v < ImportPresentFloor || v >= ImportPairMissingFloor) {
+            m_g.SetCells(col, row, QString());
+            return;
+        }
+        const CellFit fit = JudgeCellValue(v, m_width);
+        if (fit == CellFit::NotKept || (fit == CellFit::ShownAsZero && !m_zerosHeld)) {
+            m_g.SetCells(col, row, QString());
+            m_leftOut.push_back({ col, row, v });
+            return;
+        }
+        m_g.SetCells(col, row, CellValueText(v, m_width));
+        if (fit == CellFit::ShownAsZero) {
+            m_zeroed.push_back({ col, row, v });
+        } else if (v == 0) {
+            const auto read = m_read.find(Key(set, slot));
+            if (read != m_read.end())
+                m_zeroed.push_back({ col, row, read->second });
+        }
+    }
+    // The N of an SD set: left out when its digits do not fit.
+    void Count(int col, int row, int n)
+    {
+        const QString text = QString::number(n);
+        const bool fits = text.size() <= m_width;
+        m_g.SetCells(col, row, fits ? text : QString());
+        if (!fits)
+            m_leftOut.push_back({ col, row, double(n) });
+    }
+
+    void Report()
+    {
+        const bool columns = !SetsAreRows(m_g);
+        const auto lines = [&](const std::vector<Noted>& noted) {
+            QStringList out;
+            for (const Noted& n : noted) {
+                const QString name = columns ? m_g.Cells(n.Col, 0) : m_g.Cells(0, n.Row);
+                out << DroppedValueLine(name.isEmpty() ? DefaultName(columns ? n.Col : n.Row) : name, n.Col,
+                    n.Row, columns, n.Value);
+            }
+            return out;
+        };
+        m_s.LeftOut = lines(m_leftOut);
+        m_s.StoredAsZero = lines(m_zeroed);
+        m_s.StoredWidth = m_width;
+    }
+
+private:
+    struct Noted {
+        int Col, Row;
+        double Value;
+    };
+    static qint64 Key(int set, int slot) { return (qint64(set) << 32) | static_cast<quint32>(slot); }
+
+    TQELDataGrid& m_g;
+    ImportSession& m_s;
+    int m_width;
+    bool m_zerosHeld;
+    std::unordered_map<qint64, double> m_read;
+    std::vector<Noted> m_leftOut, m_zeroed;
+};
+
 // Layout of a new document or incoming grid by kind.
 void LayoutNewGrid(TQELDataGrid& g, const QString& DFType, int NSet, int NRep)
 {
@@ -105,18 +194,17 @@ void LayoutNewGrid(TQELDataGrid& g, const QString& DFType, int NSet, int NRep)
 
 // Writes the accepted values into a new grid; returns the largest value the kind takes for the
 // column width. Shift raises replicate values (a new document with blank specimens) and censors.
-double FillNewGrid(ImportHost& host, TQELDataGrid& g, const ImportSession& s, const QString& DFType, int NSet,
-    int NRep, int NObs, double shift, bool censor)
+double FillNewGrid(ImportHost& host, CellWriter& cells, const ImportSession& s, const QString& DFType,
+    int NSet, int NRep, int NObs, double shift, bool censor)
 {
-    const int mc = g.MaxCharacter;
     double largest = -1000000000.0;
     if (DFType == QLatin1String("S")) {
         const int incr = NSet / 7 + 1;
         for (int i = 1; i <= NSet; ++i) {
             const double mean = At(s.SetMeans, i), sd = At(s.SetVars, i);
-            g.SetCells(i, 1, QString::number(Count(s, i)));
-            g.SetCells(i, 2, ImportCellText(mean, mc));
-            g.SetCells(i, 3, ImportCellText(sd, mc));
+            cells.Count(i, 1, Count(s, i));
+            cells.Value(i, 2, i, 2, mean);
+            cells.Value(i, 3, i, 3, sd);
             largest = std::max({ largest, mean, sd });
             host.CheckProgressBar(incr);
         }
@@ -126,8 +214,8 @@ double FillNewGrid(ImportHost& host, TQELDataGrid& g, const ImportSession& s, co
     if (DFType == QLatin1String("R")) {
         for (int i = 1; i <= NSet; ++i) {
             const double x = At(s.SetMeans, i), y = At(s.SetVars, i);
-            g.SetCells(1, i, ImportCellText(x, mc));
-            g.SetCells(2, i, ImportCellText(y, mc));
+            cells.Value(1, i, i, 1, x);
+            cells.Value(2, i, i, 2, y);
             for (double v : { x, y })
                 if (v < ImportPairMissingFloor)
                     largest = std::max(largest, v);
@@ -145,7 +233,7 @@ double FillNewGrid(ImportHost& host, TQELDataGrid& g, const ImportSession& s, co
                 if (censor)
                     v = std::min(v + shift, ImportLargest);
             }
-            g.SetCells(i, r, ImportCellText(v, mc));
+            cells.Value(i, r, i, r, v);
             host.CheckProgressBar(incr);
         }
         walk.Next(Count(s, i));
@@ -156,12 +244,6 @@ double FillNewGrid(ImportHost& host, TQELDataGrid& g, const ImportSession& s, co
 void ShowError(ImportHost& host, const QString& text)
 {
     host.ShowImportBox(ImportBoxKind::Error, text, host.BeepOnError());
-}
-
-bool SetsAreRows(const TQELDataGrid& g)
-{
-    return ((g.GridType == gtData || g.GridType == gtSD) && g.Transposed())
-        || (g.GridType == gtReg && !g.Transposed());
 }
 
 // The open grid's properties that an appended or replaced document keeps.
@@ -224,14 +306,10 @@ void CopyViewProperties(const TQELDataGrid& o, TQELDataGrid& g)
 
 // Set f of the import at position p (a row when sets are rows) with the kind's header cells.
 void WriteIncomingSet(
-    TQELDataGrid& g, const ImportSession& s, bool rows, int f, int p, SlotWalk& walk, int mc)
+    TQELDataGrid& g, CellWriter& cells, const ImportSession& s, bool rows, int f, int p, SlotWalk& walk)
 {
-    const auto put = [&](int k, const QString& text) {
-        if (rows)
-            g.SetCells(k, p, text);
-        else
-            g.SetCells(p, k, text);
-    };
+    const auto col = [&](int k) { return rows ? k : p; };
+    const auto row = [&](int k) { return rows ? p : k; };
     const auto header = [&](int k, const char* text) {
         if (rows)
             g.SetCells(k, 0, QString::fromLatin1(text));
@@ -239,21 +317,21 @@ void WriteIncomingSet(
             g.SetCells(0, k, QString::fromLatin1(text));
     };
     if (g.GridType == gtSD) {
-        put(1, QString::number(Count(s, f)));
-        put(2, ImportCellText(At(s.SetMeans, f), mc));
-        put(3, ImportCellText(At(s.SetVars, f), mc));
+        cells.Count(col(1), row(1), Count(s, f));
+        cells.Value(col(2), row(2), f, 2, At(s.SetMeans, f));
+        cells.Value(col(3), row(3), f, 3, At(s.SetVars, f));
         header(1, "N");
         header(2, "Mean");
         header(3, "SD");
     } else if (g.GridType == gtReg) {
-        put(1, ImportCellText(At(s.SetMeans, f), mc));
-        put(2, ImportCellText(At(s.SetVars, f), mc));
+        cells.Value(col(1), row(1), f, 1, At(s.SetMeans, f));
+        cells.Value(col(2), row(2), f, 2, At(s.SetVars, f));
         header(1, "X");
         header(2, "Y");
     } else {
         const int count = Count(s, f);
         for (int r = 1; r <= count; ++r)
-            put(r, ImportCellText(walk.Value(r), mc));
+            cells.Value(col(r), row(r), f, r, walk.Value(r));
         walk.Next(count);
     }
 }
@@ -278,8 +356,7 @@ void FinishChangedDocument(TQELDataGrid& g, const TQELDataGrid& open, int slot)
 
 enum class ChangeKind { Append, Replace };
 
-bool ChangeOpenGrid(
-    ImportHost& host, const ImportSession& s, int NSet, int NRep, bool ReadNames, ChangeKind kind)
+bool ChangeOpenGrid(ImportHost& host, ImportSession& s, int NSet, int NRep, bool ReadNames, ChangeKind kind)
 {
     TQELDataGrid* open = host.OpenGrid();
     if (!open) {
@@ -303,7 +380,6 @@ bool ChangeOpenGrid(
         const int E = kind == ChangeKind::Append ? ext.Sets : 0;
         const int R = ext.Replicates;
         const int length = kind == ChangeKind::Append ? std::max(R, NRep) : NRep;
-        const int mc = open->MaxCharacter;
         if (rows) {
             g->SetColCount(g->MinActiveCols() + 1);
             g->SetRowCount(E + NSet + 1);
@@ -325,8 +401,9 @@ bool ChangeOpenGrid(
                 }
         }
         SlotWalk walk(s);
+        CellWriter cells(*g, s, false);
         for (int f = 1; f <= NSet; ++f)
-            WriteIncomingSet(*g, s, rows, f, E + f, walk, mc);
+            WriteIncomingSet(*g, cells, s, rows, f, E + f, walk);
 
         if (g->GridType == gtData || g->GridType == gtSD) {
             const int last = kind == ChangeKind::Append
@@ -361,6 +438,7 @@ bool ChangeOpenGrid(
                 = { keepCol ? open->LeftCol() : g->FixedCols(), keepRow ? open->TopRow() : g->FixedRows() };
         }
         FinishChangedDocument(*g, *open, slot);
+        cells.Report();
         host.ReplaceOpenGrid(std::move(g));
         return true;
     } catch (const std::exception&) {
@@ -371,19 +449,21 @@ bool ChangeOpenGrid(
     }
 }
 
-bool MakeIncomingGrid(ImportHost& host, const ImportSession& s, const QString& DFType, int NSet, int NRep,
-    int NObs, bool ReadNames)
+bool MakeIncomingGrid(
+    ImportHost& host, ImportSession& s, const QString& DFType, int NSet, int NRep, int NObs, bool ReadNames)
 {
     try {
         auto g = std::make_unique<TQELDataGrid>();
         LayoutNewGrid(*g, DFType, NSet, NRep);
         g->SetNewGrid(0);
-        g->DUnused1 = FillNewGrid(host, *g, s, DFType, NSet, NRep, NObs, 0, false);
+        CellWriter cells(*g, s, true);
+        g->DUnused1 = FillNewGrid(host, cells, s, DFType, NSet, NRep, NObs, 0, false);
         if (ReadNames && DFType != QLatin1String("R"))
             for (int i = NSet; i >= 1; --i) {
                 const QString name = NameOf(s, i);
                 g->SetCells(i, 0, name.isEmpty() ? DefaultName(i) : name);
             }
+        cells.Report();
         host.SetIncomingGrid(std::move(g));
         return true;
     } catch (const std::exception&) {
@@ -431,14 +511,15 @@ void FinishNewDocument(TQELDataGrid& g, int charWidth, double largest)
     g.RedoStrings.clear();
 }
 
-bool ImportNew(ImportHost& host, const ImportSession& s, const QString& DFType, int NSet, int NRep, int NObs,
-    bool ReadNames)
+bool ImportNew(
+    ImportHost& host, ImportSession& s, const QString& DFType, int NSet, int NRep, int NObs, bool ReadNames)
 {
     const double shift = BlankSpecimens.LoBMetric == 1 ? BlankSpecimens.BlankAdjustment : 0.0;
     try {
         auto g = std::make_unique<TQELDataGrid>();
         LayoutNewGrid(*g, DFType, NSet, NRep);
-        const double largest = FillNewGrid(host, *g, s, DFType, NSet, NRep, NObs, shift, true);
+        CellWriter cells(*g, s, true);
+        const double largest = FillNewGrid(host, cells, s, DFType, NSet, NRep, NObs, shift, true);
         g->BUnused2 = LowMeanAllowed;
         g->TabOrder = 1;
         host.ApplyGridDesign(*g);
@@ -449,6 +530,7 @@ bool ImportNew(ImportHost& host, const ImportSession& s, const QString& DFType, 
             NameNewSets(*g, NSet, [&s](int i) { return NameOf(s, i); });
         FinishNewDocument(*g, charWidth, largest);
         g->Visible = true;
+        cells.Report();
         host.InstallNewGrid(std::move(g));
         return true;
     } catch (const std::exception&) {
@@ -458,36 +540,41 @@ bool ImportNew(ImportHost& host, const ImportSession& s, const QString& DFType, 
     }
 }
 
-bool ImportAppend(ImportHost& host, const ImportSession& s, int NSet, int NRep, int /*NObs*/, bool ReadNames)
+bool ImportAppend(ImportHost& host, ImportSession& s, int NSet, int NRep, int /*NObs*/, bool ReadNames)
 {
     return ChangeOpenGrid(host, s, NSet, NRep, ReadNames, ChangeKind::Append);
 }
 
-bool ImportReplace(ImportHost& host, const ImportSession& s, int NSet, int NRep, int /*NObs*/, bool ReadNames)
+bool ImportReplace(ImportHost& host, ImportSession& s, int NSet, int NRep, int /*NObs*/, bool ReadNames)
 {
     return ChangeOpenGrid(host, s, NSet, NRep, ReadNames, ChangeKind::Replace);
 }
 
-bool ImportTmpDataFile(ImportHost& host, const ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames)
+bool ImportTmpDataFile(ImportHost& host, ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames)
 {
     return MakeIncomingGrid(host, s, QStringLiteral("D"), NSet, NRep, NObs, ReadNames);
 }
 
-bool ImportTmpSDFile(ImportHost& host, const ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames)
+bool ImportTmpSDFile(ImportHost& host, ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames)
 {
     return MakeIncomingGrid(host, s, QStringLiteral("S"), NSet, NRep, NObs, ReadNames);
 }
 
-bool ImportTmpRegFile(
-    ImportHost& host, const ImportSession& s, int NSet, int NRep, int NObs, bool /*ReadNames*/)
+bool ImportTmpRegFile(ImportHost& host, ImportSession& s, int NSet, int NRep, int NObs, bool /*ReadNames*/)
 {
     return MakeIncomingGrid(host, s, QStringLiteral("R"), NSet, NRep, NObs, false);
 }
 
-bool StoreImport(ImportHost& host, const ImportSession& s, int NObs)
+bool StoreImport(ImportHost& host, ImportSession& s, int NObs)
 {
     const QString& kind = s.Options.DFType;
     const bool names = s.Options.ReadNames;
+    // A value the open grid's cells would show as zero is a zero there: data holding one are
+    // never appended to or written over the open document, as data with zero values.
+    const TQELDataGrid* open = host.OpenGrid();
+    if (open && !LowMeanAllowed && s.Options.DataStore != QLatin1String("New")
+        && s.AnyValueShownAsZero(s.NSet, open->MaxCharacter))
+        LowMeanAllowed = true;
     switch (StoreChoice(s.Options.DataStore, LowMeanAllowed, host.OpenGrid() != nullptr)) {
     case ImportStore::New:
         return ImportNew(host, s, kind, s.NSet, s.NRep, NObs, names);

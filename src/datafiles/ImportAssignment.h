@@ -40,18 +40,22 @@ void FinishNewDocument(TQELDataGrid& g, int charWidth, double largest);
 
 // The session's SetNames (when ReadNames) are the names of the incoming sets; NSet, NRep and NObs
 // say how much of its work area is used. BlankSpecimens gives the shift of ImportNew and
-// LowMeanAllowed goes into the new grid's BUnused2.
-bool ImportNew(ImportHost& host, const ImportSession& s, const QString& DFType, int NSet, int NRep, int NObs,
-    bool ReadNames);
-bool ImportAppend(ImportHost& host, const ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
-bool ImportReplace(ImportHost& host, const ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
-bool ImportTmpDataFile(
-    ImportHost& host, const ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
-bool ImportTmpSDFile(ImportHost& host, const ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
-bool ImportTmpRegFile(ImportHost& host, const ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
+// LowMeanAllowed goes into the new grid's BUnused2. Each value is judged against the width of the
+// grid it is written into (JudgeCellValue): one its cell cannot hold is left out, one its cell
+// shows as zero is stored as zero in a new document (or incoming grid) and left out of the open
+// one; the session's LeftOut and StoredAsZero name them for the warning.
+bool ImportNew(
+    ImportHost& host, ImportSession& s, const QString& DFType, int NSet, int NRep, int NObs, bool ReadNames);
+bool ImportAppend(ImportHost& host, ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
+bool ImportReplace(ImportHost& host, ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
+bool ImportTmpDataFile(ImportHost& host, ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
+bool ImportTmpSDFile(ImportHost& host, ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
+bool ImportTmpRegFile(ImportHost& host, ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);
 
-// The store choice of accepted data (ImportChecks.h) followed by the routine it names.
-bool StoreImport(ImportHost& host, const ImportSession& s, int NObs);
+// The store choice of accepted data (ImportChecks.h) followed by the routine it names. Data with
+// a value that the open grid's cells would show as zero count as data with zero values there
+// (LowMeanAllowed is set).
+bool StoreImport(ImportHost& host, ImportSession& s, int NObs);
 
 // The incoming grid made a new document in the data window's fresh grid (the dispatcher's copy
 // of the cells, dates, width and decimals, flags and per-file state); L is the largest value the

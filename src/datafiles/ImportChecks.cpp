@@ -207,14 +207,25 @@ int AcceptSD(ImportSession& s, bool& LowMeanAllowed)
     const bool names = s.Options.ReadNames && s.GotNames;
     int k = 0, nonPos = 0;
     double smallest = 1e305;
+    // The values made zero move with their sets (Zeroed is in set order).
+    std::size_t z = 0, zKept = 0;
+    const auto moveZeroed = [&](int from, int to) {
+        for (; z < s.Zeroed.size() && s.Zeroed[z].Set <= from; ++z)
+            if (s.Zeroed[z].Set == from && to > 0) {
+                s.Zeroed[zKept] = s.Zeroed[z];
+                s.Zeroed[zKept++].Set = to;
+            }
+    };
     for (int i = 1; i <= s.NSet; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const double mean = s.SetMeans[at];
         if (mean < F) {
             ++s.NOver;
+            moveZeroed(i, 0);
             continue;
         }
         ++k;
+        moveZeroed(i, k);
         const auto to = static_cast<std::size_t>(k);
         s.ImportCounts[to] = s.ImportCounts[at];
         s.SetMeans[to] = mean;
@@ -225,6 +236,7 @@ int AcceptSD(ImportSession& s, bool& LowMeanAllowed)
             ++nonPos;
         smallest = std::min(smallest, mean);
     }
+    s.Zeroed.resize(zKept);
     if (k > 0 && 2 * nonPos > k) {
         s.FBMessage = MakeImportMessage(5, 0, 0);
         return ImportCheckRejected;

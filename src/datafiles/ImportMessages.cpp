@@ -422,7 +422,9 @@ QString EditingDetails(const ImportWarningInput& in)
 
 } // namespace
 
-ImportBox ImportWarningBox(const ImportWarningInput& in)
+namespace {
+
+ImportBox WarningBoxOfTheChecks(const ImportWarningInput& in)
 {
     const bool nothingEdited = in.NZero == 0 && in.NOver == 0 && in.NRej == 0;
     const bool quiet = in.IStatus == 0 && nothingEdited && in.LoBMetric == 0;
@@ -457,6 +459,52 @@ ImportBox ImportWarningBox(const ImportWarningInput& in)
         text += CR + CR + QStringLiteral("In addition, the following data editing was required;");
     text += EditingDetails(in);
     return { ImportBoxKind::Warning, text };
+}
+
+} // namespace
+
+ImportBox ImportWarningBox(const ImportWarningInput& in)
+{
+    const ImportBox box = WarningBoxOfTheChecks(in);
+    if (in.CellsText.isEmpty())
+        return box;
+    if (box.Kind == ImportBoxKind::None)
+        return { ImportBoxKind::Warning, in.CellsText };
+    return { ImportBoxKind::Warning, box.Text + CR + CR + in.CellsText };
+}
+
+QString ListedValueLines(const QStringList& lines, const QString& LineBreak)
+{
+    constexpr int Listed = 10;
+    QString text;
+    for (qsizetype i = 0; i < lines.size() && i < Listed; ++i)
+        text += LineBreak + lines[i];
+    if (lines.size() > Listed)
+        text += LineBreak + QStringLiteral("... and %1 more.").arg(lines.size() - Listed);
+    return text;
+}
+
+QString ImportCellsText(
+    const QString& FType, int Width, const QStringList& LeftOut, const QStringList& StoredAsZero)
+{
+    QString text;
+    if (!LeftOut.isEmpty())
+        text
+            = QStringLiteral("Some values imported from %1 cannot be shown in %2 characters without changing "
+                             "them.  Their cells have been left empty:")
+                  .arg(FType)
+                  .arg(Width)
+            + CR + ListedValueLines(LeftOut, CR);
+    if (!StoredAsZero.isEmpty()) {
+        if (!text.isEmpty())
+            text += CR + CR;
+        text += QStringLiteral("Some values imported from %1 are too small to be shown in %2 characters and "
+                               "have been stored as zero:")
+                    .arg(FType)
+                    .arg(Width)
+            + CR + ListedValueLines(StoredAsZero, CR);
+    }
+    return text;
 }
 
 QString CaseStructureText(const QString& Subject)

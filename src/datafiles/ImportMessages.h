@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every text an import shows about its outcome: the abort messages, the rejection texts of the
 // acceptance checks, the blank-specimen report and the summary warning after a successful
@@ -46,8 +47,19 @@ struct ImportWarningInput {
     bool GotNames = true;
     QString DataStore, FType, DFType, FBMessage;
     int LoBMetric = 0;
+    QString CellsText;
 };
+// CellsText (ImportCellsText) closes the box; alone it is shown as a warning.
 ImportBox ImportWarningBox(const ImportWarningInput& in);
+
+// The first ten of the lines naming values, each after LineBreak, and "... and n more." for the
+// rest.
+QString ListedValueLines(const QStringList& lines, const QString& LineBreak);
+// The paragraphs of the values an import did not write as read (empty when there are none):
+// those left out because their cells of Width characters cannot hold them, and those stored as
+// zero because such a cell shows them as zero. FType names the source as ImportWarning does.
+QString ImportCellsText(
+    const QString& FType, int Width, const QStringList& LeftOut, const QStringList& StoredAsZero);
 
 // The importers' own messages; Subject is "Text file data.txt" or "The clipboard data" (the
 // structure texts), "Text file data.txt" or "The clipboard" (the non-numeric text).

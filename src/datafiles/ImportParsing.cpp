@@ -3,6 +3,7 @@
 #include "grid/QELDataGrids.h"
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
+#include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
 #include "settings/SettingsFiles.h"
 
@@ -77,13 +78,24 @@ bool IsLoneDecimalMark(const QString& f)
 
 double ZeroTiny(double x)
 {
-    if (std::fabs(x) <= ImportTiny)
-        return 0.0;
-    // Larger values keep a digit in the cell; a smaller one the cell shows as zero is that zero.
-    if (std::fabs(x) > 1e-12)
-        return x;
-    double shown = 1;
-    return TryStrToFloat(CellValueText(x, ImportCellCharacters), shown) && shown == 0 ? 0.0 : x;
+    return std::fabs(x) <= ImportTiny ? 0.0 : x;
+}
+
+CellFit JudgeCellValue(double x, int maxCharacter)
+{
+    if (x == 0)
+        return CellFit::Kept;
+    const QString text = CellValueText(x, maxCharacter);
+    double back = 0;
+    if (!TryStrToFloat(text, back))
+        return CellFit::NotKept;
+    if (back == 0)
+        return CellFit::ShownAsZero;
+    // Within the last kept decimal, or the cut took whole digits (or an exponent) away.
+    const qsizetype separator = text.indexOf(DecimalSeparator());
+    const int kept = separator < 0 ? 0 : static_cast<int>(text.size() - separator - 1);
+    return std::fabs(back - x) <= std::pow(10.0, -kept) + 1e-14 * std::fabs(x) ? CellFit::Kept
+                                                                               : CellFit::NotKept;
 }
 
 FieldValue ConvertImportField(const QString& field)
@@ -163,6 +175,70 @@ void ImportSession::Reserve(int sets, int replicates)
     ImportCounts.assign(static_cast<std::size_t>(sets) + 1, 0);
     SetMeans.assign(static_cast<std::size_t>(sets) + 1, 0);
     SetVars.assign(static_cast<std::size_t>(sets) + 1, 0);
+}
+
+namespace {
+
+// Each present value of sets 1..Sets of the session's kind, with its set and slot.
+template <typename Session, typename F> void ForEachPresentValue(Session& s, int Sets, F&& f)
+{
+    const QString& kind = s.Options.DFType;
+    const bool pairs = kind == QLatin1String("R");
+    if (pairs || kind == QLatin1String("S")) {
+        const int first = pairs ? 1 : 2;
+        for (int i = 1; i <= Sets && i < static_cast<int>(s.SetMeans.size()); ++i)
+            for (int slot : { first, first + 1 }) {
+                auto& v = (slot == first ? s.SetMeans : s.SetVars)[static_cast<std::size_t>(i)];
+                if (pairs ? v < ImportPairMissingFloor : v >= ImportPresentFloor)
+                    f(i, slot, v);
+            }
+        return;
+    }
+    qint64 at = 1;
+    for (int i = 1; i <= Sets && i < static_cast<int>(s.ImportCounts.size()); ++i) {
+        const int count = s.ImportCounts[static_cast<std::size_t>(i)];
+        for (int r = 1; r <= count && at < static_cast<qint64>(s.ImportValues.size()); ++r, ++at) {
+            auto& v = s.ImportValues[static_cast<std::size_t>(at)];
+            if (v >= ImportPresentFloor)
+                f(i, r, v);
+        }
+    }
+}
+
+} // namespace
+
+void ImportSession::ForEachValue(int Sets, const std::function<void(int set, int slot, double& value)>& f)
+{
+    ForEachPresentValue(*this, Sets, f);
+}
+
+void ImportSession::ForEachValue(
+    int Sets, const std::function<void(int set, int slot, double value)>& f) const
+{
+    ForEachPresentValue(*this, Sets, f);
+}
+
+void ImportSession::ZeroValuesShownAsZero(int Sets)
+{
+    Zeroed.clear();
+    ForEachValue(Sets, [this](int set, int slot, double& v) {
+        // A larger value keeps a digit in 16 characters (13 decimals of a negative one).
+        if (std::fabs(v) > 1e-12 || JudgeCellValue(v, ImportCellCharacters) != CellFit::ShownAsZero)
+            return;
+        if (std::fabs(v) > ImportTiny)
+            Zeroed.push_back({ set, slot, v });
+        v = 0;
+    });
+}
+
+bool ImportSession::AnyValueShownAsZero(int Sets, int Width) const
+{
+    bool found = false;
+    ForEachValue(Sets, [&](int, int, double v) {
+        // Only a fraction can read as zero.
+        found = found || (std::fabs(v) < 1 && JudgeCellValue(v, Width) == CellFit::ShownAsZero);
+    });
+    return found;
 }
 
 void ImportSession::SetProgressIncrement()

@@ -72,9 +72,15 @@ struct FieldValue {
     FieldKind Kind = FieldKind::Missing;
     double Value = 0;
 };
-// A value read: 0 when |x| <= 1e-15 or when a cell of ImportCellCharacters shows it as zero (the
-// zero the document will hold), otherwise x.
+// A value read: 0 when |x| <= 1e-15, otherwise x.
 double ZeroTiny(double x);
+
+// How a cell of MaxCharacter characters holds a value written as its 14-decimal text cut to that
+// width: Kept when the text reads back as the value within its last kept decimal, ShownAsZero
+// when a value other than 0 reads back as zero, NotKept when the text would read as another
+// number (the cut took whole digits, the sign or an exponent away).
+enum class CellFit { Kept, ShownAsZero, NotKept };
+CellFit JudgeCellValue(double x, int maxCharacter);
 // Steps of one text field: empty is missing; ".", ",", "-." and "-," are 0; otherwise the first
 // foreign decimal mark is localised and the text converted (sign, digits with one decimal mark,
 // optional exponent; nothing else); ZeroTiny applies, and a value below -1e300 becomes -1e300.
@@ -170,6 +176,31 @@ public:
 
     // Called with Incr for every field read, name written or case spread (CheckProgressBar).
     std::function<void(int)> Progress;
+
+    // ---- values their cells do not show as read
+    // A value read that a new document's cell (ImportCellCharacters) shows as zero: the set, the
+    // slot of the set it was read into (replicate position; 2 Mean and 3 SD of an SD set; 1 X and
+    // 2 Y of a pair) and the value read. In set order.
+    struct ZeroedValue {
+        int Set = 0, Slot = 0;
+        double Value = 0;
+    };
+    std::vector<ZeroedValue> Zeroed;
+    // Makes each value of sets 1..Sets that a new document's cell shows as zero that zero, as the
+    // document will hold it, so that the checks judge the zero; Zeroed keeps the values read (not
+    // those of |x| <= 1e-15, which are zero by rule).
+    void ZeroValuesShownAsZero(int Sets);
+    // Whether a value of sets 1..Sets would read as zero in a cell of Width characters.
+    bool AnyValueShownAsZero(int Sets, int Width) const;
+    // Each present value of sets 1..Sets with its set and slot (as in ZeroedValue).
+    void ForEachValue(int Sets, const std::function<void(int set, int slot, double& value)>& f);
+    void ForEachValue(int Sets, const std::function<void(int set, int slot, double value)>& f) const;
+
+    // What the store routine wrote otherwise than read, a line each (set, cell and value) for the
+    // warning: values left out because their cells cannot hold them, and values stored as zero
+    // because their cells show them as zero. StoredWidth is the MaxCharacter of the grid written.
+    QStringList LeftOut, StoredAsZero;
+    int StoredWidth = 0;
 
     bool IsBlankSet(int set) const { return NumBlanks > 0 && set <= NumBlanks; }
     // The progress increment of the layout.

@@ -33,6 +33,7 @@ void FinishImport(ImportHost& host, const ImportSession& s, int maxCount, const 
     w.DFType = s.Options.DFType;
     w.FBMessage = s.FBMessage;
     w.LoBMetric = BlankSpecimens.LoBMetric;
+    w.CellsText = ImportCellsText(FType, s.StoredWidth, s.LeftOut, s.StoredAsZero);
     const ImportBox box = ImportWarningBox(w);
     if (box.Kind != ImportBoxKind::None)
         host.ShowImportBox(box.Kind, box.Text, host.BeepOnWarning());

@@ -301,6 +301,7 @@ bool StoreQEL10(ImportHost& h, QEL10Data& d, const QString& DataStore, const QSt
     s.NSet = NSet;
     s.NRep = NRep;
     s.IStatus = status;
+    s.ZeroValuesShownAsZero(NSet);
     const int range = CheckDataRange(
         s.NZero, s.NOver, s.NRej, NSet, NObs, s.ImportValues, s.ImportCounts, LowMeanAllowed);
     if (range != 0) {

@@ -286,6 +286,8 @@ private:
         const bool blanks = s.NumBlanks > 0;
         try {
             nonNumeric = !ReadValues();
+            if (!nonNumeric)
+                s.ZeroValuesShownAsZero(Kind() == QLatin1String("S") ? s.NValid : s.NSet);
             if (!nonNumeric && Kind() == QLatin1String("D")) {
                 if (blanks) {
                     blankStatus = CheckRawBlanks(s);

@@ -20,7 +20,7 @@ bool ImportTextLines(
 
 // The same with the store step given: it receives the accepted session and NObs and says
 // whether the data were stored (ImportTextLines passes StoreImport).
-using ImportStoreStep = bool (*)(ImportHost& host, const ImportSession& s, int NObs);
+using ImportStoreStep = bool (*)(ImportHost& host, ImportSession& s, int NObs);
 bool ImportTextLinesWith(ImportHost& host, TextImportSource source, const ImportOptions& options,
     QStringList& lines, ImportStoreStep store);
 

@@ -1,6 +1,7 @@
 #include "lob/BlankImport.h"
 
 #include "datafiles/ImportMessages.h"
+#include "grid/DataGridStream.h"
 #include "numeric/IndexSort.h"
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
@@ -840,6 +841,36 @@ QString ImportBlanksWarningText(int IStatus, bool GotNames, const QString& FType
                 ", but the number of Sets exceeds the program upper limit (max: 10 Blank specimen Sets), "
                 "i.e. data transfer was limited to the first 10 Sets.");
     return text;
+}
+
+BlankCellReport FitBlankWork(BlankWork& W, int MaxCharacter)
+{
+    BlankCellReport report;
+    const bool sd = W.DFType == QLatin1String("S");
+    const auto judge = [&](int set, int row, double& v) {
+        if (IsMissing(v) || v <= BlankOutOfRange)
+            return;
+        const CellFit fit = JudgeCellValue(v, MaxCharacter);
+        if (fit == CellFit::Kept || std::fabs(v) < 1e-14)
+            return;
+        const auto at = static_cast<std::size_t>(set - 1);
+        const QString name = W.NamesAsked && W.GotNames && at < W.Names.size() ? W.Names[at] : QString();
+        const QString line = DroppedValueLine(
+            name.isEmpty() ? QStringLiteral("Set ") + QString::number(set) : name, set, row, true, v);
+        (fit == CellFit::NotKept ? report.LeftOut : report.StoredAsZero) << line;
+        v = fit == CellFit::NotKept ? BlankMissing : 0;
+    };
+    for (int s = 1; s <= W.NumSets; ++s) {
+        if (sd) {
+            const auto i = static_cast<std::size_t>(s - 1);
+            judge(s, 2, W.Mean[i]);
+            judge(s, 3, W.SD[i]);
+            continue;
+        }
+        for (int r = 1; r <= W.NumRep; ++r)
+            judge(s, r, W.Slots[static_cast<std::size_t>((s - 1) * W.NumRep + r - 1)]);
+    }
+    return report;
 }
 
 QString MakeSetDataText(const BlankWork& W, bool NamesRead, int MaxCharacter, double& MaxObs)

@@ -132,6 +132,15 @@ QString ImportBlanksAbortText(int IStatus, const QString& FType);
 QString ImportBlanksWarningText(int IStatus, bool GotNames, const QString& FType);
 
 // ---- completion
+// The values of the work area judged against the open document's cells of MaxCharacter
+// characters, as an import into the document is (JudgeCellValue): a value its cell cannot hold
+// is left out (missing), one its cell shows as zero becomes that zero; a line each names them
+// with the set and the cell of the blank data display (sets in columns). Out-of-range markers stay
+// for the checks.
+struct BlankCellReport {
+    QStringList LeftOut, StoredAsZero;
+};
+BlankCellReport FitBlankWork(BlankWork& W, int MaxCharacter);
 // The set-data text of the work area: names ("Set " + number when none) and values cut to
 // MaxCharacter characters; MaxObs receives the largest magnitude.
 QString MakeSetDataText(const BlankWork& W, bool NamesRead, int MaxCharacter, double& MaxObs);

@@ -156,3 +156,38 @@ TEST(ImportMessages, WarningBoxes)
     EXPECT_TRUE(
         sd.Text.endsWith(QStringLiteral("where Umax is the largest valid mean value in the imported data.")));
 }
+
+// The values an import did not write as read close the warning; alone they make a warning, and a
+// blank report that would be information becomes a warning with them. At most ten are listed.
+TEST(ImportMessages, ValuesNotWrittenAsReadCloseTheWarning)
+{
+    QStringList eleven;
+    for (int r = 1; r <= 11; ++r)
+        eleven << QStringLiteral("Set \"Set 1\" (column 1), row %1: 12345.6").arg(r);
+    const QString both = qel::ImportCellsText(QStringLiteral("Text file a.txt"), 4, eleven.mid(0, 2),
+        { QStringLiteral("Set \"A\" (column 2), row 1: 0.0004") });
+    EXPECT_EQ(both,
+        QStringLiteral(
+            "Some values imported from Text file a.txt cannot be shown in 4 characters without "
+            "changing them.  Their cells have been left empty:\r\rSet \"Set 1\" (column 1), row 1: "
+            "12345.6\rSet \"Set 1\" (column 1), row 2: 12345.6\r\rSome values imported from Text "
+            "file a.txt are too small to be shown in 4 characters and have been stored as "
+            "zero:\r\rSet \"A\" (column 2), row 1: 0.0004"));
+    const QString many = qel::ImportCellsText(QStringLiteral("the clipboard"), 4, eleven, {});
+    EXPECT_TRUE(many.endsWith(QStringLiteral("row 10: 12345.6\r... and 1 more."))) << many.toStdString();
+    EXPECT_FALSE(many.contains(QStringLiteral("row 11")));
+    EXPECT_TRUE(qel::ImportCellsText(QStringLiteral("the clipboard"), 4, {}, {}).isEmpty());
+
+    ImportWarningInput alone = Input(0, 0, 0, 0, true, "D");
+    alone.CellsText = both;
+    EXPECT_EQ(qel::ImportWarningBox(alone).Kind, ImportBoxKind::Warning);
+    EXPECT_EQ(qel::ImportWarningBox(alone).Text, both);
+    ImportWarningInput blanks = Input(0, 0, 0, 0, true, "D", 1);
+    blanks.CellsText = both;
+    EXPECT_EQ(qel::ImportWarningBox(blanks).Kind, ImportBoxKind::Warning);
+    EXPECT_EQ(qel::ImportWarningBox(blanks).Text, QStringLiteral("BLANK REPORT\r\r") + both);
+    ImportWarningInput edited = Input(0, 3, 0, 0, true, "D");
+    edited.CellsText = both;
+    EXPECT_TRUE(qel::ImportWarningBox(edited).Text.startsWith(QStringLiteral("The following data editing")));
+    EXPECT_TRUE(qel::ImportWarningBox(edited).Text.endsWith(QStringLiteral(".\r\r") + both));
+}

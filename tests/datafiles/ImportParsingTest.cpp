@@ -41,9 +41,11 @@ TEST(ImportParsing, NumericFieldConversion)
         { "plus sign", QStringLiteral("+7"), FieldKind::Value, 7 },
         { "tiny positive", QStringLiteral("1e-16"), FieldKind::Value, 0 },
         { "tiny negative", QStringLiteral("-1e-16"), FieldKind::Value, 0 },
-        { "above tiny, shown as zero", QStringLiteral("2e-15"), FieldKind::Value, 0 },
+        // Above 1e-15 a value is read as it is; the session makes what its cell shows as zero
+        // that zero before the checks (ZeroValuesShownAsZero).
+        { "above tiny", QStringLiteral("2e-15"), FieldKind::Value, 2e-15 },
         { "shown as the last decimal", QStringLiteral("6e-15"), FieldKind::Value, 6e-15 },
-        { "negative shown as zero in 13 decimals", QStringLiteral("-9e-14"), FieldKind::Value, 0 },
+        { "negative above tiny", QStringLiteral("-9e-14"), FieldKind::Value, -9e-14 },
         { "negative shown in 13 decimals", QStringLiteral("-1.2e-13"), FieldKind::Value, -1.2e-13 },
         { "below the lowest held", QStringLiteral("-1e305"), FieldKind::Value, -1e300 },
         { "large kept for the censor", QStringLiteral("12345678"), FieldKind::Value, 12345678 },
@@ -309,4 +311,98 @@ TEST(ImportParsing, LinesAndEncodings)
     ASSERT_TRUE(qel::DecodeImportText(QByteArray("caf\xE9"), text)); // not UTF-8: Latin-1
     EXPECT_EQ(text, QStringLiteral("caf\u00E9"));
     EXPECT_FALSE(qel::DecodeImportText(QByteArray("1,2\0,3", 6), text));
+}
+
+// How a cell of a given width holds a value written as its 14-decimal text cut to the width; each
+// expectation is worked by hand from the text the pattern gives.
+TEST(ImportParsing, CellWidthJudgement)
+{
+    using qel::CellFit;
+    struct Row {
+        double value;
+        int width;
+        CellFit fit;
+        const char* why;
+    };
+    const Row rows[] = {
+        { 4e-9, 16, CellFit::Kept, "0.00000000400000" },
+        { 4e-9, 10, CellFit::ShownAsZero, "0.00000000: eight decimals" },
+        { 4e-9, 4, CellFit::ShownAsZero, "0.00" },
+        { 12345.6, 16, CellFit::Kept, "12345.6000000000" },
+        { 12345.6, 10, CellFit::Kept, "12345.6000" },
+        { 12345.6, 5, CellFit::Kept, "12345: the integer part just fits" },
+        { 12345.6, 4, CellFit::NotKept, "1234: a whole digit cut away" },
+        { -1e-12, 16, CellFit::Kept, "-0.0000000000010" },
+        { -1e-12, 15, CellFit::Kept, "-0.000000000001: the twelfth decimal" },
+        { -1e-12, 14, CellFit::ShownAsZero, "-0.00000000000: eleven decimals" },
+        { -1e-12, 10, CellFit::ShownAsZero, "-0.0000000" },
+        { 4e-15, 16, CellFit::ShownAsZero, "0.00000000000000: beyond the fourteenth decimal" },
+        { 6e-15, 16, CellFit::Kept, "0.00000000000001: rounded to the fourteenth decimal" },
+        { 2.5, 4, CellFit::Kept, "2.50" },
+        { 12.5, 3, CellFit::Kept, "12." },
+        { 12.5, 2, CellFit::Kept, "12" },
+        { 12.5, 1, CellFit::NotKept, "1" },
+        { -5, 1, CellFit::NotKept, "-: the sign alone" },
+        { -0.5, 2, CellFit::ShownAsZero, "-0" },
+        { 0, 1, CellFit::Kept, "0: a zero read is a zero held" },
+        { 9999999.99999999, 16, CellFit::Kept, "9999999.99999999" },
+        { 9999999.99999999, 7, CellFit::Kept, "9999999" },
+        { -9999999, 8, CellFit::Kept, "-9999999" },
+        { -9999999, 7, CellFit::NotKept, "-999999" },
+        { -1e300, 16, CellFit::Kept, "-1E300: beyond 1e18 the text is in general notation" },
+        { -1e300, 4, CellFit::NotKept, "-1E3: the exponent cut" },
+    };
+    for (const char16_t separator : { u'.', u',' }) {
+        const qel::ScopedDecimalSeparator mark(separator);
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.why) + " in " + std::to_string(r.width) + " characters, separator "
+                + char(separator));
+            EXPECT_EQ(qel::JudgeCellValue(r.value, r.width), r.fit);
+        }
+    }
+}
+
+// Values a new document's cells show as zero are that zero before the checks, and the values read
+// are kept with their sets and slots; 1e-15 and below is zero by rule and not kept.
+TEST(ImportParsing, ValuesShownAsZeroAreZeroedAndKept)
+{
+    const qel::ScopedDecimalSeparator point(u'.');
+    ImportSession s;
+    s.Options.DFType = QStringLiteral("D");
+    s.NSet = 2;
+    s.NRep = 3;
+    s.ImportCounts[1] = s.ImportCounts[2] = 3;
+    const double values[] = { 2, 4e-15, 1e-16, -9e-14, qel::ImportMissing, 6e-15 };
+    for (int k = 0; k < 6; ++k)
+        s.ImportValues[static_cast<std::size_t>(k + 1)] = values[k];
+    s.ZeroValuesShownAsZero(2);
+    const double held[] = { 2, 0, 0, 0, qel::ImportMissing, 6e-15 };
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(s.ImportValues[static_cast<std::size_t>(k + 1)], held[k]) << k;
+    ASSERT_EQ(s.Zeroed.size(), 2u);
+    EXPECT_EQ(s.Zeroed[0].Set, 1);
+    EXPECT_EQ(s.Zeroed[0].Slot, 2);
+    EXPECT_EQ(s.Zeroed[0].Value, 4e-15);
+    EXPECT_EQ(s.Zeroed[1].Set, 2);
+    EXPECT_EQ(s.Zeroed[1].Slot, 1);
+    EXPECT_EQ(s.Zeroed[1].Value, -9e-14);
+    // The open grid's width decides what an append would show as zero.
+    EXPECT_FALSE(s.AnyValueShownAsZero(2, 16));
+    s.ImportValues[6] = 4e-9;
+    EXPECT_FALSE(s.AnyValueShownAsZero(2, 16));
+    EXPECT_TRUE(s.AnyValueShownAsZero(2, 10));
+    EXPECT_FALSE(s.AnyValueShownAsZero(1, 10));
+
+    // Pairs: X is slot 1, Y slot 2; a missing pair value is not judged.
+    ImportSession r;
+    r.Options.DFType = QStringLiteral("R");
+    r.SetMeans[1] = 1;
+    r.SetVars[1] = 3e-15;
+    r.SetMeans[2] = qel::ImportPairMissing;
+    r.SetVars[2] = 5;
+    r.ZeroValuesShownAsZero(2);
+    EXPECT_EQ(r.SetVars[1], 0);
+    EXPECT_EQ(r.SetMeans[2], qel::ImportPairMissing);
+    ASSERT_EQ(r.Zeroed.size(), 1u);
+    EXPECT_EQ(r.Zeroed[0].Slot, 2);
 }

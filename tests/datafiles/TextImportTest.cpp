@@ -412,3 +412,86 @@ TEST_F(TextImport, AValueBelowTheLowestHeldIsDiscardedAndNamed)
         QStringLiteral("One negative value was less than the allowed minimum and was discarded")))
         << host.LastText().toStdString();
 }
+
+// Each value is judged against the width of the grid it is written into: the open grid's for an
+// append or a replace, 16 characters for a new document or the incoming grid. A value its cell
+// cannot hold is left out and named; one the open grid would show as zero sends the data to the
+// incoming grid; one a new document shows as zero is that zero, named.
+TEST_F(TextImport, ValuesAreJudgedAgainstTheWidthOfTheirGrid)
+{
+    const QString leftOut = QStringLiteral(
+        "Some values imported from Text file a.txt cannot be shown in %1 characters without changing them.  "
+        "Their cells have been left empty:\r\r");
+    const QString zeroed = QStringLiteral(
+        "Some values imported from Text file a.txt are too small to be shown in %1 characters and have been "
+        "stored as zero:\r\r");
+    struct Row {
+        const char* name;
+        const char* open; // the open document's kind, or null for a new document
+        int width;
+        const char* kind;
+        const char* store;
+        QStringList lines;
+        bool incoming;
+        int c, r; // the cell of the judged value in the grid written
+        const char* text; // its text, empty when left out
+        QString box; // the warning, empty when none
+    };
+    const Row rows[] = {
+        { "append, integer part cut", "NewData", 4, "D", "Add", { "12345.6,2.5", "3,4" }, false, 11, 1, "",
+            leftOut.arg(4) + QStringLiteral("Set \"Set 11\" (column 11), row 1: 12345.6") },
+        { "replace, integer part cut", "NewData", 4, "D", "Replace", { "12345.6,2.5", "3,4" }, false, 1, 1,
+            "", leftOut.arg(4) + QStringLiteral("Set \"Set 1\" (column 1), row 1: 12345.6") },
+        { "append, the integer part fits", "NewData", 5, "D", "Add", { "12345.6,2.5", "3,4" }, false, 11, 1,
+            "12345", QString() },
+        { "append, the other value cut to the width", "NewData", 4, "D", "Add", { "12345.6,2.5", "3,4" },
+            false, 11, 2, "2.50",
+            leftOut.arg(4) + QStringLiteral("Set \"Set 11\" (column 11), row 1: 12345.6") },
+        { "append, shown as zero in 10", "NewData", 10, "D", "Add", { "4e-9,2", "3,4" }, true, 1, 1,
+            "0.00000000400000", QString() },
+        { "replace, shown as zero in 10", "NewData", 10, "D", "Replace", { "4e-9,2", "3,4" }, true, 1, 1,
+            "0.00000000400000", QString() },
+        { "append, kept in 16", "NewData", 16, "D", "Add", { "4e-9,2", "3,4" }, false, 11, 1,
+            "0.00000000400000", QString() },
+        { "new document, shown as zero in 16", nullptr, 16, "D", "New", { "4e-15,2", "3,4" }, false, 1, 1,
+            "0.00000000000000", zeroed.arg(16) + QStringLiteral("Set \"Set 1\" (column 1), row 1: 4E-15") },
+        { "new document, 1e-15 is zero by rule", nullptr, 16, "D", "New", { "1e-15,2", "3,4" }, false, 1, 1,
+            "0.00000000000000", QString() },
+        { "pairs appended, X cut", "NewReg", 4, "R", "Add", { "12345.6,2", "3,4" }, false, 1, 101, "",
+            leftOut.arg(4) + QStringLiteral("Set \"Set 101\" (row 101), column 1: 12345.6") },
+        { "SD sets appended, N cut", "NewSD", 4, "S", "Add", { "12345,5,1", "3,6,2" }, false, 11, 1, "",
+            leftOut.arg(4) + QStringLiteral("Set \"Set 11\" (column 11), row 1: 12345") },
+        { "SD mean shown as zero in 4", "NewSD", 4, "S", "Add", { "3,0.004,1", "3,6,2" }, true, 1, 2,
+            "0.00400000000000", QString() },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.Open.reset();
+        host.Incoming.reset();
+        host.Boxes.clear();
+        LowMeanAllowed = false;
+        if (row.open) {
+            host.Open = std::make_unique<TQELDataGrid>();
+            qel::SetupNewDocument(*host.Open, QString::fromLatin1(row.open));
+            host.Open->MaxCharacter = row.width;
+        }
+        const TQELDataGrid* before = host.Open.get();
+        ASSERT_TRUE(Import(Options(row.kind, false, row.store), row.lines));
+        const TQELDataGrid* written = row.incoming ? host.Incoming.get() : host.Open.get();
+        EXPECT_TRUE(written);
+        if (!written)
+            continue;
+        if (row.incoming) {
+            EXPECT_EQ(host.Open.get(), before);
+            EXPECT_TRUE(LowMeanAllowed);
+        }
+        EXPECT_EQ(written->Cells(row.c, row.r), QString::fromLatin1(row.text));
+        if (row.box.isEmpty()) {
+            EXPECT_TRUE(host.Boxes.empty()) << host.LastText().toStdString();
+        } else {
+            EXPECT_EQ(host.Boxes.size(), 1u);
+            EXPECT_EQ(host.LastText(), row.box);
+            EXPECT_TRUE(!host.Boxes.empty() && host.Boxes.back().Kind == ImportBoxKind::Warning);
+        }
+    }
+}

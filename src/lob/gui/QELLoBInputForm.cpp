@@ -2,6 +2,7 @@
 
 #include "analysis/QELExtraction.h"
 #include "datafiles/FileState.h"
+#include "datafiles/ImportMessages.h"
 #include "estimation/EstimationData.h"
 #include "grid/QELDataGrids.h"
 #include "grid/SetSummaries.h"
@@ -1215,13 +1216,15 @@ BlankSetData TQELLoBInput::ViewedSetData() const
 bool TQELLoBInput::CompleteImport(BlankWork& W, int WarningStatus, const QString& FType)
 {
     const bool p = Parametric();
+    // The blanks are checked as the open document's cells will hold them.
+    const int maxChar = S.DataGrid ? S.DataGrid->MaxCharacter : 16;
+    const BlankCellReport cells = FitBlankWork(W, maxChar);
     const BlankCheck c = CheckBlankWork(W, p, Limits);
     if (c.BStatus != 0) {
         Message(3, c.Message);
         InitLoBLoD(BlankSpecimensWork);
         return false;
     }
-    const int maxChar = S.DataGrid ? S.DataGrid->MaxCharacter : 16;
     StoreBlankWork(W, p, maxChar, BlankSpecimensWork);
     if (!MakeGridDisplay(p ? 1 : 2)) {
         Message(3,
@@ -1232,7 +1235,11 @@ bool TQELLoBInput::CompleteImport(BlankWork& W, int WarningStatus, const QString
         ClearLoBLoDPart(p ? 1 : 2, BlankSpecimens);
         return false;
     }
-    const QString warning = ImportBlanksWarningText(WarningStatus, !W.NamesAsked || W.GotNames, FType);
+    QString warning = ImportBlanksWarningText(WarningStatus, !W.NamesAsked || W.GotNames, FType);
+    const QString cellsText
+        = qel::ImportCellsText(FType, maxChar, cells.LeftOut, cells.StoredAsZero).replace(u'\r', u'\n');
+    if (!cellsText.isEmpty())
+        warning += (warning.isEmpty() ? QString() : QStringLiteral("\n\n")) + cellsText;
     if (!warning.isEmpty())
         Message(2, warning);
     TLoBLoD& B = BlankSpecimens;
