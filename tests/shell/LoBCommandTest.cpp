@@ -488,8 +488,9 @@ TEST_F(LoBCommandTest, MainWindowRefitsTheOpenInputWindow)
         }
         w->UpdateDisplayGlyphs(w->logicalDpiX());
         const QRect area = w->screen()->geometry();
-        const QPoint centred(
-            area.left() + (area.width() - w->width()) / 2, area.top() + (area.height() - w->height()) / 2);
+        const QSize frame = w->frameGeometry().size();
+        const QPoint centred(area.left() + (area.width() - frame.width()) / 2,
+            area.top() + (area.height() - frame.height()) / 2);
 
         // Activation: a changed pixels per inch fits the glyphs again, and the window is centred.
         w->SSImportTrans->setIcon(QIcon());
