@@ -251,8 +251,12 @@ QTextBrowser* ShowHelpTopic(int topic, QWidget* parent)
 void ShowHelpPopup(int number, const QPoint& globalPos, QWidget* over)
 {
     CloseHelpPopup();
-    gPopup = new HelpPopupWindow(HelpPopupText(number), over);
-    gPopup->adjustSize();
+    const QString text = HelpPopupText(number);
+    gPopup = new HelpPopupWindow(text, over);
+    // One line where it fits, else wrapped at the widest line allowed.
+    const int frame = 2 * (gPopup->margin() + gPopup->frameWidth()) + 2;
+    const int width = std::min(gPopup->fontMetrics().horizontalAdvance(text) + frame, gPopup->maximumWidth());
+    gPopup->resize(width, gPopup->heightForWidth(width));
     const QScreen* screen = QGuiApplication::screenAt(globalPos);
     const QRect area = screen ? screen->availableGeometry() : QRect(globalPos, gPopup->size());
     const int x = std::max(area.left(), std::min(globalPos.x(), area.right() + 1 - gPopup->width()));
