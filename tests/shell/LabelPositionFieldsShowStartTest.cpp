@@ -8,6 +8,9 @@
 #include "grid/gui/QELRealSpinEdit.h"
 #include "histograms/gui/QELHistGraphForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
+#include "datafiles/gui/ImportOptionsDialog.h"
+#include "lob/gui/QELBlankHistGraphForm.h"
+#include "lob/gui/QELBlankHistPlotForm.h"
 #include "lob/gui/QELLoBDesignForm.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
@@ -20,6 +23,9 @@
 #include "shell/MainGlobals.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,8 +62,21 @@ struct LabelPositionFieldsShowStartTest : qeltest::MainWindowTest<> {
         MainWindowTest::SetUp();
         OpenMainWindow();
         main->show();
+        keptHistOptions = HistTypeOptions;
     }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        HistTypeOptions = keptHistOptions;
+    }
+    qel::HistTypeOptionArrays keptHistOptions;
     void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // The user's preference (kept for the test only): the histograms show their labels.
+    static void ShowHistogramLabels()
+    {
+        for (bool& on : HistTypeOptions.HistShowLabels)
+            on = true;
+    }
     // A radio button takes a click on its round mark.
     void ClickRadio(QRadioButton* r) { QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2)); }
     // A click on the tool bar's button of the command.
@@ -124,9 +143,7 @@ TEST_F(LabelPositionFieldsShowStartTest, QuickPlotAndItsInset)
 
 TEST_F(LabelPositionFieldsShowStartTest, Histogram)
 {
-    // The user's preference: the histograms show their labels.
-    for (bool& on : HistTypeOptions.HistShowLabels)
-        on = true;
+    ShowHistogramLabels();
     ASSERT_NO_FATAL_FAILURE(OpenExampleCopy("TSH_Precision.KXD"));
     bool ran = false;
     qeltest::WhenModal<TQELHistPlot>([&](TQELHistPlot* w) {
@@ -156,6 +173,37 @@ TEST_F(LabelPositionFieldsShowStartTest, LoBPlot)
         });
         ClickRadio(input->ExtrapRadioButton);
         Click(input->CalcButton);
+        input->reject();
+    });
+    Command("SSLoBInputSB");
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(LabelPositionFieldsShowStartTest, BlankHistogram)
+{
+    ShowHistogramLabels();
+    ASSERT_NO_FATAL_FAILURE(
+        OpenAndEstimate(qeltest::ExampleFilePath(QStringLiteral("Ferritin_Precision.KXS"))));
+    // 60 nonparametric blank replicates pasted into the LoB window.
+    QStringList values;
+    for (int i = 0; i < 60; ++i)
+        values << QString::number(-0.6 + 0.05 * i, 'f', 2);
+    QGuiApplication::clipboard()->setText(values.join(QStringLiteral("\r\n")));
+    bool ran = false;
+    qeltest::WhenModal<TQELLoBInput>([&](TQELLoBInput* input) {
+        qeltest::WhenModal<ImportOptionsDialog>(
+            [](ImportOptionsDialog* d) { QTest::mouseClick(d->OKButton, Qt::LeftButton); });
+        ClickRadio(input->NonparaRadioButton);
+        Click(input->NonparaImportButton);
+        qeltest::WhenModal<TQELBlankHistPlot>([&](TQELBlankHistPlot* w) {
+            ran = true;
+            CheckDialog<TQELBlankHistGraph>(w->GraphButton, [](TQELBlankHistGraph* d) {
+                return std::vector<QLineEdit*> { d->IDXPosEdit, d->IDYPosEdit };
+            });
+            w->reject();
+        });
+        Click(input->SSImportHist);
+        Click(input->ExitButton);
         input->reject();
     });
     Command("SSLoBInputSB");
