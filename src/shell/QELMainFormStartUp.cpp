@@ -225,7 +225,7 @@ void qel::AdjustToSystemSettings(TQELMain* main)
         QELBAAutoVF->CheckFormSize();
     if (QELLoBInput) {
         QELLoBInput->CheckGlyphs();
-        QELLoBInput->FormCentre();
+        QELLoBInput->CheckFormSize();
     }
     if (QELLoBOutput)
         QELLoBOutput->CheckFormSize();

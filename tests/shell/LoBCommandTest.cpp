@@ -488,8 +488,9 @@ TEST_F(LoBCommandTest, MainWindowRefitsTheOpenInputWindow)
         }
         w->UpdateDisplayGlyphs(w->logicalDpiX());
         const QRect area = w->screen()->geometry();
-        const QPoint centred(
-            area.left() + (area.width() - w->width()) / 2, area.top() + (area.height() - w->height()) / 2);
+        const QSize frame = w->frameGeometry().size();
+        const QPoint centred(area.left() + (area.width() - frame.width()) / 2,
+            area.top() + (area.height() - frame.height()) / 2);
 
         // Activation: a changed pixels per inch fits the glyphs again, and the window is centred.
         w->SSImportTrans->setIcon(QIcon());
@@ -783,6 +784,67 @@ TEST_F(LoBCommandTest, BlankSetsInsideTheDataOfferOnlyThePredictedMethod)
         EXPECT_NEAR(w->Results.LoBValue,
             U0 - 0.5 + 1.645 * std::sqrt(EvalVarianceFunction(CurrentVF, true, U0)), 1e-12);
     });
+}
+
+// Enter in the summary window, wherever the focus is, closes it as Close does; no button but Close
+// takes Enter, so no print job starts.
+TEST_F(LoBCommandTest, EnterInTheSummaryClosesItAndPrintsNothing)
+{
+    OpenAndEstimate("Ferritin_Precision.KXS");
+    qel::SetSchemeDefaults(LoBSumDesign);
+    qel::SetSystemPrinterPresence([] { return false; });
+    int printJobs = 0;
+    qel::SetPdfFileNameAsker([&printJobs](QWidget*) {
+        ++printJobs;
+        return QString();
+    });
+    struct Row {
+        const char* Focus;
+        std::function<QWidget*(TQELLoBSum*)> Control;
+    };
+    const Row rows[] = {
+        { "as the window opens", {} },
+        { "Print", [](TQELLoBSum* s) { return s->PCButton; } },
+        { "Printer Setup", [](TQELLoBSum* s) { return s->PSetupButton; } },
+        { "Print Preview", [](TQELLoBSum* s) { return s->PPButton; } },
+        { "Designer", [](TQELLoBSum* s) { return s->DesignButton; } },
+        { "Help", [](TQELLoBSum* s) { return s->HelpButton; } },
+        { "Printer", [](TQELLoBSum* s) { return s->PrnRadioButton; } },
+    };
+    int rowsRun = 0;
+    RunLoB([&](TQELLoBInput* w) {
+        QTest::mouseClick(w->ExtrapRadioButton, Qt::LeftButton);
+        qeltest::WhenModal<TQELLoBOutput>([&](TQELLoBOutput* p) {
+            for (const Row& row : rows) {
+                SCOPED_TRACE(row.Focus);
+                bool shown = false, closed = false;
+                int result = -1;
+                qeltest::WhenModal<TQELLoBSum>([&](TQELLoBSum* sum) {
+                    shown = true;
+                    if (row.Control)
+                        row.Control(sum)->setFocus(Qt::TabFocusReason);
+                    QWidget* focus = QApplication::focusWidget();
+                    QTest::keyClick(focus && sum->isAncestorOf(focus) ? focus : sum, Qt::Key_Return);
+                    closed = !sum->isVisible();
+                    result = sum->result();
+                    if (!closed)
+                        sum->reject();
+                });
+                QTest::mouseClick(p->SummaryButton, Qt::LeftButton);
+                EXPECT_TRUE(shown);
+                EXPECT_TRUE(closed);
+                EXPECT_EQ(result, QDialog::Accepted);
+                EXPECT_EQ(QELLoBSum, nullptr);
+                ++rowsRun;
+            }
+            p->reject();
+        });
+        QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(rowsRun, int(std::size(rows)));
+    EXPECT_EQ(printJobs, 0);
+    qel::SetPdfFileNameAsker({});
+    qel::SetSystemPrinterPresence({});
 }
 
 TEST_F(LoBCommandTest, AMissingPlotHookIsAnInternalFailure)

@@ -42,7 +42,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -408,9 +407,9 @@ TEST_F(TemplatesWindowTest, HelpButtonAndF1OpenTopic4000AndControlsTheirPopups)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->TempComboBox->setFocus();
     QTest::keyClick(window->TempComboBox, Qt::Key_F1);
-    EXPECT_EQ(QToolTip::text(), qel::HelpPopupText(4024));
+    EXPECT_EQ(qel::ShownHelpPopupText(), qel::HelpPopupText(4024));
     EXPECT_EQ(shownTopic(), 0);
-    QToolTip::hideText();
+    qel::CloseHelpPopup();
 }
 
 TEST_F(TemplatesWindowTest, ReadFromFileReplacesAStoredNameOfOtherCaseAndMovesTheDefault)

@@ -689,8 +689,10 @@ void TQELGrGraph::SetPositionEdit(TQELRealSpinEdit* edit, double low, double hig
     double shown = 0, target = 0;
     const bool read = qel::TryStrToFloat(edit->text(), shown);
     qel::TryStrToFloat(FitNumberToWidth(width, value), target);
-    if (!read || target != shown)
+    if (!read || target != shown) {
         edit->SetValue(value);
+        qel::ShowFieldStarts({ edit });
+    }
 }
 
 void TQELGrGraph::ClearIDControls()
@@ -875,6 +877,7 @@ void TQELGrGraph::IDNoSpinEditChange()
         IDYPosEdit->SetMinValue(0);
         IDYPosEdit->SetMaxValue(LabelYHigh);
         IDYPosEdit->SetValue(NewLabelY[n]);
+        qel::ShowFieldStarts({ IDXPosEdit, IDYPosEdit });
     } else
         for (TQELRealSpinEdit* e : { IDXPosEdit, IDYPosEdit }) {
             e->SetMinValue(0);
@@ -895,6 +898,7 @@ void TQELGrGraph::TableCheckBoxClick()
         XPosEdit->SetValue(TablePosX[m]);
         YPosEdit->SetMaxValue(TableYHigh[m]);
         YPosEdit->SetValue(TablePosY[m]);
+        qel::ShowFieldStarts({ XPosEdit, YPosEdit });
         if (FTag == 1)
             XPosEdit->setFocus();
     } else

@@ -100,6 +100,7 @@ void SetRange(qel::RealEntryEdit* e, double low, double high, double value)
     e->SetMinValue(low);
     e->SetMaxValue(high);
     e->SetValue(value);
+    qel::ShowFieldStarts({ e });
 }
 
 } // namespace
@@ -557,6 +558,7 @@ void TQELGrInset::ReloadAfterRedraw(const QStringList& noted)
             IDYPosEdit->SetMaxValue(BaseLabelYHigh);
             if (qel::YDiffers(NewLabelY[k], noted[3]))
                 IDYPosEdit->SetValue(NewLabelY[k]);
+            qel::ShowFieldStarts({ IDXPosEdit, IDYPosEdit });
         }
     }
     if (FTableGroup) {
@@ -572,6 +574,7 @@ void TQELGrInset::ReloadAfterRedraw(const QStringList& noted)
         YPosEdit->SetMaxValue(BaseTableYHigh[j]);
         if (qel::YDiffers(NewTableY[j], noted[5]))
             YPosEdit->SetValue(NewTableY[j]);
+        qel::ShowFieldStarts({ XPosEdit, YPosEdit });
     }
 }
 

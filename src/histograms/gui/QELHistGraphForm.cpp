@@ -94,6 +94,7 @@ void SetRange(TQELRealSpinEdit* e, double lo, double hi, double v, int width)
     e->SetMinValue(lo);
     e->SetMaxValue(hi);
     e->setText(FitNumberToWidth(width, v));
+    qel::ShowFieldStarts({ e });
 }
 
 QSpinBox* ReadOnlySpin(int lo, int hi, QWidget* parent)
@@ -613,6 +614,7 @@ void TQELHistGraphBase::PositionExit(TQELRealSpinEdit* Edit)
         const int saved = FTag;
         FTag = 0;
         Edit->setText(FitNumberToWidth(width, c));
+        qel::ShowFieldStarts({ Edit });
         FTag = saved;
     }
     const int n = CurrentLabel();

@@ -284,6 +284,7 @@ void TQELBlankHistGraph::LoadLabelPosition()
         IDYPosEdit->SetMinValue(0);
         IDYPosEdit->SetMaxValue(L.BlankHistLabelYMax);
         IDYPosEdit->setText(FitNumberToWidth(7, L.BlankHistDrawnY));
+        qel::ShowFieldStarts({ IDXPosEdit, IDYPosEdit });
         const bool x = L.BlankHistLabelXMin != L.BlankHistLabelXMax, y = L.BlankHistLabelYMax != 0;
         IDXPosLabel->setEnabled(x);
         IDXPosEdit->setEnabled(x);
@@ -665,8 +666,10 @@ void TQELBlankHistGraph::PositionExit(bool XEdit)
     Flags.LabelTextOpen = XEdit ? false : Flags.LabelTextOpen;
     const double v
         = open ? e->MinValue() : qel::HistClampedEditValue(e->text(), e->MinValue(), e->MaxValue());
-    if (Number(e->text()) != v)
+    if (Number(e->text()) != v) {
         SetQuietly(this, e, FitNumberToWidth(XEdit ? 11 : 7, v));
+        qel::ShowFieldStarts({ e });
+    }
     qel::lob::BlankHistLabelPos& L = BlankHistWindow().BlankHistLabels[1];
     (XEdit ? L.BlankHistEditX : L.BlankHistEditY) = v;
     if (!ApplyButton->hasFocus())

@@ -704,6 +704,7 @@ void TQELLoBDesign::InitialiseIDControls(int Index)
     IDYPosEdit->SetMinValue(U.LoBLabelYMin[Index]);
     IDYPosEdit->SetMaxValue(U.LoBLabelYMax[Index]);
     IDYPosEdit->setText(Fit(U.LoBLabelYEdit[Index] < -1e199 ? U.LoBLabelY[Index] : U.LoBLabelYEdit[Index]));
+    qel::ShowFieldStarts({ IDXPosEdit, IDYPosEdit });
 }
 
 void TQELLoBDesign::HighLightLine()
@@ -767,8 +768,10 @@ void TQELLoBDesign::XEditExit(TQELRealSpinEdit* Edit)
 void TQELLoBDesign::PositionEditExit(TQELRealSpinEdit* Edit, bool X)
 {
     const double v = Incomplete(Edit->text()) ? Edit->MinValue() : Edit->ClampValue(Edit->GetValue());
-    if (Fit(v) != Edit->text().trimmed())
+    if (Fit(v) != Edit->text().trimmed()) {
         Edit->setText(Fit(v));
+        qel::ShowFieldStarts({ Edit });
+    }
     TLoBPlotUnit& U = LoBPlotUnit();
     (X ? U.LoBLabelXEdit : U.LoBLabelYEdit)[SelectedLabel()] = v;
     Changed();

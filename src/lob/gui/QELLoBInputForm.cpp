@@ -57,6 +57,9 @@ int ScreenWidth(const QWidget* w)
     return screen ? screen->geometry().width() : 0;
 }
 
+// The width of the blank data view where the screen has room for it.
+const int LoBInputWideWidth = 1104;
+
 const QString ImportText = QStringLiteral("&Import Data");
 const QString ViewText = QStringLiteral("&View Data");
 const QString BaseCaption = QStringLiteral("Specify Limit of Blank (LoB) details");
@@ -203,6 +206,7 @@ void TQELLoBInput::BuildControls()
 {
     auto* outer = new QHBoxLayout(this);
     auto* left = new QWidget(this);
+    left->setObjectName(QStringLiteral("LeftPanel"));
     auto* lv = new QVBoxLayout(left);
     LoBGroupBox = new QGroupBox(QStringLiteral(" LoB Estimation Method "), left);
     auto* g = new QGridLayout(LoBGroupBox);
@@ -312,9 +316,11 @@ void TQELLoBInput::BuildControls()
     connect(ParaImportButton, &QPushButton::clicked, this, &TQELLoBInput::ParaImportButtonClick);
     connect(NonparaImportButton, &QPushButton::clicked, this, &TQELLoBInput::NonparaImportButtonClick);
     SeparatorPanel = new QWidget(this);
+    SeparatorPanel->setObjectName(QStringLiteral("SeparatorPanel"));
     SeparatorPanel->setFixedWidth(4);
     outer->addWidget(SeparatorPanel);
     RightPanel = new QWidget(this);
+    RightPanel->setObjectName(QStringLiteral("RightPanel"));
     outer->addWidget(RightPanel, 1);
 }
 
@@ -369,26 +375,38 @@ void TQELLoBInput::BuildPanel()
     GridView->setObjectName(QStringLiteral("BlankGridView"));
     holder->addWidget(GridView);
     v->addWidget(GridHolder, 1);
-    auto* bottom = new QHBoxLayout;
+    FPanelBottom = new QGridLayout;
     ExitButton = new QPushButton(QStringLiteral("&Accept Data"), RightPanel);
     ClearButton = new QPushButton(QStringLiteral("&Clear Data"), RightPanel);
-    auto* exportBox = new QGroupBox(RightPanel);
-    auto* eh = new QHBoxLayout(exportBox);
-    CBRadioButton = new QRadioButton(QStringLiteral("Clip&board"), exportBox);
-    TextRadioButton = new QRadioButton(QStringLiteral("&Text file"), exportBox);
+    FExportBox = new QGroupBox(RightPanel);
+    auto* eh = new QHBoxLayout(FExportBox);
+    CBRadioButton = new QRadioButton(QStringLiteral("Clip&board"), FExportBox);
+    TextRadioButton = new QRadioButton(QStringLiteral("&Text file"), FExportBox);
     CBRadioButton->setChecked(true);
-    ExportButton = new QPushButton(QStringLiteral("E&xport"), exportBox);
+    ExportButton = new QPushButton(QStringLiteral("E&xport"), FExportBox);
     eh->addWidget(CBRadioButton);
     eh->addWidget(TextRadioButton);
     eh->addWidget(ExportButton);
-    bottom->addWidget(ExitButton);
-    bottom->addWidget(ClearButton);
-    bottom->addStretch();
-    bottom->addWidget(exportBox);
-    v->addLayout(bottom);
+    FPanelBottom->addWidget(ExitButton, 0, 0);
+    FPanelBottom->addWidget(ClearButton, 0, 1);
+    FPanelBottom->setColumnStretch(2, 1);
+    ArrangePanelBottom(true);
+    v->addLayout(FPanelBottom);
     connect(ExitButton, &QPushButton::clicked, this, &TQELLoBInput::ExitButtonClick);
     connect(ClearButton, &QPushButton::clicked, this, &TQELLoBInput::ClearButtonClick);
     connect(ExportButton, &QPushButton::clicked, this, &TQELLoBInput::ExportButtonClick);
+}
+
+void TQELLoBInput::ArrangePanelBottom(bool oneRow)
+{
+    FPanelBottom->removeWidget(FExportBox);
+    if (oneRow)
+        FPanelBottom->addWidget(FExportBox, 0, 3);
+    else
+        FPanelBottom->addWidget(FExportBox, 1, 0, 1, 4, Qt::AlignRight);
+    // The panel's new minimum at once, not at its next layout request.
+    RightPanel->layout()->activate();
+    layout()->activate();
 }
 
 void TQELLoBInput::FillFromRecord()
@@ -521,9 +539,8 @@ void TQELLoBInput::ChangeSize(int Index)
     if (narrow) {
         setWindowTitle(BaseCaption);
         PredRadioButtonClick();
-        setFixedWidth(FNarrowWidth);
         UpdateHelpContexts();
-        FormCentre();
+        CheckFormSize();
         return;
     }
     const bool para = Parametric();
@@ -580,10 +597,8 @@ void TQELLoBInput::ChangeSize(int Index)
     UpDateWidSB();
     UpDateDecSB();
     UpDateFSizeSB();
-    const QScreen* screen = this->screen();
-    setFixedWidth(screen ? std::min(1104, screen->availableGeometry().width()) : 1104);
     UpdateHelpContexts();
-    FormCentre();
+    CheckFormSize();
 }
 
 void TQELLoBInput::SetHelpContexts()
@@ -649,22 +664,40 @@ void TQELLoBInput::CheckGlyphs()
     LoBInputPPI = ppi;
 }
 
+void TQELLoBInput::CheckFormSize()
+{
+    if (!FWide) {
+        setFixedWidth(FNarrowWidth);
+    } else {
+        // The frame the window system draws round the window counts against the screen too.
+        const int frame = frameGeometry().width() - geometry().width();
+        const QScreen* screen = this->screen();
+        const int room = (screen ? screen->availableGeometry().width() : LoBInputWideWidth) - frame;
+        const int wide = std::min(LoBInputWideWidth, room);
+        ArrangePanelBottom(true);
+        if (layout()->minimumSize().width() > wide)
+            ArrangePanelBottom(false);
+        setFixedWidth(wide);
+    }
+    FormCentre();
+    LoBInputScreenWidth = ScreenWidth(this);
+}
+
 void TQELLoBInput::FormCentre()
 {
     const QScreen* screen = this->screen();
     if (!screen)
         return;
+    // The window with the frame the window system gives it.
     const QRect area = screen->geometry();
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    const QSize frame = frameGeometry().size();
+    move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
 }
 
 void TQELLoBInput::FormPaint()
 {
-    const int now = ScreenWidth(this);
-    if (now != LoBInputScreenWidth) {
-        FormCentre();
-        LoBInputScreenWidth = now;
-    }
+    if (ScreenWidth(this) != LoBInputScreenWidth)
+        CheckFormSize();
 }
 
 void TQELLoBInput::paintEvent(QPaintEvent* e)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -107,6 +108,9 @@ public:
     void UpdateDisplayGlyphs();
     void UpdateDisplayGlyphs(int PixelsPerInch);
     void CheckGlyphs();
+    // The view's width on the screen the window stands on (the blank data view no wider than the
+    // screen, its lower row in two when the screen is narrow), then centred.
+    void CheckFormSize();
     void FormCentre();
     void FormPaint();
     void ExportButtonClick();
@@ -152,6 +156,8 @@ private:
     int Message(int icon, const QString& text, bool question = false);
     void BuildControls();
     void BuildPanel();
+    // The blank data view's Accept, Clear and export controls in one row, or the export box below.
+    void ArrangePanelBottom(bool oneRow);
     QList<QToolButton*> PanelToolButtons() const;
     void SetHelpContexts();
     // The import and exit buttons' pop-ups follow their captions.
@@ -162,6 +168,8 @@ private:
     int FSavedSelModel = 0;
     bool FWide = false;
     int FNarrowWidth = 552;
+    QGridLayout* FPanelBottom = nullptr;
+    QGroupBox* FExportBox = nullptr;
     bool FClosing = false;
 };
 

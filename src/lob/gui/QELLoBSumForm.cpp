@@ -191,6 +191,7 @@ void TQELLoBSum::BuildControls()
               { PPButton, 4592 }, { CloseButton, 3006 }, { DesignButton, 4594 }, { HelpButton, 4596 } };
     for (const auto& [w, n] : contexts)
         qel::SetHelpContext(w, n);
+    qel::MakeCloseTheDefault(CloseButton, { PCButton, PSetupButton, PPButton, DesignButton, HelpButton });
     qel::InstallContextHelp(this, 4580);
     connect(PrnRadioButton, &QRadioButton::toggled, this, [this] { PrnRadioButtonClick(); });
     connect(PCButton, &QPushButton::clicked, this, [this] { PCButtonClick(); });

@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
-#include <QToolTip>
+
+#include <algorithm>
 
 static void InitHelpResources()
 {
@@ -60,6 +63,68 @@ void LoadPopups()
     }
 }
 
+// The pop-up text of one control. It stays until the user's next click, key or wheel, or until its
+// window closes or is left; what merely follows the request (the release of the click that chose
+// "What's this?", the pointer leaving the closed menu, the focus coming back) leaves it shown.
+class HelpPopupWindow : public QLabel {
+public:
+    HelpPopupWindow(const QString& text, QWidget* over)
+        : QLabel(text, nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
+        , m_window(over ? over->window() : nullptr)
+    {
+        setObjectName(QStringLiteral("HelpPopup"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_DeleteOnClose);
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setFrameShape(QFrame::Box);
+        setMargin(4);
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QColor(255, 255, 234));
+        pal.setColor(QPalette::WindowText, QColor(Qt::black));
+        setPalette(pal);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPointSize(9);
+        setFont(font);
+        setMaximumWidth(fontMetrics().averageCharWidth() * 60);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            close();
+            break;
+        case QEvent::WindowDeactivate:
+        case QEvent::Hide:
+        case QEvent::Close:
+            if (watched == m_window)
+                close();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+QPointer<HelpPopupWindow> gPopup;
+
+// The control's pop-up, placed for the cursor; F1 and "What's this?" both come here.
+void ShowControlPopup(QWidget* control, const QPoint& cursorGlobal)
+{
+    ShowHelpPopup(HelpContextOf(control), HelpPopupPosition(control, cursorGlobal), control);
+}
+
 class HelpFilter : public QObject {
 public:
     HelpFilter(QWidget* window, bool popups)
@@ -82,7 +147,7 @@ protected:
                 QWidget* focus = QApplication::focusWidget();
                 QWidget* control = m_popups && focus && m_window->isAncestorOf(focus) ? HelpControlFor(focus) : nullptr;
                 if (control)
-                    ShowHelpPopup(HelpContextOf(control), HelpPopupPosition(control, QCursor::pos()), control);
+                    ShowControlPopup(control, QCursor::pos());
                 else
                     ShowHelpTopic(m_window->property("HelpTopic").toInt(), m_window);
                 return true;
@@ -98,7 +163,7 @@ protected:
                 QAction* whatsThis = menu.addAction(QStringLiteral("What's this?"));
                 whatsThis->setEnabled(control != nullptr);
                 if (menu.exec(e->globalPos()) == whatsThis && control)
-                    ShowHelpPopup(HelpContextOf(control), HelpPopupPosition(control, e->globalPos()), control);
+                    ShowControlPopup(control, e->globalPos());
                 return true;
             }
             break;
@@ -185,13 +250,30 @@ QTextBrowser* ShowHelpTopic(int topic, QWidget* parent)
 
 void ShowHelpPopup(int number, const QPoint& globalPos, QWidget* over)
 {
-    QPalette pal = QToolTip::palette();
-    pal.setColor(QPalette::ToolTipBase, QColor(255, 255, 234));
-    QToolTip::setPalette(pal);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSize(9);
-    QToolTip::setFont(font);
-    QToolTip::showText(globalPos, HelpPopupText(number), over);
+    CloseHelpPopup();
+    const QString text = HelpPopupText(number);
+    gPopup = new HelpPopupWindow(text, over);
+    // One line where it fits, else wrapped at the widest line allowed.
+    const int frame = 2 * (gPopup->margin() + gPopup->frameWidth()) + 2;
+    const int width = std::min(gPopup->fontMetrics().horizontalAdvance(text) + frame, gPopup->maximumWidth());
+    gPopup->resize(width, gPopup->heightForWidth(width));
+    const QScreen* screen = QGuiApplication::screenAt(globalPos);
+    const QRect area = screen ? screen->availableGeometry() : QRect(globalPos, gPopup->size());
+    const int x = std::max(area.left(), std::min(globalPos.x(), area.right() + 1 - gPopup->width()));
+    const int y = std::max(area.top(), std::min(globalPos.y(), area.bottom() + 1 - gPopup->height()));
+    gPopup->move(x, y);
+    gPopup->show();
+}
+
+QString ShownHelpPopupText()
+{
+    return gPopup && gPopup->isVisible() ? gPopup->text() : QString();
+}
+
+void CloseHelpPopup()
+{
+    if (gPopup)
+        gPopup->close();
 }
 
 void CloseHelpWindow()

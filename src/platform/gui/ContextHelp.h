@@ -21,7 +21,12 @@ QString HelpPopupText(int number);
 
 // Shows a topic in the help window (created on first use) and returns that window.
 QTextBrowser* ShowHelpTopic(int topic, QWidget* parent = nullptr);
+// The pop-up text of a number at globalPos (kept inside the screen), over a control of a window;
+// it closes at the user's next click, key or wheel and with its window.
 void ShowHelpPopup(int number, const QPoint& globalPos, QWidget* over = nullptr);
+// The text of the pop-up that shows (empty when none shows).
+QString ShownHelpPopupText();
+void CloseHelpPopup();
 void CloseHelpWindow();
 
 // The pop-up number of a control: its own, or that of the nearest parent that has one.

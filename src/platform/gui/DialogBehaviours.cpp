@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -377,6 +378,13 @@ bool DialogPopups::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return false;
+}
+
+void ShowFieldStarts(std::initializer_list<QLineEdit*> fields)
+{
+    for (QLineEdit* field : fields)
+        if (field && !field->hasFocus())
+            field->setCursorPosition(0);
 }
 
 void ConnectClosingButtons(QDialog* dialog, QAbstractButton* ok, QAbstractButton* cancel,

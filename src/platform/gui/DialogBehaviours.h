@@ -7,12 +7,14 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
 class QAbstractButton;
 class QDialog;
 class QEvent;
+class QLineEdit;
 class QScrollArea;
 class QWidget;
 
@@ -105,6 +107,11 @@ private:
     QPointer<QScrollArea> FBox;
     ScrollKeyRule FRule;
 };
+
+// Fields the program has just filled show their first characters: a number longer than its box
+// would otherwise show its last digits only and read as another number. A field with the focus
+// keeps its caret where the typing goes on.
+void ShowFieldStarts(std::initializer_list<QLineEdit*> fields);
 
 // OK accepts, Cancel rejects and Help shows the topic, each after closing runs (the dialog's
 // pop-ups put away).

@@ -511,6 +511,7 @@ void TQELQPGraph::PositionLimits()
     YPosEdit->SetMaxValue(L.LabelYMax);
     XPosEdit->SetValue(L.LabelX);
     YPosEdit->SetValue(L.LabelY);
+    qel::ShowFieldStarts({ XPosEdit, YPosEdit });
 }
 
 bool TQELQPGraph::GraphChanged() const
@@ -692,6 +693,7 @@ void TQELQPGraph::ApplyButtonClick()
                     d->XPosEdit->SetValue(L.LabelX);
                 if (NumberOf(Fit(16, L.LabelY)) != y)
                     d->YPosEdit->SetValue(L.LabelY);
+                qel::ShowFieldStarts({ d->XPosEdit, d->YPosEdit });
                 d->Tag = saved;
                 d->setEnabled(true);
                 QApplication::restoreOverrideCursor();

@@ -263,6 +263,7 @@ void TQELQPInset::PositionLimits()
         YPosEdit->SetMinValue(p.BaseLabelYMin);
         YPosEdit->SetMaxValue(p.BaseLabelYMax);
         YPosEdit->SetValue(p.BaseLabelY);
+        qel::ShowFieldStarts({ XPosEdit, YPosEdit });
     } else {
         XPosEdit->SetValue(0);
         YPosEdit->SetValue(0);

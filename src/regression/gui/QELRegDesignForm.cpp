@@ -940,6 +940,7 @@ void TQELRegDesign::ApplyButtonClick()
                         e->SetValue(drawn);
                         if (e->hasFocus())
                             e->MoveCaretToEnd();
+                        qel::ShowFieldStarts({ e });
                     }
                 };
                 reload(XEdit, xRead, S.LabelXPos[k]);

@@ -12,6 +12,7 @@
 #include "numeric/gui/QELSymbolsForm.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
 #include "regression/RegressionDesignAxes.h"
 #include "regression/RegressionWindowState.h"
@@ -275,6 +276,7 @@ void TQELRegDesign::LoadLabelPosition()
     YEdit->SetMaxValue(S.LabelYMax[k]);
     XEdit->SetValue(S.LabelXPos[k]);
     YEdit->SetValue(S.LabelYPos[k]);
+    qel::ShowFieldStarts({ XEdit, YEdit });
 }
 
 namespace {
@@ -423,6 +425,7 @@ void SetRange(TQELRealSpinEdit* e, double lo, double hi, double value)
     e->SetMinValue(lo);
     e->SetMaxValue(hi);
     e->SetValue(value);
+    qel::ShowFieldStarts({ e });
 }
 
 // Reloads an edit only when its number differs from the stored value as 8 characters show it.
@@ -434,6 +437,7 @@ void ReloadIfDiffers(TQELRealSpinEdit* e, double stored)
         e->SetValue(stored);
         if (e->hasFocus())
             e->MoveCaretToEnd();
+        qel::ShowFieldStarts({ e });
     }
 }
 

@@ -76,9 +76,8 @@ void SummaryWindowFrame::BuildFrame(const FrameLayout& frame)
     panel->addStretch();
     layout->addWidget(FControlPanel);
 
-    for (QPushButton* b : { FPCButton, FPSetupButton, FPPButton, FDesignButton, FHelpButton })
-        b->setAutoDefault(false);
-    FCloseButton->setDefault(true);
+    qel::MakeCloseTheDefault(
+        FCloseButton, { FPCButton, FPSetupButton, FPPButton, FDesignButton, FHelpButton });
     connect(FCloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(FWindowHelp, this); });
     connect(FPCButton, &QPushButton::clicked, this, [this] { PCButtonClick(); });

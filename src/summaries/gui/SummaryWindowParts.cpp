@@ -123,6 +123,13 @@ bool ShowPrinterChoice(const QRadioButton* printer, QPushButton* print, QPushBut
     return toPrinter;
 }
 
+void MakeCloseTheDefault(QPushButton* close, std::initializer_list<QPushButton*> others)
+{
+    for (QPushButton* b : others)
+        b->setAutoDefault(false);
+    close->setDefault(true);
+}
+
 void ScrollSummaryByWheel(QTextEdit* edit, QWheelEvent* event, int lineHeight)
 {
     const int steps = event->angleDelta().y() / 120;

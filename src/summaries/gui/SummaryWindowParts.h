@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <functional>
+#include <initializer_list>
 
 class QPushButton;
 class QRadioButton;
@@ -52,6 +53,9 @@ void RunSummaryPrintPreview(QWidget* window, const std::function<void(bool)>& en
 // for the printer, Print Preview for the printer by pages. True for the printer.
 bool ShowPrinterChoice(const QRadioButton* printer, QPushButton* print, QPushButton* setup, QPushButton* preview,
     bool pageBreaks);
+
+// Enter presses Close, whatever button has the focus: the other buttons never become the default.
+void MakeCloseTheDefault(QPushButton* close, std::initializer_list<QPushButton*> others);
 
 // Three text lines per wheel step, within the range.
 void ScrollSummaryByWheel(QTextEdit* edit, QWheelEvent* event, int lineHeight);
