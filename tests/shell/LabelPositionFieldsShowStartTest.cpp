@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QToolButton>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -243,6 +244,30 @@ TEST_F(LabelPositionFieldsShowStartTest, GraphWindowAndItsInset)
             return std::vector<QLineEdit*> { d->IDXPosEdit, d->IDYPosEdit, d->XPosEdit, d->YPosEdit };
         });
     }
+    main->SwitchToDataSBClick();
+    graphtest::ResetGraphState();
+}
+
+// The program rewrites the open dialog's fields when the system's decimal separator changes while
+// it is open: they show their starts again.
+TEST_F(LabelPositionFieldsShowStartTest, GraphOptionsAfterASeparatorChange)
+{
+    ASSERT_NO_FATAL_FAILURE(qeltest::ShowTwoFileGraph(*main, folder));
+    const QChar now = QLocale::system().decimalPoint() == QLatin1String(",") ? QLatin1Char(',') : QLatin1Char('.');
+    const QChar old = now == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    qel::SetDecimalSeparator(old);
+    LocaleChars[1] = old;
+    bool shown = false;
+    qeltest::WhenModal<TQELGrGraph>([&](TQELGrGraph* d) {
+        shown = true;
+        ASSERT_TRUE(d->IDXPosEdit->text().contains(old)) << d->IDXPosEdit->text().toStdString();
+        main->CheckSystemSettings();
+        EXPECT_FALSE(d->IDXPosEdit->text().contains(old)) << "the separator was not changed";
+        ExpectStartsShown({ d->IDXPosEdit, d->IDYPosEdit, d->XPosEdit, d->YPosEdit });
+        static_cast<QDialog*>(d)->reject();
+    });
+    QTest::mouseClick(QELGraph->GraphButton, Qt::LeftButton);
+    EXPECT_TRUE(shown);
     main->SwitchToDataSBClick();
     graphtest::ResetGraphState();
 }

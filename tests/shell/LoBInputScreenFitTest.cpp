@@ -85,20 +85,24 @@ void ExpectWhole(TQELLoBInput* w, const QRect& screen)
                 << "over " << Name(b).toStdString() << " at " << InWindow(b).x() << ".."
                 << InWindow(b).right() << ", itself at " << InWindow(a).x() << ".." << InWindow(a).right();
         }
-        if (auto* box = qobject_cast<QGroupBox*>(a))
+        if (auto* box = qobject_cast<QGroupBox*>(a)) {
             EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(box->title()));
+        }
         if (auto* label = qobject_cast<QLabel*>(a)) {
-            if (label->wordWrap())
+            if (label->wordWrap()) {
                 EXPECT_GE(label->height(), label->heightForWidth(label->width()));
-            else
+            } else {
                 EXPECT_GE(label->contentsRect().width(),
                     label->fontMetrics().horizontalAdvance(Caption(label->text())));
+            }
         }
         // (The panel's tool buttons show pictures.)
-        if (auto* button = qobject_cast<QAbstractButton*>(a); button && !qobject_cast<QToolButton*>(a))
+        if (auto* button = qobject_cast<QAbstractButton*>(a); button && !qobject_cast<QToolButton*>(a)) {
             EXPECT_GE(button->width(), button->minimumSizeHint().width());
-        if (auto* edit = qobject_cast<QLineEdit*>(a))
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(a)) {
             EXPECT_GE(edit->width(), edit->minimumSizeHint().width());
+        }
     }
     EXPECT_TRUE(w->rect().contains(InWindow(w->GridView))) << "the grid runs off the window";
 }

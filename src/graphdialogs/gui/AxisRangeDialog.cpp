@@ -405,8 +405,10 @@ void TQELAxisRangeDialog::UpdateDecimal(QChar oldSeparator, QChar newSeparator)
         box->setCurrentIndex(index);
     };
     if (Linear()) {
-        for (TQELRealSpinEdit* e : { MaxEdit, MinEdit })
+        for (TQELRealSpinEdit* e : { MaxEdit, MinEdit }) {
             e->setText(qel::ReplaceFirstSeparator(e->text(), oldSeparator, newSeparator));
+            qel::ShowFieldStarts({ e });
+        }
         rewrite(TickComboBox);
     } else {
         rewrite(MaxComboBox);

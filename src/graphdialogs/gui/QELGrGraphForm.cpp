@@ -1384,8 +1384,10 @@ void TQELGrGraph::UpdateDecimal(QChar oldSeparator, QChar newSeparator)
     std::vector<qel::RealEntryEdit*> edits { IDXPosEdit, IDYPosEdit, XPosEdit, YPosEdit };
     if (ProfileGraphType == 3)
         edits.insert(edits.end(), { RefLineEdit, RefMark1Edit, RefMark2Edit, Range1Edit, Range2Edit });
-    for (qel::RealEntryEdit* e : edits)
+    for (qel::RealEntryEdit* e : edits) {
         e->setText(qel::ReplaceFirstSeparator(e->text(), oldSeparator, newSeparator));
+        qel::ShowFieldStarts({ e });
+    }
     FTag = tag;
 }
 

@@ -656,7 +656,9 @@ void TQELGrInset::UpdateDecimal(QChar oldSeparator, QChar newSeparator)
 {
     const int tag = Tag;
     Tag = 0;
-    for (TQELRealSpinEdit* e : { InsetXNumEdit, InsetYNumEdit, IDXPosEdit, IDYPosEdit, XPosEdit, YPosEdit })
+    for (TQELRealSpinEdit* e : { InsetXNumEdit, InsetYNumEdit, IDXPosEdit, IDYPosEdit, XPosEdit, YPosEdit }) {
         e->setText(qel::ReplaceFirstSeparator(e->text(), oldSeparator, newSeparator));
+        qel::ShowFieldStarts({ e });
+    }
     Tag = tag;
 }

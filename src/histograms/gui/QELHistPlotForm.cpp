@@ -23,6 +23,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/ScreenPlacement.h"
 #include "platform/gui/SpeedButtonGlyphs.h"
 #include "settings/GraphTemplateStorage.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -700,7 +702,11 @@ void TQELHistPlot::UpdateDecimal(QChar OldSep, QChar NewSep)
         for (QWidget* e : d.Edits) {
             const QString text = e->property("text").toString();
             if (!text.isEmpty())
-                swap(text, [e](const QString& t) { e->setProperty("text", t); });
+                swap(text, [e](const QString& t) {
+                    e->setProperty("text", t);
+                    if (auto* field = qobject_cast<QLineEdit*>(e))
+                        qel::ShowFieldStarts({ field });
+                });
         }
         for (QComboBox* box : d.Lists) {
             const int selected = box->currentIndex();

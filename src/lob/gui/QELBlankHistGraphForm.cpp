@@ -869,8 +869,10 @@ void TQELBlankHistGraph::RewriteDecimal(QChar OldSep, QChar NewSep)
     const int saved = FTag;
     FTag = 0;
     for (QLineEdit* e : { static_cast<QLineEdit*>(XminEdit), static_cast<QLineEdit*>(XmaxEdit),
-             static_cast<QLineEdit*>(IDXPosEdit), static_cast<QLineEdit*>(IDYPosEdit) })
+             static_cast<QLineEdit*>(IDXPosEdit), static_cast<QLineEdit*>(IDYPosEdit) }) {
         e->setText(qel::ReplaceFirstSeparator(e->text(), OldSep, NewSep));
+        qel::ShowFieldStarts({ e });
+    }
     for (QComboBox* c : { XTickComboBox, ValueComboBox }) {
         const int i = c->currentIndex();
         for (int k = 0; k < c->count(); ++k)

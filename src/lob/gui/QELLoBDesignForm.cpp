@@ -836,6 +836,7 @@ void TQELLoBDesign::UpdateDecimal(QChar Old, QChar New)
         if (p >= 0) {
             t[p] = New;
             e->setText(t);
+            qel::ShowFieldStarts({ e });
         }
     }
     for (int i = 0; i < XTickComboBox->count(); ++i) {

@@ -434,8 +434,10 @@ void TQELQVFPlot::SwapDialogDecimals(QChar OldSep, QChar NewSep)
     } restore { tag, saved };
     for (QLineEdit* e : d.Edits) {
         QString text = e->text();
-        if (SwapDecimalSeparator(text, OldSep, NewSep))
+        if (SwapDecimalSeparator(text, OldSep, NewSep)) {
             e->setText(text);
+            qel::ShowFieldStarts({ e });
+        }
     }
     for (QLabel* l : d.Panels) {
         QString text = l->text();

@@ -1000,6 +1000,7 @@ void TQELRegDesign::RewriteDecimal(QChar OldSep, QChar NewSep)
         if (at >= 0) {
             t[at] = NewSep;
             e->setText(t);
+            qel::ShowFieldStarts({ e });
         }
     }
     for (QComboBox* list : { XTickComboBox, YTickComboBox })
