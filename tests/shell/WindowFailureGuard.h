@@ -30,6 +30,15 @@ inline void Click(QAbstractButton* button)
 // user's way, arms a failure point, delivers the input that reaches it and, while the window the
 // failure happened in is still open, calls ExpectGuarded.
 struct WindowFailureGuardTest : MainWindowTest<> {
+    // What the rows, which live outside the fixture, use of it.
+    using MainWindowTest::folder;
+    using MainWindowTest::main;
+    using MainWindowTest::messages;
+    using MainWindowTest::OpenAndEstimate;
+    using MainWindowTest::OpenDataDocument;
+    using MainWindowTest::OpenExampleCopy;
+    using MainWindowTest::OpenExampleForAnalysis;
+
     void SetUp() override;
     void TearDown() override;
 
