@@ -1,5 +1,6 @@
 #include "MainWindowTest.h"
 #include "RecordedErrors.h"
+#include "ScreenResize.h"
 #include "WhenModal.h"
 
 #include "common/ExampleFiles.h"
@@ -24,41 +25,11 @@
 
 #include <gtest/gtest.h>
 
-// The platform's report of a changed screen, as a platform plugin makes it: Qt Gui exports it, and
-// the screen then sends its own change signals from the event loop. Its header is not installed
-// here.
-class QWindowSystemInterface {
-public:
-    static void handleScreenGeometryChange(QScreen* screen, const QRect& geometry, const QRect& available);
-};
-
 namespace {
 
+using qeltest::ScreenResize;
+
 const QString DisplayCheckCommand = QStringLiteral("Adjust Windows to the System Settings");
-
-// The screen changes size (and work area) the way the platform reports it; the old size comes
-// back when the test ends.
-class ScreenResize {
-public:
-    ScreenResize()
-        : m_screen(QGuiApplication::primaryScreen())
-        , m_geometry(m_screen->geometry())
-        , m_available(m_screen->availableGeometry())
-    {
-    }
-    ~ScreenResize() { To(m_geometry, m_available); }
-    void To(const QRect& geometry, const QRect& available)
-    {
-        QWindowSystemInterface::handleScreenGeometryChange(m_screen, geometry, available);
-        QApplication::processEvents();
-    }
-    QScreen* Screen() const { return m_screen; }
-
-private:
-    QScreen* m_screen;
-    QRect m_geometry;
-    QRect m_available;
-};
 
 struct DisplayChangeTest : qeltest::MainWindowTest<> {
     void SetUp() override
