@@ -78,6 +78,33 @@ std::vector<FailureGuardRow> ShellFailureRows()
                 });
                 Click(t.main->SpeedButton(QStringLiteral("SSDataListSB")));
             } },
+        // The sorted listing drawn again in the design its designer returned: no guard of its own;
+        // the net reports it and gives back the button panel the redraw had listed busy.
+        { "listing_design",
+            [](WindowFailureGuardTest& t) {
+                ASSERT_NO_FATAL_FAILURE(t.OpenExampleCopy("TSH_Precision.KXD"));
+                int designs = 0;
+                TQELViewData::OpenDesigner = [&designs](TQELViewData*, qel::DVDesignScheme& s) {
+                    ++designs;
+                    s.DVTextSize += 2;
+                    return true;
+                };
+                WhenModal<TQELViewData>([&t, &designs](TQELViewData* w) {
+                    qel::FailNextAt(QStringLiteral("listing design"));
+                    {
+                        const FailureThroughQt failing;
+                        Click(w->DesignButton());
+                    }
+                    ASSERT_EQ(designs, 1);
+                    t.ExpectGuarded(w->windowTitle(), w, [w, &designs] {
+                        Click(w->DesignButton());
+                        EXPECT_EQ(designs, 2) << "the Design button was left disabled";
+                    });
+                    Click(w->ExitButton());
+                });
+                Click(t.main->SpeedButton(QStringLiteral("SSDataListSB")));
+                TQELViewData::OpenDesigner = nullptr;
+            } },
         // The data window's header line, shown when a file opens.
         { "data_header",
             [](WindowFailureGuardTest& t) {
