@@ -119,11 +119,11 @@ TEST_F(CallerRefusalsTest, ASummaryThatCannotFollowTheSeparatorIsReported)
         qel::FailNextAt(QStringLiteral("summary refresh"));
         Activate(w);
         EXPECT_EQ(QELData->QELDataGrid()->VFEstDetails, opened);
+        EXPECT_TRUE(w->isVisible());
+        w->reject();
         const QList<qel::MessageRequest> errors = Errors();
         ASSERT_EQ(errors.size(), 1);
         EXPECT_EQ(errors.first().text, CorruptSummaryText);
-        EXPECT_TRUE(w->isVisible());
-        w->reject();
     });
     qeltest::Click(main->SpeedButton(QStringLiteral("SSEstSumSB")));
     EXPECT_TRUE(shown);

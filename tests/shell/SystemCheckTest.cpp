@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QLocale>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -40,7 +41,7 @@ struct BoxWithAChangeDuringIt : qel::RecordingMessageService {
     std::function<void()> during;
 };
 
-// Every activation checks the system settings, as the program's start-up arranges.
+// The main window, the histogram settings and the screen the tests change.
 struct SystemCheckTest : qeltest::MainWindowTest<BoxWithAChangeDuringIt> {
     void SetUp() override
     {
@@ -48,8 +49,6 @@ struct SystemCheckTest : qeltest::MainWindowTest<BoxWithAChangeDuringIt> {
         OpenMainWindow();
         for (int t = 1; t <= 16; ++t)
             SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
-        TQELMain* m = main.get();
-        qel::SetActivationHandler([m] { m->CheckSystemSettings(); });
     }
     void TearDown() override
     {
@@ -61,31 +60,43 @@ struct SystemCheckTest : qeltest::MainWindowTest<BoxWithAChangeDuringIt> {
     qeltest::ScreenResize screen;
 };
 
-// The display changes while the check's own failure message is up: the check asked for then runs
-// after it, and the window is fitted to the screen as it is now.
+// The display changes while the check's own failure message is up (an activation found the
+// separator changed, and the histogram's redraw with it failed): the check asked for by the
+// display change runs after the first, and the window is fitted to the screen as it is now.
 TEST_F(SystemCheckTest, ACheckAskedForWhileOneRunsRunsAfterIt)
 {
+    const QChar system
+        = QLocale::system().decimalPoint() == QLatin1String(",") ? QLatin1Char(',') : QLatin1Char('.');
+    const QChar other = system == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    // The program started while the system used the other separator.
+    qel::SetDecimalSeparator(other);
+    LocaleChars[1] = other;
     ASSERT_NO_FATAL_FAILURE(OpenExampleCopy("TSH_Precision.KXD"));
     const QRect before = screen.Screen()->geometry();
-    const QRect other(0, 0, before.width() == 1024 ? 1280 : 1024, before.height() == 768 ? 1024 : 768);
-    const QRect third(0, 0, 1152, 864);
+    const QRect changed(0, 0, before.width() == 1152 ? 1280 : 1152, before.height() == 864 ? 1024 : 864);
     bool checked = false;
     qeltest::WhenModal<TQELHistPlot>([&](TQELHistPlot* w) {
+        EXPECT_NE(w->width(), changed.width() * 620 / 640);
+        // Every activation from now on checks, as the program's start-up arranges.
+        TQELMain* m = main.get();
+        qel::SetActivationHandler([m] { m->CheckSystemSettings(); });
         qel::FailNextAt(QStringLiteral("histogram"));
-        messages.during = [&] { screen.To(third, third); };
-        screen.To(other, other);
+        messages.during = [&] { screen.To(changed, changed); };
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(w, &activate);
         checked = true;
-        ASSERT_EQ(Errors().size(), 1);
-        EXPECT_TRUE(
-            Errors().first().text.contains(QStringLiteral("\"") + CheckCommand + QStringLiteral("\"")));
-        EXPECT_EQ(w->width(), third.width() * 620 / 640);
-        EXPECT_EQ(w->height(), third.height() * 420 / 480);
+        EXPECT_EQ(screen.Screen()->geometry(), changed);
+        EXPECT_EQ(w->width(), changed.width() * 620 / 640);
+        EXPECT_EQ(w->height(), changed.height() * 420 / 480);
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(w->isEnabled());
         w->reject();
     });
     main->SpeedButton(QStringLiteral("SSHistogramSB"))->click();
     EXPECT_TRUE(checked);
+    const QList<qel::MessageRequest> errors = Errors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().text.contains(QStringLiteral("\"") + CheckCommand + QStringLiteral("\"")));
 }
 
 struct HomogeneitySeparatorTest : qeltest::SeparatorChangeFixture {

@@ -95,7 +95,7 @@ std::vector<FailureGuardRow> ShellFailureRows()
                         const FailureThroughQt failing;
                         Click(w->DesignButton());
                     }
-                    ASSERT_EQ(designs, 1);
+                    EXPECT_EQ(designs, 1);
                     t.ExpectGuarded(w->windowTitle(), w, [w, &designs] {
                         Click(w->DesignButton());
                         EXPECT_EQ(designs, 2) << "the Design button was left disabled";
