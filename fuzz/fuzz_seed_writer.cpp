@@ -33,6 +33,7 @@
 #include <QDataStream>
 #include <QDir>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -55,18 +56,55 @@ QByteArray Led(char first, const QByteArray& rest)
 
 // --- graph files
 
+// The symbol sizes of the first two functions on every profile type.
+void SeedSymbolSizes(int first, int second)
+{
+    for (int t = 1; t <= qel::GraphProfileTypes; ++t) {
+        DataSymbolSize[t][1] = first;
+        DataSymbolSize[t][2] = second;
+    }
+}
+
 void GraphSeeds()
 {
     struct Row {
         const char* name;
         int functions, sets, type, inset;
+        void (*sizes)() = nullptr; // stored sizes away from the fixture's
     };
+    // Sizes no dialog sets: each opens at the nearer end of its range (the reference marks' at
+    // their default), and the symbol gestures must stop at 0 and 12 from there.
     const Row rows[] = {
         { "one_cv.kxg", 1, 12, 3, 32 },
         { "three_variance.kxg", 3, 8, 1, 31 },
         { "two_sd_inset.kxg", 2, 6, 6, 13 },
         // An inset code the graph never makes: it opens as the default.
         { "bad_inset_code.kxg", 2, 6, 6, 99 },
+        { "huge_data_sizes.kxg", 2, 6, 1, 32, [] { SeedSymbolSizes(INT_MAX, 2); } },
+        { "least_data_sizes.kxg", 2, 6, 2, 32, [] { SeedSymbolSizes(INT_MIN, 9); } },
+        { "huge_inset_sizes.kxg", 2, 6, 6, 12,
+            [] {
+                QPInsetSize = INT_MAX;
+                QPInsetTickSize = QPInsetAxisSize = QPInsetLabelSize = 2147483642;
+                QPRefMarks = true;
+                QPRefMarkSize = INT_MIN;
+            } },
+        // Axis entries no dialog sets: each opens at the nearer end of its range.
+        { "huge_axis_entries.kxg", 2, 6, 1, 32,
+            [] {
+                QPLinear = ManualX = true;
+                XManualLin = { 0, 0, INT_MAX, 10, 0, INT_MAX, INT_MAX, INT_MAX };
+                QPVarLinear = ManualYVar = ManualYCV = true;
+                VarYManualLin = { 0, 1, INT_MAX, INT_MAX, -1, INT_MAX, INT_MAX, 1 };
+                CVYManual = { 0, 1, INT_MAX, INT_MAX, 0, INT_MAX, INT_MAX, INT_MAX };
+            } },
+        { "least_inset_sizes.kxg", 2, 6, 6, 31,
+            [] {
+                QPInsetSize = INT_MIN;
+                QPInsetTickSize = QPInsetAxisSize = QPInsetLabelSize = INT_MIN;
+                QPRefMarks = true;
+                QPRefMarkSize = INT_MAX;
+            } },
     };
     for (const Row& r : rows) {
         TVFGraph::InitializeVFGraph();
@@ -74,6 +112,8 @@ void GraphSeeds()
         graphfixture::SetUpProfiles(r.functions, r.sets);
         GraphType = r.type;
         QPInset = r.inset;
+        if (r.sizes)
+            r.sizes();
         QPTitle = QStringLiteral("Glucose precision profile");
         GraphXLabel = QStringLiteral("Glucose (mmol/L)");
         GraphNotes = QStringList { QStringLiteral("Seed graph"), QStringLiteral("second line") };

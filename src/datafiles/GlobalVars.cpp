@@ -2,6 +2,7 @@
 
 #include "datafiles/FileRecords.h"
 #include "datafiles/FileState.h"
+#include "datafiles/StoredPlotSizes.h"
 #include "estimation/EstimationData.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/NumberFormat.h"
@@ -134,10 +135,15 @@ qel::GlobalVarsOutcome SetGlobalVars(TQELDataGrid& grid)
     QEL_QUICKPLOT_PLAIN_FIELDS(QEL_COPY_FROM_GRID)
     QEL_QUICKPLOT_DISPLAY_FIELDS(QEL_COPY_FROM_GRID)
 #undef QEL_COPY_FROM_GRID
-    // Every plot scales the reference marks by their size: one outside the sizes offered (16 to 40
-    // points) takes the default.
-    if (QPRefMarkSize < 16 || QPRefMarkSize > 40)
-        QPRefMarkSize = 30;
+    // The plots scale and step the stored sizes: each comes into the range the program sets (the
+    // reference marks' size, outside it, to its default).
+    for (int* size : { &QPVarDataSize, &QPSDDataSize, &QPCVDataSize })
+        *size = StoredDataSize(*size);
+    QPRefMarkSize = StoredRefMarkSize(QPRefMarkSize);
+    QPInsetSize = StoredInsetSize(QPInsetSize);
+    QPInsetTickSize = StoredInsetTickSize(QPInsetTickSize);
+    QPInsetAxisSize = StoredInsetAxisSize(QPInsetAxisSize);
+    QPInsetLabelSize = StoredInsetLabelSize(QPInsetLabelSize);
     const UserDisplayDefaults user = CurrentUserDisplayDefaults();
     QPDataStyle = QPUserPrefs ? std::max(1, grid.QPDataStyle) : user.DataStyle;
     QPDataXLabel = grid.QPDataXLabel.isEmpty() ? grid.DataType : grid.QPDataXLabel;

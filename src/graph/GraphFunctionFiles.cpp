@@ -2,6 +2,7 @@
 
 #include "datafiles/DataFiles.h"
 #include "datafiles/FileState.h"
+#include "datafiles/StoredPlotSizes.h"
 #include "estimation/EstimationData.h"
 #include "estimation/QELEstSummary.h"
 #include "graph/GraphDocuments.h"
@@ -241,9 +242,9 @@ void AdoptDataFileSettings(const TQELDataGrid& g)
     QPVarPlotLabel = g.QPVarPlotLabel;
     QPSDPlotLabel = g.QPSDPlotLabel;
     QPCVPlotLabel = g.QPCVPlotLabel;
-    DataSymbolSize[1][1] = g.QPVarDataSize;
-    DataSymbolSize[2][1] = g.QPSDDataSize;
-    DataSymbolSize[3][1] = g.QPCVDataSize;
+    DataSymbolSize[1][1] = qel::StoredDataSize(g.QPVarDataSize);
+    DataSymbolSize[2][1] = qel::StoredDataSize(g.QPSDDataSize);
+    DataSymbolSize[3][1] = qel::StoredDataSize(g.QPCVDataSize);
     QPVarCIStyle = g.QPVarCIStyle;
     QPSDCIStyle = g.QPSDCIStyle;
     QPCVCIStyle = g.QPCVCIStyle;
@@ -253,17 +254,17 @@ void AdoptDataFileSettings(const TQELDataGrid& g)
     QPRefLinePos = g.QPRefLinePos;
     QPRef1 = g.QPRef1;
     QPRef2 = g.QPRef2;
-    QPRefMarkSize = g.QPRefMarkSize;
+    QPRefMarkSize = qel::StoredRefMarkSize(g.QPRefMarkSize);
     QPRangeLines = g.QPRangeLines;
     QPRange1 = g.QPRange1;
     QPRange2 = g.QPRange2;
     QPInset = qel::StoredInsetCode(g.QPInset);
-    QPInsetSize = g.QPInsetSize;
+    QPInsetSize = qel::StoredInsetSize(g.QPInsetSize);
     QPInsetX = g.QPInsetX;
     QPInsetY = g.QPInsetY;
-    QPInsetTickSize = g.QPInsetTickSize;
-    QPInsetAxisSize = g.QPInsetAxisSize;
-    QPInsetLabelSize = g.QPInsetLabelSize;
+    QPInsetTickSize = qel::StoredInsetTickSize(g.QPInsetTickSize);
+    QPInsetAxisSize = qel::StoredInsetAxisSize(g.QPInsetAxisSize);
+    QPInsetLabelSize = qel::StoredInsetLabelSize(g.QPInsetLabelSize);
     GraphNotes = g.Notes;
     GraphCharIDs = QStringList { QString() };
     GraphLongIDs = QStringList { FileLabel(g) };

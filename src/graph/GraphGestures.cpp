@@ -1,6 +1,7 @@
 #include "graph/GraphGestures.h"
 
 #include "datafiles/FileState.h"
+#include "datafiles/StoredPlotSizes.h"
 #include "estimation/EstimationData.h"
 #include "numeric/StrokeRecogniser.h"
 #include "numeric/AxisLayout.h"
@@ -453,16 +454,21 @@ void ResetCVPositions()
     ResetPositions(3);
 }
 
+// Each step ends at the range end before it adds, so that no size can step past it.
 void EnlargeDataSymbols(int type)
 {
-    for (int i = 1; i <= CurrentGraphFunctions.Shown; ++i)
-        DataSymbolSize[type][i] = std::min(DataSymbolSize[type][i] + 1, 12);
+    for (int i = 1; i <= CurrentGraphFunctions.Shown; ++i) {
+        int& size = DataSymbolSize[type][i];
+        size = size >= MaxDataSize ? MaxDataSize : size + 1;
+    }
 }
 
 void ShrinkDataSymbols(int type)
 {
-    for (int i = 1; i <= CurrentGraphFunctions.Shown; ++i)
-        DataSymbolSize[type][i] = std::max(DataSymbolSize[type][i] - 1, 0);
+    for (int i = 1; i <= CurrentGraphFunctions.Shown; ++i) {
+        int& size = DataSymbolSize[type][i];
+        size = size <= 0 ? 0 : size - 1;
+    }
 }
 
 } // namespace qel
@@ -576,7 +582,7 @@ GestureReply StepSymbols(int type, bool larger)
     if (BaseDataCount < 1)
         return Beep();
     bool& data = TypeDataFlag(type);
-    if (larger ? SmallestDataSize < 12 : LargestDataSize >= 1) {
+    if (larger ? SmallestDataSize < MaxDataSize : LargestDataSize >= 1) {
         data = true;
         if (larger)
             EnlargeDataSymbols(type);

@@ -1,5 +1,6 @@
 #include "graph/VFGraph.h"
 
+#include "datafiles/StoredPlotSizes.h"
 #include "estimation/EstimationData.h"
 #include "graph/GraphHost.h"
 #include "graph/GraphState.h"
@@ -60,14 +61,22 @@ void WriteAxis(StreamWriter& w, const AxisScale& a, bool sixOnly)
         w.WriteInteger(v);
 }
 
+// A stored axis set as the graph takes it: each entry held to a range that keeps every value the
+// program writes (start mantissas of at most nine digits, step mantissas of three, exponents of a
+// double, at most 100 intervals and 10 minor ticks, labels of at most 360 characters) and keeps
+// the axis arithmetic within an int (counts times step mantissas, exponents plus counts) and the
+// drawing's loops short.
+constexpr int MaxStoredMantissa = 999999999, MaxStoredAxisEntry = 1000;
+
 void ReadAxis(StreamReader& r, AxisScale& a, bool sixOnly)
 {
     if (!sixOnly) {
-        a.MinValue = r.ReadInteger();
-        a.MinScale = r.ReadInteger();
+        a.MinValue = std::clamp(r.ReadInteger(), -MaxStoredMantissa, MaxStoredMantissa);
+        a.MinScale = std::clamp(r.ReadInteger(), -MaxStoredAxisEntry, MaxStoredAxisEntry);
     }
     for (int* v : { &a.NumTicks, &a.TickIncr, &a.TickScale, &a.MinorTicks, &a.NumDigits, &a.DecPlaces })
-        *v = r.ReadInteger();
+        *v = std::clamp(r.ReadInteger(), -MaxStoredAxisEntry, MaxStoredAxisEntry);
+    a.NumDigits = qel::StoredLabelWidth(a.NumDigits);
 }
 
 void WriteStrings(StreamWriter& w, const QStringList& list, int n)
@@ -200,7 +209,7 @@ void ReadValues36To55(StreamReader& r, int n)
     r.RequireItems(5LL * n, MinIntegerBytes);
     for (int i = 1; i <= n; ++i)
         for (int t = 1; t <= 5; ++t)
-            DataSymbolSize[t][i] = r.ReadInteger();
+            DataSymbolSize[t][i] = qel::StoredDataSize(r.ReadInteger());
     ReadFlags(r, BandFlags());
     for (int* s : BandStyles())
         *s = r.ReadInteger();
@@ -233,7 +242,7 @@ void ReadValues36To55(StreamReader& r, int n)
     QPRefMarks = r.ReadBoolean();
     QPRef1 = r.ReadFloat();
     QPRef2 = r.ReadFloat();
-    QPRefMarkSize = r.ReadInteger();
+    QPRefMarkSize = qel::StoredRefMarkSize(r.ReadInteger());
 }
 
 void ReadValues56To58(StreamReader& r)
@@ -251,12 +260,12 @@ void ReadValues59To62(StreamReader& r, int n)
     for (int i = 1; i <= n; ++i)
         CurrentGraphFunctions.AdjustRep[i] = r.ReadInteger();
     QPInset = qel::StoredInsetCode(r.ReadInteger());
-    QPInsetSize = r.ReadInteger();
+    QPInsetSize = qel::StoredInsetSize(r.ReadInteger());
     QPInsetX = r.ReadFloat();
     QPInsetY = r.ReadFloat();
-    QPInsetTickSize = r.ReadInteger();
-    QPInsetAxisSize = r.ReadInteger();
-    QPInsetLabelSize = r.ReadInteger();
+    QPInsetTickSize = qel::StoredInsetTickSize(r.ReadInteger());
+    QPInsetAxisSize = qel::StoredInsetAxisSize(r.ReadInteger());
+    QPInsetLabelSize = qel::StoredInsetLabelSize(r.ReadInteger());
 }
 
 void ReadRawPairs(StreamReader& r, int p)

@@ -272,15 +272,25 @@ void TQELMain::InstallDataCommands()
         return qel::UserDisplayDefaults { DataStyle, DefVarData, DefSDData, DefCVData, DefVarCI, DefSDCI,
             DefCVCI, GraphDataStyles };
     });
+    // A document named outside any command (a second start, a drop, the start-up) opens under the
+    // command the user knows for it.
     connect(this, &TQELMain::documentRequested, this, [this](const QString& path) {
         const QString ext = qel::UpperFileExtension(path);
         if (ext == QLatin1String(".KXD") || ext == QLatin1String(".KXS") || ext == QLatin1String(".KXR")) {
-            GetData(QStringLiteral("QELNew") + path);
+            qel::GuardCommand(
+                this, QStringLiteral("Open Data File"),
+                [this, path] { GetData(QStringLiteral("QELNew") + path); },
+                [this] { RecoverFromCommandFailure(); });
         } else if (ext == QLatin1String(".KXG") && ProgramMode == QLatin1Char('G')) {
-            GraphOpenMode = 1;
-            setEnabled(false);
-            GetGraph(path);
-            setEnabled(true);
+            qel::GuardCommand(
+                this, QStringLiteral("Open Graph File"),
+                [this, path] {
+                    GraphOpenMode = 1;
+                    setEnabled(false);
+                    GetGraph(path);
+                    setEnabled(true);
+                },
+                [this] { RecoverFromCommandFailure(); });
         }
     });
 }
@@ -728,6 +738,7 @@ void TQELMain::GetData(const QString& Source)
         NoModalDialog = true;
         return;
     }
+    qel::FailurePoint("opened document");
     // The opening's extraction set MeansReachZero (or said why it could not).
     TQELDataGrid& g = *QELData->QELDataGrid();
     CurrTableText = QStringLiteral("Current file error");

@@ -75,9 +75,14 @@ void TQELMain::CheckForFileorPointer(const QString& handedOver)
                         BeepOnInformation);
         return;
     }
-    InitializeDataProcessing();
-    if (!PendingPointer.isEmpty())
-        StartDataProcessing();
+    qel::GuardCommand(
+        this, QStringLiteral("Automated data processing"),
+        [this] {
+            InitializeDataProcessing();
+            if (!PendingPointer.isEmpty())
+                StartDataProcessing();
+        },
+        [this] { RecoverFromCommandFailure(); });
 }
 
 void TQELMain::GetSelectedFile(const QString& fpName)

@@ -9,6 +9,7 @@
 #include "lob/gui/QELViewBlanksDataForm.h"
 #include "datafiles/gui/QELHomogeneityForm.h"
 #include "shell/QELMainForm.h"
+#include "templates/gui/QELTemplatesForm.h"
 #include "templates/gui/TemplatesOpening.h"
 
 #include "automation/gui/QELAutoLogForm.h"
@@ -43,6 +44,7 @@
 #include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELEstSum.h"
 #include "summaries/gui/QELNotesEditForm.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/AutomationSettings.h"
@@ -248,6 +250,21 @@ void qel::AdjustToSystemSettings(TQELMain* main)
     }
 }
 
+namespace {
+
+// The fit of an open window to the display that changed: a failure is reported over that window,
+// once until its fit succeeds again, and the other windows are fitted all the same.
+template <typename W, typename Fit> void FitOpenWindow(W* window, Fit fit)
+{
+    if (!window)
+        return;
+    const QString command = window->windowTitle();
+    qel::GuardRepeatedUpdate(
+        window, command, QStringLiteral("fit ") + window->objectName(), [&] { fit(window); });
+}
+
+} // namespace
+
 void TQELMain::FormResize()
 {
     const int ppi = logicalDpiX();
@@ -259,60 +276,69 @@ void TQELMain::FormResize()
     if (StatusPanelWidth(0) != StatusPanel0Width())
         UpdateStatusBar();
     statusBar()->update();
-    if (QELEstSum)
-        QELEstSum->FormPaint();
+    FitOpenWindow(QELEstSum.data(), [](TQELEstSum* w) { w->FormPaint(); });
     // The graph browsers re-centre themselves when they paint after a change of screen.
     if (QELGraphBrowse)
         QELGraphBrowse->update();
     if (QELProfBrowse)
         QELProfBrowse->update();
-    qel::CheckGraphTemplatesFormSize();
-    if (QELQVFPlot) {
-        QELQVFPlot->UpdateDecimal();
-        QELQVFPlot->CheckFormSize();
-    }
-    if (QELRegression) {
-        QELRegression->UpdateDecimal();
-        QELRegression->CheckFormSize();
-    }
-    if (QELBlandAltman)
-        QELBlandAltman->CheckFormSize();
-    if (QELHistPlot)
-        QELHistPlot->CheckFormSize();
-    if (QELRegWgtPlot)
-        QELRegWgtPlot->CheckFormSize();
-    if (QELDetailSum)
-        QELDetailSum->FormPaint();
-    if (QELLoBInput)
-        QELLoBInput->FormPaint();
-    if (QELLoBOutput)
-        QELLoBOutput->CheckFormSize();
-    if (QELViewBlanksData)
-        QELViewBlanksData->FormPaint();
-    if (QELNotesEdit)
-        QELNotesEdit->FormPaint();
-    if (QELDataBatch)
-        QELDataBatch->PaintDisplayWindows();
-    if (QELAutoProgress)
-        QELAutoProgress->FormPaint();
-    if (QELAutoLog)
-        QELAutoLog->FormPaint();
+    FitOpenWindow(QELTemplates.data(), [](QWidget*) { qel::CheckGraphTemplatesFormSize(); });
+    FitOpenWindow(QELQVFPlot.data(), [](TQELQVFPlot* w) {
+        w->UpdateDecimal();
+        w->CheckFormSize();
+    });
+    FitOpenWindow(QELRegression.data(), [](TQELRegression* w) {
+        w->UpdateDecimal();
+        w->CheckFormSize();
+    });
+    FitOpenWindow(QELBlandAltman.data(), [](TQELBlandAltman* w) { w->CheckFormSize(); });
+    FitOpenWindow(QELHistPlot.data(), [](TQELHistPlot* w) { w->CheckFormSize(); });
+    FitOpenWindow(QELRegWgtPlot.data(), [](TQELRegWgtPlot* w) { w->CheckFormSize(); });
+    FitOpenWindow(QELDetailSum.data(), [](TQELDetailSum* w) { w->FormPaint(); });
+    FitOpenWindow(QELLoBInput.data(), [](TQELLoBInput* w) { w->FormPaint(); });
+    FitOpenWindow(QELLoBOutput.data(), [](TQELLoBOutput* w) { w->CheckFormSize(); });
+    FitOpenWindow(QELViewBlanksData.data(), [](TQELViewBlanksData* w) { w->FormPaint(); });
+    FitOpenWindow(QELNotesEdit.data(), [](TQELNotesEdit* w) { w->FormPaint(); });
+    FitOpenWindow(QELDataBatch.data(), [](TQELDataBatch* w) { w->PaintDisplayWindows(); });
+    FitOpenWindow(QELAutoProgress.data(), [](TQELAutoProgress* w) { w->FormPaint(); });
+    FitOpenWindow(QELAutoLog.data(), [](TQELAutoLog* w) { w->FormPaint(); });
 }
+
+namespace {
+
+// The command the start-up runs for its argument, as the user knows it.
+QString StartDocumentCommand(const QString& startArgument)
+{
+    if (!startArgument.contains(QLatin1Char('.')))
+        return startArgument.isEmpty() ? QStringLiteral("Open file from disk")
+                                       : QStringLiteral("Automated data processing");
+    return UpperExtension(startArgument) == QLatin1String(".KXG") ? QStringLiteral("Open Graph File")
+                                                                  : QStringLiteral("Open Data File");
+}
+
+} // namespace
 
 void TQELMain::OpenStartDocument(const QString& startArgument)
 {
-    if (startArgument.isEmpty()) {
-        InitializeData();
-        return;
-    }
-    if (startArgument.contains(QLatin1Char('.'))) {
-        OpenSelectedFile(startArgument);
-        return;
-    }
-    // A dot-free argument opens nothing unless it names a stored data pointer.
-    QString pointer = startArgument;
-    if (IsValidPointer(pointer))
-        InitializeDataProcessing();
+    // Before the event loop runs nothing else catches: a failure is reported and the main window
+    // goes on without the document.
+    qel::GuardCommand(
+        this, StartDocumentCommand(startArgument),
+        [this, &startArgument] {
+            if (startArgument.isEmpty()) {
+                InitializeData();
+                return;
+            }
+            if (startArgument.contains(QLatin1Char('.'))) {
+                OpenSelectedFile(startArgument);
+                return;
+            }
+            // A dot-free argument opens nothing unless it names a stored data pointer.
+            QString pointer = startArgument;
+            if (IsValidPointer(pointer))
+                InitializeDataProcessing();
+        },
+        [this] { RecoverFromCommandFailure(); });
 }
 
 void TQELMain::InitializeData()

@@ -236,6 +236,29 @@ TEST_F(AutoProgressRun, AFailureEscapingAStepEndsThatFileOnly)
     EXPECT_EQ(progressText, QStringLiteral(" 2 of 2"));
 }
 
+// The run starts from a timer: a failure that is no standard exception ends the file in hand with
+// a record too, and never leaves the run.
+TEST_F(AutoProgressRun, AFailureOfAnyKindEndsThatFileOnly)
+{
+    const QString one = Write(QStringLiteral("Std^one.txt"), qeltest::ReplicateRows());
+    const QString two = Write(QStringLiteral("Std^two.txt"), qeltest::ReplicateRows());
+    Input(one);
+    Input(two);
+    int steps = 0;
+    TQELAutoProgress::StepHook = [&steps](TQELAutoProgress*) {
+        if (++steps == 2)
+            throw 7;
+    };
+    const QStringList log = Run();
+    const QString text = log.join(u'\n');
+    EXPECT_TRUE(text.contains(" " + Stamp + "Read Input file #1;  " + one + "\n " + Stamp
+        + "Error:  An unexpected error occurred."))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(" " + Stamp + "Data saved to file " + out + "/Std^two.KXD."));
+    EXPECT_TRUE(text.contains(" Processing completed."));
+    EXPECT_EQ(progressText, QStringLiteral(" 2 of 2"));
+}
+
 TEST_F(AutoProgressRun, ALogThatCannotBeWrittenIsReportedOnceInTheGrid)
 {
     ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("QELAuto.Log")));

@@ -8,7 +8,7 @@
 #include "grid/gui/QELSpinEdit.h"
 
 #include "GraphScreenPass.h"
-#include "PdfPrinting.h"
+#include "InsetOutputDialog.h"
 #include "common/EmfRecords.h"
 #include "common/TestSupport.h"
 #include "datafiles/FileState.h"
@@ -153,18 +153,11 @@ protected:
     void SetUp() override
     {
         InsetGraphOutput::SetUp();
-        qel::SetGraphOutputHost(&host);
-        pdf.emplace(scratch.file(QStringLiteral("inset.pdf")));
-        dialog = std::make_unique<TQELGraphOutput>();
-        QELGraphOutput = dialog.get();
-        dialog->SetTag(15);
+        output.emplace(scratch.file(QStringLiteral("inset.pdf")));
     }
     void TearDown() override
     {
-        dialog.reset();
-        QELGraphOutput = nullptr;
-        pdf.reset();
-        qel::SetGraphOutputHost(nullptr);
+        output.reset();
         InsetGraphOutput::TearDown();
     }
     static QString PdfText(const QString& file)
@@ -174,9 +167,7 @@ protected:
         p.waitForFinished(60000);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
-    qel::GraphOutputHost host;
-    std::optional<PdfPrinting> pdf;
-    std::unique_ptr<TQELGraphOutput> dialog;
+    std::optional<InsetOutputDialog> output;
     RecordingInsetDrawing recording;
 };
 
@@ -195,8 +186,8 @@ TEST_F(InsetGraphPrint, PrintoutShowsTheIDLineAndTheBaseTitleOnlyAtTheInsetFontS
         SCOPED_TRACE(r.name);
         SetUpGraph();
         QPVarPlotTitle = r.baseTitle;
-        dialog->PrSizeSpinEdit->SetValue(80);
-        dialog->PrIDCheckBox->setChecked(true);
+        output->dialog->PrSizeSpinEdit->SetValue(80);
+        output->dialog->PrIDCheckBox->setChecked(true);
         PrintJobKind = 15;
         const QString pdf = scratch.file(QStringLiteral("inset.pdf"));
         QFile::remove(pdf);

@@ -6,7 +6,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,11 +23,23 @@ namespace qeltest {
 // The text every injected failure carries.
 inline const QString InjectedFailure = QStringLiteral("injected failure");
 
-// A left click on the middle of the button, delivered as the event loop delivers the user's.
+// A left click on the middle of the button, delivered as the event loop delivers the user's; a
+// check box or a radio button is clicked on its indicator (the middle of one that a layout made
+// wider than its text lies outside what it answers to).
 inline void Click(QAbstractButton* button)
 {
     ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    QPoint at = button->rect().center();
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    if (radio || qobject_cast<QCheckBox*>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        at = button->style()
+                 ->subElementRect(
+                     radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button)
+                 .center();
+    }
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // The main window over a scratch folder with recorded messages. A row opens what it needs the

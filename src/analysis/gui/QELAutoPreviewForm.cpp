@@ -301,12 +301,14 @@ void TQELAutoPreview::TempBoxChange()
         QApplication::restoreOverrideCursor();
         setEnabled(true);
     });
-    PrevTemplateIndex = index;
-    PrevTemplateName = TempBox->currentText();
-    ChooseGraphTemplate(index, TemplateTexts, PrevTemplate);
-    PrevCurveColor = PrevTemplate.Colors[0];
-    if (Tag > 0)
-        DisplayVF();
+    qel::GuardCommand(this, windowTitle(), [&] {
+        PrevTemplateIndex = index;
+        PrevTemplateName = TempBox->currentText();
+        ChooseGraphTemplate(index, TemplateTexts, PrevTemplate);
+        PrevCurveColor = PrevTemplate.Colors[0];
+        if (Tag > 0)
+            DisplayVF();
+    });
 }
 
 void TQELAutoPreview::UpDateLLRDec(QChar Previous)

@@ -669,8 +669,9 @@ void TQELAutoVF::MakeAutoDiagList()
 
 void TQELAutoVF::DiagButtonClick()
 {
+    if (!qel::GuardCommand(this, windowTitle(), [this] { MakeAutoDiagList(); }))
+        return;
     setEnabled(false);
-    MakeAutoDiagList();
     FormCentre();
     {
         TQELAutoDiagnostics window(DetailLines, DiagnosticsLook, this);
@@ -709,8 +710,12 @@ void TQELAutoVF::ViewButtonClick()
     // Shown before it is set up, so that the image has its size: modal from the start.
     preview.setModal(true);
     preview.show();
-    preview.Open(n, m_grid ? m_grid->DataType : QString(), qel::AutoStatText(AutoFitStatus.FitLogLR[n]));
-    preview.exec();
+    // A preview that cannot be drawn is reported and closed again.
+    if (qel::GuardCommand(this, windowTitle(), [&] {
+            preview.Open(
+                n, m_grid ? m_grid->DataType : QString(), qel::AutoStatText(AutoFitStatus.FitLogLR[n]));
+        }))
+        preview.exec();
 }
 
 bool TQELAutoVF::FormCloseQuery()

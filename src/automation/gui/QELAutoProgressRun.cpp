@@ -10,6 +10,7 @@
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELAutoGrids.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "quickplot/QuickPlotScaling.h"
 #include "settings/ProcGlobals.h"
 
@@ -28,6 +29,19 @@ bool HasAny(const QString& specs, const char* letters)
         if (specs.contains(QLatin1Char(*c), Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+} // namespace
+
+namespace {
+
+// The log record of a failure that escaped a step (inside the catch block that handles it).
+QString FailureRecord()
+{
+    QString detail = qel::CurrentFailureDetail();
+    if (detail.isEmpty())
+        detail = QStringLiteral("An unexpected error occurred");
+    return QStringLiteral("Error:  ") + detail + QStringLiteral(".");
 }
 
 } // namespace
@@ -88,9 +102,9 @@ void TQELAutoProgress::FormActivate()
             bool go = true;
             try {
                 go = ProcessFile(index);
-            } catch (const std::exception& e) {
-                // A failure escaping a step ends this file only.
-                Stamped(QStringLiteral("Error:  ") + QString::fromLocal8Bit(e.what()) + QStringLiteral("."));
+            } catch (...) {
+                // A failure escaping a step, of whatever kind, ends this file only.
+                Stamped(FailureRecord());
                 FProgressPanel->setText(QStringLiteral(" %1 of %2").arg(index).arg(n));
             }
             if (!go)
@@ -105,10 +119,11 @@ void TQELAutoProgress::FormActivate()
         SetBusy(false);
         for (const QString& r : ClosingRecords())
             OutputLine(false, r);
-    } catch (const std::exception& e) {
+    } catch (...) {
+        // The run is started from a timer: nothing may leave it, and the log is its report.
         QELDataGrid.reset();
         SetBusy(false);
-        Stamped(QStringLiteral("Error:  ") + QString::fromLocal8Bit(e.what()) + QStringLiteral("."));
+        Stamped(FailureRecord());
     }
     QCoreApplication::processEvents();
     FRunCompleted = true;

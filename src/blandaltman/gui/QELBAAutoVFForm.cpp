@@ -23,8 +23,10 @@
 #include "blandaltman/gui/QELBAEstAbortForm.h"
 #include "blandaltman/gui/QELBAPreviewForm.h"
 #include "estimation/EstimationData.h"
+#include "platform/FailurePoints.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "summaries/gui/SummaryWindowParts.h"
@@ -342,33 +344,46 @@ void TQELBAAutoVF::ReEnable()
 
 void TQELBAAutoVF::CommenceButton1Click()
 {
-    setEnabled(false);
-    BlandAltmanAutoVF.Grouped = false;
-    if (!Prepare())
-        return;
-    RunCandidates();
-    ReEnable();
+    qel::GuardCommand(
+        this, QStringLiteral("Commence"),
+        [this] {
+            setEnabled(false);
+            BlandAltmanAutoVF.Grouped = false;
+            if (!Prepare())
+                return;
+            RunCandidates();
+            ReEnable();
+        },
+        [this] { ReEnable(); });
 }
 
 void TQELBAAutoVF::CommenceButton2Click()
 {
     TBlandAltmanAutoVF& A = BlandAltmanAutoVF;
-    setEnabled(false);
-    A.Grouped = true;
-    if (GroupsSpinEdit->value() != A.GroupNum) {
-        A.GroupNum = GroupsSpinEdit->value();
-        ClearBP();
-        ClearSelect();
-        DiagButton->setEnabled(A.RawDiagnostic);
-    }
-    if (!Prepare())
-        return;
-    IterCount.store(0);
-    RunCandidates();
-    ReEnable();
-    CommenceButton2->setEnabled(A.Approved[12]);
-    if (!CommenceButton2->isEnabled() && SelectComboBox->isEnabled())
-        SelectComboBox->setFocus();
+    const auto settle = [this, &A] {
+        ReEnable();
+        CommenceButton2->setEnabled(A.Approved[12]);
+        if (!CommenceButton2->isEnabled() && SelectComboBox->isEnabled())
+            SelectComboBox->setFocus();
+    };
+    qel::GuardCommand(
+        this, QStringLiteral("Commence"),
+        [&] {
+            setEnabled(false);
+            A.Grouped = true;
+            if (GroupsSpinEdit->value() != A.GroupNum) {
+                A.GroupNum = GroupsSpinEdit->value();
+                ClearBP();
+                ClearSelect();
+                DiagButton->setEnabled(A.RawDiagnostic);
+            }
+            if (!Prepare())
+                return;
+            IterCount.store(0);
+            RunCandidates();
+            settle();
+        },
+        settle);
 }
 
 void TQELBAAutoVF::ClearBP()
@@ -422,29 +437,34 @@ bool TQELBAAutoVF::eventFilter(QObject* Watched, QEvent* Event)
 
 void TQELBAAutoVF::ShowResult(int k)
 {
-    TBlandAltmanAutoVF& A = BlandAltmanAutoVF;
-    const qel::BAResultDisplay d = qel::ApplyBAResult(A, k, A.Grouped, qel::DecimalSeparator());
-    const int e = d.Entry;
-    SetPanel(e, d.Succeeded ? TQELAutoVF::GreenColour() : TQELAutoVF::RedColour());
-    VFLabel[std::size_t(e)]->setText(d.Caption);
-    if (d.EnableDiagnostics)
-        DiagButton->setEnabled(true);
-    if (d.Listed) {
-        if (d.ItemPosition < 0)
-            SelectComboBox->addItem(d.ItemText);
-        else
-            SelectComboBox->insertItem(std::min(d.ItemPosition, SelectComboBox->count()), d.ItemText);
-        PreselectBestFunction();
-    }
-    UpdateListButtons();
-    if (d.ShowTexts) {
-        BPLabelA[std::size_t(e)]->setText(d.Texts.Statistic);
-        BPLabelB[std::size_t(e)]->setText(d.Texts.P);
-    }
-    if (d.SuppressRest)
-        for (int r = e + 1; r <= e + 5; ++r)
-            VFLabel[std::size_t(r)]->setEnabled(false);
-    emit ResultShown(k);
+    // Runs on the main thread while the worker waits for it: a failure is reported over this
+    // dialog and the run goes on with the next candidate.
+    qel::GuardCommand(this, windowTitle(), [&] {
+        qel::FailurePoint("Bland-Altman result");
+        TBlandAltmanAutoVF& A = BlandAltmanAutoVF;
+        const qel::BAResultDisplay d = qel::ApplyBAResult(A, k, A.Grouped, qel::DecimalSeparator());
+        const int e = d.Entry;
+        SetPanel(e, d.Succeeded ? TQELAutoVF::GreenColour() : TQELAutoVF::RedColour());
+        VFLabel[std::size_t(e)]->setText(d.Caption);
+        if (d.EnableDiagnostics)
+            DiagButton->setEnabled(true);
+        if (d.Listed) {
+            if (d.ItemPosition < 0)
+                SelectComboBox->addItem(d.ItemText);
+            else
+                SelectComboBox->insertItem(std::min(d.ItemPosition, SelectComboBox->count()), d.ItemText);
+            PreselectBestFunction();
+        }
+        UpdateListButtons();
+        if (d.ShowTexts) {
+            BPLabelA[std::size_t(e)]->setText(d.Texts.Statistic);
+            BPLabelB[std::size_t(e)]->setText(d.Texts.P);
+        }
+        if (d.SuppressRest)
+            for (int r = e + 1; r <= e + 5; ++r)
+                VFLabel[std::size_t(r)]->setEnabled(false);
+        emit ResultShown(k);
+    });
 }
 
 void TQELBAAutoVF::PreselectBestFunction()
@@ -466,7 +486,7 @@ void TQELBAAutoVF::PreviewButtonClick()
         return;
     setEnabled(false);
     FormCentre();
-    qel::ShowBAPreview(this, *m_grid, c);
+    qel::GuardCommand(this, windowTitle(), [&] { qel::ShowBAPreview(this, *m_grid, c); });
     setEnabled(true);
 }
 
@@ -477,8 +497,9 @@ void TQELBAAutoVF::MakeDiagList()
 
 void TQELBAAutoVF::DiagButtonClick()
 {
+    if (!qel::GuardCommand(this, windowTitle(), [this] { MakeDiagList(); }))
+        return;
     setEnabled(false);
-    MakeDiagList();
     FormCentre();
     {
         TQELAutoDiagnostics window(DiagnosticLines, DiagnosticsLook, this, 4990);

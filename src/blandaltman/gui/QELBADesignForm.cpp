@@ -6,6 +6,7 @@
 #include "graphdialogs/gui/StyleListBoxes.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/ScreenPlacement.h"
@@ -326,12 +327,12 @@ void TQELBADesign::ApplyButtonClick()
 {
     if (GraphChanged()) {
         const bool focus = ApplyButton->hasFocus();
-        {
+        qel::GuardRedraw(this, [this] {
             const BusyDialog busy(this);
             const bool refit
                 = FOwner->Geometry().S.BABlowup && CICheckBox->isChecked() != FOwner->Geometry().S.BAShowCI;
             RefitRedraw(*FOwner, refit, [this] { UpdateSettings(); });
-        }
+        });
         if (focus)
             OKButton->setFocus();
     }
@@ -345,14 +346,14 @@ void TQELBADesign::GraphTypeClick(int type)
     QRadioButton* own = type == 1 ? FOwner->RawRadioButton
         : type == 2               ? FOwner->MeanRadioButton
                                   : FOwner->SDRadioButton;
-    {
+    qel::GuardRedraw(this, [&] {
         const BusyDialog busy(this);
         if (!own->isChecked()) {
             ValuesCheckBox->setEnabled(
                 type < 3 && LabelsCheckBox->isEnabled() && LabelsCheckBox->isChecked());
             FOwner->DialogGraphType(type, [this] { UpdateSettings(); });
         }
-    }
+    });
     (type == 1 ? RawRadioButton : type == 2 ? MeanRadioButton : SDRadioButton)->setFocus();
     ApplyButton->setEnabled(GraphChanged());
 }
@@ -375,11 +376,14 @@ void RunBADesignDialog(TQELBlandAltman& w)
     w.FormCentre();
     QApplication::processEvents();
     BAViewSettings& S = w.Geometry().S;
+    // A failed drawing after the dialog closed is reported over the window.
     if (result == QDialog::Accepted) {
         if (dialog->GraphChanged()) {
-            const BusyDialog busy(nullptr);
-            RefitRedraw(w, S.BABlowup && dialog->CICheckBox->isChecked() != S.BAShowCI,
-                [dialog] { dialog->UpdateSettings(); });
+            GuardRedraw(&w, [&] {
+                const BusyDialog busy(nullptr);
+                RefitRedraw(w, S.BABlowup && dialog->CICheckBox->isChecked() != S.BAShowCI,
+                    [dialog] { dialog->UpdateSettings(); });
+            });
         } else {
             dialog->UpdateSettings();
             w.UpdateBAPopup();
@@ -387,9 +391,11 @@ void RunBADesignDialog(TQELBlandAltman& w)
         return;
     }
     if (BADesignDiffersFromSnapshot(w.DesignSettings(), snapshot, S.BABlowup)) {
-        const BusyDialog busy(nullptr);
-        const bool refit = S.BABlowup && S.BAShowCI != snapshot.ShowCI;
-        RefitRedraw(w, refit, [&w, &snapshot] { w.SetDesignSettings(snapshot); });
+        GuardRedraw(&w, [&] {
+            const BusyDialog busy(nullptr);
+            const bool refit = S.BABlowup && S.BAShowCI != snapshot.ShowCI;
+            RefitRedraw(w, refit, [&w, &snapshot] { w.SetDesignSettings(snapshot); });
+        });
     } else {
         w.SetDesignSettings(snapshot);
         w.UpdateBAPopup();

@@ -117,9 +117,11 @@ void TQELBAPreview::BuildControls()
         qel::SetHelpContext(VF[c], c <= 6 ? 5010 : 5012);
         candidates->addButton(VF[c]);
         vfLayout->addWidget(VF[c], (c - 1) % 6, c <= 6 ? 0 : 1);
+        // The candidate's function is prepared before its plot is drawn: a failure of either is
+        // reported over this window.
         connect(VF[c], &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                VF1Click();
+                qel::GuardCommand(this, windowTitle(), [this] { VF1Click(); });
         });
     }
     auto* bp = new QHBoxLayout;

@@ -8,6 +8,7 @@
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/NumberFormat.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/QELListBox.h"
 #include "platform/gui/MessageService.h"
@@ -177,7 +178,9 @@ void TQELBAWeights::Build()
     qel::InstallContextHelp(this, 4860);
 
     connect(YBrowseButton, &QPushButton::clicked, this, &TQELBAWeights::YBrowseButtonClick);
-    connect(YOpenButton, &QPushButton::clicked, this, &TQELBAWeights::YOpenButtonClick);
+    // Reading a function from a file: a failure is reported over this dialog.
+    connect(YOpenButton, &QPushButton::clicked, this,
+        [this] { qel::GuardCommand(this, windowTitle(), [this] { YOpenButtonClick(); }); });
     connect(YClearButton, &QPushButton::clicked, this, &TQELBAWeights::YClearButtonClick);
     connect(OKButton, &QPushButton::clicked, this, [this] {
         Tag = 1;

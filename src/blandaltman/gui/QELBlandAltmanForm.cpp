@@ -1013,13 +1013,13 @@ void TQELBlandAltman::VFButtonClick()
     }
     const bool sdShown = SDRadioButton->isChecked();
     if (BlandAltmanState.MModel >= 1) {
-        const qel::BANormalisationOutcome o = qel::RenormaliseBlandAltman();
+        qel::BANormalisationOutcome o;
+        if (!qel::GuardRedraw(this, [&] { o = qel::RenormaliseBlandAltman(); }))
+            return;
         if (o.SDTypeAvailable) {
             SDRadioButton->setEnabled(true);
-            if (sdShown) {
-                UpdateBP();
-                Redraw({});
-            }
+            if (sdShown)
+                Redraw([this] { UpdateBP(); });
             return;
         }
         qel::ShowMessage(qel::MessageIcon::Information, o.Message, QMessageBox::Ok, this,

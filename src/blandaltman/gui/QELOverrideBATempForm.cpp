@@ -4,6 +4,7 @@
 #include "graphdialogs/gui/TemplateOverrideParts.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -340,7 +341,7 @@ void TQELOverrideBATemp::GraphTypeClick(int type)
             }
         } back { this };
         if (!own->isChecked())
-            FOwner->DialogGraphType(type, [this] { UpdateSettings(); });
+            qel::GuardRedraw(this, [&] { FOwner->DialogGraphType(type, [this] { UpdateSettings(); }); });
     }
     (type == 1 ? ORRawRadioButton : type == 2 ? ORMeanRadioButton : ORSDRadioButton)->setFocus();
 }
@@ -382,21 +383,23 @@ void RunBAOverrideDialog(TQELBlandAltman& w)
     w.setEnabled(false);
     w.FormCentre();
     QApplication::processEvents();
+    // The window's frame takes the busy cursor off again; a failed drawing is reported over the
+    // window.
+    const auto draw = [&w] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        GuardRedraw(&w, [&w] { w.DisplayBA(); });
+    };
     if (result == QDialog::Accepted) {
         const bool redraw = dialog->GraphChanged();
         dialog->UpdateSettings();
-        if (redraw) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            w.DisplayBA();
-        }
+        if (redraw)
+            draw();
         return;
     }
     const bool redraw = w.TemplateGraphChanged(2);
     WorkingTemplate = w.BASavedTemplate;
-    if (redraw) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        w.DisplayBA();
-    }
+    if (redraw)
+        draw();
 }
 
 } // namespace qel

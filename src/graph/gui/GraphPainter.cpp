@@ -32,15 +32,17 @@ QFont TemplateFont(const QString& family, TFontStyles style)
     return f;
 }
 
-// Size by the font rule: printer points scaled by PScale, else the screen height at PPI.
+// Size by the font rule: printer points scaled by PScale, else the screen height at PPI. Both
+// take the size within 1..400 points first.
 void SetFontSize(
     QFont& f, int size, int ppi, int pscale, bool printing, int numerator = 1, int denominator = 1)
 {
+    const int points = std::clamp(size, 1, 400);
     if (printing) {
-        f.setPointSize(std::max(1,
-            static_cast<int>(Round(static_cast<double>(size) * pscale * numerator / (100.0 * denominator)))));
+        const double scaled = static_cast<double>(points) * pscale * numerator / (100.0 * denominator);
+        f.setPointSize(static_cast<int>(Round(std::clamp(scaled, 1.0, 1e6))));
     } else {
-        const int height = -ScaledFontHeight(std::clamp(size, 1, 400), ppi, 96);
+        const int height = -ScaledFontHeight(points, ppi, 96);
         f.setPixelSize(
             std::max(1, static_cast<int>(Round(static_cast<double>(height) * numerator / denominator))));
     }

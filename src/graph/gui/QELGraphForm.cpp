@@ -232,9 +232,16 @@ void TQELGraph::BuildPanel()
         = button(GraphPanel, "HelpButton", QStringLiteral("He&lp"), QRect(128, 0, PanelWidth - 132, 25));
     FPanelBlocks = { VFButton, GraphTypeBox, GraphDesignBox, GraphStyleBox, CVCalcButton, GraphOutputButton };
 
-    connect(GraphOutputButton, &QPushButton::clicked, this, &TQELGraph::GraphOutputButtonClick);
+    // The output and the functions' browser draw and read files: a failure is reported and the
+    // main window is free again.
+    connect(GraphOutputButton, &QPushButton::clicked, this, [this] {
+        qel::GuardCommand(
+            this, QStringLiteral("Output Options"), [this] { GraphOutputButtonClick(); },
+            [this] { FMain->SetMainEnabled(true); });
+    });
     connect(HelpButton, &QPushButton::clicked, this, &TQELGraph::HelpButtonClick);
-    connect(VFButton, &QPushButton::clicked, this, &TQELGraph::VFButtonClick);
+    connect(VFButton, &QPushButton::clicked, this,
+        [this] { qel::GuardCommand(this, QStringLiteral("Graph"), [this] { VFButtonClick(); }); });
 
     GraphPM = new QMenu(this);
     GraphPM->addAction(QStringLiteral("What's this?"));

@@ -8,6 +8,7 @@
 #include "graph/InsetLayout.h"
 #include "graph/gui/GraphPainter.h"
 #include "numeric/NumberFormat.h"
+#include "platform/FailurePoints.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -74,6 +75,7 @@ int Scaled(double v, double s)
 
 void TQELGraph::DisplayInsetGraph()
 {
+    qel::FailurePoint("inset graph");
     DisplayPass = true;
     OutputFontScaling = false;
     GraphImage->AutoPopup = false;

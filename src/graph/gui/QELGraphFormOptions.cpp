@@ -230,37 +230,39 @@ void TQELGraph::GroupDialog()
     const bool ok = frame.Exec();
     FMain->SetMainEnabled(false);
     QApplication::processEvents();
-    if (ok) {
-        const bool c = frame.Dialog->GraphChanged();
-        const QString description = frame.Dialog->DescriptionText();
-        const bool described = description != GraphDescription;
-        if (described || c)
-            MarkGraphModified();
-        if (described) {
-            GraphDescription = description;
-            FMain->FocusPosOn();
+    qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
+        if (ok) {
+            const bool c = frame.Dialog->GraphChanged();
+            const QString description = frame.Dialog->DescriptionText();
+            const bool described = description != GraphDescription;
+            if (described || c)
+                MarkGraphModified();
+            if (described) {
+                GraphDescription = description;
+                FMain->FocusPosOn();
+            }
+            frame.Dialog->UpdateSettings();
+            if (c) {
+                qel::BusyCursor busy;
+                DisplayGraph();
+            } else {
+                UpdateGraphPopup();
+                if (GroupSnapshotDiffers(snapshot))
+                    MarkGraphModified();
+            }
+            return;
         }
-        frame.Dialog->UpdateSettings();
-        if (c) {
+        const bool visibly = GroupVisiblyChanged(snapshot, TypeFromControls());
+        const bool described = GraphDescription != snapshot.Description;
+        RestoreGroupSnapshot(snapshot);
+        if (described)
+            FMain->FocusPosOn();
+        if (visibly) {
             qel::BusyCursor busy;
             DisplayGraph();
-        } else {
+        } else if (!described)
             UpdateGraphPopup();
-            if (GroupSnapshotDiffers(snapshot))
-                MarkGraphModified();
-        }
-        return;
-    }
-    const bool visibly = GroupVisiblyChanged(snapshot, TypeFromControls());
-    const bool described = GraphDescription != snapshot.Description;
-    RestoreGroupSnapshot(snapshot);
-    if (described)
-        FMain->FocusPosOn();
-    if (visibly) {
-        qel::BusyCursor busy;
-        DisplayGraph();
-    } else if (!described)
-        UpdateGraphPopup();
+    });
 }
 
 void TQELGraph::GraphDialog()
@@ -295,27 +297,29 @@ void TQELGraph::GraphDialog()
     const bool ok = frame.Exec();
     FMain->SetMainEnabled(false);
     QApplication::processEvents();
-    if (ok) {
-        if (frame.Dialog->GraphChanged()) {
-            MarkGraphModified();
-            qel::BusyCursor busy;
-            frame.Dialog->UpdateSettings();
-            DisplayGraph();
-        } else {
-            frame.Dialog->UpdateSettings();
-            UpdateGraphPopup();
-            if (GraphSnapshotDiffers(snapshot))
+    qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
+        if (ok) {
+            if (frame.Dialog->GraphChanged()) {
                 MarkGraphModified();
+                qel::BusyCursor busy;
+                frame.Dialog->UpdateSettings();
+                DisplayGraph();
+            } else {
+                frame.Dialog->UpdateSettings();
+                UpdateGraphPopup();
+                if (GraphSnapshotDiffers(snapshot))
+                    MarkGraphModified();
+            }
+            return;
         }
-        return;
-    }
-    const bool visibly = GraphVisiblyChanged(snapshot);
-    RestoreGraphSnapshot(snapshot);
-    if (visibly) {
-        qel::BusyCursor busy;
-        DisplayGraph();
-    } else
-        UpdateGraphPopup();
+        const bool visibly = GraphVisiblyChanged(snapshot);
+        RestoreGraphSnapshot(snapshot);
+        if (visibly) {
+            qel::BusyCursor busy;
+            DisplayGraph();
+        } else
+            UpdateGraphPopup();
+    });
 }
 
 void TQELGraph::DefineButtonClick()
@@ -330,21 +334,23 @@ void TQELGraph::DefineButtonClick()
     const double savedX = QPInsetX, savedY = QPInsetY;
     const bool ok = frame.Run(DefineButton, InsetMakers().Define, [] {});
     const auto differs = [&] { return QPInset != savedInset || QPInsetX != savedX || QPInsetY != savedY; };
-    if (ok) {
-        if (frame.Dialog->GraphChanged()) {
+    qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
+        if (ok) {
+            if (frame.Dialog->GraphChanged()) {
+                qel::BusyCursor busy;
+                frame.Dialog->UpdateSettings();
+                DisplayInsetGraph();
+            }
+            if (differs())
+                MarkGraphModified();
+        } else if (differs()) {
             qel::BusyCursor busy;
-            frame.Dialog->UpdateSettings();
+            QPInset = savedInset;
+            QPInsetX = savedX;
+            QPInsetY = savedY;
             DisplayInsetGraph();
         }
-        if (differs())
-            MarkGraphModified();
-    } else if (differs()) {
-        qel::BusyCursor busy;
-        QPInset = savedInset;
-        QPInsetX = savedX;
-        QPInsetY = savedY;
-        DisplayInsetGraph();
-    }
+    });
 }
 
 namespace {
@@ -421,21 +427,23 @@ void TQELGraph::DesignButtonClick()
         QPInsetLabelSize = std::max(QPInsetLabelSize, int(WorkingTemplate.LabelSize));
         snapshot = TakeInsetSnapshot();
     });
-    const bool labels = frame.Dialog->LabelGroupEnabled();
-    const bool table = frame.Dialog->TableGroupEnabled();
-    if (ok) {
-        if (frame.Dialog->GraphChanged()) {
-            MarkGraphModified();
+    qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
+        const bool labels = frame.Dialog->LabelGroupEnabled();
+        const bool table = frame.Dialog->TableGroupEnabled();
+        if (ok) {
+            if (frame.Dialog->GraphChanged()) {
+                MarkGraphModified();
+                qel::BusyCursor busy;
+                frame.Dialog->UpdateSettings();
+                DisplayInsetGraph();
+            } else if (InsetSnapshotDiffers(snapshot, labels, table))
+                MarkGraphModified();
+        } else if (InsetSnapshotDiffers(snapshot, labels, table)) {
             qel::BusyCursor busy;
-            frame.Dialog->UpdateSettings();
+            RestoreInsetSnapshot(snapshot);
             DisplayInsetGraph();
-        } else if (InsetSnapshotDiffers(snapshot, labels, table))
-            MarkGraphModified();
-    } else if (InsetSnapshotDiffers(snapshot, labels, table)) {
-        qel::BusyCursor busy;
-        RestoreInsetSnapshot(snapshot);
-        DisplayInsetGraph();
-    }
+        }
+    });
 }
 
 void TQELGraph::VFRedraw()

@@ -7,6 +7,7 @@
 #include "numeric/AxisLayout.h"
 #include "numeric/NumberFormat.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -230,43 +231,44 @@ void TQELGraph::RunAxisDialog(int Kind)
     const int result = dialog->Dialog()->exec();
     FMain->SetMainEnabled(false);
     QApplication::processEvents();
-
-    if (result == QDialog::Accepted) {
-        if (dialog->GraphChanged()) {
-            qel::MarkGraphModified();
-            qel::Hourglass busy;
-            dialog->UpdateSettings();
-            if (dialog->Tag() == 2)
-                dialog->ResetDefaults();
-            DisplayGraph();
-        } else if (kind == AxisDialogKind::BUX) {
-            if (saved.DiffersFromState()) {
+    qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
+        if (result == QDialog::Accepted) {
+            if (dialog->GraphChanged()) {
                 qel::MarkGraphModified();
+                qel::Hourglass busy;
                 dialog->UpdateSettings();
                 if (dialog->Tag() == 2)
                     dialog->ResetDefaults();
+                DisplayGraph();
+            } else if (kind == AxisDialogKind::BUX) {
+                if (saved.DiffersFromState()) {
+                    qel::MarkGraphModified();
+                    dialog->UpdateSettings();
+                    if (dialog->Tag() == 2)
+                        dialog->ResetDefaults();
+                }
+            } else {
+                dialog->UpdateSettings();
+                if (dialog->Tag() == 2)
+                    dialog->ResetDefaults();
+                if (saved.DiffersFromState())
+                    qel::MarkGraphModified();
             }
         } else {
-            dialog->UpdateSettings();
-            if (dialog->Tag() == 2)
-                dialog->ResetDefaults();
-            if (saved.DiffersFromState())
-                qel::MarkGraphModified();
+            // The picture shows the state of the last Apply: redraw only when that differs.
+            const bool redraw = saved.DiffersFromState();
+            saved.Restore();
+            if (redraw) {
+                qel::Hourglass busy;
+                if (kind == AxisDialogKind::StdX && GraphType == 3 && ManualX && QPLinear
+                    && XManualLin.MinValue < 0)
+                    VarRadioButton->setChecked(true);
+                DisplayGraph();
+            }
         }
-    } else {
-        // The picture shows the state of the last Apply: redraw only when that differs.
-        const bool redraw = saved.DiffersFromState();
-        saved.Restore();
-        if (redraw) {
-            qel::Hourglass busy;
-            if (kind == AxisDialogKind::StdX && GraphType == 3 && ManualX && QPLinear
-                && XManualLin.MinValue < 0)
-                VarRadioButton->setChecked(true);
-            DisplayGraph();
-        }
-    }
-    if (kind == AxisDialogKind::StdX)
-        UpdateUserXY();
+        if (kind == AxisDialogKind::StdX)
+            UpdateUserXY();
+    });
 }
 
 QEL_STATE_RESET(ResetGraphRangesState, LogList, SavedUserXY, qel::g_axisDialogMaker, qel::g_templateOverride)

@@ -10,6 +10,7 @@
 #include "grid/gui/QELNumEdit.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "numeric/NumberFormat.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
@@ -302,7 +303,7 @@ void TQELAxisRangeDialog::LeaveApply()
 {
     if (FApplyButton->hasFocus() && OKButton->isEnabled())
         OKButton->setFocus();
-    FApplyButton->setEnabled(false);
+    FApplyButton->setEnabled(FRedrawFailed);
 }
 
 void TQELAxisRangeDialog::PlaceAtRightEdge()
@@ -319,9 +320,12 @@ void TQELAxisRangeDialog::PlaceAtRightEdge()
 
 void TQELAxisRangeDialog::Redraw(const std::function<void()>& change)
 {
-    qel::BusyWidget busy(this);
-    change();
-    FGraph->DisplayGraph();
+    const bool drawn = qel::GuardRedraw(this, [&] {
+        qel::BusyWidget busy(this);
+        change();
+        FGraph->DisplayGraph();
+    });
+    FRedrawFailed = !drawn;
 }
 
 void TQELAxisRangeDialog::RefreshApply()

@@ -145,6 +145,8 @@ protected:
     TQELGraph* FGraph;
     int FTag = 0;
     bool FUpdating = false;
+    // A redraw failed: the choices are not drawn yet, so Apply and OK draw them.
+    bool FRedrawFailed = false;
     QPushButton* FApplyButton = nullptr;
     int FMaxLength = 8;
 };

@@ -106,6 +106,8 @@ void TQELBUXRange::TickListReaction(bool valid)
 
 bool TQELBUXRange::GraphChanged()
 {
+    if (FRedrawFailed)
+        return true;
     const bool lin = Linear();
     if (lin != BlowUpLinear)
         return true;

@@ -175,6 +175,8 @@ void TQELBUYRange::CVmaxComboBoxChange()
 
 bool TQELBUYRange::GraphChanged()
 {
+    if (FRedrawFailed)
+        return true;
     if (!TickSelected())
         return false;
     try {

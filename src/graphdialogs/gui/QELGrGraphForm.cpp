@@ -14,6 +14,8 @@
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/FontsGui.h"
 #include "numeric/gui/SymbolDraw.h"
+#include "platform/FailurePoints.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/PatternComboBox.h"
@@ -666,12 +668,13 @@ qel::GraphChoices TQELGrGraph::Choices() const
 
 bool TQELGrGraph::GraphChanged()
 {
-    return qel::GraphChoicesChanged(Choices(), FType);
+    return FRedrawFailed || qel::GraphChoicesChanged(Choices(), FType);
 }
 
 void TQELGrGraph::UpdateSettings()
 {
-    FReplicationChanged = qel::WriteGraphChoices(Choices(), FType);
+    // Written again after a failed redraw, the replication change stays to be shown.
+    FReplicationChanged = qel::WriteGraphChoices(Choices(), FType) || FReplicationChanged;
 }
 
 void TQELGrGraph::UpdateApply()
@@ -1076,27 +1079,40 @@ void TQELGrGraph::ResetGraph()
 
 void TQELGrGraph::HighLightVF(int Index)
 {
-    TQELSpinEdit* spin = Index == 1 ? IDNoSpinEdit : Index == 2 ? SizeNoSpinEdit : ReplNoSpinEdit;
-    const int k = spin->Value();
-    if (k < 1 || k > qel::MaxGraphFunctions)
-        return;
-    const bool frameChange = (Index > 1 && LabelBoxShown) || (Index == 1 && BaseDrawn[k] && !LabelBoxShown)
-        || (Index == 1 && !BaseDrawn[k] && LabelBoxShown);
-    if ((BaseDrawnCount <= 1 || k == CurrentFunction) && !frameChange)
-        return;
-    if (CurrentFunction > 0)
-        ResetGraph();
-    QImage& picture = FOwner->GraphImage->Picture;
-    if (picture.isNull())
-        return;
-    CurrentFunction = k;
-    if (BaseDrawnCount > 1 && BaseDrawn[k])
-        qel::DrawHighlightedCurve(picture, k);
-    if (Index == 1 && BaseDrawn[k]) {
-        qel::FrameFunctionLabel(picture, FOwner->VFID[std::size_t(k - 1)]->geometry());
-        LabelBoxShown = true;
-    }
-    FOwner->GraphImage->update();
+    // The highlight follows every step of a function number, held buttons included: a failure is
+    // reported once, and the clean picture comes back.
+    qel::GuardRepeatedUpdate(
+        this, windowTitle(), QStringLiteral("function highlight"),
+        [this, Index] {
+            TQELSpinEdit* spin = Index == 1 ? IDNoSpinEdit : Index == 2 ? SizeNoSpinEdit : ReplNoSpinEdit;
+            const int k = spin->Value();
+            if (k < 1 || k > qel::MaxGraphFunctions)
+                return;
+            const bool frameChange = (Index > 1 && LabelBoxShown)
+                || (Index == 1 && BaseDrawn[k] && !LabelBoxShown)
+                || (Index == 1 && !BaseDrawn[k] && LabelBoxShown);
+            if ((BaseDrawnCount <= 1 || k == CurrentFunction) && !frameChange)
+                return;
+            if (CurrentFunction > 0)
+                ResetGraph();
+            QImage& picture = FOwner->GraphImage->Picture;
+            if (picture.isNull())
+                return;
+            CurrentFunction = k;
+            if (BaseDrawnCount > 1 && BaseDrawn[k])
+                qel::DrawHighlightedCurve(picture, k);
+            if (Index == 1 && BaseDrawn[k]) {
+                qel::FrameFunctionLabel(picture, FOwner->VFID[std::size_t(k - 1)]->geometry());
+                LabelBoxShown = true;
+            }
+            FOwner->GraphImage->update();
+        },
+        [this] {
+            FOwner->GraphImage->Picture = FOwner->StoreImage;
+            FOwner->GraphImage->update();
+            CurrentFunction = 0;
+            LabelBoxShown = false;
+        });
 }
 
 bool TQELGrGraph::IsHighlightControl(QWidget* w) const
@@ -1258,49 +1274,53 @@ void TQELGrGraph::ApplyButtonClick()
     // Disabling the dialog while it redraws takes the focus away; it comes back afterwards.
     const QPointer<QWidget> focused = focusWidget();
     const int t = FType;
-    if (kindClick || GraphChanged()) {
-        qel::BusyWidget busy(this);
-        UpdateSettings();
-        if (kindClick) {
-            for (int k = 1; k <= ShownCount(); ++k)
-                CurveLabelX[t][k] = CurveLabelY[t][k] = -1.0;
-            for (int m = 1; m <= 2; ++m) {
-                IDTableX[t][m] = -1000000.0;
-                IDTableY[t][m] = -1.0;
-            }
-        }
-        FOwner->DisplayGraph();
-        CurrentFunction = 0;
-        LabelBoxShown = false;
-        if (FReplicationChanged || kindClick) {
-            FTag = 0;
-            struct Back {
-                int& tag;
-                ~Back() { tag = 1; }
-            } back { FTag };
-            if (FReplicationChanged) {
-                RefreshControls();
-                FReplicationChanged = false;
-            } else {
-                for (int k = 1; k <= ShownCount(); ++k) {
-                    NewLabelX[k] = LabelPosX[k];
-                    NewLabelY[k] = LabelPosY[k];
-                }
-                NewTableX = TablePosX;
-                NewTableY = TablePosY;
-                UpdateIDControls();
-            }
-        }
-        if (DataGroupBox->isEnabled() && !DataIDRadioButton->isChecked() && BaseDataCount > 0) {
-            DataCheckBox->setEnabled(true);
-            DataIDRadioButton->setEnabled(BaseDataCount >= 2 && DataCheckBox->isChecked());
-        } else if (DataIDRadioButton->isChecked())
-            DataCheckBox->setEnabled(false);
-        QApplication::processEvents();
-    }
+    if (kindClick || GraphChanged())
+        FRedrawFailed = !qel::GuardRedraw(this, [&] { RedrawApplied(kindClick, t); });
     RefreshHighlight();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(FRedrawFailed);
     FocusThroughCancel(focused);
+}
+
+void TQELGrGraph::RedrawApplied(bool kindClick, int t)
+{
+    qel::BusyWidget busy(this);
+    UpdateSettings();
+    if (kindClick) {
+        for (int k = 1; k <= ShownCount(); ++k)
+            CurveLabelX[t][k] = CurveLabelY[t][k] = -1.0;
+        for (int m = 1; m <= 2; ++m) {
+            IDTableX[t][m] = -1000000.0;
+            IDTableY[t][m] = -1.0;
+        }
+    }
+    FOwner->DisplayGraph();
+    CurrentFunction = 0;
+    LabelBoxShown = false;
+    if (FReplicationChanged || kindClick) {
+        FTag = 0;
+        struct Back {
+            int& tag;
+            ~Back() { tag = 1; }
+        } back { FTag };
+        if (FReplicationChanged) {
+            RefreshControls();
+            FReplicationChanged = false;
+        } else {
+            for (int k = 1; k <= ShownCount(); ++k) {
+                NewLabelX[k] = LabelPosX[k];
+                NewLabelY[k] = LabelPosY[k];
+            }
+            NewTableX = TablePosX;
+            NewTableY = TablePosY;
+            UpdateIDControls();
+        }
+    }
+    if (DataGroupBox->isEnabled() && !DataIDRadioButton->isChecked() && BaseDataCount > 0) {
+        DataCheckBox->setEnabled(true);
+        DataIDRadioButton->setEnabled(BaseDataCount >= 2 && DataCheckBox->isChecked());
+    } else if (DataIDRadioButton->isChecked())
+        DataCheckBox->setEnabled(false);
+    QApplication::processEvents();
 }
 
 void TQELGrGraph::FocusThroughCancel(QWidget* f)
@@ -1369,6 +1389,7 @@ namespace qel {
 
 void DrawHighlightedCurve(QImage& picture, int k)
 {
+    FailurePoint("function highlight");
     const TGraphTemplate& t = WorkingTemplate;
     AssignVFDetails();
     GetVFParams(1);

@@ -48,6 +48,8 @@ public:
     void UpdateDataImage();
     void RefreshControls();
     void ApplyButtonClick();
+    // Apply's redraw: the choices written, the graph drawn, the controls that follow it refreshed.
+    void RedrawApplied(bool kindClick, int type);
     void UpdateApply();
     // After Apply: the control focused before it enters again by way of Cancel.
     void FocusThroughCancel(QWidget* focused);
@@ -124,6 +126,8 @@ private:
     TQELGraph* FOwner;
     int FType = 1;
     bool FReplicationChanged = false;
+    // A redraw failed: the choices are not drawn yet, so Apply and OK draw them.
+    bool FRedrawFailed = false;
 };
 
 extern QPointer<TQELGrGraph> QELGrGraph;

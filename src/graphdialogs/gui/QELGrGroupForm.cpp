@@ -5,6 +5,7 @@
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/gui/DataStyleDelegate.h"
 #include "graphdialogs/gui/GraphOptionHooks.h"
+#include "platform/gui/CommandGuard.h"
 #include "numeric/LabelMarkup.h"
 #include "numeric/gui/LabelMarkupDraw.h"
 #include "numeric/gui/QELSymbolsForm.h"
@@ -486,7 +487,7 @@ qel::GroupChoices TQELGrGroup::Choices() const
 
 bool TQELGrGroup::GraphChanged()
 {
-    return qel::GroupChoicesChanged(Choices(), GroupTitleFlags);
+    return FRedrawFailed || qel::GroupChoicesChanged(Choices(), GroupTitleFlags);
 }
 
 void TQELGrGroup::UpdateSettings()
@@ -626,14 +627,15 @@ void TQELGrGroup::ApplyButtonClick()
         GraphDescription = DescEdit->text();
         FOwner->GraphPanelMouseMove();
     }
-    if (GroupTypeChanged || GraphChanged()) {
-        qel::BusyWidget busy(this);
-        UpdateSettings();
-        FOwner->DisplayGraph();
-        QApplication::processEvents();
-        GroupTypeChanged = false;
-    }
-    ApplyButton->setEnabled(false);
+    if (GroupTypeChanged || GraphChanged())
+        FRedrawFailed = !qel::GuardRedraw(this, [this] {
+            qel::BusyWidget busy(this);
+            UpdateSettings();
+            FOwner->DisplayGraph();
+            QApplication::processEvents();
+            GroupTypeChanged = false;
+        });
+    ApplyButton->setEnabled(FRedrawFailed);
 }
 
 void TQELGrGroup::DataStyleButtonClick()

@@ -86,6 +86,8 @@ public:
     // The title flags as the dialog last wrote them, and a type switch waiting for Apply.
     qel::PerType<bool> GroupTitleFlags;
     bool GroupTypeChanged = false;
+    // A redraw failed: the choices are not drawn yet, so Apply and OK draw them.
+    bool FRedrawFailed = false;
     // Screens for tests (the dialog is placed on it).
     static QSize ScreenSizeOverride;
 

@@ -2,6 +2,7 @@
 #include "graphdialogs/gui/QELGrInsetForm.h"
 
 #include "graph/gui/BusyCursor.h"
+#include "platform/gui/CommandGuard.h"
 #include "graph/GraphState.h"
 #include "graph/gui/QELGraphForm.h"
 #include "platform/gui/ContextHelp.h"
@@ -283,14 +284,21 @@ void TQELGrInsetDefine::RefreshApply()
 void TQELGrInsetDefine::ApplyButtonClick()
 {
     if (GraphChanged()) {
-        qel::BusyWidget busy(this);
-        UpdateSettings();
-        DrawnCode = QPInset;
-        FGraph->DisplayInsetGraph();
+        // A failed redraw leaves the code counted as not drawn: Apply and OK draw it again.
+        const int drawn = DrawnCode;
+        qel::GuardRedraw(
+            this,
+            [this] {
+                qel::BusyWidget busy(this);
+                UpdateSettings();
+                DrawnCode = QPInset;
+                FGraph->DisplayInsetGraph();
+            },
+            [this, drawn] { DrawnCode = drawn; });
     }
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(GraphChanged());
 }
 
 namespace qel {

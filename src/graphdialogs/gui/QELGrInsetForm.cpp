@@ -5,6 +5,7 @@
 #include "graph/InsetLayout.h"
 #include "graph/gui/GraphPainter.h"
 #include "graph/gui/QELGraphForm.h"
+#include "platform/gui/CommandGuard.h"
 #include "graphdialogs/AxisRangeChoices.h"
 #include "graphdialogs/GraphOptions.h"
 #include "graphdialogs/gui/QELGrGraphForm.h"
@@ -378,6 +379,8 @@ void TQELGrInset::FocusStart(int)
 
 bool TQELGrInset::GraphChanged()
 {
+    if (FRedrawFailed)
+        return true;
     using qel::IncompleteNumber;
     using qel::XDiffers;
     using qel::YDiffers;
@@ -576,37 +579,38 @@ void TQELGrInset::ApplyButtonClick()
 {
     const bool applyHadFocus = ApplyButton->hasFocus();
     RunExitHandlers();
-    if (GraphChanged()) {
-        const QStringList noted { InsetXNumEdit->text(), InsetYNumEdit->text(), IDXPosEdit->text(),
-            IDYPosEdit->text(), XPosEdit->text(), YPosEdit->text() };
-        struct Again {
-            TQELGrInset* d;
-            ~Again()
-            {
-                d->Tag = 1;
-                d->setEnabled(true);
-                QApplication::restoreOverrideCursor();
+    if (GraphChanged())
+        FRedrawFailed = !qel::GuardRedraw(this, [&] {
+            const QStringList noted { InsetXNumEdit->text(), InsetYNumEdit->text(), IDXPosEdit->text(),
+                IDYPosEdit->text(), XPosEdit->text(), YPosEdit->text() };
+            struct Again {
+                TQELGrInset* d;
+                ~Again()
+                {
+                    d->Tag = 1;
+                    d->setEnabled(true);
+                    QApplication::restoreOverrideCursor();
+                }
+            } again { this };
+            setEnabled(false);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            UpdateSettings();
+            FGraph->DisplayInsetGraph();
+            CurrentFunction = 0;
+            Tag = 0;
+            ReloadAfterRedraw(noted);
+            QWidget* f = QApplication::focusWidget();
+            const int k = SelectedFunction();
+            if (FLabelGroup && (f == IDNoSpinEdit || f == IDXPosEdit || f == IDYPosEdit) && BaseDrawnCount > 0
+                && k > 0 && BaseDrawn[k]) {
+                Tag = 1;
+                HighlightVF();
             }
-        } again { this };
-        setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        UpdateSettings();
-        FGraph->DisplayInsetGraph();
-        CurrentFunction = 0;
-        Tag = 0;
-        ReloadAfterRedraw(noted);
-        QWidget* f = QApplication::focusWidget();
-        const int k = SelectedFunction();
-        if (FLabelGroup && (f == IDNoSpinEdit || f == IDXPosEdit || f == IDYPosEdit) && BaseDrawnCount > 0
-            && k > 0 && BaseDrawn[k]) {
-            Tag = 1;
-            HighlightVF();
-        }
-        QApplication::processEvents();
-    }
+            QApplication::processEvents();
+        });
     if (applyHadFocus || ApplyButton->hasFocus())
         OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(FRedrawFailed);
     for (TQELRealSpinEdit* e : { InsetXNumEdit, InsetYNumEdit, IDXPosEdit, IDYPosEdit, XPosEdit, YPosEdit })
         if (e->hasFocus())
             e->MoveCaretToEnd();

@@ -37,6 +37,8 @@ public:
     void UpdateDecimal(QChar oldSeparator, QChar newSeparator) override;
 
     int Tag = 0;
+    // A redraw failed: the choices are not drawn yet, so Apply and OK draw them.
+    bool FRedrawFailed = false;
     // The ID kinds of the base [0] and inset [1] types when the dialog opened.
     int InsetIDKind[2] = { 0, 0 };
 

@@ -7,6 +7,7 @@
 #include "graphdialogs/gui/GraphOptionHooks.h"
 #include "graphdialogs/gui/QELGraphColorsForm.h"
 #include "graphdialogs/gui/TemplateOverrideParts.h"
+#include "platform/gui/CommandGuard.h"
 #include "grid/GridFontMetrics.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/ColorsAndFonts.h"
@@ -491,6 +492,8 @@ void TQELOverrideGrTemp::WriteValues(TGraphTemplate& t) const
 
 bool TQELOverrideGrTemp::GraphChanged() const
 {
+    if (FRedrawFailed)
+        return true;
     TGraphTemplate candidate = WorkingTemplate;
     WriteValues(candidate);
     return qel::TemplateGraphChanged(candidate, WorkingTemplate, 2, SystemSeparator());
@@ -520,21 +523,23 @@ void TQELOverrideGrTemp::RefreshApply()
 
 void TQELOverrideGrTemp::UpdateColorFont()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Again {
-        TQELGraph* g;
-        ~Again()
-        {
-            g->setUpdatesEnabled(true);
-            QApplication::restoreOverrideCursor();
-        }
-    } again { FGraph };
-    UpdateSettings();
-    FGraph->setUpdatesEnabled(false);
-    if (GraphType == 6)
-        FGraph->DisplayInsetGraph();
-    else
-        FGraph->DisplayGraph();
+    FRedrawFailed = !qel::GuardRedraw(this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Again {
+            TQELGraph* g;
+            ~Again()
+            {
+                g->setUpdatesEnabled(true);
+                QApplication::restoreOverrideCursor();
+            }
+        } again { FGraph };
+        UpdateSettings();
+        FGraph->setUpdatesEnabled(false);
+        if (GraphType == 6)
+            FGraph->DisplayInsetGraph();
+        else
+            FGraph->DisplayGraph();
+    });
 }
 
 void TQELOverrideGrTemp::UpdateGraph()
@@ -548,7 +553,7 @@ void TQELOverrideGrTemp::UpdateGraph()
             d->setEnabled(true);
             if (d->ApplyButton->hasFocus())
                 d->OKButton->setFocus();
-            d->ApplyButton->setEnabled(false);
+            d->ApplyButton->setEnabled(d->FRedrawFailed);
         }
     } again { this };
     UpdateColorFont();
@@ -597,7 +602,7 @@ void TQELOverrideGrTemp::ApplyButtonClick()
     OverrideTypeChanged = false;
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(FRedrawFailed);
 }
 
 void TQELOverrideGrTemp::MonoCheckBoxClick()
@@ -795,7 +800,7 @@ void TQELOverrideGrTemp::VarRadioButtonClick()
     }
     if (OverrideTypeChanged)
         ApplyButtonClick();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(FRedrawFailed);
 }
 
 void TQELOverrideGrTemp::done(int result)
@@ -809,6 +814,38 @@ void TQELOverrideGrTemp::done(int result)
 }
 
 namespace qel {
+
+namespace {
+
+// What a closed override dialog leaves: its choices taken by OK, or the template put back.
+void FinishTemplateOverride(TQELGraph* graph, TQELOverrideGrTemp& dialog, int result)
+{
+    const auto redraw = [graph] {
+        if (GraphType == 6)
+            graph->DisplayInsetGraph();
+        else
+            graph->DisplayGraph();
+    };
+    if (result == QDialog::Accepted) {
+        if (dialog.GraphChanged()) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            dialog.UpdateSettings();
+            redraw();
+            QApplication::restoreOverrideCursor();
+        } else {
+            dialog.UpdateSettings();
+        }
+    } else if (graph->TemplateGraphChanged(1)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        graph->RetrieveTempVars();
+        redraw();
+        QApplication::restoreOverrideCursor();
+    } else {
+        graph->RetrieveTempVars();
+    }
+}
+
+} // namespace
 
 void RunTemplateOverride(TQELGraph* graph, GraphMainWindow* main)
 {
@@ -843,29 +880,7 @@ void RunTemplateOverride(TQELGraph* graph, GraphMainWindow* main)
     hourglass = false;
     const int result = dialog.exec();
     main->SetMainEnabled(false);
-    const auto redraw = [graph] {
-        if (GraphType == 6)
-            graph->DisplayInsetGraph();
-        else
-            graph->DisplayGraph();
-    };
-    if (result == QDialog::Accepted) {
-        if (dialog.GraphChanged()) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            dialog.UpdateSettings();
-            redraw();
-            QApplication::restoreOverrideCursor();
-        } else {
-            dialog.UpdateSettings();
-        }
-    } else if (graph->TemplateGraphChanged(1)) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        graph->RetrieveTempVars();
-        redraw();
-        QApplication::restoreOverrideCursor();
-    } else {
-        graph->RetrieveTempVars();
-    }
+    qel::GuardCommand(graph, QStringLiteral("Graph"), [&] { FinishTemplateOverride(graph, dialog, result); });
 }
 
 void InstallTemplateOverride()

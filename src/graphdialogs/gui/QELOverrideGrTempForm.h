@@ -29,6 +29,8 @@ public:
 
     int Tag = 0;
     bool OverrideTypeChanged = false;
+    // A redraw failed: the choices are not drawn yet, so Apply and OK draw them.
+    bool FRedrawFailed = false;
 
     // Fills the controls from the working template (MinorLen above MajorLen is corrected in the
     // working template and in the graph window's saved copy).

@@ -127,6 +127,8 @@ void TQELStdXRange::TickListReaction(bool valid)
 
 bool TQELStdXRange::GraphChanged()
 {
+    if (FRedrawFailed)
+        return true;
     const bool lin = Linear();
     if (lin != QPLinear)
         return true;

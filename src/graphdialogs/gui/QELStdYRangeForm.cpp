@@ -176,6 +176,8 @@ void TQELStdYRange::SetupLogValues()
 
 bool TQELStdYRange::GraphChanged()
 {
+    if (FRedrawFailed)
+        return true;
     if (GraphType != 1 && GraphType != 2)
         return false;
     const bool lin = Linear();

@@ -2,6 +2,7 @@
 
 #include "graphdialogs/gui/TemplateColorFont.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/StoredTextCheck.h"
@@ -180,25 +181,29 @@ void TQELTemplateOverride::ApplyState()
 
 void TQELTemplateOverride::UpdateGT()
 {
-    qel::RunOverrideUpdate(*this, ApplyButton, OKButton, [this] {
-        UpdateSettings();
-        RedrawPlot();
+    qel::GuardRedraw(this, [this] {
+        qel::RunOverrideUpdate(*this, ApplyButton, OKButton, [this] {
+            UpdateSettings();
+            RedrawPlot();
+        });
     });
 }
 
 void TQELTemplateOverride::UpdateColorFont()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Back {
-        TQELTemplateOverride* d;
-        ~Back()
-        {
-            QApplication::restoreOverrideCursor();
-            d->ApplyButton->setEnabled(false);
-        }
-    } back { this };
-    UpdateSettings();
-    RedrawPlot();
+    qel::GuardRedraw(this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Back {
+            TQELTemplateOverride* d;
+            ~Back()
+            {
+                QApplication::restoreOverrideCursor();
+                d->ApplyButton->setEnabled(false);
+            }
+        } back { this };
+        UpdateSettings();
+        RedrawPlot();
+    });
 }
 
 void TQELTemplateOverride::ColourButtonClick(TColor TGraphTemplate::*field, bool shown)

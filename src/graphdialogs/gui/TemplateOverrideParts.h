@@ -41,7 +41,7 @@ public:
     // The deferred controls into the working template.
     virtual void UpdateSettings() = 0;
     // Stores the controls and redraws the plot with the dialog disabled and the busy cursor; Apply
-    // disabled afterwards (also when the drawing fails).
+    // disabled afterwards. A failure is reported over the dialog, which stays open and enabled.
     void UpdateGT();
     // The same while the font dialog's Apply is used (the dialog stays enabled).
     void UpdateColorFont();

@@ -2,6 +2,7 @@
 
 #include "numeric/NumberFormat.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -456,17 +457,20 @@ void TQELTimerSpeedButton::mouseReleaseEvent(QMouseEvent* event)
         FRepeatTimer->Stop();
 }
 
+void TQELTimerSpeedButton::StopRepeat()
+{
+    if (FRepeatTimer)
+        FRepeatTimer->Stop();
+    setDown(false);
+}
+
 void TQELTimerSpeedButton::TimerExpired()
 {
     FRepeatTimer->SetInterval(100);
-    if (isDown() && isEnabled()) {
-        try {
-            emit clicked(false);
-        } catch (...) {
-            FRepeatTimer->Stop();
-            throw;
-        }
-    }
+    // The repeat comes from the timer: no failure may leave it, and a failed one repeats no more.
+    if (isDown() && isEnabled())
+        qel::GuardRedraw(
+            this, [this] { emit clicked(false); }, [this] { StopRepeat(); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -564,10 +568,17 @@ void TQELSpinButton::ButtonPressed(TQELTimerSpeedButton* button)
 
 void TQELSpinButton::ButtonClicked(TQELTimerSpeedButton* button)
 {
-    if (button == FUpButton && OnUpClick)
-        OnUpClick();
-    else if (button == FDownButton && OnDownClick)
-        OnDownClick();
+    // A step changes the edit, whose owner may redraw: a failure is reported over the window and
+    // ends a held button's repeats.
+    qel::GuardRedraw(
+        this,
+        [this, button] {
+            if (button == FUpButton && OnUpClick)
+                OnUpClick();
+            else if (button == FDownButton && OnDownClick)
+                OnDownClick();
+        },
+        [button] { button->StopRepeat(); });
 }
 
 void TQELSpinButton::keyPressEvent(QKeyEvent* event)

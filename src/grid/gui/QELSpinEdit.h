@@ -123,6 +123,8 @@ public:
     void SetGlyph(const QImage& glyph);
     const QImage& Glyph() const { return m_glyph; }
     qel::RepeatTimer* RepeatTimer() const { return FRepeatTimer.get(); }
+    // The held button lets go: no more repeats, and no click when the mouse is released.
+    void StopRepeat();
 
     QSize sizeHint() const override { return { 15, 8 }; }
 

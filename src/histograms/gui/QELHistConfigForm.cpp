@@ -1101,10 +1101,8 @@ void TQELHistConfig::XRangeDialog()
     if (x->exec() == QDialog::Accepted) {
         if (x->GraphChanged()) {
             HistXAxisSet = false;
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            x->UpdateSettings();
-            FWindow->DisplayHist();
-            QApplication::restoreOverrideCursor();
+            qel::RedrawHistFrom(
+                this, [x] { x->UpdateSettings(); }, FWindow);
         }
         ConfigXAxisSet = HistXAxisSet;
     } else {
@@ -1125,9 +1123,8 @@ void TQELHistConfig::XRangeDialog()
         U.D.AutoYStep = data.AutoYStep;
         U.D.AutoYMinor = data.AutoYMinor;
         if (differs) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            FWindow->DisplayHist();
-            QApplication::restoreOverrideCursor();
+            qel::RedrawHistFrom(
+                this, [] {}, FWindow);
         }
     }
     ConfigXScale = HistXScale;

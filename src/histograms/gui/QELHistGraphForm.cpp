@@ -253,17 +253,24 @@ TQELHistGraphBase::TQELHistGraphBase(TQELHistPlot* Owner, bool IsPred)
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     new qel::DialogScroller(this, GraphScrollBox);
+    // The label controls outline their label on the plot: a failed drawing is reported after the
+    // focus change, once until it draws again.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
         if (FTag != 1)
             return;
-        if (IsLabelControl(to)) {
-            if (to == IDNoSpinEdit || to->parentWidget() == IDNoSpinEdit)
-                IDNoSpinEditChange();
-            else
-                HighLight();
-        } else if (IsLabelControl(from)) {
-            ResetGraph();
-        }
+        qel::GuardRepeatedUpdate(
+            this, windowTitle(), QStringLiteral("histogram label outline"),
+            [&] {
+                if (IsLabelControl(to)) {
+                    if (to == IDNoSpinEdit || to->parentWidget() == IDNoSpinEdit)
+                        IDNoSpinEditChange();
+                    else
+                        HighLight();
+                } else if (IsLabelControl(from)) {
+                    ResetGraph();
+                }
+            },
+            {}, qel::RepeatedReport::AfterEvent);
     });
     qel::HistUnit().HighlightedLabel = 0;
 }
@@ -710,10 +717,8 @@ void TQELHistGraphBase::YRangeDialog()
     const int r = d.exec();
     if (r == QDialog::Accepted) {
         if (d.GraphChanged()) {
-            const qel::HistBusyScope busy(this);
-            d.UpdateSettings();
-            if (FWindow)
-                FWindow->DisplayHist();
+            qel::RedrawHistFrom(
+                this, [&d] { d.UpdateSettings(); }, FWindow);
         } else {
             d.UpdateSettings();
         }
@@ -732,10 +737,9 @@ void TQELHistGraphBase::YRangeDialog()
         U.L.LabelMaxY = labels.LabelMaxY;
         U.NumPointers = pointers;
         U.Pointers = pointerRecords;
-        if (changed && FWindow) {
-            const qel::HistBusyScope busy(this);
-            FWindow->DisplayHist();
-        }
+        if (changed && FWindow)
+            qel::RedrawHistFrom(
+                this, [] {}, FWindow);
     }
     QELHistYRange = nullptr;
 }

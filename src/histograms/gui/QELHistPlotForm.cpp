@@ -211,16 +211,24 @@ void TQELHistPlot::ConnectControls()
     connect(HistLastSB, &QToolButton::clicked, this, [this] { HistLastSBClick(); });
     connect(LPointerSpeedButton, &QToolButton::clicked, this, [this] { LPointerSpeedButtonClick(); });
     connect(APointerSpeedButton, &QToolButton::clicked, this, [this] { LPointerSpeedButtonClick(); });
-    connect(LineRadioButton, &QRadioButton::toggled, this, [this](bool on) {
+    // The pointers drawn over the picture follow these controls and the mouse: a failed drawing is
+    // reported after the event, once until the pointers draw again.
+    const auto pointers = [this](const std::function<void()>& step) {
+        qel::GuardRepeatedUpdate(this, windowTitle(), QStringLiteral("histogram pointers"), step, {},
+            qel::RepeatedReport::AfterEvent);
+    };
+    connect(LineRadioButton, &QRadioButton::toggled, this, [this, pointers](bool on) {
         if (on)
-            LineRadioButtonClick();
+            pointers([this] { LineRadioButtonClick(); });
     });
-    connect(ArrowRadioButton, &QRadioButton::toggled, this, [this](bool on) {
+    connect(ArrowRadioButton, &QRadioButton::toggled, this, [this, pointers](bool on) {
         if (on)
-            LineRadioButtonClick();
+            pointers([this] { LineRadioButtonClick(); });
     });
-    connect(WeightSpinEdit, &QSpinBox::valueChanged, this, [this] { LineRadioButtonClick(); });
-    connect(RemoveButton, &QPushButton::clicked, this, [this] { RemoveButtonClick(); });
+    connect(WeightSpinEdit, &QSpinBox::valueChanged, this,
+        [this, pointers] { pointers([this] { LineRadioButtonClick(); }); });
+    connect(RemoveButton, &QPushButton::clicked, this,
+        [this, pointers] { pointers([this] { RemoveButtonClick(); }); });
     connect(OutputButton, &QPushButton::clicked, this, [this] { OutputButtonClick(); });
     connect(ConfigButton, &QPushButton::clicked, this, [this] { ConfigButtonClick(); });
     connect(GroupButton, &QPushButton::clicked, this, [this] { GroupButtonClick(); });
@@ -242,24 +250,24 @@ void TQELHistPlot::ConnectControls()
         reject();
     });
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(2100, this); });
-    HistImage->Pressed = [this](QMouseEvent* e) { HistImageMouseDown(e); };
-    HistImage->Moved = [this](QMouseEvent* e) { HistImageMouseMove(e); };
-    HistImage->Released = [this](QMouseEvent* e) { HistImageMouseUp(e); };
+    HistImage->Pressed = [this, pointers](QMouseEvent* e) { pointers([&] { HistImageMouseDown(e); }); };
+    HistImage->Moved = [this, pointers](QMouseEvent* e) { pointers([&] { HistImageMouseMove(e); }); };
+    HistImage->Released = [this, pointers](QMouseEvent* e) { pointers([&] { HistImageMouseUp(e); }); };
     for (int n = 1; n <= qel::HistMaxLabels; ++n) {
         TQELQPHandle* h = HEID[std::size_t(n)];
         h->Pressed = [this, n](QMouseEvent* e) { HEID1MouseDown(e, n); };
         h->Moved = [this, n](QMouseEvent* e) { HEID1MouseMove(e, n); };
-        h->Released = [this, n](QMouseEvent* e) { HEID1MouseUp(e, n); };
+        h->Released = [this, n, pointers](QMouseEvent* e) { pointers([&] { HEID1MouseUp(e, n); }); };
     }
     TableLabel->Pressed = [this](QMouseEvent* e) { TableLabelMouseDown(e); };
     TableLabel->Moved = [this](QMouseEvent* e) { TableLabelMouseMove(e); };
     TableLabel->Released = [this](QMouseEvent* e) { TableLabelMouseUp(e); };
-    StartLabel->Pressed = [this](QMouseEvent* e) { EndMouseDown(e, true); };
-    StartLabel->Moved = [this](QMouseEvent* e) { EndMouseMove(e, true); };
-    StartLabel->Released = [this](QMouseEvent* e) { EndMouseUp(e, true); };
-    EndLabel->Pressed = [this](QMouseEvent* e) { EndMouseDown(e, false); };
-    EndLabel->Moved = [this](QMouseEvent* e) { EndMouseMove(e, false); };
-    EndLabel->Released = [this](QMouseEvent* e) { EndMouseUp(e, false); };
+    for (const bool start : { true, false }) {
+        TQELQPHandle* end = start ? StartLabel : EndLabel;
+        end->Pressed = [this, pointers, start](QMouseEvent* e) { pointers([&] { EndMouseDown(e, start); }); };
+        end->Moved = [this, pointers, start](QMouseEvent* e) { pointers([&] { EndMouseMove(e, start); }); };
+        end->Released = [this, pointers, start](QMouseEvent* e) { pointers([&] { EndMouseUp(e, start); }); };
+    }
 }
 
 void TQELHistPlot::FormCreate()

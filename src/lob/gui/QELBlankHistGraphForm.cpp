@@ -10,6 +10,7 @@
 #include "lob/BlankHistGraphSettings.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -225,10 +226,13 @@ TQELBlankHistGraph::TQELBlankHistGraph(qel::lob::BlankHistWindowHost& Host)
     connect(XTickCheckBox, &QCheckBox::clicked, this, rule);
     connect(YTickCheckBox, &QCheckBox::clicked, this, rule);
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
-    // Entering a position edit outlines the summary label.
+    // Entering a position edit outlines the summary label; a failure is reported after the focus
+    // change, once until it outlines again.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == IDXPosEdit || now == IDYPosEdit)
-            PositionEnter();
+            qel::GuardRepeatedUpdate(
+                this, windowTitle(), QStringLiteral("blank histogram label outline"),
+                [this] { PositionEnter(); }, {}, qel::RepeatedReport::AfterEvent);
     });
     new qel::DialogScroller(this, GraphScrollBox);
     WatchControls();
@@ -803,14 +807,16 @@ void TQELBlankHistGraph::ApplyButtonClick()
     ExitFocusedEdit();
     if (GraphChanged()) {
         qel::lob::BlankHistWindowState& S = BlankHistWindow();
-        {
+        // A failed drawing is reported over the dialog; the controls below follow the settings
+        // stored all the same.
+        qel::GuardRedraw(this, [this] {
             const qel::HistBusyScope busy(this);
             UpdateSettings();
             FHost.DisplayHist();
             BlankGraphLabelMarked = false;
             if (IDXPosEdit->hasFocus() || IDYPosEdit->hasFocus())
                 HighLightHist();
-        }
+        });
         const int saved = FTag;
         FTag = 0;
         if (Flags.XChanged || Flags.CatChanged) {

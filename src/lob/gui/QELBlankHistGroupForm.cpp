@@ -5,6 +5,7 @@
 #include "histograms/BlankHistOptions.h"
 #include "histograms/gui/HistBusy.h"
 #include "lob/BlankHistState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 
@@ -139,9 +140,11 @@ void TQELBlankHistGroup::ApplyButtonClick()
         XLabelEditExit();
     Tag = 1;
     if (GraphChanged()) {
-        const qel::HistBusyScope busy(this);
-        UpdateSettings();
-        FHost.DisplayHist();
+        qel::GuardRedraw(this, [this] {
+            const qel::HistBusyScope busy(this);
+            UpdateSettings();
+            FHost.DisplayHist();
+        });
     }
     ApplyButton->setEnabled(false);
 }

@@ -301,13 +301,16 @@ void TQELBlankHistPlot::GuardedRedraw(const std::function<void()>& Step)
 
 void TQELBlankHistPlot::UpdateSingleHist()
 {
-    BlankHistWindowState& H = BlankHistWindow();
-    qel::lob::BlankHistData data;
-    if (S.ReadSet && S.ReadSet(H.HistCurrentSet, data))
-        H.Data = data;
-    qel::lob::PrepareBlankSet(H);
-    UpdateSBStatus();
-    GuardedRedraw([this] { DisplayHist(); });
+    // The set is read and counted inside the guard too.
+    GuardedRedraw([this] {
+        BlankHistWindowState& H = BlankHistWindow();
+        qel::lob::BlankHistData data;
+        if (S.ReadSet && S.ReadSet(H.HistCurrentSet, data))
+            H.Data = data;
+        qel::lob::PrepareBlankSet(H);
+        UpdateSBStatus();
+        DisplayHist();
+    });
 }
 
 void TQELBlankHistPlot::UpdateSBStatus()

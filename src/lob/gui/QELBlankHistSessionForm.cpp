@@ -6,6 +6,7 @@
 #include "histograms/gui/HistDialogParts.h"
 #include "lob/BlankHistState.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "settings/ProcGlobals.h"
 
@@ -221,9 +222,11 @@ void TQELBlankHistSession::UpdateSettings()
 
 void TQELBlankHistSession::UpdateHist()
 {
-    const qel::HistBusyScope busy(this);
-    UpdateSettings();
-    FHost.DisplayHist();
+    qel::GuardRedraw(this, [this] {
+        const qel::HistBusyScope busy(this);
+        UpdateSettings();
+        FHost.DisplayHist();
+    });
 }
 
 void TQELBlankHistSession::ApplyButtonClick()

@@ -382,17 +382,23 @@ bool TQELLoBDesign::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonRelease && FTag > 0
         && (qobject_cast<QLineEdit*>(watched) || qobject_cast<QComboBox*>(watched)))
         ClosePopup();
+    // The label controls mark their line on the plot: a failed drawing is reported after the
+    // focus change, once until it draws again.
+    const auto outline = [this](const std::function<void()>& draw) {
+        qel::GuardRepeatedUpdate(this, windowTitle(), QStringLiteral("LoB label outline"), draw, {},
+            qel::RepeatedReport::AfterEvent);
+    };
     if (event->type() == QEvent::FocusIn && FTag > 0) {
         if (watched == IDXPosEdit || watched == IDYPosEdit)
-            HighLightLine();
+            outline([this] { HighLightLine(); });
         else if ((watched == LoBRadioButton || watched == LoDRadioButton) && LoBPlotUnit().LoBHighlight == 0)
-            HighLightLine();
+            outline([this] { HighLightLine(); });
     } else if (event->type() == QEvent::FocusOut && FTag > 0) {
         QWidget* next = QApplication::focusWidget();
         const bool inGroup = next == LoBRadioButton || next == LoDRadioButton || next == IDXPosEdit
             || next == IDYPosEdit || next == LabelsCheckBox || next == ApplyButton;
         if (!inGroup)
-            ResetGraph();
+            outline([this] { ResetGraph(); });
     }
     return TQELScrollingOptionDialog::eventFilter(watched, event);
 }

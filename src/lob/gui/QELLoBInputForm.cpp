@@ -751,9 +751,10 @@ bool TQELLoBInput::MakeGridDisplay(int Index)
     }
 }
 
+// Reading the blanks in and showing them in the grid: a failure is reported over this window.
 void TQELLoBInput::ParaImportButtonClick()
 {
-    ImportButtonClick(true);
+    qel::GuardCommand(this, windowTitle(), [this] { ImportButtonClick(true); });
 }
 
 void TQELLoBInput::ImportButtonClick(bool p)
@@ -789,7 +790,7 @@ void TQELLoBInput::ImportButtonClick(bool p)
 
 void TQELLoBInput::NonparaImportButtonClick()
 {
-    ImportButtonClick(false);
+    qel::GuardCommand(this, windowTitle(), [this] { ImportButtonClick(false); });
 }
 
 void TQELLoBInput::StoreLayout()
@@ -1116,7 +1117,11 @@ void TQELLoBInput::SSImportHistClick()
     setEnabled(false);
     TQELBlankHistPlot window(this, s);
     setEnabled(true);
-    if (!TQELBlankHistPlot::OpenOnSet(window, set))
+    // The set is read, counted and drawn before the window shows: a failure is reported over this
+    // window and the histogram is not shown.
+    bool opened = false;
+    if (!qel::GuardCommand(this, windowTitle(), [&] { opened = TQELBlankHistPlot::OpenOnSet(window, set); })
+        || !opened)
         return;
     if (RunHistogram)
         RunHistogram(window);

@@ -8,6 +8,7 @@
 #include "settings/gui/DesignerSupport.h"
 #include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELPrinting.h"
+#include "summaries/gui/SummaryWindowFrame.h"
 #include "summaries/gui/SummaryWindowParts.h"
 
 #include <QApplication>
@@ -419,21 +420,26 @@ void TQELLoBSum::PPButtonClick()
 void TQELLoBSum::DesignButtonClick()
 {
     const qel::SummaryDesignerOptions options = qel::CurrentDesignerOptions();
-    TQELLSumDesign d(this, FLines, *S.Design, options);
-    d.UserRestoreButton->setChecked(true);
-    QELLSumDesign = &d;
-    struct Clear {
-        ~Clear() { QELLSumDesign = nullptr; }
-    } clear;
-    const int result = RunDialog ? RunDialog(d) : d.exec();
-    const qel::SummaryDesignOutcome outcome = qel::TakeDesign(d, result, this, *S.Design, options,
-        [&] { return qel::WriteScheme(options.ProgramFolder, qel::SummaryScheme::LoBLoD, *S.Design); });
-    if (outcome.Accepted && PrnRadioButton->isChecked())
-        PPButton->setEnabled(S.Design->PageBreaks);
-    if (outcome.Rebuild)
-        UpdateSummary();
-    else if (outcome.Recolour)
-        SetBackground(FEdit, S.Design->BGColor);
+    // A failure in the designer or in the summary written again after it is reported, and the
+    // scheme is put back.
+    qel::RunDesignerGuarded<qel::SummaryDesignOutcome>(this, *S.Design, [&] {
+        TQELLSumDesign d(this, FLines, *S.Design, options);
+        d.UserRestoreButton->setChecked(true);
+        QELLSumDesign = &d;
+        struct Clear {
+            ~Clear() { QELLSumDesign = nullptr; }
+        } clear;
+        const int result = RunDialog ? RunDialog(d) : d.exec();
+        const qel::SummaryDesignOutcome outcome = qel::TakeDesign(d, result, this, *S.Design, options,
+            [&] { return qel::WriteScheme(options.ProgramFolder, qel::SummaryScheme::LoBLoD, *S.Design); });
+        if (outcome.Accepted && PrnRadioButton->isChecked())
+            PPButton->setEnabled(S.Design->PageBreaks);
+        if (outcome.Rebuild)
+            UpdateSummary();
+        else if (outcome.Recolour)
+            SetBackground(FEdit, S.Design->BGColor);
+        return outcome;
+    });
     FormCentre();
     DesignButton->setFocus();
 }

@@ -185,7 +185,7 @@ bool TQELOverrideBHTemp::LabelFontApplyOffered() const
     return o.HistShowLabels[BlankHistPlotType] || o.HistShowTable[BlankHistPlotType];
 }
 
-void TQELOverrideBHTemp::Redraw()
+void TQELOverrideBHTemp::DrawPlot()
 {
     QWidget* window = FHost.HostWidget();
     struct Unlock {

@@ -33,7 +33,7 @@ protected:
     bool LabelColorShown() const override;
     bool LabelFontShown() const override;
     bool LabelFontApplyOffered() const override;
-    void Redraw() override;
+    void DrawPlot() override;
     bool BeepOnError() const override { return false; }
     bool BeepOnInformation() const override { return false; }
     QString DefaultYLabel() const override;

@@ -208,7 +208,12 @@ bool TQELOverrideLTemp::LabelFontShown() const
 
 void TQELOverrideLTemp::Redraw()
 {
-    qel::GuardRedraw(this, [this] { FOwner->DisplayLoB(); });
+    qel::GuardRedraw(this, [this] { DrawPlot(); });
+}
+
+void TQELOverrideLTemp::DrawPlot()
+{
+    FOwner->DisplayLoB();
 }
 
 bool TQELOverrideLTemp::BeepOnError() const

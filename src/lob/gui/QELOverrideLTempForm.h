@@ -66,7 +66,10 @@ protected:
     virtual bool LabelColorShown() const;
     virtual bool LabelFontShown() const;
     virtual bool LabelFontApplyOffered() const { return LabelFontShown(); }
-    virtual void Redraw();
+    // The plot drawn again; a failure is reported over the dialog, which stays open.
+    void Redraw();
+    // The drawing itself (the LoB plot's, or the blank histogram's).
+    virtual void DrawPlot();
     virtual bool BeepOnError() const;
     virtual bool BeepOnInformation() const;
     // What an emptied Y-axis label becomes.

@@ -6,6 +6,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
 #include "settings/ProcGlobals.h"
@@ -184,9 +185,11 @@ void TQELQPInsetDefine::UpdateSettings()
 void TQELQPInsetDefine::ApplyButtonClick()
 {
     if (GraphChanged()) {
-        const Busy busy(this);
-        UpdateSettings();
-        FWindow->DisplayInset();
+        qel::GuardRedraw(this, [this] {
+            const Busy busy(this);
+            UpdateSettings();
+            FWindow->DisplayInset();
+        });
     }
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
@@ -227,17 +230,17 @@ void TQELQVFPlot::DefineButtonClick()
     update();
     QApplication::processEvents();
     if (r == QDialog::Accepted) {
-        if (d->GraphChanged()) {
-            const Busy busy(this);
-            d->UpdateSettings();
-            DisplayInset();
-        }
+        if (d->GraphChanged())
+            FinishOptionDialog(true, [d] { d->UpdateSettings(); }, true);
     } else if (QPWork.QPInset != code || QPWork.QPInsetX != savedX || QPWork.QPInsetY != savedY) {
-        const Busy busy(this);
-        QPWork.QPInset = code;
-        QPWork.QPInsetX = savedX;
-        QPWork.QPInsetY = savedY;
-        DisplayInset();
+        FinishOptionDialog(
+            true,
+            [code, savedX, savedY] {
+                QPWork.QPInset = code;
+                QPWork.QPInsetX = savedX;
+                QPWork.QPInsetY = savedY;
+            },
+            true);
     }
 }
 
@@ -472,9 +475,11 @@ void TQELQPInset::ApplyButtonClick()
                 d->Tag = saved;
             }
         } ending { this, x, y };
-        const Busy busy(this);
-        UpdateSettings();
-        FWindow->DisplayInset();
+        qel::GuardRedraw(this, [this] {
+            const Busy busy(this);
+            UpdateSettings();
+            FWindow->DisplayInset();
+        });
     }
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
@@ -547,11 +552,8 @@ void TQELQVFPlot::DesignButtonClick()
     update();
     QApplication::processEvents();
     if (r == QDialog::Accepted) {
-        if (d->GraphChanged()) {
-            const Busy busy(this);
-            d->UpdateSettings();
-            DisplayInset();
-        }
+        if (d->GraphChanged())
+            FinishOptionDialog(true, [d] { d->UpdateSettings(); }, true);
         return;
     }
     const qel::QuickPlotInsetState& now = qel::QPInset();
@@ -572,8 +574,6 @@ void TQELQVFPlot::DesignButtonClick()
     S.QPSDLabelY = snapshot.QPSDLabelY;
     S.QPCVLabelX = snapshot.QPCVLabelX;
     S.QPCVLabelY = snapshot.QPCVLabelY;
-    if (differs) {
-        const Busy busy(this);
-        DisplayInset();
-    }
+    if (differs)
+        FinishOptionDialog(true, [] {}, true);
 }

@@ -480,6 +480,7 @@ void TQELQVFPlot::DisplayQP()
 
 void TQELQVFPlot::DisplayInset()
 {
+    qel::FailurePoint("quick plot inset");
     ClearDragFlags();
     qel::QuickPlotPaintState& st = qel::QPPaint();
     st.GraphType = 4;

@@ -11,6 +11,7 @@
 #include "numeric/gui/QELSymbolsForm.h"
 #include "numeric/gui/SymbolDraw.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
@@ -103,7 +104,13 @@ TQELRegDesign::TQELRegDesign(QWidget* owner)
         YSymbolsButton, YPreviewButton, NoIDRadioButton, LongIDRadioButton, CharIDRadioButton, ApplyButton,
         OKButton, CancelButton, HelpButton });
     Connect();
-    connect(qApp, &QApplication::focusChanged, this, &TQELRegDesign::FocusChanged);
+    // Focus changes outline what the control places on the plot: a failed drawing is reported
+    // after the focus change, once until it draws again.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        qel::GuardRepeatedUpdate(
+            this, windowTitle(), QStringLiteral("regression design focus"), [&] { FocusChanged(old, now); },
+            {}, qel::RepeatedReport::AfterEvent);
+    });
     LabelEdit->setProperty("helpContext", FKind == 2 ? 3636 : 3634);
     qel::SetHelpContext(LabelEdit, FKind == 2 ? 3636 : 3634);
     qel::InstallContextHelp(this, FKind > 2 ? 3602 : 3600);
@@ -868,84 +875,91 @@ void TQELRegDesign::ApplyButtonClick()
     PopupRelease();
     if (!TextsStorable())
         return;
-    const auto busy = [this](bool on) {
-        setEnabled(!on);
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
-    if (FKind > 2) {
-        busy(true);
-        UpdateSettings();
-        Redraw();
-        QApplication::processEvents();
-        busy(false);
-        ApplyButton->setEnabled(false);
-        return;
-    }
-    const int k = FKind;
-    QWidget* active = focusWidget();
-    const bool idFocus
-        = active == NoIDRadioButton || active == LongIDRadioButton || active == CharIDRadioButton;
-    ExitActiveControl();
-    if (active == ApplyButton)
-        OKButton->setFocus();
-    const bool changed = GraphChanged();
-    if (!idFocus && !changed) {
-        ReapplyHighlight();
-        ApplyButton->setEnabled(false);
-        return;
-    }
-    busy(true);
-    UpdateSettings();
-    const double xRead = XEdit->GetValue(), yRead = YEdit->GetValue();
-    const bool axesMoved = W().RegAxesChanged;
-    if (idFocus || axesMoved)
-        ResetPositions(k, false);
-    if (axesMoved)
-        ResetPositions(k, true);
-    Redraw();
-    {
-        const int saved = Tag();
-        SetTag(0);
-        qel::RegressionWindowState& S = W();
-        if (idFocus || axesMoved) {
-            S.EditIDX = S.DesignIDX;
-            S.EditIDY = S.DesignIDY;
-            UpdateIDControls();
-            if (k == 1 && DataSizeSpinEdit->GetValue() != S.RegDataSize())
-                DataSizeSpinEdit->SetValue(S.RegDataSize());
-        }
-        XEdit->SetMinValue(S.LabelXMin[k]);
-        XEdit->SetMaxValue(S.LabelXMax[k]);
-        YEdit->SetMinValue(S.LabelYMin[k]);
-        YEdit->SetMaxValue(S.LabelYMax[k]);
-        const auto reload = [](TQELRealSpinEdit* e, double read, double drawn) {
-            double shown = 0;
-            qel::TryStrToFloat(FitNumberToWidth(8, drawn), shown);
-            if (std::fabs(read - shown) > 1e-12) {
-                e->SetValue(drawn);
-                if (e->hasFocus())
-                    e->MoveCaretToEnd();
+    // A failed drawing is reported over the dialog, which stays open and enabled (the report
+    // takes the busy state off); Apply then follows the controls against the settings stored.
+    qel::GuardRedraw(
+        this,
+        [this] {
+            const auto busy = [this](bool on) {
+                setEnabled(!on);
+                if (on)
+                    QApplication::setOverrideCursor(Qt::WaitCursor);
+                else
+                    QApplication::restoreOverrideCursor();
+            };
+            if (FKind > 2) {
+                busy(true);
+                UpdateSettings();
+                Redraw();
+                QApplication::processEvents();
+                busy(false);
+                ApplyButton->setEnabled(false);
+                return;
             }
-        };
-        reload(XEdit, xRead, S.LabelXPos[k]);
-        reload(YEdit, yRead, S.LabelYPos[k]);
-        XPosEdit->SetMinValue(S.TableXMin[k]);
-        XPosEdit->SetMaxValue(S.TableXMax[k]);
-        YPosEdit->SetMinValue(S.TableYMin[k]);
-        YPosEdit->SetMaxValue(S.TableYMax[k]);
-        if (TableCheckBox->isEnabledTo(this)) {
-            reload(XPosEdit, XPosEdit->GetValue(), S.TableXPos[k]);
-            reload(YPosEdit, YPosEdit->GetValue(), S.TableYPos[k]);
-        }
-        SetTag(saved);
-    }
-    ReapplyHighlight();
-    QApplication::processEvents();
-    busy(false);
-    ApplyButton->setEnabled(false);
+            const int k = FKind;
+            QWidget* active = focusWidget();
+            const bool idFocus
+                = active == NoIDRadioButton || active == LongIDRadioButton || active == CharIDRadioButton;
+            ExitActiveControl();
+            if (active == ApplyButton)
+                OKButton->setFocus();
+            const bool changed = GraphChanged();
+            if (!idFocus && !changed) {
+                ReapplyHighlight();
+                ApplyButton->setEnabled(false);
+                return;
+            }
+            busy(true);
+            UpdateSettings();
+            const double xRead = XEdit->GetValue(), yRead = YEdit->GetValue();
+            const bool axesMoved = W().RegAxesChanged;
+            if (idFocus || axesMoved)
+                ResetPositions(k, false);
+            if (axesMoved)
+                ResetPositions(k, true);
+            Redraw();
+            {
+                const int saved = Tag();
+                SetTag(0);
+                qel::RegressionWindowState& S = W();
+                if (idFocus || axesMoved) {
+                    S.EditIDX = S.DesignIDX;
+                    S.EditIDY = S.DesignIDY;
+                    UpdateIDControls();
+                    if (k == 1 && DataSizeSpinEdit->GetValue() != S.RegDataSize())
+                        DataSizeSpinEdit->SetValue(S.RegDataSize());
+                }
+                XEdit->SetMinValue(S.LabelXMin[k]);
+                XEdit->SetMaxValue(S.LabelXMax[k]);
+                YEdit->SetMinValue(S.LabelYMin[k]);
+                YEdit->SetMaxValue(S.LabelYMax[k]);
+                const auto reload = [](TQELRealSpinEdit* e, double read, double drawn) {
+                    double shown = 0;
+                    qel::TryStrToFloat(FitNumberToWidth(8, drawn), shown);
+                    if (std::fabs(read - shown) > 1e-12) {
+                        e->SetValue(drawn);
+                        if (e->hasFocus())
+                            e->MoveCaretToEnd();
+                    }
+                };
+                reload(XEdit, xRead, S.LabelXPos[k]);
+                reload(YEdit, yRead, S.LabelYPos[k]);
+                XPosEdit->SetMinValue(S.TableXMin[k]);
+                XPosEdit->SetMaxValue(S.TableXMax[k]);
+                YPosEdit->SetMinValue(S.TableYMin[k]);
+                YPosEdit->SetMaxValue(S.TableYMax[k]);
+                if (TableCheckBox->isEnabledTo(this)) {
+                    reload(XPosEdit, XPosEdit->GetValue(), S.TableXPos[k]);
+                    reload(YPosEdit, YPosEdit->GetValue(), S.TableYPos[k]);
+                }
+                SetTag(saved);
+            }
+            ReapplyHighlight();
+            QApplication::processEvents();
+            busy(false);
+            ApplyButton->setEnabled(false);
+        },
+        [this] { ApplyState(); });
 }
 
 void TQELRegDesign::ReapplyHighlight()

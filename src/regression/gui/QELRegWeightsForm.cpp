@@ -12,6 +12,7 @@
 #include "regression/RegressionWindowState.h"
 #include "regression/gui/RegressionWindowHost.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
@@ -257,7 +258,9 @@ void TQELRegWeights::BuildGroup(int which)
     grid->addLayout(modes, 1, 1);
 
     connect(g.BrowseButton, &QPushButton::clicked, this, [this, which] { XBrowseButtonClick(which); });
-    connect(g.OpenButton, &QPushButton::clicked, this, [this, which] { XOpenButtonClick(which); });
+    // Reading a function from a file: a failure is reported over this dialog.
+    connect(g.OpenButton, &QPushButton::clicked, this,
+        [this, which] { qel::GuardCommand(this, windowTitle(), [&] { XOpenButtonClick(which); }); });
     connect(g.ClearButton, &QPushButton::clicked, this, [this, which] { XClearButtonClick(which); });
     for (int p = 1; p <= 4; ++p) {
         TQELNumEdit* e = Edit(which, p);

@@ -834,7 +834,7 @@ void TQELRegression::DesignDialog()
     QApplication::restoreOverrideCursor();
     cursor = false;
     if (dialog->exec() == QDialog::Accepted) {
-        dialog->CommitOnOK();
+        GuardedRedraw([dialog] { dialog->CommitOnOK(); });
     } else if (!(DesignSnapshot::Of(S) == snapshot)) {
         snapshot.Restore(S);
         GuardedRedraw([this] { DisplayReg(); });

@@ -6,6 +6,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
@@ -475,6 +476,8 @@ void TQELTemplateEdit::UpdateSettings()
 
 bool TQELTemplateEdit::GraphChanged()
 {
+    if (FRedrawFailed)
+        return true;
     const TGraphTemplate& t = WorkingTemplate;
     auto differs = [this, &t](QString TGraphTemplate::*f) {
         const QLineEdit* e = LabelEdit(f);
@@ -556,29 +559,33 @@ void TQELTemplateEdit::ControlChanged()
 
 void TQELTemplateEdit::UpdateGT()
 {
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    UpdateSettings();
-    if (FOwner) {
-        FOwner->UpdateDescription();
-        FOwner->DisplayCurrentKind();
-    }
-    QApplication::processEvents();
-    setEnabled(true);
-    QApplication::restoreOverrideCursor();
+    FRedrawFailed = !qel::GuardRedraw(this, [this] {
+        setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        UpdateSettings();
+        if (FOwner) {
+            FOwner->UpdateDescription();
+            FOwner->DisplayCurrentKind();
+        }
+        QApplication::processEvents();
+        setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    });
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(FRedrawFailed);
 }
 
 void TQELTemplateEdit::UpdateColorFont()
 {
-    UpdateSettings();
-    if (FOwner) {
-        FOwner->UpdateDescription();
-        FOwner->DisplayCurrentKind();
-    }
-    ApplyButton->setEnabled(false);
+    FRedrawFailed = !qel::GuardRedraw(this, [this] {
+        UpdateSettings();
+        if (FOwner) {
+            FOwner->UpdateDescription();
+            FOwner->DisplayCurrentKind();
+        }
+    });
+    ApplyButton->setEnabled(FRedrawFailed);
 }
 
 bool TQELTemplateEdit::Beeps() const
@@ -626,7 +633,7 @@ void TQELTemplateEdit::ApplyButtonClick()
         return;
     if (GraphChanged())
         UpdateGT();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(FRedrawFailed);
 }
 
 void TQELTemplateEdit::MonoCheckBoxClick()
@@ -647,7 +654,7 @@ void TQELTemplateEdit::VarRadioButtonClick()
         UpdateSettings();
         GTKind = kind;
         FOwner->UpdateDescription();
-        FOwner->DisplayCurrentKind();
+        qel::GuardRedraw(this, [this] { FOwner->DisplayCurrentKind(); });
         const bool blocked = FOwner->KindRadio(kind)->blockSignals(true);
         FOwner->KindRadio(kind)->setChecked(true);
         FOwner->KindRadio(kind)->blockSignals(blocked);

@@ -92,6 +92,8 @@ private:
 
     TQELTemplates* FOwner;
     int FTag = 0;
+    // A redraw failed: the choices are not drawn yet, so Apply and OK draw them.
+    bool FRedrawFailed = false;
     std::vector<LabelRow> FLabels;
     std::vector<QWidget*> FColourControls;
 };

@@ -1,9 +1,11 @@
 #include "templates/gui/QELTemplatesForm.h"
 
 #include "graph/GraphDocuments.h"
+#include "platform/FailurePoints.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
@@ -251,7 +253,7 @@ void TQELTemplates::CheckFormSize()
     const bool decimalChanged
         = WorkingTemplate.DecSep == QLatin1String("S") && qel::DecimalSeparator() != GTDecChar;
     if (FTag > 0 && (resized || decimalChanged))
-        DisplayCurrentKind();
+        RedrawCurrentKind();
     if (resized) {
         if (QELTemplateEdit) {
             QELTemplateEdit->resize(QELTemplateEdit->width(), screen.height() * 7 / 8);
@@ -302,7 +304,7 @@ void TQELTemplates::TempVarRadioButtonClick()
         if (KindRadio(k)->isChecked() && k != GTKind) {
             GTKind = k;
             BusyWindow busy(this);
-            DisplayCurrentKind();
+            RedrawCurrentKind();
             return;
         }
     }
@@ -319,7 +321,7 @@ void TQELTemplates::TempComboBoxChange()
     ChooseGraphTemplate(index, Texts(), WorkingTemplate);
     SetCommandButtons();
     UpdateDescription();
-    DisplayCurrentKind();
+    RedrawCurrentKind();
 }
 
 void TQELTemplates::FormClose()
@@ -352,15 +354,21 @@ void TQELTemplates::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     if (FTag > 0)
-        DisplayCurrentKind();
+        RedrawCurrentKind();
 }
 
 void TQELTemplates::DisplayCurrentKind()
 {
+    qel::FailurePoint("template preview");
     if (GTImage->width() < 20 || GTImage->height() < 20)
         return;
     FPreview = qel::DisplayPreview(GTImage->size());
     GTImage->setPixmap(QPixmap::fromImage(FPreview));
+}
+
+void TQELTemplates::RedrawCurrentKind()
+{
+    qel::GuardRedraw(this, [this] { DisplayCurrentKind(); });
 }
 
 void TQELTemplates::DisplayGT()
@@ -449,7 +457,7 @@ void TQELTemplates::RunEditDialog(bool create)
         dialog->UpdateSettings();
         UpdateDescription();
         if (changed)
-            DisplayCurrentKind();
+            RedrawCurrentKind();
         const QString text = qel::MakeTempStr();
         const QString name = CurrentTemplateName;
         const bool stored = create ? qel::StoreNewTemplate(ProgramFolder, name, text)
@@ -465,7 +473,7 @@ void TQELTemplates::RunEditDialog(bool create)
         CurrentTemplateName = savedName;
         UpdateDescription();
         if (changed)
-            DisplayCurrentKind();
+            RedrawCurrentKind();
     }
     QELTemplateEdit = nullptr;
     delete dialog;
@@ -484,7 +492,7 @@ void TQELTemplates::SelectReloadedTemplate(const QString& name, const QString& m
     } else {
         CurrentTemplateName = TempComboBox->itemText(TempIndex);
         UpdateDescription();
-        DisplayCurrentKind();
+        RedrawCurrentKind();
         ShowError(missingText);
     }
 }
@@ -554,7 +562,7 @@ void TQELTemplates::DelTempButtonClick()
         CurrentTemplateName = TempComboBox->itemText(TempIndex);
         SetCommandButtons();
         UpdateDescription();
-        DisplayCurrentKind();
+        RedrawCurrentKind();
     }
     EndCommand();
 }
@@ -592,7 +600,7 @@ void TQELTemplates::ReadTemplatesFrom(const QString& fileName)
         CurrentTemplateName = TempComboBox->itemText(TempIndex);
         SetCommandButtons();
         UpdateDescription();
-        DisplayCurrentKind();
+        RedrawCurrentKind();
     }
     EndCommand();
     if (r.Outcome == qel::TemplateFileReading::WrongType)
@@ -614,7 +622,7 @@ void OpenGraphTemplates(QWidget* owner, const TemplatesWindowSetup& setup)
     auto* window = new TQELTemplates(owner, s);
     QELTemplates = window;
     window->SetTag(1);
-    window->DisplayCurrentKind();
+    window->RedrawCurrentKind();
     window->exec();
     QELTemplates = nullptr;
     delete window;

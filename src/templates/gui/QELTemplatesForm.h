@@ -42,6 +42,8 @@ public:
 
     // Draws the current kind into the preview image.
     void DisplayCurrentKind();
+    // DisplayCurrentKind for a control of the window: a failure is reported over it.
+    void RedrawCurrentKind();
     void DisplayGT();
     void DisplayHist();
     void DisplayBiol();
