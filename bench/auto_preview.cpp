@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "platform/gui/QELApplication.h"
 #include "../tests/common/AutoFitFixtures.h"
 #include "analysis/gui/QELAutoPreviewForm.h"
 #include "estimation/EstimationData.h"
@@ -52,5 +53,5 @@ BENCHMARK(BM_AutoPreviewDisplayVF)
 
 int main(int argc, char** argv)
 {
-    return qelbench::RunQtBenchmarks<QApplication>(argc, argv);
+    return qelbench::RunQtBenchmarks<qel::QELApplication>(argc, argv);
 }

@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "platform/gui/QELApplication.h"
 
 #include "blandaltman/BAAutoVFData.h"
 #include "blandaltman/BAPlotGeometry.h"
@@ -238,5 +239,5 @@ BENCHMARK(CancelDuringFit)
 
 int main(int argc, char** argv)
 {
-    return qelbench::RunQtBenchmarks<QApplication>(argc, argv, true);
+    return qelbench::RunQtBenchmarks<qel::QELApplication>(argc, argv, true);
 }

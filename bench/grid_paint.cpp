@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "platform/gui/QELApplication.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELDataGridView.h"
 
@@ -93,5 +94,5 @@ BENCHMARK_CAPTURE(BM_FullRepaint, Data_sets_down, gtData, true)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    return qelbench::RunQtBenchmarks<QApplication>(argc, argv);
+    return qelbench::RunQtBenchmarks<qel::QELApplication>(argc, argv);
 }

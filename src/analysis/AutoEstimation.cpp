@@ -11,6 +11,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
 #include "settings/ProcGlobals.h"
+#include "numeric/CheckedMath.h"
 
 QStringList DetailLines;
 
@@ -108,7 +109,7 @@ bool IsHorizontalVarianceLine()
         e.SimpleModelCode = 10;
         e.SimpleCountIterations = false;
         e.FitFixedPowerVF(1);
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
         return false;
     }
     if (e.SimpleLogLR < -0.5)

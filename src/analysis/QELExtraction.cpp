@@ -1,4 +1,5 @@
 #include "analysis/QELExtraction.h"
+#include "platform/FailurePoints.h"
 
 #include "platform/ProgramState.h"
 
@@ -278,6 +279,7 @@ bool GetQELData(TQELDataGrid& DummyGrid, int DType, int Index, const qel::Extrac
     using namespace qel;
     TEstimationSets& e = EstimationSets;
     try {
+        qel::FailurePoint("data extraction");
         EnsureCapacity();
         const long long cells = static_cast<long long>(DummyGrid.ColCount() - 1) * (DummyGrid.RowCount() - 1);
         const int divisor = DType == ExtractForAnalysis ? 24 : DType == ExtractForPlot ? 20 : 10;

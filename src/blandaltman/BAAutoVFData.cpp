@@ -1,4 +1,5 @@
 #include "blandaltman/BAAutoVFData.h"
+#include "platform/FailurePoints.h"
 
 #include "blandaltman/BAState.h"
 #include "datafiles/FileState.h"
@@ -147,6 +148,7 @@ bool GetQELBAAutoVFData(const TQELDataGrid& DummyGrid, const qel::ExtractionProg
     TEstimationSets& S = EstimationSets;
     TBlandAltmanAutoVF& A = BlandAltmanAutoVF;
     try {
+        qel::FailurePoint("pair data");
         const int rows = DummyGrid.Transposed() ? DummyGrid.ColCount() : DummyGrid.RowCount();
         const int step = (rows - 1) / 24 + 1;
         if (!A.UVStored)

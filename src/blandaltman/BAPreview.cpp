@@ -10,6 +10,7 @@
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "settings/ProcGlobals.h"
+#include "numeric/CheckedMath.h"
 
 #include <cmath>
 
@@ -96,7 +97,7 @@ bool PrepareBAPreviewNormalisation(int c)
     try {
         B.VFT = StudentTQuantile(B.VFDF, 0.05);
         ok = std::isfinite(B.VFT) && GetQELBlandAltmanVFData();
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
         ok = false;
     }
     if (!ok)

@@ -32,6 +32,9 @@ inline constexpr const char* BAPreviewNormalisationMessage
     = "An error occurred normalising pair differences by predicted SD.  You will need to specify an "
       "alternative variance function.";
 
+inline constexpr const char* BAPreviewDataMessage = "Memory problem during data organisation.  Try freeing "
+                                                    "up some memory by closing other applications.";
+
 // The smallest CV-axis top whose fraction exceeds the largest group CV below 1 (0 when none).
 int BAGroupCVAxisTop(double LargestCV);
 // The largest sqrt(SetVars i) / SetMeans i below 1 over the sets (0 when none).

@@ -1,4 +1,5 @@
 #include "blandaltman/BAStatistics.h"
+#include "platform/FailurePoints.h"
 
 #include "blandaltman/BAState.h"
 
@@ -147,6 +148,7 @@ int GetQELBlandAltmanData(TQELDataGrid& Grid, const qel::ExtractionProgress& Pro
         return result;
     };
     try {
+        qel::FailurePoint("Bland-Altman statistics");
         const bool t = Grid.Transposed();
         const int rows = t ? Grid.ColCount() : Grid.RowCount();
         const int k = (rows - 1) / 24 + 1;
@@ -225,7 +227,10 @@ int GetQELBlandAltmanData(TQELDataGrid& Grid, const qel::ExtractionProgress& Pro
         }
         BAPercentAvailable = BAPercentAvailable && !(BAShift > 0);
         return windUp(2);
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
+        return windUp(0);
+    } catch (const qel::EConvertError&) {
+        // A pair cell that is not a number.
         return windUp(0);
     }
 }
@@ -254,7 +259,7 @@ bool GetQELBlandAltmanVFData()
         SetTypeStatistics(B, NormalisedFields, m, s, n, vMin, vMax);
         B.DeltaMean = B.T * B.VS / std::sqrt(static_cast<double>(n));
         return true;
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
         return false;
     }
 }

@@ -20,6 +20,9 @@ inline const QString EstimateDiscardedText = QStringLiteral(
     "Re-estimate the variance function.");
 inline const QString BlankDataUnreadableText
     = QStringLiteral("The blank specimen data of file %1 cannot be read.  File corrupted?");
+// The sets of the open file could not be organised (their least mean is then unknown).
+inline const QString DataOrganisationMemoryText = QStringLiteral(
+    "Memory problem during data organisation.  Try freeing up some memory by closing other applications.");
 
 // Number of lines of the estimate block at the end of the summary, and its marker line.
 inline constexpr int EstimateBlockLines = 100;

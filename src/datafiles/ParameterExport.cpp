@@ -1,5 +1,7 @@
 #include "datafiles/ParameterExport.h"
 
+#include "platform/FailurePoints.h"
+
 #include "numeric/NumberFormat.h"
 
 #include <algorithm>
@@ -271,6 +273,7 @@ bool MakeSummary(const TVarFunParams& VF, const QString& DataType, const TEstima
         w.Integer(Round(Sets.SumR), QStringLiteral("Degrees-of-Freedom  (integer)"));
         w.Real(Sets.UMin, QStringLiteral("Minimum mean value = Umin  (real)"));
         w.Real(Sets.UMax, QStringLiteral("Maximum mean value = Umax  (real)"));
+        qel::FailurePoint("parameter summary");
         if (VF.DefModel >= 1 && VF.DefModel <= 4)
             WriteFlexibleFamily(VF, w);
         else if (VF.DefModel >= 6 && VF.DefModel <= 10)

@@ -10,6 +10,7 @@
 #include "estimation/QELEstSummary.h"
 #include "grid/QELDataGrids.h"
 #include "settings/ProcGlobals.h"
+#include "numeric/CheckedMath.h"
 
 namespace qel {
 namespace {
@@ -51,7 +52,7 @@ bool FitModel1(FlexibleEngine& e, double RunStart)
     e.FourNoteShown = false;
     try {
         e.FitStandardVF();
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
         e.StdTrace.Stage = 0;
         MarkStageFailed(VF, 2);
     }
@@ -90,7 +91,7 @@ bool FitModel2(FlexibleEngine& e)
     e.CandidateLimit = 2;
     try {
         e.RunProtectedStage(&FlexibleEngine::FitAlternativeVF);
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
         e.AltTrace.Stage = 0;
         MarkStageFailed(VF, 3);
     }
@@ -143,7 +144,7 @@ bool FitModel3(FlexibleEngine& e)
     e.FourNoteShown = false;
     try {
         e.RunProtectedStage(&FlexibleEngine::FitFourParamVF);
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
         e.FourTrace.Stage = 0;
         MarkStageFailed(VF, 4);
     }

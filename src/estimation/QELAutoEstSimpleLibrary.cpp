@@ -11,6 +11,7 @@
 #include "grid/QELDataGrids.h"
 #include "platform/ProgramState.h"
 #include "settings/ProcGlobals.h"
+#include "numeric/CheckedMath.h"
 
 namespace qel {
 namespace {
@@ -22,7 +23,7 @@ void RunSimpleFit(SimpleEngine& e, int ModelNo)
     const auto guarded = [&e](const std::function<void()>& Fit) {
         try {
             Fit();
-        } catch (const std::exception&) {
+        } catch (const EMathError&) {
             e.SimpleLogLR = -1;
         }
     };
@@ -47,7 +48,7 @@ void RunSimpleFit(SimpleEngine& e, int ModelNo)
         e.SimpleModelCode = 9;
         try {
             e.FitPowerVF();
-        } catch (const std::exception&) {
+        } catch (const EMathError&) {
             e.SimpleLogLR = -1;
             e.MarkFailed(-1);
         }

@@ -451,7 +451,7 @@ void EstimateBAPowerModel(int Model)
             qel::FitBAAlternativeVF(e);
         else
             qel::FitBAFourParameterVF(e);
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
         A.VFDiagnostic[k] = qel::BADiagNumerical;
         return;
     }

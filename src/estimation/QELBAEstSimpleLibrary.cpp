@@ -78,7 +78,7 @@ void EstimateConstantModel(SimpleEngine& E)
             StoreBAConstantModel(E);
             SetBALineDiagnostic(BADiagCovariance);
         }
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
         MarkBAConstantModelFailed();
         SetBALineDiagnostic(BADiagNumerical);
     }
@@ -106,7 +106,7 @@ void EstimateProportionalModel(SimpleEngine& E)
         c.SumR = E.Sets.SumR;
         c.BP = LinearBP(E);
         StoreBACandidate(A, 2, c, DateTimeNow());
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
         StoreBACandidateFailure(A, 2, BADiagNumerical);
     }
 }
@@ -121,7 +121,7 @@ void EstimateMixedModel(SimpleEngine& E)
     // A numerical failure fails this candidate only; the run goes on with the next one.
     try {
         E.FitMixedVF();
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
         E.SimpleLogLR = -1;
     }
     if (E.Cancelled())
@@ -141,7 +141,7 @@ void EstimateMixedModel(SimpleEngine& E)
             StoreBACandidate(A, 3, TwoParameterResult(E, 8), DateTimeNow());
         else if (!E.Cancelled())
             SetBAMixedDiagnostic(BADiagCovariance);
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
         SetBAMixedDiagnostic(BADiagCovariance);
     }
 }

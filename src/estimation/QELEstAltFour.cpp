@@ -4,6 +4,8 @@
 // variance above a floor and may be polished by a downhill simplex.
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -126,7 +128,7 @@ void FlexibleEngine::FitAlternativeAtExponent(double J)
         return;
     try {
         NewtonRaphsonAltFit();
-    } catch (...) {
+    } catch (const EMathError&) {
         WorkLogLR = -1;
     }
 }
@@ -141,7 +143,7 @@ void FlexibleEngine::FitFourAtExponent(double J)
         FitIterations = 0;
         try {
             NewtonRaphsonFourFit();
-        } catch (...) {
+        } catch (const EMathError&) {
             WorkLogLR = -1;
         }
     };
@@ -186,24 +188,37 @@ void FlexibleEngine::RunFitsInParallel(int Count, const std::function<void(Flexi
     const int threads = std::min(EstimationThreadCount(), Count);
     std::atomic<int> next { 0 };
     std::vector<EngineCounters> counters(std::size_t(std::max(threads, 0)));
+    // A fit catches its arithmetic failures itself; any other failure stops the fits and is passed
+    // on from here, on the calling thread (a task must not throw).
+    std::mutex failureMutex;
+    std::exception_ptr failure;
     ForEachEstimationTask(threads, [&](int t) {
-        FlexibleEngine w(Sets, VF, AbortFlagRef, IterCountRef);
-        w.Options = Options;
-        w.FitModel = FitModel;
-        w.PowerForm = PowerForm;
-        w.PooledVariance = PooledVariance;
-        w.Tolerance = Tolerance;
-        w.IterationCap = IterationCap;
-        w.VMinBelowLimit = VMinBelowLimit;
-        w.TurningPointLimit = TurningPointLimit;
-        std::memcpy(w.StdRows, StdRows, sizeof StdRows);
-        w.FitWork.ParamCount = FitWork.ParamCount;
-        w.SharedTerms = &PassTerms();
-        w.StartValues = StartValues;
-        for (int k = next.fetch_add(1); k < Count && !Cancelled(); k = next.fetch_add(1))
-            Fit(w, k);
-        counters[std::size_t(t)] = w.Counters;
+        try {
+            FlexibleEngine w(Sets, VF, AbortFlagRef, IterCountRef);
+            w.Options = Options;
+            w.FitModel = FitModel;
+            w.PowerForm = PowerForm;
+            w.PooledVariance = PooledVariance;
+            w.Tolerance = Tolerance;
+            w.IterationCap = IterationCap;
+            w.VMinBelowLimit = VMinBelowLimit;
+            w.TurningPointLimit = TurningPointLimit;
+            std::memcpy(w.StdRows, StdRows, sizeof StdRows);
+            w.FitWork.ParamCount = FitWork.ParamCount;
+            w.SharedTerms = &PassTerms();
+            w.StartValues = StartValues;
+            for (int k = next.fetch_add(1); k < Count && !Cancelled(); k = next.fetch_add(1))
+                Fit(w, k);
+            counters[std::size_t(t)] = w.Counters;
+        } catch (...) {
+            next.store(Count);
+            const std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
     });
+    if (failure)
+        std::rethrow_exception(failure);
     for (const EngineCounters& c : counters) {
         Counters.LikelihoodPasses += c.LikelihoodPasses;
         Counters.DerivativePasses += c.DerivativePasses;
@@ -219,7 +234,7 @@ void FlexibleEngine::FitGridPointsInParallel(bool Four, const std::vector<int>& 
         GridFit& r = GridFits[i];
         try {
             w.FitGridExponent(Four, GridExponent(Four, i));
-        } catch (...) {
+        } catch (const EMathError&) {
             w.WorkLogLR = -1; // a fit that fails (arithmetic, singular system) is a failed grid point
         }
         std::copy(w.WorkPar, w.WorkPar + 5, r.Par);
@@ -401,7 +416,7 @@ void FlexibleEngine::WalkCandidates(bool Four)
                     WalkBest[k] = WorkLogLR;
                     WalkBestRows[k] = n;
                     globalMin = std::min(globalMin, WorkLogLR);
-                } catch (...) {
+                } catch (const EMathError&) {
                     RowCell(Four, n, f.iter) = -1;
                 }
             }
@@ -443,7 +458,7 @@ void FlexibleEngine::RefineCandidates(bool Four)
                 e.NewtonRaphsonFourFit();
             else
                 e.NewtonRaphsonAltFit();
-        } catch (...) {
+        } catch (const EMathError&) {
             e.WorkLogLR = -1; // a refinement start that fails counts as failed; the others stand
         }
     };
@@ -628,7 +643,7 @@ bool FlexibleEngine::SearchAndWalkCandidates(bool Four)
     auto step = [&](void (FlexibleEngine::*Run)()) {
         try {
             (this->*Run)();
-        } catch (...) {
+        } catch (const EMathError&) {
             WorkPar[jIndex] = -1000;
         }
         return !Cancelled() && WorkPar[jIndex] >= -999;
@@ -686,7 +701,7 @@ bool FlexibleEngine::AlternativeIsPositive() const
     try {
         const double B1 = WorkPar[1], B2 = WorkPar[2], J = WorkPar[3];
         return Checked(B1 + B2 * Power(Sets.UMin, J)) > 0 && Checked(B1 + B2 * Power(Sets.UMax, J)) > 0;
-    } catch (...) {
+    } catch (const EMathError&) {
         return false;
     }
 }
@@ -718,7 +733,7 @@ void FlexibleEngine::FitAlternativeVF()
             stored = true;
             ComputeAlternativeCovariance();
         }
-    } catch (...) {
+    } catch (const EMathError&) {
         WorkPar[3] = -1000;
     }
     if (Cancelled() || WorkPar[3] < -999 || !stored)
@@ -736,7 +751,7 @@ void FlexibleEngine::FitAlternativeVF()
             if (R <= 20)
                 AltTrace.Stage = 4;
         }
-    } catch (...) {
+    } catch (const EMathError&) {
         // A slope ratio that overflows is no sign of a flat end: the stage stays as it is.
     }
 }
@@ -760,7 +775,7 @@ bool FlexibleEngine::FourIsFeasible() const
             }
         }
         return true;
-    } catch (...) {
+    } catch (const EMathError&) {
         return false;
     }
 }
@@ -817,7 +832,7 @@ void FlexibleEngine::FitFourParamVF()
         bool refined = true;
         try {
             RefineFourParamFit();
-        } catch (...) {
+        } catch (const EMathError&) {
             WorkPar[4] = -1000;
             refined = false;
         }
@@ -856,7 +871,7 @@ void FlexibleEngine::FitFourParamVF()
             if (R <= 10)
                 FourTrace.Stage = 5;
         }
-    } catch (...) {
+    } catch (const EMathError&) {
         FourTrace.Stage = 3;
     }
 }
@@ -923,7 +938,7 @@ void FlexibleEngine::PolishFourParamFit(double C, double Hi)
         if (turning && permitted) {
             try {
                 BuildFourNote(evaluations);
-            } catch (...) {
+            } catch (const EMathError&) {
                 std::copy(saved, saved + 5, WorkPar);
                 WorkLogLR = savedLogLR;
                 return;
@@ -936,7 +951,7 @@ void FlexibleEngine::PolishFourParamFit(double C, double Hi)
         const double p[5] = { 0, WorkPar[1], WorkPar[2], WorkPar[3], WorkPar[4] };
         ComputeFourParamCovariance();
         std::copy(p, p + 5, WorkPar);
-    } catch (...) {
+    } catch (const EMathError&) {
         // A numeric failure of this extra refinement keeps the four-parameter fit found before it.
     }
 }

@@ -1,5 +1,6 @@
 // Flexible estimation: the linear solver of the fits and the covariance of a fitted model.
 #include <cmath>
+#include "platform/FailurePoints.h"
 
 #include "estimation/QELEstLibrary.h"
 #include "numeric/CheckedMath.h"
@@ -9,6 +10,7 @@ namespace qel {
 bool FlexibleEngine::ComputeFlexibleCovariance()
 {
     try {
+        FailurePoint("covariance");
         const int N = FitWork.ParamCount;
         if (N < 2 || N > 4)
             return false;
@@ -34,7 +36,7 @@ bool FlexibleEngine::ComputeFlexibleCovariance()
                 return false;
         }
         return true;
-    } catch (...) {
+    } catch (const EMathError&) {
         return false;
     }
 }

@@ -481,7 +481,7 @@ void FlexibleEngine::EstimateFlexibleVF()
 
     try {
         FitStandardVF();
-    } catch (...) {
+    } catch (const EMathError&) {
         int running = 0; // a cancel already raised stays the outcome
         AbortFlagRef.compare_exchange_strong(running, -1);
     }
@@ -495,7 +495,7 @@ void FlexibleEngine::EstimateFlexibleVF()
             CandidateLimit = 5;
             try {
                 RunProtectedStage(&FlexibleEngine::FitFourParamVF);
-            } catch (...) {
+            } catch (const EMathError&) {
                 FourTrace.Stage = 0;
                 VF.FitAvail[4] = VF.VFAvail[4] = VF.CIAvail[4] = false;
             }
@@ -514,7 +514,7 @@ void FlexibleEngine::EstimateFlexibleVF()
             CandidateLimit = 2;
             try {
                 RunProtectedStage(&FlexibleEngine::FitAlternativeVF);
-            } catch (...) {
+            } catch (const EMathError&) {
                 AltTrace.Stage = 0;
                 VF.FitAvail[3] = VF.VFAvail[3] = VF.CIAvail[3] = false;
             }

@@ -2,6 +2,7 @@
 // (kind 3) and four-parameter (kind 4) functions, with its feasibility and overflow tests. The
 // last two take Newton's own steps where the observed information is positive definite.
 #include <algorithm>
+#include "platform/FailurePoints.h"
 #include <cmath>
 
 #include "estimation/QELEstLibrary.h"
@@ -93,6 +94,7 @@ void FlexibleEngine::AppendTraceRow(int Kind)
 
 void FlexibleEngine::NewtonCore(int Kind)
 {
+    FailurePoint("flexible fit");
     const int N = FitWork.ParamCount;
     const bool traced = (Kind == 4 && N == 4) || (Kind != 4 && N == 3);
     FitWork.SolveMode = 0;

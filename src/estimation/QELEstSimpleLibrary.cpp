@@ -1,6 +1,7 @@
 // Simple-model estimation: the models V = B1, B1*U**2, B1 + B2*U**2, (B1 + B2*U)**K and
 // B1 + B2*U**K with the straight-line precheck, the exponent ladder and the covariance.
 #include "estimation/QELEstSimpleLibrary.h"
+#include "platform/FailurePoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,6 +220,7 @@ bool SimpleEngine::GuardOk(FitKind Kind) const
 // convergence tests of the flexible fits.
 void SimpleEngine::NewtonFit(FitKind Kind)
 {
+    FailurePoint("simple fit");
     FitWork.ParamCount = 2;
     FitWork.SolveMode = 0;
     SimpleIterations = 0;
@@ -617,7 +619,7 @@ void SimpleEngine::EstimateSimpleVF()
         SimpleModelCode = 10;
         try {
             FitFixedPowerVF(1);
-        } catch (...) {
+        } catch (const EMathError&) {
             SimpleLogLR = -1;
             MarkFailed(-1);
         }
@@ -673,7 +675,7 @@ void SimpleEngine::EstimateSimpleVF()
             WithZeroMeanSubstitution([this] { FitPowerAddVF(); });
             break;
         }
-    } catch (...) {
+    } catch (const EMathError&) {
         SimpleLogLR = -1;
     }
     if (model >= 2) {

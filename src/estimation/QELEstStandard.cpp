@@ -24,7 +24,7 @@ void FlexibleEngine::FitStandardVF()
         return;
     try {
         SearchExponentGrid();
-    } catch (...) {
+    } catch (const EMathError&) {
         WorkPar[3] = -1000;
     }
     if (Cancelled() || WorkPar[3] < -999)
@@ -103,7 +103,7 @@ void FlexibleEngine::FitStandardVF()
                 StdLogLR = WorkLogLR;
                 StoreLineOrStdCovariance(3);
             }
-        } catch (...) {
+        } catch (const EMathError&) {
             WorkPar[3] = -1000;
         }
     }
@@ -326,7 +326,7 @@ void FlexibleEngine::FitAtExponent(double J)
             NewtonRaphsonFit();
             SavedB1 = WorkPar[1];
             SavedB2 = WorkPar[2];
-        } catch (...) {
+        } catch (const EMathError&) {
             WorkLogLR = -1;
             SavedB1 = SavedB2 = 1e250;
         }
@@ -344,7 +344,7 @@ void FlexibleEngine::FitAtExponent(double J)
             }
         }
         NewtonRaphsonFit();
-    } catch (...) {
+    } catch (const EMathError&) {
         WorkLogLR = -1;
     }
     if (Cancelled() || PowerForm != 0)
@@ -358,7 +358,7 @@ void FlexibleEngine::FitAtExponent(double J)
         WorkPar[2] = 0;
         WorkPar[3] = J;
         NewtonRaphsonFit();
-    } catch (...) {
+    } catch (const EMathError&) {
         WorkLogLR = -1;
     }
     if (Cancelled())
@@ -408,7 +408,7 @@ void FlexibleEngine::SwitchToPowerForm()
         WorkPar[1] = newB1;
         WorkPar[2] = newB2;
         PowerForm = s;
-    } catch (...) {
+    } catch (const EMathError&) {
         // A conversion that overflows keeps the parameters in their linear form.
     }
 }
@@ -455,7 +455,7 @@ void FlexibleEngine::RefineStandardFit()
                 bestLogLR = WorkLogLR;
                 bestValue = WorkLogLR;
             }
-        } catch (...) {
+        } catch (const EMathError&) {
             // A candidate whose refinement fails numerically is passed over for the next one.
         }
     }

@@ -5,6 +5,7 @@
 #include "estimation/QELEstSummary.h"
 #include "estimation/QELEstSummaryText.h"
 #include "grid/QELDataGrids.h"
+#include "platform/FailurePoints.h"
 #include "platform/FormatSettings.h"
 
 namespace qel {
@@ -127,10 +128,12 @@ bool UpdateFlexibleSummaryHeader(TQELDataGrid* Grid)
     using namespace qel;
     if (!Grid || Grid->VFEstDetails.isEmpty())
         return false;
-    QStringList& L = Grid->VFEstDetails;
-    if (L.last() != QString(70, '#'))
+    if (Grid->VFEstDetails.last() != QString(70, '#'))
         return UpdateLegacyFlexibleSummary(Grid);
+    // Rewritten aside: a summary that cannot be brought up to date stays as it was.
+    QStringList L = Grid->VFEstDetails;
     try {
+        FailurePoint("summary refresh");
         const int found = RewriteHeaderLines(L, 2, 18, *Grid);
         L[0] = FileLine(*Grid);
         RewriteCommencedLine(L, 50, 73, *Grid);
@@ -149,6 +152,7 @@ bool UpdateFlexibleSummaryHeader(TQELDataGrid* Grid)
         }
         if (!old.isNull() && L.size() > 115)
             ConvertRange(L, 15, int(L.size()) - 101, old);
+        Grid->VFEstDetails = L;
         return true;
     } catch (...) {
         return false;
@@ -160,8 +164,9 @@ bool UpdateSimpleSummaryHeader(TQELDataGrid* Grid)
     using namespace qel;
     if (!Grid || Grid->VFEstDetails.isEmpty())
         return false;
-    QStringList& L = Grid->VFEstDetails;
+    QStringList L = Grid->VFEstDetails;
     try {
+        FailurePoint("summary refresh");
         const int found = RewriteHeaderLines(L, 2, 17, *Grid);
         L[0] = FileLine(*Grid);
         RewriteCommencedLine(L, 17, 70, *Grid);
@@ -177,6 +182,7 @@ bool UpdateSimpleSummaryHeader(TQELDataGrid* Grid)
         }
         if (!old.isNull() && L.size() >= 118)
             ConvertRange(L, 17, int(L.size()) - 101, old);
+        Grid->VFEstDetails = L;
         return true;
     } catch (...) {
         return false;
@@ -188,7 +194,11 @@ bool UpdateLegacyFlexibleSummary(TQELDataGrid* Grid)
     using namespace qel;
     if (!Grid || Grid->VFEstDetails.isEmpty())
         return false;
-    QStringList& L = Grid->VFEstDetails;
+    QStringList L = Grid->VFEstDetails;
+    const auto kept = [&] {
+        Grid->VFEstDetails = L;
+        return true;
+    };
     try {
         int found = 0;
         int r = -1;
@@ -216,7 +226,7 @@ bool UpdateLegacyFlexibleSummary(TQELDataGrid* Grid)
             }
         }
         if (old.isNull())
-            return true;
+            return kept();
         int r2 = r;
         static const QStringList twenty
             = { QStringLiteral("1             iterat"), QStringLiteral("1The log likelihood "),
@@ -233,7 +243,7 @@ bool UpdateLegacyFlexibleSummary(TQELDataGrid* Grid)
         for (int i = r2; i <= r2 + 8 && i < L.size(); ++i) {
             if (L[i].left(25) == QStringLiteral("2three-parameter function")) {
                 SetCharacter(L[i], 46);
-                return true;
+                return kept();
             }
         }
         static const QStringList skipped = { QStringLiteral("2   V = B"), QStringLiteral("2The form"),
@@ -253,7 +263,7 @@ bool UpdateLegacyFlexibleSummary(TQELDataGrid* Grid)
                 ConvertAll(line, old);
             }
         }
-        return true;
+        return kept();
     } catch (...) {
         return false;
     }

@@ -12,6 +12,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/QELApplication.h"
 #include "shell/FileAssociations.h"
 #include "shell/QELMainForm.h"
 #include "shell/QELSplashForm.h"
@@ -30,7 +31,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    qel::QELApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qelmarin Dispersion Suite"));
     QApplication::setApplicationVersion(QStringLiteral("20.0"));
     InstallIconThemeFallback();

@@ -12,6 +12,7 @@
 #include "numeric/SmallRoutines.h"
 #include "regression/XYErrors.h"
 #include "settings/ProcGlobals.h"
+#include "numeric/CheckedMath.h"
 
 #include <QFileInfo>
 
@@ -238,7 +239,7 @@ void Refit(int Which, const TWeightingFunction& W, double now)
             WeightedXY();
         else
             WeightedYX();
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
         if (Which == 1)
             WeightedXYFailure();
         else
@@ -267,7 +268,7 @@ bool ApplyRegWeights(const TWeightingFunction& X, const TWeightingFunction& Y, b
     if (XValid && YValid && (XChanged || YChanged)) {
         try {
             XYErrors();
-        } catch (const std::exception&) {
+        } catch (const EMathError&) {
             XYErrorsFailure();
         }
         fitted = true;

@@ -11,6 +11,7 @@
 #include "numeric/SmallRoutines.h"
 #include "numeric/VarFunModels.h"
 #include "settings/ProcGlobals.h"
+#include "numeric/CheckedMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,7 +213,7 @@ template <typename Fit, typename Failure> void GuardedFit(Fit fit, Failure failu
 {
     try {
         fit();
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
         failure();
     }
 }

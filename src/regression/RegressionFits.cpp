@@ -1,4 +1,5 @@
 #include "regression/RegressionFits.h"
+#include "platform/FailurePoints.h"
 
 #include "regression/RegressionRegions.h"
 #include "regression/RegressionState.h"
@@ -452,6 +453,7 @@ void WeightedXYFailure()
 
 void WeightedYX(const RegressionStep& Step)
 {
+    qel::FailurePoint("weighted fit");
     TQELRegressionParams& R = RegParams;
     const int N = EstimationSets.NSets;
     const double* X = Xs();

@@ -182,6 +182,9 @@ public:
     void ShowInformation(const QString& text, bool beep);
     // Inside a catch block: an error box naming the command and the unexpected failure.
     void ReportCommandFailure(const QString& command);
+    // The command the user gave that is running, as its menu item or button names it (empty when
+    // none is).
+    const QString& RunningCommand() const { return FRunningCommand; }
     void ShowError(const QString& text, bool beep);
     // The estimation summary window (shown modally), and its printout without showing it.
     void ShowEstSummary();
@@ -276,6 +279,7 @@ private:
     QHash<QString, QMenu*> FMenus;
     QMenu* FDataReopenMenu = nullptr;
     QMenu* FGraphReopenMenu = nullptr;
+    QString FRunningCommand;
 
     QLabel* FStatusPanel0 = nullptr;
     QLabel* FStatusPanel1 = nullptr;

@@ -739,9 +739,8 @@ void TQELMain::GetData(const QString& Source)
         return;
     }
     qel::FailurePoint("opened document");
+    // The opening's extraction set MeansReachZero (or said why it could not).
     TQELDataGrid& g = *QELData->QELDataGrid();
-    if ((g.GridType == gtData || g.GridType == gtSD) && LowMeanAllowed)
-        MeansReachZero = !(EstimationSets.UMin > 0);
     CurrTableText = QStringLiteral("Current file error");
     UpdateOnDataOpen();
     QELData->UpdateHeader();

@@ -501,8 +501,16 @@ void TQELMain::SSEstOptionsSBClick()
     FinishCellEntry();
     setEnabled(false);
     FocusPosOff();
-    if (TQELDataGrid* g = OpenGrid())
-        GetQELData(*g, qel::ExtractLeastMean, qel::StatVariance);
+    // Options are never offered on a least mean the extraction did not find.
+    if (TQELDataGrid* g = OpenGrid(); g && !GetQELData(*g, qel::ExtractLeastMean, qel::StatVariance)) {
+        setEnabled(true);
+        DefaultCursor();
+        SetDown(this, button, false);
+        Fail(this, MemoryText);
+        NoModalDialog = true;
+        RefocusGrid(true);
+        return;
+    }
 
     {
         TQELEstOptions dialog(this);

@@ -7,6 +7,7 @@
 #include "estimation/EstimationData.h"
 #include "grid/gui/QELDataGridView.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
@@ -112,10 +113,11 @@ void TQELMain::SSExportSBClick()
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
         d.exec();
-    } catch (const std::exception& e) {
-        qel::ShowMessage(qel::MessageIcon::Error,
-            CommandFailureText(QStringLiteral("SSExportSBClick"), e.what()), QMessageBox::Ok, this,
-            BeepOnError);
+    } catch (...) {
+        // Named as the user gave the command: its menu item or its button.
+        qel::ReportCommandFailure(this,
+            RunningCommand().isEmpty() ? SpeedButton(QStringLiteral("SSExportSB"))->toolTip()
+                                       : RunningCommand());
     }
     setEnabled(false);
     repaint();

@@ -151,14 +151,17 @@ void TQELMain::GetImportedData(const QString& Source)
         NoModalDialog = true;
         return;
     }
-    if ((g->GridType == gtData || g->GridType == gtSD) && LowMeanAllowed) {
-        ::GetQELData(*g, 4, 1, [this](int i) { CheckProgressBar(i); });
-        MeansReachZero = !(EstimationSets.UMin > 0);
-    }
+    // The extraction sets MeansReachZero; one that fails leaves it, and the user is told.
+    bool extracted = true;
+    if ((g->GridType == gtData || g->GridType == gtSD) && LowMeanAllowed)
+        extracted = ::GetQELData(*g, 4, 1, [this](int i) { CheckProgressBar(i); });
     UpdateOnDataOpen();
     QELData->UpdateHeader();
     DataCommandCleanUp();
     UpdateDataTypeBitmap(g->DataType);
+    if (!extracted)
+        qel::ShowMessage(
+            qel::MessageIcon::Error, qel::DataOrganisationMemoryText, QMessageBox::Ok, this, BeepOnError);
     if (ShowQSum)
         ShowQuickSumAfterOpen();
     NoModalDialog = true;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,6 +84,9 @@ QAction* TQELMain::AddItem(QMenu* menu, const QString& name, const QString& capt
 
 void TQELMain::RunGuardedCommand(const QString& command, void (TQELMain::*handler)())
 {
+    const QString outer = FRunningCommand;
+    FRunningCommand = command;
+    const auto back = qScopeGuard([this, outer] { FRunningCommand = outer; });
     qel::GuardCommand(this, command, [this, handler] { (this->*handler)(); },
         [this] { RecoverFromCommandFailure(); });
 }

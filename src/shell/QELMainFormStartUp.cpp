@@ -7,6 +7,7 @@
 #include "lob/gui/QELBlankHistPlotForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
 #include "lob/gui/QELViewBlanksDataForm.h"
+#include "datafiles/gui/QELHomogeneityForm.h"
 #include "shell/QELMainForm.h"
 #include "templates/gui/QELTemplatesForm.h"
 #include "templates/gui/TemplatesOpening.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
@@ -186,11 +188,16 @@ void qel::AdjustToSystemSettings(TQELMain* main)
         // Every window rebuilds its texts with the new separator; the one recorded stays the old
         // one until all of them have.
         qel::SetDecimalSeparator(now);
+        // A failure stops the refresh; the new separator is recorded all the same, so that the
+        // next check does not convert again what was converted already.
+        const auto record = qScopeGuard([now] { LocaleChars[1] = now; });
         emit main->decimalSeparatorChanging(old, now);
         if (QELBlandAltman)
             QELBlandAltman->UpdateDecimal(old, now);
         if (QELBlankHistPlot)
             QELBlankHistPlot->UpdateDecimal(old, now);
+        if (QELHomogeneity)
+            QELHomogeneity->UpdateDecimal(old, now);
         qel::RefreshSummaryWindows(old, now);
         qel::RefreshSummaryDesigners(old, now);
         // The graph is drawn again with the new separator while the old one is still recorded.
@@ -227,6 +234,8 @@ void qel::AdjustToSystemSettings(TQELMain* main)
         QELLoBInput->CheckGlyphs();
         QELLoBInput->CheckFormSize();
     }
+    if (QELHomogeneity)
+        QELHomogeneity->FormPaint();
     if (QELLoBOutput)
         QELLoBOutput->CheckFormSize();
     if (QELViewBlanksData)

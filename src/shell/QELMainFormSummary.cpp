@@ -126,9 +126,15 @@ void RefreshSummaryWindows(QChar oldSeparator, QChar newSeparator)
         QELDetailSum->UpdateDecimal(oldSeparator, newSeparator);
     if (QELDSumPP)
         QELDSumPP->ChangePage();
-    // The stored estimation summary's numbers are converted to the separator now in force.
-    if (TQELDataGrid* g = SummaryGrid(); g && g->VFEstimated() && !oldSeparator.isNull())
-        CurrentVF.SelModel > 5 ? UpdateSimpleSummaryHeader(g) : UpdateFlexibleSummaryHeader(g);
+    // The stored estimation summary's numbers are converted to the separator now in force; one
+    // that cannot be converted stays as it was, and the user is told.
+    if (TQELDataGrid* g = SummaryGrid(); g && g->VFEstimated() && !oldSeparator.isNull()) {
+        const bool converted
+            = CurrentVF.SelModel > 5 ? UpdateSimpleSummaryHeader(g) : UpdateFlexibleSummaryHeader(g);
+        if (!converted)
+            qel::ShowMessage(qel::MessageIcon::Error, CorruptSummaryText, QMessageBox::Ok,
+                QApplication::activeModalWidget(), BeepOnError);
+    }
     if (QELEstSum) {
         if (const TQELDataGrid* g = SummaryGrid())
             QELEstSum->SetLines(g->VFEstDetails);

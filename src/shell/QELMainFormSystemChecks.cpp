@@ -1,6 +1,7 @@
 // The check every window asks for when it is activated and when the displays change: one guard
 // over the refits and redraws it runs in the open windows.
 #include "platform/gui/CommandGuard.h"
+#include "platform/gui/QELApplication.h"
 #include "shell/QELMainForm.h"
 #include "shell/SystemChecks.h"
 
@@ -14,6 +15,8 @@ const QString SystemCheckCommand = QStringLiteral("Adjust Windows to the System 
 
 // A check is running (a redraw it started asks again, or its report is shown).
 bool CheckRunning = false;
+// A check was asked for while one ran.
+bool CheckAskedAgain = false;
 
 // The window the user is working in: the failure's message is shown over it.
 QWidget* ReportOwner(QWidget* fallback)
@@ -35,16 +38,27 @@ void WatchScreen(TQELMain* main, QScreen* screen)
 
 } // namespace
 
-// A check asked for while one runs is passed over. A failure is reported once, until a check
-// succeeds again: the report's closing activates a window, which checks again, and a failure that
-// persists must not become an endless row of messages.
+// A check asked for while one runs (a change made while the check's own message is shown) runs
+// once more when that one is over. A failure is reported once, until a check succeeds again: the
+// report's closing activates a window, which checks again, and a failure that persists must not
+// become an endless row of messages. A check that a paint event asks for reports after the event.
 void TQELMain::CheckSystemSettings()
 {
-    if (CheckRunning)
+    if (CheckRunning) {
+        CheckAskedAgain = true;
         return;
+    }
     CheckRunning = true;
-    qel::GuardRepeatedUpdate(ReportOwner(this), SystemCheckCommand, SystemCheckCommand,
-        [this] { qel::AdjustToSystemSettings(this); });
+    for (int run = 0; run < 2; ++run) {
+        CheckAskedAgain = false;
+        qel::GuardRepeatedUpdate(
+            ReportOwner(this), SystemCheckCommand, SystemCheckCommand,
+            [this] { qel::AdjustToSystemSettings(this); }, {},
+            qel::InsidePaintEvent() ? qel::RepeatedReport::AfterEvent : qel::RepeatedReport::Now);
+        if (!CheckAskedAgain)
+            break;
+    }
+    CheckAskedAgain = false;
     CheckRunning = false;
 }
 

@@ -12,7 +12,9 @@
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/SmallRoutines.h"
+#include "platform/FailurePoints.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/MessageService.h"
 #include "summaries/PrintJobs.h"
 #include "summaries/gui/QELPrinting.h"
 
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <optional>
 
@@ -562,3 +565,34 @@ TEST_F(BAPreviewForm, Screenshots)
 }
 
 } // namespace
+
+// The pairs cannot be organised for the function the user picks: the user is told, and the
+// preview goes on with the function it drew before.
+TEST_F(BAPreviewForm, ACandidateThatCannotBeSetUpKeepsTheFunctionDrawn)
+{
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped(messages);
+    ASSERT_TRUE(preview->VF[2]->isChecked());
+    ASSERT_TRUE(preview->VF[8]->isEnabled());
+    const double minPredVar = preview->MinPredVar;
+    const int cvMax = preview->PreviewCVMax;
+    const TVarFunParams drawn = CurrentVF;
+    qel::FailNextAt(QStringLiteral("pair data"));
+    QTest::mouseClick(preview->VF[8], Qt::LeftButton, Qt::NoModifier, preview->VF[8]->rect().center());
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Error);
+    EXPECT_EQ(messages.requests[0].text, QString::fromLatin1(qel::BAPreviewDataMessage));
+    EXPECT_TRUE(preview->VF[2]->isChecked());
+    EXPECT_EQ(preview->PreviewVFIndex, 2);
+    EXPECT_EQ(preview->MinPredVar, minPredVar);
+    EXPECT_EQ(preview->PreviewCVMax, cvMax);
+    EXPECT_EQ(CurrentVF.SelModel, drawn.SelModel);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(CurrentVF.VFPara[1][k], drawn.VFPara[1][k]) << k;
+    EXPECT_TRUE(preview->isEnabled());
+    // The next pick draws its function.
+    messages.requests.clear();
+    QTest::mouseClick(preview->VF[8], Qt::LeftButton, Qt::NoModifier, preview->VF[8]->rect().center());
+    EXPECT_TRUE(messages.requests.isEmpty());
+    EXPECT_EQ(preview->PreviewVFIndex, 8);
+}

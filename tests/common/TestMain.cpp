@@ -12,6 +12,7 @@
 
 #include "common/TestSupport.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/QELApplication.h"
 
 namespace {
 
@@ -66,11 +67,15 @@ bool PinFonts()
 #if defined(__SANITIZE_ADDRESS__)
 // Memory the Qt test library hands out for its failure texts and never takes back, and the font
 // patterns fontconfig keeps in its own caches for the life of the process (which ones depend on the
-// order in which tests first ask for a font).
+// order in which tests first ask for a font). And the counter block of a guard (QPointer) that
+// Qt's own event delivery holds when a failure passes through it to the application's net: Qt
+// Widgets and Gui are built without exception support, so those frames never let go of it (the
+// rest of what they hold is left out where a test makes such a failure, FailureThroughQt.h).
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:QTest::toPrettyUnicode\n"
-           "leak:libfontconfig.so\n";
+           "leak:libfontconfig.so\n"
+           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
 }
 #endif
 
@@ -87,7 +92,8 @@ int main(int argc, char** argv)
     }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
-    QApplication app(argc, argv);
+    // The application object of the program: what the tests see is what the user gets.
+    qel::QELApplication app(argc, argv);
     QApplication::setApplicationName("QelmarinTests");
     if (!PinFonts())
         return 1;

@@ -27,6 +27,8 @@
 
 namespace {
 
+using qeltest::ScreenResize;
+
 const QString DisplayCheckCommand = QStringLiteral("Adjust Windows to the System Settings");
 
 struct DisplayChangeTest : qeltest::MainWindowTest<> {

@@ -26,6 +26,8 @@ public:
     {
     }
     ~ScreenResize() { To(m_geometry, m_available); }
+    ScreenResize(const ScreenResize&) = delete;
+    ScreenResize& operator=(const ScreenResize&) = delete;
     void To(const QRect& geometry, const QRect& available)
     {
         QWindowSystemInterface::handleScreenGeometryChange(m_screen, geometry, available);

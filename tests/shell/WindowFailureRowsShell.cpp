@@ -1,10 +1,160 @@
+#include "OpenButtonPick.h"
 #include "WindowFailureGuard.h"
+#include "WhenModal.h"
+
+#include "common/FailureThroughQt.h"
+#include "common/TestSupport.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELHomogeneityForm.h"
+#include "datafiles/gui/QELViewDataForm.h"
+#include "grid/QELDataGrids.h"
+#include "grid/gui/QELDataGridView.h"
+#include "platform/FailurePoints.h"
+#include "platform/gui/ContextHelp.h"
+#include "shell/ShellState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 namespace qeltest {
 
+namespace {
+
+// A copy of the example in the scratch folder.
+QString ExampleCopy(WindowFailureGuardTest& t, const char* name)
+{
+    const QString copy = QDir(t.folder.path()).filePath(QString::fromLatin1(name));
+    if (!QFile::exists(copy))
+        EXPECT_TRUE(QFile::copy(ExampleFilePath(QString::fromLatin1(name)), copy)) << name;
+    return copy;
+}
+
+// The main window shown and active with the data window's grid focused, as after a click into it.
+TQELDataGridView* FocusedGrid(WindowFailureGuardTest& t)
+{
+    t.main->show();
+    QApplication::setActiveWindow(t.main.get());
+    TQELDataGridView* v = QELData->GridView();
+    v->setFocus();
+    QApplication::processEvents();
+    return v;
+}
+
+} // namespace
+
 std::vector<FailureGuardRow> ShellFailureRows()
 {
-    return {};
+    return {
+        // The net under every event: a Help button has no guard of its own; the help page that
+        // cannot be shown is reported over the window it was asked for in.
+        { "net_under_an_unguarded_help_button",
+            [](WindowFailureGuardTest& t) {
+                ASSERT_NO_FATAL_FAILURE(t.OpenExampleCopy("TSH_Precision.KXD"));
+                WhenModal<TQELHomogeneity>([&t](TQELHomogeneity* w) {
+                    qel::FailNextAt(QStringLiteral("help topic"));
+                    {
+                        const FailureThroughQt failing;
+                        Click(w->HelpButton());
+                    }
+                    t.ExpectGuarded(w->windowTitle(), w, [w] { Click(w->HelpButton()); });
+                    qel::CloseHelpWindow();
+                    Click(w->CloseButton());
+                });
+                Click(t.main->SpeedButton(QStringLiteral("SSHomogeneitySB")));
+            } },
+        // The sorted listing's Reverse.
+        { "reverse_data",
+            [](WindowFailureGuardTest& t) {
+                ASSERT_NO_FATAL_FAILURE(t.OpenExampleCopy("TSH_Precision.KXD"));
+                WhenModal<TQELViewData>([&t](TQELViewData* w) {
+                    qel::FailNextAt(QStringLiteral("reverse data"));
+                    Click(w->ReverseButton());
+                    t.ExpectGuarded(QStringLiteral("Reverse"), w, [w] { Click(w->ReverseButton()); });
+                    Click(w->ExitButton());
+                });
+                Click(t.main->SpeedButton(QStringLiteral("SSDataListSB")));
+            } },
+        // The sorted listing drawn again in the design its designer returned: no guard of its own;
+        // the net reports it and gives back the button panel the redraw had listed busy.
+        { "listing_design",
+            [](WindowFailureGuardTest& t) {
+                ASSERT_NO_FATAL_FAILURE(t.OpenExampleCopy("TSH_Precision.KXD"));
+                int designs = 0;
+                TQELViewData::OpenDesigner = [&designs](TQELViewData*, qel::DVDesignScheme& s) {
+                    ++designs;
+                    s.DVTextSize += 2;
+                    return true;
+                };
+                WhenModal<TQELViewData>([&t, &designs](TQELViewData* w) {
+                    qel::FailNextAt(QStringLiteral("listing design"));
+                    {
+                        const FailureThroughQt failing;
+                        Click(w->DesignButton());
+                    }
+                    EXPECT_EQ(designs, 1);
+                    t.ExpectGuarded(w->windowTitle(), w, [w, &designs] {
+                        Click(w->DesignButton());
+                        EXPECT_EQ(designs, 2) << "the Design button was left disabled";
+                    });
+                    Click(w->ExitButton());
+                });
+                Click(t.main->SpeedButton(QStringLiteral("SSDataListSB")));
+                TQELViewData::OpenDesigner = nullptr;
+            } },
+        // The data window's header line, shown when a file opens.
+        { "data_header",
+            [](WindowFailureGuardTest& t) {
+                const QString first = ExampleCopy(t, "TSH_Precision.KXD");
+                const QString second = ExampleCopy(t, "Ferritin_Precision.KXS");
+                t.main->show();
+                qel::FailNextAt(QStringLiteral("data header"));
+                OpenThroughTheOpenButton(*t.main, first);
+                ASSERT_NE(QELData, nullptr);
+                t.ExpectGuarded(QStringLiteral("Show the Data File Header"), QELData, [&t, second] {
+                    OpenThroughTheOpenButton(*t.main, second);
+                    ASSERT_NE(QELData, nullptr);
+                    EXPECT_EQ(QELData->QELDataGrid()->FileName, second);
+                });
+            } },
+        // The undo buttons after a value typed into a cell.
+        { "undo_state",
+            [](WindowFailureGuardTest& t) {
+                ASSERT_NO_FATAL_FAILURE(t.OpenDataDocument());
+                TQELDataGridView* v = FocusedGrid(t);
+                const auto type = [v](int col, const char* text) {
+                    v->FocusCell(col, 1, true);
+                    QTest::keyClicks(v, QString::fromLatin1(text));
+                    QWidget* editor = QApplication::focusWidget() ? QApplication::focusWidget() : v;
+                    QTest::keyClick(editor, Qt::Key_Return);
+                };
+                qel::FailNextAt(QStringLiteral("undo state"));
+                type(1, "7");
+                t.ExpectGuarded(QStringLiteral("Show the Undo State"), QELData, [&t, type] {
+                    type(2, "8");
+                    EXPECT_TRUE(t.main->SpeedButton(QStringLiteral("SSUndoSB"))->isEnabled());
+                });
+            } },
+        // The status bar's read-out of the focused cell, after the focus moved with a key.
+        { "focused_cell",
+            [](WindowFailureGuardTest& t) {
+                ASSERT_NO_FATAL_FAILURE(t.OpenDataDocument());
+                TQELDataGridView* v = FocusedGrid(t);
+                v->FocusCell(1, 1, true);
+                QApplication::processEvents();
+                ASSERT_TRUE(FocusCellDisplay);
+                qel::FailNextAt(QStringLiteral("focused cell"));
+                QTest::keyClick(v, Qt::Key_Right);
+                ASSERT_EQ(QELData->QELDataGrid()->Col(), 2) << "the key did not move the focus";
+                // The grid paints the new focus; the read-out that follows the painting fails.
+                QApplication::processEvents();
+                t.ExpectGuarded(QStringLiteral("Show the Focused Cell"), t.main.get(),
+                    [v] { QTest::keyClick(v, Qt::Key_Down); });
+            } },
+    };
 }
 
 } // namespace qeltest

@@ -215,7 +215,7 @@ void TQELBAPreview::BuildControls()
     resize(PanelWidth + 738, std::max(DesignHgt, 627));
 }
 
-void TQELBAPreview::Open(const TQELDataGrid& Grid, int Candidate)
+bool TQELBAPreview::Open(const TQELDataGrid& Grid, int Candidate)
 {
     Tag = 0;
     FGrid = &Grid;
@@ -233,6 +233,10 @@ void TQELBAPreview::Open(const TQELDataGrid& Grid, int Candidate)
     LastGraphType = 1;
     ShowBPLabels(c);
     const qel::BAPreviewVFRanges r = qel::PrepareBAPreviewVF(Grid, c, false);
+    if (!r.Ok) {
+        ReportPairDataFailure();
+        return false;
+    }
     MinPredVar = r.MinPredVar;
     PreviewCVMax = r.CVMax;
     const TEstimationSets& sets = EstimationSets;
@@ -249,6 +253,13 @@ void TQELBAPreview::Open(const TQELDataGrid& Grid, int Candidate)
     PreviewDataStyle = ProgramDataStyle ? std::clamp(ProgramDataStyle(), 1, 14) : 1;
     Tag = 1;
     DisplayVF();
+    return true;
+}
+
+void TQELBAPreview::ReportPairDataFailure()
+{
+    qel::ShowMessage(qel::MessageIcon::Error, QString::fromLatin1(qel::BAPreviewDataMessage), QMessageBox::Ok,
+        isVisible() ? this : parentWidget());
 }
 
 void TQELBAPreview::ShowBPLabels(int c)
@@ -301,15 +312,20 @@ bool TQELBAPreview::PrepareNormalisation(int c)
     return false;
 }
 
-void TQELBAPreview::PrepareVF(int c)
+bool TQELBAPreview::PrepareVF(int c)
 {
     const qel::BAPreviewVFRanges r = qel::PrepareBAPreviewVF(*FGrid, c, true);
+    if (!r.Ok) {
+        ReportPairDataFailure();
+        return false;
+    }
     MinPredVar = r.MinPredVar;
     PreviewCVMax = r.CVMax;
     const int keep = Tag;
     Tag = 0;
     CVmaxComboBox->setCurrentIndex(CVmaxComboBox->findText(QString::number(PreviewCVMax)));
     Tag = keep;
+    return true;
 }
 
 void TQELBAPreview::ApplyDataSize(bool FamilyChange)
@@ -358,7 +374,10 @@ void TQELBAPreview::VarRadioButtonClick()
             ApplyDataSize(family);
             DisplayBAP();
         } else {
-            PrepareVF(c);
+            if (!PrepareVF(c)) {
+                back = buttons[LastGraphType - 1];
+                return;
+            }
             ApplyDataSize(family);
             DisplayVF();
         }
@@ -388,7 +407,13 @@ void TQELBAPreview::VF1Click()
         PreviewDataSize = DSizeSpinEdit->GetValue();
         Busy(VF[c], [this] { DisplayBAP(); });
     } else {
-        PrepareVF(c);
+        if (!PrepareVF(c)) {
+            // The function drawn stays the one chosen before.
+            ShowBPLabels(PreviewVFIndex);
+            VF[PreviewVFIndex]->setChecked(true);
+            VF[PreviewVFIndex]->setFocus();
+            return;
+        }
         ApplyDataSize(family);
         Busy(VF[c], [this] { DisplayVF(); });
     }
@@ -853,7 +878,8 @@ namespace qel {
 void ShowBAPreview(QWidget* Owner, const TQELDataGrid& Grid, int Candidate)
 {
     TQELBAPreview preview(Owner);
-    preview.Open(Grid, Candidate);
+    if (!preview.Open(Grid, Candidate))
+        return;
     QApplication::processEvents();
     if (Owner)
         Owner->setEnabled(true);

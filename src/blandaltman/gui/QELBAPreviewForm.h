@@ -23,7 +23,8 @@ public:
     // Sets the window up on candidate Candidate (1..12) of BlandAltmanAutoVF over the pairs of
     // Grid: the candidate buttons and captions, the Breusch-Pagan labels, the current function,
     // the axes and the data size; then draws it.
-    void Open(const TQELDataGrid& Grid, int Candidate);
+    // False when the candidate's function could not be set up over the pairs (the user was told).
+    bool Open(const TQELDataGrid& Grid, int Candidate);
 
     QLabel* BAPImage = nullptr;
     std::array<QRadioButton*, 13> VF {}; // [1..12]: VF1..VF6, VFa..VFf
@@ -134,10 +135,14 @@ private:
     class Drawing;
     void BuildControls();
     void ShowBPLabels(int c);
+    // The pairs could not be organised for a candidate's function.
+    void ReportPairDataFailure();
     void Busy(QWidget* Control, const std::function<void()>& Redraw);
     void Redisplay();
     bool PrepareNormalisation(int c);
-    void PrepareVF(int c);
+    // Candidate c as the function drawn; false (the user told, nothing changed) when it could not be
+    // set up over the pairs.
+    bool PrepareVF(int c);
     void ApplyDataSize(bool FamilyChange);
     void PlaceOptions();
     void SetDrawingMode(bool OnScreen, bool Printing);

@@ -479,10 +479,9 @@ bool TQELData::DataOpen(const QString& OpenFileName)
         BlankSpecimens = BlankSpecimensWork;
         BlankSpecimensSaved = BlankSpecimensWork;
         InitLoBLoD(BlankSpecimensWork);
-        if ((g.GridType == gtData || g.GridType == gtSD) && LowMeanAllowed) {
-            Host().GetQELData(g, 4, 1);
-            MeansReachZero = EstimationSets.UMin <= 0;
-        }
+        // The extraction sets MeansReachZero; one that fails leaves it, and the user is told.
+        if ((g.GridType == gtData || g.GridType == gtSD) && LowMeanAllowed && !Host().GetQELData(g, 4, 1))
+            ShowErrorBox(qel::DataOrganisationMemoryText);
         return true;
     } catch (const qel::EBlankAdjustmentError&) {
         refusal = qel::BlankDataUnreadableText.arg(OpenFileName);

@@ -1,5 +1,7 @@
 #include "datafiles/gui/QELExportParamsForm.h"
 
+#include "platform/FailurePoints.h"
+
 #include "datafiles/DataFiles.h"
 #include "datafiles/gui/DataWindowHost.h"
 #include "grid/GridFontMetrics.h"
@@ -41,6 +43,9 @@ std::function<QString(QWidget*, const QString&, const QString&, const QString&, 
 QSize TQELViewParams::ScreenSizeOverride;
 
 namespace {
+
+const QString SummaryFailedText
+    = QStringLiteral("Error organising data.  Contact the program author if the problem persists.");
 
 QFont SchemeFont(const QString& name, int size, TFontStyles styles)
 {
@@ -111,6 +116,7 @@ TQELExportParams::TQELExportParams(QWidget* owner, const TVarFunParams& Estimate
     , FSets(Sets)
     , FDesign(Design)
 {
+    qel::FailurePoint("export dialog");
     QELExportParams = this;
     setWindowTitle(QStringLiteral(" Export variance function parameters"));
     setFixedSize(520, 330);
@@ -223,11 +229,15 @@ bool TQELExportParams::MakeSummary(int Incr)
     qel::DataWindowHost& host = qel::CurrentDataWindowHost();
     const qel::ParameterExportFlags flags { VFExportParams.Labels, VFExportParams.Scientific,
         VFExportParams.Data };
-    return ::MakeSummary(
-        FEstimate, FDataType, FSets, flags, FSeparator, FTextLines, Incr, [&host, Incr](int) {
+    // The lines are made aside: a summary that cannot be made leaves the last one as it was.
+    QStringList lines;
+    if (!::MakeSummary(FEstimate, FDataType, FSets, flags, FSeparator, lines, Incr, [&host, Incr](int) {
             if (Incr > 0)
                 host.CheckProgressBar(Incr);
-        });
+        }))
+        return false;
+    FTextLines = lines;
+    return true;
 }
 
 void TQELExportParams::Fail(const QString& text)
@@ -277,7 +287,7 @@ void TQELExportParams::ExportButtonClick()
         host.FinaliseProgressBar(0, 0);
         QApplication::processEvents();
         setEnabled(true);
-        Fail(QStringLiteral("Error organising data.  Contact the program author if the problem persists."));
+        Fail(SummaryFailedText);
     } else if (FFile->isChecked()) {
         host.UpdateProgressBar();
         QByteArray bytes;
@@ -449,7 +459,12 @@ void TQELViewParams::UpdateDecimal()
 {
     if (!QELExportParams)
         return;
-    QELExportParams->MakeSummary(0);
+    // A table that cannot be made again keeps the lines it shows, and the user is told.
+    if (!QELExportParams->MakeSummary(0)) {
+        qel::ShowMessage(qel::MessageIcon::Error, SummaryFailedText, QMessageBox::Ok, this,
+            qel::CurrentDataWindowHost().BeepOnError());
+        return;
+    }
     const QStringList& lines = QELExportParams->TextLines();
     for (int i = 0; i < static_cast<int>(lines.size()) && i < FTable->RowCount(); ++i)
         FTable->SetCells(0, i, lines[i]);

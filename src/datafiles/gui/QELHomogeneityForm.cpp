@@ -3,6 +3,7 @@
 #include "datafiles/gui/DataWindowHost.h"
 #include "grid/GridFontMetrics.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/FailurePoints.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 
@@ -100,6 +101,7 @@ void TQELHomogeneity::SummaryExtents()
 
 void TQELHomogeneity::BuildSummary()
 {
+    qel::FailurePoint("homogeneity text");
     FRichEdit->setEnabled(true);
     FRichEdit->clear();
     QPalette pal = FRichEdit->palette();
@@ -158,13 +160,18 @@ void TQELHomogeneity::UpdateDecimal(QChar OldSeparator, QChar NewSeparator)
     BuildSummary();
 }
 
-void TQELHomogeneity::paintEvent(QPaintEvent* event)
+void TQELHomogeneity::FormPaint()
 {
     if (RefreshSystemColor(FBGColorRGB, FDesign.BGColor)) {
         QPalette pal = FRichEdit->palette();
         pal.setColor(QPalette::Base, qel::ToQColor(FDesign.BGColor));
         FRichEdit->setPalette(pal);
     }
+}
+
+void TQELHomogeneity::paintEvent(QPaintEvent* event)
+{
+    FormPaint();
     QDialog::paintEvent(event);
 }
 

@@ -30,6 +30,8 @@ public:
     // The decimal separator changed from OldSeparator: the statistic and probability lines take
     // the new one in place of their first old one.
     void UpdateDecimal(QChar OldSeparator, QChar NewSeparator);
+    // When the system colour behind the background changed, the text takes it again.
+    void FormPaint();
 
     int HomogeneityTextWidth() const { return FTextWidth; }
     int HomogeneityTextHeight() const { return FTextHeight; }

@@ -1,5 +1,7 @@
 #include "datafiles/gui/QELViewDataForm.h"
 
+#include "platform/gui/BusyScope.h"
+
 #include "datafiles/gui/DataWindowHost.h"
 #include "datafiles/gui/QELVDataDesignForm.h"
 #include "platform/ProgramFolder.h"
@@ -339,12 +341,15 @@ void TQELViewData::ReverseButtonClick()
 
 void TQELViewData::DesignButtonClick()
 {
-    FLowerPanel->setEnabled(false);
+    // Listed busy: should the listing fail to be drawn in the new design, the net under the event
+    // gives the panel back.
+    qel::BeginBusy(FLowerPanel);
     FSavedSelection = FList->ItemIndex();
     qel::DVDesignScheme work = FDesign;
     qel::VDataDesignOptions options;
     options.ProgramFolder = ProgramFolder;
     if (OpenDesigner ? OpenDesigner(this, work) : qel::RunVDataDesign(this, work, options)) {
+        qel::FailurePoint("listing design");
         const bool text = work.DVTextColor != FDesign.DVTextColor || work.DVTextFont != FDesign.DVTextFont
             || work.DVTextStyle != FDesign.DVTextStyle || work.DVTextSize != FDesign.DVTextSize;
         const bool heading = !text
@@ -365,7 +370,7 @@ void TQELViewData::DesignButtonClick()
             FList->setPalette(p);
         }
     }
-    FLowerPanel->setEnabled(true);
+    qel::EndBusy(FLowerPanel);
 }
 
 void TQELViewData::UpdateDecimal(QChar OldSeparator, QChar NewSeparator)

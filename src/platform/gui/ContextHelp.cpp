@@ -1,5 +1,7 @@
 #include "platform/gui/ContextHelp.h"
 
+#include "platform/FailurePoints.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -225,6 +227,7 @@ QString HelpPopupText(int number)
 QTextBrowser* ShowHelpTopic(int topic, QWidget* parent)
 {
     Q_UNUSED(parent);
+    FailurePoint("help topic");
     if (!gHelpWindow) {
         gHelpWindow = new QTextBrowser(QApplication::activeModalWidget());
         gHelpWindow->setWindowFlags(Qt::Window);

@@ -1,6 +1,8 @@
 // The detailed summary's output: clipboard copy, printing by pages or continuously, the print
 // preview and the printer set-up.
 #include "summaries/gui/QELDSumPP.h"
+
+#include "platform/gui/BusyScope.h"
 #include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELPrinting.h"
 #include "summaries/gui/SummaryWindowHooks.h"
@@ -277,9 +279,10 @@ void TQELDetailSum::DataButtonClick()
     qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
     if (set == 0 || !FGrid || !hooks.SortedListing)
         return;
-    FControlPanel->setEnabled(false);
+    // Listed busy: a listing that fails to open leaves the panel to the net under the event.
+    qel::BeginBusy(FControlPanel);
     const bool chosen = hooks.SortedListing(this, *FGrid, set);
-    FControlPanel->setEnabled(true);
+    qel::EndBusy(FControlPanel);
     if (chosen) {
         QDialog::done(QDialog::Accepted);
         return;

@@ -1,0 +1,293 @@
+#include "common/FailureThroughQt.h"
+#include "platform/gui/BusyScope.h"
+#include "platform/gui/CommandGuard.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/QELApplication.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QString Injected = QStringLiteral("injected failure");
+
+// Painting in progress in a test widget.
+bool Painting = false;
+
+// Records the error boxes, whether one was asked for inside a paint event or inside another box,
+// and lets the event loop run while a box is "up", as a modal box does.
+class NetMessages : public qel::MessageService {
+public:
+    void beep() override { }
+    QMessageBox::StandardButton show(const qel::MessageRequest& request) override
+    {
+        texts << request.text;
+        parents << request.parent;
+        shownInsidePaint = shownInsidePaint || Painting;
+        maxDepth = std::max(maxDepth, ++depth);
+        if (fail) {
+            --depth;
+            throw std::runtime_error("no box");
+        }
+        for (int i = 0; i < loopRounds; ++i)
+            QCoreApplication::processEvents();
+        --depth;
+        return QMessageBox::Ok;
+    }
+    QStringList texts;
+    QList<QWidget*> parents;
+    bool shownInsidePaint = false;
+    int depth = 0;
+    int maxDepth = 0;
+    // Rounds of the event loop a box runs before it is closed.
+    int loopRounds = 0;
+    // The box itself fails.
+    bool fail = false;
+};
+
+// A window whose painting fails while Fail is set.
+class FailingPainter : public QWidget {
+public:
+    void paintEvent(QPaintEvent*) override
+    {
+        struct Flag {
+            Flag() { Painting = true; }
+            ~Flag() { Painting = false; }
+        } flag;
+        ++paints;
+        if (fail)
+            throw std::runtime_error("injected failure");
+    }
+    bool fail = false;
+    int paints = 0;
+};
+
+struct EventNetTest : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_NE(dynamic_cast<qel::QELApplication*>(QCoreApplication::instance()), nullptr)
+            << "the tests run on the program's application class";
+        window.setWindowTitle(QStringLiteral(" Test Window"));
+        window.resize(200, 120);
+        auto* layout = new QVBoxLayout(&window);
+        button = new QPushButton(QStringLiteral("Go"), &window);
+        layout->addWidget(button);
+    }
+    void TearDown() override
+    {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
+    QString Expected(const QString& command) const { return CommandFailureText(command, Injected); }
+
+    NetMessages messages;
+    qel::ScopedMessageService scoped { messages };
+    QWidget window;
+    QPushButton* button = nullptr;
+};
+
+// A slot that the click of a button started fails: one error box naming the window's caption,
+// shown over the button, the hourglass off and the window its busy stretch disabled enabled again.
+TEST_F(EventNetTest, AFailedSlotIsReportedOverItsWindow)
+{
+    QWidget other;
+    QObject::connect(button, &QPushButton::clicked, [this, &other] {
+        qel::BeginBusy(&window);
+        qel::BeginBusy(&other);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        throw std::runtime_error("injected failure");
+    });
+    window.show();
+    {
+        const qeltest::FailureThroughQt failing;
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.front(), Expected(QStringLiteral(" Test Window")));
+    EXPECT_EQ(messages.parents.front(), button);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(other.isEnabled());
+    EXPECT_FALSE(button->isDown());
+}
+
+// The busy stretches of the work around the failed event go on: only what the failed event's own
+// work disabled is enabled again.
+TEST_F(EventNetTest, TheWorkAroundTheFailedEventKeepsItsBusyWindows)
+{
+    QWidget outer;
+    outer.setWindowTitle(QStringLiteral(" Outer"));
+    bool outerDisabledAfter = false;
+    QObject::connect(button, &QPushButton::clicked, [this] {
+        qel::BeginBusy(&window);
+        throw std::runtime_error("injected failure");
+    });
+    QPushButton start(QStringLiteral("Start"), &outer);
+    QObject::connect(&start, &QPushButton::clicked, [&] {
+        qel::BeginBusy(&outer);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        outerDisabledAfter = !outer.isEnabled();
+        qel::EndBusy(&outer);
+    });
+    window.show();
+    outer.show();
+    const qeltest::FailureThroughQt failing;
+    QTest::mouseClick(&start, Qt::LeftButton, Qt::NoModifier, start.rect().center());
+    EXPECT_TRUE(outerDisabledAfter);
+    EXPECT_TRUE(outer.isEnabled());
+    EXPECT_TRUE(window.isEnabled());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.front(), Expected(QStringLiteral(" Test Window")));
+}
+
+// A queued call to an object that is no widget: the failure is named by the caption of the nearest
+// widget among its parents.
+TEST_F(EventNetTest, AFailedQueuedCallIsNamedByItsParentsWindow)
+{
+    auto* helper = new QObject(button);
+    QMetaObject::invokeMethod(
+        helper, [] { throw std::runtime_error("injected failure"); }, Qt::QueuedConnection);
+    QApplication::processEvents();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.front(), Expected(QStringLiteral(" Test Window")));
+    EXPECT_EQ(messages.parents.front(), button);
+}
+
+// A failed paint event: no box inside the event; one after it, and none for the same widget until
+// it has painted again without failing.
+TEST_F(EventNetTest, AFailedPaintIsReportedAfterTheEventOnceUntilItPaintsAgain)
+{
+    FailingPainter painter;
+    painter.setWindowTitle(QStringLiteral(" Painter"));
+    painter.resize(100, 80);
+    painter.show();
+    QApplication::processEvents();
+    painter.fail = true;
+    const int before = painter.paints;
+    painter.repaint();
+    ASSERT_GT(painter.paints, before) << "the paint event did not run";
+    EXPECT_TRUE(messages.texts.isEmpty()) << "a box from inside the paint event";
+    QApplication::processEvents();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.front(), Expected(QStringLiteral(" Painter")));
+    painter.repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.texts.size(), 1) << "the same failure reported again";
+    painter.fail = false;
+    painter.repaint();
+    painter.fail = true;
+    painter.repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.texts.size(), 2) << "a new failure after a good paint";
+    EXPECT_FALSE(messages.shownInsidePaint);
+}
+
+// A repeating timer that fails every time it fires, while the net's box is up and after: one box,
+// never a box over the net's own box.
+TEST_F(EventNetTest, AFailingRepeatingTimerGivesOneBox)
+{
+    messages.loopRounds = 20;
+    QTimer timer;
+    int fired = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&fired] {
+        ++fired;
+        throw std::runtime_error("injected failure");
+    });
+    timer.start(0);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    timer.stop();
+    EXPECT_GT(fired, 2);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.maxDepth, 1);
+    // The user acts again: a failure of the timer then is reported again.
+    messages.loopRounds = 0;
+    window.show();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    timer.start(0);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    timer.stop();
+    EXPECT_EQ(messages.texts.size(), 2);
+}
+
+// A second failure while the net's box is up (another window's queued call): it is put right and
+// gets no box of its own.
+TEST_F(EventNetTest, AFailureWhileTheBoxIsUpStacksNoBox)
+{
+    messages.loopRounds = 3;
+    QWidget other;
+    QObject::connect(button, &QPushButton::clicked, [&other] {
+        QMetaObject::invokeMethod(
+            &other,
+            [&other] {
+                qel::BeginBusy(&other);
+                throw std::runtime_error("injected failure");
+            },
+            Qt::QueuedConnection);
+        throw std::runtime_error("injected failure");
+    });
+    window.show();
+    {
+        const qeltest::FailureThroughQt failing;
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.maxDepth, 1);
+    EXPECT_TRUE(other.isEnabled());
+}
+
+// The report itself fails (no box can be made): nothing escapes, the state is put right and the
+// next failure is reported again.
+TEST_F(EventNetTest, AFailedReportEscapesNothing)
+{
+    messages.fail = true;
+    QObject::connect(button, &QPushButton::clicked, [this] {
+        qel::BeginBusy(&window);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        throw std::runtime_error("injected failure");
+    });
+    window.show();
+    const qeltest::FailureThroughQt failing;
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    messages.fail = false;
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    EXPECT_EQ(messages.texts.size(), 2);
+}
+
+// A failure in an event of another thread is reported on the main thread.
+TEST_F(EventNetTest, AFailureInAnotherThreadIsReportedOnTheMainThread)
+{
+    QThread worker;
+    worker.start();
+    QObject target;
+    target.moveToThread(&worker);
+    QMetaObject::invokeMethod(
+        &target, [] { throw std::runtime_error("injected failure"); }, Qt::BlockingQueuedConnection);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    QApplication::processEvents();
+    worker.quit();
+    worker.wait();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.front().contains(Injected)) << messages.texts.front().toStdString();
+}
+
+} // namespace
