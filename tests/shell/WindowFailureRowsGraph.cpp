@@ -3,7 +3,9 @@
 #include "TwoFileGraph.h"
 #include "WhenModal.h"
 
+#include "automation/gui/QELAutoLogForm.h"
 #include "automation/gui/QELAutoProgressForm.h"
+#include "automation/gui/QELDataBatchForm.h"
 #include "common/AutoRunInputs.h"
 
 #include "common/ExampleFiles.h"
@@ -45,6 +47,7 @@
 #include <QScrollArea>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -739,6 +742,32 @@ void BatchRunFileFails(WindowFailureGuardTest& t)
         });
 }
 
+// The automated data processing window's history page, after a run wrote the log: View Log fails
+// to set up the log window; the next View Log shows it.
+void BatchLogViewFails(WindowFailureGuardTest& t)
+{
+    BatchRun run(t);
+    CloseRunWhenOver();
+    HandOverPointer(t);
+    ASSERT_FALSE(run.Log().isEmpty()) << "no log to view";
+    TQELAutoLog* const hidden = QELAutoLog;
+    InModal<TQELDataBatch>(t.main->SpeedButton(QStringLiteral("SSBatchSB")), [&](TQELDataBatch* w) {
+        QTabBar* pages = w->AutoDataPageControl->tabBar();
+        QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(1).center());
+        ASSERT_EQ(w->AutoDataPageControl->currentIndex(), 1);
+        qel::FailNextAt(QStringLiteral("log view"));
+        Click(w->ViewLogButton);
+        t.ExpectGuarded(w->windowTitle(), w, [&] {
+            EXPECT_EQ(QELAutoLog, hidden) << "the start-up's log window is not back";
+            int shown = 0;
+            RejectNextModal<TQELAutoLog>(shown);
+            Click(w->ViewLogButton);
+            EXPECT_EQ(shown, 1) << "the next View Log did not show the log";
+            EXPECT_EQ(QELAutoLog, hidden);
+        });
+    });
+}
+
 } // namespace
 
 std::vector<FailureGuardRow> GraphFailureRows()
@@ -828,6 +857,7 @@ std::vector<FailureGuardRow> GraphFailureRows()
         { "HandedOverRun", HandedOverRunFails },
         { "BatchRunFile", BatchRunFileFails },
         { "SpreadsheetPaint", SpreadsheetPaintFails },
+        { "BatchLogView", BatchLogViewFails },
     };
 }
 

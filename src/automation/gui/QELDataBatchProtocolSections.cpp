@@ -657,15 +657,15 @@ void TQELDataBatch::CreateProtocolsPage()
     SymbolsChart->installEventFilter(FPopupWatch);
     LabelPreview->installEventFilter(FPopupWatch);
     connect(ProtocolsComboBox, &QComboBox::currentIndexChanged, this, [this] { ProtocolsComboBoxChange(); });
-    connect(NewProtButton, &QPushButton::clicked, this, &TQELDataBatch::NewProtButtonClick);
-    connect(ModifyProtButton, &QPushButton::clicked, this, &TQELDataBatch::ModifyProtButtonClick);
-    connect(RenameProtButton, &QPushButton::clicked, this, &TQELDataBatch::RenameProtButtonClick);
-    connect(DeleteProtButton, &QPushButton::clicked, this, &TQELDataBatch::DeleteProtButtonClick);
-    connect(ViewTextButton, &QPushButton::clicked, this, &TQELDataBatch::ViewTextButtonClick);
+    ConnectGuarded(NewProtButton, [this] { NewProtButtonClick(); });
+    ConnectGuarded(ModifyProtButton, [this] { ModifyProtButtonClick(); });
+    ConnectGuarded(RenameProtButton, [this] { RenameProtButtonClick(); });
+    ConnectGuarded(DeleteProtButton, [this] { DeleteProtButtonClick(); });
+    ConnectGuarded(ViewTextButton, [this] { ViewTextButtonClick(); });
     for (QPushButton* b : { SymbolsButton, Symbols2Button })
-        connect(b, &QPushButton::clicked, this, [this, b] { SymbolsButtonClick(b); });
+        ConnectGuarded(b, [this, b] { SymbolsButtonClick(b); });
     for (QPushButton* b : { PreviewButton, Preview2Button })
-        connect(b, &QPushButton::clicked, this, [this, b] { PreviewButtonClick(b); });
+        ConnectGuarded(b, [this, b] { PreviewButtonClick(b); });
     connect(ProtNameEdit, &QLineEdit::textChanged, this, [this] { ProtNameEditChange(); });
     ProtNameEdit->installEventFilter(new ControlHook(this, {}, [this](QKeyEvent* k) {
         const QString t = k->text();
