@@ -183,11 +183,6 @@ TQELDataBatch::~TQELDataBatch()
     hide();
 }
 
-void TQELDataBatch::ConnectGuarded(QAbstractButton* Button, const std::function<void()>& Handler)
-{
-    connect(Button, &QAbstractButton::clicked, this, [this, Handler] { qel::GuardRedraw(this, Handler); });
-}
-
 void TQELDataBatch::CreateFrame()
 {
     auto* layout = new QVBoxLayout(this);
@@ -240,9 +235,9 @@ void TQELDataBatch::CreateFrame()
     layout->addWidget(ButtonPanel);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, &TQELDataBatch::HelpButtonClick);
-    ConnectGuarded(PointerOKButton, [this] { PointerOKButtonClick(); });
+    qel::ConnectGuardedClick(PointerOKButton, this, [this] { PointerOKButtonClick(); });
     connect(PointerCancelButton, &QPushButton::clicked, this, &TQELDataBatch::PointerCancelButtonClick);
-    ConnectGuarded(ProtOKButton, [this] { ProtOKButtonClick(); });
+    qel::ConnectGuardedClick(ProtOKButton, this, [this] { ProtOKButtonClick(); });
     connect(ProtCancelButton, &QPushButton::clicked, this, &TQELDataBatch::ProtCancelButtonClick);
     ButtonPanel->installEventFilter(this);
 }
@@ -355,10 +350,10 @@ void TQELDataBatch::CreatePointerPage()
     page->addStretch();
 
     connect(PointerComboBox, &QComboBox::currentIndexChanged, this, [this] { PointerComboBoxChange(); });
-    ConnectGuarded(NewPButton, [this] { NewPButtonClick(); });
-    ConnectGuarded(ModifyPButton, [this] { ModifyPButtonClick(); });
-    ConnectGuarded(RenamePButton, [this] { RenamePButtonClick(); });
-    ConnectGuarded(DeletePButton, [this] { DeletePButtonClick(); });
+    qel::ConnectGuardedClick(NewPButton, this, [this] { NewPButtonClick(); });
+    qel::ConnectGuardedClick(ModifyPButton, this, [this] { ModifyPButtonClick(); });
+    qel::ConnectGuardedClick(RenamePButton, this, [this] { RenamePButtonClick(); });
+    qel::ConnectGuardedClick(DeletePButton, this, [this] { DeletePButtonClick(); });
     connect(PointerBrowseButton, &QPushButton::clicked, this, &TQELDataBatch::PointerBrowseButtonClick);
     connect(PExtensionEdit, &QLineEdit::textChanged, this, &TQELDataBatch::PExtensionEditChange);
     connect(PNameEdit, &QLineEdit::textChanged, this, &TQELDataBatch::PNameEditChange);
@@ -367,7 +362,7 @@ void TQELDataBatch::CreatePointerPage()
     connect(RangeRB, &QRadioButton::clicked, this, &TQELDataBatch::DaysRBClick);
     connect(FromBB, &QToolButton::clicked, this, [this] { FromBBClick(FromBB); });
     connect(ToBB, &QToolButton::clicked, this, [this] { FromBBClick(ToBB); });
-    ConnectGuarded(StartButton, [this] { StartButtonClick(); });
+    qel::ConnectGuardedClick(StartButton, this, [this] { StartButtonClick(); });
     for (QWidget* w :
         { static_cast<QWidget*>(PExtensionEdit), static_cast<QWidget*>(PNameEdit),
             static_cast<QWidget*>(DaysSpinEdit), static_cast<QWidget*>(FromBB), static_cast<QWidget*>(ToBB) })

@@ -490,9 +490,6 @@ protected:
     bool event(QEvent* Event) override;
 
 private:
-    // A click on Button runs Handler, which reads or writes the stored records or the log, or
-    // draws: a failure is reported over this window, which stays open and usable.
-    void ConnectGuarded(QAbstractButton* Button, const std::function<void()>& Handler);
     void CreateFrame();
     void CreatePointerPage();
     void CreateHistoryPage();

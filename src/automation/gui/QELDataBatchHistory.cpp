@@ -5,6 +5,7 @@
 #include "automation/LogTrimming.h"
 #include "automation/gui/QELAutoLogForm.h"
 #include "platform/FailurePoints.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/ProgramFolder.h"
@@ -127,8 +128,8 @@ void TQELDataBatch::CreateHistoryPage()
             if (on)
                 DeleteRBClick();
         });
-    ConnectGuarded(ViewLogButton, [this] { ViewLogButtonClick(); });
-    ConnectGuarded(TrimLogButton, [this] { TrimLogButtonClick(); });
+    qel::ConnectGuardedClick(ViewLogButton, this, [this] { ViewLogButtonClick(); });
+    qel::ConnectGuardedClick(TrimLogButton, this, [this] { TrimLogButtonClick(); });
 }
 
 void TQELDataBatch::DeleteRBClick()

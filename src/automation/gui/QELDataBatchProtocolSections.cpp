@@ -18,6 +18,7 @@
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
@@ -657,15 +658,15 @@ void TQELDataBatch::CreateProtocolsPage()
     SymbolsChart->installEventFilter(FPopupWatch);
     LabelPreview->installEventFilter(FPopupWatch);
     connect(ProtocolsComboBox, &QComboBox::currentIndexChanged, this, [this] { ProtocolsComboBoxChange(); });
-    ConnectGuarded(NewProtButton, [this] { NewProtButtonClick(); });
-    ConnectGuarded(ModifyProtButton, [this] { ModifyProtButtonClick(); });
-    ConnectGuarded(RenameProtButton, [this] { RenameProtButtonClick(); });
-    ConnectGuarded(DeleteProtButton, [this] { DeleteProtButtonClick(); });
-    ConnectGuarded(ViewTextButton, [this] { ViewTextButtonClick(); });
+    qel::ConnectGuardedClick(NewProtButton, this, [this] { NewProtButtonClick(); });
+    qel::ConnectGuardedClick(ModifyProtButton, this, [this] { ModifyProtButtonClick(); });
+    qel::ConnectGuardedClick(RenameProtButton, this, [this] { RenameProtButtonClick(); });
+    qel::ConnectGuardedClick(DeleteProtButton, this, [this] { DeleteProtButtonClick(); });
+    qel::ConnectGuardedClick(ViewTextButton, this, [this] { ViewTextButtonClick(); });
     for (QPushButton* b : { SymbolsButton, Symbols2Button })
-        ConnectGuarded(b, [this, b] { SymbolsButtonClick(b); });
+        qel::ConnectGuardedClick(b, this, [this, b] { SymbolsButtonClick(b); });
     for (QPushButton* b : { PreviewButton, Preview2Button })
-        ConnectGuarded(b, [this, b] { PreviewButtonClick(b); });
+        qel::ConnectGuardedClick(b, this, [this, b] { PreviewButtonClick(b); });
     connect(ProtNameEdit, &QLineEdit::textChanged, this, [this] { ProtNameEditChange(); });
     ProtNameEdit->installEventFilter(new ControlHook(this, {}, [this](QKeyEvent* k) {
         const QString t = k->text();

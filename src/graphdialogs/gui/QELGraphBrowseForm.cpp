@@ -114,10 +114,8 @@ void TQELGraphBrowse::BuildForm()
     DetailsButton = Button(this, QStringLiteral("&Details ..."), 394, 334, 1506);
     NotesButton = Button(this, QStringLiteral("&View Notes"), 504, 334, 1508);
     OpenButton = Button(this, QStringLiteral("Borro&w Graph"), 614, 334, 1516);
-    connect(DetailsButton, &QPushButton::clicked, this,
-        [this] { qel::GuardRedraw(this, [this] { DetailsButtonClick(); }); });
-    connect(NotesButton, &QPushButton::clicked, this,
-        [this] { qel::GuardRedraw(this, [this] { NotesButtonClick(); }); });
+    qel::ConnectGuardedClick(DetailsButton, this, [this] { DetailsButtonClick(); });
+    qel::ConnectGuardedClick(NotesButton, this, [this] { NotesButtonClick(); });
     connect(OpenButton, &QPushButton::clicked, this, &QDialog::accept);
 
     LowerPanel = new QWidget(this);
@@ -153,10 +151,8 @@ void TQELGraphBrowse::BuildForm()
     RefreshButton = Button(LowerPanel, QStringLiteral("&Refresh"), 290, 4, 1504);
     CloseButton = Button(LowerPanel, QStringLiteral("Close"), 504, 92, 3006);
     HelpButton = Button(LowerPanel, QStringLiteral("&Help"), 614, 92, 1500);
-    connect(ApplyButton, &QPushButton::clicked, this,
-        [this] { qel::GuardRedraw(this, [this] { ApplyButtonClick(); }); });
-    connect(RefreshButton, &QPushButton::clicked, this,
-        [this] { qel::GuardRedraw(this, [this] { RefreshButtonClick(); }); });
+    qel::ConnectGuardedClick(ApplyButton, this, [this] { ApplyButtonClick(); });
+    qel::ConnectGuardedClick(RefreshButton, this, [this] { RefreshButtonClick(); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(1500, this); });
     for (QRadioButton* r : { AlphaRadioButton, CDRadioButton, LMDRadioButton, AscRadioButton, DesRadioButton,

@@ -325,14 +325,10 @@ void TQELGraphOutput::BuildControls()
 
     for (QPushButton* b : { PrSetupButton, PrintButton, ClipButton, FileButton, HelpButton })
         b->setAutoDefault(false);
-    connect(PrintButton, &QPushButton::clicked, this,
-        [this] { qel::GuardRedraw(this, [this] { PrintButtonClick(); }); });
-    connect(PrSetupButton, &QPushButton::clicked, this,
-        [this] { qel::GuardRedraw(this, [this] { PrSetupButtonClick(); }); });
-    connect(ClipButton, &QPushButton::clicked, this,
-        [this] { qel::GuardRedraw(this, [this] { ClipButtonClick(); }); });
-    connect(FileButton, &QPushButton::clicked, this,
-        [this] { qel::GuardRedraw(this, [this] { FileButtonClick(); }); });
+    qel::ConnectGuardedClick(PrintButton, this, [this] { PrintButtonClick(); });
+    qel::ConnectGuardedClick(PrSetupButton, this, [this] { PrSetupButtonClick(); });
+    qel::ConnectGuardedClick(ClipButton, this, [this] { ClipButtonClick(); });
+    qel::ConnectGuardedClick(FileButton, this, [this] { FileButtonClick(); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(HelpTopic, this); });
     // A programmatic check calls the handlers as a click does; the Tags keep them quiet then.

@@ -167,10 +167,8 @@ void TQELNewGraph::BuildForm()
         if (FileEdit->text() != FileEdit->text().trimmed())
             FileEdit->setText(FileEdit->text().trimmed());
     });
-    connect(BrowseButton, &QPushButton::clicked, this,
-        [this] { qel::GuardRedraw(this, [this] { BrowseButtonClick(); }); });
-    connect(OpenButton, &QPushButton::clicked, this,
-        [this] { qel::GuardRedraw(this, [this] { OpenButtonClick(); }); });
+    qel::ConnectGuardedClick(BrowseButton, this, [this] { BrowseButtonClick(); });
+    qel::ConnectGuardedClick(OpenButton, this, [this] { OpenButtonClick(); });
 
     DataTypeGroupBox = new QGroupBox(this);
     auto* dt = new QGridLayout(DataTypeGroupBox);
@@ -190,10 +188,8 @@ void TQELNewGraph::BuildForm()
     dt->setColumnStretch(0, 1);
     layout->addWidget(DataTypeGroupBox);
     connect(DataTypeComboBox, &QComboBox::editTextChanged, this, &TQELNewGraph::DataTypeComboBoxChange);
-    connect(SymbolsButton, &QPushButton::clicked, this,
-        [this] { qel::GuardRedraw(this, [this] { SymbolsButtonClick(); }); });
-    connect(PreviewButton, &QPushButton::clicked, this,
-        [this] { qel::GuardRedraw(this, [this] { PreviewButtonClick(); }); });
+    qel::ConnectGuardedClick(SymbolsButton, this, [this] { SymbolsButtonClick(); });
+    qel::ConnectGuardedClick(PreviewButton, this, [this] { PreviewButtonClick(); });
 
     DescriptionLabel = new QLabel(QStringLiteral("Graph &Description (max: 80 characters):"));
     DescriptionEdit = new QLineEdit;
@@ -230,8 +226,7 @@ void TQELNewGraph::BuildForm()
         DismissPopups();
         qel::ShowHelpTopic(1560, this);
     });
-    connect(GDetailsButton, &QPushButton::clicked, this,
-        [this] { qel::GuardRedraw(this, [this] { GDetailsButtonClick(); }); });
+    qel::ConnectGuardedClick(GDetailsButton, this, [this] { GDetailsButtonClick(); });
     for (QPushButton* b : { OKButton, CancelButton, HelpButton, SymbolsButton, PreviewButton })
         b->installEventFilter(this);
     setFixedWidth(540);
