@@ -13,6 +13,7 @@
 #include "grid/QELDataGrids.h"
 #include "numeric/NumberFormat.h"
 #include "platform/AtomicFile.h"
+#include "platform/FailurePoints.h"
 #include "platform/ProgramFolder.h"
 #include "settings/ProcGlobals.h"
 
@@ -302,6 +303,7 @@ int RunEngine(TQELDataGrid& doc, const TAutoDataProtocol& p, const TRunLog& log)
 
 int EstimateVF(TQELDataGrid& doc, const TAutoDataProtocol& p, TRunLog& log)
 {
+    qel::FailurePoint("batch estimation");
     TSetMap map {};
     bool subdivided = false;
     int status = CheckEnoughData(doc, p, map, subdivided);

@@ -4,6 +4,7 @@
 #include "numeric/CheckedMath.h"
 #include "numeric/LabelMarkup.h"
 #include "numeric/NumberFormat.h"
+#include "platform/FailurePoints.h"
 #include "settings/ProcGlobals.h"
 #include "settings/StoredTextCheck.h"
 
@@ -217,6 +218,7 @@ QStringList DataStyleLines(const PerFunction<int>& codes)
 
 void UpdateMeans(int i, int rAdj)
 {
+    FailurePoint("cv crossings");
     const TVarFunParams& f = CurrentGraphFunctions.Functions[i];
     TCVParams& p = GraphCVParams[i];
     const double low

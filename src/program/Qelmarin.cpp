@@ -80,8 +80,7 @@ int main(int argc, char* argv[])
         mainForm.raise();
         mainForm.activateWindow();
     }
-    if (!PendingPointer.isEmpty())
-        mainForm.StartDataProcessing();
+    mainForm.StartPendingRun();
     QObject::connect(
         &instance, &qel::SingleInstance::nameReceived, &mainForm, &TQELMain::CheckForFileorPointer);
     instance.ReleaseQueue();

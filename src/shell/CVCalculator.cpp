@@ -3,6 +3,7 @@
 #include "numeric/CVProfiles.h"
 #include "numeric/CheckedMath.h"
 #include "numeric/VarFunModels.h"
+#include "platform/FailurePoints.h"
 #include "settings/ProcGlobals.h"
 
 #include <cmath>
@@ -54,6 +55,7 @@ double CVOfMean(const TVarFunParams& VF, double N, double U)
 
 void CalcMeans(int Mode, double CVVal, const CVCalculatorSources& In, TCVLineSettings& S)
 {
+    FailurePoint("cv calculator");
     S.CVValue = CVVal;
     if (Mode == 1 && In.VF && In.CVParams) {
         Crossings(*In.VF, (*In.CVParams)[1], In.QPReplication, CVVal, S.LowerMeans[1], S.UpperMeans[1]);

@@ -1,6 +1,7 @@
 #include "shell/DataStylePickers.h"
 
 #include "numeric/gui/SymbolDraw.h"
+#include "platform/gui/CommandGuard.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -71,8 +72,15 @@ StylePickerDelegate::StylePickerDelegate(StyleItemPainter painter, QObject* pare
 void StylePickerDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (m_painter)
-        m_painter(*painter, option.rect, index.row());
+    // The list is painted by the toolkit: a failure of a style's painter must stay here.
+    if (m_painter) {
+        QWidget* owner = qobject_cast<QWidget*>(parent());
+        const auto draw = [&] { m_painter(*painter, option.rect, index.row()); };
+        if (owner)
+            qel::GuardPaint(owner, owner->window()->windowTitle(), draw);
+        else
+            draw();
+    }
     if (option.state & QStyle::State_Selected) {
         painter->save();
         QPen pen(option.palette.color(QPalette::Active, QPalette::Highlight));
@@ -121,6 +129,10 @@ void TQELStyleComboBox::paintEvent(QPaintEvent*)
         = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     painter.setClipRect(field);
     const int h = std::min(field.height(), qel::StylePickerItemHeight(this));
-    DrawItem(painter, currentIndex(),
-        QRect(field.left(), field.top() + (field.height() - h) / 2, field.width(), h));
+    // The chosen style is drawn by its painter: a failure leaves the field empty and is reported
+    // once, after the event.
+    qel::GuardPaint(this, window()->windowTitle(), [&] {
+        DrawItem(painter, currentIndex(),
+            QRect(field.left(), field.top() + (field.height() - h) / 2, field.width(), h));
+    });
 }

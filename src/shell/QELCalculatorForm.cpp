@@ -4,6 +4,7 @@
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/CVProfiles.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "settings/ProcGlobals.h"
 
@@ -212,6 +213,11 @@ void TQELCalculator::Redraw()
         FOwner->UpdateCVMean();
 }
 
+void TQELCalculator::Guarded(const std::function<void()>& Body)
+{
+    qel::GuardRepeatedUpdate(this, windowTitle(), QStringLiteral("cv calculator"), Body);
+}
+
 void TQELCalculator::CalcMeans(int Mode, double CVVal)
 {
     qel::CVCalculatorSources in = FOwner ? FOwner->CVSources() : qel::ProgramCVSources();
@@ -246,77 +252,89 @@ void TQELCalculator::CVSpinEditChange()
 {
     if (Tag == 0)
         return;
-    if (!EmptyValueText(CVSpinEdit->text())) {
-        CalcMeans(Tag, CVSpinEdit->GetValue());
-    } else {
-        CVLineSettings.CVValue = 0;
-        for (int i = 1; i <= FunctionCount() && i <= qel::MaxGraphFunctions; ++i)
-            CVLineSettings.LowerMeans[i] = CVLineSettings.UpperMeans[i] = 0;
-    }
-    ShowMeans();
-    Redraw();
+    Guarded([this] {
+        if (!EmptyValueText(CVSpinEdit->text())) {
+            CalcMeans(Tag, CVSpinEdit->GetValue());
+        } else {
+            CVLineSettings.CVValue = 0;
+            for (int i = 1; i <= FunctionCount() && i <= qel::MaxGraphFunctions; ++i)
+                CVLineSettings.LowerMeans[i] = CVLineSettings.UpperMeans[i] = 0;
+        }
+        ShowMeans();
+        Redraw();
+    });
 }
 
 void TQELCalculator::MeanSpinEditChange()
 {
     if (Tag == 0)
         return;
-    if (!EmptyValueText(MeanSpinEdit->text())) {
-        CalcCV(Tag, MeanSpinEdit->GetValue());
-    } else {
-        CVLineSettings.MeanValue = 0;
-        for (int i = 1; i <= FunctionCount() && i <= qel::MaxGraphFunctions; ++i)
-            CVLineSettings.MeanCVs[i] = 0;
-    }
-    ShowCV();
-    Redraw();
+    Guarded([this] {
+        if (!EmptyValueText(MeanSpinEdit->text())) {
+            CalcCV(Tag, MeanSpinEdit->GetValue());
+        } else {
+            CVLineSettings.MeanValue = 0;
+            for (int i = 1; i <= FunctionCount() && i <= qel::MaxGraphFunctions; ++i)
+                CVLineSettings.MeanCVs[i] = 0;
+        }
+        ShowCV();
+        Redraw();
+    });
 }
 
 void TQELCalculator::CVIDSpinEditChange()
 {
     if (Tag == 0)
         return;
-    CVLineSettings.CVID = CVIDSpinEdit->GetValue();
-    ShowMeans();
-    if (!CVLineSettings.ShowAllCV && Tag == 2)
-        Redraw();
+    Guarded([this] {
+        CVLineSettings.CVID = CVIDSpinEdit->GetValue();
+        ShowMeans();
+        if (!CVLineSettings.ShowAllCV && Tag == 2)
+            Redraw();
+    });
 }
 
 void TQELCalculator::MeanIDSpinEditChange()
 {
     if (Tag == 0)
         return;
-    CVLineSettings.MeanID = MeanIDSpinEdit->GetValue();
-    ShowCV();
-    if (!CVLineSettings.ShowAllMean && Tag == 2)
-        Redraw();
+    Guarded([this] {
+        CVLineSettings.MeanID = MeanIDSpinEdit->GetValue();
+        ShowCV();
+        if (!CVLineSettings.ShowAllMean && Tag == 2)
+            Redraw();
+    });
 }
 
 void TQELCalculator::CheckBoxClick(QCheckBox* Box)
 {
     if (Tag == 0)
         return;
-    const bool on = Box->isChecked();
-    if (Box == CVAllCB)
-        CVLineSettings.ShowAllCV = on;
-    else if (Box == MeanAllCB)
-        CVLineSettings.ShowAllMean = on;
-    else if (Box == PlotLowerCB)
-        CVLineSettings.PlotLower = on;
-    else if (Box == PlotUpperCB)
-        CVLineSettings.PlotUpper = on;
-    else if (Box == PlotCB)
-        CVLineSettings.PlotCV = on;
-    Redraw();
+    Guarded([this, Box] {
+        const bool on = Box->isChecked();
+        if (Box == CVAllCB)
+            CVLineSettings.ShowAllCV = on;
+        else if (Box == MeanAllCB)
+            CVLineSettings.ShowAllMean = on;
+        else if (Box == PlotLowerCB)
+            CVLineSettings.PlotLower = on;
+        else if (Box == PlotUpperCB)
+            CVLineSettings.PlotUpper = on;
+        else if (Box == PlotCB)
+            CVLineSettings.PlotCV = on;
+        Redraw();
+    });
 }
 
 void TQELCalculator::CalcPageControlChange()
 {
     if (Tag == 0)
         return;
-    CVLineSettings.CVToMeanPage = CalcPageControl->currentWidget() == CVMeanTabSheet;
-    (CVLineSettings.CVToMeanPage ? static_cast<QWidget*>(CVSpinEdit) : MeanSpinEdit)->setFocus();
-    Redraw();
+    Guarded([this] {
+        CVLineSettings.CVToMeanPage = CalcPageControl->currentWidget() == CVMeanTabSheet;
+        (CVLineSettings.CVToMeanPage ? static_cast<QWidget*>(CVSpinEdit) : MeanSpinEdit)->setFocus();
+        Redraw();
+    });
 }
 
 void TQELCalculator::CVSpinEditExit()

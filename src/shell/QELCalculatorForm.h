@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -90,6 +92,9 @@ private:
     void BuildCVPage();
     void BuildMeanPage();
     void Redraw();
+    // A calculation or redraw that a control of the calculator started: it runs at every key
+    // stroke and step of the edits, so a failure is reported once, over the calculator.
+    void Guarded(const std::function<void()>& Body);
     int FunctionCount() const;
     static bool EmptyValueText(const QString& Text);
 

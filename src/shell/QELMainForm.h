@@ -49,6 +49,9 @@ public:
     // The file named on the command line, the run of a data-pointer argument, or the start-up
     // document chosen in the options.
     void OpenStartDocument(const QString& startArgument);
+    // The run of a data-pointer start argument, once the main window shows: a failure before the
+    // run window takes over is reported and the main window goes on without the run.
+    void StartPendingRun();
     void InitializeData();
     void OpenSelectedFile(const QString& fpName);
     // Called on every activation of a window and on every change of the displays (a screen added or
@@ -256,6 +259,9 @@ private:
     // error message, with the main window enabled, the progress bar gone and no button held down.
     void RunGuardedCommand(const QString& command, void (TQELMain::*handler)());
     void RecoverFromCommandFailure();
+    // After a failed start of an automated run: no run pending, and the menus and buttons that the
+    // run's start locked work again.
+    void RecoverFromRunFailure();
     void SwitchMode(QChar mode);
     // Keeps a window that grew from its size before beyond the screen's work area within it.
     void KeepOnScreen(const QSize& before);

@@ -8,12 +8,16 @@
 #include <QDateTime>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QToolButton>
+
+#include <memory>
 
 #include "automation/gui/QELAutoProgressForm.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "settings/AutomationSettings.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
@@ -85,6 +89,7 @@ void TQELMain::StartDataProcessing()
     setEnabled(false);
     ::DataFileDetails.clear();
     ::DataFileDetails = MakeRunInputList(CurrentDataPointer, qel::ProgramNow());
+    qel::FailurePoint("run set-up");
 
     TAutoRunSetup setup;
     setup.PointerName = PendingPointer;
@@ -110,22 +115,33 @@ void TQELMain::StartDataProcessing()
 
     const TEstimationOptions savedOptions = EstOptions;
     const TSimpleVFOptions savedChoice = SimpleVFChoice;
-    auto* run = new TQELAutoProgress(this, std::move(setup));
+    // The run window goes after the records are back, whatever way this ends.
+    const std::unique_ptr<TQELAutoProgress> run = std::make_unique<TQELAutoProgress>(this, std::move(setup));
+    const auto restore = qScopeGuard([&] {
+        EstOptions = savedOptions;
+        SimpleVFChoice = savedChoice;
+    });
     QApplication::processEvents();
     setEnabled(true);
     qel::command::DefaultCursor();
-    try {
-        run->exec();
-    } catch (const std::exception&) {
-        EstOptions = savedOptions;
-        SimpleVFChoice = savedChoice;
-        delete run;
-        throw;
-    }
-    EstOptions = savedOptions;
-    SimpleVFChoice = savedChoice;
-    delete run;
+    run->exec();
     qel::command::DefaultCursor();
+}
+
+void TQELMain::StartPendingRun()
+{
+    if (PendingPointer.isEmpty())
+        return;
+    qel::GuardCommand(
+        this, QStringLiteral("Automated data processing"), [this] { StartDataProcessing(); },
+        [this] { RecoverFromRunFailure(); });
+}
+
+void TQELMain::RecoverFromRunFailure()
+{
+    RecoverFromCommandFailure();
+    PendingPointer.clear();
+    UpdateOnAutoFinish();
 }
 
 namespace {

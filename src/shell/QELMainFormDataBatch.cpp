@@ -175,8 +175,7 @@ void TQELMain::RunDataBatch(bool graphMode)
     if (started) {
         SetDown(this, button, false);
         InitializeDataProcessing();
-        if (!PendingPointer.isEmpty())
-            StartDataProcessing();
+        StartPendingRun();
     } else {
         PendingPointer.clear();
         QApplication::processEvents();

@@ -82,7 +82,7 @@ void TQELMain::CheckForFileorPointer(const QString& handedOver)
             if (!PendingPointer.isEmpty())
                 StartDataProcessing();
         },
-        [this] { RecoverFromCommandFailure(); });
+        [this] { RecoverFromRunFailure(); });
 }
 
 void TQELMain::GetSelectedFile(const QString& fpName)

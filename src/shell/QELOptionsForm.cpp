@@ -1,6 +1,7 @@
 #include "shell/QELOptionsForm.h"
 
 #include "platform/gui/OptionsDialogFrame.h"
+#include "platform/gui/CommandGuard.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/DefaultFolders.h"
 #include "platform/ProgramFolder.h"
@@ -204,7 +205,7 @@ void TQELOptions::BuildDataPage()
     p->addWidget(ImpExpPathEdit, 1, 1);
     p->addWidget(DataBrowseButton, 2, 0);
     p->addWidget(DataPathMaintain, 2, 1, Qt::AlignRight);
-    connect(DataBrowseButton, &QPushButton::clicked, this, &TQELOptions::DataBrowseButtonClick);
+    qel::ConnectGuardedClick(DataBrowseButton, this, [this] { DataBrowseButtonClick(); });
 
     DFilterReopenCB = new QCheckBox(QStringLiteral("Re&move non-existent files from reopen list"), DataSheet);
 
@@ -277,7 +278,7 @@ void TQELOptions::BuildGraphPage()
             qel::SystemStyleColours(GDataStyleComboBox->palette()));
     });
     DataStyleButton = new QPushButton(QStringLiteral("Config&ure"), GDataStyleGroupBox);
-    connect(DataStyleButton, &QPushButton::clicked, this, &TQELOptions::DataStyleButtonClick);
+    qel::ConnectGuardedClick(DataStyleButton, this, [this] { DataStyleButtonClick(); });
     auto* ds = new QHBoxLayout(GDataStyleGroupBox);
     ds->addWidget(GDataStyleComboBox);
     ds->addWidget(DataStyleButton);
@@ -310,7 +311,7 @@ void TQELOptions::BuildGraphPage()
     p->addWidget(ExpPathEdit, 1, 1);
     p->addWidget(GraphBrowseButton, 2, 0);
     p->addWidget(GraphPathMaintain, 2, 1, Qt::AlignRight);
-    connect(GraphBrowseButton, &QPushButton::clicked, this, &TQELOptions::GraphBrowseButtonClick);
+    qel::ConnectGuardedClick(GraphBrowseButton, this, [this] { GraphBrowseButtonClick(); });
 
     GFilterReopenCB
         = new QCheckBox(QStringLiteral("Re&move non-existent graphs from reopen list"), GraphSheet);

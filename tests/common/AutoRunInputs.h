@@ -1,5 +1,9 @@
 #pragma once
 
+#include "settings/AutomationProtocol.h"
+#include "settings/AutomationSettings.h"
+#include "settings/ProtocolText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +24,35 @@ inline QStringList ReplicateRows()
         rows << values.join(u',');
     }
     return rows;
+}
+
+// A protocol for files of ReplicateRows(): TSH data across the rows, comma-separated, the stored
+// model 1 estimated, the outputs Outputs (no graphs) written to the folder Out.
+inline TAutoDataProtocol ReplicateRowsProtocol(
+    const QString& programFolder, const QString& out, const QString& outputs)
+{
+    TAutoDataProtocol p;
+    SetDataProtocolDefaults(programFolder, p);
+    p.DataType = QStringLiteral("TSH");
+    p.FileType = QStringLiteral("D");
+    p.Orientation = QStringLiteral("A");
+    p.Separator = QStringLiteral(",");
+    p.EstimateFlexible = false;
+    p.FunctionIndex = 1;
+    p.OutputSpecs = outputs;
+    p.GraphSpecs = QString();
+    p.VLocation = p.XLocation = p.BLocation = p.MLocation = out;
+    return p;
+}
+
+// The stored text of a data pointer to the .txt files of the folder In.
+inline QString TxtFilesPointer(const QString& programFolder, const QString& in)
+{
+    TAutoDataPointer pointer;
+    SetDataPointerDefaults(programFolder, pointer);
+    pointer.TargetDir = in;
+    pointer.FExt = QStringLiteral("txt");
+    return DataPointerToStr(pointer);
 }
 
 // A record indented by the run's tab distance.

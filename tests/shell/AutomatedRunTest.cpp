@@ -67,31 +67,14 @@ protected:
         in = folder.file(QStringLiteral("in"));
         out = folder.file(QStringLiteral("out"));
 
-        TAutoDataProtocol p;
-        SetDataProtocolDefaults(ProgramFolder, p);
-        p.DataType = QStringLiteral("TSH");
-        p.FileType = QStringLiteral("D");
-        p.Orientation = QStringLiteral("A");
-        p.Separator = QStringLiteral(",");
-        p.EstimateFlexible = false;
-        p.FunctionIndex = 1;
-        p.OutputSpecs = QStringLiteral("VE");
-        p.GraphSpecs = QString();
-        p.VLocation = out;
-        p.XLocation = out;
-        p.BLocation = out;
-        p.MLocation = out;
+        TAutoDataProtocol p = qeltest::ReplicateRowsProtocol(ProgramFolder, out, QStringLiteral("VE"));
         TAutoDataProtocol d = p;
         d.DeleteInput = true;
         DataProtocolNames = QStringList { QStringLiteral("Del"), QStringLiteral("Std") };
         DataProtocolTexts = QStringList { DataProtocolToStr(d), DataProtocolToStr(p) };
 
-        TAutoDataPointer pointer;
-        SetDataPointerDefaults(ProgramFolder, pointer);
-        pointer.TargetDir = in;
-        pointer.FExt = QStringLiteral("txt");
         DataPointerNames = QStringList { QStringLiteral("Nightly") };
-        DataPointerTexts = QStringList { DataPointerToStr(pointer) };
+        DataPointerTexts = QStringList { qeltest::TxtFilesPointer(ProgramFolder, in) };
 
         AutoDataHistory.WriteHist = true;
         ClockHours = 24;

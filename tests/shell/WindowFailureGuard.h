@@ -63,8 +63,19 @@ struct WindowFailureGuardTest : MainWindowTest<> {
     // user gives it) works without any further message.
     void ExpectGuarded(const QString& command, QWidget* window, const std::function<void()>& next);
 
-    // Whether a row reached ExpectGuarded: a row whose data did not reach its case fails.
+    // For a run that reports its failures as records of its own log, never in a box (the batch
+    // run): no error box at all, Log holds Record, Window (where the user is once the run is over)
+    // open and enabled, no busy cursor. Then Next works without any message.
+    void ExpectLogged(
+        const QStringList& log, const QString& record, QWidget* window, const std::function<void()>& next);
+
+    // Whether a row reached ExpectGuarded or ExpectLogged: a row whose data did not reach its case
+    // fails.
     bool checked = false;
+
+private:
+    // Window open and enabled, no busy cursor; then Next without any further message.
+    void GoesOn(QWidget* window, const std::function<void()>& next);
 };
 
 // One handler made to fail: Name is the test's parameter name (letters, digits and underscores).

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 namespace qeltest {
 
 void WindowFailureGuardTest::SetUp()
@@ -26,6 +28,24 @@ void WindowFailureGuardTest::ExpectGuarded(
     const QList<qel::MessageRequest> errors = RecordedErrors(messages);
     ASSERT_EQ(errors.size(), 1) << "error boxes after the failure";
     ExpectInternalFailure(errors.front(), command, InjectedFailure);
+    GoesOn(window, next);
+}
+
+void WindowFailureGuardTest::ExpectLogged(
+    const QStringList& log, const QString& record, QWidget* window, const std::function<void()>& next)
+{
+    checked = true;
+    QApplication::processEvents();
+    EXPECT_TRUE(RecordedErrors(messages).isEmpty()) << "an error box for a failure the log reports";
+    EXPECT_TRUE(
+        std::any_of(log.begin(), log.end(), [&record](const QString& line) { return line.contains(record); }))
+        << "no record \"" << record.toStdString() << "\" in the log:\n"
+        << log.join(u'\n').toStdString();
+    GoesOn(window, next);
+}
+
+void WindowFailureGuardTest::GoesOn(QWidget* window, const std::function<void()>& next)
+{
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isEnabled());

@@ -3,6 +3,11 @@
 #include "TwoFileGraph.h"
 #include "WhenModal.h"
 
+#include "automation/gui/QELAutoLogForm.h"
+#include "automation/gui/QELAutoProgressForm.h"
+#include "automation/gui/QELDataBatchForm.h"
+#include "common/AutoRunInputs.h"
+
 #include "common/ExampleFiles.h"
 #include "graph/GraphState.h"
 #include "graph/gui/QELGraphForm.h"
@@ -12,11 +17,17 @@
 #include "graphdialogs/gui/QELGrInsetDefineForm.h"
 #include "graphdialogs/gui/QELGrInsetForm.h"
 #include "graphdialogs/gui/QELOverrideGrTempForm.h"
+#include "grid/gui/QELDataGridView.h"
+#include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/FailurePoints.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
+#include "settings/AutomationSettings.h"
 #include "settings/ProcGlobals.h"
+#include "settings/ProtocolText.h"
 #include "shell/MainGlobals.h"
+#include "shell/QELCalculatorForm.h"
 #include "shell/ShellState.h"
 #include "templates/gui/QELTemplateEditForm.h"
 #include "templates/gui/QELTemplatesForm.h"
@@ -28,6 +39,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,7 +47,10 @@
 #include <QScrollArea>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -172,6 +187,14 @@ QAbstractButton* GroupButton(TQELGraph* g)
 QAbstractButton* XRangeButton(TQELGraph* g)
 {
     return g->XRangeButton;
+}
+// The CV calculator's button, which only the CV graph offers.
+QAbstractButton* CVCalcButton(TQELGraph* g)
+{
+    if (!g->CVRadioButton->isChecked())
+        Press(g->CVRadioButton);
+    EXPECT_TRUE(g->CVCalcButton->isEnabled());
+    return g->CVCalcButton;
 }
 QAbstractButton* DefineButton(TQELGraph* g)
 {
@@ -449,6 +472,303 @@ void ResizeFails(WindowFailureGuardTest& t)
     });
 }
 
+// The inset settings dialog's function number stepped with the edit's own Up key: the highlight
+// of the function fails; the next step highlights.
+void InsetHighlightFails(WindowFailureGuardTest& t)
+{
+    GraphMode mode(t);
+    InModal<TQELGrInset>(DesignButton(QELGraph), [&](TQELGrInset* d) {
+        TQELSpinEdit* spin = d->IDNoSpinEdit;
+        ASSERT_TRUE(spin->isEnabled()) << "the inset offers no function to pick";
+        Type(spin, Qt::Key_Down);
+        ASSERT_EQ(spin->Value(), 1);
+        qel::FailNextAt(QStringLiteral("function highlight"));
+        Type(spin, Qt::Key_Up);
+        ASSERT_EQ(spin->Value(), 2);
+        t.ExpectGuarded(d->windowTitle(), d, [&] {
+            EXPECT_EQ(QELGraph->GraphImage->Picture, QELGraph->StoreImage) << "the clean picture is not back";
+            Type(spin, Qt::Key_Down);
+            EXPECT_EQ(spin->Value(), 1);
+            EXPECT_NE(QELGraph->GraphImage->Picture, QELGraph->StoreImage) << "no function highlighted";
+        });
+    });
+}
+
+// The group dialog's label preview fails to draw; the next Preview shows.
+void LabelPreviewFails(WindowFailureGuardTest& t)
+{
+    GraphMode mode(t);
+    InModal<TQELGrGroup>(QELGraph->GroupButton, [&](TQELGrGroup* d) {
+        QPushButton* preview = d->PreviewButton;
+        d->XLabelEdit->setFocus();
+        QTest::keyClicks(d->XLabelEdit, QStringLiteral("Mean (mIU/L)"));
+        Reveal(preview);
+        ASSERT_TRUE(preview->isEnabled());
+        const QString caption = preview->text();
+        qel::FailNextAt(QStringLiteral("label preview"));
+        Click(preview);
+        t.ExpectGuarded(d->windowTitle(), d, [&] {
+            EXPECT_EQ(preview->text(), caption);
+            Click(preview);
+            const auto* shown = d->findChild<TQELDataTypePreview*>();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->isVisible()) << "the next Preview did not show";
+            EXPECT_NE(preview->text(), caption);
+            Click(preview);
+        });
+    });
+}
+
+// The CV calculator of the graph window, its CV stepped with the edit's own Up key:
+// the calculation fails; the next step calculates and draws.
+void CalculatorStepFails(WindowFailureGuardTest& t)
+{
+    GraphMode mode(t);
+    InModal<TQELCalculator>(CVCalcButton(QELGraph), [&](TQELCalculator* c) {
+        ASSERT_EQ(c->CalcPageControl->currentWidget(), c->CVMeanTabSheet);
+        TQELRealSpinEdit* value = c->CVSpinEdit;
+        const QLabel* result = c->LowerMeanPanel;
+        const QString shown = result->text();
+        qel::FailNextAt(QStringLiteral("cv calculator"));
+        Type(value, Qt::Key_Up);
+        t.ExpectGuarded(c->windowTitle(), c, [&] {
+            const qint64 picture = QELGraph->GraphImage->Picture.cacheKey();
+            Type(value, Qt::Key_Up);
+            EXPECT_NE(result->text(), shown) << "the next step was not calculated";
+            EXPECT_NE(QELGraph->GraphImage->Picture.cacheKey(), picture) << "the next step was not drawn";
+        });
+    });
+}
+
+// With the CV relationships retained from the calculator, the graph options' replication stepped
+// with the edit's own Up key: their calculation fails; the next step calculates them.
+void ReplicationStepFails(WindowFailureGuardTest& t)
+{
+    GraphMode mode(t);
+    InModal<TQELCalculator>(CVCalcButton(QELGraph), [](TQELCalculator* c) {
+        if (!c->RetainCB->isChecked())
+            Press(c->RetainCB);
+        Click(c->CloseButton);
+    });
+    ASSERT_TRUE(CVLineSettings.RetainOnExit);
+    InModal<TQELGrGraph>(QELGraph->GraphButton, [&](TQELGrGraph* d) {
+        Type(d->ReplNoSpinEdit, Qt::Key_Down);
+        ASSERT_EQ(d->ReplNoSpinEdit->Value(), 1);
+        ASSERT_TRUE(d->ReplSpinEdit->isEnabled());
+        const int replication = d->ReplSpinEdit->Value();
+        qel::FailNextAt(QStringLiteral("cv crossings"));
+        Type(d->ReplSpinEdit, Qt::Key_Up);
+        ASSERT_EQ(d->ReplSpinEdit->Value(), replication + 1);
+        t.ExpectGuarded(d->windowTitle(), d, [&] {
+            Type(d->ReplSpinEdit, Qt::Key_Up);
+            EXPECT_GT(CVLineSettings.LowerMeans[1] + CVLineSettings.UpperMeans[1], 0.0)
+                << "the relationships of the next step were not calculated";
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+        });
+    });
+}
+
+// The data window's spreadsheet fails to paint (a paint that a scroll or an uncovered window
+// brings); the next paint draws it.
+void SpreadsheetPaintFails(WindowFailureGuardTest& t)
+{
+    ASSERT_NO_FATAL_FAILURE(t.OpenExampleCopy("TSH_Precision.KXD"));
+    t.main->show();
+    TQELDataGridView* view = QELData->GridView();
+    QApplication::processEvents();
+    ASSERT_TRUE(view->viewport()->isVisible());
+    const int painted = view->PaintCount();
+    qel::FailNextAt(QStringLiteral("spreadsheet painting"));
+    view->viewport()->repaint();
+    ASSERT_GT(view->PaintCount(), painted) << "the spreadsheet was not painted";
+    t.ExpectGuarded(t.main->windowTitle(), t.main.get(), [view] {
+        const int before = view->PaintCount();
+        view->viewport()->repaint();
+        EXPECT_GT(view->PaintCount(), before);
+    });
+}
+
+// An automated run of the stored pointer "Nightly" over two input files that the protocol "Std"
+// estimates and saves; the log is cleared at each run's start.
+struct BatchRun {
+    explicit BatchRun(WindowFailureGuardTest& t)
+    {
+        QDir scratch(t.folder.path());
+        EXPECT_TRUE(scratch.mkdir(QStringLiteral("in")) && scratch.mkdir(QStringLiteral("out")));
+        in = scratch.filePath(QStringLiteral("in"));
+        out = scratch.filePath(QStringLiteral("out"));
+        TAutoDataProtocol protocol = ReplicateRowsProtocol(ProgramFolder, out, QStringLiteral("V"));
+        DataProtocolNames = QStringList { QStringLiteral("Std") };
+        DataProtocolTexts = QStringList { DataProtocolToStr(protocol) };
+        DataPointerNames = QStringList { QStringLiteral("Nightly") };
+        DataPointerTexts = QStringList { TxtFilesPointer(ProgramFolder, in) };
+        AutoDataHistory.WriteHist = true;
+        AutoDataHistory.ClearLog = true;
+        TQELAutoProgress::ScreenSizeOverride = QSize(1024, 768);
+        for (const char* name : { "Std^one.txt", "Std^two.txt" }) {
+            QFile f(QDir(in).filePath(QString::fromLatin1(name)));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            for (const QString& row : qeltest::ReplicateRows())
+                f.write(row.toUtf8() + "\r\n");
+        }
+        t.main->show();
+    }
+    // The records of the last run.
+    QStringList Log() const
+    {
+        QFile f(ProgramFolder + QStringLiteral("QELAuto.Log"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    // The data file the run saves for the input file Name.
+    QString Saved(const char* name) const
+    {
+        return out + u'/' + QString::fromLatin1(name) + QStringLiteral(".KXD");
+    }
+    QString in, out;
+};
+
+// Watches a widget for one kind of event.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : QObject(watched)
+        , Type(type)
+        , Seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == Type)
+            Seen();
+        return false;
+    }
+
+private:
+    QEvent::Type Type;
+    std::function<void()> Seen;
+};
+
+// The next run window is closed with its Close button once its run is over, as the user does: the
+// run ends by enabling Close, and the click comes from the event loop after that.
+void CloseRunWhenOver()
+{
+    WhenModal<TQELAutoProgress>([](TQELAutoProgress* run) {
+        QPushButton* close = run->CloseButton();
+        const auto clickClose = [close] { QTimer::singleShot(0, close, [close] { Click(close); }); };
+        if (run->RunCompleted())
+            clickClose();
+        else
+            new EventWatch(close, QEvent::EnabledChange, [run, close, clickClose] {
+                if (run->RunCompleted() && close->isEnabled())
+                    clickClose();
+            });
+    });
+}
+
+// The pointer's name handed over by a second start, queued to the main window as the
+// single-instance listener delivers it.
+void HandOverPointer(WindowFailureGuardTest& t)
+{
+    QMetaObject::invokeMethod(
+        t.main.get(), [&t] { t.main->CheckForFileorPointer(QStringLiteral("Nightly")); },
+        Qt::QueuedConnection);
+    QApplication::processEvents();
+}
+
+// After a failed start the main window's commands work again, and the next hand-over of the
+// pointer runs to its end.
+void NextRunCompletes(WindowFailureGuardTest& t, const BatchRun& run)
+{
+    EXPECT_TRUE(PendingPointer.isEmpty());
+    EXPECT_TRUE(t.main->MainMenu(QStringLiteral("QELDataFileMenu"))->menuAction()->isEnabled())
+        << "the menus the run's start locked are still locked";
+    EXPECT_TRUE(t.main->SpeedButton(QStringLiteral("SSDataOpenSB"))->isEnabled());
+    CloseRunWhenOver();
+    HandOverPointer(t);
+    EXPECT_EQ(QELAutoProgress, nullptr) << "the run window is still open";
+    const QStringList log = run.Log();
+    EXPECT_TRUE(log.contains(QStringLiteral(" Processing completed."))) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(run.Saved("Std^two")));
+}
+
+// The start-up's run of a pointer argument, once the main window shows: its set-up fails.
+void StartUpRunFails(WindowFailureGuardTest& t)
+{
+    BatchRun run(t);
+    qel::FailNextAt(QStringLiteral("run set-up"));
+    t.main->OpenStartDocument(QStringLiteral("Nightly"));
+    t.main->StartPendingRun();
+    t.ExpectGuarded(
+        QStringLiteral("Automated data processing"), t.main.get(), [&] { NextRunCompletes(t, run); });
+}
+
+// A pointer handed over by a second start: the run's set-up fails.
+void HandedOverRunFails(WindowFailureGuardTest& t)
+{
+    BatchRun run(t);
+    qel::FailNextAt(QStringLiteral("run set-up"));
+    HandOverPointer(t);
+    t.ExpectGuarded(
+        QStringLiteral("Automated data processing"), t.main.get(), [&] { NextRunCompletes(t, run); });
+}
+
+// The batch run, started from the run window's first activation: the estimation of its first file
+// fails. The run reports it in its log, goes on to the next file and to its end, and the main
+// window is back.
+void BatchRunFileFails(WindowFailureGuardTest& t)
+{
+    BatchRun run(t);
+    qel::FailNextAt(QStringLiteral("batch estimation"));
+    CloseRunWhenOver();
+    HandOverPointer(t);
+    ASSERT_EQ(QELAutoProgress, nullptr) << "the run window is still open";
+    const QStringList log = run.Log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&run](const QString& line) {
+        return line.endsWith(QStringLiteral("Data saved to file ") + run.Saved("Std^two") + u'.');
+    })) << "the run did not go on to the next file";
+    EXPECT_TRUE(log.contains(QStringLiteral(" Processing completed.")));
+    EXPECT_FALSE(QFile::exists(run.Saved("Std^one")));
+    t.ExpectLogged(
+        log, QStringLiteral("Error:  ") + InjectedFailure + QStringLiteral("."), t.main.get(), [&] {
+            EXPECT_TRUE(t.main->MainMenu(QStringLiteral("QELDataFileMenu"))->menuAction()->isEnabled());
+            CloseRunWhenOver();
+            HandOverPointer(t);
+            const QStringList next = run.Log();
+            EXPECT_FALSE(next.join(u'\n').contains(QStringLiteral("Error:")))
+                << next.join(u'\n').toStdString();
+            EXPECT_TRUE(QFile::exists(run.Saved("Std^one")));
+        });
+}
+
+// The automated data processing window's history page, after a run wrote the log: View Log fails
+// to set up the log window; the next View Log shows it.
+void BatchLogViewFails(WindowFailureGuardTest& t)
+{
+    BatchRun run(t);
+    CloseRunWhenOver();
+    HandOverPointer(t);
+    ASSERT_FALSE(run.Log().isEmpty()) << "no log to view";
+    TQELAutoLog* const hidden = QELAutoLog;
+    InModal<TQELDataBatch>(t.main->SpeedButton(QStringLiteral("SSBatchSB")), [&](TQELDataBatch* w) {
+        QTabBar* pages = w->AutoDataPageControl->tabBar();
+        QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(1).center());
+        ASSERT_EQ(w->AutoDataPageControl->currentIndex(), 1);
+        qel::FailNextAt(QStringLiteral("log view"));
+        Click(w->ViewLogButton);
+        t.ExpectGuarded(w->windowTitle(), w, [&] {
+            EXPECT_EQ(QELAutoLog, hidden) << "the start-up's log window is not back";
+            int shown = 0;
+            RejectNextModal<TQELAutoLog>(shown);
+            Click(w->ViewLogButton);
+            EXPECT_EQ(shown, 1) << "the next View Log did not show the log";
+            EXPECT_EQ(QELAutoLog, hidden);
+        });
+    });
+}
+
 } // namespace
 
 std::vector<FailureGuardRow> GraphFailureRows()
@@ -530,6 +850,15 @@ std::vector<FailureGuardRow> GraphFailureRows()
         { "DroppedFile", DropFails },
         { "StartDocument", StartDocumentFails },
         { "MainWindowResize", ResizeFails },
+        { "InsetHighlightKey", InsetHighlightFails },
+        { "GroupLabelPreview", LabelPreviewFails },
+        { "CVCalculatorKey", CalculatorStepFails },
+        { "ReplicationKey", ReplicationStepFails },
+        { "StartUpRun", StartUpRunFails },
+        { "HandedOverRun", HandedOverRunFails },
+        { "BatchRunFile", BatchRunFileFails },
+        { "SpreadsheetPaint", SpreadsheetPaintFails },
+        { "BatchLogView", BatchLogViewFails },
     };
 }
 

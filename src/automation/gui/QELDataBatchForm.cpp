@@ -7,6 +7,7 @@
 #include "numeric/gui/QELSymbolsForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
@@ -234,9 +235,9 @@ void TQELDataBatch::CreateFrame()
     layout->addWidget(ButtonPanel);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, &TQELDataBatch::HelpButtonClick);
-    connect(PointerOKButton, &QPushButton::clicked, this, &TQELDataBatch::PointerOKButtonClick);
+    qel::ConnectGuardedClick(PointerOKButton, this, [this] { PointerOKButtonClick(); });
     connect(PointerCancelButton, &QPushButton::clicked, this, &TQELDataBatch::PointerCancelButtonClick);
-    connect(ProtOKButton, &QPushButton::clicked, this, &TQELDataBatch::ProtOKButtonClick);
+    qel::ConnectGuardedClick(ProtOKButton, this, [this] { ProtOKButtonClick(); });
     connect(ProtCancelButton, &QPushButton::clicked, this, &TQELDataBatch::ProtCancelButtonClick);
     ButtonPanel->installEventFilter(this);
 }
@@ -349,10 +350,10 @@ void TQELDataBatch::CreatePointerPage()
     page->addStretch();
 
     connect(PointerComboBox, &QComboBox::currentIndexChanged, this, [this] { PointerComboBoxChange(); });
-    connect(NewPButton, &QPushButton::clicked, this, &TQELDataBatch::NewPButtonClick);
-    connect(ModifyPButton, &QPushButton::clicked, this, &TQELDataBatch::ModifyPButtonClick);
-    connect(RenamePButton, &QPushButton::clicked, this, &TQELDataBatch::RenamePButtonClick);
-    connect(DeletePButton, &QPushButton::clicked, this, &TQELDataBatch::DeletePButtonClick);
+    qel::ConnectGuardedClick(NewPButton, this, [this] { NewPButtonClick(); });
+    qel::ConnectGuardedClick(ModifyPButton, this, [this] { ModifyPButtonClick(); });
+    qel::ConnectGuardedClick(RenamePButton, this, [this] { RenamePButtonClick(); });
+    qel::ConnectGuardedClick(DeletePButton, this, [this] { DeletePButtonClick(); });
     connect(PointerBrowseButton, &QPushButton::clicked, this, &TQELDataBatch::PointerBrowseButtonClick);
     connect(PExtensionEdit, &QLineEdit::textChanged, this, &TQELDataBatch::PExtensionEditChange);
     connect(PNameEdit, &QLineEdit::textChanged, this, &TQELDataBatch::PNameEditChange);
@@ -361,7 +362,7 @@ void TQELDataBatch::CreatePointerPage()
     connect(RangeRB, &QRadioButton::clicked, this, &TQELDataBatch::DaysRBClick);
     connect(FromBB, &QToolButton::clicked, this, [this] { FromBBClick(FromBB); });
     connect(ToBB, &QToolButton::clicked, this, [this] { FromBBClick(ToBB); });
-    connect(StartButton, &QPushButton::clicked, this, &TQELDataBatch::StartButtonClick);
+    qel::ConnectGuardedClick(StartButton, this, [this] { StartButtonClick(); });
     for (QWidget* w :
         { static_cast<QWidget*>(PExtensionEdit), static_cast<QWidget*>(PNameEdit),
             static_cast<QWidget*>(DaysSpinEdit), static_cast<QWidget*>(FromBB), static_cast<QWidget*>(ToBB) })

@@ -4,6 +4,8 @@
 
 #include "automation/LogTrimming.h"
 #include "automation/gui/QELAutoLogForm.h"
+#include "platform/FailurePoints.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/ProgramFolder.h"
@@ -20,7 +22,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -123,8 +128,8 @@ void TQELDataBatch::CreateHistoryPage()
             if (on)
                 DeleteRBClick();
         });
-    connect(ViewLogButton, &QPushButton::clicked, this, &TQELDataBatch::ViewLogButtonClick);
-    connect(TrimLogButton, &QPushButton::clicked, this, &TQELDataBatch::TrimLogButtonClick);
+    qel::ConnectGuardedClick(ViewLogButton, this, [this] { ViewLogButtonClick(); });
+    qel::ConnectGuardedClick(TrimLogButton, this, [this] { TrimLogButtonClick(); });
 }
 
 void TQELDataBatch::DeleteRBClick()
@@ -166,15 +171,15 @@ void TQELDataBatch::ViewLogButtonClick()
             ShowError(message);
         return;
     }
-    // The start-up's hidden log window comes back once this one is closed.
+    // The start-up's hidden log window comes back once this one is closed, whatever way it ends.
     TQELAutoLog* const hidden = QELAutoLog;
-    auto* log = new TQELAutoLog(this);
-    QELAutoLog = log;
+    const auto back = qScopeGuard([hidden] { QELAutoLog = hidden; });
+    const auto log = std::make_unique<TQELAutoLog>(this);
+    QELAutoLog = log.get();
+    qel::FailurePoint("log view");
     log->SetLines(lines);
     busy.Release();
     log->exec();
-    delete log;
-    QELAutoLog = hidden;
 }
 
 void TQELDataBatch::TrimLogButtonClick()

@@ -18,6 +18,7 @@
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
@@ -657,15 +658,15 @@ void TQELDataBatch::CreateProtocolsPage()
     SymbolsChart->installEventFilter(FPopupWatch);
     LabelPreview->installEventFilter(FPopupWatch);
     connect(ProtocolsComboBox, &QComboBox::currentIndexChanged, this, [this] { ProtocolsComboBoxChange(); });
-    connect(NewProtButton, &QPushButton::clicked, this, &TQELDataBatch::NewProtButtonClick);
-    connect(ModifyProtButton, &QPushButton::clicked, this, &TQELDataBatch::ModifyProtButtonClick);
-    connect(RenameProtButton, &QPushButton::clicked, this, &TQELDataBatch::RenameProtButtonClick);
-    connect(DeleteProtButton, &QPushButton::clicked, this, &TQELDataBatch::DeleteProtButtonClick);
-    connect(ViewTextButton, &QPushButton::clicked, this, &TQELDataBatch::ViewTextButtonClick);
+    qel::ConnectGuardedClick(NewProtButton, this, [this] { NewProtButtonClick(); });
+    qel::ConnectGuardedClick(ModifyProtButton, this, [this] { ModifyProtButtonClick(); });
+    qel::ConnectGuardedClick(RenameProtButton, this, [this] { RenameProtButtonClick(); });
+    qel::ConnectGuardedClick(DeleteProtButton, this, [this] { DeleteProtButtonClick(); });
+    qel::ConnectGuardedClick(ViewTextButton, this, [this] { ViewTextButtonClick(); });
     for (QPushButton* b : { SymbolsButton, Symbols2Button })
-        connect(b, &QPushButton::clicked, this, [this, b] { SymbolsButtonClick(b); });
+        qel::ConnectGuardedClick(b, this, [this, b] { SymbolsButtonClick(b); });
     for (QPushButton* b : { PreviewButton, Preview2Button })
-        connect(b, &QPushButton::clicked, this, [this, b] { PreviewButtonClick(b); });
+        qel::ConnectGuardedClick(b, this, [this, b] { PreviewButtonClick(b); });
     connect(ProtNameEdit, &QLineEdit::textChanged, this, [this] { ProtNameEditChange(); });
     ProtNameEdit->installEventFilter(new ControlHook(this, {}, [this](QKeyEvent* k) {
         const QString t = k->text();

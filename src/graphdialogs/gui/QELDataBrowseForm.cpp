@@ -1,6 +1,7 @@
 #include "graphdialogs/gui/QELDataBrowseForm.h"
 
 #include "datafiles/DataFiles.h"
+#include "platform/gui/CommandGuard.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/DataWindowHost.h"
 #include "graphdialogs/gui/BrowserWindow.h"
@@ -139,7 +140,7 @@ void TQELDataBrowse::BuildForm()
 
     FNotes = Button(this, QStringLiteral("&View Notes"), 370, 334, 1412);
     FOpen = Button(this, QStringLiteral("&Open File"), 470, 334, 1414);
-    connect(FNotes, &QPushButton::clicked, this, &TQELDataBrowse::NotesButtonClick);
+    qel::ConnectGuardedClick(FNotes, this, [this] { NotesButtonClick(); });
     connect(FOpen, &QPushButton::clicked, this, &QDialog::accept);
 
     FLowerPanel = new QWidget(this);
@@ -189,8 +190,8 @@ void TQELDataBrowse::BuildForm()
     FRefresh = Button(FLowerPanel, QStringLiteral("&Refresh"), 115, 156, 1440);
     FClose = Button(FLowerPanel, QStringLiteral("Close"), 370, 156, 3006);
     FHelp = Button(FLowerPanel, QStringLiteral("&Help"), 470, 156, 1444);
-    connect(FApply, &QPushButton::clicked, this, &TQELDataBrowse::ApplyButtonClick);
-    connect(FRefresh, &QPushButton::clicked, this, &TQELDataBrowse::RefreshButtonClick);
+    qel::ConnectGuardedClick(FApply, this, [this] { ApplyButtonClick(); });
+    qel::ConnectGuardedClick(FRefresh, this, [this] { RefreshButtonClick(); });
     connect(FClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(FHelp, &QPushButton::clicked, this, [] { qel::ShowHelpTopic(1400); });
     for (QRadioButton* r : { FAlpha, FCD, FLMD, FDF, FAsc, FDes, FAll, FData, FSD, FReg })

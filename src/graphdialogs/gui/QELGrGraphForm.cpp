@@ -991,10 +991,20 @@ void TQELGrGraph::ReplSpinEditChange()
         return;
     const int n = ReplNoSpinEdit->Value();
     const int value = ReplSpinEdit->Value();
-    if (CVLineSettings.RetainOnExit && n >= 1 && n <= ShownCount() && value >= 1) {
-        qel::UpdateMeans(n, value);
-        qel::UpdateCV(n, value);
-    }
+    if (CVLineSettings.RetainOnExit && n >= 1 && n <= ShownCount() && value >= 1)
+        // The retained CV relationships follow every step of the replication, held buttons and keys
+        // included: a failure is reported once, and those of the function read 0 until a step works.
+        qel::GuardRepeatedUpdate(
+            this, windowTitle(), QStringLiteral("retained CV relationships"),
+            [n, value] {
+                qel::UpdateMeans(n, value);
+                qel::UpdateCV(n, value);
+            },
+            [n] {
+                GraphCVParams[n] = TCVParams {};
+                CVLineSettings.LowerMeans[n] = CVLineSettings.UpperMeans[n] = 0;
+                CVLineSettings.MeanCVs[n] = 0;
+            });
     UpdateApply();
 }
 

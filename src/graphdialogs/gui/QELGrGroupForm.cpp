@@ -212,8 +212,19 @@ void TQELGrGroup::BuildControls()
     PreviewButton = new QPushButton(QStringLiteral("Previe&w"), XLabelGroupBox);
     SymbolsButton->setObjectName(QStringLiteral("SymbolsButton"));
     PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
-    connect(SymbolsButton, &QPushButton::clicked, this, &TQELGrGroup::SymbolsButtonClick);
-    connect(PreviewButton, &QPushButton::clicked, this, &TQELGrGroup::PreviewButtonClick);
+    // A pop-up that fails to show is reported over the dialog, which stands as it did without it.
+    connect(SymbolsButton, &QPushButton::clicked, this, [this] {
+        qel::GuardRedraw(
+            this, [this] { SymbolsButtonClick(); },
+            [this] {
+                DismissPopups();
+                PlaceDialog();
+            });
+    });
+    connect(PreviewButton, &QPushButton::clicked, this, [this] {
+        qel::GuardRedraw(
+            this, [this] { PreviewButtonClick(); }, [this] { DismissPopups(); });
+    });
     xl->addWidget(XLabelEdit, 0, 0, 1, 2);
     xl->addWidget(SymbolsButton, 1, 0);
     xl->addWidget(PreviewButton, 1, 1);
@@ -706,6 +717,7 @@ void TQELGrGroup::PreviewButtonClick()
     DismissPopups();
     QScrollBar* bar = GroupScrollBox->verticalScrollBar();
     bar->setValue(bar->maximum());
+    qel::FailurePoint("label preview");
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(20);
     int w = 0, h = 0;

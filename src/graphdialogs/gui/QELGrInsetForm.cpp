@@ -637,19 +637,30 @@ void TQELGrInset::ResetGraph()
 
 void TQELGrInset::HighlightVF()
 {
-    const int k = SelectedFunction();
-    if (BaseDrawnCount < 2 || k < 1 || k == CurrentFunction)
-        return;
-    if (CurrentFunction > 0)
-        ResetGraph();
-    QImage& picture = FGraph->GraphImage->Picture;
-    if (picture.isNull())
-        return;
-    CurrentFunction = k;
-    if (BaseDrawn[k])
-        qel::DrawHighlightedCurve(picture, k);
-    qel::FrameFunctionLabel(picture, FGraph->VFID[std::size_t(k - 1)]->geometry());
-    FGraph->GraphImage->update();
+    // The highlight follows every step of the function number, held buttons and keys included: a
+    // failure is reported once, and the clean picture comes back.
+    qel::GuardRepeatedUpdate(
+        this, windowTitle(), QStringLiteral("inset function highlight"),
+        [this] {
+            const int k = SelectedFunction();
+            if (BaseDrawnCount < 2 || k < 1 || k == CurrentFunction)
+                return;
+            if (CurrentFunction > 0)
+                ResetGraph();
+            QImage& picture = FGraph->GraphImage->Picture;
+            if (picture.isNull())
+                return;
+            CurrentFunction = k;
+            if (BaseDrawn[k])
+                qel::DrawHighlightedCurve(picture, k);
+            qel::FrameFunctionLabel(picture, FGraph->VFID[std::size_t(k - 1)]->geometry());
+            FGraph->GraphImage->update();
+        },
+        [this] {
+            FGraph->GraphImage->Picture = FGraph->StoreImage;
+            FGraph->GraphImage->update();
+            CurrentFunction = 0;
+        });
 }
 
 void TQELGrInset::UpdateDecimal(QChar oldSeparator, QChar newSeparator)

@@ -1,6 +1,7 @@
 #include "graphdialogs/gui/QELGraphBrowseForm.h"
 
 #include "datafiles/DataFiles.h"
+#include "platform/gui/CommandGuard.h"
 #include "datafiles/gui/DataWindowHost.h"
 #include "estimation/QELEstSummary.h"
 #include "graph/GraphDocuments.h"
@@ -113,8 +114,8 @@ void TQELGraphBrowse::BuildForm()
     DetailsButton = Button(this, QStringLiteral("&Details ..."), 394, 334, 1506);
     NotesButton = Button(this, QStringLiteral("&View Notes"), 504, 334, 1508);
     OpenButton = Button(this, QStringLiteral("Borro&w Graph"), 614, 334, 1516);
-    connect(DetailsButton, &QPushButton::clicked, this, &TQELGraphBrowse::DetailsButtonClick);
-    connect(NotesButton, &QPushButton::clicked, this, &TQELGraphBrowse::NotesButtonClick);
+    qel::ConnectGuardedClick(DetailsButton, this, [this] { DetailsButtonClick(); });
+    qel::ConnectGuardedClick(NotesButton, this, [this] { NotesButtonClick(); });
     connect(OpenButton, &QPushButton::clicked, this, &QDialog::accept);
 
     LowerPanel = new QWidget(this);
@@ -150,8 +151,8 @@ void TQELGraphBrowse::BuildForm()
     RefreshButton = Button(LowerPanel, QStringLiteral("&Refresh"), 290, 4, 1504);
     CloseButton = Button(LowerPanel, QStringLiteral("Close"), 504, 92, 3006);
     HelpButton = Button(LowerPanel, QStringLiteral("&Help"), 614, 92, 1500);
-    connect(ApplyButton, &QPushButton::clicked, this, &TQELGraphBrowse::ApplyButtonClick);
-    connect(RefreshButton, &QPushButton::clicked, this, &TQELGraphBrowse::RefreshButtonClick);
+    qel::ConnectGuardedClick(ApplyButton, this, [this] { ApplyButtonClick(); });
+    qel::ConnectGuardedClick(RefreshButton, this, [this] { RefreshButtonClick(); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(1500, this); });
     for (QRadioButton* r : { AlphaRadioButton, CDRadioButton, LMDRadioButton, AscRadioButton, DesRadioButton,

@@ -1,6 +1,7 @@
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 
 #include "graphdialogs/GraphOutputKinds.h"
+#include "platform/gui/CommandGuard.h"
 #include "graphdialogs/gui/GraphOutputHost.h"
 #include "graphdialogs/gui/PlotWindowFrame.h"
 #include "grid/gui/QELSpinEdit.h"
@@ -324,10 +325,10 @@ void TQELGraphOutput::BuildControls()
 
     for (QPushButton* b : { PrSetupButton, PrintButton, ClipButton, FileButton, HelpButton })
         b->setAutoDefault(false);
-    connect(PrintButton, &QPushButton::clicked, this, &TQELGraphOutput::PrintButtonClick);
-    connect(PrSetupButton, &QPushButton::clicked, this, &TQELGraphOutput::PrSetupButtonClick);
-    connect(ClipButton, &QPushButton::clicked, this, &TQELGraphOutput::ClipButtonClick);
-    connect(FileButton, &QPushButton::clicked, this, &TQELGraphOutput::FileButtonClick);
+    qel::ConnectGuardedClick(PrintButton, this, [this] { PrintButtonClick(); });
+    qel::ConnectGuardedClick(PrSetupButton, this, [this] { PrSetupButtonClick(); });
+    qel::ConnectGuardedClick(ClipButton, this, [this] { ClipButtonClick(); });
+    qel::ConnectGuardedClick(FileButton, this, [this] { FileButtonClick(); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(HelpTopic, this); });
     // A programmatic check calls the handlers as a click does; the Tags keep them quiet then.

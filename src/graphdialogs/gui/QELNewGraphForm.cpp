@@ -1,6 +1,7 @@
 #include "graphdialogs/gui/QELNewGraphForm.h"
 
 #include "datafiles/DataFiles.h"
+#include "platform/gui/CommandGuard.h"
 #include "datafiles/gui/DataWindowHost.h"
 #include "graph/GraphDocuments.h"
 #include "graph/GraphFileScan.h"
@@ -32,10 +33,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QPointer>
+
+#include <memory>
 
 QString LastFileName, LastDataType, LastDescription;
 QString SourceFileName, SourceDataType, SourceDescription;
@@ -154,13 +158,17 @@ void TQELNewGraph::BuildForm()
     fileRow->addWidget(BrowseButton, 2, 0);
     fileRow->addWidget(OpenButton, 2, 1);
     layout->addLayout(fileRow);
-    connect(FileEdit, &QLineEdit::textChanged, this, &TQELNewGraph::FileEditChange);
+    // The file's header is read at every change of the name: a failure is reported once.
+    connect(FileEdit, &QLineEdit::textChanged, this, [this] {
+        qel::GuardRepeatedUpdate(
+            this, windowTitle(), QStringLiteral("new graph file"), [this] { FileEditChange(); });
+    });
     connect(FileEdit, &QLineEdit::editingFinished, this, [this] {
         if (FileEdit->text() != FileEdit->text().trimmed())
             FileEdit->setText(FileEdit->text().trimmed());
     });
-    connect(BrowseButton, &QPushButton::clicked, this, &TQELNewGraph::BrowseButtonClick);
-    connect(OpenButton, &QPushButton::clicked, this, &TQELNewGraph::OpenButtonClick);
+    qel::ConnectGuardedClick(BrowseButton, this, [this] { BrowseButtonClick(); });
+    qel::ConnectGuardedClick(OpenButton, this, [this] { OpenButtonClick(); });
 
     DataTypeGroupBox = new QGroupBox(this);
     auto* dt = new QGridLayout(DataTypeGroupBox);
@@ -180,8 +188,8 @@ void TQELNewGraph::BuildForm()
     dt->setColumnStretch(0, 1);
     layout->addWidget(DataTypeGroupBox);
     connect(DataTypeComboBox, &QComboBox::editTextChanged, this, &TQELNewGraph::DataTypeComboBoxChange);
-    connect(SymbolsButton, &QPushButton::clicked, this, &TQELNewGraph::SymbolsButtonClick);
-    connect(PreviewButton, &QPushButton::clicked, this, &TQELNewGraph::PreviewButtonClick);
+    qel::ConnectGuardedClick(SymbolsButton, this, [this] { SymbolsButtonClick(); });
+    qel::ConnectGuardedClick(PreviewButton, this, [this] { PreviewButtonClick(); });
 
     DescriptionLabel = new QLabel(QStringLiteral("Graph &Description (max: 80 characters):"));
     DescriptionEdit = new QLineEdit;
@@ -218,7 +226,7 @@ void TQELNewGraph::BuildForm()
         DismissPopups();
         qel::ShowHelpTopic(1560, this);
     });
-    connect(GDetailsButton, &QPushButton::clicked, this, &TQELNewGraph::GDetailsButtonClick);
+    qel::ConnectGuardedClick(GDetailsButton, this, [this] { GDetailsButtonClick(); });
     for (QPushButton* b : { OKButton, CancelButton, HelpButton, SymbolsButton, PreviewButton })
         b->installEventFilter(this);
     setFixedWidth(540);
@@ -540,14 +548,13 @@ void TQELNewGraph::CentreOnScreen()
 
 void TQELNewGraph::GDetailsButtonClick()
 {
-    auto* details = new TQELGraphDetails(this, GraphDetailsLines);
-    QELGraphDetails = details;
+    const auto clear = qScopeGuard([] { QELGraphDetails = nullptr; });
+    const auto details = std::make_unique<TQELGraphDetails>(this, GraphDetailsLines);
+    QELGraphDetails = details.get();
     details->setWindowTitle(QStringLiteral(" Variance functions assigned to Unlocked graph ")
         + qel::FileNameOnly(FullPath(BorrowFileName)));
     details->CloseButton->setFocus();
     details->exec();
-    delete details;
-    QELGraphDetails = nullptr;
 }
 
 int TQELNewGraph::GraphValid()

@@ -1,6 +1,7 @@
 #include "graphdialogs/gui/QELProfBrowseForm.h"
 
 #include "datafiles/DataFiles.h"
+#include "platform/gui/CommandGuard.h"
 #include "datafiles/FileState.h"
 #include "datafiles/gui/DataWindowHost.h"
 #include "estimation/QELEstSummary.h"
@@ -216,11 +217,11 @@ void TQELProfBrowse::BuildForm()
     AddAllButton = Button(this, QStringLiteral("Add A&ll"), 405, 120);
     ClearAllButton = Button(this, QStringLiteral("&Clear All"), 405, 155);
     ViewNotesButton = Button(this, QStringLiteral("Vie&w Notes"), 405, 210);
-    connect(AddButton, &QPushButton::clicked, this, &TQELProfBrowse::AddButtonClick);
-    connect(RemoveButton, &QPushButton::clicked, this, &TQELProfBrowse::RemoveButtonClick);
-    connect(AddAllButton, &QPushButton::clicked, this, &TQELProfBrowse::AddAllButtonClick);
-    connect(ClearAllButton, &QPushButton::clicked, this, &TQELProfBrowse::ClearAllButtonClick);
-    connect(ViewNotesButton, &QPushButton::clicked, this, &TQELProfBrowse::ViewNotesButtonClick);
+    qel::ConnectGuardedClick(AddButton, this, [this] { AddButtonClick(); });
+    qel::ConnectGuardedClick(RemoveButton, this, [this] { RemoveButtonClick(); });
+    qel::ConnectGuardedClick(AddAllButton, this, [this] { AddAllButtonClick(); });
+    qel::ConnectGuardedClick(ClearAllButton, this, [this] { ClearAllButtonClick(); });
+    qel::ConnectGuardedClick(ViewNotesButton, this, [this] { ViewNotesButtonClick(); });
 
     Caption(this, QStringLiteral("Header:"), 10, 258);
     HeaderValue = ValueLabel(this, 90, 258, 805);
@@ -249,7 +250,7 @@ void TQELProfBrowse::BuildForm()
     DesRadioButton = RadioButton(order, QStringLiteral("Desce&nding"), 10, 44, 130);
     AscRadioButton->setChecked(true);
     ApplyButton = Button(this, QStringLiteral("&Apply"), 600, 360);
-    connect(ApplyButton, &QPushButton::clicked, this, &TQELProfBrowse::ApplyButtonClick);
+    qel::ConnectGuardedClick(ApplyButton, this, [this] { ApplyButtonClick(); });
     for (QRadioButton* r :
         { AlphaRadioButton, CDRadioButton, LMDRadioButton, DFRadioButton, AscRadioButton, DesRadioButton })
         connect(r, &QRadioButton::clicked, this, [this] { ApplyButton->setEnabled(SortCritChange()); });
@@ -263,8 +264,8 @@ void TQELProfBrowse::BuildForm()
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(1600, this); });
-    connect(AddFileButton, &QPushButton::clicked, this, &TQELProfBrowse::AddFileButtonClick);
-    connect(RefreshButton, &QPushButton::clicked, this, &TQELProfBrowse::RefreshButtonClick);
+    qel::ConnectGuardedClick(AddFileButton, this, [this] { AddFileButtonClick(); });
+    qel::ConnectGuardedClick(RefreshButton, this, [this] { RefreshButtonClick(); });
 
     DragTimer = new QTimer(this);
     DragTimer->setInterval(100);

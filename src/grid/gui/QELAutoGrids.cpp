@@ -1,6 +1,7 @@
 #include "grid/gui/QELAutoGrids.h"
 
 #include "grid/gui/QELSpinEdit.h"
+#include "platform/gui/CommandGuard.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -617,7 +619,11 @@ qel::GridGeometry TQELAutoCustomGrid::Geometry() const
 void TQELAutoCustomGrid::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    Paint(painter, event->rect());
+    // A failure paints nothing more and is reported once, after the event.
+    qel::GuardPaint(viewport(), window()->windowTitle(), [&] {
+        const auto over = qScopeGuard([this] { m_canvas = nullptr; });
+        Paint(painter, event->rect());
+    });
 }
 
 void TQELAutoCustomGrid::LineColours(bool fixedArea, QColor& on, QColor& off) const

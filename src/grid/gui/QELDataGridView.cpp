@@ -4,10 +4,12 @@
 #include "grid/EntryRules.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/gui/CommandGuard.h"
 
 #include <QGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -140,7 +142,14 @@ qel::GridGeometry TQELDataGridView::Geometry() const
 void TQELDataGridView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    PaintInto(painter, event->rect());
+    // A failure paints nothing more and is reported once, after the event.
+    qel::GuardPaint(viewport(), window()->windowTitle(), [&] {
+        const auto over = qScopeGuard([this] {
+            m_canvas = nullptr;
+            m_painting = false;
+        });
+        PaintInto(painter, event->rect());
+    });
 }
 
 void TQELDataGridView::DrawRaisedEdges(QPainter& painter, const QRect& rect)
@@ -244,6 +253,7 @@ void TQELDataGridView::PaintInto(QPainter& painter, const QRect& clip)
     ++FPaintCount;
     m_painting = true;
     d.SendMessage(WM_GRIDPAINTSTART, 0);
+    qel::FailurePoint("spreadsheet painting");
     m_canvas = &painter;
     const qel::GridGeometry geometry = Geometry();
     const qel::GridLayoutInfo& info = geometry.Layout();

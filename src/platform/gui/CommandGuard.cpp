@@ -3,6 +3,7 @@
 #include "platform/ProgramState.h"
 #include "platform/gui/MessageService.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
 #include <QSet>
@@ -110,6 +111,12 @@ bool GuardCommand(QWidget* owner, const QString& command, const std::function<vo
 bool GuardRedraw(QWidget* owner, const std::function<void()>& redraw, const std::function<void()>& recover)
 {
     return GuardCommand(owner, owner->window()->windowTitle(), redraw, recover);
+}
+
+void ConnectGuardedClick(QAbstractButton* button, QWidget* owner, std::function<void()> handler)
+{
+    QObject::connect(button, &QAbstractButton::clicked, owner,
+        [owner, handler = std::move(handler)] { GuardRedraw(owner, handler); });
 }
 
 bool GuardRepeatedUpdate(QWidget* owner, const QString& command, const QString& key,

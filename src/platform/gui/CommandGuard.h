@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 // The error text of a command stopped by an unexpected failure; Detail is the failure's own text.
@@ -35,6 +36,9 @@ bool GuardCommand(QWidget* owner, const QString& command, const std::function<vo
 // GuardCommand does, the command named by the caption of Owner's window. False when it failed.
 bool GuardRedraw(
     QWidget* owner, const std::function<void()>& redraw, const std::function<void()>& recover = {});
+
+// Connects a click on Button to Handler, which runs as GuardRedraw runs a redraw of Owner.
+void ConnectGuardedClick(QAbstractButton* button, QWidget* owner, std::function<void()> handler);
 
 // For an update that runs often by itself (a status read-out, a header, a focus given back): runs
 // Body; on a failure Recover runs and the failure is reported as ReportCommandFailure does, once
