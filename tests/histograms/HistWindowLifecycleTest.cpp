@@ -281,9 +281,11 @@ TEST_F(HistWindowLifecycle, DecimalChangeReachesTheOpenDialogs)
     EXPECT_EQ(bin, QStringLiteral("0,25   (40) |1"));
     EXPECT_EQ(ypos, QStringLiteral("0,5"));
     // Closed dialogs are no longer converted.
-    for (const auto& t : window->DecimalTexts)
-        if (t)
+    for (const auto& t : window->DecimalTexts) {
+        if (t) {
             EXPECT_TRUE(t->Tag == &QELHistConfig->Tag);
+        }
+    }
 }
 
 TEST_F(HistWindowLifecycle, GraphDialogStartsUnmarkedAndKeepsThePositionDecimals)

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
@@ -40,6 +42,16 @@ inline void Click(QAbstractButton* button)
                  .center();
     }
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A copy of the example in the scratch folder (the one made before, when there is one).
+inline QString ExampleCopy(const ScratchFolder& folder, const char* name)
+{
+    const QString copy = QDir(folder.path()).filePath(QString::fromLatin1(name));
+    if (!QFile::exists(copy)) {
+        EXPECT_TRUE(QFile::copy(ExampleFilePath(QString::fromLatin1(name)), copy)) << name;
+    }
+    return copy;
 }
 
 // The main window over a scratch folder with recorded messages. A row opens what it needs the

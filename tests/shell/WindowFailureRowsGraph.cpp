@@ -393,20 +393,11 @@ void TemplateCreateFails(WindowFailureGuardTest& t)
 
 // A data document named outside any command (a second start, a drop): its opening fails once;
 // the next one opens.
-QString ExampleCopy(WindowFailureGuardTest& t, const char* name)
-{
-    const QString copy = QDir(t.folder.path()).filePath(QString::fromLatin1(name));
-    if (!QFile::exists(copy)) {
-        EXPECT_TRUE(QFile::copy(ExampleFilePath(QString::fromLatin1(name)), copy)) << name;
-    }
-    return copy;
-}
-
 void DocumentFails(WindowFailureGuardTest& t, const std::function<void(const QString&)>& request)
 {
     t.main->show();
-    const QString first = ExampleCopy(t, "TSH_Precision.KXD");
-    const QString second = ExampleCopy(t, "Ferritin_Precision.KXS");
+    const QString first = ExampleCopy(t.folder, "TSH_Precision.KXD");
+    const QString second = ExampleCopy(t.folder, "Ferritin_Precision.KXS");
     qel::FailNextAt(QStringLiteral("opened document"));
     request(first);
     t.ExpectGuarded(QStringLiteral("Open Data File"), t.main.get(), [&] {

@@ -24,15 +24,6 @@ namespace qeltest {
 
 namespace {
 
-// A copy of the example in the scratch folder.
-QString ExampleCopy(WindowFailureGuardTest& t, const char* name)
-{
-    const QString copy = QDir(t.folder.path()).filePath(QString::fromLatin1(name));
-    if (!QFile::exists(copy))
-        EXPECT_TRUE(QFile::copy(ExampleFilePath(QString::fromLatin1(name)), copy)) << name;
-    return copy;
-}
-
 // The main window shown and active with the data window's grid focused, as after a click into it.
 TQELDataGridView* FocusedGrid(WindowFailureGuardTest& t)
 {
@@ -108,8 +99,8 @@ std::vector<FailureGuardRow> ShellFailureRows()
         // The data window's header line, shown when a file opens.
         { "data_header",
             [](WindowFailureGuardTest& t) {
-                const QString first = ExampleCopy(t, "TSH_Precision.KXD");
-                const QString second = ExampleCopy(t, "Ferritin_Precision.KXS");
+                const QString first = ExampleCopy(t.folder, "TSH_Precision.KXD");
+                const QString second = ExampleCopy(t.folder, "Ferritin_Precision.KXS");
                 t.main->show();
                 qel::FailNextAt(QStringLiteral("data header"));
                 OpenThroughTheOpenButton(*t.main, first);
