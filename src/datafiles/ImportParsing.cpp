@@ -254,10 +254,6 @@ int ImportSession::CountFields(const QString& line) const
     return Options.Separator.isEmpty() ? 1 : 1 + static_cast<int>(line.count(Options.Separator));
 }
 
-namespace {
-
-} // namespace
-
 // Delimited text: a doubled delimiter inside stands for one, a single one is dropped, and text
 // without a closing delimiter runs to the end of the line.
 QString TakeDelimitedText(ImportLine& line, const QString& separator, const QString& delimiter)

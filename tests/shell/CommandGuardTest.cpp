@@ -64,6 +64,9 @@ TEST(CommandFailureText, EndsWithTheInternalFailureSentence)
     EXPECT_EQ(CommandFailureText(QStringLiteral("Save"), QString()),
         QStringLiteral("The command \"Save\" could not be completed because of an unexpected error.  Contact "
                        "the program author if the problem persists."));
+    // A dialog's caption that begins with a space names the command without it.
+    EXPECT_TRUE(CommandFailureText(QStringLiteral(" Design Options "), QString())
+                    .startsWith(QStringLiteral("The command \"Design Options\" could not")));
 }
 
 TEST(GuardCommand, AFailureOfAnyKindBecomesTheMessageAndTheRecoveryRuns)

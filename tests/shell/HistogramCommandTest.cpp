@@ -36,9 +36,7 @@ struct HistogramCommandTest : qeltest::MainWindowTest<> {
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        PrintESum = false;
-        ESumShowSummary = false;
-        ESumShowNumerical = false;
+        QuietEstimations();
         OpenMainWindow();
         qel::InstallSummaryWindowHooks(main.get());
         for (int t = 1; t <= 16; ++t)

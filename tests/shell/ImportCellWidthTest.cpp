@@ -322,9 +322,7 @@ TEST_F(ImportCellWidth, TheOtherRoadsJudgeTheSame)
 TEST_F(ImportCellWidth, BlankSpecimensJudgeTheOpenDocumentsCells)
 {
     // The example stored with cells of 5 characters, opened and estimated (no summary shown).
-    PrintESum = false;
-    ESumShowSummary = false;
-    ESumShowNumerical = false;
+    QuietEstimations();
     const QString example = QDir(folder.path()).filePath(QStringLiteral("Ferritin_Precision.KXS"));
     ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath(QStringLiteral("Ferritin_Precision.KXS")), example));
     main->OpenSelectedFile(example);

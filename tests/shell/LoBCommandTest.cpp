@@ -58,9 +58,7 @@ struct LoBCommandTest : qeltest::MainWindowTest<> {
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        PrintESum = false;
-        ESumShowSummary = false;
-        ESumShowNumerical = false;
+        QuietEstimations();
         OpenMainWindow();
     }
     void TearDown() override

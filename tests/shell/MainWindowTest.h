@@ -9,6 +9,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
 #include "shell/QELMainForm.h"
+#include "shell/MainGlobals.h"
 #include "shell/QELMainFormData.h"
 #include "shell/ShellState.h"
 
@@ -36,6 +37,13 @@ protected:
         qel::SetProgramFolder(folder.path());
     }
     void OpenMainWindow() { main = std::make_unique<TQELMain>(); }
+    // An estimation neither shows nor prints its summary.
+    static void QuietEstimations()
+    {
+        PrintESum = false;
+        ESumShowSummary = false;
+        ESumShowNumerical = false;
+    }
     void TearDown() override
     {
         delete QELData;

@@ -49,9 +49,7 @@ struct QuickPlotWindowTest : qeltest::MainWindowTest<> {
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        PrintESum = false;
-        ESumShowSummary = false;
-        ESumShowNumerical = false;
+        QuietEstimations();
         OpenMainWindow();
     }
     // Runs the quick-plot command with Action on the open window.

@@ -36,9 +36,7 @@ struct StoredQuickPlotSizes : qeltest::MainWindowTest<> {
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        PrintESum = false;
-        ESumShowSummary = false;
-        ESumShowNumerical = false;
+        QuietEstimations();
         OpenMainWindow();
     }
 };

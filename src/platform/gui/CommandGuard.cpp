@@ -27,7 +27,7 @@ QEL_STATE_RESET(ResetCommandFailureBeep, FailureBeep, FailedPainters, FailedUpda
 
 QString CommandFailureText(const QString& command, const QString& detail)
 {
-    return QStringLiteral("The command \"") + command
+    return QStringLiteral("The command \"") + command.trimmed()
         + QStringLiteral("\" could not be completed because of an unexpected error")
         + (detail.isEmpty() ? QString() : QStringLiteral(":  ") + detail) + QStringLiteral(".")
         + QStringLiteral("  Contact the program author if the problem persists.");

@@ -10,7 +10,8 @@ class QAbstractButton;
 class QWidget;
 
 // The error text of a command stopped by an unexpected failure; Detail is the failure's own text.
-// It ends with the sentence every internal failure ends with.
+// The command is named without the spaces a caption may begin or end with. It ends with the
+// sentence every internal failure ends with.
 QString CommandFailureText(const QString& command, const QString& detail);
 
 namespace qel {
