@@ -178,3 +178,30 @@ TEST_F(WhatsThisAndF1AgreeTest, LoBInputWindow)
     QTest::mouseClick(main->SpeedButton(QStringLiteral("SSLoBInputSB")), Qt::LeftButton);
     EXPECT_TRUE(shown);
 }
+
+// The key that puts the pop-up away does nothing else: Esc after F1 leaves the window open.
+TEST_F(WhatsThisAndF1AgreeTest, EscapeClosesThePopupAndNotTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        OpenAndEstimate(qeltest::ExampleFilePath(QStringLiteral("Ferritin_Precision.KXS"))));
+    bool shown = false;
+    qeltest::WhenModal<TQELLoBInput>([&](TQELLoBInput* w) {
+        shown = true;
+        w->activateWindow();
+        QApplication::processEvents();
+        w->CalcButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->CalcButton, Qt::Key_F1);
+        ASSERT_FALSE(ShownPopup().isEmpty());
+        QTest::keyClick(w->CalcButton, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(ShownPopup().isEmpty());
+        EXPECT_TRUE(w->isVisible()) << "Esc closed the window under the pop-up";
+        // The next Esc is the window's own again.
+        QTest::keyClick(w->CalcButton, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+        if (w->isVisible())
+            w->reject();
+    });
+    QTest::mouseClick(main->SpeedButton(QStringLiteral("SSLoBInputSB")), Qt::LeftButton);
+    EXPECT_TRUE(shown);
+}

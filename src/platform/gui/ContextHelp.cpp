@@ -67,7 +67,8 @@ void LoadPopups()
 
 // The pop-up text of one control. It stays until the user's next click, key or wheel, or until its
 // window closes or is left; what merely follows the request (the release of the click that chose
-// "What's this?", the pointer leaving the closed menu, the focus coming back) leaves it shown.
+// "What's this?", the pointer leaving the closed menu, the focus coming back) leaves it shown. The
+// key that puts it away does nothing else: Esc closes the pop-up, not the window under it.
 class HelpPopupWindow : public QLabel {
 public:
     HelpPopupWindow(const QString& text, QWidget* over)
@@ -96,10 +97,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Closed, it waits to be deleted and takes nothing more.
+        if (!isVisible())
+            return false;
         switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // No shortcut takes the key: it comes as a key press, which only closes the pop-up.
+            event->accept();
+            return true;
+        case QEvent::KeyPress:
+            close();
+            return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
         case QEvent::Wheel:
             close();
             break;
