@@ -47,8 +47,7 @@ struct AnalysisFailureGuardTest : qeltest::MainWindowTest<> {
     {
         MainWindowTest::SetUp();
         OpenMainWindow();
-        for (int t = 1; t <= 16; ++t)
-            SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+        HistogramDesignDefaults();
         // The blank histogram's blanks.
         ASSERT_FALSE(qeltest::ImportNonparametricBlanks(folder).isEmpty());
     }

@@ -48,8 +48,7 @@ struct DialogRedrawGuardTest : qeltest::MainWindowTest<> {
     {
         MainWindowTest::SetUp();
         OpenMainWindow();
-        for (int t = 1; t <= 16; ++t)
-            SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+        HistogramDesignDefaults();
     }
     void TearDown() override
     {

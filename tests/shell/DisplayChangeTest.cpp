@@ -36,8 +36,7 @@ struct DisplayChangeTest : qeltest::MainWindowTest<> {
     {
         MainWindowTest::SetUp();
         OpenMainWindow();
-        for (int t = 1; t <= 16; ++t)
-            SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+        HistogramDesignDefaults();
     }
     void OpenPrecision()
     {

@@ -39,8 +39,7 @@ struct HistogramCommandTest : qeltest::MainWindowTest<> {
         QuietEstimations();
         OpenMainWindow();
         qel::InstallSummaryWindowHooks(main.get());
-        for (int t = 1; t <= 16; ++t)
-            SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+        HistogramDesignDefaults();
     }
     bool Open(const char* name)
     {

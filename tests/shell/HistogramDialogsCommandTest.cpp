@@ -27,8 +27,7 @@ struct HistogramDialogsCommandTest : qeltest::MainWindowTest<> {
     {
         MainWindowTest::SetUp();
         OpenMainWindow();
-        for (int t = 1; t <= 16; ++t)
-            SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+        HistogramDesignDefaults();
     }
     static void Shot(QWidget* w, const char* name)
     {

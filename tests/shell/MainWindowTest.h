@@ -8,8 +8,9 @@
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
-#include "shell/QELMainForm.h"
+#include "settings/HistogramSchemes.h"
 #include "shell/MainGlobals.h"
+#include "shell/QELMainForm.h"
 #include "shell/QELMainFormData.h"
 #include "shell/ShellState.h"
 
@@ -37,6 +38,12 @@ protected:
         qel::SetProgramFolder(folder.path());
     }
     void OpenMainWindow() { main = std::make_unique<TQELMain>(); }
+    // The histograms' designer settings of all 16 plot kinds at their defaults.
+    static void HistogramDesignDefaults()
+    {
+        for (int t = 1; t <= 16; ++t)
+            SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+    }
     // An estimation neither shows nor prints its summary.
     static void QuietEstimations()
     {

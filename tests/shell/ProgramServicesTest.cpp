@@ -33,8 +33,7 @@ struct ProgramServicesTest : qeltest::MainWindowTest<> {
     {
         MainWindowTest::SetUp();
         OpenMainWindow();
-        for (int t = 1; t <= 16; ++t)
-            SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+        HistogramDesignDefaults();
     }
 };
 

@@ -166,8 +166,7 @@ struct SeparatorChangeWindowsTest : qeltest::SeparatorChangeFixture {
     void SetUp() override
     {
         SeparatorChangeFixture::SetUp();
-        for (int t = 1; t <= 16; ++t)
-            SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+        HistogramDesignDefaults();
     }
     // The precision example, estimated.
     void Precision()

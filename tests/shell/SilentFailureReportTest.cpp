@@ -42,8 +42,7 @@ struct SilentFailureReportTest : qeltest::MainWindowTest<> {
         PrintESum = false;
         LowMeanAllowed = false;
         OpenMainWindow();
-        for (int t = 1; t <= 16; ++t)
-            SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+        HistogramDesignDefaults();
     }
     void TearDown() override
     {

@@ -47,8 +47,7 @@ struct SystemCheckTest : qeltest::MainWindowTest<BoxWithAChangeDuringIt> {
     {
         MainWindowTest::SetUp();
         OpenMainWindow();
-        for (int t = 1; t <= 16; ++t)
-            SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+        HistogramDesignDefaults();
     }
     void TearDown() override
     {

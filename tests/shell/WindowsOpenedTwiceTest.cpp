@@ -54,8 +54,7 @@ struct WindowsOpenedTwiceTest : qeltest::MainWindowTest<> {
     {
         MainWindowTest::SetUp();
         OpenMainWindow();
-        for (int t = 1; t <= 16; ++t)
-            SetHistErrorDesignDefaults(t, HistTitles, HistTypeOptions);
+        HistogramDesignDefaults();
         // Print previews draw on a PDF printer; no system printer is looked for.
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setResolution(300);
