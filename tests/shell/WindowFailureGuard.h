@@ -98,9 +98,16 @@ struct FailureGuardRow {
 
 // The rows, by the windows they fail in: the main window's own entry points, the net under every
 // event and the failure points of the data window; the analysis windows; the graph window,
-// templates, hand-over and timers.
+// templates, hand-over and timers; the main window's menus, pop-ups, reopen lists and close; the
+// summaries and print previews; the browsers; the quick plot's dialogs; further plot handlers.
 std::vector<FailureGuardRow> ShellFailureRows();
 std::vector<FailureGuardRow> AnalysisFailureRows();
 std::vector<FailureGuardRow> GraphFailureRows();
+std::vector<FailureGuardRow> MainWindowFailureRows();
+std::vector<FailureGuardRow> SummaryFailureRows();
+std::vector<FailureGuardRow> BrowserFailureRows();
+std::vector<FailureGuardRow> QuickPlotDialogFailureRows();
+std::vector<FailureGuardRow> PlotWindowFailureRows();
+std::vector<FailureGuardRow> EstimationFailureRows();
 
 } // namespace qeltest

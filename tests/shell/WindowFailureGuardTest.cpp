@@ -62,7 +62,8 @@ namespace {
 std::vector<FailureGuardRow> AllRows()
 {
     std::vector<FailureGuardRow> rows = ShellFailureRows();
-    for (auto part : { AnalysisFailureRows(), GraphFailureRows() })
+    for (auto part : { AnalysisFailureRows(), GraphFailureRows(), MainWindowFailureRows(), SummaryFailureRows(),
+             BrowserFailureRows(), QuickPlotDialogFailureRows(), PlotWindowFailureRows(), EstimationFailureRows() })
         rows.insert(rows.end(), part.begin(), part.end());
     return rows;
 }
