@@ -5,11 +5,16 @@
 #include "datafiles/DataFiles.h"
 #include "datafiles/GlobalVars.h"
 #include "datafiles/ImportAssignment.h"
+#include "datafiles/ImportMessages.h"
+#include "datafiles/ImportParsing.h"
+#include "grid/DataGridStream.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/NumberFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -34,20 +39,52 @@ void LayoutDocument(TQELDataGrid& g, bool sd, int NSet, int NRep)
     }
 }
 
-// Writes the values into the columns; returns the largest value written (0 when below 0).
-double FillDocument(TQELDataGrid& g, const TInputReading& r, bool sd)
+// A value written into a cell that was not written as read: left out, or stored as zero.
+struct NotedValue {
+    int Col = 0;
+    int Row = 0;
+    double Value = 0;
+};
+
+struct FilledValues {
+    double Largest = 0; // the largest value written, 0 when below 0
+    bool ZeroWritten = false; // a value at or below zero was written
+    std::vector<NotedValue> LeftOut, StoredAsZero;
+};
+
+// Writes the values into the columns, each judged against the document's width as an import
+// judges it: a value its cell shows as zero is written as that zero (a new document holds zeros),
+// one its cell cannot hold is left out; both are noted with their cells.
+FilledValues FillDocument(TQELDataGrid& g, const TInputReading& r, bool sd)
 {
     const int mc = g.MaxCharacter;
+    FilledValues f;
     double largest = -1;
+    // `at` is the value's index in Values or Means, where the reading notes what it zeroed.
+    const auto write = [&](int col, int row, double v, qsizetype at, bool zeroedAt) {
+        const qel::CellFit fit = qel::JudgeCellValue(v, mc);
+        if (fit == qel::CellFit::NotKept) {
+            g.SetCells(col, row, QString());
+            f.LeftOut.push_back({ col, row, v });
+            return;
+        }
+        const double written = fit == qel::CellFit::ShownAsZero ? 0.0 : v;
+        g.SetCells(col, row, qel::CellValueText(written, mc));
+        if (fit == qel::CellFit::ShownAsZero && std::fabs(v) > qel::ImportTiny)
+            f.StoredAsZero.push_back({ col, row, v });
+        else if (zeroedAt && v == 0 && r.ZeroedRead.contains(at))
+            f.StoredAsZero.push_back({ col, row, r.ZeroedRead.value(at) });
+        f.ZeroWritten = f.ZeroWritten || written <= 0;
+        largest = std::max(largest, written);
+    };
     if (sd) {
         for (int i = 1; i <= r.NSets; ++i) {
-            const double mean = r.Means.value(i - 1), s = r.SDs.value(i - 1);
             g.SetCells(i, 1, QString::number(r.SetDF.value(i - 1)));
-            g.SetCells(i, 2, qel::ImportCellText(mean, mc));
-            g.SetCells(i, 3, qel::ImportCellText(s, mc));
-            largest = std::max({ largest, mean, s });
+            write(i, 2, r.Means.value(i - 1), i - 1, true);
+            write(i, 3, r.SDs.value(i - 1), i - 1, false);
         }
-        return std::max(largest, 0.0);
+        f.Largest = std::max(largest, 0.0);
+        return f;
     }
     qsizetype k = 0;
     for (int i = 1; i <= r.NSets; ++i) {
@@ -56,11 +93,35 @@ double FillDocument(TQELDataGrid& g, const TInputReading& r, bool sd)
             const double v = r.Values.value(k, InputMissingValue);
             if (v < -1e300)
                 continue;
-            g.SetCells(i, row, qel::ImportCellText(v, mc));
-            largest = std::max(largest, v);
+            write(i, row, v, k, true);
         }
     }
-    return std::max(largest, 0.0);
+    f.Largest = std::max(largest, 0.0);
+    return f;
+}
+
+// The lines of the run's warning for the values not written as read, worded as an import's.
+QStringList CellsWarning(const TQELDataGrid& g, const FilledValues& f)
+{
+    const auto lines = [&g](const std::vector<NotedValue>& noted) {
+        QStringList out;
+        for (const NotedValue& n : noted) {
+            const QString name = g.Cells(n.Col, 0);
+            out << qel::DroppedValueLine(
+                name.isEmpty() ? QStringLiteral("Set ") + QString::number(n.Col) : name, n.Col, n.Row, true,
+                n.Value);
+        }
+        return out;
+    };
+    const QString text = qel::ImportCellsText(
+        QStringLiteral("the input file"), g.MaxCharacter, lines(f.LeftOut), lines(f.StoredAsZero));
+    QStringList out = text.split(u'\r', Qt::SkipEmptyParts);
+    if (!out.isEmpty())
+        out.first().prepend(QStringLiteral("Warning:  "));
+    for (qsizetype i = 1; i < out.size(); ++i)
+        if (out[i].startsWith(QLatin1String("Some values")))
+            out[i].prepend(QStringLiteral("Warning:  "));
+    return out;
 }
 
 void ApplyProtocol(TQELDataGrid& g, const TAutoDataProtocol& p, bool lowMeanAllowed)
@@ -95,8 +156,10 @@ void ApplyProtocol(TQELDataGrid& g, const TAutoDataProtocol& p, bool lowMeanAllo
 } // namespace
 
 std::unique_ptr<TQELDataGrid> OrganiseInputData(
-    const TInputReading& reading, TAutoDataProtocol& protocol, bool readNames)
+    const TInputReading& reading, TAutoDataProtocol& protocol, bool readNames, QStringList* cellsWarning)
 {
+    if (cellsWarning)
+        cellsWarning->clear();
     try {
         const bool sd = protocol.FileType == QLatin1String("S");
         auto g = std::make_unique<TQELDataGrid>();
@@ -105,7 +168,7 @@ std::unique_ptr<TQELDataGrid> OrganiseInputData(
             = qel::WithExtension(protocol.SaveName, sd ? QStringLiteral(".KXS") : QStringLiteral(".KXD"));
         g->FileName = protocol.SaveName;
         g->OldFileName.clear();
-        const double largest = FillDocument(*g, reading, sd);
+        const FilledValues filled = FillDocument(*g, reading, sd);
 
         g->SetNewGrid(0);
         QFont font = g->Font();
@@ -116,12 +179,15 @@ std::unique_ptr<TQELDataGrid> OrganiseInputData(
         g->SetFont(font);
         const int charWidth = g->CharWidth;
 
-        ApplyProtocol(*g, protocol, reading.LowMeanAllowed);
+        // A value shown as zero is a zero for the checks that follow, as on an import.
+        ApplyProtocol(*g, protocol, reading.LowMeanAllowed || filled.ZeroWritten);
         SetGlobalVars(*g);
 
         if (readNames)
             qel::NameNewSets(*g, reading.NSets, [&reading](int i) { return reading.Names.value(i - 1); });
-        qel::FinishNewDocument(*g, charWidth, largest);
+        qel::FinishNewDocument(*g, charWidth, filled.Largest);
+        if (cellsWarning)
+            *cellsWarning = CellsWarning(*g, filled);
         return g;
     } catch (const std::exception&) {
         return nullptr;
@@ -138,12 +204,13 @@ std::unique_ptr<TQELDataGrid> ReadInputData(
             log.Stamped(reading.Error);
             return nullptr;
         }
-        auto doc = OrganiseInputData(reading, protocol, false);
+        QStringList cells;
+        auto doc = OrganiseInputData(reading, protocol, false, &cells);
         if (!doc) {
             log.Stamped(organisationFailed);
             return nullptr;
         }
-        for (const QString& w : reading.Warnings)
+        for (const QString& w : reading.Warnings + cells)
             log.Indented(w);
         return doc;
     }
@@ -154,8 +221,11 @@ std::unique_ptr<TQELDataGrid> ReadInputData(
         log.Stamped(reading.Error);
         return nullptr;
     }
-    auto doc = OrganiseInputData(reading, protocol, protocol.SetNames && reading.NamesRead);
+    QStringList cells;
+    auto doc = OrganiseInputData(reading, protocol, protocol.SetNames && reading.NamesRead, &cells);
     if (!doc)
         log.Stamped(organisationFailed);
+    for (const QString& w : cells)
+        log.Indented(w);
     return doc;
 }

@@ -1,5 +1,6 @@
 #include "automation/InputReading.h"
 
+#include "datafiles/ImportParsing.h"
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
 #include "settings/SettingsFiles.h"
@@ -52,6 +53,19 @@ Field ParseNumber(const QString& text, double& value)
     return Field::Value;
 }
 
+// A value the new document's cell shows as zero is read as that zero. Returns true when it was
+// above the import's own zero, so that the run names it; `read` receives the value as read.
+bool ZeroWhenShownAsZero(double& v, double& read)
+{
+    // A larger value keeps a digit in the 16 characters (13 decimals of a negative one).
+    if (v == 0 || !Valid(v) || std::fabs(v) > 1e-12
+        || qel::JudgeCellValue(v, qel::ImportCellCharacters) != qel::CellFit::ShownAsZero)
+        return false;
+    read = v;
+    v = 0;
+    return std::fabs(read) > qel::ImportTiny;
+}
+
 int FieldCount(const QString& line, const QString& separator)
 {
     return line.isEmpty() ? 0 : 1 + int(line.count(separator));
@@ -80,11 +94,16 @@ void AddScreenWarnings(const Screen& s, QStringList& warnings)
 QString DataScreen(TInputReading& r, bool censor, Screen& s)
 {
     double largest = -1e305;
-    for (double& v : r.Values) {
+    r.ZeroedRead.clear();
+    for (qsizetype k = 0; k < r.Values.size(); ++k) {
+        double& v = r.Values[k];
         if (!Valid(v))
             continue;
-        if (std::fabs(v) <= 1e-15)
+        if (std::fabs(v) <= qel::ImportTiny)
             v = 0;
+        double read = 0;
+        if (ZeroWhenShownAsZero(v, read))
+            r.ZeroedRead.insert(k, read);
         if (v < -9999999) {
             v = InputMissingValue;
             ++s.negatives;
@@ -244,6 +263,14 @@ struct SDSet {
     double mean = InputMissingValue;
     double sd = InputMissingValue;
     QString name;
+    double meanRead = 0; // the mean as read when it was read as zero and is to be named
+    bool meanZeroed = false;
+
+    void SetMean(double v)
+    {
+        meanZeroed = ZeroWhenShownAsZero(v, meanRead);
+        mean = v;
+    }
 };
 
 bool ReadSDData(const QStringList& lines, const TAutoDataProtocol& p, TInputReading& r, int& discarded)
@@ -270,7 +297,7 @@ bool ReadSDData(const QStringList& lines, const TAutoDataProtocol& p, TInputRead
                 if (item == u'N')
                     sets[i].n = Valid(v) && v >= 2 ? int(Round(v)) : 0;
                 else if (item == u'M')
-                    sets[i].mean = v;
+                    sets[i].SetMean(v);
                 else
                     sets[i].sd = v;
             }
@@ -308,7 +335,7 @@ bool ReadSDData(const QStringList& lines, const TAutoDataProtocol& p, TInputRead
                     s.n = int(std::clamp<long long>(n, 0, 9999999));
                 } else if (item == u'M') {
                     keep = keep && v <= InputLargestValue;
-                    s.mean = v;
+                    s.SetMean(v);
                 } else {
                     keep = keep && v >= 1e-14 && v <= InputLargestValue;
                     s.sd = v;
@@ -348,7 +375,10 @@ bool ReadSDData(const QStringList& lines, const TAutoDataProtocol& p, TInputRead
     r.Means.clear();
     r.SDs.clear();
     QStringList names;
+    r.ZeroedRead.clear();
     for (const SDSet& s : kept) {
+        if (s.meanZeroed)
+            r.ZeroedRead.insert(r.Means.size(), s.meanRead);
         r.SetDF << s.n;
         r.Means << s.mean;
         r.SDs << s.sd;

@@ -2,6 +2,7 @@
 
 #include "settings/AutomationProtocol.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,10 @@ struct TInputReading {
     QStringList Names; // per set, when names were read
     bool NamesRead = false;
     bool LowMeanAllowed = false;
+    // Values the new document's cells show as zero, read as that zero before the screens so that
+    // they count as zeros: the index in Values (replicate data) or Means (SD data) and the value
+    // as it was read. Values at or below the import's own zero (1e-15) are not kept here.
+    QHash<qsizetype, double> ZeroedRead;
     QStringList Warnings; // "Warning:  ..." texts in their order
     QString Error; // "Error:  ..." text of a failed reading
 };

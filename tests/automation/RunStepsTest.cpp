@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -166,6 +167,75 @@ TEST_F(RunSteps, DocumentReadFromAListFileSavesTheSameBytesAfterOpening)
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->Cells(1, 1), QStringLiteral("81.1000000000000"));
     EXPECT_EQ(qeltest::DocumentRoundTripFault(*doc), QString());
+}
+
+// Values the new document's 16-character cells show as zero: 4e-15 reads "0.00000000000000" and
+// -5e-14 keeps 13 decimals, "-0.0000000000000". Each is written as 0, counted by the screens as a
+// zero (the low-mean flag, the share of zero values) and named in the run's log with its cell.
+struct TinyInputRow {
+    const char* name;
+    const char* fileType; // "L" list, "D" replicate text across rows, "S" N, Mean, SD across rows
+    QStringList lines;
+    std::vector<std::tuple<int, int, QString>> cells; // column, row, text
+    QStringList log;
+    bool documentMade = true;
+};
+
+TEST_F(RunSteps, ValuesTheNewDocumentShowsAsZeroAreReadAsZeroAndNamedInTheLog)
+{
+    const QString zero = QStringLiteral("0.00000000000000");
+    const QString heading = Indented(QStringLiteral(
+        "Warning:  Some values imported from the input file are too small to be shown in 16 characters "
+        "and have been stored as zero:"));
+    const auto named = [](const char* line) { return Indented(QString::fromUtf8(line)); };
+    const std::vector<TinyInputRow> rows {
+        { "list file, a positive and a negative value", "L",
+            { "4e-15", "2.5", "3.5", "Set 2", "-5e-14", "8", "9", "" },
+            { { 1, 1, zero }, { 1, 2, QStringLiteral("2.50000000000000") },
+                { 1, 3, QStringLiteral("3.50000000000000") }, { 2, 1, zero },
+                { 2, 2, QStringLiteral("8.00000000000000") } },
+            { heading, named("Set \"Set 1\" (column 1), row 1: 4E-15"),
+                named("Set \"Set 2\" (column 2), row 1: -5E-14") } },
+        { "list file, only a positive value", "L", { "2.5", "4e-15", "3.5", "Set 2", "8", "9", "" },
+            { { 1, 1, QStringLiteral("2.50000000000000") }, { 1, 2, zero },
+                { 2, 2, QStringLiteral("9.00000000000000") } },
+            { heading, named("Set \"Set 1\" (column 1), row 2: 4E-15") } },
+        { "replicate text file, sets across", "D", { "4e-15,2.5,3.5", "8,-5e-14,9" },
+            { { 1, 1, zero }, { 1, 2, QStringLiteral("2.50000000000000") }, { 2, 2, zero },
+                { 2, 3, QStringLiteral("9.00000000000000") } },
+            { heading, named("Set \"Set 1\" (column 1), row 1: 4E-15"),
+                named("Set \"Set 2\" (column 2), row 2: -5E-14") } },
+        { "SD text file, means", "S", { "5,4e-15,0.5", "6,-5e-14,0.25", "7,12.5,1.5", "8,20,2" },
+            { { 1, 1, QStringLiteral("5") }, { 1, 2, zero }, { 1, 3, QStringLiteral("0.50000000000000") },
+                { 2, 2, zero }, { 2, 3, QStringLiteral("0.25000000000000") },
+                { 3, 2, QStringLiteral("12.5000000000000") } },
+            { heading, named("Set \"Set 1\" (column 1), row 2: 4E-15"),
+                named("Set \"Set 2\" (column 2), row 2: -5E-14") } },
+        { "list file, the zero values are counted by the screen", "L",
+            { "4e-15", "4e-15", "1", "Set 2", "4e-15", "4e-15", "2", "" }, {},
+            { Stamped(
+                QStringLiteral("Error:  More than 50% of valid replicate values are zero or negative.")) },
+            false },
+    };
+    for (const TinyInputRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.lines.clear();
+        LowMeanAllowed = false;
+        TAutoDataProtocol p = DataProtocol(row.fileType);
+        p.Orientation = QStringLiteral("A");
+        p.Separator = QStringLiteral(",");
+        p.KXSOrder = QStringLiteral("NMS");
+        auto doc = ReadInputData(row.lines, p, log);
+        EXPECT_EQ(log.lines, row.log);
+        ASSERT_EQ(bool(doc), row.documentMade);
+        if (!doc)
+            continue;
+        for (const auto& [col, r, text] : row.cells)
+            EXPECT_EQ(doc->Cells(col, r), text) << "column " << col << ", row " << r;
+        EXPECT_TRUE(doc->BUnused2);
+        EXPECT_TRUE(LowMeanAllowed);
+        EXPECT_EQ(qeltest::DocumentRoundTripFault(*doc), QString());
+    }
 }
 
 std::vector<double> Replicate(double mean, double spread, int n)

@@ -22,9 +22,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +56,7 @@ HandCell InCell(double v, int width)
     return { true, v < 0 ? -shown : shown, decimals };
 }
 
-enum class Road { Text, Clipboard, Database, List };
+enum class Road { Text, Clipboard, Database, List, Pair };
 enum class Store { Add, Replace };
 
 const char* RoadName(Road r)
@@ -66,8 +70,15 @@ const char* RoadName(Road r)
         return "database table";
     case Road::List:
         return "version-1.0 list file";
+    case Road::Pair:
+        return "version-1.0 pair of files";
     }
     return "";
+}
+
+const char* StoreName(Store s)
+{
+    return s == Store::Add ? "Add" : "Replace";
 }
 
 class ImportCellWidth : public qeltest::MainWindowTest<> {
@@ -79,6 +90,7 @@ protected:
         InitLoBLoD(BlankSpecimensWork);
         LowMeanAllowed = false;
         OpenMainWindow();
+        main->show();
         qel::SetDataSaveDialog([this](QWidget*, const qel::DataFileDialogRequest&) { return savePath; });
     }
     void TearDown() override
@@ -129,7 +141,53 @@ protected:
             ASSERT_TRUE(
                 qel::WriteFileAtomically(source, (first + QStringLiteral("\n3\nx\n2.5\n4\n")).toUtf8()));
             break;
+        case Road::Pair: {
+            // Counts (32-bit integers, 0 ends them) in the .REP file, single-precision values in the
+            // .OBS file: v needs to be a float read back to seven decimals as it is.
+            QByteArray counts, values;
+            for (const qint32 c : { 2, 2, 0 }) {
+                char raw[4];
+                qToLittleEndian(c, raw);
+                counts.append(raw, 4);
+            }
+            for (const float x : { float(v), 3.0f, 2.5f, 4.0f }) {
+                char raw[4];
+                qToLittleEndian(x, raw);
+                values.append(raw, 4);
+            }
+            ASSERT_TRUE(qel::WriteFileAtomically(folder.file(QStringLiteral("import.obs")), values));
+            source = folder.file(QStringLiteral("import.rep"));
+            ASSERT_TRUE(qel::WriteFileAtomically(source, counts));
+            break;
         }
+        }
+    }
+
+    // A data command of the main window as the user gives it: a click on File in the menu bar,
+    // then the items' underlined letters.
+    void FromFileMenu(std::initializer_list<Qt::Key> keys)
+    {
+        QMenu* file = main->MainMenu(QStringLiteral("QELDataFileMenu"));
+        ASSERT_NE(file, nullptr);
+        QMenuBar* bar = main->menuBar();
+        const QRect at = bar->actionGeometry(file->menuAction());
+        ASSERT_TRUE(at.isValid()) << "File is not on the menu bar";
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at.center());
+        ASSERT_TRUE(file->isVisible()) << "the File menu did not open";
+        for (const Qt::Key key : keys) {
+            auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(open, nullptr) << "no menu open for the key " << int(key);
+            QTest::keyClick(open, key);
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    // A click on the main window's speed button.
+    void ClickSpeedButton(const char* name)
+    {
+        QToolButton* b = main->SpeedButton(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
     }
 
     // A click on the radio button's indicator, as the user checks it.
@@ -158,7 +216,8 @@ protected:
             } else if (auto* p = dynamic_cast<TQELPasteCB*>(&d)) {
                 Choose(d, p->AddRadioButton, p->ReplaceRadioButton, p->OKButton, store);
             } else if (auto* db = dynamic_cast<TQELImportDatabase*>(&d)) {
-                db->ODBCComboBox->setEditText(QStringLiteral("Lab"));
+                QTest::keyClick(db->ODBCComboBox, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(db->ODBCComboBox, QStringLiteral("Lab"));
                 QTest::mouseClick(db->ConnectButton, Qt::LeftButton);
                 EXPECT_EQ(db->TablesComboBox->currentText(), QStringLiteral("t"));
                 Choose(d, db->AddRadioButton, db->ReplaceRadioButton, db->OKButton, store);
@@ -173,16 +232,19 @@ protected:
         });
         switch (road) {
         case Road::Text:
-            main->DataFile_Import_AsciiClick();
+            FromFileMenu({ Qt::Key_I, Qt::Key_T });
             break;
         case Road::Clipboard:
-            main->SSPasteCBSBClick();
+            ClickSpeedButton("SSPasteCBSB");
             break;
         case Road::Database:
-            main->DataFile_Import_DatabaseClick();
+            FromFileMenu({ Qt::Key_I, Qt::Key_D });
             break;
         case Road::List:
-            main->DataFile_Import_QEL10ListClick();
+            FromFileMenu({ Qt::Key_I, Qt::Key_L });
+            break;
+        case Road::Pair:
+            FromFileMenu({ Qt::Key_I, Qt::Key_Q });
             break;
         }
     }
@@ -211,7 +273,7 @@ protected:
         ASSERT_EQ(QELData->QELDataGrid()->MaxCharacter, width);
         const int E = QELData->QELDataGrid()->ColCount() - 1;
         ASSERT_NO_FATAL_FAILURE(PrepareSource(road, v));
-        RunImport(road, store);
+        ASSERT_NO_FATAL_FAILURE(RunImport(road, store));
         ASSERT_TRUE(QELData && QELData->QELDataGrid());
         const TQELDataGrid& g = *QELData->QELDataGrid();
 
@@ -263,10 +325,17 @@ protected:
         if (held.DataType.isEmpty())
             held.DataType = QStringLiteral("Glucose"); // as the configuration dialog asks it first
         const QStringList before = CellTexts(held);
+        ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen(before, heldWidth));
+    }
+
+    // The document saved with Save As, closed and opened again reads the same cells.
+    void SaveCloseAndReopen(const QStringList& before, int heldWidth)
+    {
         savePath = folder.file(QStringLiteral("saved.KXD"));
-        main->DataFile_SaveAsClick();
-        ASSERT_FALSE(held.DataModified());
-        main->SSDataCloseSBClick();
+        ASSERT_NO_FATAL_FAILURE(FromFileMenu({ Qt::Key_A }));
+        ASSERT_TRUE(QELData && QELData->QELDataGrid());
+        ASSERT_FALSE(QELData->QELDataGrid()->DataModified());
+        ASSERT_NO_FATAL_FAILURE(ClickSpeedButton("SSDataCloseSB"));
         ASSERT_EQ(QELData, nullptr);
         main->OpenSelectedFile(savePath);
         ASSERT_TRUE(QELData && QELData->QELDataGrid());
@@ -291,30 +360,104 @@ TEST_F(ImportCellWidth, TextFileAddAndReplace)
                 SCOPED_TRACE(QStringLiteral("%1 into %2 characters, %3")
                                  .arg(v)
                                  .arg(width)
-                                 .arg(store == Store::Add ? QStringLiteral("Add") : QStringLiteral("Replace"))
+                                 .arg(StoreName(store))
                                  .toStdString());
                 ASSERT_NO_FATAL_FAILURE(ImportAndCheck(Road::Text, width, v, store));
             }
 }
 
 // The clipboard, a database table and a version-1.0 list file judge the open grid's width as the
-// text import does.
+// text import does. Each road takes every value into every width once; the store alternates over
+// the table (odd rows Add, even Replace, shifted by one for each road) so that each road adds and
+// replaces at every width and with every value, and two roads together take all of
+// TextFileAddAndReplace's rows.
 TEST_F(ImportCellWidth, TheOtherRoadsJudgeTheSame)
+{
+    const int widths[] = { 4, 10, 16 };
+    const double values[] = { 4e-9, 12345.6, -1e-12, 2.5 };
+    const Road roads[] = { Road::Clipboard, Road::Database, Road::List };
+    int rows = 0;
+    for (int k = 0; k < 3; ++k)
+        for (int w = 0; w < 3; ++w)
+            for (int i = 0; i < 4; ++i) {
+                const Store store = (k + w + i) % 2 == 0 ? Store::Add : Store::Replace;
+                SCOPED_TRACE(QStringLiteral("%1: %2 into %3 characters, %4")
+                                 .arg(RoadName(roads[k]))
+                                 .arg(values[i])
+                                 .arg(widths[w])
+                                 .arg(StoreName(store))
+                                 .toStdString());
+                ASSERT_NO_FATAL_FAILURE(ImportAndCheck(roads[k], widths[w], values[i], store));
+                ++rows;
+            }
+    EXPECT_EQ(rows, 36);
+}
+
+// The version-1.0 pair (.OBS/.REP) holds single-precision values, read to seven decimals: the
+// rows' values are held exactly by both.
+TEST_F(ImportCellWidth, VersionOnePairJudgesTheSame)
 {
     const struct {
         int width;
         double v;
         Store store;
-    } rows[] = { { 4, 12345.6, Store::Add }, { 10, 4e-9, Store::Replace } };
-    for (const Road road : { Road::Clipboard, Road::Database, Road::List })
-        for (const auto& r : rows) {
-            SCOPED_TRACE(QStringLiteral("%1: %2 into %3 characters")
-                             .arg(RoadName(road))
-                             .arg(r.v)
-                             .arg(r.width)
-                             .toStdString());
-            ASSERT_NO_FATAL_FAILURE(ImportAndCheck(road, r.width, r.v, r.store));
+    } rows[] = {
+        { 4, 12345.5, Store::Add }, // a whole digit more than the cells hold: left out and named
+        { 10, 12345.5, Store::Replace }, // held with 4 decimals
+        { 4, 0.0005, Store::Replace }, // shown as 0.00: to a new document after the question
+        { 10, 0.0625, Store::Add },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 into %2 characters, %3")
+                         .arg(r.v)
+                         .arg(r.width)
+                         .arg(StoreName(r.store))
+                         .toStdString());
+        ASSERT_NO_FATAL_FAILURE(ImportAndCheck(Road::Pair, r.width, r.v, r.store));
+    }
+}
+
+// A value a new document's cell (16 characters) shows as zero is stored as that zero and named
+// in the import's warning; the checks count it as a zero.
+TEST_F(ImportCellWidth, ANewDocumentNamesAValueItStoresAsZero)
+{
+    ASSERT_EQ(QELData, nullptr);
+    messages.requests.clear();
+    ASSERT_NO_FATAL_FAILURE(PrepareSource(Road::Text, 4e-15));
+    ImportOptionsDialog::SetRunner([&](QDialog& d) {
+        d.show();
+        auto* t = dynamic_cast<TQELImportText*>(&d);
+        EXPECT_NE(t, nullptr) << d.metaObject()->className();
+        if (t) {
+            QTest::keyClicks(t->FileEdit, source);
+            QTest::mouseClick(t->OKButton, Qt::LeftButton);
         }
+        d.hide();
+        return d.result();
+    });
+    ASSERT_NO_FATAL_FAILURE(FromFileMenu({ Qt::Key_I, Qt::Key_T }));
+    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+    TQELDataGrid& g = *QELData->QELDataGrid();
+    EXPECT_EQ(g.MaxCharacter, 16);
+    EXPECT_EQ(g.Cells(1, 1), QStringLiteral("0.00000000000000"));
+    EXPECT_EQ(g.Cells(1, 2), QStringLiteral("3.00000000000000"));
+    EXPECT_EQ(g.Cells(2, 1), QStringLiteral("2.50000000000000"));
+    EXPECT_TRUE(g.BUnused2);
+    EXPECT_TRUE(LowMeanAllowed);
+    QString warnings;
+    for (const auto& m : messages.requests)
+        warnings += m.text + QLatin1Char('|');
+    EXPECT_TRUE(
+        warnings.contains(QStringLiteral("Some values imported from Text file import.txt are too small to be "
+                                         "shown in 16 characters and have been stored as zero:\n\n"
+                                         "Set \"Set 1\" (column 1), row 1: 4E-15")))
+        << warnings.toStdString();
+    if (g.DataType.isEmpty())
+        g.DataType = QStringLiteral("Glucose"); // as the configuration dialog asks it first
+    const QStringList before = CellTexts(g);
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen(before, 16));
+    EXPECT_EQ(QELData->QELDataGrid()->Cells(1, 1), QStringLiteral("0.00000000000000"));
+    EXPECT_TRUE(QELData->QELDataGrid()->BUnused2);
 }
 
 // Blank specimens imported for the open document are judged against its cells as well: one its
@@ -330,11 +473,11 @@ TEST_F(ImportCellWidth, BlankSpecimensJudgeTheOpenDocumentsCells)
     QELData->QELDataGrid()->MaxCharacter = 5;
     const QString narrow = folder.file(QStringLiteral("Ferritin5.KXS"));
     ASSERT_TRUE(QELData->DataSave(narrow));
-    main->SSDataCloseSBClick();
+    ASSERT_NO_FATAL_FAILURE(ClickSpeedButton("SSDataCloseSB"));
     main->OpenSelectedFile(narrow);
     ASSERT_TRUE(QELData && QELData->QELDataGrid());
     ASSERT_EQ(QELData->QELDataGrid()->MaxCharacter, 5);
-    main->SSEstFreeVFSBClick();
+    ASSERT_NO_FATAL_FAILURE(ClickSpeedButton("SSEstFreeVFSB"));
     ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
 
     // 60 values the cells show as they are (12 at or below zero), then 123456.7 (a whole digit
@@ -376,7 +519,7 @@ TEST_F(ImportCellWidth, BlankSpecimensJudgeTheOpenDocumentsCells)
         QTest::mouseClick(w->ExitButton, Qt::LeftButton);
         w->reject();
     });
-    main->SSLoBInputSBClick();
+    ASSERT_NO_FATAL_FAILURE(ClickSpeedButton("SSLoBInputSB"));
     ASSERT_TRUE(ran);
     QString warnings;
     for (const auto& m : messages.requests)
