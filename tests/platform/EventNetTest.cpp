@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,33 @@ TEST_F(EventNetTest, AFailureInAnotherThreadIsReportedOnTheMainThread)
     worker.wait();
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts.front().contains(Injected)) << messages.texts.front().toStdString();
+}
+
+// A window rebuilt while its drawing is off, with events processed meanwhile (a command that closes
+// one document and makes another): once drawing is back on, the window and its new contents are
+// drawn, not left showing what was there before until something else exposes them.
+TEST_F(EventNetTest, AWindowWhoseDrawingWasOffIsDrawnOnceItIsOnAgain)
+{
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QApplication::processEvents();
+    QApplication::processEvents();
+    button->setText(QStringLiteral("Stop")); // a repaint is due
+    window.setUpdatesEnabled(false);
+    auto* replaced = new FailingPainter;
+    window.layout()->addWidget(replaced);
+    replaced->show();
+    QApplication::processEvents(); // the due repaint comes while drawing is off
+    window.setUpdatesEnabled(true);
+    for (int i = 0; i < 20 && replaced->paints == 0; ++i)
+        QApplication::processEvents();
+    EXPECT_GT(replaced->paints, 0) << "the new contents are never drawn";
+    const int before = replaced->paints;
+    replaced->update();
+    for (int i = 0; i < 20 && replaced->paints == before; ++i)
+        QApplication::processEvents();
+    EXPECT_GT(replaced->paints, before) << "the window is drawn no more";
+    EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 } // namespace

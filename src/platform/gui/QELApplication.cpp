@@ -105,6 +105,24 @@ void ForgetWhenDestroyed(const QObject* receiver)
     });
 }
 
+// A window whose drawing is held off (a command rebuilding it processes events meanwhile) gets its
+// repaint request again once the events of this pass are over, until its drawing is back on:
+// handed to Qt while drawing is off, the request would keep the window's dirty parts undrawn and
+// ask for no further repaint, so the window went on showing what it showed before (the closed
+// document, disabled menus) until something else exposed it.
+bool HoldRepaintWhileDrawingIsOff(QObject* receiver, const QEvent* event)
+{
+    if (event->type() != QEvent::UpdateRequest || !receiver->isWidgetType())
+        return false;
+    auto* window = static_cast<QWidget*>(receiver);
+    if (!window->isWindow() || window->updatesEnabled())
+        return false;
+    QTimer::singleShot(0, window, [window] {
+        QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    });
+    return true;
+}
+
 void Delivered(const QObject* receiver, QEvent::Type type, int timer)
 {
     if (type == QEvent::Paint && !FailedPainters.isEmpty())
@@ -191,6 +209,8 @@ bool QELApplication::notify(QObject* receiver, QEvent* event)
         }
         return true;
     }
+    if (HoldRepaintWhileDrawingIsOff(receiver, event))
+        return true;
     const QEvent::Type type = event->type();
     const int timer = type == QEvent::Timer ? static_cast<QTimerEvent*>(event)->timerId() : 0;
     const QPointer<QObject> alive(receiver);
