@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <exception>
+#include <new>
 
 std::vector<int> SortIndex(static_cast<std::size_t>(TEstimationSets::MaxSets) + 1, 0);
 double MaxObs = -1e10;
@@ -307,7 +308,11 @@ bool GetQELData(TQELDataGrid& DummyGrid, int DType, int Index, const qel::Extrac
         }
         MeansReachZero = e.UMin <= 0;
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
+        // No room for the sets: the caller reports the memory problem. Any other failure goes on.
+        return false;
+    } catch (const qel::EConvertError&) {
+        // A cell that does not read as a number in the separator in use: no data to give.
         return false;
     }
 }
@@ -317,6 +322,7 @@ bool GetQELRegData(TQELDataGrid& DummyGrid, int Index, const qel::ExtractionProg
     using namespace qel;
     TEstimationSets& e = EstimationSets;
     try {
+        qel::FailurePoint("data extraction");
         EnsureCapacity();
         const bool t = DummyGrid.Transposed();
         const int pairs = t ? DummyGrid.ColCount() - 1 : DummyGrid.RowCount() - 1;
@@ -384,7 +390,11 @@ bool GetQELRegData(TQELDataGrid& DummyGrid, int Index, const qel::ExtractionProg
         DummyGrid.NValidSets = complete;
         DummyGrid.NInvalidSets = incomplete;
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
+        // No room for the sets: the caller reports the memory problem. Any other failure goes on.
+        return false;
+    } catch (const qel::EConvertError&) {
+        // A cell that does not read as a number in the separator in use: no data to give.
         return false;
     }
 }

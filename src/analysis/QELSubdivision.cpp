@@ -2,9 +2,11 @@
 
 #include "grid/QELDataGrids.h"
 #include "numeric/NumberFormat.h"
+#include "platform/FailurePoints.h"
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,7 @@ int ReplicatesNeeded(const TSetMap& m)
 bool CheckSubdivision(TSetMap& SetMap, const TQELDataGrid& Grid, const qel::ExtractionProgress& Progress)
 {
     try {
+        qel::FailurePoint("subdivision");
         SetMap.fill(0);
         SetMap[9] = 3;
         SetMap[10] = 0;
@@ -106,7 +109,8 @@ bool CheckSubdivision(TSetMap& SetMap, const TQELDataGrid& Grid, const qel::Extr
         }
         // A layout that keeps three sets, or still exceeds the capacity, cannot be estimated.
         return SetMap[9] > 3 && static_cast<long long>(SetMap[9]) * SetMap[10] <= capacity;
-    } catch (const std::exception&) {
+    } catch (const qel::EConvertError&) {
+        // A value that does not read leaves no layout to subdivide. Any other failure goes on.
         return false;
     }
 }
@@ -115,6 +119,7 @@ bool SplitFile(const TSetMap& SetMap, TQELDataGrid& TmpGrid, const TQELDataGrid&
     const qel::ExtractionProgress& Progress)
 {
     try {
+        qel::FailurePoint("subdivided file");
         if (TmpGrid.Transposed()) {
             TmpGrid.SetRowCount(SetMap[9] + 1);
             TmpGrid.SetColCount(SetMap[10] + 1);
@@ -161,7 +166,11 @@ bool SplitFile(const TSetMap& SetMap, TQELDataGrid& TmpGrid, const TQELDataGrid&
             }
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
+        // No room for the subdivided file, or a value that does not read: the caller reports
+        // that the subdivision failed. Any other failure goes on.
+        return false;
+    } catch (const qel::EConvertError&) {
         return false;
     }
 }

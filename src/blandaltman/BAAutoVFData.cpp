@@ -172,7 +172,12 @@ bool GetQELBAAutoVFData(const TQELDataGrid& DummyGrid, const qel::ExtractionProg
             return false;
         qel::GroupPairs();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
+        // No room for the pairs: the caller reports the memory problem. Any other failure goes on.
+        A.UVStored = false;
+        return false;
+    } catch (const qel::EConvertError&) {
+        // A cell that does not read as a number in the separator in use: no pairs to give.
         A.UVStored = false;
         return false;
     }

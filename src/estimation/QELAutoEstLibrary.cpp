@@ -11,6 +11,7 @@
 #include "grid/QELDataGrids.h"
 #include "settings/ProcGlobals.h"
 #include "numeric/CheckedMath.h"
+#include "numeric/NumberFormat.h"
 
 namespace qel {
 namespace {
@@ -219,7 +220,10 @@ void BuildFlexibleSummary(FlexibleEngine& e, int n, const TQELDataGrid* Grid)
         e.Options = EstOptions;
         try {
             ok = e.Summary(e);
-        } catch (const std::exception&) {
+        } catch (const EMathError&) {
+            // A summary whose numbers cannot be worked out: the model is not fitted.
+            ok = false;
+        } catch (const qel::EConvertError&) {
             ok = false;
         }
     }

@@ -12,6 +12,7 @@
 #include "platform/ProgramState.h"
 #include "settings/ProcGlobals.h"
 #include "numeric/CheckedMath.h"
+#include "numeric/NumberFormat.h"
 
 namespace qel {
 namespace {
@@ -175,7 +176,10 @@ void AutoEstimateSimpleVF(int ModelNo, const TQELDataGrid* Grid)
     bool ok = false;
     try {
         ok = e.Summary(e);
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
+        // A summary whose numbers cannot be worked out: the model is not fitted.
+        ok = false;
+    } catch (const qel::EConvertError&) {
         ok = false;
     }
     if (!ok) {

@@ -8,6 +8,7 @@
 #include "grid/QELDataGrids.h"
 #include "numeric/CheckedMath.h"
 #include "numeric/NumberFormat.h"
+#include "platform/FailurePoints.h"
 
 namespace qel {
 namespace {
@@ -621,10 +622,14 @@ bool MakeFlexibleSummary(qel::FlexibleEngine& Engine, TQELDataGrid* Grid)
         return false;
     Grid->VFEstDetails.clear();
     try {
+        qel::FailurePoint("summary lines");
         qel::FlexibleSummaryWriter writer(Engine, *Grid, nullptr);
         writer.Write(Grid->VFEstDetails);
         return true;
-    } catch (...) {
+    } catch (const EMathError&) {
+        // Numbers of the summary that cannot be worked out; any other failure goes on.
+        return false;
+    } catch (const qel::EConvertError&) {
         return false;
     }
 }
@@ -634,10 +639,14 @@ bool MakeFlexibleSummaryInto(qel::FlexibleEngine& Engine, const TQELDataGrid& Gr
 {
     Lines.clear();
     try {
+        qel::FailurePoint("summary lines");
         qel::FlexibleSummaryWriter writer(Engine, Grid, &Run);
         writer.Write(Lines);
         return true;
-    } catch (...) {
+    } catch (const EMathError&) {
+        // Numbers of the summary that cannot be worked out; any other failure goes on.
+        return false;
+    } catch (const qel::EConvertError&) {
         return false;
     }
 }

@@ -10,6 +10,7 @@
 #include "estimation/EstimationParallel.h"
 #include "estimation/EstimationGlobals.h"
 #include "numeric/CheckedMath.h"
+#include "numeric/NumberFormat.h"
 
 namespace qel {
 
@@ -542,7 +543,10 @@ void FlexibleEngine::EstimateFlexibleVF()
                 StoreSummaryRecordValues();
                 ok = true;
             }
-        } catch (...) {
+        } catch (const EMathError&) {
+            // A summary whose numbers cannot be worked out: the run ends with no summary.
+            ok = false;
+        } catch (const qel::EConvertError&) {
             ok = false;
         }
         if (!ok)

@@ -2,6 +2,7 @@
 // B1 + B2*U**K with the straight-line precheck, the exponent ladder and the covariance.
 #include "estimation/QELEstSimpleLibrary.h"
 #include "platform/FailurePoints.h"
+#include "numeric/NumberFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -586,7 +587,10 @@ void SimpleEngine::FinishRun()
             StoreSummaryRecordValues();
             ok = true;
         }
-    } catch (...) {
+    } catch (const EMathError&) {
+        // A summary whose numbers cannot be worked out: the run ends with no summary.
+        ok = false;
+    } catch (const qel::EConvertError&) {
         ok = false;
     }
     if (!ok)

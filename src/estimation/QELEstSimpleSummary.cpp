@@ -7,6 +7,7 @@
 #include "grid/QELDataGrids.h"
 #include "numeric/CheckedMath.h"
 #include "numeric/NumberFormat.h"
+#include "platform/FailurePoints.h"
 
 namespace qel {
 namespace {
@@ -186,9 +187,13 @@ bool MakeSimpleSummary(qel::SimpleEngine& Engine, TQELDataGrid* Grid)
         return false;
     Grid->VFEstDetails.clear();
     try {
+        qel::FailurePoint("summary lines");
         qel::WriteSimpleSummary(Engine, *Grid, Grid->VFEstDetails);
         return true;
-    } catch (...) {
+    } catch (const EMathError&) {
+        // Numbers of the summary that cannot be worked out; any other failure goes on.
+        return false;
+    } catch (const qel::EConvertError&) {
         return false;
     }
 }
@@ -197,9 +202,13 @@ bool MakeSimpleSummaryInto(qel::SimpleEngine& Engine, const TQELDataGrid& Grid, 
 {
     Lines.clear();
     try {
+        qel::FailurePoint("summary lines");
         qel::WriteSimpleSummary(Engine, Grid, Lines);
         return true;
-    } catch (...) {
+    } catch (const EMathError&) {
+        // Numbers of the summary that cannot be worked out; any other failure goes on.
+        return false;
+    } catch (const qel::EConvertError&) {
         return false;
     }
 }

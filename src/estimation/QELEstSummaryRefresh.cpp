@@ -6,6 +6,7 @@
 #include "estimation/QELEstSummaryText.h"
 #include "grid/QELDataGrids.h"
 #include "platform/FailurePoints.h"
+#include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 
 namespace qel {
@@ -154,7 +155,8 @@ bool UpdateFlexibleSummaryHeader(TQELDataGrid* Grid)
             ConvertRange(L, 15, int(L.size()) - 101, old);
         Grid->VFEstDetails = L;
         return true;
-    } catch (...) {
+    } catch (const EConvertError&) {
+        // Stored lines that do not read as a summary: corrupt. Any other failure goes on.
         return false;
     }
 }
@@ -184,7 +186,8 @@ bool UpdateSimpleSummaryHeader(TQELDataGrid* Grid)
             ConvertRange(L, 17, int(L.size()) - 101, old);
         Grid->VFEstDetails = L;
         return true;
-    } catch (...) {
+    } catch (const EConvertError&) {
+        // Stored lines that do not read as a summary: corrupt. Any other failure goes on.
         return false;
     }
 }
@@ -200,6 +203,7 @@ bool UpdateLegacyFlexibleSummary(TQELDataGrid* Grid)
         return true;
     };
     try {
+        FailurePoint("summary refresh");
         int found = 0;
         int r = -1;
         for (int a = 2; a <= 20 && a < L.size(); ++a) {
@@ -264,7 +268,8 @@ bool UpdateLegacyFlexibleSummary(TQELDataGrid* Grid)
             }
         }
         return kept();
-    } catch (...) {
+    } catch (const EConvertError&) {
+        // Stored lines that do not read as a summary: corrupt. Any other failure goes on.
         return false;
     }
 }

@@ -12,11 +12,14 @@
 #include "graph/InsetLayout.h"
 #include "graph/VFGraph.h"
 #include "grid/QELDataGrids.h"
+#include "numeric/CheckedMath.h"
 #include "numeric/NumberFormat.h"
+#include "platform/FailurePoints.h"
 #include "platform/FormatSettings.h"
 #include "settings/ProcGlobals.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <stdexcept>
@@ -136,6 +139,7 @@ SetRange EmptyRange(const TQELDataGrid& g)
 bool ReadSets(const TQELDataGrid& g, int incr, SetRange& range, bool legacy)
 {
     try {
+        FailurePoint("function sets");
         PrepareSetArrays();
         range = EmptyRange(g);
         const int start = EstimationSets.NSets;
@@ -172,7 +176,13 @@ bool ReadSets(const TQELDataGrid& g, int incr, SetRange& range, bool legacy)
             StoreSet(mean, variance, range, incr);
         }
         return EstimationSets.NSets - start == g.NValidSets;
-    } catch (const std::exception&) {
+    } catch (const EConvertError&) {
+        // a cell that is no number
+        return false;
+    } catch (const EMathError&) {
+        return false;
+    } catch (const std::length_error&) {
+        // more sets than a graph keeps (StoreSet)
         return false;
     }
 }
@@ -509,14 +519,20 @@ bool VFGraphValid(const QString& FileName, QString& DT, QString& Desc)
         return false;
     GraphHeaderOnly = true;
     GraphHeaderRead = false;
-    try {
-        ReadGraphFile(FileName);
-    } catch (const GraphReadStopped&) {
-    } catch (const StreamReadError&) {
+    bool read = false;
+    {
+        // Every way out, a failure of the reader included, leaves the next read a whole one.
+        const auto whole = qScopeGuard([] {
+            GraphHeaderOnly = false;
+            GraphHeaderRead = false;
+        });
+        try {
+            ReadGraphFile(FileName);
+        } catch (const GraphReadStopped&) {
+        } catch (const StreamReadError&) {
+        }
+        read = GraphHeaderRead;
     }
-    const bool read = GraphHeaderRead;
-    GraphHeaderOnly = false;
-    GraphHeaderRead = false;
     if (!read)
         return false;
     DT = LoadedGraphDataType;

@@ -10,6 +10,8 @@
 #include "grid/DataGridStream.h"
 #include "settings/ProcGlobals.h"
 
+#include <QScopeGuard>
+
 #include <QFile>
 
 namespace qel {
@@ -23,6 +25,11 @@ void PreReadForBorrowing(const QString& SelFile)
 {
     GraphNotesOnly = true;
     GraphNotesRead = false;
+    // Every way out, a failure of the reader included, leaves the next read a whole one.
+    const auto whole = qScopeGuard([] {
+        GraphNotesOnly = false;
+        GraphNotesRead = false;
+    });
     try {
         ReadGraphFile(SelFile);
     } catch (const GraphReadStopped&) {
@@ -30,8 +37,6 @@ void PreReadForBorrowing(const QString& SelFile)
     }
     if (GraphNotesRead && !LoadedGraphDataType.isEmpty() && LoadedGraphLocked)
         GraphOpenMode = 5;
-    GraphNotesOnly = false;
-    GraphNotesRead = false;
 }
 
 void AdoptHeader(const QString& SelFile)

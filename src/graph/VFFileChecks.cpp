@@ -5,7 +5,9 @@
 #include "datafiles/DataFiles.h"
 #include "estimation/QELEstSummary.h"
 #include "grid/GridHost.h"
+#include "numeric/CheckedMath.h"
 #include "numeric/NumberFormat.h"
+#include "platform/FailurePoints.h"
 #include "settings/ProcGlobals.h"
 
 #include <QFileInfo>
@@ -105,11 +107,13 @@ bool VFPredErrorValid(
     CUMax = grid.GUMax;
     CAdjustRep = grid.QPAdjustRep;
     try {
+        qel::FailurePoint("stored estimate");
         if (!qel::ReadStoredEstimate(grid, CUMin, CUMax, vf)) {
             MessageIndex = 3;
             return false;
         }
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
+        // the rounding of a stored value out of range
         MessageIndex = 3;
         return false;
     }

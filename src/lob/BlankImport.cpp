@@ -2,6 +2,7 @@
 
 #include "datafiles/ImportMessages.h"
 #include "grid/DataGridStream.h"
+#include "numeric/CheckedMath.h"
 #include "numeric/IndexSort.h"
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace qel::lob {
 
@@ -656,7 +658,13 @@ ParseOutcome ParseBlankText(QStringList& Lines, const BlankTextOptions& O, const
             }
         }
         CompactSD(W, accepted);
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
+        // Values the blanks' arithmetic cannot take: the data are not valid.
+        return Abort(1);
+    } catch (const qel::EConvertError&) {
+        return Abort(1);
+    } catch (const std::bad_alloc&) {
+        // More sets and replicates than there is room for.
         return Abort(1);
     }
     return {};
@@ -806,7 +814,13 @@ ParseOutcome ParseBlankTable(
             accepted[sk] = ok;
         }
         CompactSD(W, accepted);
-    } catch (const std::exception&) {
+    } catch (const EMathError&) {
+        // Values the blanks' arithmetic cannot take: the data are not valid.
+        return Abort(1);
+    } catch (const qel::EConvertError&) {
+        return Abort(1);
+    } catch (const std::bad_alloc&) {
+        // More sets and replicates than there is room for.
         return Abort(1);
     }
     return {};

@@ -474,7 +474,8 @@ QString FormatNumberOrScientific(
             }
         }
         return r;
-    } catch (const std::exception&) {
+    } catch (const qel::EConvertError&) {
+        // A number whose shortened form does not read back is shown blank.
         return QString(std::max(width, 0), QLatin1Char(' '));
     }
 }

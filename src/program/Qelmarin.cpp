@@ -11,6 +11,7 @@
 #include "automation/gui/QELAutoLogForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELApplication.h"
 #include "shell/FileAssociations.h"
@@ -54,13 +55,28 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
 
     qel::SetProgramFolder(qel::DefaultProgramFolder());
-    TQELMain mainForm;
-    mainForm.FormCreate(QCoreApplication::applicationFilePath(), UserDataHome());
-    // The hidden automation log window of the start-up.
-    const auto autoLog = std::make_unique<TQELAutoLog>();
-    QELAutoLog = autoLog.get();
-    mainForm.InitialSetup(startArgument);
-    mainForm.showMaximized();
+    // A failure while the main window is made and set up ends the program with one message, not
+    // with no word at all: nothing of the user's is open yet.
+    std::unique_ptr<TQELMain> mainWindow;
+    std::unique_ptr<TQELAutoLog> autoLog;
+    const bool started = qel::GuardCommand(
+        nullptr, QStringLiteral("Start-up"),
+        [&mainWindow, &autoLog, &startArgument] {
+            mainWindow = std::make_unique<TQELMain>();
+            mainWindow->FormCreate(QCoreApplication::applicationFilePath(), UserDataHome());
+            // The hidden automation log window of the start-up.
+            autoLog = std::make_unique<TQELAutoLog>();
+            QELAutoLog = autoLog.get();
+            mainWindow->InitialSetup(startArgument);
+            mainWindow->showMaximized();
+        },
+        [splash] { splash->hide(); });
+    if (!started) {
+        delete splash;
+        QELAutoLog = nullptr;
+        return 1;
+    }
+    TQELMain& mainForm = *mainWindow;
     // Without a window manager nothing keeps the splash above the main window.
     const bool keepSplashOnTop = QGuiApplication::platformName() != QLatin1String("offscreen");
 
@@ -83,7 +99,9 @@ int main(int argc, char* argv[])
     mainForm.StartPendingRun();
     QObject::connect(
         &instance, &qel::SingleInstance::nameReceived, &mainForm, &TQELMain::CheckForFileorPointer);
-    instance.ReleaseQueue();
+    // The names handed over during start-up go to the main window from the event loop, where a
+    // failure in one of them meets the application's net like any other input.
+    QTimer::singleShot(0, &mainForm, [&instance] { instance.ReleaseQueue(); });
     // A supervisor that sets QEL_STARTED_NOTICE (the start-up tests) reads a line on the standard
     // output once the start-up is over and the program waits for input.
     if (qEnvironmentVariableIsSet("QEL_STARTED_NOTICE"))

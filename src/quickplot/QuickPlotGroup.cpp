@@ -2,6 +2,7 @@
 
 #include "numeric/CVProfiles.h"
 #include "numeric/LabelMarkup.h"
+#include "platform/FailurePoints.h"
 
 #include <cmath>
 
@@ -51,6 +52,7 @@ bool ZeroOriginAllowed(bool Linear, bool MeansReachZero, double UMin, double UMa
 
 void UpdateMeans(const TQPSettings& S, const QuickPlotSource& D)
 {
+    FailurePoint("cv crossings");
     const double rep = std::max(1, S.QPAdjustRep);
     TCVParams& p = GraphCVParams[1];
     p = {};

@@ -8,6 +8,7 @@
 #include "numeric/Distributions.h"
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
+#include "platform/FailurePoints.h"
 #include "platform/FormatSettings.h"
 #include "settings/ProcGlobals.h"
 
@@ -202,6 +203,7 @@ QStringList RegSummaryLines(const RegSummaryDocument& Doc, const RegSummaryChoic
 
 void MakeRegSummary(TQELDataGrid& Grid, const RegSummaryChoice& Choice)
 {
+    qel::FailurePoint("regression summary");
     Grid.VFEstDetails = RegSummaryLines(GridSummaryDocument(Grid), Choice);
 }
 

@@ -22,6 +22,7 @@
 #include "graph/gui/QELGraphForm.h"
 #include "shell/QELAboutBoxForm.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
@@ -64,6 +65,15 @@ TQELMain::TQELMain(QWidget* parent)
         panel->setMouseTracking(true);
         panel->installEventFilter(this);
     }
+    // A command that fails while the progress panel shows its work leaves no panel up, wherever
+    // the failure is reported (a dialog's guard, the application's net).
+    qel::SetFailureRepair([this] {
+        if (FProgPanel && FProgPanel->isVisible()) {
+            FProgPanel->hide();
+            SetStatusText(QString());
+            FocusPosOn();
+        }
+    });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TQELMain::WMDrawClipboard);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         const bool interactive = manager.allowsInteraction();
@@ -238,7 +248,8 @@ void TQELMain::UpdateDataReopenMenu()
 void TQELMain::DataReopenItemClicked(int index)
 {
     Q_UNUSED(index);
-    DataFile_ReopenClick();
+    // The item (the signal's sender) names the file; the reopening runs as a command of its own.
+    RunGuardedCommand(QStringLiteral("Reopen"), &TQELMain::DataFile_ReopenClick);
 }
 
 bool TQELMain::StoreSBGlyphs()
@@ -450,17 +461,27 @@ bool TQELMain::FormCloseQuery()
 
 void TQELMain::closeEvent(QCloseEvent* event)
 {
-    // In graph mode the graph window's close query comes first.
-    if (QELGraph && !QELGraph->FormCloseQuery()) {
-        NoModalDialog = true;
+    // A failure in a close query (in the save it started) keeps the program running with the work
+    // that was not saved; it is reported once.
+    bool closing = false;
+    qel::GuardCommand(
+        this, QStringLiteral("Exit"),
+        [this, &closing] {
+            // In graph mode the graph window's close query comes first.
+            if (QELGraph && !QELGraph->FormCloseQuery()) {
+                NoModalDialog = true;
+                return;
+            }
+            if (!FormCloseQuery())
+                return;
+            delete QELData;
+            closing = true;
+        },
+        [this] { RecoverFromCommandFailure(); });
+    if (!closing) {
         event->ignore();
         return;
     }
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    delete QELData;
     event->accept();
 }
 

@@ -753,30 +753,54 @@ void TQELMain::GetData(const QString& Source)
 
 // ---- commands
 
+namespace {
+
+// A pop-up item's caption as its command is named in a failure message.
+QString PopupCommandName(const QAction* item)
+{
+    QString name = item->text();
+    name.remove(QLatin1Char('&'));
+    return name.trimmed();
+}
+
+} // namespace
+
 void TQELMain::SSDataNewSBClick()
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("SSDataNewPM"));
-    menu.addAction(QStringLiteral("New &Data file"), this, &TQELMain::NewDataFileClick)
-        ->setObjectName("NewDataFile");
-    menu.addAction(QStringLiteral("New &SD file"), this, &TQELMain::NewSDFileClick)
-        ->setObjectName("NewSDFile");
-    menu.addAction(QStringLiteral("New &Regression file"), this, &TQELMain::NewRegFileClick)
-        ->setObjectName("NewRegFile");
+    QAction* data = menu.addAction(QStringLiteral("New &Data file"));
+    data->setObjectName("NewDataFile");
+    QAction* sd = menu.addAction(QStringLiteral("New &SD file"));
+    sd->setObjectName("NewSDFile");
+    QAction* reg = menu.addAction(QStringLiteral("New &Regression file"));
+    reg->setObjectName("NewRegFile");
     QToolButton* b = SpeedButton("SSDataNewSB");
-    menu.exec(b ? b->mapToGlobal(b->rect().center()) : QCursor::pos());
+    // The chosen command runs once the menu has closed, as a command of its own: a failure in it
+    // is recovered here, not in the menu's own delivery.
+    const QAction* chosen = menu.exec(b ? b->mapToGlobal(b->rect().center()) : QCursor::pos());
+    if (chosen == data)
+        RunGuardedCommand(PopupCommandName(data), &TQELMain::NewDataFileClick);
+    else if (chosen == sd)
+        RunGuardedCommand(PopupCommandName(sd), &TQELMain::NewSDFileClick);
+    else if (chosen == reg)
+        RunGuardedCommand(PopupCommandName(reg), &TQELMain::NewRegFileClick);
 }
 
 void TQELMain::SSDataOpenSBClick()
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("SSDataOpenPM"));
-    menu.addAction(QStringLiteral("Program Data &Browser"), this, &TQELMain::BrowserFileOpenClick)
-        ->setObjectName("BrowserFileOpen");
-    menu.addAction(QStringLiteral("&Windows Open Dialog"), this, &TQELMain::WindowsFileOpenClick)
-        ->setObjectName("WindowsFileOpen");
+    QAction* browser = menu.addAction(QStringLiteral("Program Data &Browser"));
+    browser->setObjectName("BrowserFileOpen");
+    QAction* windows = menu.addAction(QStringLiteral("&Windows Open Dialog"));
+    windows->setObjectName("WindowsFileOpen");
     QToolButton* b = SpeedButton("SSDataOpenSB");
-    menu.exec(b ? b->mapToGlobal(b->rect().center()) : QCursor::pos());
+    const QAction* chosen = menu.exec(b ? b->mapToGlobal(b->rect().center()) : QCursor::pos());
+    if (chosen == browser)
+        RunGuardedCommand(PopupCommandName(browser), &TQELMain::BrowserFileOpenClick);
+    else if (chosen == windows)
+        RunGuardedCommand(PopupCommandName(windows), &TQELMain::WindowsFileOpenClick);
 }
 
 namespace {

@@ -346,6 +346,7 @@ TQELMain::~TQELMain()
     RemoveGraphDocumentsHost();
     RemoveBrowserServices();
     qel::SetActivationHandler({});
+    qel::SetFailureRepair({});
 }
 
 void TQELMain::CreateGraphWindow()

@@ -19,6 +19,7 @@
 #include "numeric/DefaultFolders.h"
 #include "numeric/LabelMarkup.h"
 #include "platform/AtomicFile.h"
+#include "platform/FailurePoints.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
@@ -53,6 +54,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -532,7 +534,9 @@ void TQELMain::UpdateGraphsReopenMenu()
         QAction* item = FGraphReopenMenu->addAction(
             QStringLiteral("&") + mark + QStringLiteral("  ") + GraphReopenList.at(i));
         item->setObjectName(QStringLiteral("Item%1").arg(i));
-        connect(item, &QAction::triggered, this, &TQELMain::Graph_ReopenClick);
+        // The item (the signal's sender) names the graph; the reopening runs as a command of its own.
+        connect(item, &QAction::triggered, this,
+            [this] { RunGuardedCommand(QStringLiteral("Reopen"), &TQELMain::Graph_ReopenClick); });
     }
 }
 
@@ -609,6 +613,12 @@ bool TQELMain::VFGraphSaved(int Index)
         GraphFileName = oldName;
         return false;
     }
+    // A save that fails on the way leaves the graph's name, version and lock as they were.
+    auto keep = qScopeGuard([oldName, oldVersion, oldLocked] {
+        GraphFileVersion = oldVersion;
+        GraphLocked = oldLocked;
+        GraphFileName = oldName;
+    });
     SetupProgressBar(QStringLiteral("Saving ") + qel::FileNameOnly(GraphFileName), 100, 4);
     UpdateProgressBar();
     GraphFileVersion = GraphVersion;
@@ -616,6 +626,7 @@ bool TQELMain::VFGraphSaved(int Index)
     const bool newlyLocked = lockDown && !GraphLocked;
     GraphLocked = lockDown;
     QString reason;
+    qel::FailurePoint("graph save");
     if (!qel::WriteGraphFile(GraphFileName, &reason)) {
         GraphFileVersion = oldVersion;
         GraphLocked = oldLocked;
@@ -625,6 +636,7 @@ bool TQELMain::VFGraphSaved(int Index)
             QMessageBox::Ok, BeepOnError);
         return false;
     }
+    keep.dismiss();
     FileUserXY = UserXY;
     FinaliseProgressBar(24, 100);
     UpdateGraphsReopenList(GraphFileName);

@@ -212,11 +212,12 @@ void TQELMain::BuildMenus()
     QMenu* graphOptions = AddMenu("QELGraphOptionsMenu", "&Options");
     QMenu* dataOptions = AddMenu("QELDataOptionsMenu", "&Options");
     for (QMenu* m : {graphOptions, dataOptions}) {
-        // A top-level item without sub-items runs its command directly.
-        connect(m->menuAction(), &QAction::triggered, this, &TQELMain::DataOptions_GeneralClick);
+        // A top-level item without sub-items runs its command directly, guarded as a menu item is.
+        connect(m->menuAction(), &QAction::triggered, this,
+            [this] { RunGuardedCommand(QStringLiteral("Options"), &TQELMain::DataOptions_GeneralClick); });
         connect(m, &QMenu::aboutToShow, this, [this, m] {
             m->hide();
-            DataOptions_GeneralClick();
+            RunGuardedCommand(QStringLiteral("Options"), &TQELMain::DataOptions_GeneralClick);
         });
     }
 
@@ -233,7 +234,7 @@ void TQELMain::BuildMenus()
     QMenu* notes = AddMenu("QELGraphNotesMenu", "&Notes");
     connect(notes, &QMenu::aboutToShow, this, [this, notes] {
         notes->hide();
-        GraphNotesSBClick();
+        RunGuardedCommand(QStringLiteral("Notes"), &TQELMain::GraphNotesSBClick);
     });
 
     QMenu* summaries = AddMenu("QELDataSummariesMenu", "&Summaries");
@@ -274,12 +275,12 @@ void TQELMain::BuildMenus()
     QMenu* templates = AddMenu("QELDataTemplatesMenu", "&Templates");
     connect(templates, &QMenu::aboutToShow, this, [this, templates] {
         templates->hide();
-        QELDataTemplatesMenuClick();
+        RunGuardedCommand(QStringLiteral("Templates"), &TQELMain::QELDataTemplatesMenuClick);
     });
     QMenu* automation = AddMenu("QELDataAutomationMenu", "&Automation");
     connect(automation, &QMenu::aboutToShow, this, [this, automation] {
         automation->hide();
-        QELDataAutomationMenuClick();
+        RunGuardedCommand(QStringLiteral("Automation"), &TQELMain::QELDataAutomationMenuClick);
     });
 
     QMenu* help = AddMenu("QELDataHelpMenu", "&Help");

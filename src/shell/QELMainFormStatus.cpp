@@ -186,6 +186,7 @@ void TQELMain::UpdateProgressBar()
 {
     if (!FProgPanel->isVisible() || !FProgress.Update())
         return;
+    qel::FailurePoint("progress step");
     FProgressBar->setValue(FProgress.Position);
     QApplication::processEvents();
 }

@@ -228,6 +228,8 @@ void TQELMain::SSEstSumSBClick()
     FocusPosOff();
     const bool usable
         = CurrentVF.SelModel > 5 ? UpdateSimpleSummaryHeader(g) : UpdateFlexibleSummaryHeader(g);
+    // Stored lines that no longer read as a summary withdraw the estimate (reported below, with
+    // the way to restore it); any other failure goes to the command's guard, the estimate kept.
     if (usable)
         ShowEstSummary();
     else

@@ -3,6 +3,7 @@
 #include "datafiles/gui/QELDataForm.h"
 #include "graph/gui/QELGraphForm.h"
 #include "numeric/DefaultFolders.h"
+#include "platform/FailurePoints.h"
 #include "platform/ProgramFolder.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
@@ -19,6 +20,7 @@ using namespace qel::command;
 
 qel::TemplatesWindowSetup TQELMain::TemplatesSetup(bool graphMode)
 {
+    qel::FailurePoint("templates set-up");
     qel::TemplatesWindowSetup s;
     s.Names = &TemplateNames;
     s.Texts = &TemplateTexts;

@@ -344,6 +344,7 @@ void TQELOptions::SetHelpContexts()
 
 void TQELOptions::LoadOptions()
 {
+    qel::FailurePoint("options dialog");
     OptionsPageControl->setCurrentWidget(GlobalSheet);
     (StartMode == QLatin1Char('D') ? StartData : StartGraphs)->setChecked(true);
     (DateStyle == QLatin1String("NZ") ? NZDate : USADate)->setChecked(true);

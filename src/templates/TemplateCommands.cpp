@@ -1,5 +1,6 @@
 #include "templates/TemplateCommands.h"
 
+#include "platform/FailurePoints.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 #include "settings/StoredTextCheck.h"
@@ -154,11 +155,13 @@ int TemplateComboIndex(const QStringList& names, const QString& name)
 
 bool StoreNewTemplate(const QString& folder, const QString& name, const QString& text)
 {
+    FailurePoint("template store");
     return AddGraphTemplateName(folder, name) && WriteGraphTemplate(folder, name, text);
 }
 
 bool StoreModifiedTemplate(const QString& folder, const QString& name, const QString& text)
 {
+    FailurePoint("template store");
     return WriteGraphTemplate(folder, name, text);
 }
 

@@ -11,6 +11,7 @@
 #include "estimation/QELEstLibrary.h"
 #include "estimation/QELEstSimpleLibrary.h"
 #include "grid/QELDataGrids.h"
+#include "numeric/CheckedMath.h"
 #include "settings/ProcGlobals.h"
 
 namespace {
@@ -119,13 +120,21 @@ TEST_F(AutoModels, OptionsAreRestoredWhenTheSummaryRaises)
     EstOptions.EstimateE4 = true;
     const TEstimationOptions before = EstOptions;
     AutoFitStatus.PowerK = 1.5;
-    qel::SetAutoSummaryFault([](int) { throw std::runtime_error("injected"); });
+    // A summary whose numbers cannot be worked out: the model is not fitted.
+    qel::SetAutoSummaryFault([](int) { throw EMathError("Floating point overflow"); });
     for (int n : { 1, 4, 7 }) {
         SCOPED_TRACE(testing::Message() << "model " << n);
         Fit(n);
         EXPECT_EQ(EstOptions, before);
         EXPECT_EQ(CurrentVF.SelModel, -1);
         EXPECT_EQ(AutoFitStatus.FitState[n], 0);
+    }
+    // Any other failure goes on to the command, the options given back on the way.
+    qel::SetAutoSummaryFault([](int) { throw std::runtime_error("injected"); });
+    for (int n : { 1, 4, 7 }) {
+        SCOPED_TRACE(testing::Message() << "model " << n);
+        EXPECT_THROW(Fit(n), std::runtime_error);
+        EXPECT_EQ(EstOptions, before);
     }
     qel::SetAutoSummaryFault(nullptr);
     Fit(1);

@@ -577,11 +577,24 @@ TEST_F(BAPreviewForm, ACandidateThatCannotBeSetUpKeepsTheFunctionDrawn)
     const double minPredVar = preview->MinPredVar;
     const int cvMax = preview->PreviewCVMax;
     const TVarFunParams drawn = CurrentVF;
-    qel::FailNextAt(QStringLiteral("pair data"));
-    QTest::mouseClick(preview->VF[8], Qt::LeftButton, Qt::NoModifier, preview->VF[8]->rect().center());
-    ASSERT_EQ(messages.requests.size(), 1);
-    EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Error);
-    EXPECT_EQ(messages.requests[0].text, QString::fromLatin1(qel::BAPreviewDataMessage));
+    // No room for the pairs: the preview's own message. Any other failure: the command's.
+    const QString otherFailure = QStringLiteral("The command \"") + preview->windowTitle().trimmed()
+        + QStringLiteral("\" could not be completed because of an unexpected error:  injected failure.  Contact "
+                         "the program author if the problem persists.");
+    for (const bool memory : { true, false }) {
+        SCOPED_TRACE(memory ? "memory" : "other failure");
+        messages.requests.clear();
+        if (memory)
+            qel::FailNextAt(QStringLiteral("pair data"), std::make_exception_ptr(std::bad_alloc()));
+        else
+            qel::FailNextAt(QStringLiteral("pair data"));
+        QTest::mouseClick(preview->VF[8], Qt::LeftButton, Qt::NoModifier, preview->VF[8]->rect().center());
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Error);
+        EXPECT_EQ(messages.requests[0].text, memory ? QString::fromLatin1(qel::BAPreviewDataMessage) : otherFailure);
+        EXPECT_TRUE(preview->VF[2]->isChecked());
+        EXPECT_FALSE(preview->VF[8]->isChecked());
+    }
     EXPECT_TRUE(preview->VF[2]->isChecked());
     EXPECT_EQ(preview->PreviewVFIndex, 2);
     EXPECT_EQ(preview->MinPredVar, minPredVar);

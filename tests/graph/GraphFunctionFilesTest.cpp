@@ -3,9 +3,16 @@
 #include "datafiles/FileState.h"
 #include "graph/GraphFileScan.h"
 #include "graph/GraphFunctionFiles.h"
+#include "numeric/CheckedMath.h"
+#include "numeric/NumberFormat.h"
+#include "platform/FailurePoints.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 using graphdocs::DataFileSpec;
 using graphdocs::GraphDocsTest;
@@ -402,4 +409,52 @@ TEST_F(GraphDocsTest, AnUntrustworthyStoredRangeReadsEveryFileAgain)
     EXPECT_EQ(TagsOf(GraphCheckLines), (QStringList { "ok", "~~~C" }));
     EXPECT_EQ(CurrentGraphFunctions.FunctionSets[1], 100000);
     EXPECT_NEAR(CurrentGraphFunctions.UMin[1], 0.5, 0.1);
+}
+
+TEST_F(GraphDocsTest, OnlyBadNumbersAndTooManySetsRefuseAFunctionsSets)
+{
+    // A bad number or an arithmetic failure makes the file unusable (the read refuses); anything
+    // else is no fault of the file and goes on to the command that read it.
+    struct Row {
+        const char* name;
+        std::exception_ptr failure;
+        bool refused;
+    };
+    const Row rows[] = {
+        { "bad number", std::make_exception_ptr(qel::EConvertError("1,2.3")), true },
+        { "arithmetic", std::make_exception_ptr(EMathError("overflow")), true },
+        { "too many sets", std::make_exception_ptr(std::length_error("too many sets")), true },
+        { "injected", nullptr, false },
+        { "memory", std::make_exception_ptr(std::bad_alloc()), false },
+        { "logic", std::make_exception_ptr(std::logic_error("index")), false },
+    };
+    DataFileSpec spec;
+    spec.Sets = RegularSets(4, 3, 0.05, 10);
+    TQELDataGrid g;
+    graphdocs::FillGrid(g, spec);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        graphtest::ResetGraphState();
+        if (r.failure) {
+            qel::FailNextAt(QStringLiteral("function sets"), r.failure);
+        } else {
+            qel::FailNextAt(QStringLiteral("function sets"));
+        }
+        qel::SetRange range;
+        bool read = true;
+        bool passed = false;
+        try {
+            read = qel::ReadDataFromFile(g, 1, range);
+        } catch (...) {
+            passed = true;
+        }
+        qel::FailNextAt(QString());
+        EXPECT_EQ(passed, !r.refused);
+        if (r.refused) {
+            EXPECT_FALSE(read);
+        }
+    }
+    // Unarmed, the same file reads.
+    qel::SetRange range;
+    EXPECT_TRUE(qel::ReadDataFromFile(g, 1, range));
 }

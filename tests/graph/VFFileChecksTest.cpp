@@ -6,6 +6,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/FormatSettings.h"
 #include "settings/ProcGlobals.h"
+#include "numeric/CheckedMath.h"
+#include "platform/FailurePoints.h"
 
 #include "common/EstimatedDataFile.h"
 #include "common/TestSupport.h"
@@ -13,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -145,4 +150,25 @@ TEST_F(VFFileChecks, ComparisonFunctionLoadsBothLayouts)
     EXPECT_TRUE(ComparisonVF.CIAvail[2]);
     EXPECT_EQ(ComparisonVF.VFPara[3][5], -1); // slots the model does not use
     EXPECT_EQ(ComparisonVF.VFPara[1][3], -1);
+}
+
+TEST_F(VFFileChecks, OnlyAnArithmeticFailureReadsAsNotEstimated)
+{
+    const QString path = folder.file("cur.KXD");
+    WriteFile(path, {});
+    QString dt = "TSH";
+    double lo = 0, hi = 0;
+    int rep = 0, code = 0;
+    // The rounding of a stored value that fails: the function counts as not estimated.
+    qel::FailNextAt(QStringLiteral("stored estimate"), std::make_exception_ptr(EMathError("overflow")));
+    EXPECT_FALSE(VFPredErrorValid(path, dt, lo, hi, rep, code));
+    EXPECT_EQ(code, 3);
+    // Any other failure is no fault of the file: it reaches the command.
+    qel::FailNextAt(QStringLiteral("stored estimate"));
+    EXPECT_THROW(VFPredErrorValid(path, dt, lo, hi, rep, code), std::exception);
+    qel::FailNextAt(QStringLiteral("stored estimate"), std::make_exception_ptr(std::logic_error("index")));
+    EXPECT_THROW(VFPredErrorValid(path, dt, lo, hi, rep, code), std::logic_error);
+    qel::FailNextAt(QString());
+    EXPECT_TRUE(VFPredErrorValid(path, dt, lo, hi, rep, code));
+    EXPECT_EQ(code, 100 + 28);
 }

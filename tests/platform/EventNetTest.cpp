@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -316,6 +318,62 @@ TEST_F(EventNetTest, AWindowWhoseDrawingWasOffIsDrawnOnceItIsOnAgain)
         QApplication::processEvents();
     EXPECT_GT(replaced->paints, before) << "the window is drawn no more";
     EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+// An item of a window's pop-up menu fails after its work disabled the window: the box names the
+// window, not the menu (which has no caption), and the window is enabled again.
+TEST_F(EventNetTest, AFailedMenuItemIsReportedOverTheWindowItWasChosenIn)
+{
+    auto* menu = new QMenu(&window);
+    QAction* item = menu->addAction(QStringLiteral("&Graph options"));
+    QObject::connect(item, &QAction::triggered, [this] {
+        window.setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        throw std::runtime_error("injected failure");
+    });
+    window.show();
+    menu->popup(window.mapToGlobal(QPoint(10, 10)));
+    menu->setActiveAction(item);
+    {
+        const qeltest::FailureThroughQt failing;
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.front(), Expected(QStringLiteral(" Test Window")));
+    EXPECT_TRUE(window.isEnabled()) << "the window the item was chosen in stays disabled";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A guarded command fails after turning off the drawing of its window's list (and of another
+// window): the report turns it on again, runs the program's repair once, and the list paints.
+TEST_F(EventNetTest, AFailedCommandLeavesNoWidgetUndrawnAndRunsTheProgramsRepair)
+{
+    auto* list = new FailingPainter;
+    window.layout()->addWidget(list);
+    QWidget other;
+    int repairs = 0;
+    qel::SetFailureRepair([&repairs] { ++repairs; });
+    const auto unset = qScopeGuard([] { qel::SetFailureRepair({}); });
+    QObject::connect(button, &QPushButton::clicked, [this, list, &other] {
+        qel::GuardCommand(&window, QStringLiteral("Rebuild"), [list, &other] {
+            list->setUpdatesEnabled(false);
+            other.setUpdatesEnabled(false);
+            throw std::runtime_error("injected failure");
+        });
+    });
+    window.show();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.front(), Expected(QStringLiteral("Rebuild")));
+    EXPECT_EQ(repairs, 1);
+    EXPECT_TRUE(list->updatesEnabled()) << "the list is never drawn again";
+    EXPECT_TRUE(other.updatesEnabled());
+    const int before = list->paints;
+    list->update();
+    for (int i = 0; i < 20 && list->paints == before; ++i)
+        QApplication::processEvents();
+    EXPECT_GT(list->paints, before);
 }
 
 } // namespace

@@ -1,12 +1,24 @@
 // The computations that give an arithmetic failure their own value (a grid point not fitted, a
 // method not available, a statistic not given) take only the arithmetic failures so: any other
-// failure (exhausted memory, a broken invariant) goes on to the command's guard.
+// failure (exhausted memory, a broken invariant) goes on to the command's guard. So do the
+// refusals their callers report with a message of their own: "memory" only for exhausted memory,
+// "corrupt" only for lines that do not read, "not fitted" only for numbers that cannot be worked
+// out.
 #include "blandaltman/BAFixture.h"
 #include "estimation/EngineRun.h"
 #include "estimation/EstimationTestData.h"
 #include "regression/RegressionFixture.h"
 
+#include "analysis/AnalysisTestSupport.h"
+
 #include "analysis/AutoEstimation.h"
+#include "analysis/QELExtraction.h"
+#include "analysis/QELSubdivision.h"
+#include "blandaltman/BAAutoVFData.h"
+#include "settings/ProcGlobals.h"
+#include "estimation/QELAutoEstLibrary.h"
+#include "estimation/QELEstSummary.h"
+#include "numeric/NumberFormat.h"
 #include "blandaltman/BAStatistics.h"
 #include "estimation/QELEstSimpleLibrary.h"
 #include "numeric/CheckedMath.h"
@@ -19,6 +31,8 @@
 #include <atomic>
 #include <functional>
 #include <new>
+
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace {
@@ -38,13 +52,73 @@ struct SimpleRun {
     qel::SimpleEngine engine { sets, vf, abort, iterations };
 };
 
-// A computation made to fail at Site: Run runs it; Check sees the value it gives an arithmetic
-// failure.
+// The failures a computation gives a value of its own.
+enum Caught : unsigned { Arithmetic = 1, Conversion = 2, Memory = 4 };
+
+// A computation made to fail at Site: Run arms the failure (Arm), runs the computation and checks
+// the value it gives the failures it takes (Caught).
 struct CatchRow {
     const char* name;
     const char* site;
-    std::function<void(const std::function<void()>& check)> run;
+    std::function<void(const std::function<void()>& arm)> run;
+    unsigned caught = Arithmetic;
 };
+
+// One failure of each kind a row may take, with the kind.
+struct KindedFailure {
+    Caught kind;
+    std::exception_ptr failure;
+};
+std::vector<KindedFailure> FailuresOfEachKind()
+{
+    return { { Arithmetic, std::make_exception_ptr(EMathError("Floating point overflow")) },
+        { Conversion, std::make_exception_ptr(qel::EConvertError("'1,2.3' is not a valid floating point value")) },
+        { Memory, std::make_exception_ptr(std::bad_alloc()) } };
+}
+
+// A stored estimation summary of Count lines, the flexible kind ending in its line of hashes.
+QStringList StoredSummary(bool flexible)
+{
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines << QStringLiteral("1line %1").arg(i);
+    if (flexible)
+        lines << QString(70, QLatin1Char('#'));
+    return lines;
+}
+
+// A refresh of the stored lines takes only the failures of lines that do not read; the lines stay.
+void RefreshRow(bool (*refresh)(TQELDataGrid*), QStringList lines, const std::function<void()>& arm)
+{
+    TQELDataGrid grid;
+    grid.VFEstDetails = lines;
+    arm();
+    EXPECT_FALSE(refresh(&grid));
+    EXPECT_EQ(grid.VFEstDetails, lines);
+}
+
+// One model of the estimate-all run, whose summary fails.
+void AutoSummaryRow(int model, const std::function<void()>& arm)
+{
+    EstimationSets = ProfileSets();
+    qel::StartAutoFitStatus(EstimationSets.NSets, EstimationSets.UMin);
+    AutoFitStatus.FitState[model] = 0;
+    AbortFlag.store(0);
+    TQELDataGrid grid;
+    qel::SetAutoSummaryFault([](int) { qel::FailurePoint("auto summary"); });
+    const auto fault = qScopeGuard([] { qel::SetAutoSummaryFault(nullptr); });
+    arm();
+    InitVarFunParams(qel::AutoFitResult(model));
+    qel::RunAutoEstimationEntry(model, &grid);
+    EXPECT_EQ(CurrentVF.SelModel, -1);
+    EXPECT_EQ(AutoFitStatus.FitState[model], 0);
+}
+
+// Three sets, the middle one of four values that can be split.
+std::unique_ptr<TQELDataGrid> ThreeSets()
+{
+    return analysistest::MakeGrid(gtData, false, { { "1", "2" }, { "5", "-1", "6", "7" }, { "3", "4" } });
+}
 
 class ArithmeticFailuresOnly : public ::testing::TestWithParam<CatchRow> {
 protected:
@@ -115,33 +189,151 @@ std::vector<CatchRow> Rows()
                 const auto grid = batest::PairGrid(batest::PeakFlowLarge, batest::PeakFlowMini);
                 arm();
                 EXPECT_EQ(GetQELBlandAltmanData(*grid), 0);
-            } },
+            },
+            Arithmetic | Conversion },
+        // The summary step of a run: the run ends with no summary ("not fitted").
+        { "flexible_summary_step", "estimation summary",
+            [](const std::function<void()>& arm) {
+                esttest::EngineRun run(ProfileSets());
+                run.engine.Summary = [](qel::FlexibleEngine&) {
+                    qel::FailurePoint("estimation summary");
+                    return true;
+                };
+                arm();
+                run.Estimate();
+                EXPECT_EQ(run.vf.SelModel, -1);
+            },
+            Arithmetic | Conversion },
+        { "simple_summary_step", "estimation summary",
+            [](const std::function<void()>& arm) {
+                SimpleRun run;
+                run.engine.Choice.Model = 3;
+                run.engine.Summary = [](qel::SimpleEngine&) {
+                    qel::FailurePoint("estimation summary");
+                    return true;
+                };
+                arm();
+                run.engine.EstimateSimpleVF();
+                EXPECT_EQ(run.vf.SelModel, -1);
+            },
+            Arithmetic | Conversion },
+        // The lines of a summary: none, and the run ends with no summary.
+        { "flexible_summary_lines", "summary lines",
+            [](const std::function<void()>& arm) {
+                esttest::EngineRun run(ProfileSets(), esttest::SummaryStep::RealSummary);
+                arm();
+                run.Estimate();
+                EXPECT_EQ(run.vf.SelModel, -1);
+                EXPECT_TRUE(run.grid.VFEstDetails.isEmpty());
+            },
+            Arithmetic | Conversion },
+        { "simple_summary_lines", "summary lines",
+            [](const std::function<void()>& arm) {
+                SimpleRun run;
+                TQELDataGrid grid;
+                run.engine.Choice.Model = 3;
+                run.engine.Summary = [&grid](qel::SimpleEngine& e) { return MakeSimpleSummary(e, &grid); };
+                arm();
+                run.engine.EstimateSimpleVF();
+                EXPECT_EQ(run.vf.SelModel, -1);
+                EXPECT_TRUE(grid.VFEstDetails.isEmpty());
+            },
+            Arithmetic | Conversion },
+        // The summary of a model of the estimate-all run: that model is not fitted.
+        { "auto_flexible_summary", "auto summary",
+            [](const std::function<void()>& arm) { AutoSummaryRow(1, arm); }, Arithmetic | Conversion },
+        { "auto_simple_summary", "auto summary",
+            [](const std::function<void()>& arm) { AutoSummaryRow(4, arm); }, Arithmetic | Conversion },
+        // A stored summary brought up to date: "corrupt", the lines kept.
+        { "flexible_summary_refresh", "summary refresh",
+            [](const std::function<void()>& arm) {
+                RefreshRow(&UpdateFlexibleSummaryHeader, StoredSummary(true), arm);
+            },
+            Conversion },
+        { "simple_summary_refresh", "summary refresh",
+            [](const std::function<void()>& arm) {
+                RefreshRow(&UpdateSimpleSummaryHeader, StoredSummary(false), arm);
+            },
+            Conversion },
+        { "legacy_summary_refresh", "summary refresh",
+            [](const std::function<void()>& arm) {
+                RefreshRow(&UpdateFlexibleSummaryHeader, StoredSummary(false), arm);
+            },
+            Conversion },
+        // The sets of a grid: "memory" (also for a cell that does not read in the separator in use).
+        { "data_extraction", "data extraction",
+            [](const std::function<void()>& arm) {
+                const auto grid = ThreeSets();
+                arm();
+                EXPECT_FALSE(GetQELData(*grid, qel::ExtractForAnalysis, qel::StatVariance));
+            },
+            Memory | Conversion },
+        { "regression_data", "data extraction",
+            [](const std::function<void()>& arm) {
+                const auto grid = batest::PairGrid(batest::PeakFlowLarge, batest::PeakFlowMini);
+                arm();
+                EXPECT_FALSE(GetQELRegData(*grid, 1));
+            },
+            Memory | Conversion },
+        // The pairs of the Bland-Altman auto-estimation: "memory", the pairs read again next time.
+        { "bland_altman_pairs", "pair data",
+            [](const std::function<void()>& arm) {
+                const auto grid = batest::PairGrid(batest::PeakFlowLarge, batest::PeakFlowMini);
+                BlandAltmanAutoVF.UVStored = true;
+                arm();
+                EXPECT_FALSE(GetQELBAAutoVFData(*grid));
+                EXPECT_FALSE(BlandAltmanAutoVF.UVStored);
+            },
+            Memory | Conversion },
+        // A file of three sets: not subdivided ("insufficient data"), or the subdivision failed.
+        { "subdivision_layout", "subdivision",
+            [](const std::function<void()>& arm) {
+                const auto grid = ThreeSets();
+                TSetMap map {};
+                arm();
+                EXPECT_FALSE(CheckSubdivision(map, *grid));
+            },
+            Conversion },
+        { "subdivided_file", "subdivided file",
+            [](const std::function<void()>& arm) {
+                const auto grid = ThreeSets();
+                TSetMap map {};
+                ASSERT_TRUE(CheckSubdivision(map, *grid));
+                TQELDataGrid split;
+                arm();
+                EXPECT_FALSE(SplitFile(map, split, *grid));
+            },
+            Memory | Conversion },
     };
 }
 
-TEST_P(ArithmeticFailuresOnly, AnArithmeticFailureGivesItsValue)
+TEST_P(ArithmeticFailuresOnly, TheFailuresItTakesGiveItsValue)
 {
     const CatchRow& row = GetParam();
-    row.run([&row] {
-        qel::FailNextAt(
-            QString::fromLatin1(row.site), std::make_exception_ptr(EMathError("Floating point overflow")));
-    });
+    for (const KindedFailure& f : FailuresOfEachKind()) {
+        if (!(row.caught & f.kind))
+            continue;
+        SCOPED_TRACE(testing::Message() << "kind " << f.kind);
+        row.run([&row, &f] { qel::FailNextAt(QString::fromLatin1(row.site), f.failure); });
+    }
 }
 
 TEST_P(ArithmeticFailuresOnly, AnyOtherFailureGoesOnToTheGuard)
 {
     const CatchRow& row = GetParam();
-    for (const std::exception_ptr& failure :
-        { std::make_exception_ptr(std::bad_alloc()), std::make_exception_ptr(std::out_of_range("index")) }) {
+    std::vector<std::exception_ptr> others { std::make_exception_ptr(std::out_of_range("index")), nullptr };
+    for (const KindedFailure& f : FailuresOfEachKind())
+        if (!(row.caught & f.kind))
+            others.push_back(f.failure);
+    for (const std::exception_ptr& failure : others) {
+        // Null: the injected failure a test arms by default.
         bool passedOn = false;
         try {
             row.run([&row, &failure] { qel::FailNextAt(QString::fromLatin1(row.site), failure); });
-        } catch (const std::bad_alloc&) {
-            passedOn = true;
-        } catch (const std::out_of_range&) {
+        } catch (const std::exception&) {
             passedOn = true;
         }
-        EXPECT_TRUE(passedOn) << "the failure was taken for an arithmetic one";
+        EXPECT_TRUE(passedOn) << "the failure was taken for one the computation gives a value";
     }
 }
 

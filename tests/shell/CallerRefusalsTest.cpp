@@ -1,3 +1,4 @@
+#include "numeric/NumberFormat.h"
 #include "FailureReports.h"
 #include "OpenButtonPick.h"
 #include "RecordedErrors.h"
@@ -31,6 +32,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <new>
 
 namespace {
 
@@ -116,7 +119,9 @@ TEST_F(CallerRefusalsTest, ASummaryThatCannotFollowTheSeparatorIsReported)
     qeltest::WhenModal<TQELEstSum>([&](TQELEstSum* w) {
         shown = true;
         const QStringList opened = QELData->QELDataGrid()->VFEstDetails;
-        qel::FailNextAt(QStringLiteral("summary refresh"));
+        // Stored lines that do not read: the refusal the window reports.
+        qel::FailNextAt(QStringLiteral("summary refresh"),
+            std::make_exception_ptr(qel::EConvertError("'1,2.3' is not a valid floating point value")));
         Activate(w);
         EXPECT_EQ(QELData->QELDataGrid()->VFEstDetails, opened);
         EXPECT_TRUE(w->isVisible());
@@ -154,7 +159,7 @@ TEST_F(LeastMeanTest, OptionsAreNotOfferedWithoutTheLeastMean)
     ASSERT_NO_FATAL_FAILURE(OpenExampleCopy("TSH_Precision.KXD"));
     int shown = 0;
     qeltest::RejectNextModal<TQELEstOptions>(shown);
-    qel::FailNextAt(QStringLiteral("data extraction"));
+    qel::FailNextAt(QStringLiteral("data extraction"), std::make_exception_ptr(std::bad_alloc()));
     qeltest::Click(main->SpeedButton(QStringLiteral("SSEstOptionsSB")));
     EXPECT_EQ(shown, 0);
     const QList<qel::MessageRequest> errors = Errors();
@@ -211,7 +216,7 @@ TEST_F(LeastMeanTest, AFileWhoseLeastMeanCannotBeFoundIsReported)
         EstimationSets.UMin = 0;
         MeansReachZero = false;
         LowMeanAllowed = true;
-        qel::FailNextAt(QStringLiteral("data extraction"));
+        qel::FailNextAt(QStringLiteral("data extraction"), std::make_exception_ptr(std::bad_alloc()));
         c.run();
         ASSERT_NE(QELData, nullptr);
         const QList<qel::MessageRequest> errors = Errors();

@@ -1,4 +1,5 @@
 #include "WindowFailureGuard.h"
+#include "WindowFailureRowParts.h"
 
 #include "AnalysisDocuments.h"
 #include "WhenModal.h"
@@ -43,38 +44,8 @@ namespace qeltest {
 
 namespace {
 
-const char* const MethodComparison = "CEA_MethodComparison.KXR";
-const char* const Precision = "Ferritin_Precision.KXS";
+using namespace failurerows;
 
-// Body in the modal W that Opener opens; W is closed afterwards as with Esc when Body left it
-// open. A W that never shows fails the row.
-template <typename W> void InModal(QAbstractButton* opener, const std::function<void(W*)>& body)
-{
-    ASSERT_NE(opener, nullptr);
-    ASSERT_TRUE(opener->isEnabled()) << opener->objectName().toStdString();
-    bool shown = false;
-    WhenModal<W>([&](W* w) {
-        shown = true;
-        const auto close = qScopeGuard([w] {
-            if (w->isVisible())
-                w->reject();
-        });
-        body(w);
-    });
-    Click(opener);
-    EXPECT_TRUE(shown) << "no " << W::staticMetaObject.className();
-}
-
-// Body in the analysis window W that the main window's command Button opens over a copy of the
-// example File.
-template <typename W>
-void InWindow(
-    WindowFailureGuardTest& t, const char* file, const char* button, const std::function<void(W*)>& body)
-{
-    ASSERT_NO_FATAL_FAILURE(t.OpenExampleForAnalysis(file));
-    t.messages.requests.clear();
-    InModal<W>(t.main->SpeedButton(QString::fromLatin1(button)), body);
-}
 
 // One step of a spin edit by the arrow key, up unless it is at its maximum.
 void Step(TQELSpinEdit* edit)
@@ -90,11 +61,6 @@ QRadioButton* OtherEnabled(std::initializer_list<QRadioButton*> buttons)
         if (b->isEnabled() && !b->isChecked())
             return b;
     return nullptr;
-}
-
-void Arm(const char* site)
-{
-    qel::FailNextAt(QString::fromLatin1(site));
 }
 
 // The colour dialog a colour button opens answers Colour with its OK button.

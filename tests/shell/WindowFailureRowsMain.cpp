@@ -1,11 +1,339 @@
 #include "WindowFailureGuard.h"
 
+#include "OpenButtonPick.h"
+#include "TwoFileGraph.h"
+#include "WhenModal.h"
+
+#include "automation/gui/QELDataBatchForm.h"
+
+#include "common/FailureThroughQt.h"
+#include "datafiles/gui/QELDataViewerForm.h"
+#include "datafiles/gui/QELPasteCBForm.h"
+#include "graph/GraphState.h"
+#include "platform/FailurePoints.h"
+#include "shell/MainGlobals.h"
+#include "shell/QELOptionsForm.h"
+#include "shell/ShellState.h"
+#include "templates/gui/QELTemplatesForm.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
 namespace qeltest {
+
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A click on the entry Name of the main window's menu bar, as the user opens a menu; the menu
+// (shown when it has items) is given back.
+QMenu* ClickMenuBar(TQELMain& main, const char* name)
+{
+    QMenu* menu = main.MainMenu(QString::fromLatin1(name));
+    EXPECT_NE(menu, nullptr) << name;
+    if (!menu)
+        return nullptr;
+    QMenuBar* bar = main.menuBar();
+    const QRect at = bar->actionGeometry(menu->menuAction());
+    EXPECT_TRUE(at.isValid()) << name << " is not on the menu bar";
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at.center());
+    return menu;
+}
+
+// A menu-bar menu's item picked with the keys: Keys are the underlined letters from the menu
+// down to the item (a submenu opens on its letter).
+void PickFromMenuBar(TQELMain& main, const char* name, std::initializer_list<Qt::Key> keys)
+{
+    QMenu* menu = ClickMenuBar(main, name);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible()) << name << " did not open";
+    for (const Qt::Key key : keys) {
+        QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(open, nullptr) << "no menu open for the key " << int(key);
+        QTest::keyClick(open, key);
+    }
+}
+
+// The menu entry without items Name opens its dialog D, which is closed as with Esc; false when
+// no D showed.
+template <typename D> bool OpensItsDialog(TQELMain& main, const char* name)
+{
+    int shown = 0;
+    RejectNextModal<D>(shown);
+    ClickMenuBar(main, name);
+    QApplication::processEvents();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    return shown == 1;
+}
+
+// The two-file graph on show in graph mode for the row's life; the graph is closed unchanged
+// afterwards.
+struct MainGraphMode {
+    explicit MainGraphMode(WindowFailureGuardTest& t)
+        : test(t)
+    {
+        ShowTwoFileGraph(*t.main, t.folder);
+    }
+    ~MainGraphMode()
+    {
+        qel::FailNextAt(QString());
+        test.messages.answer = QMessageBox::No;
+        if (test.main->isVisible() && ProgramMode == QLatin1Char('G'))
+            test.main->SwitchToDataSBClick();
+        graphtest::ResetGraphState();
+    }
+    MainGraphMode(const MainGraphMode&) = delete;
+    MainGraphMode& operator=(const MainGraphMode&) = delete;
+    WindowFailureGuardTest& test;
+};
+
+// A menu-bar entry without items (Options, Templates) fails at Site while it opens its dialog D;
+// Button is the speed button of the same command. The next click on the entry opens the dialog.
+template <typename D> void MenuEntryFails(WindowFailureGuardTest& t, const char* menu, const char* site,
+    const char* button, const QString& command)
+{
+    t.main->show();
+    ASSERT_NO_FATAL_FAILURE(t.OpenDataDocument());
+    qel::FailNextAt(QString::fromLatin1(site));
+    {
+        const FailureThroughQt failing;
+        ClickMenuBar(*t.main, menu);
+    }
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    t.ExpectGuarded(command, t.main.get(), [&] {
+        EXPECT_TRUE(NoModalDialog) << "drops and hand-overs stay refused";
+        EXPECT_FALSE(t.main->SpeedButton(QString::fromLatin1(button))->isDown()) << button << " stays pressed";
+        EXPECT_TRUE(OpensItsDialog<D>(*t.main, menu));
+        EXPECT_FALSE(t.main->SpeedButton(QString::fromLatin1(button))->isDown());
+    });
+}
+
+// The window closed in graph mode with a changed graph, by Close: the save the close query
+// starts (answered Yes) fails. The program keeps running with the graph still open and unsaved;
+// the next save writes it.
+void CloseWithGraphSaveFails(WindowFailureGuardTest& t, const std::function<void()>& close)
+{
+    MainGraphMode mode(t);
+    ASSERT_TRUE(GraphDocOpen);
+    const QString graph = GraphFileName;
+    qel::SetDataSaveDialog([graph](QWidget*, const qel::DataFileDialogRequest&) { return graph; });
+    ASSERT_FALSE(Bytes(graph).isEmpty());
+    GraphModifiedFlag = true; // changed since it was saved
+    t.messages.answer = QMessageBox::Yes;
+    qel::FailNextAt(QStringLiteral("graph save"));
+    {
+        const FailureThroughQt failing;
+        close();
+    }
+    t.ExpectGuarded(QStringLiteral("Exit"), t.main.get(), [&] {
+        EXPECT_TRUE(GraphDocOpen);
+        EXPECT_TRUE(GraphModifiedFlag) << "the change is no longer marked unsaved";
+        EXPECT_EQ(GraphFileName, graph);
+        EXPECT_TRUE(NoModalDialog);
+        EXPECT_FALSE(t.main->ProgressPanel()->isVisible());
+        Click(t.main->SpeedButton(QStringLiteral("GraphSaveSB")));
+        EXPECT_FALSE(GraphModifiedFlag);
+        EXPECT_TRUE(GraphDocOpen);
+    });
+}
+
+} // namespace
 
 // Rows for the main window's menus, pop-up commands, reopen lists, close and start-up.
 std::vector<FailureGuardRow> MainWindowFailureRows()
 {
-    return {};
+    return {
+        // The window closed (by the window manager) in graph mode with a changed graph: the save
+        // the close query starts (answered Yes) fails. The program keeps running with the graph
+        // still open and unsaved; the next save writes it.
+        { "main_close_graph_save",
+            [](WindowFailureGuardTest& t) {
+                CloseWithGraphSaveFails(t, [&t] { t.main->close(); });
+            } },
+        // The same close by Graph > Exit, picked with the keys.
+        { "graph_exit_graph_save",
+            [](WindowFailureGuardTest& t) {
+                CloseWithGraphSaveFails(t, [&t] { PickFromMenuBar(*t.main, "QELGraphMenu", { Qt::Key_X }); });
+            } },
+        // The open button's pop-up, Windows Open Dialog: the opened document fails to show.
+        { "open_button_popup",
+            [](WindowFailureGuardTest& t) {
+                const QString first = ExampleCopy(t.folder, "TSH_Precision.KXD");
+                const QString second = ExampleCopy(t.folder, "Ferritin_Precision.KXS");
+                t.main->show();
+                qel::FailNextAt(QStringLiteral("opened document"));
+                {
+                    const FailureThroughQt failing;
+                    OpenThroughTheOpenButton(*t.main, first);
+                }
+                t.ExpectGuarded(QStringLiteral("Windows Open Dialog"), t.main.get(), [&] {
+                    EXPECT_TRUE(NoModalDialog);
+                    EXPECT_FALSE(t.main->SpeedButton(QStringLiteral("SSDataOpenSB"))->isDown());
+                    OpenThroughTheOpenButton(*t.main, second);
+                    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+                    EXPECT_EQ(QELData->QELDataGrid()->FileName, second);
+                    EXPECT_TRUE(t.main->isEnabled());
+                });
+            } },
+        // The new button's pop-up, New Data file: the new document's window cannot be made.
+        { "new_button_popup",
+            [](WindowFailureGuardTest& t) {
+                t.main->show();
+                qel::FailNextAt(QStringLiteral("data window"));
+                {
+                    const FailureThroughQt failing;
+                    new PopupPick(Qt::Key_D);
+                    Click(t.main->SpeedButton(QStringLiteral("SSDataNewSB")));
+                }
+                EXPECT_EQ(QELData, nullptr);
+                t.ExpectGuarded(QStringLiteral("New Data file"), t.main.get(), [&] {
+                    EXPECT_TRUE(NoModalDialog);
+                    new PopupPick(Qt::Key_D);
+                    Click(t.main->SpeedButton(QStringLiteral("SSDataNewSB")));
+                    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+                    EXPECT_TRUE(t.main->isEnabled());
+                });
+            } },
+        // The Options entry of the menu bar: the options dialog fails while it takes the options.
+        { "options_menu",
+            [](WindowFailureGuardTest& t) {
+                MenuEntryFails<TQELOptions>(
+                    t, "QELDataOptionsMenu", "options dialog", "SSGenOptionsSB", QStringLiteral("Options"));
+            } },
+        // The Templates entry of the menu bar: the templates window's set-up fails.
+        { "templates_menu",
+            [](WindowFailureGuardTest& t) {
+                MenuEntryFails<TQELTemplates>(
+                    t, "QELDataTemplatesMenu", "templates set-up", "SSTemplatesSB", QStringLiteral("Templates"));
+            } },
+        // File > Reopen, the file opened before the last one: the opened document fails to show.
+        { "data_reopen_item",
+            [](WindowFailureGuardTest& t) {
+                const QString first = ExampleCopy(t.folder, "TSH_Precision.KXD");
+                const QString second = ExampleCopy(t.folder, "Ferritin_Precision.KXS");
+                t.main->show();
+                OpenThroughTheOpenButton(*t.main, first);
+                OpenThroughTheOpenButton(*t.main, second);
+                ASSERT_TRUE(QELData && QELData->QELDataGrid());
+                ASSERT_GE(DataReopenList.size(), 2);
+                ASSERT_EQ(DataReopenList.at(1), first);
+                qel::FailNextAt(QStringLiteral("opened document"));
+                {
+                    const FailureThroughQt failing;
+                    PickFromMenuBar(*t.main, "QELDataFileMenu", { Qt::Key_R, Qt::Key_1 });
+                }
+                t.ExpectGuarded(QStringLiteral("Reopen"), t.main.get(), [&] {
+                    EXPECT_TRUE(NoModalDialog);
+                    ASSERT_EQ(DataReopenList.value(1), second);
+                    PickFromMenuBar(*t.main, "QELDataFileMenu", { Qt::Key_R, Qt::Key_1 });
+                    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+                    EXPECT_EQ(QELData->QELDataGrid()->FileName, second);
+                    EXPECT_TRUE(t.main->isEnabled());
+                });
+            } },
+        // Graph > Reopen, the graph closed before: the progress of its opening fails.
+        { "graph_reopen_item",
+            [](WindowFailureGuardTest& t) {
+                MainGraphMode mode(t);
+                const QString graph = GraphFileName;
+                ASSERT_EQ(GraphReopenList.value(0), graph);
+                Click(t.main->SpeedButton(QStringLiteral("GraphCloseSB")));
+                ASSERT_FALSE(GraphDocOpen);
+                qel::FailNextAt(QStringLiteral("progress step"));
+                {
+                    const FailureThroughQt failing;
+                    PickFromMenuBar(*t.main, "QELGraphMenu", { Qt::Key_R, Qt::Key_0 });
+                }
+                t.ExpectGuarded(QStringLiteral("Reopen"), t.main.get(), [&] {
+                    EXPECT_FALSE(t.main->ProgressPanel()->isVisible()) << "the progress panel stays up";
+                    EXPECT_TRUE(NoModalDialog);
+                    PickFromMenuBar(*t.main, "QELGraphMenu", { Qt::Key_R, Qt::Key_0 });
+                    EXPECT_TRUE(GraphDocOpen);
+                    EXPECT_EQ(GraphFileName, graph);
+                    EXPECT_FALSE(t.main->ProgressPanel()->isVisible());
+                });
+            } },
+        // The automated processing window, a new protocol: the focus leaves the output section
+        // (as when the window is deactivated, the signal comes with no event around it) and the
+        // section's defaults fail once; the next leaving applies them.
+        { "batch_output_focus",
+            [](WindowFailureGuardTest& t) {
+                t.main->show();
+                bool shown = false;
+                WhenModal<TQELDataBatch>([&t, &shown](TQELDataBatch* w) {
+                    shown = true;
+                    const auto close = qScopeGuard([w] { w->reject(); });
+                    QTabBar* tabs = w->AutoDataPageControl->tabBar();
+                    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
+                        tabs->tabRect(w->AutoDataPageControl->indexOf(w->ProtocolsTabSheet)).center());
+                    ASSERT_EQ(w->AutoDataPageControl->currentWidget(), w->ProtocolsTabSheet);
+                    Click(w->NewProtButton);
+                    ASSERT_TRUE(w->ProtEditing);
+                    // The window is the active one, as the window manager makes it for the user.
+                    QApplication::setActiveWindow(w);
+                    w->QELFileCheckBox->setFocus();
+                    ASSERT_EQ(QApplication::focusWidget(), w->QELFileCheckBox);
+                    qel::FailNextAt(QStringLiteral("batch output defaults"));
+                    {
+                        const FailureThroughQt failing;
+                        EXPECT_NO_THROW(w->DataTypeComboBox->setFocus()) << "the failure left the focus signal";
+                    }
+                    t.ExpectGuarded(w->windowTitle(), w, [w] {
+                        w->QELFileCheckBox->setFocus();
+                        w->DataTypeComboBox->setFocus();
+                        EXPECT_TRUE(w->ProtEditing);
+                    });
+                    Click(w->ProtCancelButton);
+                });
+                ClickMenuBar(*t.main, "QELDataAutomationMenu");
+                EXPECT_TRUE(shown) << "the automated processing window did not open";
+            } },
+        // The clipboard viewer of the paste dialog follows the clipboard another program changed
+        // (the signal comes with no event around it): its reload fails once; the next change shows.
+        { "clipboard_viewer_reload",
+            [](WindowFailureGuardTest& t) {
+                t.main->show();
+                QApplication::clipboard()->setText(QStringLiteral("1\t2\n3\t4\n"));
+                bool viewed = false;
+                WhenModal<TQELPasteCB>([&t, &viewed](TQELPasteCB* paste) {
+                    WhenModal<TQELDataViewer>([&t, &viewed](TQELDataViewer* v) {
+                        viewed = true;
+                        const auto close = qScopeGuard([v] { v->reject(); });
+                        qel::FailNextAt(QStringLiteral("clipboard view"));
+                        {
+                            const FailureThroughQt failing;
+                            EXPECT_NO_THROW(QApplication::clipboard()->setText(QStringLiteral("5\t6\n7\t8\n")))
+                                << "the failure left the clipboard's signal";
+                        }
+                        t.ExpectGuarded(v->windowTitle(), v, [v] {
+                            QApplication::clipboard()->setText(QStringLiteral("9\t10\n11\t12\n13\t14\n"));
+                            EXPECT_EQ(v->LineCount(), 3);
+                            EXPECT_TRUE(v->DataRichEdit->toPlainText().startsWith(QStringLiteral("9")));
+                        });
+                    });
+                    Click(paste->ViewCBButton);
+                    paste->reject();
+                });
+                Click(t.main->SpeedButton(QStringLiteral("SSPasteCBSB")));
+                EXPECT_TRUE(viewed) << "the clipboard viewer did not open";
+            } },
+    };
 }
 
 } // namespace qeltest

@@ -400,6 +400,8 @@ void TQELAutoVF::CommenceButtonClick()
         setEnabled(false);
         repaint();
         QELAutoEstAbort = nullptr;
+        // A run ended by a failure is reported here, once, as this command's failure.
+        run.RethrowFailure();
     }
     QApplication::processEvents();
     setEnabled(true);

@@ -154,19 +154,27 @@ TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
     MinLimit = 1;
     MaxLimit = 11;
     qel::InstallContextHelp(this, 3180);
+    // The focus also moves when a window is activated or deactivated, with no event around the
+    // signal: a failure is reported here, and the guard is ready for the next move.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        const bool guarded = !FGuardingFocus && now && old && now->window() == this
-            && old->window() == this
-            // A control that was hidden (a page change) hands the focus on without a choice.
-            && old->isVisible();
-        const bool canExit = !guarded || FocusGuard(old);
-        FGuardAsked = false;
-        if (canExit)
-            return;
-        // The focus sent back by a guard is not guarded again.
-        FGuardingFocus = true;
-        FocusInView(old);
-        FGuardingFocus = false;
+        const bool guarding = FGuardingFocus;
+        qel::GuardRepeatedUpdate(this, windowTitle(), QStringLiteral("batch focus guard"), [&] {
+            const bool guarded = !FGuardingFocus && now && old && now->window() == this
+                && old->window() == this
+                // A control that was hidden (a page change) hands the focus on without a choice.
+                && old->isVisible();
+            const bool canExit = !guarded || FocusGuard(old);
+            FGuardAsked = false;
+            if (canExit)
+                return;
+            // The focus sent back by a guard is not guarded again.
+            FGuardingFocus = true;
+            FocusInView(old);
+            FGuardingFocus = false;
+        }, [this, guarding] {
+            FGuardingFocus = guarding;
+            FGuardAsked = false;
+        });
     });
     resize(960, 620);
     FormCentre();

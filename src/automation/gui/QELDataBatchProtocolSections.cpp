@@ -741,8 +741,14 @@ void TQELDataBatch::CreateProtocolsPage()
     connect(OutputBrowseButton, &QPushButton::clicked, this, &TQELDataBatch::OutputBrowseButtonClick);
     // Leaving the output section applies its defaults.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* before, QWidget* now) {
-        if (ProtEditing && before && OutputGB->isAncestorOf(before) && !(now && OutputGB->isAncestorOf(now)))
-            OutputGBExit();
+        if (ProtEditing && before && OutputGB->isAncestorOf(before) && !(now && OutputGB->isAncestorOf(now))) {
+            // The focus also moves when the window is deactivated, with no event around the
+            // signal: a failure is reported here, and the next leaving applies the defaults.
+            qel::GuardRepeatedUpdate(this, windowTitle(), QStringLiteral("batch output defaults"), [this] {
+                qel::FailurePoint("batch output defaults");
+                OutputGBExit();
+            });
+        }
         // Leaving "&Browse..." for anything but a location edit stops it serving one.
         const bool toLocation = now == QELLocationEdit || now == ExportLocationEdit || now == BMPLocationEdit
             || now == EMFLocationEdit;

@@ -328,6 +328,8 @@ void TQELBAAutoVF::RunCandidates()
         setEnabled(false);
         repaint();
         QELBAEstAbort = nullptr;
+        // A run ended by a failure goes on to the Commence command's guard, reported once there.
+        run.RethrowFailure();
     }
 }
 

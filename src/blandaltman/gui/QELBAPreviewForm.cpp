@@ -24,6 +24,7 @@
 #include "settings/ProcGlobals.h"
 #include "summaries/gui/SummaryWindowParts.h"
 
+#include <QSignalBlocker>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -121,7 +122,14 @@ void TQELBAPreview::BuildControls()
         // reported over this window.
         connect(VF[c], &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                qel::GuardCommand(this, windowTitle(), [this] { VF1Click(); });
+                qel::GuardCommand(this, windowTitle(), [this] { VF1Click(); }, [this] {
+                    // The function drawn stays the one chosen before.
+                    if (PreviewVFIndex < 1 || PreviewVFIndex >= int(VF.size()) || !VF[PreviewVFIndex])
+                        return;
+                    const QSignalBlocker quiet(VF[PreviewVFIndex]);
+                    VF[PreviewVFIndex]->setChecked(true);
+                    ShowBPLabels(PreviewVFIndex);
+                });
         });
     }
     auto* bp = new QHBoxLayout;

@@ -177,10 +177,17 @@ void TQELBAWeights::Build()
     qel::SetHelpContext(CancelButton, 3728);
     qel::InstallContextHelp(this, 4860);
 
-    connect(YBrowseButton, &QPushButton::clicked, this, &TQELBAWeights::YBrowseButtonClick);
-    // Reading a function from a file: a failure is reported over this dialog.
+    // Taking a function from a file: a failure is reported over this dialog, which shows the
+    // function it had before again.
+    const auto before = [this] {
+        RetrieveBA();
+        SetFileParams();
+        OKRule();
+    };
+    connect(YBrowseButton, &QPushButton::clicked, this,
+        [this, before] { qel::GuardCommand(this, windowTitle(), [this] { YBrowseButtonClick(); }, before); });
     connect(YOpenButton, &QPushButton::clicked, this,
-        [this] { qel::GuardCommand(this, windowTitle(), [this] { YOpenButtonClick(); }); });
+        [this, before] { qel::GuardCommand(this, windowTitle(), [this] { YOpenButtonClick(); }, before); });
     connect(YClearButton, &QPushButton::clicked, this, &TQELBAWeights::YClearButtonClick);
     connect(OKButton, &QPushButton::clicked, this, [this] {
         Tag = 1;
@@ -275,6 +282,7 @@ void TQELBAWeights::YOpenButtonClick()
             const int code = qel::TakeNormalisingFunction(
                 name, rep, number - 100, qel::DateTimeNow(), ComparisonVF.DefModel);
             functionMessage = code == 5 ? 6 : code;
+            qel::FailurePoint("normalising function file");
         }
     }
     if (fileMessage > 0)

@@ -4,6 +4,8 @@
 #include "datafiles/gui/DataWindowHost.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "grid/gui/QELDataGridView.h"
+#include "platform/FailurePoints.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/DisplaySchemes.h"
@@ -140,18 +142,23 @@ void TQELDataViewer::ClipboardChanged()
 {
     if (Tag >= 3)
         return;
-    QString text;
-    const bool hasText = qel::ClipboardText(text);
-    if (LineCount() > 0 && !hasText)
-        CBText = false;
-    CBChanged = false;
-    if (hasText) {
-        CBText = true;
-        if (!LoadText(text))
-            CBChanged = true;
-    } else {
-        DataRichEdit->clear();
-    }
+    // Another program's change of the clipboard arrives with no event around it: a failed reload
+    // is reported here (once while it keeps failing), and the viewer waits for the next change.
+    qel::GuardRepeatedUpdate(this, windowTitle(), QStringLiteral("clipboard viewer"), [this] {
+        QString text;
+        const bool hasText = qel::ClipboardText(text);
+        if (LineCount() > 0 && !hasText)
+            CBText = false;
+        CBChanged = false;
+        if (hasText) {
+            CBText = true;
+            qel::FailurePoint("clipboard view");
+            if (!LoadText(text))
+                CBChanged = true;
+        } else {
+            DataRichEdit->clear();
+        }
+    }, [this] { DataRichEdit->setReadOnly(true); });
 }
 
 bool TQELDataViewer::event(QEvent* e)

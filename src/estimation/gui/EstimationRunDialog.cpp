@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "estimation/EstimationData.h"
+#include "platform/FailurePoints.h"
 #include "platform/gui/MessageService.h"
 
 namespace qel {
@@ -24,18 +25,23 @@ EstimationWorkerThread::EstimationWorkerThread(EstimationRunDialog* Dialog, std:
 
 void EstimationWorkerThread::run()
 {
+    std::exception_ptr failure;
     try {
+        qel::FailurePoint("estimation worker");
         if (m_work)
             m_work();
         else
             AbortFlag.store(-1);
     } catch (...) {
-        // An escaped failure must not read as a finished run.
+        // The failure crosses back to the main thread with the ending: the command that ran the
+        // dialog reports it. It must not read as a finished run.
+        failure = std::current_exception();
         int expected = 0;
         AbortFlag.compare_exchange_strong(expected, -1);
     }
-    if (m_dialog)
-        QMetaObject::invokeMethod(m_dialog.data(), "CleanUp", Qt::BlockingQueuedConnection);
+    if (EstimationRunDialog* dialog = m_dialog.data())
+        QMetaObject::invokeMethod(
+            dialog, [dialog, failure] { dialog->EndRun(failure); }, Qt::BlockingQueuedConnection);
 }
 
 EstimationProgress::EstimationProgress(EstimationRunDialog* Dialog)
@@ -147,7 +153,16 @@ void EstimationRunDialog::FormActivate()
     IterCount->setText(QStringLiteral(" 0"));
     QCoreApplication::processEvents();
     m_running = true;
-    QTimer::singleShot(200, this, [this] { StartThreads(); });
+    QTimer::singleShot(200, this, [this] {
+        // A run that cannot start ends failed, so that the dialog closes; the command that ran
+        // the dialog reports the failure.
+        try {
+            StartThreads();
+        } catch (...) {
+            AbortFlag.store(-1);
+            EndRun(std::current_exception());
+        }
+    });
 }
 
 void EstimationRunDialog::StartThreads()
@@ -158,6 +173,7 @@ void EstimationRunDialog::StartThreads()
         return;
     }
     m_progress->Start();
+    qel::FailurePoint("estimation run start");
     auto* worker = new EstimationWorkerThread(this, m_work);
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
@@ -195,6 +211,18 @@ bool EstimationRunDialog::FormCloseQuery()
         QThread::msleep(200);
     }
     return true;
+}
+
+void EstimationRunDialog::EndRun(std::exception_ptr Failure)
+{
+    m_failure = std::move(Failure);
+    CleanUp();
+}
+
+void EstimationRunDialog::RethrowFailure() const
+{
+    if (m_failure)
+        std::rethrow_exception(m_failure);
 }
 
 void EstimationRunDialog::CleanUp()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 
 #include <QDialog>
@@ -73,6 +74,13 @@ public:
     void CancelButtonClick();
     bool FormCloseQuery();
     Q_INVOKABLE void CleanUp();
+    // CleanUp, keeping the failure that ended the run (none for a run that ended by itself).
+    void EndRun(std::exception_ptr Failure);
+
+    // After exec: the failure that ended the run (AbortFlag -1), thrown again for the command that
+    // ran the dialog to report; nothing for a run that finished or was cancelled.
+    void RethrowFailure() const;
+    bool Failed() const { return m_failure != nullptr; }
 
     bool Running() const { return m_running; }
 
@@ -91,6 +99,7 @@ private:
     bool m_running = false;
     bool m_cancelRequested = false;
     bool m_finished = false;
+    std::exception_ptr m_failure;
 };
 
 } // namespace qel

@@ -11,6 +11,7 @@
 #include "numeric/VarFunModels.h"
 #include "numeric/gui/FontsGui.h"
 #include "numeric/gui/LabelMarkupDraw.h"
+#include "platform/FailurePoints.h"
 #include "platform/FormatSettings.h"
 
 #include <QPainter>
@@ -908,6 +909,7 @@ void UpdateCVMean(QImage& GraphImage, const QImage& CVMeanImage)
 
 void DrawScreenGraph(QImage& bitmap)
 {
+    FailurePoint("screen graph");
     const int Wi = bitmap.width(), Hi = bitmap.height();
     int GWid = Wi * 94 / 100;
     int PPI = static_cast<int>(::Round(GWid / 7.0));

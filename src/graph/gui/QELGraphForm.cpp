@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -241,7 +242,10 @@ void TQELGraph::BuildPanel()
     });
     connect(HelpButton, &QPushButton::clicked, this, &TQELGraph::HelpButtonClick);
     connect(VFButton, &QPushButton::clicked, this,
-        [this] { qel::GuardCommand(this, QStringLiteral("Graph"), [this] { VFButtonClick(); }); });
+        [this] {
+            qel::GuardCommand(
+                this, QStringLiteral("Graph"), [this] { VFButtonClick(); }, [this] { VFButtonFailed(); });
+        });
 
     GraphPM = new QMenu(this);
     GraphPM->addAction(QStringLiteral("What's this?"));
@@ -668,6 +672,8 @@ void TQELGraph::DisplayGraph()
     qel::FailurePoint("graph");
     OutputFontScaling = false;
     DisplayPass = true;
+    // Also a failed drawing ends the screen pass.
+    auto pass = qScopeGuard([] { DisplayPass = false; });
     if (!InsetRadioButton->isChecked()) {
         GraphType = TypeFromControls();
         ProfileGraphType = GraphType;
@@ -677,6 +683,7 @@ void TQELGraph::DisplayGraph()
     QImage bitmap(Wi, Hi, QImage::Format_ARGB32_Premultiplied);
     bitmap.fill(Qt::white);
     qel::DrawScreenGraph(bitmap);
+    pass.dismiss();
     DisplayPass = false;
     ShowDrawing(bitmap);
     UpdateGraphPopup();

@@ -109,6 +109,8 @@ public:
     bool TemplateGraphChanged(int Index) const;
     void GraphOutputButtonClick();
     void VFButtonClick();
+    // After a failure of the command: the main window's progress bar closed.
+    void VFButtonFailed();
 
     // Group and graph options, the CV calculator and the pop-up menu (QELGraphFormOptions.cpp).
     // The drivers open their dialog at the control GroupDialogStart or GraphDialogStart names.

@@ -4,6 +4,7 @@
 #include "graph/gui/QELGraphForm.h"
 
 #include "datafiles/FileState.h"
+#include "estimation/EstimationData.h"
 #include "graph/FunctionAssignment.h"
 #include "graph/gui/FunctionBrowserHooks.h"
 #include "graph/GraphDocuments.h"
@@ -12,11 +13,15 @@
 #include "graph/GraphParams.h"
 #include "graph/GraphState.h"
 #include "grid/QELDataGrids.h"
+#include "platform/FailurePoints.h"
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <tuple>
 
 namespace {
 
@@ -100,6 +105,14 @@ const FunctionBrowserHooks& CurrentFunctionBrowserHooks()
 
 } // namespace qel
 
+// Everything that the bringing of the graph into line with a choice of functions may change.
+#define QEL_FUNCTION_CHOICE_STATE                                                                            \
+    CurrentGraphFunctions, LoadedGraphFunctions, LoadedGraphRawData, GraphFunctionIDs, GraphFunctionHeaders,  \
+        GraphCharIDs, GraphLongIDs, GraphIDKind, DataSymbolSize, CurveLabelX, CurveLabelY,                     \
+        FunctionMinPositiveMean, GraphMinPositiveX, GraphNonPositiveMean, SmallestCurveVariance,               \
+        GraphCheckLines, GraphCheckHeaders, GraphCheckSets, GraphDrawable, GraphFunctionsRemoved, GraphRawData, \
+        GraphOpenMode, GraphModifiedFlag, GraphModified, CVLineSettings, EstimationSets, LowMeanAllowed
+
 void TQELGraph::VFButtonClick()
 {
     if (!Hooks().Run || !Hooks().MainGraphState) {
@@ -151,10 +164,20 @@ void TQELGraph::VFButtonClick()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ending.Busy = true;
+    // A failure while the graph is brought into line with the choice puts the functions back as
+    // they were: the picture on show stays the graph's, and the next choice starts from it.
+    auto saved = std::make_tuple(QEL_FUNCTION_CHOICE_STATE);
+    auto restore = qScopeGuard([&saved] { std::tie(QEL_FUNCTION_CHOICE_STATE) = std::move(saved); });
     if (GraphLocked)
         ApplyLockedChoice();
     else
         ApplyUnlockedChoice(totalSets, S0);
+    restore.dismiss();
+}
+
+void TQELGraph::VFButtonFailed()
+{
+    CloseProgress(0, 0);
 }
 
 void TQELGraph::ShowGraphAfterChoice(bool drawable, const QString& refusal)
@@ -221,6 +244,7 @@ void TQELGraph::ApplyUnlockedChoice(int totalSets, int S0)
         MarkGraphChanged();
         SetupProgress(QStringLiteral("Reorganizing graph"), 100);
         c.Count = c.Shown = n;
+        qel::FailurePoint("function choice");
         if (plan.Changed)
             qel::ReorderGraphFunctions(plan.Permutation);
         else
@@ -240,6 +264,7 @@ void TQELGraph::ApplyUnlockedChoice(int totalSets, int S0)
     SetupProgress(S0 == 0 ? QStringLiteral("Organizing graph") : QStringLiteral("Reorganizing graph"), 200);
     c.Count = c.Shown = n;
     GraphFunctionIDs = SelectedPaths();
+    qel::FailurePoint("function choice");
     qel::CarryFunctionSettings(plan.Permutation);
     GraphOpenMode = S0 == 0 ? 9 : 8;
     const bool drawable = qel::CheckGraphContents();

@@ -119,13 +119,27 @@ void TQELGraph::ConnectRangeCommands()
     connect(AdjustButton, &QPushButton::clicked, this, &TQELGraph::AdjustButtonClick);
 }
 
+namespace {
+
+// The main window's modal-dialog flag cleared for the life of the scope, set again on every way
+// out (a failure included).
+struct NoModalAgain {
+    explicit NoModalAgain(GraphMainWindow* main)
+        : m(main)
+    {
+        m->SetNoModalDialog(false);
+    }
+    ~NoModalAgain() { m->SetNoModalDialog(true); }
+    NoModalAgain(const NoModalAgain&) = delete;
+    NoModalAgain& operator=(const NoModalAgain&) = delete;
+    GraphMainWindow* m;
+};
+
+} // namespace
+
 void TQELGraph::XRangeButtonClick()
 {
-    FMain->SetNoModalDialog(false);
-    struct NoModalAgain {
-        GraphMainWindow* m;
-        ~NoModalAgain() { m->SetNoModalDialog(true); }
-    } again { FMain };
+    const NoModalAgain again(FMain);
     if (BUCheckBox->isEnabled() && BUCheckBox->isChecked())
         SetBUXRange();
     else
@@ -152,16 +166,14 @@ void TQELGraph::SetBUXRange()
 
 void TQELGraph::StdYRange()
 {
-    FMain->SetNoModalDialog(false);
+    const NoModalAgain again(FMain);
     RunAxisDialog(static_cast<int>(qel::AxisDialogKind::StdY));
-    FMain->SetNoModalDialog(true);
 }
 
 void TQELGraph::BUYRange()
 {
-    FMain->SetNoModalDialog(false);
+    const NoModalAgain again(FMain);
     RunAxisDialog(static_cast<int>(qel::AxisDialogKind::BUY));
-    FMain->SetNoModalDialog(true);
 }
 
 void TQELGraph::MakeLogList(int Index)
@@ -218,6 +230,7 @@ void TQELGraph::RunAxisDialog(int Kind)
     } cleanUp { this, FMain, dialog, hourglass };
 
     ZoomGraph();
+    qel::FailurePoint("axis zoom");
     if (kind != AxisDialogKind::BUY)
         MakeLogList(kind == AxisDialogKind::StdY ? 2 : 1);
     dialog = maker(kind, this);

@@ -6,6 +6,7 @@
 #include "numeric/IndexSort.h"
 #include "platform/gui/QELListBox.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/FailurePoints.h"
 #include "platform/gui/MessageService.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <exception>
 
 namespace qel::browser {
 
@@ -117,6 +119,17 @@ void StartListAction(QWidget* browser, const QString& caption)
     host.UpdateProgressBar();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     browser->setEnabled(false);
+}
+
+ProgressClosedOnFailure::ProgressClosedOnFailure()
+    : FFailures(std::uncaught_exceptions())
+{
+}
+
+ProgressClosedOnFailure::~ProgressClosedOnFailure()
+{
+    if (std::uncaught_exceptions() > FFailures)
+        CurrentDataWindowHost().FinaliseProgressBar(0, 0);
 }
 
 void RecentreOnScreenChange(QWidget* browser, int& screenWidth)
@@ -297,6 +310,7 @@ void BrowserWindow::ListSorted(int criterion, const std::function<double(int ent
 
 void BrowserWindow::AddRows()
 {
+    FailurePoint("browser list");
     browser::FillPathList(*FList, FPaths, FSortIndex, FWidest);
 }
 

@@ -49,6 +49,19 @@ void KeepSelectionOnEntries(TQELListBox& list, int count);
 // caption, advanced once, the busy cursor, the browser disabled.
 void StartListAction(QWidget* browser, const QString& caption);
 
+// For the life of a browser's work under the main window's progress bar: a failure that passes
+// through the scope closes the bar, which the work's own end would have closed.
+class ProgressClosedOnFailure {
+public:
+    ProgressClosedOnFailure();
+    ~ProgressClosedOnFailure();
+    ProgressClosedOnFailure(const ProgressClosedOnFailure&) = delete;
+    ProgressClosedOnFailure& operator=(const ProgressClosedOnFailure&) = delete;
+
+private:
+    int FFailures;
+};
+
 // On a paint after the screen's width changed: re-centres the browser on its screen and re-fits
 // an open notes viewer.
 void RecentreOnScreenChange(QWidget* browser, int& screenWidth);

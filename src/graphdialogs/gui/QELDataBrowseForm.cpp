@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -323,12 +324,16 @@ void TQELDataBrowse::UpdateList()
     const bool reverse = kind == FSortKind;
     FLastListAction = reverse ? QStringLiteral("Reversing files") : QStringLiteral("Sorting files");
     qel::browser::StartListAction(this, FLastListAction);
+    const qel::browser::ProgressClosedOnFailure progress;
     setUpdatesEnabled(false);
+    // A failure leaves the list and its order apart: the next Apply makes the list again.
+    auto forget = qScopeGuard([this] { FSortKind = 0; });
+    const auto updates = qScopeGuard([this] { setUpdatesEnabled(true); });
     ReorderList(reverse, order);
+    forget.dismiss();
     host.FinaliseProgressBar(24, 10);
     QApplication::processEvents();
     setEnabled(true);
-    setUpdatesEnabled(true);
     QApplication::restoreOverrideCursor();
 }
 
@@ -424,6 +429,7 @@ void TQELDataBrowse::UpdateFileDetails()
 void TQELDataBrowse::ApplyButtonClick()
 {
     FLowerPanel->setEnabled(false);
+    const auto lower = qScopeGuard([this] { FLowerPanel->setEnabled(true); });
     const bool limitType = FTag <= 2 ? FDTCheck->isChecked() : FLimitType;
     const QString type = FTag <= 2 ? (limitType ? FDTCombo->currentText() : QString()) : FTypeInForce;
     const QString kind = CheckedKind();
@@ -431,6 +437,7 @@ void TQELDataBrowse::ApplyButtonClick()
     if (limitType != FLimitType || type != FTypeInForce || limitKind != FLimitKind || kind != FKindInForce) {
         qel::DataWindowHost& host = qel::CurrentDataWindowHost();
         host.SetupProgressBar(QStringLiteral("Updating display"), 100, 4);
+        const qel::browser::ProgressClosedOnFailure progress;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         setEnabled(false);
         LimitFileDetails();
@@ -447,7 +454,6 @@ void TQELDataBrowse::ApplyButtonClick()
     } else {
         UpdateList();
     }
-    FLowerPanel->setEnabled(true);
     FApply->setEnabled(false);
     if (FList->isEnabled())
         FList->setFocus();
@@ -457,6 +463,7 @@ void TQELDataBrowse::RefreshButtonClick()
 {
     qel::DataWindowHost& host = qel::CurrentDataWindowHost();
     host.SetupProgressBar(QStringLiteral("Updating file details"), 100, 4);
+    const qel::browser::ProgressClosedOnFailure progress;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
     if (RefreshDetails)

@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QWheelEvent>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -70,15 +71,17 @@ bool ReadGraphToNotes(const QString& path)
     LoadedGraphDataType.clear();
     GraphNotesOnly = true;
     GraphNotesRead = false;
+    // Every way out, a failure of the reader included, leaves the next read a whole one.
+    const auto whole = qScopeGuard([] {
+        GraphNotesOnly = false;
+        GraphNotesRead = false;
+    });
     try {
         qel::ReadGraphFile(path);
     } catch (const qel::GraphReadStopped&) {
     } catch (const qel::StreamReadError&) {
     }
-    const bool read = GraphNotesRead;
-    GraphNotesOnly = false;
-    GraphNotesRead = false;
-    return read;
+    return GraphNotesRead;
 }
 
 } // namespace
@@ -269,7 +272,11 @@ void TQELGraphBrowse::UpdateList()
     const bool reverse = criterion == FSortCriterion;
     FLastListAction = reverse ? QStringLiteral("Reversing graphs") : QStringLiteral("Sorting graphs");
     qel::browser::StartListAction(this, FLastListAction);
+    const qel::browser::ProgressClosedOnFailure progress;
+    // A failure leaves the list and its order apart: the next Apply makes the list again.
+    auto forget = qScopeGuard([this] { FSortCriterion = 0; });
     ReorderList(reverse, order);
+    forget.dismiss();
     UpdateFileDetails();
     host.FinaliseProgressBar(24, 10);
     setEnabled(true);
@@ -350,6 +357,7 @@ void TQELGraphBrowse::UpdateFileDetails()
 void TQELGraphBrowse::ApplyButtonClick()
 {
     LowerPanel->setEnabled(false);
+    const auto lower = qScopeGuard([this] { LowerPanel->setEnabled(true); });
     FWantTypeOn = DTCheckBox->isChecked();
     FWantType = FWantTypeOn ? DTComboBox->currentText() : QString();
     FWantLock = CheckedLockText();
@@ -358,6 +366,7 @@ void TQELGraphBrowse::ApplyButtonClick()
         qel::DataWindowHost& host = qel::CurrentDataWindowHost();
         FLastListAction = QStringLiteral("Updating display");
         host.SetupProgressBar(FLastListAction, 100, 4);
+        const qel::browser::ProgressClosedOnFailure progress;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         setEnabled(false);
         LimitFileDetails();
@@ -372,7 +381,6 @@ void TQELGraphBrowse::ApplyButtonClick()
     } else {
         UpdateList();
     }
-    LowerPanel->setEnabled(true);
     ApplyButton->setEnabled(false);
     if (FileListBox->isEnabled())
         FileListBox->setFocus();
@@ -382,6 +390,7 @@ void TQELGraphBrowse::RefreshButtonClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
+    const qel::browser::ProgressClosedOnFailure progress;
     qel::CurrentGraphDocumentsHost().CollectGraphFiles(QStringLiteral("Updating graph details"));
     FGraphCount = FShownCount = static_cast<int>(GraphFileDetails.size());
     FShown.clear();

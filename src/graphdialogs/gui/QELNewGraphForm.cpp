@@ -406,16 +406,11 @@ void TQELNewGraph::BrowseButtonClick()
     if (way != DataWay && way != BorrowWay)
         return;
     setEnabled(false);
-    QString chosen;
-    try {
-        chosen = way == DataWay
-            ? qel::CurrentGraphDocumentsHost().BrowseDataFiles(this)
-            : qel::CurrentGraphDocumentsHost().BrowseGraphFiles(this, QStringLiteral("Borro&w Graph"), 1516);
-    } catch (const std::exception& e) {
-        setEnabled(true);
-        ErrorBox(this, QString::fromUtf8(e.what()));
-        return;
-    }
+    // A browser that fails is reported by the button's guard, which enables this dialog again and
+    // closes the progress panel the browser opened.
+    const QString chosen = way == DataWay
+        ? qel::CurrentGraphDocumentsHost().BrowseDataFiles(this)
+        : qel::CurrentGraphDocumentsHost().BrowseGraphFiles(this, QStringLiteral("Borro&w Graph"), 1516);
     setEnabled(true);
     QApplication::restoreOverrideCursor();
     if (!chosen.trimmed().isEmpty())
@@ -567,14 +562,20 @@ int TQELNewGraph::GraphValid()
     LoadedGraphLocked = false;
     GraphNotesOnly = true;
     GraphNotesRead = false;
-    try {
-        qel::ReadGraphFile(name);
-    } catch (const qel::GraphReadStopped&) {
-    } catch (const qel::StreamReadError&) {
+    bool read = false;
+    {
+        // Every way out, a failure of the reader included, leaves the next read a whole one.
+        const auto whole = qScopeGuard([] {
+            GraphNotesOnly = false;
+            GraphNotesRead = false;
+        });
+        try {
+            qel::ReadGraphFile(name);
+        } catch (const qel::GraphReadStopped&) {
+        } catch (const qel::StreamReadError&) {
+        }
+        read = GraphNotesRead;
     }
-    const bool read = GraphNotesRead;
-    GraphNotesOnly = false;
-    GraphNotesRead = false;
     // A graph that could not be read as far as its notes cannot be borrowed.
     if (!read || LoadedGraphDataType.isEmpty())
         return 8;

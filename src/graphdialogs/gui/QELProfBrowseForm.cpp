@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -92,6 +93,7 @@ using qel::browser::RadioButton;
 // Keeps the available records in the order of their paths, letter case ignored, once each.
 void SortAvailable(QStringList& list)
 {
+    qel::FailurePoint("function lists");
     std::stable_sort(list.begin(), list.end(),
         [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     list.erase(std::unique(list.begin(), list.end()), list.end());
@@ -551,6 +553,7 @@ void TQELProfBrowse::MakeFileList()
 void TQELProfBrowse::UpdateList()
 {
     // The rows of the available list in the order in force.
+    qel::FailurePoint("browser list");
     FileListBox->setUpdatesEnabled(false);
     FileListBox->clear();
     QStringList rows;
@@ -592,6 +595,8 @@ void TQELProfBrowse::ApplyButtonClick()
         return;
     for (QPushButton* b : { ViewNotesButton, AddButton, AddAllButton, RemoveButton, ClearAllButton })
         b->setEnabled(false);
+    // The moves are offered again also when the sort fails.
+    auto moves = qScopeGuard([this] { UpdateMoveControls(); });
     const int order = DesRadioButton->isChecked() ? 2 : 1;
     const int criterion = AlphaRadioButton->isChecked() ? 1
         : CDRadioButton->isChecked()                    ? 2
@@ -602,12 +607,16 @@ void TQELProfBrowse::ApplyButtonClick()
         const bool reverse = criterion == FSortCriterion;
         FLastListAction = reverse ? QStringLiteral("Reversing files") : QStringLiteral("Sorting files");
         qel::browser::StartListAction(this, FLastListAction);
+        const qel::browser::ProgressClosedOnFailure progress;
+        // A failure leaves the list and its order apart: the next Apply makes the list again.
+        auto forget = qScopeGuard([this] { FSortCriterion = 0; });
         if (reverse) {
             FSortOrder = order;
             UpdateList();
         } else {
             MakeFileList();
         }
+        forget.dismiss();
         host.FinaliseProgressBar(24, 10);
         setEnabled(true);
         QApplication::restoreOverrideCursor();
@@ -615,6 +624,7 @@ void TQELProfBrowse::ApplyButtonClick()
     ApplyButton->setEnabled(false);
     FActiveList = 1;
     FileListBox->setFocus();
+    moves.dismiss();
     UpdateMoveControls();
     UpdateFileDetails();
 }
@@ -624,17 +634,26 @@ void TQELProfBrowse::ApplyButtonClick()
 bool TQELProfBrowse::DropRows(TQELListBox* Source, TQELListBox* Target, int Row)
 {
     const bool button = Row < 0;
+    // A drag's scrolling ends with its drop, also when the move fails.
+    const auto stopScrolling = qScopeGuard([this] { DragTimer->stop(); });
+    // The records are moved in copies that replace both lists at once: a failure never leaves a
+    // record in both lists, or the marks of the moved ones, among the choices.
+    const QString moving = QStringLiteral(" ");
     if (Target == FileListBox) {
         if (Source != GraphListBox || FSelectedCount == 0)
             return false;
+        QStringList available = ::DataFileDetails;
+        QStringList selected = SelectedFileDetails;
         for (int k = 1; k <= FSelectedCount; ++k) {
             if (GraphListBox->RowSelected(k)) {
-                ::DataFileDetails.append(SelectedFileDetails.at(k - 1));
-                SelectedFileDetails[k - 1] = QStringLiteral(" ");
+                available.append(selected.at(k - 1));
+                selected[k - 1] = moving;
             }
         }
-        SortAvailable(::DataFileDetails);
-        SelectedFileDetails.removeAll(QStringLiteral(" "));
+        selected.removeAll(moving);
+        SortAvailable(available);
+        ::DataFileDetails = available;
+        SelectedFileDetails = selected;
         UpdateDragDrop();
         MakeFileList();
         MakeGraphList();
@@ -656,18 +675,22 @@ bool TQELProfBrowse::DropRows(TQELListBox* Source, TQELListBox* Target, int Row)
         if (FAvailableCount == 0 || chosen == 0 || chosen + FSelectedCount > MaxFunctions)
             return false;
         const int P = button ? FSelectedCount : std::clamp(Row - 1, 0, FSelectedCount);
+        QStringList available = ::DataFileDetails;
+        QStringList selected = SelectedFileDetails;
         QStringList moved;
         for (int r = 1; r <= FAvailableCount; ++r) {
             if (!FileListBox->RowSelected(r))
                 continue;
             const int e = EntryOfRow(r);
-            moved << ::DataFileDetails.at(e - 1);
-            ::DataFileDetails[e - 1] = QStringLiteral(" ");
+            moved << available.at(e - 1);
+            available[e - 1] = moving;
         }
         for (int i = 0; i < moved.size(); ++i)
-            SelectedFileDetails.insert(P + i, moved.at(i));
-        ::DataFileDetails.removeAll(QStringLiteral(" "));
-        SortAvailable(::DataFileDetails);
+            selected.insert(P + i, moved.at(i));
+        available.removeAll(moving);
+        SortAvailable(available);
+        ::DataFileDetails = available;
+        SelectedFileDetails = selected;
         UpdateDragDrop();
         MakeFileList();
         MakeGraphList();
@@ -690,24 +713,26 @@ bool TQELProfBrowse::DropRows(TQELListBox* Source, TQELListBox* Target, int Row)
         if (FSelectedCount == 0)
             return false;
         int P = std::clamp(Row - 1, 0, FSelectedCount);
+        QStringList selected = SelectedFileDetails;
         QStringList moved;
         for (int k = 1; k <= FSelectedCount; ++k) {
             if (GraphListBox->RowSelected(k)) {
-                moved << SelectedFileDetails.at(k - 1);
-                SelectedFileDetails[k - 1] = QStringLiteral(" ");
+                moved << selected.at(k - 1);
+                selected[k - 1] = moving;
             }
         }
         if (moved.isEmpty())
             return false;
         for (int i = 0; i < moved.size(); ++i)
-            SelectedFileDetails.insert(P + i, moved.at(i));
-        for (int i = int(SelectedFileDetails.size()) - 1; i >= 0; --i) {
-            if (SelectedFileDetails.at(i) == QLatin1String(" ")) {
-                SelectedFileDetails.removeAt(i);
+            selected.insert(P + i, moved.at(i));
+        for (int i = int(selected.size()) - 1; i >= 0; --i) {
+            if (selected.at(i) == moving) {
+                selected.removeAt(i);
                 if (i < P)
                     --P;
             }
         }
+        SelectedFileDetails = selected;
         UpdateInternalDragDrop();
         MakeGraphList();
         const int R = std::min(P + 1, FSelectedCount);
@@ -885,6 +910,7 @@ void TQELProfBrowse::RefreshButtonClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
+    const qel::browser::ProgressClosedOnFailure progress;
     if (RefreshDetails)
         RefreshDetails(4, GraphDataType);
     else
@@ -1030,10 +1056,11 @@ bool TQELProfBrowse::eventFilter(QObject* watched, QEvent* event)
         auto* source = qobject_cast<TQELListBox*>(e->source());
         const QModelIndex at = target->indexAt(e->position().toPoint());
         const int row = at.isValid() ? at.row() : target->count() - 1;
-        DropRows(source, target, std::max(row, 0));
-        // The lists are rebuilt here; the drag source must not remove anything itself.
+        // The lists are rebuilt here; the drag source must not remove anything itself, also when
+        // the move fails.
         e->setDropAction(Qt::IgnoreAction);
         e->accept();
+        qel::GuardRedraw(this, [&] { DropRows(source, target, std::max(row, 0)); });
         DragTimer->stop();
         return true;
     }

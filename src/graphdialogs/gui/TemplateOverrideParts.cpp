@@ -168,20 +168,30 @@ void TQELTemplateOverride::ApplyButtonClick()
     CommitEdits();
     if (!TextsStorable())
         return;
-    if (GraphChanged())
+    if (FRedrawFailed || GraphChanged())
         UpdateGT();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(FRedrawFailed);
 }
 
 void TQELTemplateOverride::ApplyState()
 {
     if (Tag == 1)
-        ApplyButton->setEnabled(GraphChanged());
+        ApplyButton->setEnabled(FRedrawFailed || GraphChanged());
+}
+
+bool TQELTemplateOverride::RedrawStored(const std::function<void()>& redraw)
+{
+    // The template as drawn last, with the colour or font just chosen: after a failed drawing the
+    // deferred controls differ from it again, so that the window's OK still draws them.
+    const TGraphTemplate kept = WorkingTemplate;
+    FRedrawFailed = !qel::GuardRedraw(this, redraw, [&kept] { WorkingTemplate = kept; });
+    ApplyButton->setEnabled(FRedrawFailed);
+    return !FRedrawFailed;
 }
 
 void TQELTemplateOverride::UpdateGT()
 {
-    qel::GuardRedraw(this, [this] {
+    RedrawStored([this] {
         qel::RunOverrideUpdate(*this, ApplyButton, OKButton, [this] {
             UpdateSettings();
             RedrawPlot();
@@ -191,16 +201,11 @@ void TQELTemplateOverride::UpdateGT()
 
 void TQELTemplateOverride::UpdateColorFont()
 {
-    qel::GuardRedraw(this, [this] {
+    RedrawStored([this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Back {
-            TQELTemplateOverride* d;
-            ~Back()
-            {
-                QApplication::restoreOverrideCursor();
-                d->ApplyButton->setEnabled(false);
-            }
-        } back { this };
+            ~Back() { QApplication::restoreOverrideCursor(); }
+        } back;
         UpdateSettings();
         RedrawPlot();
     });
@@ -252,7 +257,6 @@ void RunOverrideUpdate(
             QApplication::restoreOverrideCursor();
             if (apply->hasFocus())
                 ok->setFocus();
-            apply->setEnabled(false);
         }
     } back { Dialog, Apply, OK };
     Work();

@@ -41,12 +41,14 @@ public:
     // The deferred controls into the working template.
     virtual void UpdateSettings() = 0;
     // Stores the controls and redraws the plot with the dialog disabled and the busy cursor; Apply
-    // disabled afterwards. A failure is reported over the dialog, which stays open and enabled.
+    // disabled afterwards. A failure is reported over the dialog, which stays open and enabled;
+    // the stored controls are taken back out of the working template and Apply stays enabled, so
+    // that the choices not drawn are offered to Apply and OK again.
     void UpdateGT();
     // The same while the font dialog's Apply is used (the dialog stays enabled).
     void UpdateColorFont();
-    // Apply: the edits settled and, when their texts can be stored, a changed plot drawn; Apply
-    // disabled afterwards.
+    // Apply: the edits settled and, when their texts can be stored, a changed plot (or one whose
+    // last drawing failed) drawn; Apply disabled afterwards unless that drawing failed.
     void ApplyButtonClick();
 
     QScrollArea* TempScrollBox = nullptr;
@@ -103,13 +105,18 @@ protected:
 
 private:
     bool ShowTextRefusal(const QString& message, QLineEdit* const* edits, std::size_t count);
+    // The stored controls and the plot redrawn; false (reported) when that failed.
+    bool RedrawStored(const std::function<void()>& redraw);
     int FHelpTopic = 0;
+    // The last redraw failed: the plot does not show the dialog's choices yet.
+    bool FRedrawFailed = false;
 };
 
 namespace qel {
 
 // Runs Work (the controls stored and the plot redrawn) with Dialog disabled and the busy cursor;
-// afterwards, also when the drawing fails, the focus goes from Apply to OK and Apply is disabled.
+// afterwards, also when the drawing fails, the focus goes from Apply to OK. Apply is left as it is
+// (the caller disables it after a drawing that succeeded).
 void RunOverrideUpdate(
     QDialog& Dialog, QPushButton* Apply, QPushButton* OK, const std::function<void()>& Work);
 

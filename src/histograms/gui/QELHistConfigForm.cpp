@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QPointer>
@@ -397,8 +398,11 @@ TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
     for (TQELRealSpinEdit* e : { BVSpinEdit, User1SpinEdit, User2SpinEdit })
         connect(e, &QLineEdit::editingFinished, this, [this, e] { CVEditExit(e); });
     connect(ManualButton, &QPushButton::clicked, this, [this] { ManualButtonClick(); });
-    connect(OpenButton, &QPushButton::clicked, this, [this] { OpenButtonClick(); });
-    connect(BrowseButton, &QPushButton::clicked, this, [this] { BrowseButtonClick(); });
+    // Reading a comparison file: a failure is reported over this dialog.
+    connect(OpenButton, &QPushButton::clicked, this,
+        [this] { qel::GuardCommand(this, windowTitle(), [this] { OpenButtonClick(); }); });
+    connect(BrowseButton, &QPushButton::clicked, this,
+        [this] { qel::GuardCommand(this, windowTitle(), [this] { BrowseButtonClick(); }); });
     connect(AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
     connect(AddAllButton, &QPushButton::clicked, this, [this] { AddAllButtonClick(); });
     connect(RemoveButton, &QPushButton::clicked, this, [this] { RemoveButtonClick(); });
@@ -973,9 +977,14 @@ void TQELHistConfig::OpenButtonClick()
             double CUMin = 0, CUMax = 0;
             int CAdjustRep = 0, message = 0;
             if (VFPredErrorValid(name, dt, CUMin, CUMax, CAdjustRep, message)) {
-                HistConfigCompTarget = &Comp;
-                choice = qel::HistogramChoice(name, CUMin, CUMax, CAdjustRep);
-                HistConfigCompTarget = nullptr;
+                {
+                    // The accepted file is written to this dialog's comparison only while the
+                    // choice runs, also when it fails.
+                    HistConfigCompTarget = &Comp;
+                    const auto untarget = qScopeGuard([] { HistConfigCompTarget = nullptr; });
+                    qel::FailurePoint("histogram comparison file");
+                    choice = qel::HistogramChoice(name, CUMin, CUMax, CAdjustRep);
+                }
                 if (choice.CanClose) {
                     TakeComparison();
                     return;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QPointer>
@@ -101,10 +102,11 @@ void TQELHistYRange::SetLimits()
     const qel::HistData& D = qel::HistUnit().D;
     int n = 0, step = 0, minor = 0;
     ScaleCountAxis(int(Round(1.4 * D.AutoYIntervals * D.AutoYStep)), n, step, minor);
+    // The dialog answers its controls again on every way out, a failure included.
     const int saved = Tag;
     Tag = 0;
+    const auto answerAgain = qScopeGuard([this, saved] { Tag = saved; });
     YmaxEdit->setRange(D.AutoYIntervals * D.AutoYStep, std::max(n * step, D.AutoYIntervals * D.AutoYStep));
-    Tag = saved;
 }
 
 bool TQELHistYRange::ValidTickIntervals()
@@ -139,6 +141,7 @@ void TQELHistYRange::UpdateYControls()
     {
         const int saved = Tag;
         Tag = 0;
+        const auto answerAgain = qScopeGuard([this, saved] { Tag = saved; });
         if (AutoRadioButton->isChecked()) {
             YRangeValid = true;
             for (QWidget* w : { static_cast<QWidget*>(YmaxLabel), static_cast<QWidget*>(TickLabel),
@@ -166,7 +169,6 @@ void TQELHistYRange::UpdateYControls()
                 TickComboBox->setEnabled(false);
             }
         }
-        Tag = saved;
     }
     if (Tag > 0) {
         OKButton->setEnabled(YRangeValid);
@@ -186,10 +188,13 @@ void TQELHistYRange::YmaxEditChange()
 {
     if (Tag == 0 || !ManualRadioButton->isChecked())
         return;
-    const int saved = Tag;
-    Tag = 0;
-    const bool valid = ValidTickIntervals();
-    Tag = saved;
+    bool valid = false;
+    {
+        const int saved = Tag;
+        Tag = 0;
+        const auto answerAgain = qScopeGuard([this, saved] { Tag = saved; });
+        valid = ValidTickIntervals();
+    }
     qel::ShowTickValidity(
         valid, TickLabel, TickComboBox, OKButton, ApplyButton, [this] { ShowChoices(); },
         [this] { return GraphChanged(); });

@@ -18,6 +18,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "settings/ProcGlobals.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -403,6 +404,8 @@ void TQELBlankHistGraph::UpdateXAxisControls()
         w->setEnabled(false);
     const int saved = FTag;
     FTag = 0;
+    // The dialog answers its controls again on every way out, a failure included.
+    const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
     XTickComboBox->clear();
     if (XAutoRadioButton->isChecked()) {
         BlankGraphXTicksValid = true;

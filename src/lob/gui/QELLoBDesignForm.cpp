@@ -20,6 +20,7 @@
 #include "platform/gui/ScreenPlacement.h"
 #include "settings/ProcGlobals.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -510,6 +511,8 @@ void TQELLoBDesign::UpdateXAxisControls()
         w->setEnabled(false);
     const int saved = FTag;
     FTag = 0;
+    // The dialog answers its controls again on every way out, a failure included.
+    const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
     XTickComboBox->clear();
     const TAxisParams& autoAxis = U.LoBZeroOrigin ? U.LoBAxisZeroAuto : U.LoBAxisAuto;
     const std::array<int, 8> a = qel::lob::AxisOf(autoAxis);

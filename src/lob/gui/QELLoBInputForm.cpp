@@ -13,6 +13,7 @@
 #include "lob/gui/QELBlankDialogs.h"
 #include "lob/gui/QELBlankHistPlotForm.h"
 #include "lob/gui/QELViewBlanksDataForm.h"
+#include "numeric/CheckedMath.h"
 #include "numeric/MessagesAndDates.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
@@ -41,6 +42,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <new>
 #include <QPointer>
 
 #include <cmath>
@@ -779,7 +782,11 @@ bool TQELLoBInput::MakeGridDisplay(int Index)
             g = qel::BuildTransposedGrid(*g, nullptr);
         target = std::move(g);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
+        // No room for the grid: the caller's message asks for the data again.
+        target.reset();
+        return false;
+    } catch (const qel::EConvertError&) {
         target.reset();
         return false;
     }
@@ -1171,21 +1178,39 @@ void TQELLoBInput::SSImportListClick()
         return;
     const bool para = Parametric();
     const int set = g->Transposed() ? GridView->Row() : GridView->Col();
-    setEnabled(false);
-    SSImportList->setDown(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto ending = [this] {
+    bool ended = false;
+    const auto ending = [this, &ended] {
+        if (ended)
+            return;
+        ended = true;
         SSImportList->setDown(false);
         setEnabled(true);
         QApplication::restoreOverrideCursor();
         qel::InstallContextHelp(this, 4500);
     };
+    // A failure while the listing is made or shown is reported over this window, the List button
+    // up again.
+    qel::GuardCommand(this, windowTitle(), [&] { ListBlanks(*g, para, set, ending); }, ending);
+}
+
+void TQELLoBInput::ListBlanks(TQELDataGrid& grid, bool para, int set, const std::function<void()>& ending)
+{
+    TQELDataGrid* g = &grid;
+    setEnabled(false);
+    SSImportList->setDown(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     qel::lob::BlankListingInput in;
-    try {
-        in = qel::lob::MakeBlankListing(*g, para, set);
-    } catch (const std::exception& e) {
+    const auto refuse = [&](const std::exception& e) {
         ending();
         Message(3, QString::fromUtf8(e.what()));
+    };
+    try {
+        in = qel::lob::MakeBlankListing(*g, para, set);
+    } catch (const EMathError& e) {
+        refuse(e);
+        return;
+    } catch (const qel::EConvertError& e) {
+        refuse(e);
         return;
     }
     if (in.N == 0) {

@@ -136,6 +136,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The List command's work once the window is busy; Ending puts the window and the List button
+    // back (also run by the command's guard when the listing fails).
+    void ListBlanks(TQELDataGrid& grid, bool para, int set, const std::function<void()>& ending);
     bool Parametric() const;
     void ImportButtonClick(bool Parametric);
     TQELDataGrid* ViewedGrid() const;

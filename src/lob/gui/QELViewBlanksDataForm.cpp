@@ -1,6 +1,7 @@
 #include "lob/gui/QELViewBlanksDataForm.h"
 
 #include "lob/BlankListing.h"
+#include "platform/FailurePoints.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/QELListBox.h"
 
@@ -53,6 +54,7 @@ void TQELViewBlanksData::Prepare(const qel::lob::BlankListingInput& In)
     SDLabelTag = In.LineLength;
     ReverseButtonTag = In.SmallestSign;
     SetValues(In.Values, In.Codes);
+    qel::FailurePoint("blank listing");
     SetLabels();
     MakeListBox();
     CheckFormSize();

@@ -45,20 +45,17 @@ bool QtPrinterSystem::isUsable(const QString& name) const
 
 int CheckPrinterWith(const PrinterSystem& system, QString& currentPrinter)
 {
-    try {
-        if (system.printerNames().isEmpty())
-            return 0;
-        const QString defaultName = system.defaultPrinterName();
-        const QString current = currentPrinter.isEmpty() ? defaultName : currentPrinter;
-        if (system.isUsable(current))
-            return 1;
-        if (defaultName.isEmpty() || !system.isUsable(defaultName))
-            return 0;
-        currentPrinter = defaultName;
-        return -1;
-    } catch (...) {
+    // Nothing here fails as an answer: a failure goes on to the command that checks.
+    if (system.printerNames().isEmpty())
         return 0;
-    }
+    const QString defaultName = system.defaultPrinterName();
+    const QString current = currentPrinter.isEmpty() ? defaultName : currentPrinter;
+    if (system.isUsable(current))
+        return 1;
+    if (defaultName.isEmpty() || !system.isUsable(defaultName))
+        return 0;
+    currentPrinter = defaultName;
+    return -1;
 }
 
 } // namespace qel

@@ -16,6 +16,7 @@
 namespace {
 
 std::function<bool()> FailureBeep;
+std::function<void()> FailureRepair;
 // The widgets whose painting failed and was reported, until one paints again.
 QSet<const QWidget*> FailedPainters;
 // The repeated updates whose failure was reported, until they succeed again.
@@ -52,7 +53,21 @@ void SetCommandFailureBeep(std::function<bool()> beep)
     FailureBeep = std::move(beep);
 }
 
+void SetFailureRepair(std::function<void()> repair)
+{
+    FailureRepair = std::move(repair);
+}
+
 namespace {
+
+// A failed stretch of work that had turned a widget's drawing off (to rebuild a list or a window
+// without flicker) never turns it on again: the widget would go on showing what it showed before.
+void DrawingBackOn()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->testAttribute(Qt::WA_ForceUpdatesDisabled))
+            w->setUpdatesEnabled(true);
+}
 
 void ShowCommandFailure(
     QWidget* owner, const QString& command, const QString& detail, const std::function<void()>& recover)
@@ -62,6 +77,15 @@ void ShowCommandFailure(
             QApplication::restoreOverrideCursor();
         if (owner && owner->window())
             owner->window()->setEnabled(true);
+        DrawingBackOn();
+        if (FailureRepair) {
+            try {
+                FailureRepair();
+            } catch (...) {
+                // The repair's own failure adds nothing for the user; the report goes on.
+                qWarning("%s", qPrintable(CurrentFailureDetail()));
+            }
+        }
         if (recover)
             recover();
         const bool beep = FailureBeep && FailureBeep();

@@ -24,6 +24,12 @@ QString CurrentFailureDetail();
 // setting).
 void SetCommandFailureBeep(std::function<bool()> beep);
 
+// What every failure report puts right besides its own window, for the program's shared parts
+// that a failed command may leave showing its work (the main window installs the closing of its
+// progress panel; an empty function removes it). Every report also turns drawing back on for each
+// widget whose drawing the failed work had turned off.
+void SetFailureRepair(std::function<void()> repair);
+
 // Inside a catch block: the default cursor and the owner's window enabled again, Recover (what
 // the command had disabled or pressed), then the error box naming the command over Owner.
 void ReportCommandFailure(QWidget* owner, const QString& command, const std::function<void()>& recover = {});

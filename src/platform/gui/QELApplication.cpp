@@ -231,11 +231,31 @@ bool InsidePaintEvent()
     return PaintDepth > 0;
 }
 
+namespace {
+
+// A pop-up (a menu, a drop-down list) closes with its choice: a failure of the chosen item belongs
+// to the window the pop-up was opened over, which the item's work may have left disabled.
+QWidget* BehindPopups(QWidget* widget)
+{
+    while (widget && widget->window()->windowType() == Qt::Popup) {
+        QWidget* popup = widget->window();
+        if (QWidget* opener = popup->parentWidget()) {
+            widget = opener;
+            continue;
+        }
+        QWidget* active = QApplication::activeWindow();
+        return active && active != popup ? active : widget;
+    }
+    return widget;
+}
+
+} // namespace
+
 QWidget* FailureOwner(QObject* receiver)
 {
     if (receiver) {
         if (receiver->isWidgetType())
-            return static_cast<QWidget*>(receiver);
+            return BehindPopups(static_cast<QWidget*>(receiver));
         if (receiver->isWindowType()) {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->windowHandle() == receiver)
@@ -243,7 +263,7 @@ QWidget* FailureOwner(QObject* receiver)
         }
         for (QObject* p = receiver->parent(); p; p = p->parent())
             if (p->isWidgetType())
-                return static_cast<QWidget*>(p);
+                return BehindPopups(static_cast<QWidget*>(p));
     }
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;

@@ -350,7 +350,7 @@ int TQELOverrideQPTemp::DialogGraphType() const
 
 bool TQELOverrideQPTemp::GraphChanged() const
 {
-    return Changed(WorkingTemplate, qel::QPPaint().VFColor, Candidate(), ChosenVFColor(), DialogGraphType());
+    return FRedrawFailed || Changed(WorkingTemplate, qel::QPPaint().VFColor, Candidate(), ChosenVFColor(), DialogGraphType());
 }
 
 void TQELOverrideQPTemp::ApplyUpdate()
@@ -368,12 +368,13 @@ void TQELOverrideQPTemp::UpdateSettings()
 
 void TQELOverrideQPTemp::UpdateQP()
 {
-    qel::GuardRedraw(this, [this] {
+    FRedrawFailed = !qel::GuardRedraw(this, [this] {
         qel::RunOverrideUpdate(*this, ApplyButton, OKButton, [this] {
             UpdateSettings();
             FWindow->RedrawByType();
         });
     });
+    ApplyButton->setEnabled(FRedrawFailed);
 }
 
 void TQELOverrideQPTemp::Normalise()
@@ -398,7 +399,7 @@ void TQELOverrideQPTemp::ApplyButtonClick()
         UpdateQP();
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(FRedrawFailed);
 }
 
 void TQELOverrideQPTemp::ColourButton(TColor& Field, bool Redraw)
@@ -424,10 +425,11 @@ void TQELOverrideQPTemp::FontButton(int Slot)
     request.Slot = static_cast<qel::TemplateFontSlot>(Slot);
     request.OfferApply = redraw;
     request.ApplyRedraw = [this] {
-        qel::GuardRedraw(this, [this] {
+        FRedrawFailed = !qel::GuardRedraw(this, [this] {
             UpdateSettings();
             FWindow->RedrawByType();
         });
+        ApplyUpdate();
     };
     if (qel::EditTemplateFont(this, WorkingTemplate, request) && redraw)
         UpdateQP();
@@ -457,7 +459,7 @@ void TQELOverrideQPTemp::SwitchGraphType()
             QApplication::processEvents();
             d->setEnabled(true);
             QApplication::restoreOverrideCursor();
-            d->ApplyButton->setEnabled(false);
+            d->ApplyButton->setEnabled(d->FRedrawFailed);
         }
     } ending { this };
     own->setChecked(true);
@@ -473,6 +475,8 @@ void TQELOverrideQPTemp::SwitchGraphType()
         b->setEnabled(type == 4);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The settings are stored before the drawing: until it succeeds they stay offered to Apply.
+    FRedrawFailed = true;
     UpdateSettings();
     QPGraphType = type;
     if (type <= 3)
@@ -480,6 +484,7 @@ void TQELOverrideQPTemp::SwitchGraphType()
     FWindow->Tag = type;
     FWindow->ResetLabels();
     FWindow->RedrawByType();
+    FRedrawFailed = false;
 }
 
 void TQELOverrideQPTemp::done(int r)

@@ -96,6 +96,9 @@ private:
     void Normalise();
     TQELQVFPlot* FWindow;
     std::array<TColor, 12> FColors {};
+    // The last redraw failed: the choices it stored are not drawn yet and stay offered to Apply
+    // and OK.
+    bool FRedrawFailed = false;
 };
 
 extern QPointer<TQELOverrideQPTemp> QELOverrideQPTemp;

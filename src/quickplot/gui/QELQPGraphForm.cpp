@@ -412,8 +412,19 @@ void TQELQPGraph::Connect()
         if (CVLineSettings.RetainOnExit) {
             qel::TQPSettings s = QPWork;
             s.QPAdjustRep = std::max(1, ReplSpinEdit->GetValue());
-            qel::UpdateMeans(s, qel::QPSource());
-            qel::UpdateCV(s, qel::QPSource());
+            // The retained CV relationships follow every step, held keys included: a failure is
+            // reported once, and the function's read 0 until a step works.
+            qel::GuardRepeatedUpdate(
+                this, windowTitle(), QStringLiteral("retained CV relationships"),
+                [&s] {
+                    qel::UpdateMeans(s, qel::QPSource());
+                    qel::UpdateCV(s, qel::QPSource());
+                },
+                [] {
+                    GraphCVParams[1] = TCVParams {};
+                    CVLineSettings.LowerMeans[1] = CVLineSettings.UpperMeans[1] = 0;
+                    CVLineSettings.MeanCVs[1] = 0;
+                });
         }
         ApplyUpdate();
     });
@@ -516,6 +527,8 @@ void TQELQPGraph::PositionLimits()
 
 bool TQELQPGraph::GraphChanged() const
 {
+    if (FRedrawFailed)
+        return true;
     qel::TQPSettings& S = QPWork;
     const qel::QuickPlotPaintState& p = qel::QPPaint();
     const qel::QuickPlotLayout& L = qel::QPGeometry().L;
@@ -699,14 +712,14 @@ void TQELQPGraph::ApplyButtonClick()
                 QApplication::restoreOverrideCursor();
             }
         } ending { this, x, y };
-        qel::GuardRedraw(this, [this] {
+        FRedrawFailed = !qel::GuardRedraw(this, [this] {
             UpdateSettings();
             FWindow->DisplayQP();
             if (QPReplLowered)
                 DisableUnavailableElements();
         });
     }
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(FRedrawFailed);
 }
 
 void TQELQPGraph::done(int r)

@@ -86,6 +86,9 @@ private:
     void Connect();
     void ExitValidation();
     TQELQVFPlot* FWindow;
+    // The last redraw failed: the choices it stored are not drawn yet and stay offered to Apply
+    // and OK.
+    bool FRedrawFailed = false;
 };
 
 extern QPointer<TQELQPGraph> QELQPGraph;

@@ -222,6 +222,8 @@ int TQELQPGroup::DialogType() const
 
 bool TQELQPGroup::GraphChanged() const
 {
+    if (FRedrawFailed)
+        return true;
     const qel::TQPSettings& S = QPWork;
     if (LogCheckBox->isChecked() != !S.QPLinear)
         return true;
@@ -333,7 +335,7 @@ void TQELQPGroup::ApplyButtonClick()
     ClosePopups();
     ExitFocusedEdit();
     if (GraphChanged()) {
-        qel::GuardRedraw(this, [this] {
+        FRedrawFailed = !qel::GuardRedraw(this, [this] {
             qel::RunWithWindowBusy(this, [this] {
                 UpdateSettings();
                 FWindow->DisplayQP();
@@ -342,7 +344,7 @@ void TQELQPGroup::ApplyButtonClick()
     }
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(FRedrawFailed);
 }
 
 void TQELQPGroup::VarRadioButtonClick()
@@ -378,11 +380,14 @@ void TQELQPGroup::SwitchGraphType()
     FWindow->CVCalcButton->setEnabled(type == 3);
     QApplication::processEvents();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The settings are stored before the drawing: until it succeeds they stay offered to Apply.
+    FRedrawFailed = true;
     UpdateSettings();
     QPGraphType = type;
     qel::QPGeometry().BaseType = type;
     FWindow->Tag = type;
     FWindow->DisplayQP();
+    FRedrawFailed = false;
     QApplication::restoreOverrideCursor();
 }
 

@@ -78,6 +78,9 @@ private:
     void ExitFocusedEdit();
     TQELQVFPlot* FWindow;
     qel::LabelPopups* FLabelPopups;
+    // The last redraw failed: the choices it stored are not drawn yet and stay offered to Apply
+    // and OK.
+    bool FRedrawFailed = false;
 };
 
 extern QPointer<TQELQPGroup> QELQPGroup;

@@ -171,7 +171,7 @@ void TQELQPInsetDefine::UpdateCombinations()
 
 bool TQELQPInsetDefine::GraphChanged() const
 {
-    return CheckedCode() != QPWork.QPInset;
+    return FRedrawFailed || CheckedCode() != QPWork.QPInset;
 }
 
 void TQELQPInsetDefine::UpdateSettings()
@@ -185,7 +185,7 @@ void TQELQPInsetDefine::UpdateSettings()
 void TQELQPInsetDefine::ApplyButtonClick()
 {
     if (GraphChanged()) {
-        qel::GuardRedraw(this, [this] {
+        FRedrawFailed = !qel::GuardRedraw(this, [this] {
             const Busy busy(this);
             UpdateSettings();
             FWindow->DisplayInset();
@@ -193,7 +193,7 @@ void TQELQPInsetDefine::ApplyButtonClick()
     }
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(FRedrawFailed);
 }
 
 void TQELQVFPlot::DefineButtonClick()
@@ -393,6 +393,8 @@ TQELQPInset::TQELQPInset(TQELQVFPlot* Owner)
 
 bool TQELQPInset::GraphChanged() const
 {
+    if (FRedrawFailed)
+        return true;
     const qel::TQPSettings& S = QPWork;
     const qel::QuickPlotInsetState& in = qel::QPInset();
     const qel::QuickPlotPaintState& p = qel::QPPaint();
@@ -476,7 +478,7 @@ void TQELQPInset::ApplyButtonClick()
                 d->Tag = saved;
             }
         } ending { this, x, y };
-        qel::GuardRedraw(this, [this] {
+        FRedrawFailed = !qel::GuardRedraw(this, [this] {
             const Busy busy(this);
             UpdateSettings();
             FWindow->DisplayInset();
@@ -484,7 +486,7 @@ void TQELQPInset::ApplyButtonClick()
     }
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(FRedrawFailed);
 }
 
 void TQELQPInset::done(int r)

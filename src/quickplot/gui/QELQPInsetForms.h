@@ -35,6 +35,9 @@ public:
 
 private:
     TQELQVFPlot* FWindow;
+    // The last redraw failed: the choices it stored are not drawn yet and stay offered to Apply
+    // and OK.
+    bool FRedrawFailed = false;
 };
 
 // " Inset Settings": the inset's size, position and font sizes and the base label's position.
@@ -78,6 +81,9 @@ protected:
 
 private:
     TQELQVFPlot* FWindow;
+    // The last redraw failed: the choices it stored are not drawn yet and stay offered to Apply
+    // and OK.
+    bool FRedrawFailed = false;
 };
 
 extern QPointer<TQELQPInsetDefine> QELQPInsetDefine;

@@ -18,6 +18,8 @@
 #include "regression/RegressionWindowState.h"
 #include "settings/ProcGlobals.h"
 
+#include <exception>
+#include <QScopeGuard>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -195,11 +197,20 @@ void TQELRegDesign::UpdateAxisControls(int Index)
     const int k = FKind;
     const double regionLow = x ? S.CRXLow : S.CRYLow, regionHigh = x ? S.CRXHigh : S.CRYHigh;
     EnableAll({ maxLabel, minLabel, maxEdit, minEdit }, false);
+    const bool manual = (x ? XManualRadioButton : YManualRadioButton)->isChecked();
+    // A failure on the way leaves a manual range's edits open to the user again.
+    const int failures = std::uncaught_exceptions();
+    const auto reopen = qScopeGuard([=] {
+        if (manual && std::uncaught_exceptions() > failures) {
+            EnableAll({ maxLabel, maxEdit }, true);
+            if (k != 1)
+                EnableAll({ minLabel, minEdit }, true);
+        }
+    });
     {
         TagHold hold(this);
         list->clear();
     }
-    const bool manual = (x ? XManualRadioButton : YManualRadioButton)->isChecked();
     if (!manual) {
         const qel::RegAxisLayout L = qel::AxisLayoutOf(AxisStore[k == 1 ? 0 : 2], Index);
         if (k == 1) {
@@ -347,9 +358,12 @@ void TQELRegDesign::UpdateYTicks(bool Valid)
     // The X routine on the Y controls: swap the roles for the call.
     std::swap(XTickComboBox, YTickComboBox);
     std::swap(XTickLabel, YTickLabel);
+    // The roles go back on every way out, a failure included.
+    const auto back = qScopeGuard([this] {
+        std::swap(XTickComboBox, YTickComboBox);
+        std::swap(XTickLabel, YTickLabel);
+    });
     UpdateXTicks(Valid);
-    std::swap(XTickComboBox, YTickComboBox);
-    std::swap(XTickLabel, YTickLabel);
 }
 
 bool TQELRegDesign::DecodeAxisValues(int Index, qel::AxisDescription& Layout) const
@@ -1079,8 +1093,8 @@ void TQELRegDesign::ConnectIDs()
             if (UpdatingIDs)
                 return;
             UpdatingIDs = true;
+            const auto updated = qScopeGuard([this] { UpdatingIDs = false; });
             UpdateIDPos(2);
-            UpdatingIDs = false;
             if (focusWidget() != ApplyButton)
                 ApplyState();
         });

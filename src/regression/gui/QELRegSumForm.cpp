@@ -7,6 +7,7 @@
 #include "estimation/QELEstSummaryText.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/ProgramClock.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/gui/DesignerSupport.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QPointer>
 
@@ -116,14 +118,27 @@ void TQELRegSum::PrnRadioButtonClick()
 
 void TQELRegSum::ShowCheckBoxClick()
 {
-    FShowAll = FShowCheckBox->isChecked();
-    QStringList lines;
-    if (!RebuildLines || !RebuildLines(lines))
-        return;
-    FLines = lines;
-    UpdateSummary();
-    if (QTextEdit* shown = ShownRichEdit())
-        shown->verticalScrollBar()->setValue(0);
+    // A rebuild that fails leaves the text as it was, and the box and the setting with it.
+    const bool before = FShowAll;
+    const QStringList shownLines = FLines;
+    qel::GuardCommand(
+        this, windowTitle(),
+        [this] {
+            FShowAll = FShowCheckBox->isChecked();
+            QStringList lines;
+            if (!RebuildLines || !RebuildLines(lines))
+                return;
+            FLines = lines;
+            UpdateSummary();
+            if (QTextEdit* shown = ShownRichEdit())
+                shown->verticalScrollBar()->setValue(0);
+        },
+        [this, before, shownLines] {
+            FShowAll = before;
+            FLines = shownLines;
+            const QSignalBlocker quiet(FShowCheckBox);
+            FShowCheckBox->setChecked(before);
+        });
 }
 
 void TQELRegSum::PCButtonClick()

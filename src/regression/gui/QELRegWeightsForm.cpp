@@ -12,6 +12,7 @@
 #include "regression/RegressionWindowState.h"
 #include "regression/gui/RegressionWindowHost.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "numeric/CheckedMath.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
@@ -91,6 +92,26 @@ private:
     QWidget* FDialog;
 };
 
+// The regression window shown after the refits, for the fits they left offered.
+void Redisplay(const TQELRegWeights& d, const qel::RegFitsOffered& after)
+{
+    if (d.RedisplayReg)
+        d.RedisplayReg(after);
+    else if (qel::RegressionWindowHost* host = qel::RegHost()) {
+        host->UpdateCIAxes();
+        host->DisplayReg();
+    }
+}
+
+// After a refit that failed: the regression window shows the view the weights start from, with
+// the fits that are still available.
+void RedisplayAfterFailedRefit(const TQELRegWeights& d)
+{
+    const qel::RegFitsOffered after = qel::OfferedAfterWeights();
+    qel::RegViewAfterWeights(qel::RegWindow(), after);
+    Redisplay(d, after);
+}
+
 } // namespace
 
 TQELRegWeights::TQELRegWeights(QWidget* owner)
@@ -130,12 +151,14 @@ TQELRegWeights::TQELRegWeights(QWidget* owner)
     lower->addStretch();
     layout->addLayout(lower);
     connect(FOKButton, &QPushButton::clicked, this, [this] {
-        // The dialog closes with OK whatever the refits do.
+        // The dialog closes with OK whatever the refits do; a failed refit is reported and the
+        // regression window redrawn for the fits that are left.
         struct Close {
             QDialog* d;
             ~Close() { d->accept(); }
         } close { this };
-        OKButtonClick();
+        qel::GuardCommand(
+            this, windowTitle(), [this] { OKButtonClick(); }, [this] { RedisplayAfterFailedRefit(*this); });
     });
     connect(FCancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(3570, this); });
@@ -146,7 +169,9 @@ TQELRegWeights::TQELRegWeights(QWidget* owner)
         TQELRegWgtPlot plot(this);
         try {
             plot.OpenWith(zeroOriginOffered);
-        } catch (const std::exception&) {
+        } catch (const EMathError&) {
+            // A function that overflows over the plotted range; any other failure is the Plot
+            // command's own.
             qel::ShowMessage(qel::MessageIcon::Error,
                 QStringLiteral("A numerical error occurred.  Contact the program author if the problem persists."),
                 QMessageBox::Ok, this, qel::CurrentDataWindowHost().BeepOnError());
@@ -406,6 +431,7 @@ bool TQELRegWeights::BrowseForWeighting(int tag)
     const QString dataType = OpenDataType ? OpenDataType() : QString();
     if (TQELDataBrowse::RefreshDetails)
         TQELDataBrowse::RefreshDetails(4, dataType);
+    qel::FailurePoint("weights browser");
     host.UpdateProgressBar();
     TQELDataBrowse browser(this, tag, dataType);
     browser.setWindowTitle(QStringLiteral(" Variance Function browser"));
@@ -435,10 +461,16 @@ bool TQELRegWeights::BrowseForWeighting(int tag)
 
 void TQELRegWeights::XBrowseButtonClick(int which)
 {
-    Disabled(this, [&] {
-        if (RunBrowser && RunBrowser(which == 1 ? 4 : 5))
-            SetFileParams(which);
-    });
+    // A browser that fails while it is made leaves no progress bar on show.
+    qel::GuardCommand(
+        this, windowTitle(),
+        [&] {
+            Disabled(this, [&] {
+                if (RunBrowser && RunBrowser(which == 1 ? 4 : 5))
+                    SetFileParams(which);
+            });
+        },
+        [] { qel::CurrentDataWindowHost().FinaliseProgressBar(24, 0); });
 }
 
 void TQELRegWeights::XOpenButtonClick(int which)
@@ -580,12 +612,7 @@ void TQELRegWeights::OKButtonClick()
         EstDateNow();
     const qel::RegFitsOffered after = qel::OfferedAfterWeights();
     qel::RegViewAfterWeights(state, after);
-    if (RedisplayReg)
-        RedisplayReg(after);
-    else if (qel::RegressionWindowHost* host = qel::RegHost()) {
-        host->UpdateCIAxes();
-        host->DisplayReg();
-    }
+    Redisplay(*this, after);
 }
 
 void TQELRegWeights::RewriteDecimal(QChar OldSep, QChar NewSep)
@@ -607,10 +634,12 @@ void TQELRegWeights::RewriteDecimal(QChar OldSep, QChar NewSep)
 
 void TQELRegWeights::PlotButtonClick()
 {
-    Disabled(this, [&] {
-        const bool zero = qel::SetWeightPlotOptions(XWeighting, YWeighting, Valid(1), Valid(2));
-        if (RunPlot)
-            RunPlot(zero);
+    qel::GuardCommand(this, windowTitle(), [this] {
+        Disabled(this, [&] {
+            const bool zero = qel::SetWeightPlotOptions(XWeighting, YWeighting, Valid(1), Valid(2));
+            if (RunPlot)
+                RunPlot(zero);
+        });
     });
 }
 

@@ -16,8 +16,10 @@
 #include "numeric/StrokeRecogniser.h"
 #include "numeric/gui/FontsGui.h"
 #include "numeric/gui/LabelMarkupDraw.h"
+#include "platform/FailurePoints.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramClock.h"
+#include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "regression/RegWeights.h"
@@ -161,28 +163,33 @@ void TQELRegWgtPlot::KeepGoodState()
 
 void TQELRegWgtPlot::Guarded(const std::function<void()>& handler)
 {
-    try {
-        handler();
-        KeepGoodState();
-        return;
-    } catch (const std::exception&) {
-        // A function evaluated where it overflows: back to the settings and picture of the last
-        // drawing, and the failure reported.
-    }
-    if (FGood) {
+    // Back to the settings and picture of the last drawing that succeeded.
+    const auto restore = [this] {
+        if (!FGood)
+            return;
         FGood->options.Restore();
         FGood->controls.Restore();
         try {
             DisplayRWP();
         } catch (const std::exception&) {
+            // The failure being handled is reported already; the last good picture shows.
             RWImage->Picture = StoreImage = FGood->picture;
             RWImage->update();
         }
+    };
+    try {
+        handler();
+        KeepGoodState();
+    } catch (const EMathError&) {
+        // A function evaluated where it overflows.
+        restore();
+        setEnabled(true);
+        qel::ShowMessage(qel::MessageIcon::Error,
+            QStringLiteral("A numerical error occurred.  Contact the program author if the problem persists."),
+            QMessageBox::Ok, this, qel::CurrentDataWindowHost().BeepOnError());
+    } catch (...) {
+        qel::ReportCommandFailure(this, windowTitle(), restore);
     }
-    setEnabled(true);
-    qel::ShowMessage(qel::MessageIcon::Error,
-        QStringLiteral("A numerical error occurred.  Contact the program author if the problem persists."),
-        QMessageBox::Ok, this, qel::CurrentDataWindowHost().BeepOnError());
 }
 
 TGraphTemplate& TQELRegWgtPlot::TemplateRef()
@@ -408,7 +415,7 @@ void TQELRegWgtPlot::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     if (FTag > 0)
-        DisplayRWP();
+        Guarded([this] { DisplayRWP(); });
 }
 
 void TQELRegWgtPlot::ResetLabels()
@@ -806,6 +813,7 @@ void TQELRegWgtPlot::DrawRWP(QPainter& canvas, int Wid, int Hgt, int GWid, int G
 
 void TQELRegWgtPlot::DisplayRWP()
 {
+    qel::FailurePoint("weighting plot");
     FOnScreen = true;
     FPrinting = false;
     LStartDrag = LDrag = false;
@@ -971,8 +979,11 @@ void TQELRegWgtPlot::LabelMouseUp(int function, QMouseEvent* e)
     }
     const int x = std::max(0, int(std::nearbyint(dropped.left() / FImageScaleX)) - FGeo.PlotLeft);
     const int y = std::max(0, FGeo.PlotBottom - int(std::nearbyint((dropped.bottom() + 1) / FImageScaleY)));
-    LabelPos(function) = QPointF(FGeo.XValueAt(x), FGeo.YValueAt(y));
-    DisplayRWP();
+    // A drop whose drawing fails leaves the label where it was.
+    Guarded([&] {
+        LabelPos(function) = QPointF(FGeo.XValueAt(x), FGeo.YValueAt(y));
+        DisplayRWP();
+    });
 }
 
 void TQELRegWgtPlot::ImageMouseDown(QMouseEvent* e)

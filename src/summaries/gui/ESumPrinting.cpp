@@ -1,6 +1,7 @@
 #include "summaries/gui/ESumPrinting.h"
 
 #include "numeric/gui/FontsGui.h"
+#include "platform/FailurePoints.h"
 #include "summaries/gui/QELPrinting.h"
 
 #include <QPainter>
@@ -26,7 +27,8 @@ void MeasureESumOnPrinter(ESumPrintLayout& layout, QPrinter& printer, const QStr
     layout.Pages.clear();
     layout.Geometry = PrinterPageGeometry(printer);
     if (layout.Geometry.PhysWidth <= 0 || layout.Geometry.PhysHeight <= 0 || printer.resolution() <= 0)
-        throw std::runtime_error("printer page not available");
+        throw EPrinterAccessError("printer page not available");
+    FailurePoint("estimation summary measure");
     MeasureESumLines(layout, lines, DevicePrintTextMetrics(&printer), design);
     if (design.PageBreaks)
         GetPages(layout, includeSummary, includeNumerical);

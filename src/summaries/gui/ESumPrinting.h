@@ -14,7 +14,7 @@ namespace qel {
 QColor ESumPrintTextColor(const ESumDesign& design);
 QColor ESumPrintHeadColor(const ESumDesign& design);
 
-// Measures the page and every line on the printer and plans the pages; throws std::runtime_error
+// Measures the page and every line on the printer and plans the pages; throws EPrinterAccessError
 // when the printer cannot be measured.
 void MeasureESumOnPrinter(ESumPrintLayout& layout, QPrinter& printer, const QStringList& lines,
     const ESumDesign& design, bool includeSummary, bool includeNumerical);

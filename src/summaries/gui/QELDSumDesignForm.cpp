@@ -1,6 +1,7 @@
 #include "summaries/gui/QELDSumDesignForm.h"
 
 #include "numeric/gui/FontsGui.h"
+#include "platform/FailurePoints.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/SettingsFiles.h"
@@ -218,6 +219,7 @@ SummaryDesignOutcome RunDSumDesign(QWidget* owner, const DSumPreviewSource& sour
     SummaryDesignScheme& scheme, const SummaryDesignerOptions& options)
 {
     TQELDSumDesign d(owner, source, scheme, options);
+    FailurePoint("detailed summary designer");
     const int result = ExecDesigner(d, QELDSumDesign);
     return TakeDesign(d, result, owner, scheme, options,
         [&] { return WriteScheme(options.ProgramFolder, SummaryScheme::Detailed, scheme); });

@@ -2,6 +2,7 @@
 
 #include "grid/QELDataGrids.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/FailurePoints.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -791,8 +793,7 @@ void TQELDetailSum::DesignButtonClick()
     source.Regression = FInput.Kind == qel::DetailSumKind::Regression;
     source.InvalidSets = FInput.NInvalidSets > 0;
     EnableWindow(false);
-    const qel::SummaryDesignOutcome outcome
-        = qel::RunDSumDesign(this, source, FDesign, qel::CurrentDesignerOptions());
+    // Declared before the designer runs: a designer that fails gives the panel back as well.
     qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
     struct Finally {
         TQELDetailSum* w;
@@ -806,6 +807,8 @@ void TQELDetailSum::DesignButtonClick()
                 hooks.FinaliseProgress(24, 100);
         }
     } finally { this, hooks };
+    const qel::SummaryDesignOutcome outcome
+        = qel::RunDSumDesign(this, source, FDesign, qel::CurrentDesignerOptions());
     if (outcome.Accepted && FPrnRadioButton->isChecked())
         FPPButton->setEnabled(FDesign.PageBreaks);
     if (outcome.Rebuild)
@@ -825,6 +828,12 @@ void TQELDetailSum::Restyle()
         = sorted ? int(FList.Lines.size() + FSortLines.size()) / 16 + 1 : int(FList.Lines.size()) / 12 + 1;
     setUpdatesEnabled(false);
     FRedrawProgress = true;
+    // The window paints again also after a failure while the lines are measured.
+    auto repaintAgain = qScopeGuard([this] {
+        FRedrawProgress = false;
+        setUpdatesEnabled(true);
+    });
+    qel::FailurePoint("detailed summary restyle");
     // Every line is measured again in the new fonts; the hidden list too.
     ApplyListColours();
     TQELListBox* hidden = SortedShown() ? FDataListBox : FSortListBox;
@@ -834,8 +843,6 @@ void TQELDetailSum::Restyle()
         hidden->hide();
     }
     CheckFormSize();
-    FRedrawProgress = false;
-    setUpdatesEnabled(true);
 }
 
 void TQELDetailSum::FormCentre()

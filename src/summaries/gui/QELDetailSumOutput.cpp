@@ -2,6 +2,7 @@
 // preview and the printer set-up.
 #include "summaries/gui/QELDSumPP.h"
 
+#include "platform/FailurePoints.h"
 #include "platform/gui/BusyScope.h"
 #include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELPrinting.h"
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 
 namespace {
@@ -58,6 +60,7 @@ void TQELDetailSum::PrnRadioButtonClick()
 
 QString TQELDetailSum::CBSummary() const
 {
+    qel::FailurePoint("detailed summary copy");
     const QStringList& lines = VisibleLines();
     const QColor text = FDesign.BlackText ? QColor(Qt::black) : qel::ToQColor(FDesign.TextColor);
     const QColor head = FDesign.BlackText ? QColor(Qt::black) : qel::ToQColor(FDesign.HeadColor);
@@ -119,6 +122,8 @@ void TQELDetailSum::PCButtonClick()
         return;
     }
     EnableWindow(false);
+    // A copy that fails gives the window and its panel back.
+    auto enableAgain = qScopeGuard([this] { EnableWindow(true); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = true;
     const QStringList& lines = VisibleLines();
@@ -152,6 +157,7 @@ void TQELDetailSum::PCButtonClick()
     if (!ok)
         qel::ShowMessage(
             qel::MessageIcon::Error, CopyFailureText, QMessageBox::Ok, this, qel::BeepFor(hooks.BeepOnError));
+    enableAgain.dismiss();
     EnableWindow(true);
     FPCButton->setFocus();
 }

@@ -2,6 +2,7 @@
 
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/FailurePoints.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -202,6 +204,7 @@ void TQELPrintPreview::Open()
     FCurrentPage = 1;
     ComputePageSize();
     FPageBitmap = NewBitmap();
+    qel::FailurePoint("print preview");
     MakePP();
     MakePPBold();
     ShowPicture();
@@ -427,9 +430,15 @@ void TQELPrintPreview::NextSBClick()
 {
     if (FCurrentPage + 1 > PageCount())
         return;
+    // A page that fails to show leaves the page on show the current one and the button up.
+    auto back = qScopeGuard([this, page = FCurrentPage] {
+        FCurrentPage = page;
+        FNextSB->setDown(false);
+    });
     ++FCurrentPage;
     FNextSB->setDown(true);
     ChangePage();
+    back.dismiss();
     FNextSB->setDown(false);
 }
 
@@ -437,9 +446,14 @@ void TQELPrintPreview::PrevSBClick()
 {
     if (FCurrentPage - 1 < 1)
         return;
+    auto back = qScopeGuard([this, page = FCurrentPage] {
+        FCurrentPage = page;
+        FPrevSB->setDown(false);
+    });
     --FCurrentPage;
     FPrevSB->setDown(true);
     ChangePage();
+    back.dismiss();
     FPrevSB->setDown(false);
 }
 
@@ -448,6 +462,11 @@ void TQELPrintPreview::JumpSBClick()
     if (PageCount() <= 1)
         return;
     FJumpSB->setChecked(true);
+    // A page that fails to show leaves the page on show the current one and the button up.
+    auto back = qScopeGuard([this, page = FCurrentPage] {
+        FCurrentPage = page;
+        FJumpSB->setChecked(false);
+    });
     {
         TQELPPJump jump(this);
         QPalette p = jump.PageSpinEdit()->palette();
@@ -466,6 +485,7 @@ void TQELPrintPreview::JumpSBClick()
             }
         }
     }
+    back.dismiss();
     FJumpSB->setChecked(false);
     qel::InstallContextHelp(this, FMember.HelpTopic);
 }

@@ -4,6 +4,7 @@
 #include "graph/GraphState.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/FailurePoints.h"
 #include "platform/ProgramClock.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -720,6 +722,7 @@ bool TQELNotesEdit::GetPrinterExtents()
     L.Geometry = qel::PrinterPageGeometry(printer);
     if (L.Geometry.PhysWidth <= 0 || L.Geometry.PhysHeight <= 0 || printer.resolution() <= 0)
         return false;
+    qel::FailurePoint("notes printout");
     L.Mode = FMode;
     const qel::PrintFont text { FScheme.NotesTextFont, FScheme.NotesPTextSize, FScheme.NotesTextStyle };
     const qel::PrintFont head { FScheme.NotesHeadFont, FScheme.NotesPHeadSize, FScheme.NotesHeadStyle };
@@ -820,6 +823,11 @@ void TQELNotesEdit::PrintNotesContinuous()
 void TQELNotesEdit::PrintButtonClick()
 {
     FPanel->setEnabled(false);
+    // A printout that fails while it is measured or made gives OK, Cancel and the designer back.
+    auto enableAgain = qScopeGuard([this] {
+        setEnabled(true);
+        FPanel->setEnabled(true);
+    });
     if (qel::PrinterReady(this)) {
         if (!GetPrinterExtents())
             qel::ReportPrinterAccessError(this);
@@ -831,6 +839,7 @@ void TQELNotesEdit::PrintButtonClick()
                     PrintNotesContinuous();
             });
     }
+    enableAgain.dismiss();
     setEnabled(true);
     FPanel->setEnabled(true);
     FPrintButton->setFocus();
@@ -839,6 +848,8 @@ void TQELNotesEdit::PrintButtonClick()
 void TQELNotesEdit::PPButtonClick()
 {
     FPanel->setEnabled(false);
+    // A preview that fails while it is measured or built gives OK, Cancel and the designer back.
+    auto enableAgain = qScopeGuard([this] { FPanel->setEnabled(true); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qel::PrinterReadiness ready = qel::CheckPrinterReadiness();
     if (ready == qel::PrinterReadiness::Ready && !GetPrinterExtents())
@@ -851,6 +862,7 @@ void TQELNotesEdit::PPButtonClick()
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
+    enableAgain.dismiss();
     FPanel->setEnabled(true);
     QApplication::restoreOverrideCursor();
     qel::ReportPrinterReadiness(this, ready);

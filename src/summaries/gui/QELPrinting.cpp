@@ -2,6 +2,7 @@
 
 #include "grid/GridFontMetrics.h"
 #include "numeric/gui/PrinterCheck.h"
+#include "platform/FailurePoints.h"
 #include "platform/AtomicFile.h"
 #include "platform/gui/MessageService.h"
 
@@ -20,6 +21,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -267,6 +269,12 @@ bool PrinterReady(QWidget* parent)
     return ReportPrinterReadiness(parent, CheckPrinterReadiness());
 }
 
+bool PrinterPageAvailable(QPrinter& printer)
+{
+    const TextPageGeometry g = PrinterPageGeometry(printer);
+    return g.PhysWidth > 0 && g.PhysHeight > 0 && printer.resolution() > 0;
+}
+
 void PrinterSetupStep(QWidget* window, QWidget* focusBack)
 {
     if (window)
@@ -279,6 +287,7 @@ void PrinterSetupStep(QWidget* window, QWidget* focusBack)
             if (window)
                 window->setEnabled(true);
             RunSetupDialog(printer, window);
+            FailurePoint("printer setup");
             if (window) {
                 window->setEnabled(false);
                 window->repaint();
@@ -286,7 +295,7 @@ void PrinterSetupStep(QWidget* window, QWidget* focusBack)
             // Fonts are set in points on each job's painter, so a new resolution keeps their size.
             if (printer.resolution() <= 0)
                 PrinterOK = false;
-        } catch (const std::exception&) {
+        } catch (const EPrinterAccessError&) {
             PrinterOK = false;
         }
     }
@@ -396,12 +405,20 @@ bool PrintWithStartDialog(QWidget* window, QWidget* panel, int kind, const std::
         QApplication::processEvents();
         QELPrnAbort = nullptr;
     }
+    // A job that fails outside RunPrintJob gives the window and its panel back.
+    auto enableAgain = qScopeGuard([window = QPointer<QWidget>(window), panel = QPointer<QWidget>(panel)] {
+        if (window)
+            window->setEnabled(true);
+        if (panel)
+            panel->setEnabled(true);
+    });
     if (PrintJobKind > 0) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         job();
         QApplication::restoreOverrideCursor();
     }
     QApplication::processEvents();
+    enableAgain.dismiss();
     if (window)
         window->setEnabled(true);
     if (panel)

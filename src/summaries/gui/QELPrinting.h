@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <stdexcept>
 
 class QFrame;
 class QLabel;
@@ -88,6 +89,15 @@ PrinterReadiness CheckPrinterReadiness();
 bool ReportPrinterReadiness(QWidget* parent, PrinterReadiness ready);
 // The readiness check with its report; true when the command may go on.
 bool PrinterReady(QWidget* parent);
+// The printer that cannot be measured: it gives no page or no resolution. Measuring a printout
+// throws it; only it is a printer access error, every other failure goes to the command's guard.
+class EPrinterAccessError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// Whether the printer gives a page and a resolution to measure a printout on.
+bool PrinterPageAvailable(QPrinter& printer);
+
 // Starts a document on PrinterRef and aborts it; false when that failed.
 bool StartAndAbortPrinter();
 // After the check chose the default printer: that printer with A4 on the program's job (never in

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -201,9 +202,15 @@ void SummaryWindowFrame::PrintOrCopy(
 
 bool SummaryWindowFrame::PrinterMeasured(const std::function<void()>& measure)
 {
+    // Only a printer that cannot be measured is an access error; any other failure of the
+    // measuring goes on to the command's guard.
+    if (!qel::PrinterPageAvailable(qel::PrinterRef())) {
+        qel::ReportPrinterAccessError(this);
+        return false;
+    }
     try {
         measure();
-    } catch (const std::exception&) {
+    } catch (const qel::EPrinterAccessError&) {
         qel::ReportPrinterAccessError(this);
         return false;
     }
@@ -218,12 +225,16 @@ void SummaryWindowFrame::PSetupButtonClick()
 void SummaryWindowFrame::RunPreview(const std::function<void()>& measure, const std::function<void()>& show)
 {
     FControlPanel->setEnabled(false);
+    // A preview that fails while it is measured or built gives the panel back.
+    auto enableAgain = qScopeGuard([this] { FControlPanel->setEnabled(true); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qel::PrinterReadiness ready = qel::CheckPrinterReadiness();
+    if (ready == qel::PrinterReadiness::Ready && !qel::PrinterPageAvailable(qel::PrinterRef()))
+        ready = qel::PrinterReadiness::AccessError;
     if (ready == qel::PrinterReadiness::Ready) {
         try {
             measure();
-        } catch (const std::exception&) {
+        } catch (const qel::EPrinterAccessError&) {
             ready = qel::PrinterReadiness::AccessError;
         }
     }
@@ -233,6 +244,7 @@ void SummaryWindowFrame::RunPreview(const std::function<void()>& measure, const 
         QApplication::setOverrideCursor(Qt::WaitCursor);
         qel::InstallContextHelp(this, FWindowHelp);
     }
+    enableAgain.dismiss();
     FControlPanel->setEnabled(true);
     QApplication::restoreOverrideCursor();
     qel::ReportPrinterReadiness(this, ready);

@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextCharFormat>
@@ -144,6 +145,8 @@ void RunSummaryPrintPreview(QWidget* window, const std::function<void(bool)>& en
     const std::function<bool()>& extentsReady, const std::function<void()>& showPreview, QWidget* button)
 {
     enable(false);
+    // A preview that fails while it is built gives the panel back.
+    auto enableAgain = qScopeGuard([&enable] { enable(true); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     PrinterReadiness ready = CheckPrinterReadiness();
     if (ready == PrinterReadiness::Ready && !extentsReady())
@@ -154,6 +157,7 @@ void RunSummaryPrintPreview(QWidget* window, const std::function<void(bool)>& en
         showPreview();
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
+    enableAgain.dismiss();
     enable(true);
     QApplication::restoreOverrideCursor();
     ReportPrinterReadiness(window, ready);

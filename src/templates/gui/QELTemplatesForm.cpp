@@ -40,7 +40,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QPointer>
+#include <QScopeGuard>
 
+#include <memory>
 #include <utility>
 
 QPointer<TQELTemplates> QELTemplates;
@@ -430,8 +432,11 @@ void TQELTemplates::RunEditDialog(bool create)
         WorkingTemplate.MinorLen = WorkingTemplate.MajorLen;
     if (SavedTemplate.MinorLen > SavedTemplate.MajorLen)
         SavedTemplate.MinorLen = SavedTemplate.MajorLen;
-    auto* dialog = new TQELTemplateEdit(this);
-    QELTemplateEdit = dialog;
+    // The dialog goes with the command however it ends; QELTemplateEdit, which the kind radios and
+    // the change test consult while the dialog is up, is cleared with it.
+    auto dialog = std::make_unique<TQELTemplateEdit>(this);
+    QELTemplateEdit = dialog.get();
+    const auto forget = qScopeGuard([] { QELTemplateEdit = nullptr; });
     dialog->setWindowTitle(
         create ? QStringLiteral(" Create new Template") : QStringLiteral(" Modify a Template"));
     if (create) {
@@ -446,37 +451,53 @@ void TQELTemplates::RunEditDialog(bool create)
     dialog->ApplyButton->setEnabled(false);
     int pos = dialog->width();
     FormLeft(pos);
-    qel::MoveWithinScreen(dialog,
+    qel::MoveWithinScreen(dialog.get(),
         QPoint(
             ScreenArea().left() + pos, ScreenArea().top() + (ScreenArea().height() - dialog->height()) / 2));
     UpdateDescription();
     const bool ok = dialog->exec() == QDialog::Accepted;
     FormCentre();
-    if (ok) {
-        const bool changed = TemplateGraphChanged(1);
-        dialog->UpdateSettings();
-        UpdateDescription();
-        if (changed)
-            RedrawCurrentKind();
-        const QString text = qel::MakeTempStr();
-        const QString name = CurrentTemplateName;
-        const bool stored = create ? qel::StoreNewTemplate(ProgramFolder, name, text)
-                                   : qel::StoreModifiedTemplate(ProgramFolder, name, text);
-        if (!stored)
-            ShowError(qel::TemplateDiskErrorText);
-        SelectReloadedTemplate(
-            name, create ? qel::NewTemplateStoreErrorText : qel::ModifiedTemplateStoreErrorText);
-        SetCommandButtons();
-    } else {
-        const bool changed = TemplateGraphChanged(2);
-        WorkingTemplate = SavedTemplate;
-        CurrentTemplateName = savedName;
-        UpdateDescription();
-        if (changed)
-            RedrawCurrentKind();
-    }
+    const bool finished = qel::GuardCommand(
+        this, windowTitle(),
+        [&] {
+            if (ok) {
+                const bool changed = TemplateGraphChanged(1);
+                dialog->UpdateSettings();
+                UpdateDescription();
+                if (changed)
+                    RedrawCurrentKind();
+                const QString text = qel::MakeTempStr();
+                const QString name = CurrentTemplateName;
+                const bool stored = create ? qel::StoreNewTemplate(ProgramFolder, name, text)
+                                           : qel::StoreModifiedTemplate(ProgramFolder, name, text);
+                if (!stored)
+                    ShowError(qel::TemplateDiskErrorText);
+                SelectReloadedTemplate(
+                    name, create ? qel::NewTemplateStoreErrorText : qel::ModifiedTemplateStoreErrorText);
+                SetCommandButtons();
+            } else {
+                const bool changed = TemplateGraphChanged(2);
+                WorkingTemplate = SavedTemplate;
+                CurrentTemplateName = savedName;
+                UpdateDescription();
+                if (changed)
+                    RedrawCurrentKind();
+            }
+        },
+        [&] {
+            // The template selected before the command stays the working one.
+            WorkingTemplate = SavedTemplate;
+            CurrentTemplateName = savedName;
+            const int found = qel::TemplateComboIndex(Names(), savedName);
+            if (found >= 0)
+                TempIndex = found;
+        });
     QELTemplateEdit = nullptr;
-    delete dialog;
+    dialog.reset();
+    if (!finished) {
+        SetCommandButtons();
+        RedrawCurrentKind();
+    }
     EndCommand();
     UpdateDescription();
 }
