@@ -5,6 +5,9 @@
 #include "WhenModal.h"
 
 #include "blandaltman/gui/QELBAWeightsForm.h"
+#include "common/FailureThroughQt.h"
+#include "histograms/gui/QELHistPlotForm.h"
+#include "histograms/gui/QELHistConfigForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "graphdialogs/gui/QELDataBrowseForm.h"
 #include "grid/gui/QELNumEdit.h"
@@ -190,6 +193,34 @@ void RegressionSummaryShowAll(WindowFailureGuardTest& t)
     });
 }
 
+// --- histogram ---
+
+// The configuration's Browse fails while the data files are collected under the main window's
+// progress panel: the panel is closed, the dialog goes on, and the next Browse opens the browser.
+void HistogramConfigBrowse(WindowFailureGuardTest& t)
+{
+    for (int type = 1; type <= 16; ++type)
+        SetHistErrorDesignDefaults(type, HistTitles, HistTypeOptions);
+    t.main->show(); // the progress panel shows on the main window
+    InWindow<TQELHistPlot>(t, Precision, "SSHistogramSB", [&](TQELHistPlot* w) {
+        InModal<TQELHistConfig>(w->ConfigButton, [&](TQELHistConfig* c) {
+            Arm("progress step");
+            {
+                // A browser that opens all the same is closed: the row then fails below.
+                int opened = 0;
+                RejectNextModal<TQELDataBrowse>(opened);
+                const FailureThroughQt failing;
+                Click(c->BrowseButton);
+                ASSERT_EQ(opened, 0) << "the browser opened: the collecting never failed";
+            }
+            t.ExpectGuarded(c->windowTitle(), c, [&] {
+                EXPECT_FALSE(t.main->ProgressPanel()->isVisible()) << "the progress panel stays up";
+                InModal<TQELDataBrowse>(c->BrowseButton, [](TQELDataBrowse*) {});
+            });
+        });
+    });
+}
+
 // --- Bland-Altman ---
 
 // A normalising function read from an estimated file of the open data type in the Bland-Altman
@@ -272,6 +303,7 @@ std::vector<FailureGuardRow> PlotWindowFailureRows()
         { "RegressionSummaryShowAll", RegressionSummaryShowAll },
         { "RegressionWeightsBrowser", RegressionWeightsBrowser },
         { "BlandAltmanWeightsOpen", BAWeightsOpen },
+        { "HistogramConfigBrowse", HistogramConfigBrowse },
         { "LoBBlankListing", BlankListing },
     };
 }

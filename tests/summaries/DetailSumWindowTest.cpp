@@ -6,6 +6,8 @@
 #include "PrintFixture.h"
 #include "WhenModal.h"
 #include "common/Screenshot.h"
+#include "platform/FailurePoints.h"
+#include "common/FailureThroughQt.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/gui/QELFullColorDialogForm.h"
 #include "platform/gui/QELListBox.h"
@@ -16,6 +18,8 @@
 #include <QGroupBox>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
 #include <QRegularExpression>
 
 namespace {
@@ -216,6 +220,39 @@ TEST_F(DetailSumWindowTest, PreviewShowsThePrintedPages)
         QApplication::processEvents();
         EXPECT_TRUE(qeltest::SaveScreenshot(&pp, QStringLiteral("detailed_summary_preview")));
     }
+}
+
+// The next page fails to show: one error box, the page on show stays the current one and the
+// button is up; the next click turns the page.
+TEST_F(DetailSumWindowTest, APageThatFailsToShowKeepsThePageOnShow)
+{
+    design.PageBreaks = true;
+    TQELDetailSum w(nullptr, Sets(120), nullptr, design);
+    w.show();
+    // Printed once, the summary's pages are planned.
+    QTest::mouseClick(w.PCButton(), Qt::LeftButton, Qt::NoModifier, w.PCButton()->rect().center());
+    TQELDSumPP pp(
+        nullptr, w.PagePlan(), w.PrintMetrics(), w.List(), w.VisibleLines(), w.Design(), w.PageHeader());
+    ASSERT_GE(pp.PageCount(), 2);
+    pp.show();
+    QApplication::processEvents();
+    const QString caption = pp.windowTitle();
+    recorder.requests.clear();
+    qel::FailNextAt(QStringLiteral("preview page"));
+    {
+        const qeltest::FailureThroughQt failing;
+        QTest::mouseClick(pp.NextButton(), Qt::LeftButton, Qt::NoModifier, pp.NextButton()->rect().center());
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(recorder.requests.size(), 1);
+    EXPECT_TRUE(recorder.requests.front().text.contains(QStringLiteral("injected failure")));
+    EXPECT_EQ(pp.CurrentPage(), 1) << "the page number moved on without its page";
+    EXPECT_EQ(pp.windowTitle(), caption);
+    EXPECT_FALSE(pp.NextButton()->isDown());
+    EXPECT_TRUE(pp.isEnabled());
+    QTest::mouseClick(pp.NextButton(), Qt::LeftButton, Qt::NoModifier, pp.NextButton()->rect().center());
+    EXPECT_EQ(pp.CurrentPage(), 2);
+    EXPECT_EQ(recorder.requests.size(), 1);
 }
 
 TEST_F(DetailSumWindowTest, ContinuousPrintoutHasTheFooterOnPageOneOnly)

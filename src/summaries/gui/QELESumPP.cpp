@@ -412,6 +412,7 @@ void TQELPrintPreview::ChangePage()
     ScrollTo(0, 0);
     try {
         FPageBitmap = NewBitmap();
+        qel::FailurePoint("preview page");
         MakePP();
         MakePPBold();
         ShowPicture();
