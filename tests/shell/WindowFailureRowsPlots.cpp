@@ -15,6 +15,8 @@
 #include "lob/gui/QELViewBlanksDataForm.h"
 #include "platform/FailurePoints.h"
 #include "regression/RegressionWindowState.h"
+#include "grid/gui/QELRealSpinEdit.h"
+#include "regression/gui/QELRegDesignForm.h"
 #include "regression/gui/QELRegSumForm.h"
 #include "regression/gui/QELRegWeightsForm.h"
 #include "regression/gui/QELRegWgtPlotForm.h"
@@ -25,6 +27,7 @@
 #include "shell/QELMainFormCommandFrame.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -221,6 +224,34 @@ void HistogramConfigBrowse(WindowFailureGuardTest& t)
     });
 }
 
+// The design dialog's Y axis made manual: its ticks fail to be listed. The Y range edits are open
+// to the user, each axis keeps its own controls, and the next switch lists the ticks.
+void RegressionDesignManualAxis(WindowFailureGuardTest& t)
+{
+    InRegression(t, [&](TQELRegression* r) {
+        InModal<TQELRegDesign>(r->DesignButton, [&](TQELRegDesign* d) {
+            if (d->YManualRadioButton->isChecked())
+                Click(d->YAutoRadioButton);
+            ASSERT_TRUE(d->YAutoRadioButton->isChecked());
+            Arm("axis ticks");
+            {
+                const FailureThroughQt failing;
+                Click(d->YManualRadioButton);
+            }
+            t.ExpectGuarded(d->windowTitle(), d, [&] {
+                EXPECT_EQ(d->XTickComboBox->objectName(), QStringLiteral("XTickComboBox"))
+                    << "the axes' tick lists are left swapped";
+                EXPECT_EQ(d->YTickComboBox->objectName(), QStringLiteral("YTickComboBox"));
+                EXPECT_TRUE(d->YmaxEdit->isEnabled()) << "the manual range cannot be typed";
+                Click(d->YAutoRadioButton);
+                Click(d->YManualRadioButton);
+                EXPECT_TRUE(d->YmaxEdit->isEnabled());
+                EXPECT_GT(d->YTickComboBox->count(), 0);
+            });
+        });
+    });
+}
+
 // --- Bland-Altman ---
 
 // A normalising function read from an estimated file of the open data type in the Bland-Altman
@@ -304,6 +335,7 @@ std::vector<FailureGuardRow> PlotWindowFailureRows()
         { "RegressionWeightsBrowser", RegressionWeightsBrowser },
         { "BlandAltmanWeightsOpen", BAWeightsOpen },
         { "HistogramConfigBrowse", HistogramConfigBrowse },
+        { "RegressionDesignManualAxis", RegressionDesignManualAxis },
         { "LoBBlankListing", BlankListing },
     };
 }

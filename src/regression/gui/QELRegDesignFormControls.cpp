@@ -1,3 +1,4 @@
+#include "platform/FailurePoints.h"
 #include "regression/gui/QELRegDesignForm.h"
 
 #include "datafiles/gui/QELDataForm.h"
@@ -326,6 +327,7 @@ bool TQELRegDesign::ValidCRIntervals(int Index)
 
 void TQELRegDesign::UpdateXTicks(bool Valid)
 {
+    qel::FailurePoint("axis ticks");
     QComboBox* list = XTickComboBox;
     {
         TagHold hold(this);
