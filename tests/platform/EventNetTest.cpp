@@ -376,4 +376,27 @@ TEST_F(EventNetTest, AFailedCommandLeavesNoWidgetUndrawnAndRunsTheProgramsRepair
     EXPECT_GT(list->paints, before);
 }
 
+// An update that keeps failing is reported once; its later failures, only logged, still turn
+// drawing back on and run the program's repair.
+TEST_F(EventNetTest, AFailureThatIsOnlyLoggedIsRepairedAsWell)
+{
+    int repairs = 0;
+    qel::SetFailureRepair([&repairs] { ++repairs; });
+    const auto unset = qScopeGuard([] { qel::SetFailureRepair({}); });
+    const auto failingUpdate = [this] {
+        return qel::GuardRepeatedUpdate(&window, QStringLiteral("Read-out"), QStringLiteral("test read-out"), [this] {
+            button->setUpdatesEnabled(false);
+            throw std::runtime_error("injected failure");
+        });
+    };
+    window.show();
+    EXPECT_FALSE(failingUpdate());
+    EXPECT_FALSE(failingUpdate());
+    EXPECT_EQ(messages.texts.size(), 1) << "a failure that persists gives one box";
+    EXPECT_EQ(repairs, 2);
+    EXPECT_TRUE(button->updatesEnabled()) << "the repeat left the button undrawn";
+    // The update works again: its next failure is reported again.
+    EXPECT_TRUE(qel::GuardRepeatedUpdate(&window, QStringLiteral("Read-out"), QStringLiteral("test read-out"), [] {}));
+}
+
 } // namespace

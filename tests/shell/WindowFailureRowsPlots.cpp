@@ -218,7 +218,11 @@ void HistogramConfigBrowse(WindowFailureGuardTest& t)
             }
             t.ExpectGuarded(c->windowTitle(), c, [&] {
                 EXPECT_FALSE(t.main->ProgressPanel()->isVisible()) << "the progress panel stays up";
-                InModal<TQELDataBrowse>(c->BrowseButton, [](TQELDataBrowse*) {});
+                // Once the browser is made, the collecting is over: no panel behind it.
+                InModal<TQELDataBrowse>(c->BrowseButton, [&t](TQELDataBrowse*) {
+                    EXPECT_FALSE(t.main->ProgressPanel()->isVisible()) << "the panel stays up behind the browser";
+                });
+                EXPECT_FALSE(t.main->ProgressPanel()->isVisible());
             });
         });
     });

@@ -1051,6 +1051,8 @@ void TQELHistConfig::BrowseButtonClick()
     const QString dt = U.Grid ? U.Grid->DataType : QString();
     qel::CurrentGraphDocumentsHost().CollectDataFiles(QStringLiteral("Constructing data browser"), 5, dt);
     browser = new TQELDataBrowse(this, 3, dt);
+    // The browser is made: the collecting's progress panel closes before it shows.
+    qel::CurrentDataWindowHost().FinaliseProgressBar(24, 0);
     HistConfigCompTarget = &Comp;
     setEnabled(true);
     browser->exec();

@@ -69,6 +69,22 @@ void DrawingBackOn()
             w->setUpdatesEnabled(true);
 }
 
+} // namespace
+
+void RepairAfterFailure()
+{
+    try {
+        DrawingBackOn();
+        if (FailureRepair)
+            FailureRepair();
+    } catch (...) {
+        // The repair's own failure adds nothing for the user; the report goes on.
+        qWarning("%s", qPrintable(CurrentFailureDetail()));
+    }
+}
+
+namespace {
+
 void ShowCommandFailure(
     QWidget* owner, const QString& command, const QString& detail, const std::function<void()>& recover)
 {
@@ -77,15 +93,7 @@ void ShowCommandFailure(
             QApplication::restoreOverrideCursor();
         if (owner && owner->window())
             owner->window()->setEnabled(true);
-        DrawingBackOn();
-        if (FailureRepair) {
-            try {
-                FailureRepair();
-            } catch (...) {
-                // The repair's own failure adds nothing for the user; the report goes on.
-                qWarning("%s", qPrintable(CurrentFailureDetail()));
-            }
-        }
+        RepairAfterFailure();
         if (recover)
             recover();
         const bool beep = FailureBeep && FailureBeep();
@@ -156,6 +164,7 @@ bool GuardRepeatedUpdate(QWidget* owner, const QString& command, const QString& 
         if (first && when == RepeatedReport::Now) {
             ReportCommandFailure(owner, command, recover);
         } else {
+            RepairAfterFailure();
             if (recover)
                 GuardQuietly(recover);
             if (first)

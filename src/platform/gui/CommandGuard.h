@@ -29,6 +29,9 @@ void SetCommandFailureBeep(std::function<bool()> beep);
 // progress panel; an empty function removes it). Every report also turns drawing back on for each
 // widget whose drawing the failed work had turned off.
 void SetFailureRepair(std::function<void()> repair);
+// What every failure puts right, also one that is only logged (a repeat of a failure reported
+// already): drawing back on and the program's repair. Never fails.
+void RepairAfterFailure();
 
 // Inside a catch block: the default cursor and the owner's window enabled again, Recover (what
 // the command had disabled or pressed), then the error box naming the command over Owner.

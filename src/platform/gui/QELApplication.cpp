@@ -70,6 +70,10 @@ void PutRight(QWidget* owner, int depth)
     qel::EnableBusyLeftFrom(depth);
     if (owner && owner->window())
         owner->window()->setEnabled(true);
+    // Also for a failure that is only logged (a timer failing again, one while a box is up);
+    // inside a paint event the report after the event repairs.
+    if (PaintDepth == 0)
+        qel::RepairAfterFailure();
 }
 
 // The error box of a failure, one at a time.
