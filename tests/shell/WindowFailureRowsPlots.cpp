@@ -326,6 +326,25 @@ void BlankListing(WindowFailureGuardTest& t)
     });
 }
 
+// The blanks' view zoomed in (A+) while the view that shows them cannot be made again: the
+// window goes on with no view, and the next zoom shows the blanks (the old view is not left
+// behind deleted, to be used and deleted once more).
+void BlankViewRemade(WindowFailureGuardTest& t)
+{
+    InBlanks(t, [&](TQELLoBInput* w) {
+        ASSERT_NE(w->findChild<QWidget*>(QStringLiteral("BlankGridView")), nullptr);
+        Arm("grid view");
+        {
+            const FailureThroughQt failing;
+            Click(w->SSImportIncSize);
+        }
+        t.ExpectGuarded(w->windowTitle(), w, [&] {
+            Click(w->SSImportIncSize);
+            EXPECT_NE(w->findChild<QWidget*>(QStringLiteral("BlankGridView")), nullptr);
+        });
+    });
+}
+
 } // namespace
 
 // Rows for the analysis plot windows' further handlers.
@@ -340,6 +359,7 @@ std::vector<FailureGuardRow> PlotWindowFailureRows()
         { "BlandAltmanWeightsOpen", BAWeightsOpen },
         { "HistogramConfigBrowse", HistogramConfigBrowse },
         { "RegressionDesignManualAxis", RegressionDesignManualAxis },
+        { "LoBBlankViewRemade", BlankViewRemade },
         { "LoBBlankListing", BlankListing },
     };
 }

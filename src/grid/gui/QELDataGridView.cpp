@@ -1,5 +1,6 @@
 // The data grid view: construction, geometry and painting.
 #include "grid/gui/QELDataGridView.h"
+#include "platform/FailurePoints.h"
 
 #include "grid/EntryRules.h"
 #include "numeric/NumberFormat.h"
@@ -50,6 +51,7 @@ TQELDataGridView::TQELDataGridView(TQELDataGrid* document, QWidget* parent)
     : qel::GridScrollArea(parent)
     , FDocument(document)
 {
+    qel::FailurePoint("grid view");
     if (!FDocument) {
         m_ownDocument = std::make_unique<TQELDataGrid>();
         FDocument = m_ownDocument.get();

@@ -47,6 +47,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <utility>
 
 QPointer<TQELLoBInput> QELLoBInput;
 
@@ -714,7 +715,9 @@ void TQELLoBInput::paintEvent(QPaintEvent* e)
 
 void TQELLoBInput::ShowGrid(TQELDataGrid* grid)
 {
-    delete GridView;
+    // The old view goes first; until the new one is made there is none (a view that cannot be
+    // made leaves no pointer to the deleted one).
+    delete std::exchange(GridView, nullptr);
     GridView = new TQELDataGridView(grid, GridHolder);
     GridView->setObjectName(QStringLiteral("BlankGridView"));
     GridHolder->layout()->addWidget(GridView);
