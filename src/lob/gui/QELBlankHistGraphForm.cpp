@@ -278,6 +278,7 @@ void TQELBlankHistGraph::LoadLabelPosition()
     const qel::lob::BlankHistLabelPos& L = BlankHistWindow().BlankHistLabels[1];
     const int saved = FTag;
     FTag = 0;
+    const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
     if (LabelsShown()) {
         IDXPosEdit->SetMinValue(L.BlankHistLabelXMin);
         IDXPosEdit->SetMaxValue(L.BlankHistLabelXMax);
@@ -445,6 +446,7 @@ bool TQELBlankHistGraph::ValidXTickIntervals()
 {
     const int saved = FTag;
     FTag = 0;
+    const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
     XTickComboBox->clear();
     const QStringList items = qel::ValidXTickIntervals(XminEdit->text(), XmaxEdit->text(), XLimits);
     XTickComboBox->addItems(items);
@@ -500,6 +502,7 @@ void TQELBlankHistGraph::XEditChange(bool Maximum)
         if (valid) {
             const int saved = FTag;
             FTag = 0;
+            const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
             XTickComboBox->setCurrentIndex(0);
             FTag = saved;
         }
@@ -561,6 +564,7 @@ void TQELBlankHistGraph::UpdateYControls()
     qel::lob::BlankHistWindowState& S = BlankHistWindow();
     const int saved = FTag;
     FTag = 0;
+    const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
     YTickComboBox->clear();
     if (YAutoRadioButton->isChecked()) {
         BlankGraphYTicksValid = true;
@@ -599,6 +603,7 @@ bool TQELBlankHistGraph::ValidYTickIntervals()
 {
     const int saved = FTag;
     FTag = 0;
+    const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
     YTickComboBox->clear();
     const QStringList items = qel::ValidYTickIntervals(YmaxEdit->text(), YLimits);
     YTickComboBox->addItems(items);
@@ -621,6 +626,7 @@ void TQELBlankHistGraph::YmaxEditChange()
     if (ValidYTickIntervals()) {
         const int saved = FTag;
         FTag = 0;
+        const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
         YTickComboBox->setMaxVisibleItems(YTickComboBox->count());
         YTickComboBox->setCurrentIndex(0);
         FTag = saved;
@@ -780,6 +786,7 @@ void TQELBlankHistGraph::UpdateSettings()
         return;
     const int saved = FTag;
     FTag = 0;
+    const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
     ValueComboBox->clear();
     ValueComboBox->addItems(S.BlankHistAvailWidths);
     ValueComboBox->setCurrentIndex(S.HistBinIndex);
@@ -825,6 +832,7 @@ void TQELBlankHistGraph::ApplyButtonClick()
         });
         const int saved = FTag;
         FTag = 0;
+        const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
         if (Flags.XChanged || Flags.CatChanged) {
             S.BlankHistManualY = false;
             YAutoRadioButton->setChecked(true);
@@ -871,6 +879,7 @@ void TQELBlankHistGraph::RewriteDecimal(QChar OldSep, QChar NewSep)
 {
     const int saved = FTag;
     FTag = 0;
+    const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
     for (QLineEdit* e : { static_cast<QLineEdit*>(XminEdit), static_cast<QLineEdit*>(XmaxEdit),
              static_cast<QLineEdit*>(IDXPosEdit), static_cast<QLineEdit*>(IDYPosEdit) }) {
         e->setText(qel::ReplaceFirstSeparator(e->text(), OldSep, NewSep));

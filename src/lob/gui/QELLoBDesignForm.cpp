@@ -262,10 +262,13 @@ void TQELLoBDesign::BuildControls()
             if (!on || FTag == 0)
                 return;
             ClosePopup();
-            const int saved = FTag;
-            FTag = 0;
-            InitialiseIDControls(SelectedLabel());
-            FTag = saved;
+            {
+                // The dialog answers its controls again on every way out, a failure included.
+                const int saved = FTag;
+                FTag = 0;
+                const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
+                InitialiseIDControls(SelectedLabel());
+            }
             ResetGraph();
             HighLightLine();
         });

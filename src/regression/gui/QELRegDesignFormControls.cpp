@@ -693,14 +693,17 @@ void TQELRegDesign::NumIDRadioButtonClick()
     const int C = CheckedCharKind();
     qel::RegressionWindowState& S = W();
     const int N = FKind <= 2 ? std::min(S.NumShown(FKind), 5) : 0;
-    UpdatingIDs = true;
-    for (int i = 1; i <= N; ++i) {
-        RegLabels[i]->setEnabled(C == 4);
-        RegEdits[i]->setEnabled(C == 4);
-        RegEdits[i]->setText(C == 4 ? S.UserIDs(FKind).value(i - 1).trimmed() : GeneratedID(C, i));
+    {
+        // The ID edits answer the user again on every way out, a failure included.
+        UpdatingIDs = true;
+        const auto updated = qScopeGuard([this] { UpdatingIDs = false; });
+        for (int i = 1; i <= N; ++i) {
+            RegLabels[i]->setEnabled(C == 4);
+            RegEdits[i]->setEnabled(C == 4);
+            RegEdits[i]->setText(C == 4 ? S.UserIDs(FKind).value(i - 1).trimmed() : GeneratedID(C, i));
+        }
+        UpdateIDPos(2);
     }
-    UpdateIDPos(2);
-    UpdatingIDs = false;
     if (focusWidget() == XPosEdit && C <= 3)
         (C == 1 ? NumIDRadioButton : C == 2 ? UCIDRadioButton : LCIDRadioButton)->setFocus();
     ApplyState();

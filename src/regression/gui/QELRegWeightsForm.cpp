@@ -18,6 +18,7 @@
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -511,6 +512,8 @@ void TQELRegWeights::XClearButtonClick(int which)
 {
     const int tag = FTag;
     FTag = 0;
+    // The form answers its edits again on every way out, a failure included.
+    const auto answerAgain = qScopeGuard([this, tag] { FTag = tag > 0 ? tag : 1; });
     Group& g = G(which);
     for (QRadioButton* r : { g.F2RadioButton, g.F3RadioButton, g.F4RadioButton })
         r->setEnabled(true);
