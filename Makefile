@@ -43,10 +43,16 @@ test-build: deps
 		$(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
+# Each test by itself in CTest runs without the leak check at its exit: the whole-binary runs before
+# it have checked every test for leaks already, and the check is half of what a test's start and
+# end cost (a sanitizer report still ends the test with an error).
+SINGLE_TEST_ASAN_OPTIONS := $(subst detect_leaks=1,detect_leaks=0,$(ASAN_OPTIONS))
+
 test: test-build fuzz
 	@status=0; \
 	./scripts/run-whole-tests.sh $(SANITIZE_BUILD)/tests $(JOBS) || status=1; \
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900 || status=1; \
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS='$(SINGLE_TEST_ASAN_OPTIONS)' ctest --output-on-failure -j $(JOBS) \
+		--timeout 900 || status=1; \
 	exit $$status
 
 # Every reader of outside input under libFuzzer: each harness replays its seed corpus, then has a

@@ -10,7 +10,10 @@ logs="$folder/whole-runs"
 rm -rf "$logs" && mkdir -p "$logs"
 echo "Whole-binary runs, shuffled with seed $seed (TEST_SEED=$seed repeats the order)"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-find "$folder" -maxdepth 1 -type f -executable -name "test_*" | sort | xargs -r -P "$jobs" -I{} bash -c '
+# The largest executables (the longest runs) start first, so that the others share the remaining
+# processors with them instead of leaving one long run alone at the end.
+find "$folder" -maxdepth 1 -type f -executable -name "test_*" -printf '%s %p\n' | sort -rn | cut -d' ' -f2- \
+  | xargs -r -P "$jobs" -I{} bash -c '
   name=$(basename "$1")
   if timeout 1800 "$1" --gtest_shuffle --gtest_random_seed="$2" > "$3/$name.log" 2>&1; then
     echo "  $name: passed ($(grep -o "[0-9]* tests\? from [0-9]* test suites\? ran" "$3/$name.log" | head -n 1))"
