@@ -86,19 +86,28 @@ FUZZ_ENV := env -i PATH=/usr/local/bin:/usr/bin:/bin LC_ALL=C.UTF-8 QT_HASH_SEED
 # (none today).
 FUZZ_REPLAY_ONLY ?=
 
+# The harnesses run side by side, one per job, each in its own output and scratch folders; the
+# output of each is printed whole once it ends.
+FUZZ_NAMES := $(foreach entry,$(FUZZERS),$(firstword $(subst :, ,$(entry))))
+
 fuzz: deps
 	@cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@for entry in $(FUZZERS); do \
-		name=$${entry%%:*}; corpus=$${entry#*:}; \
-		echo "$$name"; \
-		QT_HASH_SEED=0 ./$(FUZZ_BUILD)/$$name -runs=0 fuzz/$$corpus 2>&1 | tail -n 1 || exit 1; \
-		case " $(FUZZ_REPLAY_ONLY) " in *" $$name "*) continue;; esac; \
-		rm -rf $(FUZZ_BUILD)/$$corpus && mkdir -p $(FUZZ_BUILD)/$$corpus; \
-		$(FUZZ_ENV) $(FUZZ_FIXED_ADDRESSES) ./$(FUZZ_BUILD)/$$name -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) -reload=0 \
-			$(if $(FUZZ_SECONDS),-max_total_time=$(FUZZ_SECONDS)) -rss_limit_mb=2048 -timeout=20 \
-			$(FUZZ_BUILD)/$$corpus fuzz/$$corpus 2>&1 | tail -n 1 || exit 1; \
-	done
+	@$(MAKE) --no-print-directory -j $(JOBS) --output-sync=target $(addprefix fuzz-run-,$(FUZZ_NAMES))
+
+fuzz-run-%:
+	@name=$*; corpus=$(patsubst $*:%,%,$(filter $*:%,$(FUZZERS))); log=$(FUZZ_BUILD)/$$name.log; \
+	echo "$$name"; \
+	if ! QT_HASH_SEED=0 ./$(FUZZ_BUILD)/$$name -runs=0 fuzz/$$corpus > $$log 2>&1; then \
+		tail -n 60 $$log; exit 1; fi; \
+	grep '^Done' $$log | tail -n 1; \
+	case " $(FUZZ_REPLAY_ONLY) " in *" $$name "*) exit 0;; esac; \
+	rm -rf $(FUZZ_BUILD)/$$corpus && mkdir -p $(FUZZ_BUILD)/$$corpus; \
+	if ! $(FUZZ_ENV) $(FUZZ_FIXED_ADDRESSES) ./$(FUZZ_BUILD)/$$name -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) \
+		-reload=0 $(if $(FUZZ_SECONDS),-max_total_time=$(FUZZ_SECONDS)) -rss_limit_mb=2048 -timeout=20 \
+		$(FUZZ_BUILD)/$$corpus fuzz/$$corpus > $$log 2>&1; then \
+		tail -n 60 $$log; exit 1; fi; \
+	grep -E '^#[0-9]+.*(DONE|cov:)' $$log | tail -n 1; grep '^Done' $$log | tail -n 1
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks

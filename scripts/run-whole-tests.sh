@@ -11,15 +11,22 @@ rm -rf "$logs" && mkdir -p "$logs"
 echo "Whole-binary runs, shuffled with seed $seed (TEST_SEED=$seed repeats the order)"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 # The largest executables (the longest runs) start first, so that the others share the remaining
-# processors with them instead of leaving one long run alone at the end.
+# processors with them instead of leaving one long run alone at the end. The largest one holds about
+# two thirds of all the whole-run time, so it runs in as many shards as there are jobs: each shard is
+# one process that runs its share of the tests shuffled (GoogleTest's own sharding).
 find "$folder" -maxdepth 1 -type f -executable -name "test_*" -printf '%s %p\n' | sort -rn | cut -d' ' -f2- \
-  | xargs -r -P "$jobs" -I{} bash -c '
-  name=$(basename "$1")
-  if timeout 1800 "$1" --gtest_shuffle --gtest_random_seed="$2" > "$3/$name.log" 2>&1; then
-    echo "  $name: passed ($(grep -o "[0-9]* tests\? from [0-9]* test suites\? ran" "$3/$name.log" | head -n 1))"
+  | awk -v jobs="$jobs" 'NR == 1 && jobs > 1 { for (i = 0; i < jobs; ++i) print i, jobs, $0; next }
+                         { print 0, 1, $0 }' \
+  | xargs -r -d '\n' -n 1 -P "$jobs" bash -c '
+  read -r shard shards path <<< "$3"
+  name=$(basename "$path")
+  if [ "$shards" -gt 1 ]; then name="$name.shard$(( shard + 1 ))of$shards"; fi
+  if GTEST_SHARD_INDEX="$shard" GTEST_TOTAL_SHARDS="$shards" timeout 1800 "$path" --gtest_shuffle \
+      --gtest_random_seed="$1" > "$2/$name.log" 2>&1; then
+    echo "  $name: passed ($(grep -o "[0-9]* tests\? from [0-9]* test suites\? ran" "$2/$name.log" | head -n 1))"
   else
-    echo "  $name: FAILED (seed $2)"; touch "$3/$name.failed"
-  fi' _ {} "$seed" "$logs"
+    echo "  $name: FAILED (seed $1)"; touch "$2/$name.failed"
+  fi' _ "$seed" "$logs"
 failed=$(ls "$logs"/*.failed 2>/dev/null | wc -l)
 for f in "$logs"/*.failed; do
   [ -e "$f" ] || continue
