@@ -69,6 +69,25 @@ std::vector<FailureGuardRow> ShellFailureRows()
                 });
                 Click(t.main->SpeedButton(QStringLiteral("SSDataListSB")));
             } },
+        // The sorted listing's Reverse whose first progress step fails: the button panel it made
+        // busy is given back.
+        { "reverse_data_progress_step",
+            [](WindowFailureGuardTest& t) {
+                t.main->show(); // the progress panel shows only over a shown window
+                ASSERT_NO_FATAL_FAILURE(t.OpenExampleCopy("TSH_Precision.KXD"));
+                WhenModal<TQELViewData>([&t](TQELViewData* w) {
+                    qel::FailNextAt(QStringLiteral("progress step"));
+                    Click(w->ReverseButton());
+                    t.ExpectGuarded(QStringLiteral("Reverse"), w, [w] {
+                        EXPECT_TRUE(w->ExitButton()->isEnabled()) << "the button panel was left disabled";
+                        Click(w->ReverseButton());
+                    });
+                    Click(w->ExitButton());
+                    if (w->isVisible())
+                        w->reject(); // only where the row has failed: the panel's buttons are dead
+                });
+                Click(t.main->SpeedButton(QStringLiteral("SSDataListSB")));
+            } },
         // The sorted listing drawn again in the design its designer returned: no guard of its own;
         // the net reports it and gives back the button panel the redraw had listed busy.
         { "listing_design",

@@ -312,12 +312,12 @@ void TQELViewData::ReverseButtonClick()
     qel::DataWindowHost& host = qel::CurrentDataWindowHost();
     FLowerPanel->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    host.SetupProgressBar(QStringLiteral("Reversing data"), 100, 4);
-    host.UpdateProgressBar();
-    setUpdatesEnabled(false);
     const bool reversed = FReversed;
     std::exception_ptr failure;
     try {
+        host.SetupProgressBar(QStringLiteral("Reversing data"), 100, 4);
+        host.UpdateProgressBar();
+        setUpdatesEnabled(false);
         FReversed = !FReversed;
         FSavedSelection = 1;
         qel::FailurePoint("reverse data");
