@@ -91,14 +91,18 @@ void TQELMain::GetSelectedFile(const QString& fpName)
     QThread::msleep(100);
     QApplication::processEvents();
     const QString ext = UpperExtension(fpName);
+    // A switch of mode closes the other mode's window first, which may save a changed graph or
+    // document: a failure there is reported under the opening, and drops and hand-overs are
+    // taken again afterwards.
+    const auto recover = [this] { RecoverFromCommandFailure(); };
     if (ext == QLatin1String(".KXD") || ext == QLatin1String(".KXS") || ext == QLatin1String(".KXR")) {
         if (ProgramMode != QLatin1Char('D'))
-            SwitchToData(fpName);
+            qel::GuardCommand(this, QStringLiteral("Open Data File"), [&] { SwitchToData(fpName); }, recover);
         else
             emit documentRequested(fpName);
     } else if (ext == QLatin1String(".KXG")) {
         if (ProgramMode != QLatin1Char('G'))
-            SwitchToGraph(fpName);
+            qel::GuardCommand(this, QStringLiteral("Open Graph File"), [&] { SwitchToGraph(fpName); }, recover);
         else
             emit documentRequested(fpName);
     }

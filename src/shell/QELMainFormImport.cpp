@@ -23,6 +23,8 @@
 #include <QLayout>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 const QString ImportCommand = QStringLiteral("Import Data");
@@ -123,14 +125,24 @@ void TQELMain::GetImportedData(const QString& Source)
     }
     UpdateHourGlass();
     bool opened = false;
-    if (tableSource) {
-        opened = QELData && RunTableImporter(Source, options);
-    } else if (QELData) {
-        const qel::ImportOptions& o = options;
-        opened = clipboard ? QELData->PasteCB(o.DFType, o.Separator, o.Delimiter, o.DataStore, o.SDOrder,
-                     o.SetsDown, o.ExcelFormat, o.ReadNames)
-                           : QELData->ImportAscii(o.OpenFileName, o.DFType, o.Separator, o.Delimiter,
-                               o.DataStore, o.SDOrder, o.SetsDown, o.ExcelFormat, o.ReadNames);
+    try {
+        if (tableSource) {
+            opened = QELData && RunTableImporter(Source, options);
+        } else if (QELData) {
+            const qel::ImportOptions& o = options;
+            opened = clipboard ? QELData->PasteCB(o.DFType, o.Separator, o.Delimiter, o.DataStore, o.SDOrder,
+                         o.SetsDown, o.ExcelFormat, o.ReadNames)
+                               : QELData->ImportAscii(o.OpenFileName, o.DFType, o.Separator, o.Delimiter,
+                                   o.DataStore, o.SDOrder, o.SetsDown, o.ExcelFormat, o.ReadNames);
+        }
+    } catch (...) {
+        // The new document's window, still without a grid, goes with the failed import, as with
+        // one that is refused; the command's guard reports the failure.
+        if (isNew && QELData && !QELData->QELDataGrid()) {
+            delete std::exchange(QELData, nullptr);
+            LastStartAction = QStringLiteral("Nil");
+        }
+        throw;
     }
     if (!opened) {
         if (isNew) {

@@ -6,8 +6,11 @@
 #include "platform/FailurePoints.h"
 
 #include <QAbstractButton>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,22 @@ inline constexpr const char* Precision = "Ferritin_Precision.KXS";
 inline void Arm(const char* site)
 {
     qel::FailNextAt(QString::fromLatin1(site));
+}
+
+// File dropped on Target as a drag from the file manager arrives: it enters, moves and is dropped.
+inline void DropFile(QWidget* target, const QString& file)
+{
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(file) });
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    ASSERT_TRUE(drop.isAccepted());
 }
 
 // Body in the modal W that Opener opens; W is closed afterwards as with Esc when Body left it

@@ -1,4 +1,5 @@
 #include "WindowFailureGuard.h"
+#include "WindowFailureRowParts.h"
 
 #include "TwoFileGraph.h"
 #include "WhenModal.h"
@@ -35,12 +36,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -52,7 +51,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 namespace qeltest {
 
@@ -420,20 +418,7 @@ void HandOverFails(WindowFailureGuardTest& t)
 
 void DropFails(WindowFailureGuardTest& t)
 {
-    DocumentFails(t, [&t](const QString& name) {
-        QMimeData data;
-        data.setUrls({ QUrl::fromLocalFile(name) });
-        // As a drag from the file manager arrives: it enters, moves and is dropped.
-        const QPoint at = t.main->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(t.main.get(), &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(t.main.get(), &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(t.main.get(), &drop);
-        ASSERT_TRUE(drop.isAccepted());
-    });
+    DocumentFails(t, [&t](const QString& name) { failurerows::DropFile(t.main.get(), name); });
 }
 
 void StartDocumentFails(WindowFailureGuardTest& t)

@@ -1,4 +1,5 @@
 #include "WindowFailureGuard.h"
+#include "WindowFailureRowParts.h"
 
 #include "OpenButtonPick.h"
 #include "TwoFileGraph.h"
@@ -7,6 +8,8 @@
 #include "automation/gui/QELDataBatchForm.h"
 
 #include "common/FailureThroughQt.h"
+#include "datafiles/gui/ImportOptionsDialog.h"
+#include "datafiles/gui/QELDataForm.h"
 #include "datafiles/gui/QELDataViewerForm.h"
 #include "datafiles/gui/QELPasteCBForm.h"
 #include "graph/GraphState.h"
@@ -171,6 +174,33 @@ std::vector<FailureGuardRow> MainWindowFailureRows()
             [](WindowFailureGuardTest& t) {
                 CloseWithGraphSaveFails(t, [&t] { PickFromMenuBar(*t.main, "QELGraphMenu", { Qt::Key_X }); });
             } },
+        // A data file dropped in graph mode with a changed graph: the save that the graph's close
+        // query starts (answered Yes) fails. The graph stays open and unsaved, and drops are taken
+        // again: the next one saves the graph and opens the file.
+        { "graph_mode_drop_graph_save",
+            [](WindowFailureGuardTest& t) {
+                MainGraphMode mode(t);
+                ASSERT_TRUE(GraphDocOpen);
+                const QString graph = GraphFileName;
+                qel::SetDataSaveDialog([graph](QWidget*, const qel::DataFileDialogRequest&) { return graph; });
+                GraphModifiedFlag = true; // changed since it was saved
+                t.messages.answer = QMessageBox::Yes;
+                const QString data = ExampleCopy(t.folder, "TSH_Precision.KXD");
+                qel::FailNextAt(QStringLiteral("graph save"));
+                {
+                    const FailureThroughQt failing;
+                    failurerows::DropFile(t.main.get(), data);
+                }
+                t.ExpectGuarded(QStringLiteral("Open Data File"), t.main.get(), [&] {
+                    EXPECT_TRUE(NoModalDialog) << "drops and hand-overs stay refused";
+                    EXPECT_TRUE(GraphDocOpen);
+                    EXPECT_TRUE(GraphModifiedFlag) << "the change is no longer marked unsaved";
+                    failurerows::DropFile(t.main.get(), data);
+                    EXPECT_EQ(ProgramMode, QLatin1Char('D'));
+                    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+                    EXPECT_EQ(QELData->QELDataGrid()->FileName, data);
+                });
+            } },
         // The open button's pop-up, Windows Open Dialog: the opened document fails to show.
         { "open_button_popup",
             [](WindowFailureGuardTest& t) {
@@ -208,6 +238,37 @@ std::vector<FailureGuardRow> MainWindowFailureRows()
                     Click(t.main->SpeedButton(QStringLiteral("SSDataNewSB")));
                     ASSERT_TRUE(QELData && QELData->QELDataGrid());
                     EXPECT_TRUE(t.main->isEnabled());
+                });
+            } },
+        // A paste into a new document whose first progress step fails leaves no empty data window
+        // behind, and the next paste opens the new document.
+        { "paste_into_new_document",
+            [](WindowFailureGuardTest& t) {
+                t.main->show();
+                ASSERT_EQ(QELData, nullptr);
+                QApplication::clipboard()->setText(QStringLiteral("1\t2\r\n3\t4\r\n"));
+                const auto runner = qScopeGuard([] { ImportOptionsDialog::SetRunner({}); });
+                ImportOptionsDialog::SetRunner([](QDialog& d) {
+                    d.show();
+                    auto* p = dynamic_cast<TQELPasteCB*>(&d);
+                    EXPECT_NE(p, nullptr) << d.metaObject()->className();
+                    if (p)
+                        QTest::mouseClick(p->OKButton, Qt::LeftButton);
+                    d.hide();
+                    return d.result();
+                });
+                QToolButton* paste = t.main->SpeedButton(QStringLiteral("SSPasteCBSB"));
+                qel::FailNextAt(QStringLiteral("progress step"));
+                {
+                    const FailureThroughQt failing;
+                    Click(paste);
+                }
+                t.ExpectGuarded(QStringLiteral("Paste data from clipboard"), t.main.get(), [&] {
+                    EXPECT_EQ(QELData, nullptr) << "an empty data window is left behind";
+                    EXPECT_TRUE(NoModalDialog);
+                    Click(paste);
+                    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+                    EXPECT_EQ(QELData->QELDataGrid()->Cells(2, 2), QStringLiteral("4.00000000000000"));
                 });
             } },
         // The Options entry of the menu bar: the options dialog fails while it takes the options.

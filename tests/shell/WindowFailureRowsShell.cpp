@@ -4,6 +4,7 @@
 
 #include "common/FailureThroughQt.h"
 #include "common/TestSupport.h"
+#include "editing/gui/QELDataGridDesignForm.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "datafiles/gui/QELHomogeneityForm.h"
 #include "datafiles/gui/QELViewDataForm.h"
@@ -14,6 +15,7 @@
 #include "shell/ShellState.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -114,6 +116,36 @@ std::vector<FailureGuardRow> ShellFailureRows()
                 });
                 Click(t.main->SpeedButton(QStringLiteral("SSDataListSB")));
                 TQELViewData::OpenDesigner = nullptr;
+            } },
+        // The spreadsheet designer's index style, chosen with a key, while the preview's view
+        // cannot be made again: the dialog goes on without a preview, the next choice shows one,
+        // and the dialog closes (the old view is not left behind deleted, to be deleted again).
+        { "spreadsheet_designer_preview",
+            [](WindowFailureGuardTest& t) {
+                ASSERT_NO_FATAL_FAILURE(t.OpenExampleCopy("TSH_Precision.KXD"));
+                bool shown = false;
+                WhenModal<TQELDataGridDesign>([&t, &shown](TQELDataGridDesign* w) {
+                    shown = true;
+                    QComboBox* box = w->NSFontStyleBox;
+                    ASSERT_NE(box, nullptr);
+                    ASSERT_NE(w->findChild<QWidget*>(QStringLiteral("QELDataGridPrev")), nullptr);
+                    const int first = box->currentIndex();
+                    const int key = first + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up;
+                    qel::FailNextAt(QStringLiteral("grid view"));
+                    {
+                        const FailureThroughQt failing;
+                        QTest::keyClick(box, Qt::Key(key));
+                    }
+                    ASSERT_NE(box->currentIndex(), first) << "the key did not choose another style";
+                    t.ExpectGuarded(w->windowTitle(), w, [w, box, key] {
+                        QTest::keyClick(box, Qt::Key(key == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down));
+                        EXPECT_NE(w->findChild<QWidget*>(QStringLiteral("QELDataGridPrev")), nullptr)
+                            << "the next choice shows no preview";
+                    });
+                    QTest::keyClick(w, Qt::Key_Escape);
+                });
+                Click(t.main->SpeedButton(QStringLiteral("SSDataDesignerSB")));
+                EXPECT_TRUE(shown) << "the spreadsheet designer did not show";
             } },
         // The data window's header line, shown when a file opens.
         { "data_header",

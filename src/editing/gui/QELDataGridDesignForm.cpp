@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qel {
 
@@ -289,7 +290,9 @@ void TQELDataGridDesign::CreateNewGrid(int Lock)
     for (int c = 1; c <= 4; ++c)
         for (int r = 1; r <= 15; ++r)
             fresh->SetCells(c, r, FPreview->Cells(c, r));
-    delete PreviewView;
+    // The old view shows the grid being replaced and goes first; until the new one is made there
+    // is none, so a view that cannot be made leaves no pointer to the deleted one.
+    delete std::exchange(PreviewView, nullptr);
     FPreview = std::move(fresh);
     QELDataGridPrev = FPreview.get();
     PreviewView = new TQELDataGridView(QELDataGridPrev, PreviewGroup);
@@ -581,7 +584,7 @@ void TQELDataGridDesign::RestoreButtonClick()
 void TQELDataGridDesign::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() & Qt::AltModifier) {
-        const int page = std::max(PreviewView->VisibleRowCount(), 1);
+        const int page = PreviewView ? std::max(PreviewView->VisibleRowCount(), 1) : 1;
         int rows = 0, cols = 0;
         switch (event->key()) {
         case Qt::Key_PageUp:
