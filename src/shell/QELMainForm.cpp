@@ -30,6 +30,12 @@
 #include "shell/SystemChecks.h"
 #include "platform/gui/SpeedButtonGlyphs.h"
 
+namespace {
+
+const QString ExitCommand = QStringLiteral("Exit");
+
+} // namespace
+
 TQELMain::TQELMain(QWidget* parent)
     : QMainWindow(parent)
 {
@@ -459,25 +465,33 @@ bool TQELMain::FormCloseQuery()
     return true;
 }
 
-void TQELMain::closeEvent(QCloseEvent* event)
+bool TQELMain::ExitQuery()
 {
-    // A failure in a close query (in the save it started) keeps the program running with the work
-    // that was not saved; it is reported once.
-    bool closing = false;
+    bool mayExit = false;
     qel::GuardCommand(
-        this, QStringLiteral("Exit"),
-        [this, &closing] {
-            // In graph mode the graph window's close query comes first.
+        this, ExitCommand,
+        [this, &mayExit] {
             if (QELGraph && !QELGraph->FormCloseQuery()) {
                 NoModalDialog = true;
                 return;
             }
-            if (!FormCloseQuery())
-                return;
-            delete QELData;
-            closing = true;
+            mayExit = FormCloseQuery();
         },
         [this] { RecoverFromCommandFailure(); });
+    return mayExit;
+}
+
+void TQELMain::closeEvent(QCloseEvent* event)
+{
+    bool closing = false;
+    if (ExitQuery())
+        qel::GuardCommand(
+            this, ExitCommand,
+            [this, &closing] {
+                delete QELData;
+                closing = true;
+            },
+            [this] { RecoverFromCommandFailure(); });
     if (!closing) {
         event->ignore();
         return;
@@ -488,8 +502,10 @@ void TQELMain::closeEvent(QCloseEvent* event)
 bool TQELMain::SessionEndQuery(bool interactive)
 {
     if (interactive)
-        return FormCloseQuery();
+        return ExitQuery();
     // Without interaction nobody can be asked, so unsaved work keeps the session from ending.
     const TQELDataGrid* g = QELData ? QELData->QELDataGrid() : nullptr;
-    return !(g && (g->DataModified() || g->PropsModified()));
+    if (g && (g->DataModified() || g->PropsModified()))
+        return false;
+    return !(QELGraph && GraphChangesUnsaved());
 }

@@ -141,9 +141,17 @@ public:
     // The close query of the main window: the open document's close query (save, discard or
     // keep); false keeps the program running.
     bool FormCloseQuery();
-    // The session ends: the same close query when the user may be asked; without interaction
-    // unsaved work refuses the end. True when the session may end.
+    // The close queries of an exit, by the window manager, File > Exit or the session's end: in
+    // graph mode the graph window's first, then the main window's. A failure in one (in the save it
+    // started) is reported once and keeps the program running with the work that was not saved.
+    // True when the program may end.
+    bool ExitQuery();
+    // The session ends: the exit's close queries when the user may be asked; without interaction
+    // unsaved work (the open document, or in graph mode the open graph) refuses the end. True when
+    // the session may end.
     bool SessionEndQuery(bool interactive);
+    // Whether the open graph holds changes that its close would ask to save.
+    bool GraphChangesUnsaved() const;
     // Runs the data window's close query and frees it when it agrees (DataCloseAccepted).
     bool CloseDataWindow();
     QWidget* DataClientArea();

@@ -656,6 +656,12 @@ bool TQELMain::VFGraphSaved(int Index)
     return true;
 }
 
+bool TQELMain::GraphChangesUnsaved() const
+{
+    return GraphDocOpen && CurrentGraphFunctions.Count > 0 && GraphDrawable
+        && (GraphModifiedFlag || GraphUnsaved);
+}
+
 void TQELMain::VFGraphClose()
 {
     if (!GraphDocOpen) {
