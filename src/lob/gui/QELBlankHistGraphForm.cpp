@@ -19,6 +19,7 @@
 #include "settings/ProcGlobals.h"
 
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -276,9 +277,7 @@ bool TQELBlankHistGraph::eventFilter(QObject* watched, QEvent* event)
 void TQELBlankHistGraph::LoadLabelPosition()
 {
     const qel::lob::BlankHistLabelPos& L = BlankHistWindow().BlankHistLabels[1];
-    const int saved = FTag;
-    FTag = 0;
-    const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
+    const QScopedValueRollback<int> quiet(FTag, 0);
     if (LabelsShown()) {
         IDXPosEdit->SetMinValue(L.BlankHistLabelXMin);
         IDXPosEdit->SetMaxValue(L.BlankHistLabelXMax);
@@ -303,7 +302,6 @@ void TQELBlankHistGraph::LoadLabelPosition()
                  static_cast<QWidget*>(IDPosGroupBox) })
             w->setEnabled(false);
     }
-    FTag = saved;
 }
 
 void TQELBlankHistGraph::Load()
@@ -444,14 +442,11 @@ void TQELBlankHistGraph::UpdateXAxisControls()
 
 bool TQELBlankHistGraph::ValidXTickIntervals()
 {
-    const int saved = FTag;
-    FTag = 0;
-    const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
+    const QScopedValueRollback<int> quiet(FTag, 0);
     XTickComboBox->clear();
     const QStringList items = qel::ValidXTickIntervals(XminEdit->text(), XmaxEdit->text(), XLimits);
     XTickComboBox->addItems(items);
     XTickComboBox->setCurrentIndex(-1);
-    FTag = saved;
     BlankGraphXTicksValid = !items.isEmpty();
     return BlankGraphXTicksValid;
 }
@@ -500,11 +495,8 @@ void TQELBlankHistGraph::XEditChange(bool Maximum)
         }
         const bool valid = ValidXTickIntervals();
         if (valid) {
-            const int saved = FTag;
-            FTag = 0;
-            const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
+            const QScopedValueRollback<int> quiet(FTag, 0);
             XTickComboBox->setCurrentIndex(0);
-            FTag = saved;
         }
         UpdateXTicks(valid);
         last = std::isnan(v) ? e->MinValue() : v;
@@ -601,14 +593,11 @@ void TQELBlankHistGraph::UpdateYControls()
 
 bool TQELBlankHistGraph::ValidYTickIntervals()
 {
-    const int saved = FTag;
-    FTag = 0;
-    const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
+    const QScopedValueRollback<int> quiet(FTag, 0);
     YTickComboBox->clear();
     const QStringList items = qel::ValidYTickIntervals(YmaxEdit->text(), YLimits);
     YTickComboBox->addItems(items);
     YTickComboBox->setCurrentIndex(-1);
-    FTag = saved;
     BlankGraphYTicksValid = !items.isEmpty();
     return BlankGraphYTicksValid;
 }
@@ -784,16 +773,13 @@ void TQELBlankHistGraph::UpdateSettings()
     qel::lob::WriteGraphChoices(C, Flags, S);
     if (!Flags.XChanged)
         return;
-    const int saved = FTag;
-    FTag = 0;
-    const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
+    const QScopedValueRollback<int> quiet(FTag, 0);
     ValueComboBox->clear();
     ValueComboBox->addItems(S.BlankHistAvailWidths);
     ValueComboBox->setCurrentIndex(S.HistBinIndex);
     NumSpinEdit->setValue(S.HistBinCount);
     ValueRadioButton->setChecked(true);
     ValueRadioButtonClick();
-    FTag = saved;
 }
 
 void TQELBlankHistGraph::ExitFocusedEdit()
@@ -830,9 +816,7 @@ void TQELBlankHistGraph::ApplyButtonClick()
             if (IDXPosEdit->hasFocus() || IDYPosEdit->hasFocus())
                 HighLightHist();
         });
-        const int saved = FTag;
-        FTag = 0;
-        const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
+        const QScopedValueRollback<int> quiet(FTag, 0);
         if (Flags.XChanged || Flags.CatChanged) {
             S.BlankHistManualY = false;
             YAutoRadioButton->setChecked(true);
@@ -849,7 +833,6 @@ void TQELBlankHistGraph::ApplyButtonClick()
         }
         YTickCheckBox->setEnabled(S.HistYMinor >= 1);
         YTickCheckBox->setChecked(S.BlankHistYMinorOn);
-        FTag = saved;
     }
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
@@ -877,9 +860,7 @@ void TQELBlankHistGraph::done(int r)
 
 void TQELBlankHistGraph::RewriteDecimal(QChar OldSep, QChar NewSep)
 {
-    const int saved = FTag;
-    FTag = 0;
-    const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
+    const QScopedValueRollback<int> quiet(FTag, 0);
     for (QLineEdit* e : { static_cast<QLineEdit*>(XminEdit), static_cast<QLineEdit*>(XmaxEdit),
              static_cast<QLineEdit*>(IDXPosEdit), static_cast<QLineEdit*>(IDYPosEdit) }) {
         e->setText(qel::ReplaceFirstSeparator(e->text(), OldSep, NewSep));
@@ -891,7 +872,6 @@ void TQELBlankHistGraph::RewriteDecimal(QChar OldSep, QChar NewSep)
             c->setItemText(k, qel::ReplaceFirstSeparator(c->itemText(k), OldSep, NewSep));
         c->setCurrentIndex(i);
     }
-    FTag = saved;
 }
 
 namespace qel::lob {

@@ -21,6 +21,7 @@
 #include "settings/ProcGlobals.h"
 
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,9 +265,7 @@ void TQELLoBDesign::BuildControls()
             ClosePopup();
             {
                 // The dialog answers its controls again on every way out, a failure included.
-                const int saved = FTag;
-                FTag = 0;
-                const auto answerAgain = qScopeGuard([this, saved] { FTag = saved; });
+                const QScopedValueRollback<int> quiet(FTag, 0);
                 InitialiseIDControls(SelectedLabel());
             }
             ResetGraph();
