@@ -124,6 +124,11 @@ void TQELMain::GetImportedData(const QString& Source)
         }
     }
     UpdateHourGlass();
+    // A new document's window that the import does not fill goes with it.
+    const auto dropNewWindow = [this] {
+        delete std::exchange(QELData, nullptr);
+        LastStartAction = QStringLiteral("Nil");
+    };
     bool opened = false;
     try {
         if (tableSource) {
@@ -136,20 +141,15 @@ void TQELMain::GetImportedData(const QString& Source)
                                    o.DataStore, o.SDOrder, o.SetsDown, o.ExcelFormat, o.ReadNames);
         }
     } catch (...) {
-        // The new document's window, still without a grid, goes with the failed import, as with
-        // one that is refused; the command's guard reports the failure.
-        if (isNew && QELData && !QELData->QELDataGrid()) {
-            delete std::exchange(QELData, nullptr);
-            LastStartAction = QStringLiteral("Nil");
-        }
+        // Also when the import fails (a window still without a grid); the command's guard
+        // reports the failure.
+        if (isNew && QELData && !QELData->QELDataGrid())
+            dropNewWindow();
         throw;
     }
     if (!opened) {
-        if (isNew) {
-            delete QELData;
-            QELData = nullptr;
-            LastStartAction = QStringLiteral("Nil");
-        }
+        if (isNew)
+            dropNewWindow();
         InitLoBLoD(BlankSpecimens);
         DataCommandCleanUp();
         NoModalDialog = true;
