@@ -4,7 +4,9 @@
 #include "grid/GridFontMetrics.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELDataGridView.h"
+#include "numeric/NumberFormat.h"
 #include "numeric/gui/FontsGui.h"
+#include "numeric/gui/LabelFit.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/CommandGuard.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -49,6 +52,7 @@ void SetDesignColorChooser(DesignColorChooser chooser)
 namespace {
 
 constexpr int BevelWidth = 1;
+const QString HeaderCaption = QStringLiteral(" Descriptive file header");
 
 // Four sets of fifteen values in the magnitudes of the preview: first value, smallest, largest.
 const double SampleData[4][15] = {
@@ -64,7 +68,7 @@ const double SampleData[4][15] = {
 
 QString ValueText(double v)
 {
-    return QString::number(v, 'f', 3).replace(QLatin1Char('.'), qel::DecimalSeparator());
+    return FloatToStr(v);
 }
 
 QFont StyledFont(const QString& family, int size, TFontStyles styles)
@@ -126,9 +130,12 @@ TQELDataGridDesign::TQELDataGridDesign(QWidget* Owner, const TQELDataGrid& grid,
     HeaderPrevPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     HeaderPrevPanel->setLineWidth(BevelWidth);
     auto* hp = new QVBoxLayout(HeaderPrevPanel);
-    hp->setContentsMargins(BevelWidth, BevelWidth, BevelWidth, BevelWidth);
-    HeaderPrevLabel = new QLabel(QStringLiteral(" Descriptive file header"), HeaderPrevPanel);
+    hp->setContentsMargins(0, 0, 0, 0);
+    HeaderPrevLabel = new QLabel(HeaderCaption, HeaderPrevPanel);
     HeaderPrevLabel->setObjectName(QStringLiteral("HeaderPrevLabel"));
+    // The caption is fitted to the panel's width rather than widening it.
+    HeaderPrevLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    HeaderPrevLabel->installEventFilter(this);
     hp->addWidget(HeaderPrevLabel);
     HeaderPrevPanel->setFixedHeight(headerPanelHeight + 2 * BevelWidth);
     pv->addWidget(HeaderPrevPanel);
@@ -213,6 +220,7 @@ TQELDataGridDesign::TQELDataGridDesign(QWidget* Owner, const TQELDataGrid& grid,
     NSFontStyleBox->addItems({ QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
         QStringLiteral("Bold Italic") });
     NSFontStyleBox->setCurrentIndex(StyleIndex(grid.CellIndexStyle()));
+    NSFontStyleBox->installEventFilter(this);
     styleLabel->setBuddy(NSFontStyleBox);
     qel::SetHelpContext(NSFontStyleBox, 182);
     fg->addWidget(DataFontButton, 0, 0);
@@ -263,6 +271,33 @@ void TQELDataGridDesign::FollowHeader()
 {
     HeaderPrevLabel->setFont(HeaderFont);
     SetLabelColors(HeaderPrevLabel, HeaderColor, HeaderFontColor);
+    HeaderPrevLabel->setText(FitTextToLabel(HeaderPrevLabel, HeaderCaption));
+}
+
+void TQELDataGridDesign::NSFontStyleBoxEnter()
+{
+    QELDataGridPrev->Options.insert(goTabs);
+    ResetFocusRect();
+}
+
+void TQELDataGridDesign::NSFontStyleBoxExit()
+{
+    QELDataGridPrev->Options.remove(goTabs);
+    if (PreviewView)
+        PreviewView->viewport()->update();
+}
+
+bool TQELDataGridDesign::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == HeaderPrevLabel && event->type() == QEvent::Resize)
+        HeaderPrevLabel->setText(FitTextToLabel(HeaderPrevLabel, HeaderCaption));
+    if (watched == NSFontStyleBox && event->type() == QEvent::FocusIn)
+        NSFontStyleBoxEnter();
+    // The list's own drop-down takes the focus for a moment; the list is not left then.
+    if (watched == NSFontStyleBox && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        NSFontStyleBoxExit();
+    return qel::EditingDialog::eventFilter(watched, event);
 }
 
 int TQELDataGridDesign::HeaderPanelHeight() const
@@ -667,6 +702,7 @@ bool DataGridDesignExecute(EditingHost& host, GridDesignScheme& design, const De
             headerLabel->setPalette(lp);
             if (headerPanel)
                 headerPanel->setFixedHeight(d.HeaderPanelHeight() - 2);
+            host.UpdateHeader();
         }
         design.HeaderFontName = d.HeaderFont.family();
         design.HeaderFontSize = d.HeaderFont.pointSize();

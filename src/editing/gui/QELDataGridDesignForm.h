@@ -105,6 +105,9 @@ public:
     void TakeGridFont(const QFont& font);
     void TakeHeaderFont(const QFont& font);
     void NSFontStyleBoxClick();
+    // Entering the index style list shows the preview's focus frame; leaving it hides it.
+    void NSFontStyleBoxEnter();
+    void NSFontStyleBoxExit();
     void RestoreButtonClick();
     // The header panel and preview grid heights for the header font.
     void LayOutHeader();
@@ -116,6 +119,7 @@ public:
     std::function<int(qel::FontChooserDialog&)> RunFontDialog;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
