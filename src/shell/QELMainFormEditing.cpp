@@ -15,6 +15,7 @@
 #include "numeric/SmallRoutines.h"
 #include "numeric/gui/QELFullColorDialogForm.h"
 #include "platform/gui/CommandGuard.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "platform/ProgramFolder.h"
@@ -639,8 +640,8 @@ namespace {
 
 // The designer's colour chooser: the full colour list, each colour clicked applied at once to the
 // slot named by the heading.
-bool FullColorChooser(
-    QWidget* owner, const QString& heading, TColor current, const std::function<void(TColor)>& apply)
+bool FullColorChooser(QWidget* owner, const QString& heading, TColor current, const QPoint& topLeft,
+    const std::function<void(TColor)>& apply)
 {
     struct Client final : qel::ColorChooserClient {
         std::function<void(TColor)> apply;
@@ -654,6 +655,7 @@ bool FullColorChooser(
         TQELFullColorDialog dialog(owner);
         dialog.setWindowTitle(heading);
         dialog.SelectInitialColor(current);
+        qel::MoveWithinScreen(&dialog, topLeft);
         ok = dialog.exec() == QDialog::Accepted;
     }
     qel::RegisterColorChooserClient(designer, nullptr);

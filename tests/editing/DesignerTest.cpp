@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST_F(Designer, BackgroundAloneIsAChangeAndCancelledChoicesGoBack)
         qel::SetSchemeDefaults(design);
         QString heading;
         qel::SetDesignColorChooser(
-            [&](QWidget*, const QString& h, TColor, const std::function<void(TColor)>& apply) {
+            [&](QWidget*, const QString& h, TColor, const QPoint&, const std::function<void(TColor)>& apply) {
                 heading = h;
                 apply(0x00336699);
                 return row.chooserOk;
@@ -150,6 +151,30 @@ TEST_F(Designer, UnequalDigitsAreRefusedForTheGridOnly)
     EXPECT_EQ(messages.requests[0].text, qel::UnequalDigitsText);
     EXPECT_EQ(design.HeaderFontName, QStringLiteral("Liberation Sans"));
     EXPECT_EQ(design.GridFontName, QStringLiteral("Liberation Mono"));
+}
+
+// A font refused on Apply is said over the font dialog, which stays open beside the preview.
+TEST_F(Designer, ApplyRefusalStandsOverTheFontDialog)
+{
+    options.DigitsEqual = [](const QString& family) { return family != QLatin1String("Liberation Sans"); };
+    const QWidget* fontDialog = nullptr;
+    Answer([&](TQELDataGridDesign& d) {
+        d.RunFontDialog = [&](qel::FontChooserDialog& f) {
+            fontDialog = &f;
+            QFont font(QStringLiteral("Liberation Sans"));
+            font.setPointSize(12);
+            f.SetCurrentFont(font);
+            f.show();
+            QTest::mouseClick(f.ApplyButton(), Qt::LeftButton);
+            f.reject();
+            return f.result();
+        };
+        QTest::mouseClick(d.DataFontButton, Qt::LeftButton);
+    });
+    ASSERT_TRUE(qel::DataGridDesignExecute(host, design, options));
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text, qel::UnequalDigitsText);
+    EXPECT_EQ(messages.requests[0].parent, fontDialog);
 }
 
 TEST_F(Designer, AcceptedGridFontReachesTheGridAndTheDesign)

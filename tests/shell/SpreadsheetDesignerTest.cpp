@@ -1,8 +1,10 @@
 #include "MainWindowTest.h"
+#include "ScreenResize.h"
 #include "WhenModal.h"
 
 #include "editing/gui/QELDataGridDesignForm.h"
 #include "grid/gui/QELDataGridView.h"
+#include "numeric/gui/QELFullColorDialogForm.h"
 #include "platform/gui/FontChooserDialog.h"
 
 #include <QApplication>
@@ -11,9 +13,11 @@
 #include <QPushButton>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QImage>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -167,6 +171,72 @@ TEST_F(SpreadsheetDesignerTest, SampleValuesAreWrittenAsTheyAre)
                     EXPECT_FALSE(t.endsWith(QLatin1Char('0'))) << t.toStdString();
                 }
             }
+    });
+}
+
+// The distance of a window's centre from the centre of the screen's work area.
+int OffCentre(const QWidget* w, const QRect& area)
+{
+    return (w->frameGeometry().center() - area.center()).manhattanLength();
+}
+
+// The designer stands in the middle of the screen when it opens and again after a font dialog
+// has moved it aside.
+TEST_F(SpreadsheetDesignerTest, DesignerIsCentredOnTheScreen)
+{
+    qeltest::ScreenResize screen;
+    const QRect area(0, 0, 1600, 1200);
+    screen.To(area);
+    main->move(0, 0);
+    RunDesigner([&](TQELDataGridDesign* d) {
+        EXPECT_LE(OffCentre(d, area), 2);
+        QPoint during;
+        qeltest::WhenModal<qel::FontChooserDialog>([&](qel::FontChooserDialog* f) {
+            during = d->frameGeometry().center();
+            QTest::mouseClick(f->CancelButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(d->HeaderFontButton, Qt::LeftButton);
+        // Moved aside for the font dialog, and back afterwards.
+        EXPECT_GT((during - area.center()).manhattanLength(), 2);
+        EXPECT_LE(OffCentre(d, area), 2);
+    });
+}
+
+// The colour chooser stands right of the preview, which stays in view while colours are tried.
+TEST_F(SpreadsheetDesignerTest, ColourChooserStandsBesideThePreview)
+{
+    qeltest::ScreenResize screen;
+    const QRect area(0, 0, 1600, 1200);
+    screen.To(area);
+    RunDesigner([&](TQELDataGridDesign* d) {
+        QRect chooser;
+        qeltest::WhenModal<TQELFullColorDialog>([&](TQELFullColorDialog* c) {
+            chooser = c->frameGeometry();
+            QTest::mouseClick(c->CancelButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(d->NSColorButton, Qt::LeftButton);
+        const QRect preview(d->PreviewGroup->mapToGlobal(QPoint(0, 0)), d->PreviewGroup->size());
+        const QPoint corner = d->mapToGlobal(
+            QPoint(d->PreviewGroup->geometry().right() + d->PreviewGroup->y(), d->PreviewGroup->y()));
+        EXPECT_EQ(chooser.topLeft(), corner);
+        EXPECT_FALSE(chooser.intersects(preview));
+        EXPECT_LE(OffCentre(d, area), 2);
+    });
+}
+
+// The wheel over the preview scrolls it by two lines and leaves its current cell.
+TEST_F(SpreadsheetDesignerTest, WheelOverThePreviewScrollsTwoLines)
+{
+    RunDesigner([&](TQELDataGridDesign* d) {
+        QWidget* viewport = d->PreviewView->viewport();
+        const TQELDataGrid& g = *d->QELDataGridPrev;
+        const int top = g.TopRow();
+        QWheelEvent wheel(QPointF(20, 40), viewport->mapToGlobal(QPointF(20, 40)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        EXPECT_EQ(d->QELDataGridPrev->TopRow(), top + 2);
+        EXPECT_EQ(d->QELDataGridPrev->Current.X, 1);
+        EXPECT_EQ(d->QELDataGridPrev->Current.Y, 1);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/ScreenPlacement.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -84,6 +85,16 @@ QLabel* EditingDialog::NewLabel(QWidget* parent, const QString& name, const QStr
     p.setColor(QPalette::WindowText, label->palette().color(QPalette::ButtonText));
     label->setPalette(p);
     return label;
+}
+
+void EditingDialog::CentreOnScreen()
+{
+    // The window system gives the frame round a dialog once the dialog has its window.
+    if (!isVisible())
+        (void)winId();
+    QRect r = frameGeometry();
+    r.moveCenter(AvailableRectOf(this).center());
+    move(r.topLeft());
 }
 
 bool EditingDialog::eventFilter(QObject* watched, QEvent* event)

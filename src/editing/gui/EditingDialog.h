@@ -36,6 +36,8 @@ public:
         std::function<bool()> enterTest = {});
     // A label in the button-text colour.
     static QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text);
+    // Centres the dialog on the work area of its screen.
+    void CentreOnScreen();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -448,15 +448,6 @@ void TQELConfigData::accept()
     qel::EditingDialog::accept();
 }
 
-void TQELConfigData::CentreOnScreen()
-{
-    if (const QScreen* s = screen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
-}
-
 void TQELConfigData::paintEvent(QPaintEvent* event)
 {
     // A changed screen width re-centres the dialog.

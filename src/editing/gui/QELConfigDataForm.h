@@ -102,9 +102,6 @@ public:
 public slots:
     void accept() override;
 
-    // Centres the dialog on its screen's work area.
-    void CentreOnScreen();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -13,6 +13,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/FontChooserDialog.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "settings/SettingsFiles.h"
 #include "settings/gui/BoldItalicFonts.h"
 
@@ -333,6 +334,11 @@ void TQELDataGridDesign::CreateNewGrid(int Lock)
     PreviewView = new TQELDataGridView(QELDataGridPrev, PreviewGroup);
     PreviewView->setObjectName(QStringLiteral("QELDataGridPrev"));
     PreviewView->setFocusPolicy(Qt::NoFocus);
+    // The designer's own wheel scrolling serves the preview too.
+    PreviewView->OnMouseWheel = [this](QWheelEvent* e) {
+        wheelEvent(e);
+        return true;
+    };
     qel::SetHelpContext(PreviewView, 160);
     PreviewGroup->layout()->addWidget(PreviewView);
     PreviewView->show();
@@ -427,13 +433,18 @@ bool TQELDataGridDesign::ColorDialogExecute(const QString& Heading)
     if (!qel::g_designColorChooser) {
         ShowInformation(qel::ColorChooserMissingText);
     } else {
-        ok = qel::g_designColorChooser(this, Heading, DesignSavedColor, [this, target](TColor c) {
+        CentreOnScreen();
+        // Beside the preview, which stays in view while colours are tried.
+        const QPoint topLeft
+            = mapToGlobal(QPoint(PreviewGroup->geometry().right() + PreviewGroup->y(), PreviewGroup->y()));
+        ok = qel::g_designColorChooser(this, Heading, DesignSavedColor, topLeft, [this, target](TColor c) {
             if (target)
                 ApplyColor(target, c);
         });
     }
     QELDataGridPrev->Options.remove(goTabs);
     update();
+    CentreOnScreen();
     QApplication::processEvents();
     return ok;
 }
@@ -450,9 +461,10 @@ void TQELDataGridDesign::ColorButtonClick(QPushButton* b)
     b->setFocus();
 }
 
-void TQELDataGridDesign::ShowInformation(const QString& text)
+void TQELDataGridDesign::ShowInformation(const QString& text, QWidget* over)
 {
-    qel::ShowMessage(qel::MessageIcon::Information, text, QMessageBox::Ok, this, FOptions.BeepOnInformation);
+    qel::ShowMessage(
+        qel::MessageIcon::Information, text, QMessageBox::Ok, over ? over : this, FOptions.BeepOnInformation);
 }
 
 QString TQELDataGridDesign::GridFontRefusal(const QFont& font) const
@@ -480,8 +492,7 @@ void TQELDataGridDesign::TakeHeaderFont(const QFont& font)
 
 void TQELDataGridDesign::PlaceFontDialog(qel::FontChooserDialog& dialog, const QSize& size)
 {
-    const QScreen* screen = QApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect area = qel::AvailableRectOf(this);
     const int groupWidth = PreviewGroup->contentsRect().width();
     int total = groupWidth + size.width();
     int offset = 2 * PreviewGroup->y();
@@ -511,16 +522,17 @@ void TQELDataGridDesign::DataFontButtonClick()
         PlaceFontDialog(dialog, size);
         return FontDialogPoint;
     });
-    dialog.SetApplyHandler([this](const QFont& f) {
+    dialog.SetApplyHandler([this, &dialog](const QFont& f) {
         const QString refusal = GridFontRefusal(f);
         if (!refusal.isEmpty()) {
-            ShowInformation(refusal);
+            ShowInformation(refusal, &dialog);
             return;
         }
         TakeGridFont(f);
         CreateNewGrid(1);
     });
     const int result = RunFontDialog ? RunFontDialog(dialog) : dialog.exec();
+    CentreOnScreen();
     bool taken = false;
     if (result == QDialog::Accepted) {
         const QString refusal = GridFontRefusal(dialog.CurrentFont());
@@ -551,14 +563,15 @@ void TQELDataGridDesign::HeaderFontButtonClick()
         PlaceFontDialog(dialog, size);
         return FontDialogPoint;
     });
-    dialog.SetApplyHandler([this](const QFont& f) {
+    dialog.SetApplyHandler([this, &dialog](const QFont& f) {
         if (!qel::FontHasLatinCharSet(f.family())) {
-            ShowInformation(qel::AnsiCharSetOnlyText);
+            ShowInformation(qel::AnsiCharSetOnlyText, &dialog);
             return;
         }
         TakeHeaderFont(f);
     });
     const int result = RunFontDialog ? RunFontDialog(dialog) : dialog.exec();
+    CentreOnScreen();
     bool taken = false;
     if (result == QDialog::Accepted) {
         if (qel::FontHasLatinCharSet(dialog.CurrentFont().family())) {
@@ -680,6 +693,7 @@ bool DataGridDesignExecute(EditingHost& host, GridDesignScheme& design, const De
     TQELDataGridDesign d(window, *g, headerFont, headerPanel ? headerPanel->height() : 24, options);
     d.HeaderFontColor = headerColor;
     d.LayOutHeader();
+    d.CentreOnScreen();
     if (!RunEditingDialog(host, d))
         return false;
 

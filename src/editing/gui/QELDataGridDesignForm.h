@@ -25,10 +25,11 @@ namespace qel {
 class EditingHost;
 class FontChooserDialog;
 
-// The colour chooser of the designer: shown modally over the owner with the heading as caption
-// and the current colour selected; every colour clicked goes to apply at once. True for OK.
-using DesignColorChooser = std::function<bool(
-    QWidget* owner, const QString& heading, TColor current, const std::function<void(TColor)>& apply)>;
+// The colour chooser of the designer: shown modally with its top-left corner at topLeft (kept on
+// the screen), the heading as caption and the current colour selected; every colour clicked goes
+// to apply at once. True for OK.
+using DesignColorChooser = std::function<bool(QWidget* owner, const QString& heading, TColor current,
+    const QPoint& topLeft, const std::function<void(TColor)>& apply)>;
 void SetDesignColorChooser(DesignColorChooser chooser);
 extern DesignColorChooser g_designColorChooser;
 void ResetDesignColorChooser();
@@ -126,7 +127,8 @@ protected:
 private:
     void ApplyColor(QPushButton* button, TColor color);
     TColor ColorOf(QPushButton* button) const;
-    void ShowInformation(const QString& text);
+    // An information box over the designer, or over the font dialog that is open.
+    void ShowInformation(const QString& text, QWidget* over = nullptr);
     void FollowHeader();
 
     qel::DesignerOptions FOptions;
