@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -124,6 +125,49 @@ TEST_F(EditCommandsTest, UndoListOf25RecordsShows20LinesAndAScrollBar)
     QTest::keyClick(QELSSUndoRedo, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(QELSSUndoRedo, nullptr);
+}
+
+// The list window is as wide as its widest line and a tenth (and a scroll bar when it has one);
+// its picture is as wide as "  Move Replicates   " and a tenth, or as its widest line.
+TEST_F(EditCommandsTest, UndoListWidthFollowsItsWidestLine)
+{
+    struct Row {
+        const char* name;
+        int count;
+        std::initializer_list<QString> record;
+        bool scrolls;
+    };
+    const Row rows[] = {
+        { "three cell values", 3, { "V", "1", "1", "1", "1", "" }, false },
+        { "25 replicate moves", 25, { "BR", "1", "1", "1", "1", "1", "2", "4" }, true },
+    };
+    main->show();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        G().UndoStrings.clear();
+        for (int i = 0; i < row.count; ++i)
+            G().UndoStrings.prepend(Record(row.record));
+        QToolButton* button = main->SpeedButton("SSUndoListSB");
+        button->setEnabled(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_NE(QELSSUndoRedo, nullptr);
+        const QFontMetrics fm(QELSSUndoRedo->font());
+        const int indent
+            = fm.horizontalAdvance(QStringLiteral(" 10.")) - fm.horizontalAdvance(QStringLiteral(" 1."));
+        const QStringList lines = qel::UndoRedoListLines(G().UndoStrings, false, false, 0);
+        int widest = 0;
+        for (int i = 0; i < lines.size(); ++i)
+            widest = std::max(widest, (i < 9 ? indent : 0) + fm.horizontalAdvance(lines.at(i)));
+        const int bar = row.scrolls ? QELSSUndoRedo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+        // The list's own frame round the picture takes two pixels a side.
+        EXPECT_EQ(QELSSUndoRedo->width(), widest * 11 / 10 + bar + 4);
+        EXPECT_EQ(QELSSUndoRedo->ScrollBarShown(), row.scrolls);
+        EXPECT_EQ(QELSSUndoRedo->UndoRedoImage->pixmap().width(),
+            std::max(widest, fm.horizontalAdvance(QStringLiteral("  Move Replicates   ")) * 11 / 10));
+        QTest::keyClick(QELSSUndoRedo, Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_EQ(QELSSUndoRedo, nullptr);
+    }
 }
 
 TEST_F(EditCommandsTest, OneCellCommandsThatCannotRunOnlyBeepOrExplain)

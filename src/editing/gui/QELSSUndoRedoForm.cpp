@@ -182,7 +182,8 @@ TQELSSUndoRedo* MakeUndoRedoList(QWidget* owner, QWidget* button, const QStringL
     for (int i = 0; i < n; ++i)
         widest = std::max(widest, (i < 9 ? indent : 0) + fm.horizontalAdvance(lines.at(i)));
     const int baseWidth = fm.horizontalAdvance(QStringLiteral("  Move Replicates   ")) * 11 / 10;
-    const int imageWidth = std::max(baseWidth, widest * 11 / 10);
+    // No caption is cut, also where long numbers make a line wider than the usual picture.
+    const int imageWidth = std::max(baseWidth, widest);
     QPixmap image(std::max(imageWidth, 1), std::max(imageHeight, 1));
     image.fill(w->MainPanel->palette().color(QPalette::Window));
     {
@@ -201,7 +202,8 @@ TQELSSUndoRedo* MakeUndoRedoList(QWidget* owner, QWidget* button, const QStringL
     } else {
         w->URScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    w->resize(std::max(width, baseWidth) + 4, clientHeight + 2);
+    // The frame round the picture takes two pixels a side.
+    w->resize(width + 4, clientHeight + 2);
     if (button) {
         const QPoint topRight = button->mapToGlobal(QPoint(button->width(), 0));
         w->move(topRight.x() - w->width(), topRight.y() + button->height() * 6 / 5);
