@@ -3,14 +3,18 @@
 #include "editing/UndoSnapshots.h"
 #include "editing/gui/EditingDialog.h"
 #include "editing/gui/QELConfigDataForm.h"
+#include "editing/gui/QELMoveToForm.h"
+#include "editing/gui/QELSRSelectForm.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "settings/ProcGlobals.h"
 #include "shell/QELMainForm.h"
 #include "MainWindowTest.h"
+#include "WhenModal.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -104,6 +108,32 @@ TEST_F(EditingDialogCommandsTest, MoveToFocusesTheCellAndPopupFindsTheMaximum)
     ASSERT_EQ(messages.requests.size(), 1);
     EXPECT_EQ(messages.requests[0].text, QStringLiteral("The focused Set contains no data."));
     EXPECT_EQ(g.Current, (TGridCoord { 5, 1 }));
+}
+
+// The set picker of Move To is six columns wide however few sets the file has, so its buttons
+// show whole.
+TEST_F(EditingDialogCommandsTest, SetPickerOfAFewSetsShowsItsButtons)
+{
+    main->show();
+    bool picked = false;
+    qeltest::WhenModal<TQELMoveTo>([&](TQELMoveTo* d) {
+        qeltest::WhenModal<TQELSRInsert>([&](TQELSRInsert* p) {
+            picked = true;
+            QTableWidget* grid = p->SelectionGrid;
+            EXPECT_EQ(grid->columnCount(), 1);
+            EXPECT_EQ(p->width(), 6 * grid->columnWidth(0) + 1);
+            for (QPushButton* b : { p->OKButton, p->CancelButton }) {
+                SCOPED_TRACE(b->text().toStdString());
+                EXPECT_TRUE(p->rect().contains(b->geometry().translated(b->parentWidget()->pos())));
+                EXPECT_GE(b->width(), b->minimumSizeHint().width());
+            }
+            QTest::mouseClick(p->CancelButton, Qt::LeftButton);
+        });
+        QTest::mouseDClick(d->SetSpinEdit, Qt::LeftButton);
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    });
+    main->MenuItem(QStringLiteral("DataEdit_Move"))->trigger();
+    EXPECT_TRUE(picked);
 }
 
 } // namespace

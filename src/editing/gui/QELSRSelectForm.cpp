@@ -92,7 +92,6 @@ void TQELSRPicker::SetItems(const QStringList& items)
     int visible = 6;
     while (visible > 1 && visible * colWidth >= screenWidth * 8 / 10)
         --visible;
-    visible = std::min(visible, std::max(1, SelectionGrid->columnCount()));
     const int bottom = BottomPanel->sizeHint().height();
     setFixedSize(visible * colWidth + 1, 12 * rowHeight + TopPanel->height() + bottom);
 }
