@@ -1,4 +1,5 @@
 #include "BAFixture.h"
+#include "common/DialogKeys.h"
 #include "shell/WhenModal.h"
 
 #include "blandaltman/BAPlotGeometry.h"
@@ -7,6 +8,7 @@
 #include "blandaltman/gui/QELBADesignForm.h"
 #include "blandaltman/gui/QELBAWeightsForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
+#include "blandaltman/gui/QELOverrideBATempForm.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "numeric/SmallRoutines.h"
 
@@ -17,6 +19,8 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTest>
 
 #include <memory>
 #include <set>
@@ -411,6 +415,33 @@ TEST(BAPlotLabels, LabelsOfLimitsCloseTogetherDoNotOverlap)
     const int bias = g.YPixel(BlandAltmanState.RM);
     EXPECT_LE(bands[1].first, bias);
     EXPECT_GE(bands[1].second, bias);
+}
+
+TEST_F(BAWindowTest, EnterInTheOverridesSpinEditsAndStyleListKeepsItOpenAndEscCancels)
+{
+    Open(batest::PeakFlowLarge, batest::PeakFlowMini);
+    const TGraphTemplate before = WorkingTemplate;
+    int enters = 0;
+    bool shown = false;
+    qeltest::WhenModal<TQELOverrideBATemp>([&](TQELOverrideBATemp* d) {
+        shown = true;
+        enters = qeltest::EntersKeepingDialogOpen(d, d->TempScrollBox,
+            { { "line width", d->AxesWidthSpinEdit }, { "aspect", d->AspectSpinEdit },
+                { "major ticks", d->MajorSpinEdit }, { "minor ticks", d->MinorSpinEdit },
+                { "reference-line style", d->BARefStyleComboBox } });
+        if (!d->isVisible())
+            return;
+        d->AxesWidthSpinEdit->setFocus();
+        QTest::keyClick(d->AxesWidthSpinEdit, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        if (d->isVisible())
+            d->reject();
+    });
+    QTest::mouseClick(window->OverrideCheckBox, Qt::LeftButton);
+    QTest::mouseClick(window->AdjustButton, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(enters, 10);
+    EXPECT_EQ(WorkingTemplate, before);
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "RegressionFixture.h"
+#include "common/DialogKeys.h"
+#include "shell/WhenModal.h"
 
 #include "regression/RegressionCommand.h"
 #include "regression/RegressionPlotLayout.h"
 #include "regression/RegressionWindowState.h"
+#include "regression/gui/QELOverrideRTempForm.h"
 #include "regression/gui/QELRegressionForm.h"
 
+#include "grid/gui/QELSpinEdit.h"
 #include "platform/FormatSettings.h"
 
 #include <QApplication>
@@ -12,10 +16,14 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 using namespace regtest;
@@ -61,6 +69,23 @@ protected:
         send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
         send(QEvent::MouseMove, to, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+
+    // Turns the override on and runs action on the dialog that "Ad&just" shows (closed afterwards
+    // when action leaves it open); false when none showed.
+    bool Adjust(const std::function<void(TQELOverrideRTemp*)>& action)
+    {
+        if (!window->OverrideCheckBox->isChecked())
+            QTest::mouseClick(window->OverrideCheckBox, Qt::LeftButton);
+        bool ran = false;
+        qeltest::WhenModal<TQELOverrideRTemp>([&ran, action](TQELOverrideRTemp* d) {
+            ran = true;
+            action(d);
+            if (d->isVisible())
+                d->reject();
+        });
+        QTest::mouseClick(window->AdjustButton, Qt::LeftButton);
+        return ran;
     }
 
     std::unique_ptr<TQELRegression> window;
@@ -180,13 +205,13 @@ TEST(RegressionLabels, ALaterLabelMovesUpJustClearOfTheEarlierOnes)
         { "apart stays", { QRectF(0, 0, 10, 10) }, QRectF(20, 0, 10, 10), QRectF(20, 0, 10, 10) },
         { "touching edges stay", { QRectF(0, 10, 10, 10) }, QRectF(0, 0, 10, 10), QRectF(0, 0, 10, 10) },
         { "overlap moves up", { QRectF(0, 100, 10, 12) }, QRectF(4, 105, 10, 12), QRectF(4, 88, 10, 12) },
-        { "two stacked earlier ones", { QRectF(0, 100, 10, 12), QRectF(0, 88, 10, 12) }, QRectF(2, 103, 10, 12),
-            QRectF(2, 76, 10, 12) },
+        { "two stacked earlier ones", { QRectF(0, 100, 10, 12), QRectF(0, 88, 10, 12) },
+            QRectF(2, 103, 10, 12), QRectF(2, 76, 10, 12) },
         { "second earlier one met after the move",
             { QRectF(0, 100, 10, 12), QRectF(30, 0, 10, 10), QRectF(5, 80, 10, 12) }, QRectF(2, 104, 10, 12),
             QRectF(2, 68, 10, 12) },
-        { "no room above goes below", { QRectF(0, 100, 10, 12) }, QRectF(4, 105, 10, 12), QRectF(4, 112, 10, 12),
-            95 },
+        { "no room above goes below", { QRectF(0, 100, 10, 12) }, QRectF(4, 105, 10, 12),
+            QRectF(4, 112, 10, 12), 95 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -211,4 +236,29 @@ TEST_F(RegressionFormTest, TheLineNumbersOfLinesEndingTogetherDoNotOverlap)
     for (std::size_t i = 0; i < drawn.size(); ++i)
         for (std::size_t j = i + 1; j < drawn.size(); ++j)
             EXPECT_FALSE(drawn[i].intersects(drawn[j])) << "labels " << i + 1 << " and " << j + 1;
+}
+
+TEST_F(RegressionFormTest, EnterInTheOverridesSpinEditsAndStyleListKeepsItOpenAndEscCancels)
+{
+    const TGraphTemplate before = WorkingTemplate;
+    int enters = 0;
+    ASSERT_TRUE(Adjust([&](TQELOverrideRTemp* d) {
+        enters = qeltest::EntersKeepingDialogOpen(d, d->TempScrollBox,
+            { { "line width", d->AxesWidthSpinEdit }, { "general aspect", d->AspectSpinEdit },
+                { "regression aspect", d->RegAspectSpinEdit }, { "Q-Q aspect", d->QQAspectSpinEdit },
+                { "major ticks", d->MajorSpinEdit }, { "minor ticks", d->MinorSpinEdit },
+                { "line and CR width", d->RegWidthSpinEdit },
+                { "reference-line style", d->RefStyleComboBox } });
+        if (!d->isVisible())
+            return;
+        // A changed line width is dropped by Esc, which cancels from a spin edit.
+        d->AxesWidthSpinEdit->SetValue(WorkingTemplate.LineWid == 1 ? 2 : 1);
+        d->AxesWidthSpinEdit->setFocus();
+        QTest::keyClick(d->AxesWidthSpinEdit, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+    }));
+    EXPECT_EQ(enters, 16);
+    EXPECT_EQ(WorkingTemplate, before);
+    EXPECT_EQ(QELOverrideRTemp, nullptr);
 }

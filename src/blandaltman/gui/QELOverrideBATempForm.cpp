@@ -65,9 +65,7 @@ TQELOverrideBATemp::TQELOverrideBATemp(TQELBlandAltman* owner)
     setWindowTitle(QStringLiteral(" Override a Template"));
     Build();
     new qel::DialogScroller(this, TempScrollBox, { .OnlyWhenScrolling = true });
-    new qel::NumberEditKeys(CancelButton,
-        { AxesWidthSpinEdit, MajorSpinEdit, MinorSpinEdit, AspectSpinEdit, BAWidthSpinEdit,
-            BARefStyleComboBox },
+    WatchEditKeys({ AxesWidthSpinEdit, AspectSpinEdit, BAWidthSpinEdit, BARefStyleComboBox },
         { AxesWidthSpinEdit, MajorSpinEdit, MinorSpinEdit, AspectSpinEdit, BAWidthSpinEdit });
     QELOverrideBATemp = this;
 }

@@ -4,6 +4,7 @@
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "settings/StoredTextCheck.h"
 #include "settings/ProcGlobals.h"
@@ -75,6 +76,14 @@ void TQELTemplateOverride::MakeButtons(int helpTopic)
         qel::InstallContextHelp(this, FHelpTopic);
     });
     qel::InstallContextHelp(this, FHelpTopic);
+}
+
+void TQELTemplateOverride::WatchEditKeys(
+    const std::vector<QWidget*>& controls, const std::vector<QWidget*>& unsignedEdits)
+{
+    std::vector<QWidget*> all { MajorSpinEdit, MinorSpinEdit };
+    all.insert(all.end(), controls.begin(), controls.end());
+    new qel::NumberEditKeys(CancelButton, all, unsignedEdits);
 }
 
 void TQELTemplateOverride::MakeCommonControls(QWidget* parent, const QString& labelFontCaption)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -84,6 +85,10 @@ protected:
     QVBoxLayout* MakeScrollColumn(QVBoxLayout*& outer);
     // The four buttons; help shows the dialog's help topic, Apply runs ApplyButtonClick.
     void MakeButtons(int helpTopic);
+    // Enter in the tick lengths and in controls is swallowed and Esc clicks Cancel; the unsigned
+    // edits also refuse '+', '-' and '.' with a beep. Called once the buttons exist.
+    void WatchEditKeys(
+        const std::vector<QWidget*>& controls, const std::vector<QWidget*>& unsignedEdits = {});
     // Apply follows GraphChanged while the Tag is 1.
     void ApplyState();
     // An edit's text trimmed, an emptied one given its default (the change handlers idle).
@@ -130,8 +135,7 @@ struct TemplateOverrideFields {
     QCheckBox* Mono = nullptr;
 };
 // The fields of an override that names its controls as both do.
-template <class Override>
-TemplateOverrideFields TemplateOverrideFieldsOf(const Override& D)
+template <class Override> TemplateOverrideFields TemplateOverrideFieldsOf(const Override& D)
 {
     return { D.AxesWidthSpinEdit, D.AspectSpinEdit, D.MajorSpinEdit, D.MinorSpinEdit, D.VFWidthSpinEdit,
         D.SysRadioButton, D.PeriodRadioButton, D.CommaRadioButton, D.RefStyleComboBox, D.YVarEdit, D.YSDEdit,

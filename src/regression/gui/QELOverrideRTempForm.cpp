@@ -103,6 +103,8 @@ TQELOverrideRTemp::TQELOverrideRTemp(QWidget* owner)
     FKind = W().RegGraphKind;
     Build();
     Connect();
+    WatchEditKeys({ AxesWidthSpinEdit, AspectSpinEdit, RegAspectSpinEdit, QQAspectSpinEdit, RegWidthSpinEdit,
+        RefStyleComboBox });
     new qel::DialogScroller(this, TempScrollBox, { .OnlyWhenScrolling = true });
     QELOverrideRTemp = this;
     if (qel::RegHost())
