@@ -9,15 +9,19 @@
 #include "regression/gui/QELRegressionForm.h"
 
 #include "grid/gui/QELSpinEdit.h"
+#include "numeric/gui/FontsGui.h"
+#include "platform/gui/FontChooserDialog.h"
 #include "platform/FormatSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -261,4 +265,65 @@ TEST_F(RegressionFormTest, EnterInTheOverridesSpinEditsAndStyleListKeepsItOpenAn
     EXPECT_EQ(enters, 16);
     EXPECT_EQ(WorkingTemplate, before);
     EXPECT_EQ(QELOverrideRTemp, nullptr);
+}
+
+TEST_F(RegressionFormTest, AShownColourOrFontStoresThePendingChoicesAndDisablesApply)
+{
+    const TGraphTemplate before = WorkingTemplate;
+    const int width = before.LineWid == 1 ? 2 : 1;
+    const TColor red = qel::FromQColor(QColor(255, 0, 0));
+    struct Seen {
+        bool colourDialog = false, fontDialog = false, applyBefore = false, applyAfterColour = true,
+             applyAfterFont = true, titleAtTop = false;
+        int widthAfterColour = 0, widthAfterFont = 0;
+        TColor background = 0;
+    } seen;
+    ASSERT_TRUE(Adjust([&](TQELOverrideRTemp* d) {
+        const auto pending = [&](int w) {
+            d->AxesWidthSpinEdit->setFocus();
+            while (d->AxesWidthSpinEdit->GetValue() != w)
+                QTest::keyClick(
+                    d->AxesWidthSpinEdit, w > d->AxesWidthSpinEdit->GetValue() ? Qt::Key_Up : Qt::Key_Down);
+        };
+        pending(width);
+        seen.applyBefore = d->ApplyButton->isEnabled();
+        qeltest::WhenModal<QColorDialog>([&](QColorDialog* c) {
+            seen.colourDialog = true;
+            c->setCurrentColor(QColor(255, 0, 0));
+            c->accept();
+        });
+        d->TempScrollBox->ensureWidgetVisible(d->BGColorButton);
+        QTest::mouseClick(d->BGColorButton, Qt::LeftButton);
+        seen.background = WorkingTemplate.BGColor;
+        seen.widthAfterColour = WorkingTemplate.LineWid;
+        seen.applyAfterColour = d->ApplyButton->isEnabled();
+
+        pending(before.LineWid);
+        qeltest::WhenModal<qel::FontChooserDialog>([&](qel::FontChooserDialog* f) {
+            seen.fontDialog = true;
+            const QRect area = f->screen()->availableGeometry();
+            const int edge = d->frameGeometry().height() - d->height();
+            seen.titleAtTop
+                = f->frameGeometry().top() == area.top() + edge && f->frameGeometry().right() == area.right();
+            QFont font = f->CurrentFont();
+            font.setPointSize(font.pointSize() == 20 ? 18 : 20);
+            f->SetCurrentFont(font);
+            QTest::mouseClick(f->OKButton(), Qt::LeftButton);
+        });
+        d->TempScrollBox->ensureWidgetVisible(d->TitleFontButton);
+        QTest::mouseClick(d->TitleFontButton, Qt::LeftButton);
+        seen.widthAfterFont = WorkingTemplate.LineWid;
+        seen.applyAfterFont = d->ApplyButton->isEnabled();
+    }));
+    EXPECT_TRUE(seen.applyBefore);
+    ASSERT_TRUE(seen.colourDialog);
+    EXPECT_EQ(seen.background, red);
+    EXPECT_EQ(seen.widthAfterColour, width);
+    EXPECT_FALSE(seen.applyAfterColour);
+    ASSERT_TRUE(seen.fontDialog);
+    EXPECT_TRUE(seen.titleAtTop);
+    EXPECT_EQ(seen.widthAfterFont, before.LineWid);
+    EXPECT_FALSE(seen.applyAfterFont);
+    // Cancel puts the whole template back.
+    EXPECT_EQ(WorkingTemplate, before);
 }

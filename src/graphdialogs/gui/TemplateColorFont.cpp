@@ -109,11 +109,11 @@ bool EditTemplateFont(QWidget* owner, TGraphTemplate& graphTemplate, const Templ
     dialog.SetLatinOnly(true);
     dialog.SetBeepOnRefusal(request.BeepOnInformation);
     dialog.SetCurrentFont(FontOf(savedName, savedSize, savedStyle));
-    const bool bottom = request.Slot == TemplateFontSlot::Title;
-    dialog.SetPlacement([bottom](const QSize& size) {
+    const bool bottom = request.TitleAtBottom && request.Slot == TemplateFontSlot::Title;
+    dialog.SetPlacement([bottom, offset = request.EdgeOffset](const QSize& size) {
         const QScreen* screen = QApplication::primaryScreen();
         const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-        const int y = bottom ? area.bottom() + 1 - size.height() : area.top();
+        const int y = bottom ? area.bottom() + 1 - size.height() - offset : area.top() + offset;
         return QPoint(area.right() + 1 - size.width(), y);
     });
     if (request.OfferApply) {

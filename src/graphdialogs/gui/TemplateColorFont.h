@@ -28,12 +28,16 @@ struct TemplateFontRequest {
     bool BeepOnInformation = false;
     // Redraw after the font dialog's Apply stored a font (UpdateColorFont).
     std::function<void()> ApplyRedraw;
+    // The dialog stands this far below the screen's top, or above its bottom for the title font
+    // while TitleAtBottom holds (so that the plot's title stays in view).
+    int EdgeOffset = 0;
+    bool TitleAtBottom = true;
 };
 
 // The shared font dialog for one font of the template (name by FontFamilyName, size, style),
-// placed at the top right of the screen, or bottom right for the title font. Returns true when a
-// font was stored or, after a cancel or a refused font, the fields saved before the dialog were
-// put back (so the caller redraws once).
+// placed at the top right of the screen, or bottom right for the title font (see the request). Returns true
+// when a font was stored or, after a cancel or a refused font, the fields saved before the dialog were put
+// back (so the caller redraws once).
 bool EditTemplateFont(QWidget* owner, TGraphTemplate& graphTemplate, const TemplateFontRequest& request);
 
 } // namespace qel

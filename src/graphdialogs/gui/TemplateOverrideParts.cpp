@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -242,6 +244,8 @@ void TQELTemplateOverride::FontButtonClick(int slot)
     request.Slot = static_cast<qel::TemplateFontSlot>(slot);
     request.BeepOnInformation = BeepOnInformation;
     request.ApplyRedraw = [this] { UpdateColorFont(); };
+    request.EdgeOffset = std::max(0, frameGeometry().height() - height());
+    request.TitleAtBottom = FTitleFontAtBottom;
     if (qel::EditTemplateFont(this, WorkingTemplate, request))
         UpdateGT();
     qel::InstallContextHelp(this, FHelpTopic);

@@ -107,6 +107,9 @@ protected:
     void ColourButtonClick(TColor TGraphTemplate::*field, bool shown);
     // The shared font dialog for slot 1..4; a stored font is drawn.
     void FontButtonClick(int slot);
+    // The font dialog of the title font stands at the screen's bottom (else at its top, as the
+    // others do), kept off the edge by the dialog's caption and frame.
+    bool FTitleFontAtBottom = true;
 
 private:
     bool ShowTextRefusal(const QString& message, QLineEdit* const* edits, std::size_t count);

@@ -101,6 +101,7 @@ TQELOverrideRTemp::TQELOverrideRTemp(QWidget* owner)
 {
     setWindowTitle(QStringLiteral(" Override a Template"));
     FKind = W().RegGraphKind;
+    FTitleFontAtBottom = false;
     Build();
     Connect();
     WatchEditKeys({ AxesWidthSpinEdit, AspectSpinEdit, RegAspectSpinEdit, QQAspectSpinEdit, RegWidthSpinEdit,
