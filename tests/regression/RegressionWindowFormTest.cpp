@@ -327,3 +327,16 @@ TEST_F(RegressionFormTest, AShownColourOrFontStoresThePendingChoicesAndDisablesA
     // Cancel puts the whole template back.
     EXPECT_EQ(WorkingTemplate, before);
 }
+
+TEST_F(RegressionFormTest, TheOverridesRegressionButtonOffersTheSummaryOnlyWithALine)
+{
+    QTest::mouseClick(
+        window->OLSyxCheckBox, Qt::LeftButton, {}, QPoint(6, window->OLSyxCheckBox->height() / 2));
+    ASSERT_EQ(qel::RegWindow().RegNumLines(), 0);
+    QTest::mouseClick(window->CRRadioButton, Qt::LeftButton);
+    ASSERT_EQ(qel::RegWindow().RegGraphKind, 2);
+    ASSERT_TRUE(Adjust([](TQELOverrideRTemp* d) { QTest::mouseClick(d->RegRadioButton, Qt::LeftButton); }));
+    EXPECT_EQ(qel::RegWindow().RegGraphKind, 1);
+    EXPECT_TRUE(window->WgtsButton->isEnabled());
+    EXPECT_FALSE(window->SummaryButton->isEnabled());
+}

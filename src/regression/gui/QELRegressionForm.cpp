@@ -1077,8 +1077,10 @@ void TQELRegression::ChooseGraphKind(int Kind)
     QRadioButton* plot = Kind == 1 ? RegRadioButton : Kind == 2 ? CRRadioButton : ResidRadioButton;
     const QSignalBlocker block(plot);
     plot->setChecked(true);
-    // The panel follows as if the window's own button had been chosen.
+    // The panel follows as if the window's own button had been chosen; the summary then needs a line.
     ShowGraphKind();
+    if (Kind == 1)
+        SummaryButton->setEnabled(S.RegNumLines() > 0);
 }
 
 void TQELRegression::SetCompanion(qel::RegCompanionKind Kind, qel::RegressionCompanion* Dialog)
