@@ -94,6 +94,11 @@ void TQELMain::SSRegressionSBClick()
     qel::RegressionHost().NotAvailableYet = [this](const QString& command) { NotAvailableYet(command); };
     qel::RegressionHost().CheckSystemSettings = [this] { CheckSystemSettings(); };
     qel::RegressionHost().BeepOnInformation = [] { return BeepOnInformation; };
+    qel::RegressionHost().UpdateProgressBar = [this] { UpdateProgressBar(); };
+    // The services name this main window: they go back to their defaults after the window.
+    struct ServicesBack {
+        ~ServicesBack() { qel::RegressionHost() = {}; }
+    } servicesBack;
     TQELRegression window(this, g);
     const QMetaObject::Connection decimal
         = connect(this, &TQELMain::decimalSeparatorChanging, &window, &TQELRegression::UpdateDecimalTo);

@@ -340,3 +340,25 @@ TEST_F(RegressionFormTest, TheOverridesRegressionButtonOffersTheSummaryOnlyWithA
     EXPECT_TRUE(window->WgtsButton->isEnabled());
     EXPECT_FALSE(window->SummaryButton->isEnabled());
 }
+
+TEST_F(RegressionFormTest, CreationStepsTheProgressBarTwiceAndEveryDrawingOnce)
+{
+    int steps = 0;
+    qel::RegressionHost().UpdateProgressBar = [&steps] { ++steps; };
+    struct Back {
+        ~Back()
+        {
+            qel::RegressionHost().UpdateProgressBar = [] {};
+        }
+    } back;
+    window.reset();
+    window = std::make_unique<TQELRegression>(nullptr, nullptr);
+    EXPECT_EQ(steps, 2);
+    window->Tag = 1;
+    window->show();
+    window->DisplayReg();
+    EXPECT_EQ(steps, 3);
+    QTest::mouseClick(window->CRRadioButton, Qt::LeftButton);
+    EXPECT_EQ(qel::RegWindow().RegGraphKind, 2);
+    EXPECT_EQ(steps, 4);
+}

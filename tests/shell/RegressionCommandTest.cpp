@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -212,4 +213,24 @@ TEST_F(RegressionCommandTest, WithYEqualToXStrokesAndTheOverrideNeverReachADisab
     EXPECT_FALSE(residualsOffered);
     EXPECT_EQ(kindAfterOverride, 1);
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}
+
+TEST_F(RegressionCommandTest, TheWindowsDrawingsStepTheMainWindowsProgressBar)
+{
+    Pairs({ { 1, 1.2 }, { 2, 2.1 }, { 3, 3.3 }, { 4, 3.9 }, { 5, 5.2 }, { 6, 6.1 } });
+    main->show(); // the bar shows only in a shown main window
+    int before = -1, after = -1, kind = 0;
+    qeltest::WhenModal<TQELRegression>([&](TQELRegression* w) {
+        main->SetupProgressBar(QStringLiteral("Drawing"), 100, 4);
+        before = main->ProgressState().Position;
+        QTest::mouseClick(w->CRRadioButton, Qt::LeftButton);
+        after = main->ProgressState().Position;
+        kind = qel::RegWindow().RegGraphKind;
+        main->FinaliseProgressBar(0, 0);
+        w->reject();
+    });
+    main->SSRegressionSBClick();
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(before, 0);
+    EXPECT_EQ(after, 4);
 }

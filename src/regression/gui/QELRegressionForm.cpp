@@ -260,6 +260,7 @@ void TQELRegression::FormCreate()
     qel::ResetRegressionWindowState();
     qel::RegressionWindowState& S = St();
     DesignHgt = DesignClientHeight;
+    Services().UpdateProgressBar();
     S.LRegResiduals = 1;
     RegRadioButton->setChecked(true);
     S.RegGraphKind = 1;
@@ -288,6 +289,7 @@ void TQELRegression::FormCreate()
     ResetLabels();
     UpdateRPopup();
     CheckFormSize();
+    Services().UpdateProgressBar();
 }
 
 void TQELRegression::resizeEvent(QResizeEvent* event)
@@ -563,6 +565,7 @@ void TQELRegression::DisplayReg()
     RegImage->OutlineColour = qel::ToQColor(WorkingTemplate.GraphColor);
     RegImage->update();
     ShowOverlays();
+    Services().UpdateProgressBar();
 }
 
 void TQELRegression::ShowOverlays()

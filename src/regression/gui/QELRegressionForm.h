@@ -32,6 +32,8 @@ struct RegressionServices {
     std::function<void(const QString& command)> NotAvailableYet = [](const QString&) {};
     std::function<void()> CheckSystemSettings = [] {};
     std::function<bool()> BeepOnInformation = [] { return false; };
+    // One step of the main window's progress bar (nothing while it is hidden).
+    std::function<void()> UpdateProgressBar = [] {};
 };
 RegressionServices& RegressionHost();
 
