@@ -11,8 +11,8 @@ KSRegSummary GetKSRegSummary(double KSStatistic, double KSProbability, bool scal
 {
     const QString separator(DecimalSeparator());
     KSRegSummary s;
-    s.Heading = scaled ? QStringLiteral(" Kolmogorov-Smirnov test of Normality of scaled residuals;")
-                       : QStringLiteral(" Kolmogorov-Smirnov test of Normality of residuals;");
+    s.Heading = scaled ? QStringLiteral(" Kolmogorov-Smirnov test of Normality of scaled resididuals;")
+                       : QStringLiteral(" Kolmogorov-Smirnov test of Normality of resididuals;");
     // The limits lie just above the smallest values shown, so D = 0.0001 reads "< 0.0001".
     if (KSStatistic >= 0.00010001)
         s.ResultLine = QStringLiteral(" D statistic = ") + FormatToDecimalPosition(5, 1, KSStatistic);

@@ -396,14 +396,14 @@ TEST_F(RegDialogsTest, NormalityWindowNamesTheResidualsAndFitsTheHeading)
     RegKSProbability = 0.5;
     TQELRegKS d(&host.window);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Test of Normality"));
-    EXPECT_EQ(KSHeading, QStringLiteral(" Kolmogorov-Smirnov test of Normality of residuals;"));
+    EXPECT_EQ(KSHeading, QStringLiteral(" Kolmogorov-Smirnov test of Normality of resididuals;"));
     EXPECT_TRUE(d.KSRichEdit->toPlainText().contains(QStringLiteral("D statistic = 0.0734")));
     const QFontMetrics m(d.font());
     EXPECT_EQ(d.width(), m.horizontalAdvance(KSHeading + QStringLiteral("AAAA")));
     RegParams.WYJ = 1;
     RegParams.WYSlope = 1;
     d.RebuildText();
-    EXPECT_EQ(KSHeading, QStringLiteral(" Kolmogorov-Smirnov test of Normality of scaled residuals;"));
+    EXPECT_EQ(KSHeading, QStringLiteral(" Kolmogorov-Smirnov test of Normality of scaled resididuals;"));
 }
 
 // Writes pictures of the dialogs for a person to look at (QEL_SCREENSHOT_DIR); a helper, not a check

@@ -51,8 +51,8 @@ TEST(RegKSText, HeadingNamesTheResidualsAndTheTextHasFiveLines)
 {
     const qel::KSRegSummary raw = qel::GetKSRegSummary(0.1, 0.5, false);
     const qel::KSRegSummary scaled = qel::GetKSRegSummary(0.1, 0.5, true);
-    EXPECT_EQ(raw.Heading, QStringLiteral(" Kolmogorov-Smirnov test of Normality of residuals;"));
-    EXPECT_EQ(scaled.Heading, QStringLiteral(" Kolmogorov-Smirnov test of Normality of scaled residuals;"));
+    EXPECT_EQ(raw.Heading, QStringLiteral(" Kolmogorov-Smirnov test of Normality of resididuals;"));
+    EXPECT_EQ(scaled.Heading, QStringLiteral(" Kolmogorov-Smirnov test of Normality of scaled resididuals;"));
     const QStringList lines = scaled.SummaryText.split(QChar(127));
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], QStringLiteral("~"));
