@@ -1,6 +1,8 @@
 #include "regression/gui/QELOverrideRTempForm.h"
 #include "regression/gui/QELRegDesignForm.h"
 #include "regression/gui/QELRegKSForm.h"
+#include "numeric/gui/QELSymbolsForm.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
 
 #include "regression/RegressionDesignAxes.h"
 #include "regression/RegressionState.h"
@@ -451,3 +453,55 @@ TEST_F(RegDialogsTest, ScreenshotHelperForTheDialogs)
 }
 
 } // namespace
+
+// The label pop-ups stand above their edit, which stays in view, and the card keeps on the screen.
+TEST_F(RegDialogsTest, TheLabelPopUpsStandAboveTheirEditInView)
+{
+    TQELRegDesign d(&host.window);
+    Open(d);
+    QScrollBar* bar = d.GraphScrollBox->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const QRect screen = d.screen()->availableGeometry();
+    const auto inView = [&d](QWidget* w) {
+        const QPoint at = w->mapTo(d.GraphScrollBox->viewport(), QPoint(0, 0));
+        return at.y() >= 0 && at.y() + w->height() <= d.GraphScrollBox->viewport()->height();
+    };
+    const auto above = [](QWidget* popup, QWidget* edit) {
+        return popup->frameGeometry().bottom() < edit->mapToGlobal(QPoint(0, 0)).y();
+    };
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        QLineEdit* edit;
+        QWidget* popup;
+    };
+    for (const Case& c : { Case { "X symbols", d.XSymbolsButton, d.XLabelEdit, d.Symbols },
+             Case { "Y symbols", d.YSymbolsButton, d.YLabelEdit, d.Symbols },
+             Case { "X preview", d.XPreviewButton, d.XLabelEdit, d.Preview },
+             Case { "Y preview", d.YPreviewButton, d.YLabelEdit, d.Preview } }) {
+        SCOPED_TRACE(c.name);
+        const QString caption = c.button->text();
+        d.TitleEdit->setFocus();
+        QTest::keyClick(d.TitleEdit, Qt::Key_Home, Qt::AltModifier);
+        QTest::keyClick(d.TitleEdit, Qt::Key_End, Qt::AltModifier);
+        ASSERT_TRUE(inView(c.button));
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(c.popup->isVisible());
+        EXPECT_EQ(c.button->text(), QStringLiteral("&Close"));
+        EXPECT_TRUE(inView(c.edit));
+        EXPECT_TRUE(above(c.popup, c.edit));
+        EXPECT_GE(c.popup->frameGeometry().top(), screen.top());
+        EXPECT_LE(c.popup->frameGeometry().right(), screen.right());
+        if (c.popup == d.Symbols)
+            EXPECT_EQ(c.popup->frameGeometry().right(), screen.right());
+        else
+            EXPECT_LE(c.popup->x(), c.edit->mapToGlobal(QPoint(0, 0)).x());
+        if (c.edit == d.YLabelEdit)
+            EXPECT_EQ(bar->value(), bar->maximum());
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(c.popup->isVisible());
+        EXPECT_EQ(c.button->text(), caption);
+    }
+}

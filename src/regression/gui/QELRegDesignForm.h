@@ -182,6 +182,7 @@ private:
     void LabelEditChanged();
     void TitleEditChanged();
     void SymbolsButtonClick(bool xAxis);
+    int LabelScrollTarget(bool xAxis) const;
     void PreviewButtonClick(bool xAxis);
     void FocusChanged(QWidget* old, QWidget* now);
     bool TextsStorable();

@@ -15,6 +15,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "regression/RegressionDesignAxes.h"
 #include "regression/RegressionWindowState.h"
 #include "settings/ProcGlobals.h"
@@ -799,28 +800,40 @@ void TQELRegDesign::SymbolsButtonClick(bool xAxis)
         PopupRelease();
     }
     XL = xAxis;
-    QScrollBar* bar = GraphScrollBox->verticalScrollBar();
     QLineEdit* edit = xAxis ? XLabelEdit : YLabelEdit;
-    if (xAxis) {
-        const int P = bar->maximum() + XLabelGroupBox->y() - GraphScrollBox->viewport()->height()
-            + YLabelGroupBox->height() + 8 - YLabelGroupBox->y() + YLabelGroupBox->y() - XLabelGroupBox->y();
-        bar->setValue(std::clamp(std::min(P, bar->maximum()), 0, bar->maximum()));
-    } else {
-        bar->setValue(bar->maximum());
-    }
-    const QRect s = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    PlaceDialog();
     QApplication::processEvents();
-    const QPoint editAt = edit->mapToGlobal(QPoint(0, 0));
-    int top = editAt.y() - Symbols->height() - edit->height() / 4;
-    if (top < s.top()) {
-        move(x(), y() + s.top() - top);
+    const QRect s = qel::AvailableRectOf(this);
+    const int card = Symbols->frameGeometry().height();
+    QScrollBar* bar = GraphScrollBox->verticalScrollBar();
+    const int now = bar->value();
+    // How far the card would reach above the screen with the options box at position.
+    const auto lacking = [&](int position) {
+        return s.top() - (edit->mapToGlobal(QPoint(0, 0)).y() + now - position - card - edit->height() / 4);
+    };
+    const int P = LabelScrollTarget(xAxis);
+    if (!xAxis || P >= now || lacking(P) >= 1)
+        bar->setValue(P);
+    const int D = lacking(bar->value());
+    if (D >= 1) {
+        move(x(), y() + D);
         QApplication::processEvents();
-        top = edit->mapToGlobal(QPoint(0, 0)).y() - Symbols->height() - edit->height() / 4;
     }
-    Symbols->move(s.right() + 1 - Symbols->width(), top);
+    Symbols->move(s.right() + 1 - Symbols->frameGeometry().width(),
+        edit->mapToGlobal(QPoint(0, 0)).y() - card - edit->height() / 4);
     Symbols->Tag = 1;
     Symbols->show();
     (xAxis ? XSymbolsButton : YSymbolsButton)->setText(QStringLiteral("&Close"));
+}
+
+// The options box's position for a label pop-up: the end for the Y label; for the X label the one
+// at which its group stands where the Y label's group stands at the end.
+int TQELRegDesign::LabelScrollTarget(bool xAxis) const
+{
+    const QScrollBar* bar = GraphScrollBox->verticalScrollBar();
+    if (!xAxis)
+        return bar->maximum();
+    return std::clamp(bar->maximum() + XLabelGroupBox->y() - YLabelGroupBox->y(), 0, bar->maximum());
 }
 
 void TQELRegDesign::PreviewButtonClick(bool xAxis)
@@ -836,7 +849,9 @@ void TQELRegDesign::PreviewButtonClick(bool xAxis)
     }
     XL = xAxis;
     QLineEdit* edit = xAxis ? XLabelEdit : YLabelEdit;
-    GraphScrollBox->ensureWidgetVisible(xAxis ? XLabelGroupBox : YLabelGroupBox);
+    QScrollBar* bar = GraphScrollBox->verticalScrollBar();
+    if (const int P = LabelScrollTarget(xAxis); !xAxis || P >= bar->value())
+        bar->setValue(P);
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(20);
     int w = 0, h = 0;
@@ -855,7 +870,9 @@ void TQELRegDesign::PreviewButtonClick(bool xAxis)
     }
     PlaceDialog();
     QApplication::processEvents();
-    Preview->ShowPreview(tinted, edit);
+    Preview->ShowPreviewAbove(tinted, edit, edit->height() / 4);
+    const QRect s = qel::AvailableRectOf(this);
+    Preview->move(std::min(Preview->x(), s.right() + 1 - Preview->frameGeometry().width()), Preview->y());
     Preview->Tag = 1;
     (xAxis ? XPreviewButton : YPreviewButton)->setText(QStringLiteral("&Close"));
 }
