@@ -505,3 +505,37 @@ TEST_F(RegDialogsTest, TheLabelPopUpsStandAboveTheirEditInView)
         EXPECT_EQ(c.button->text(), caption);
     }
 }
+
+// The region plot compares its title untrimmed: a trailing blank offers Apply until the edit is
+// left, which trims the title and judges Apply again.
+TEST_F(RegDialogsTest, LeavingTheRegionPlotsTitleTrimsItAndJudgesApplyAgain)
+{
+    qel::RegressionWindowState& S = qel::RegWindow();
+    S.RegGraphKind = 2;
+    qel::SetAxisLayout(AxisStore[2], 1, Layout("4 x 0.1", 0.8, 1.2));
+    qel::SetAxisLayout(AxisStore[2], 2, Layout("5 x 2", -4, 6));
+    S.RegXAxis = Layout("4 x 0.1", 0.8, 1.2);
+    S.RegYAxis = Layout("5 x 2", -4, 6);
+    S.CRXLow = 0.9;
+    S.CRXHigh = 1.1;
+    S.CRYLow = -3;
+    S.CRYHigh = 5;
+    S.RegTitle(2) = QStringLiteral("Regions");
+    S.ShowTitle(2) = true;
+    S.RegLabelText(2) = QStringLiteral("@ Confidence Region");
+    S.IDStyle(2) = 0;
+    S.LabelXPos[2] = 1;
+    S.LabelYPos[2] = 1;
+    TQELRegDesign d(&host.window);
+    Open(d);
+    ASSERT_TRUE(d.TitleCheckBox->isChecked());
+    ASSERT_FALSE(d.ApplyButton->isEnabled());
+    d.TitleEdit->setFocus();
+    d.TitleEdit->end(false);
+    QTest::keyClick(d.TitleEdit, Qt::Key_Space);
+    EXPECT_TRUE(d.ApplyButton->isEnabled());
+    QTest::keyClick(d.TitleEdit, Qt::Key_Tab);
+    EXPECT_FALSE(d.TitleEdit->hasFocus());
+    EXPECT_EQ(d.TitleEdit->text(), QStringLiteral("Regions"));
+    EXPECT_FALSE(d.ApplyButton->isEnabled());
+}

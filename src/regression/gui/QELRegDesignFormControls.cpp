@@ -915,8 +915,11 @@ void TQELRegDesign::FocusChanged(QWidget* old, QWidget* now)
             if (!applyNext)
                 ApplyState();
         } else if (old == TitleEdit && FKind <= 2) {
-            TagHold hold(this);
-            TitleEdit->setText(TitleEdit->text().trimmed());
+            {
+                TagHold hold(this);
+                TitleEdit->setText(TitleEdit->text().trimmed());
+            }
+            ApplyState();
         } else if (old == LabelEdit) {
             {
                 TagHold hold(this);
