@@ -215,6 +215,34 @@ TEST_F(RegDialogsTest, TextsWithControlCharactersAreRefused)
     EXPECT_EQ(host.draws, 0);
 }
 
+// While a stored manual range offers no division, OK and every identification button stay off,
+// whatever style is stored.
+TEST_F(RegDialogsTest, AManualRangeWithoutChoicesKeepsTheIdentificationOff)
+{
+    qel::RegressionWindowState& S = qel::RegWindow();
+    S.RegNumLines() = 2;
+    S.RegXManual() = true;
+    qel::SetAxisLayout(S.RegManualAxes, 1, Layout("5 x 4.7", 0, 23.5));
+    for (int style : { 0, 1, 2 }) {
+        SCOPED_TRACE(style);
+        S.IDStyle(1) = style;
+        TQELRegDesign d(&host.window);
+        Open(d);
+        ASSERT_FALSE(d.OKButton->isEnabled());
+        EXPECT_FALSE(d.NoIDRadioButton->isEnabled());
+        EXPECT_FALSE(d.LongIDRadioButton->isEnabled());
+        EXPECT_FALSE(d.CharIDRadioButton->isEnabled());
+        // A range that divides offers them again.
+        d.XmaxEdit->setFocus();
+        d.XmaxEdit->selectAll();
+        QTest::keyClicks(d.XmaxEdit, QStringLiteral("20"));
+        EXPECT_TRUE(d.OKButton->isEnabled());
+        EXPECT_TRUE(d.NoIDRadioButton->isEnabled());
+        EXPECT_TRUE(d.LongIDRadioButton->isEnabled());
+        EXPECT_TRUE(d.CharIDRadioButton->isEnabled());
+    }
+}
+
 TEST_F(RegDialogsTest, IdentificationByNumberOfLines)
 {
     TQELRegDesign d(&host.window);

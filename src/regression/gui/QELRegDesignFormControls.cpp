@@ -543,8 +543,11 @@ void TQELRegDesign::InitialiseIDControls()
         clearIDs();
         clearTable();
         NoIDRadioButton->setChecked(true);
-        LongIDRadioButton->setEnabled(N > 0);
-        CharIDRadioButton->setEnabled(N > 1);
+        // Only taken off here: while the axes offer no division they are off already.
+        if (N == 0)
+            LongIDRadioButton->setEnabled(false);
+        if (N < 2)
+            CharIDRadioButton->setEnabled(false);
         DisableID();
         return;
     }
@@ -554,7 +557,8 @@ void TQELRegDesign::InitialiseIDControls()
         SetRange(IDYPosEdit, S.IDYMin, S.IDYMax, S.EditIDY[std::clamp(n, 1, 5)]);
     };
     if (LongIDRadioButton->isChecked()) {
-        CharIDRadioButton->setEnabled(N > 1);
+        if (N < 2)
+            CharIDRadioButton->setEnabled(false);
         DisableID();
         IDNoLabel->setEnabled(true);
         SetIDNo(N);
