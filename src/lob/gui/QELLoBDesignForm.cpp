@@ -238,8 +238,9 @@ void TQELLoBDesign::BuildControls()
                 ClosePopup();
             Changed();
         });
-    connect(XmaxEdit, &QLineEdit::textEdited, this, [this] { XEditChange(true); });
-    connect(XminEdit, &QLineEdit::textEdited, this, [this] { XEditChange(false); });
+    // A spin step writes the text as typing does: both re-validate the intervals.
+    connect(XmaxEdit, &QLineEdit::textChanged, this, [this] { XEditChange(true); });
+    connect(XminEdit, &QLineEdit::textChanged, this, [this] { XEditChange(false); });
     connect(XmaxEdit, &QLineEdit::editingFinished, this, [this] { XEditExit(XmaxEdit); });
     connect(XminEdit, &QLineEdit::editingFinished, this, [this] { XEditExit(XminEdit); });
     connect(XTickComboBox, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
@@ -272,11 +273,7 @@ void TQELLoBDesign::BuildControls()
             HighLightLine();
         });
     for (TQELRealSpinEdit* e : { IDXPosEdit, IDYPosEdit })
-        connect(e, &QLineEdit::textEdited, this, [this] {
-            if (FTag > 0)
-                ClosePopup();
-            Changed();
-        });
+        connect(e, &QLineEdit::textChanged, this, [this, e] { PositionEditChange(e); });
     connect(IDXPosEdit, &QLineEdit::editingFinished, this, [this] { PositionEditExit(IDXPosEdit, true); });
     connect(IDYPosEdit, &QLineEdit::editingFinished, this, [this] { PositionEditExit(IDYPosEdit, false); });
     connect(StyleComboBox, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
@@ -757,6 +754,19 @@ void TQELLoBDesign::XEditChange(bool Max)
         return;
     UpdateXTicks(ValidLoBIntervals());
     last = Incomplete(e->text()) ? -1e9 : e->GetValue();
+}
+
+void TQELLoBDesign::PositionEditChange(TQELRealSpinEdit* Edit)
+{
+    if (Edit->MinValue() == Edit->MaxValue() && Edit->text().trimmed() != Fit(Edit->MinValue())) {
+        Edit->setText(Fit(Edit->MinValue()));
+        return;
+    }
+    if (FTag == 0)
+        return;
+    ClosePopup();
+    if (Edit->hasFocus())
+        Changed();
 }
 
 void TQELLoBDesign::XEditExit(TQELRealSpinEdit* Edit)

@@ -96,6 +96,7 @@ private:
     void Changed();
     void XEditChange(bool Max);
     void XEditExit(TQELRealSpinEdit* Edit);
+    void PositionEditChange(TQELRealSpinEdit* Edit);
     void PositionEditExit(TQELRealSpinEdit* Edit, bool X);
     void LabelEditExit(QLineEdit* Edit, bool LoB);
     int SelectedLabel() const;

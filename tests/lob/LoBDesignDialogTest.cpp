@@ -1,0 +1,209 @@
+#include "lob/gui/QELLoBDesignForm.h"
+#include "lob/gui/QELLoBOutputForm.h"
+
+#include "grid/gui/QELRealSpinEdit.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "platform/FormatSettings.h"
+#include "settings/ProcGlobals.h"
+#include "shell/WhenModal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace qel::lob;
+
+namespace {
+
+// A parametric result whose plot needs about -1.8 .. 3.4 on the X axis.
+TLoBResults DesignDialogResults()
+{
+    TLoBResults R;
+    R.LoBMethod = 2;
+    R.LoBMean = 0;
+    R.LoBSD0 = 0.5;
+    R.LoBValue = 0.8225;
+    R.LoBCI1 = 0.7;
+    R.LoBCI2 = 0.95;
+    R.LoDValue = 1.65;
+    R.LoDSD = 0.5;
+    R.LoDCI1 = 1.5;
+    R.LoDCI2 = 1.8;
+    R.LoBNumCI = 2;
+    return R;
+}
+
+class LoBDesignDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = WorkingTemplate;
+        SetDefaultGraphTemplate(WorkingTemplate);
+        WorkingTemplate.DecSep = QStringLiteral("P");
+        w = std::make_unique<TQELLoBOutput>(nullptr, DesignDialogResults(), TQELLoBOutput::Services {});
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        w->DisplayLoB();
+        w->Tag = 1;
+    }
+    void TearDown() override
+    {
+        w.reset();
+        WorkingTemplate = saved;
+    }
+    // The Designer button clicked; action runs on the dialog while it is modal and closes it.
+    void RunDesigner(const std::function<void(TQELLoBDesign*)>& action)
+    {
+        const bool ran
+            = qeltest::RunModal<TQELLoBDesign>([this] { QTest::mouseClick(w->DesignButton, Qt::LeftButton); },
+                [&action](TQELLoBDesign* d) {
+                    // The window manager activates the dialog as it shows.
+                    QApplication::setActiveWindow(d);
+                    action(d);
+                    if (d->isVisible())
+                        d->reject();
+                });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(w->QELLoBDesign, nullptr);
+    }
+    // The text of an edit replaced as the user types it, then the edit left with Tab.
+    static void TypeInto(QLineEdit* e, const QString& text)
+    {
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    // A click near the left end, where a check or radio button has its box.
+    static void Click(QAbstractButton* b)
+    {
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
+    }
+
+    const qel::ScopedDecimalSeparator point { QLatin1Char('.') };
+    TGraphTemplate saved;
+    std::unique_ptr<TQELLoBOutput> w;
+};
+
+} // namespace
+
+// A spin step of the manual X maximum or minimum re-validates the intervals as typing does, and OK
+// draws the axis the stepped value gives.
+TEST_F(LoBDesignDialog, SteppedXRangeIsTheOneDrawn)
+{
+    const struct {
+        const char* name;
+        bool maximum, button;
+        double from, to;
+    } rows[] = {
+        { "maximum by its up button", true, true, -2, 5 },
+        { "maximum by the Up key", true, false, -2, 5 },
+        { "minimum by its down button", false, true, -3, 4 },
+        { "minimum by the Down key", false, false, -3, 4 },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const TLoBPlotUnit& U = LoBPlotUnit();
+        RunDesigner([&](TQELLoBDesign* d) {
+            Click(d->XManualRadioButton);
+            ASSERT_LE(d->XminEdit->MinValue(), -3);
+            ASSERT_GE(d->XmaxEdit->MaxValue(), 5);
+            TypeInto(d->XminEdit, QStringLiteral("-2"));
+            TypeInto(d->XmaxEdit, QStringLiteral("4"));
+            // -2 .. 4: six intervals of 1 or four of 1.5.
+            EXPECT_EQ(d->XTickComboBox->currentText(), QStringLiteral("6 x 1"));
+            TQELRealSpinEdit* e = r.maximum ? d->XmaxEdit : d->XminEdit;
+            if (r.button) {
+                TQELTimerSpeedButton* b = r.maximum ? e->Button()->UpButton() : e->Button()->DownButton();
+                QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+            } else {
+                QTest::mouseClick(e, Qt::LeftButton);
+                QTest::keyClick(e, r.maximum ? Qt::Key_Up : Qt::Key_Down);
+            }
+            EXPECT_EQ(e->text(), r.maximum ? QStringLiteral("5") : QStringLiteral("-3"));
+            // A range of 7 divides only into seven intervals of 1.
+            EXPECT_EQ(d->XTickComboBox->count(), 1);
+            EXPECT_EQ(d->XTickComboBox->currentText(), QStringLiteral("7 x 1"));
+            EXPECT_TRUE(d->OKButton->isEnabled());
+            Click(d->OKButton);
+        });
+        EXPECT_TRUE(U.LoBXManual);
+        EXPECT_DOUBLE_EQ(U.G.LoBXMin, r.from);
+        EXPECT_DOUBLE_EQ(U.G.LoBXMax, r.to);
+        EXPECT_EQ(U.G.LoBXAxis[2], 7);
+        // Back to the automatic axis for the next row.
+        RunDesigner([&](TQELLoBDesign* d) {
+            Click(d->XAutoRadioButton);
+            Click(d->OKButton);
+        });
+        EXPECT_FALSE(U.LoBXManual);
+    }
+}
+
+// A spun label position is a change at once: Apply is enabled and moves the label.
+TEST_F(LoBDesignDialog, SpunLabelPositionEnablesApply)
+{
+    const struct {
+        const char* name;
+        bool x, button;
+    } rows[] = {
+        { "X by its up button", true, true },
+        { "X by the Up key", true, false },
+        { "Y by its down button", false, true },
+        { "Y by the Down key", false, false },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const TLoBPlotUnit& U = LoBPlotUnit();
+        double spun = 0;
+        RunDesigner([&](TQELLoBDesign* d) {
+            TQELRealSpinEdit* e = r.x ? d->IDXPosEdit : d->IDYPosEdit;
+            ASSERT_TRUE(e->isEnabled());
+            const double before = e->GetValue();
+            // A step changes the last shown decimal.
+            const qsizetype point = e->text().indexOf(QLatin1Char('.'));
+            const double step = point < 0 ? 1 : std::pow(10.0, -double(e->text().size() - point - 1));
+            if (r.button) {
+                TQELTimerSpeedButton* b = r.x ? e->Button()->UpButton() : e->Button()->DownButton();
+                QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+            } else {
+                QTest::mouseClick(e, Qt::LeftButton);
+                QTest::keyClick(e, r.x ? Qt::Key_Up : Qt::Key_Down);
+            }
+            spun = e->GetValue();
+            EXPECT_NEAR(spun, before + (r.x ? step : -step), 1e-12);
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+            Click(d->ApplyButton);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            EXPECT_DOUBLE_EQ((r.x ? U.LoBLabelX : U.LoBLabelY)[1], spun);
+            Click(d->OKButton);
+        });
+        EXPECT_DOUBLE_EQ((r.x ? U.LoBLabelX : U.LoBLabelY)[1], spun);
+    }
+}
+
+// A label whose drawing leaves no room to move it has equal limits: its position edit keeps
+// showing that value whatever is typed or stepped.
+TEST_F(LoBDesignDialog, PositionWithEqualLimitsStaysPinned)
+{
+    TLoBPlotUnit& U = LoBPlotUnit();
+    U.LoBLabelXMin[1] = U.LoBLabelXMax[1] = 0.5;
+    RunDesigner([&](TQELLoBDesign* d) {
+        TQELRealSpinEdit* e = d->IDXPosEdit;
+        ASSERT_TRUE(e->isEnabled());
+        EXPECT_EQ(e->text(), QStringLiteral("0.5"));
+        TypeInto(e, QStringLiteral("1.25"));
+        EXPECT_EQ(e->text(), QStringLiteral("0.5"));
+        QTest::keyClick(e, Qt::Key_Up);
+        EXPECT_EQ(e->text(), QStringLiteral("0.5"));
+        Click(d->CancelButton);
+    });
+}
