@@ -1,5 +1,6 @@
 #include "lob/gui/BlankHistPainter.h"
 #include "lob/gui/QELBlankHistPlotForm.h"
+#include "lob/gui/QELOverrideBHTempForm.h"
 
 #include "common/EmfRecords.h"
 #include "common/ImagePixels.h"
@@ -10,14 +11,22 @@
 #include "lob/BlankHistogram.h"
 #include "numeric/StrokeRecogniser.h"
 #include "numeric/gui/FontsGui.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "platform/gui/FontChooserDialog.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/SpeedButtonGlyphs.h"
 #include "settings/ProcGlobals.h"
+#include "shell/WhenModal.h"
 #include "summaries/PrintJobs.h"
 #include "summaries/gui/QELPrinting.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -295,4 +304,58 @@ TEST(BlankHistPrintHeader, FileNameAndStamp)
     // 21 characters or more: the first 17 and "...".
     EXPECT_EQ(BlankHistPrintHeaderLine(QStringLiteral("/d/ABCDEFGHIJKLMNOPQRSTU.KXS"), QStringLiteral("now")),
         QStringLiteral("File: ABCDEFGHIJKLMNOPQ...; Histogram printed at now."));
+}
+
+// The override dialog's colour and font buttons take the line width still waiting for Apply into
+// the drawing with them and turn Apply off; Cancel gives the template back.
+TEST_F(BlankHistWindowTest, OverrideColourAndFontCommitWhatWaitsForApply)
+{
+    const auto click = [](QAbstractButton* b) {
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
+    };
+    auto w = Open(1);
+    QApplication::setActiveWindow(w.get());
+    const BlankHistWindowState& H = BlankHistWindow();
+    // The line width of the last drawing: 10 quarter points are wider than 4.
+    const int thin = H.Geo.BlankHistAxisPen;
+    ASSERT_EQ(WorkingTemplate.LineWid, 4);
+    click(w->OverrideCheckBox);
+    for (bool colour : { true, false }) {
+        SCOPED_TRACE(colour ? "histogram colour" : "tick font by the font dialog's Apply");
+        const TGraphTemplate before = WorkingTemplate;
+        const bool ran = qeltest::RunModal<TQELOverrideBHTemp>([&] { click(w->AdjustButton); },
+            [&](TQELOverrideBHTemp* d) {
+                QApplication::setActiveWindow(d);
+                TQELTimerSpeedButton* up = d->AxesWidthSpinEdit->Button()->UpButton();
+                for (int i = 0; i < 6; ++i)
+                    QTest::mouseClick(up, Qt::LeftButton, {}, up->rect().center());
+                EXPECT_TRUE(d->ApplyButton->isEnabled());
+                if (colour)
+                    EXPECT_TRUE(qeltest::RunModal<QColorDialog>([&] { click(d->HDataColorButton); },
+                        [&](QColorDialog* c) {
+                            c->setCurrentColor(Qt::darkGreen);
+                            click(c->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+                        }));
+                else
+                    EXPECT_TRUE(qeltest::RunModal<qel::FontChooserDialog>([&] { click(d->TickFontButton); },
+                        [&](qel::FontChooserDialog* f) {
+                            QFont font = f->CurrentFont();
+                            font.setPointSize(before.TickSize == 16 ? 18 : 16);
+                            f->SetCurrentFont(font);
+                            click(f->ApplyButton());
+                            EXPECT_GT(H.Geo.BlankHistAxisPen, thin);
+                            click(f->CancelButton());
+                        }));
+                EXPECT_EQ(WorkingTemplate.LineWid, 10);
+                EXPECT_GT(H.Geo.BlankHistAxisPen, thin);
+                EXPECT_FALSE(d->ApplyButton->isEnabled());
+                click(d->CancelButton);
+                if (d->isVisible())
+                    d->reject();
+            });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(WorkingTemplate.LineWid, 4);
+        EXPECT_EQ(WorkingTemplate.HistDataColor, before.HistDataColor);
+        EXPECT_EQ(H.Geo.BlankHistAxisPen, thin);
+    }
 }

@@ -171,7 +171,7 @@ void TQELOverrideLTemp::BuildControls(bool histogram)
             return;
         WorkingTemplate.Mono = MonoCheckBox->isChecked();
         EnableColors(WorkingTemplate.Mono);
-        UpdateLoB(false);
+        UpdateLoB();
     });
     for (TQELSpinEdit* s : { AxesWidthSpinEdit, AspectSpinEdit })
         connect(s, &QLineEdit::textChanged, this, [this] { Changed(); });
@@ -345,9 +345,23 @@ void TQELOverrideLTemp::UpdateLabels()
     U.LoBDecSepChanged = false;
 }
 
-void TQELOverrideLTemp::UpdateLoB(bool MoveFocus)
+void TQELOverrideLTemp::UpdateLoB()
 {
-    setEnabled(false);
+    QWidget* focus = focusWidget();
+    CommitAndRedraw(true);
+    if (QWidget* next = focus == ApplyButton ? OKButton : focus)
+        next->setFocus();
+}
+
+void TQELOverrideLTemp::UpdateColorFont()
+{
+    CommitAndRedraw(false);
+}
+
+void TQELOverrideLTemp::CommitAndRedraw(bool DisableDialog)
+{
+    if (DisableDialog)
+        setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Back {
         TQELOverrideLTemp* d;
@@ -361,8 +375,6 @@ void TQELOverrideLTemp::UpdateLoB(bool MoveFocus)
     } back { this };
     UpdateSettings();
     Redraw();
-    if (MoveFocus)
-        OKButton->setFocus();
 }
 
 void TQELOverrideLTemp::ExitEdits()
@@ -377,7 +389,7 @@ void TQELOverrideLTemp::ApplyButtonClick()
     if (!TextsStorable())
         return;
     if (GraphChanged())
-        UpdateLoB(true);
+        UpdateLoB();
     OKButton->setFocus();
     ApplyButton->setEnabled(false);
 }
@@ -392,7 +404,7 @@ void TQELOverrideLTemp::ColorButtonClick(int Which)
         QApplication::processEvents();
         const bool shown = Which == 2 ? TitleShown() : Which == 3 ? LabelColorShown() : true;
         if (shown)
-            Redraw();
+            UpdateLoB();
     }
     buttons[Which]->setFocus();
 }
@@ -406,10 +418,15 @@ void TQELOverrideLTemp::FontButtonClick(int Slot)
     request.BeepOnInformation = BeepOnInformation();
     request.ApplyRedraw = [this, shown] {
         if (shown)
-            Redraw();
+            UpdateColorFont();
     };
     if (qel::EditTemplateFont(this, WorkingTemplate, request) && shown)
-        Redraw();
+        UpdateLoB();
+    (Slot == 1          ? TickFontButton
+            : Slot == 2 ? AxisFontButton
+            : Slot == 3 ? TitleFontButton
+                        : LabelFontButton)
+        ->setFocus();
 }
 
 void TQELOverrideLTemp::done(int r)

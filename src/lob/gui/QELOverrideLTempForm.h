@@ -87,7 +87,11 @@ protected:
 
 private:
     void BuildControls(bool histogram);
-    void UpdateLoB(bool MoveFocus);
+    // The pending values committed, the plot drawn again and Apply off; the focus moves from Apply
+    // to OK. UpdateColorFont, for the font dialog's Apply, leaves the dialog enabled meanwhile.
+    void UpdateLoB();
+    void UpdateColorFont();
+    void CommitAndRedraw(bool DisableDialog);
     void ColorButtonClick(int Which);
     void FontButtonClick(int Slot);
     // The first text that cannot be stored is refused with its message (true when all pass).

@@ -1,13 +1,19 @@
 #include "lob/gui/QELLoBDesignForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
+#include "lob/gui/QELOverrideLTempForm.h"
 
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "numeric/gui/FontsGui.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/FontChooserDialog.h"
 #include "settings/ProcGlobals.h"
 #include "shell/WhenModal.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,7 +48,7 @@ TLoBResults DesignDialogResults()
     return R;
 }
 
-class LoBDesignDialog : public ::testing::Test {
+class LoBPlotDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -75,6 +81,22 @@ protected:
         EXPECT_TRUE(ran);
         EXPECT_EQ(w->QELLoBDesign, nullptr);
     }
+    // Override ticked and Adjust clicked; action runs on the override dialog while it is modal.
+    void RunOverride(const std::function<void(TQELOverrideLTemp*)>& action)
+    {
+        if (!w->OverrideCheckBox->isChecked())
+            Click(w->OverrideCheckBox);
+        ASSERT_TRUE(w->AdjustButton->isEnabled());
+        const bool ran = qeltest::RunModal<TQELOverrideLTemp>([this] { Click(w->AdjustButton); },
+            [&action](TQELOverrideLTemp* d) {
+                QApplication::setActiveWindow(d);
+                action(d);
+                if (d->isVisible())
+                    d->reject();
+            });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(w->QELOverrideLTemp, nullptr);
+    }
     // The text of an edit replaced as the user types it, then the edit left with Tab.
     static void TypeInto(QLineEdit* e, const QString& text)
     {
@@ -97,7 +119,7 @@ protected:
 
 // A spin step of the manual X maximum or minimum re-validates the intervals as typing does, and OK
 // draws the axis the stepped value gives.
-TEST_F(LoBDesignDialog, SteppedXRangeIsTheOneDrawn)
+TEST_F(LoBPlotDialogs, SteppedXRangeIsTheOneDrawn)
 {
     const struct {
         const char* name;
@@ -149,7 +171,7 @@ TEST_F(LoBDesignDialog, SteppedXRangeIsTheOneDrawn)
 }
 
 // A spun label position is a change at once: Apply is enabled and moves the label.
-TEST_F(LoBDesignDialog, SpunLabelPositionEnablesApply)
+TEST_F(LoBPlotDialogs, SpunLabelPositionEnablesApply)
 {
     const struct {
         const char* name;
@@ -192,7 +214,7 @@ TEST_F(LoBDesignDialog, SpunLabelPositionEnablesApply)
 
 // A label whose drawing leaves no room to move it has equal limits: its position edit keeps
 // showing that value whatever is typed or stepped.
-TEST_F(LoBDesignDialog, PositionWithEqualLimitsStaysPinned)
+TEST_F(LoBPlotDialogs, PositionWithEqualLimitsStaysPinned)
 {
     TLoBPlotUnit& U = LoBPlotUnit();
     U.LoBLabelXMin[1] = U.LoBLabelXMax[1] = 0.5;
@@ -206,4 +228,71 @@ TEST_F(LoBDesignDialog, PositionWithEqualLimitsStaysPinned)
         EXPECT_EQ(e->text(), QStringLiteral("0.5"));
         Click(d->CancelButton);
     });
+}
+
+// A colour or font chosen in the override dialog takes the values still waiting for Apply with it:
+// the plot is drawn with them and Apply is off; Cancel gives the template back as it was.
+TEST_F(LoBPlotDialogs, OverrideColourAndFontCommitWhatWaitsForApply)
+{
+    enum class Way { Colour, FontOK, FontApply };
+    const struct {
+        const char* name;
+        Way way;
+    } rows[] = {
+        { "graph colour", Way::Colour },
+        { "tick font by OK", Way::FontOK },
+        { "tick font by the font dialog's Apply", Way::FontApply },
+    };
+    const TLoBPlotUnit& U = LoBPlotUnit();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const TGraphTemplate before = WorkingTemplate;
+        ASSERT_EQ(before.LineWid, 4);
+        ASSERT_NE(w->GraphPPI * 10 / 288, w->GraphPPI * 4 / 288);
+        const QColor red(Qt::red);
+        RunOverride([&](TQELOverrideLTemp* d) {
+            TQELTimerSpeedButton* up = d->AxesWidthSpinEdit->Button()->UpButton();
+            for (int i = 0; i < 6; ++i)
+                QTest::mouseClick(up, Qt::LeftButton, {}, up->rect().center());
+            ASSERT_EQ(d->AxesWidthSpinEdit->GetValue(), 10);
+            ASSERT_TRUE(d->ApplyButton->isEnabled());
+            ASSERT_EQ(WorkingTemplate.LineWid, 4);
+            bool chosen = false;
+            if (r.way == Way::Colour) {
+                chosen = qeltest::RunModal<QColorDialog>([&] { Click(d->GraphColorButton); },
+                    [&](QColorDialog* c) {
+                        c->setCurrentColor(red);
+                        Click(c->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+                    });
+                EXPECT_EQ(qel::ToQColor(WorkingTemplate.GraphColor), red);
+            } else {
+                chosen = qeltest::RunModal<qel::FontChooserDialog>([&] { Click(d->TickFontButton); },
+                    [&](qel::FontChooserDialog* f) {
+                        QFont font = f->CurrentFont();
+                        font.setPointSize(before.TickSize == 16 ? 18 : 16);
+                        f->SetCurrentFont(font);
+                        if (r.way == Way::FontOK) {
+                            Click(f->OKButton());
+                            return;
+                        }
+                        Click(f->ApplyButton());
+                        // Drawn at once with the waiting line width, the override dialog still open.
+                        EXPECT_EQ(WorkingTemplate.LineWid, 10);
+                        EXPECT_EQ(U.G.LoBRawLineWidth, w->GraphPPI * 10 / 288);
+                        EXPECT_FALSE(d->ApplyButton->isEnabled());
+                        Click(f->OKButton());
+                    });
+                EXPECT_EQ(WorkingTemplate.TickSize, before.TickSize == 16 ? 18 : 16);
+            }
+            EXPECT_TRUE(chosen);
+            EXPECT_EQ(WorkingTemplate.LineWid, 10);
+            EXPECT_EQ(U.G.LoBRawLineWidth, w->GraphPPI * 10 / 288);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            Click(d->CancelButton);
+        });
+        EXPECT_EQ(WorkingTemplate.LineWid, 4);
+        EXPECT_EQ(WorkingTemplate.GraphColor, before.GraphColor);
+        EXPECT_EQ(WorkingTemplate.TickSize, before.TickSize);
+        EXPECT_EQ(U.G.LoBRawLineWidth, w->GraphPPI * 4 / 288);
+    }
 }
