@@ -2,6 +2,7 @@
 #include "lob/gui/QELLoBOutputForm.h"
 #include "lob/gui/QELOverrideLTempForm.h"
 
+#include "graphdialogs/gui/PlotPicture.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/gui/FontsGui.h"
@@ -16,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -294,5 +296,52 @@ TEST_F(LoBPlotDialogs, OverrideColourAndFontCommitWhatWaitsForApply)
         EXPECT_EQ(WorkingTemplate.GraphColor, before.GraphColor);
         EXPECT_EQ(WorkingTemplate.TickSize, before.TickSize);
         EXPECT_EQ(U.G.LoBRawLineWidth, w->GraphPPI * 4 / 288);
+    }
+}
+
+// An item of the plot's pop-up menu opens the design dialog at its group; the Designer button is
+// then the window's active control, as after the button itself.
+TEST_F(LoBPlotDialogs, PopupItemsOpenTheDesignerAndLeaveItActive)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+        std::function<QWidget*(TQELLoBDesign*)> focus;
+    } rows[] = {
+        { "Title Text", Qt::Key_T, [](TQELLoBDesign* d) { return d->TitleEdit; } },
+        { "X-Axis Range", Qt::Key_X, [](TQELLoBDesign* d) { return d->XAutoRadioButton; } },
+        { "X-Axis Label", Qt::Key_A, [](TQELLoBDesign* d) { return d->XLabelEdit; } },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        w->TempBox->setFocus();
+        ASSERT_EQ(w->focusWidget(), w->TempBox);
+        QWidget* focused = nullptr;
+        const bool ran = qeltest::RunModal<TQELLoBDesign>(
+            [&] {
+                QTest::mouseClick(w->LoBImage, Qt::RightButton, {}, QPoint(30, 30));
+                QWidget* menu = QApplication::activePopupWidget();
+                ASSERT_EQ(menu, static_cast<QWidget*>(w->LoBPopupMenu));
+                QTest::keyClick(menu, r.key);
+            },
+            [&](TQELLoBDesign* d) {
+                QApplication::setActiveWindow(d);
+                focused = d->focusWidget();
+                EXPECT_EQ(focused, r.focus(d));
+                Click(d->CancelButton);
+            });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(w->focusWidget(), w->DesignButton);
+    }
+}
+
+// The Adjust button stays the window's active control once the override dialog closes.
+TEST_F(LoBPlotDialogs, AdjustStaysActiveAfterTheOverrideDialog)
+{
+    for (bool ok : { true, false }) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        w->OKButton->setFocus();
+        RunOverride([&](TQELOverrideLTemp* d) { Click(ok ? d->OKButton : d->CancelButton); });
+        EXPECT_EQ(w->focusWidget(), w->AdjustButton);
     }
 }

@@ -230,6 +230,7 @@ bool TQELLoBOutput::SnapshotDiffers() const
 void TQELLoBOutput::DesignDialog()
 {
     TLoBPlotUnit& U = LoBPlotUnit();
+    DesignButton->setFocus();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
     DesignSnapshot = U;
@@ -245,6 +246,8 @@ void TQELLoBOutput::DesignDialog()
             w->QELLoBDesign = nullptr;
             QApplication::processEvents();
             w->setEnabled(true);
+            // Disabling the window took the focus away from the Designer button.
+            w->DesignButton->setFocus();
             w->FormCentre();
             while (QApplication::overrideCursor())
                 QApplication::restoreOverrideCursor();
@@ -393,6 +396,7 @@ void TQELLoBOutput::AdjustButtonClick()
             delete d;
             w->QELOverrideLTemp = nullptr;
             w->setEnabled(true);
+            w->AdjustButton->setFocus();
             while (QApplication::overrideCursor())
                 QApplication::restoreOverrideCursor();
         }
