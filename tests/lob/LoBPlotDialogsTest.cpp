@@ -1,5 +1,6 @@
 #include "lob/gui/QELLoBDesignForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
+#include "lob/gui/QELLoBSumForm.h"
 #include "lob/gui/QELOverrideLTempForm.h"
 
 #include "graphdialogs/gui/PlotPicture.h"
@@ -9,6 +10,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/gui/FontChooserDialog.h"
 #include "settings/ProcGlobals.h"
+#include "summaries/gui/SummaryWindowHooks.h"
 #include "shell/WhenModal.h"
 
 #include <QApplication>
@@ -20,6 +22,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -344,4 +349,55 @@ TEST_F(LoBPlotDialogs, AdjustStaysActiveAfterTheOverrideDialog)
         RunOverride([&](TQELOverrideLTemp* d) { Click(ok ? d->OKButton : d->CancelButton); });
         EXPECT_EQ(w->focusWidget(), w->AdjustButton);
     }
+}
+
+// The summary window shows the main window's progress while it is made: "Constructing summary"
+// in steps of 4 up to 100, two steps, then the bar finished at 24 after 100 ms.
+TEST_F(LoBPlotDialogs, SummaryShowsItsProgressWhileMade)
+{
+    QStringList log;
+    qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
+    const qel::SummaryWindowHooks kept = hooks;
+    hooks.SetupProgress = [&log](const QString& caption, int upper, int step) {
+        log << QStringLiteral("setup %1 %2 %3").arg(caption).arg(upper).arg(step);
+    };
+    hooks.FinaliseProgress
+        = [&log](int count, int delay) { log << QStringLiteral("finalise %1 %2").arg(count).arg(delay); };
+    w->S.UpdateProgressBar = [&log] { log << QStringLiteral("step"); };
+    QStringList made;
+    const bool ran = qeltest::RunModal<TQELLoBSum>([&] { Click(w->SummaryButton); },
+        [&](TQELLoBSum* sum) {
+            made = log;
+            Click(sum->CloseButton);
+        });
+    hooks = kept;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(made, QStringList({ "setup Constructing summary 100 4", "step", "step", "finalise 24 100" }));
+}
+
+// A wheel step over the summary text scrolls it by three text lines, within its range.
+TEST_F(LoBPlotDialogs, SummaryWheelScrollsThreeLines)
+{
+    const bool ran = qeltest::RunModal<TQELLoBSum>([&] { Click(w->SummaryButton); },
+        [&](TQELLoBSum* sum) {
+            QTextEdit* edit = sum->ShownEdit();
+            QScrollBar* bar = edit->verticalScrollBar();
+            const int line = sum->LSumScreenLineHeight;
+            ASSERT_GT(line, 0);
+            ASSERT_GT(bar->maximum(), 6 * line);
+            QWidget* area = edit->viewport();
+            const auto wheel = [area](int delta) {
+                QWheelEvent e(QPointF(20, 20), area->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(area, &e);
+            };
+            wheel(-120);
+            EXPECT_EQ(bar->value(), 3 * line);
+            wheel(-240);
+            EXPECT_EQ(bar->value(), 9 * line > bar->maximum() ? bar->maximum() : 9 * line);
+            wheel(3 * 120 * 100);
+            EXPECT_EQ(bar->value(), 0);
+            Click(sum->CloseButton);
+        });
+    EXPECT_TRUE(ran);
 }

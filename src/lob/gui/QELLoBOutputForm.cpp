@@ -210,8 +210,8 @@ void TQELLoBOutput::PlaceChildren()
 void TQELLoBOutput::resizeEvent(QResizeEvent* event)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    QDialog::resizeEvent(event);
-    PlaceChildren();
+        QDialog::resizeEvent(event);
+        PlaceChildren();
     });
 }
 
@@ -467,6 +467,7 @@ void TQELLoBOutput::SummaryButtonClick()
     s.ClockHours = S.ClockHours;
     s.DateStyle = S.DateStyle;
     s.Design = S.LSumDesign;
+    s.UpdateProgressBar = S.UpdateProgressBar;
     TQELLoBSum window(this, LoBSummaryLines, s);
     QApplication::processEvents();
     setEnabled(true);

@@ -9,6 +9,7 @@
 #include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELPrinting.h"
 #include "summaries/gui/SummaryWindowFrame.h"
+#include "summaries/gui/SummaryWindowHooks.h"
 #include "summaries/gui/SummaryWindowParts.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWheelEvent>
 #include <QPointer>
 
 #include <algorithm>
@@ -149,11 +151,22 @@ TQELLoBSum::TQELLoBSum(QWidget* owner, const QStringList& lines, Services servic
         S.Design = &FDefault;
     }
     setWindowTitle(QStringLiteral(" Limit of Blank (LoB) and Limit of Detection (LoD) summary"));
+    const qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
+    if (hooks.SetupProgress)
+        hooks.SetupProgress(QStringLiteral("Constructing summary"), 100, 4);
+    const auto step = [this] {
+        if (S.UpdateProgressBar)
+            S.UpdateProgressBar();
+    };
+    step();
     BuildControls();
     FBGRGB = qel::ColorToRGB(S.Design->BGColor);
     PPButton->setEnabled(S.Design->PageBreaks);
     BuildSummary(1);
+    step();
     FormCentre();
+    if (hooks.FinaliseProgress)
+        hooks.FinaliseProgress(24, 100);
 }
 
 TQELLoBSum::~TQELLoBSum()
@@ -165,7 +178,7 @@ TQELLoBSum::~TQELLoBSum()
 void TQELLoBSum::BuildControls()
 {
     resize(616, 306);
-    FEdit = NewEdit(this);
+    FEdit = MakeEdit();
     ControlPanel = new QWidget(this);
     FOptions = new QGroupBox(QStringLiteral(" Output Options "), ControlPanel);
     FOptions->setGeometry(8, 6, 330, 92);
@@ -202,6 +215,13 @@ void TQELLoBSum::BuildControls()
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(4580, this); });
 }
 
+QTextEdit* TQELLoBSum::MakeEdit()
+{
+    QTextEdit* e = NewEdit(this);
+    e->viewport()->installEventFilter(this);
+    return e;
+}
+
 void TQELLoBSum::BuildSummary(int Mode)
 {
     qel::FillLoBSummary(
@@ -218,7 +238,7 @@ void TQELLoBSum::UpdateSummary()
         TQELLoBSum* w;
         ~Back() { w->setUpdatesEnabled(true); }
     } back { this };
-    QTextEdit* fresh = NewEdit(this);
+    QTextEdit* fresh = MakeEdit();
     QTextEdit* old = FEdit;
     FEdit = fresh;
     BuildSummary(1);
@@ -448,10 +468,25 @@ void TQELLoBSum::DesignButtonClick()
 void TQELLoBSum::keyPressEvent(QKeyEvent* event)
 {
     if ((event->modifiers() & Qt::AltModifier)
-        && qel::ScrollPreviewKey(FEdit, event->key(), FEdit->viewport()->height(), LSumScreenLineHeight,
-            LSumScreenWidth / 18))
+        && qel::ScrollPreviewKey(
+            FEdit, event->key(), FEdit->viewport()->height(), LSumScreenLineHeight, LSumScreenWidth / 18))
         return;
     QDialog::keyPressEvent(event);
+}
+
+void TQELLoBSum::wheelEvent(QWheelEvent* event)
+{
+    qel::ScrollSummaryByWheel(FEdit, event, LSumScreenLineHeight);
+}
+
+bool TQELLoBSum::eventFilter(QObject* watched, QEvent* event)
+{
+    // The summary scrolls by three of its lines a wheel step, over the text as anywhere else.
+    if (event->type() == QEvent::Wheel && FEdit && watched == FEdit->viewport()) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // ---- the designer

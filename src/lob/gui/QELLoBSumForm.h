@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 class QGroupBox;
@@ -44,6 +45,7 @@ public:
         int ClockHours = 24;
         QString DateStyle = QStringLiteral("NZ");
         qel::SummaryDesignScheme* Design = nullptr; // the LSumDesign scheme in force
+        std::function<void()> UpdateProgressBar; // one step of the main window's progress bar
     };
     TQELLoBSum(QWidget* owner, const QStringList& lines, Services services);
     ~TQELLoBSum() override;
@@ -81,8 +83,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QTextEdit* MakeEdit();
     void BuildControls();
     void DrawPage(QPainter& painter, int page, bool paged, int pageCount);
     QString HeaderText() const;
