@@ -401,3 +401,34 @@ TEST_F(LoBPlotDialogs, SummaryWheelScrollsThreeLines)
         });
     EXPECT_TRUE(ran);
 }
+
+// The Alt keys scroll the summary whichever of its controls has the focus.
+TEST_F(LoBPlotDialogs, SummaryAltKeysScrollFromEveryControl)
+{
+    const bool ran = qeltest::RunModal<TQELLoBSum>([&] { Click(w->SummaryButton); },
+        [&](TQELLoBSum* sum) {
+            QApplication::setActiveWindow(sum);
+            QScrollBar* bar = sum->ShownEdit()->verticalScrollBar();
+            const int line = sum->LSumScreenLineHeight;
+            ASSERT_GT(bar->maximum(), 4 * line);
+            const std::pair<const char*, QAbstractButton*> controls[]
+                = { { "Printer", sum->PrnRadioButton }, { "Clipboard", sum->CBRadioButton },
+                      { "Print", sum->PCButton }, { "Close", sum->CloseButton } };
+            for (const auto& [name, control] : controls) {
+                SCOPED_TRACE(name);
+                control->setFocus();
+                ASSERT_TRUE(control->hasFocus());
+                QTest::keyClick(control, Qt::Key_Home, Qt::AltModifier);
+                EXPECT_EQ(bar->value(), 0);
+                QTest::keyClick(control, Qt::Key_Down, Qt::AltModifier);
+                EXPECT_EQ(bar->value(), line);
+                QTest::keyClick(control, Qt::Key_End, Qt::AltModifier);
+                EXPECT_EQ(bar->value(), bar->maximum());
+                QTest::keyClick(control, Qt::Key_Up, Qt::AltModifier);
+                EXPECT_EQ(bar->value(), bar->maximum() - line);
+                EXPECT_TRUE(control->hasFocus());
+            }
+            Click(sum->CloseButton);
+        });
+    EXPECT_TRUE(ran);
+}

@@ -213,6 +213,9 @@ void TQELLoBSum::BuildControls()
     connect(DesignButton, &QPushButton::clicked, this, [this] { DesignButtonClick(); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(4580, this); });
+    // The window takes the scrolling keys before its controls.
+    for (QWidget* control : ControlPanel->findChildren<QWidget*>())
+        control->installEventFilter(this);
 }
 
 QTextEdit* TQELLoBSum::MakeEdit()
@@ -465,13 +468,17 @@ void TQELLoBSum::DesignButtonClick()
     DesignButton->setFocus();
 }
 
+bool TQELLoBSum::ScrollKey(const QKeyEvent* event)
+{
+    return FEdit && (event->modifiers() & Qt::AltModifier)
+        && qel::ScrollPreviewKey(
+            FEdit, event->key(), FEdit->viewport()->height(), LSumScreenLineHeight, LSumScreenWidth / 18);
+}
+
 void TQELLoBSum::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->modifiers() & Qt::AltModifier)
-        && qel::ScrollPreviewKey(
-            FEdit, event->key(), FEdit->viewport()->height(), LSumScreenLineHeight, LSumScreenWidth / 18))
-        return;
-    QDialog::keyPressEvent(event);
+    if (!ScrollKey(event))
+        QDialog::keyPressEvent(event);
 }
 
 void TQELLoBSum::wheelEvent(QWheelEvent* event)
@@ -486,6 +493,8 @@ bool TQELLoBSum::eventFilter(QObject* watched, QEvent* event)
         wheelEvent(static_cast<QWheelEvent*>(event));
         return true;
     }
+    if (event->type() == QEvent::KeyPress && ScrollKey(static_cast<QKeyEvent*>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -88,6 +88,7 @@ protected:
 
 private:
     QTextEdit* MakeEdit();
+    bool ScrollKey(const QKeyEvent* event);
     void BuildControls();
     void DrawPage(QPainter& painter, int page, bool paged, int pageCount);
     QString HeaderText() const;
