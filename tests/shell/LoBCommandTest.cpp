@@ -1,4 +1,5 @@
 #include "MainWindowTest.h"
+#include "ScreenResize.h"
 #include "WhenModal.h"
 
 #include "common/BlankCaseLines.h"
@@ -48,7 +49,10 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -862,3 +866,58 @@ TEST_F(LoBCommandTest, AMissingPlotHookIsAnInternalFailure)
 }
 
 } // namespace
+
+// A display change while the design dialog is open: the plot is drawn for the new screen, and
+// the dialog starts from its top again with the label positions of the drawn plot, within the
+// new plot's limits; a position typed but not applied is given up.
+TEST_F(LoBCommandTest, DesignDialogTakesTheRedrawnLabelsAfterADisplayChange)
+{
+    qeltest::ScreenResize screen;
+    screen.To(QRect(0, 0, 1024, 768));
+    OpenAndEstimate("Ferritin_Precision.KXS");
+    const qel::lob::TLoBPlotUnit& U = qel::lob::LoBPlotUnit();
+    bool checked = false;
+    RunLoB([&](TQELLoBInput* w) {
+        QTest::mouseClick(w->ExtrapRadioButton, Qt::LeftButton);
+        qeltest::WhenModal<TQELLoBOutput>([&](TQELLoBOutput* p) {
+            qeltest::WhenModal<TQELLoBDesign>([&](TQELLoBDesign* d) {
+                // The dialog closes whatever the checks find.
+                const auto close = qScopeGuard([d] { QTest::keyClick(d, Qt::Key_Escape); });
+                QApplication::setActiveWindow(d);
+                ASSERT_TRUE(d->IDXPosEdit->isEnabled());
+                const double drawnBefore = U.LoBLabelX[1];
+                const double minBefore = d->IDXPosEdit->MinValue(), maxBefore = d->IDXPosEdit->MaxValue();
+                ASSERT_LT(minBefore, maxBefore);
+                const double typed = (minBefore + 3 * maxBefore) / 4;
+                QTest::mouseClick(d->IDXPosEdit, Qt::LeftButton);
+                d->IDXPosEdit->selectAll();
+                QTest::keyClicks(d->IDXPosEdit, QString::number(typed, 'g', 6));
+                QTest::keyClick(d->IDXPosEdit, Qt::Key_Tab);
+                ASSERT_NE(U.LoBLabelXEdit[1], drawnBefore)
+                    << d->IDXPosEdit->text().toStdString() << " in " << minBefore << ".." << maxBefore;
+                QScrollBar* bar = d->GraphScrollBox->verticalScrollBar();
+                ASSERT_GT(bar->maximum(), 0);
+                bar->setValue(bar->maximum());
+                const int plotWidth = p->LoBImage->width();
+
+                screen.To(QRect(0, 0, 1280, 1024));
+                EXPECT_NE(p->LoBImage->width(), plotWidth);
+                EXPECT_EQ(bar->value(), 0);
+                EXPECT_DOUBLE_EQ(U.LoBLabelXEdit[1], U.LoBLabelX[1]);
+                EXPECT_DOUBLE_EQ(U.LoBLabelYEdit[1], U.LoBLabelY[1]);
+                EXPECT_DOUBLE_EQ(d->IDXPosEdit->MinValue(), U.LoBLabelXMin[1]);
+                EXPECT_DOUBLE_EQ(d->IDXPosEdit->MaxValue(), U.LoBLabelXMax[1]);
+                EXPECT_NE(d->IDXPosEdit->MaxValue(), maxBefore);
+                EXPECT_NEAR(
+                    d->IDXPosEdit->GetValue(), U.LoBLabelX[1], 1e-6 * std::abs(U.LoBLabelX[1]) + 1e-12);
+                EXPECT_DOUBLE_EQ(d->IDYPosEdit->MinValue(), U.LoBLabelYMin[1]);
+                EXPECT_DOUBLE_EQ(d->IDYPosEdit->MaxValue(), U.LoBLabelYMax[1]);
+                checked = true;
+            });
+            QTest::mouseClick(p->DesignButton, Qt::LeftButton);
+            p->reject();
+        });
+        QTest::mouseClick(w->CalcButton, Qt::LeftButton);
+    });
+    EXPECT_TRUE(checked);
+}

@@ -503,6 +503,22 @@ void TQELLoBDesign::FitToScreen()
     resize(std::max(360, GraphScrollBox->widget()->sizeHint().width() + 40), std::min(L, content));
 }
 
+void TQELLoBDesign::FitAfterDisplayChange()
+{
+    GraphScrollBox->verticalScrollBar()->setValue(0);
+    FitToScreen();
+    TLoBPlotUnit& U = LoBPlotUnit();
+    const int saved = FTag;
+    FTag = 0;
+    const auto answerAgain = qScopeGuard([this, saved] {
+        FTag = saved;
+        LoBPlotUnit().LoBXAxisChanged = false;
+    });
+    U.LoBLabelXEdit = U.LoBLabelX;
+    U.LoBLabelYEdit = U.LoBLabelY;
+    InitialiseIDControls(SelectedLabel());
+}
+
 void TQELLoBDesign::UpdateXAxisControls()
 {
     TLoBPlotUnit& U = LoBPlotUnit();

@@ -42,6 +42,9 @@ public:
     void FocusStart(int code) override { ScrollToPage(code); }
     void ScrollToPage(int Page);
     void FitToScreen();
+    // After a display change: fitted from the top again, the label positions back to the drawn
+    // ones within the new plot's limits, no X axis change pending.
+    void FitAfterDisplayChange();
     bool ValidLoBIntervals();
     void UpdateXAxisControls();
     void UpdateXTicks(bool Valid);

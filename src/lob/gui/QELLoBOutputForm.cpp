@@ -34,6 +34,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPointer>
 
 #include <algorithm>
@@ -247,11 +249,13 @@ void TQELLoBOutput::CheckFormSize()
     }
     if (!resized)
         return;
-    if (QELOverrideLTemp)
+    if (QELOverrideLTemp) {
+        QELOverrideLTemp->ScrollBox->verticalScrollBar()->setValue(0);
         FitOverrideDialog();
-    else if (QELLoBDesign)
-        FitDesignDialog();
-    else {
+    } else if (QELLoBDesign) {
+        QELLoBDesign->FitAfterDisplayChange();
+        qel::lob::PlaceDialogBeside(this, OptionsPanel, QELLoBDesign);
+    } else {
         FormCentre();
         qel::lob::CentreGraphOutputOn(screen);
     }
