@@ -458,29 +458,12 @@ std::vector<QPoint> BAPlotGeometry::VisiblePairPixels() const
 SymbolShape BAPlotGeometry::PairSymbol(int PPI, int x, int y) const
 {
     const int d = S.BABlowup ? BABlowupDataSize : S.BADataSize;
-    const int s = std::max(1, PPI * d / 144);
-    const int style = S.BADataStyle;
-    if (style < 7 || style > 10)
-        return DataSymbolShape(style, SymbolSizesForHalfSize(s), x, y);
-    SymbolShape shape;
-    shape.Kind = SymbolKind::Polygon;
-    shape.Filled = style % 2 == 1;
-    const int a = std::max(1, static_cast<int>(Round(0.6666 * s)));
-    const int b = static_cast<int>(Round(1.1547 * s));
-    const int h = static_cast<int>(Round(1.3333 * s));
-    if (style <= 8)
-        shape.Points = { { x, y - h }, { x - b, y + a }, { x + b, y + a } };
-    else
-        shape.Points = { { x, y + h }, { x - b, y - a }, { x + b, y - a } };
-    return shape;
+    return PlotSymbolShape(S.BADataStyle, PlotSymbolHalfSize(d, PPI), x, y);
 }
 
 int BAPlotGeometry::SymbolPenWidth(int PPI) const
 {
-    if (S.BADataStyle % 2 == 1)
-        return 1;
-    const int d = S.BABlowup ? BABlowupDataSize : S.BADataSize;
-    return std::max(1, PPI * ((d + 1) / 2) / 288);
+    return PlotSymbolPenWidth(S.BADataStyle, S.BABlowup ? BABlowupDataSize : S.BADataSize, PPI);
 }
 
 double BAPlotGeometry::BandValue(int Band, double U, double& HalfWidth) const

@@ -323,17 +323,7 @@ int DataSymbolHalfSize(int size, int ppi)
 
 SymbolShape PlotDataSymbolShape(int style, int d, int x, int y)
 {
-    SymbolShape shape = DataSymbolShape(style, SymbolSizesForHalfSize(d), x, y);
-    if (style >= 7 && style <= 10) {
-        const int t = std::max(1, static_cast<int>(Round(0.6666 * d)));
-        const int w = static_cast<int>(Round(1.1547 * d));
-        const int apex = static_cast<int>(Round(1.3333 * d));
-        if (style <= 8)
-            shape.Points = { { x, y - apex }, { x - w, y + t }, { x + w, y + t } };
-        else
-            shape.Points = { { x, y + apex }, { x - w, y - t }, { x + w, y - t } };
-    }
-    return shape;
+    return PlotSymbolShape(style, d, x, y);
 }
 
 int OpenSymbolPenWidth(int size, int ppi, int order)

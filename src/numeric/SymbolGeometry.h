@@ -33,4 +33,13 @@ SymbolSizes SymbolSizesForHalfSize(int c);
 // The shape of style code 1..14 centred on (x, y); a code outside 1..14 gives an empty polygon.
 SymbolShape DataSymbolShape(int style, const SymbolSizes& sizes, int x, int y);
 
+// The symbol of a plot of half size c: as DataSymbolShape, but a triangle reaches 4/3 c from the
+// centre to its apex and 2/3 c to its base, its base 2 x 1.1547 c wide.
+SymbolShape PlotSymbolShape(int style, int c, int x, int y);
+
+// A plot symbol of data size 1..12 at PPI: its half size, and the pen of an outline (odd styles
+// are filled with a 1-pixel pen).
+int PlotSymbolHalfSize(int size, int ppi);
+int PlotSymbolPenWidth(int style, int size, int ppi);
+
 } // namespace qel

@@ -1,5 +1,7 @@
 #include "BAFixture.h"
+#include "common/EmfRecords.h"
 #include "shell/WhenModal.h"
+#include "shell/WindowFailureGuard.h"
 
 #include "blandaltman/BAAutoEstRun.h"
 #include "blandaltman/BAAutoVFChoice.h"
@@ -12,6 +14,7 @@
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/SmallRoutines.h"
+#include "numeric/gui/FontsGui.h"
 #include "platform/FailurePoints.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
@@ -21,6 +24,9 @@
 #include <boost/math/distributions/chi_squared.hpp>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -35,6 +41,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -50,6 +57,56 @@ void MakePairs(std::vector<double>& x, std::vector<double>& y)
         x.push_back(std::round(u * 100) / 100);
         y.push_back(std::round(u * (1 + 0.06 * z) * 100) / 100);
     }
+}
+
+// A symbol of a metafile drawn with a pen of one colour: its box or corners and the pen's width.
+struct EmfSymbol {
+    QRect Box;
+    QPolygon Corners;
+    int PenWidth = 0;
+};
+
+std::vector<EmfSymbol> EmfSymbolsInPen(const QByteArray& emf, const QColor& colour)
+{
+    using namespace qeltest;
+    std::map<quint32, std::pair<QRgb, int>> pens;
+    std::pair<QRgb, int> pen { 0, 0 };
+    std::vector<EmfSymbol> out;
+    for (const EmfRecord& r : ParseEmfRecords(emf)) {
+        EmfSymbol s;
+        switch (r.type) {
+        case EmfCreatePen:
+            pens[r.u32(8)] = { FromColorRef(r.u32(40)).rgb(), static_cast<int>(r.u32(32)) };
+            continue;
+        case EmfCreateBrush:
+            pens.erase(r.u32(8));
+            continue;
+        case EmfSelectObject:
+            if (pens.count(r.u32(8)))
+                pen = pens[r.u32(8)];
+            else if (r.u32(8) & 0x80000000u)
+                pen = { 0, 0 };
+            continue;
+        case EmfRectangle:
+        case EmfEllipse:
+            s.Box = QRect(QPoint(r.i32(8), r.i32(12)), QPoint(r.i32(16), r.i32(20)));
+            break;
+        case EmfPolygon16:
+            for (quint32 k = 0; k < r.u32(24); ++k)
+                s.Corners << QPoint(r.i16(28 + 4 * int(k)), r.i16(30 + 4 * int(k)));
+            break;
+        case EmfPolygon:
+            for (quint32 k = 0; k < r.u32(24); ++k)
+                s.Corners << QPoint(r.i32(28 + 8 * int(k)), r.i32(32 + 8 * int(k)));
+            break;
+        default:
+            continue;
+        }
+        s.PenWidth = pen.second;
+        if (pen.first == (colour.rgb() | 0xFF000000u))
+            out.push_back(s);
+    }
+    return out;
 }
 
 class BAPreviewForm : public batest::BAStateTest {
@@ -83,6 +140,12 @@ protected:
         qel::RunBACandidates(none);
         ASSERT_GT(BlandAltmanAutoVF.VFModel[2], 0);
         ASSERT_GT(BlandAltmanAutoVF.VFModel[8], 0);
+        OpenPreview();
+    }
+    // The preview as the auto-estimation dialog opens it on candidate 2.
+    void OpenPreview()
+    {
+        preview.reset();
         preview.emplace();
         preview->resize(1000, 620);
         preview->show();
@@ -118,6 +181,21 @@ protected:
     {
         const qel::PreviewPlotFrame& f = preview->PlotFrame();
         return { f.XOrigin + f.XAxisLen / 2, f.YOrigin - f.YAxisLen / 2 };
+    }
+    // The plot as the output dialog puts it on the clipboard: a metafile for a word processor.
+    QByteArray MetafileFromTheOutputDialog()
+    {
+        QGuiApplication::clipboard()->clear();
+        qeltest::WhenModal<TQELGraphOutput>([](TQELGraphOutput* d) {
+            qeltest::Click(d->EMFRadioButton);
+            qeltest::Click(d->WordRadioButton);
+            qeltest::Click(d->DefSizeRadioButton);
+            qeltest::Click(d->ClipButton);
+            qeltest::Click(d->CloseButton);
+        });
+        qeltest::Click(preview->OutputButton);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data ? data->data(QStringLiteral("image/emf")) : QByteArray();
     }
     static QImage ReadImage(const QString& path)
     {
@@ -579,8 +657,9 @@ TEST_F(BAPreviewForm, ACandidateThatCannotBeSetUpKeepsTheFunctionDrawn)
     const TVarFunParams drawn = CurrentVF;
     // No room for the pairs: the preview's own message. Any other failure: the command's.
     const QString otherFailure = QStringLiteral("The command \"") + preview->windowTitle().trimmed()
-        + QStringLiteral("\" could not be completed because of an unexpected error:  injected failure.  Contact "
-                         "the program author if the problem persists.");
+        + QStringLiteral(
+            "\" could not be completed because of an unexpected error:  injected failure.  Contact "
+            "the program author if the problem persists.");
     for (const bool memory : { true, false }) {
         SCOPED_TRACE(memory ? "memory" : "other failure");
         messages.requests.clear();
@@ -591,7 +670,8 @@ TEST_F(BAPreviewForm, ACandidateThatCannotBeSetUpKeepsTheFunctionDrawn)
         QTest::mouseClick(preview->VF[8], Qt::LeftButton, Qt::NoModifier, preview->VF[8]->rect().center());
         ASSERT_EQ(messages.requests.size(), 1);
         EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Error);
-        EXPECT_EQ(messages.requests[0].text, memory ? QString::fromLatin1(qel::BAPreviewDataMessage) : otherFailure);
+        EXPECT_EQ(messages.requests[0].text,
+            memory ? QString::fromLatin1(qel::BAPreviewDataMessage) : otherFailure);
         EXPECT_TRUE(preview->VF[2]->isChecked());
         EXPECT_FALSE(preview->VF[8]->isChecked());
     }
@@ -608,4 +688,53 @@ TEST_F(BAPreviewForm, ACandidateThatCannotBeSetUpKeepsTheFunctionDrawn)
     QTest::mouseClick(preview->VF[8], Qt::LeftButton, Qt::NoModifier, preview->VF[8]->rect().center());
     EXPECT_TRUE(messages.requests.isEmpty());
     EXPECT_EQ(preview->PreviewVFIndex, 8);
+}
+
+// The symbols of the exported plot, variance profile and Bland-Altman plot alike: half size and
+// outline pen from the data size and the resolution, triangles from apex to base.
+TEST_F(BAPreviewForm, ExportedDataSymbolsHaveTheSizeOutlineAndShapeOfTheirStyle)
+{
+    const auto back = qScopeGuard([] { TQELBAPreview::ProgramDataStyle = {}; });
+    // The word-processor metafile is 1650 units wide: 1650 / 7 = 236 units per inch; the 60 pairs
+    // are drawn at data size 5.
+    const int ppi = 236, size = 5;
+    const int c = ppi * size / 144, pen = std::max(1, ppi * ((size + 1) / 2) / 288);
+    const int apex = int(std::lround(1.3333 * c)), base = int(std::lround(0.6666 * c));
+    const int half = int(std::lround(1.1547 * c));
+    for (const int type : { 1, 4 }) {
+        std::map<int, std::vector<EmfSymbol>> byStyle;
+        for (const int style : { 1, 2, 8 }) {
+            SCOPED_TRACE(QStringLiteral("graph type %1, style %2").arg(type).arg(style).toStdString());
+            TQELBAPreview::ProgramDataStyle = [style] { return style; };
+            OpenPreview();
+            ASSERT_EQ(preview->PreviewDataSize, size);
+            qeltest::Click(preview->CICheckBox);
+            qeltest::Click(type == 1 ? preview->VarRadioButton : preview->BARadioButton);
+            ASSERT_EQ(preview->PreviewGraphType, type);
+            ASSERT_FALSE(preview->ShowCI);
+            const QColor ink
+                = qel::ToQColor(type == 1 ? preview->CurveColor : preview->PreviewTemplate.BADataColor);
+            const std::vector<EmfSymbol> symbols = EmfSymbolsInPen(MetafileFromTheOutputDialog(), ink);
+            ASSERT_GE(symbols.size(), 50u);
+            for (const EmfSymbol& s : symbols) {
+                EXPECT_EQ(s.PenWidth, style % 2 ? 1 : pen);
+                if (style < 7) {
+                    EXPECT_NEAR(s.Box.width(), 2 * c, 1);
+                    EXPECT_NEAR(s.Box.height(), 2 * c, 1);
+                }
+            }
+            byStyle[style] = symbols;
+        }
+        // Each triangle's apex lies 4/3 of the half size above its point, its base 2/3 below.
+        const std::vector<EmfSymbol>& squares = byStyle[2];
+        const std::vector<EmfSymbol>& triangles = byStyle[8];
+        ASSERT_EQ(squares.size(), triangles.size());
+        for (std::size_t k = 0; k < squares.size(); ++k) {
+            const QPoint centre(squares[k].Box.left() + c, squares[k].Box.top() + c);
+            ASSERT_EQ(triangles[k].Corners.size(), 3);
+            EXPECT_EQ(triangles[k].Corners[0], centre - QPoint(0, apex)) << k;
+            EXPECT_EQ(triangles[k].Corners[1], centre + QPoint(-half, base)) << k;
+            EXPECT_EQ(triangles[k].Corners[2], centre + QPoint(half, base)) << k;
+        }
+    }
 }

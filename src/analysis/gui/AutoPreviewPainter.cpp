@@ -175,9 +175,10 @@ public:
     void Data(const std::vector<QPoint>& pts)
     {
         const QColor colour = in.Mono || !in.DataColors ? in.GraphColor : in.CurveColor;
-        const int size = std::max(3, in.DataSize * ppi / 60);
+        const int half = PlotSymbolHalfSize(in.DataSize, ppi);
+        const int pen = PlotSymbolPenWidth(in.DataStyle, in.DataSize, ppi);
         for (const QPoint& pt : pts)
-            DrawDataSymbol(p, in.DataStyle, size, size, pt.x(), pt.y(), colour);
+            DrawSymbolShape(p, PlotSymbolShape(in.DataStyle, half, pt.x(), pt.y()), colour, pen);
     }
 
     PreviewScales Scales() const { return PreviewScalesOf(L.Axes, L.Frame, in.Axis.LinearMean, LinearY(in)); }

@@ -101,19 +101,8 @@ void PlotData(QPainter& canvas, const BAPlotGeometry& G, int PPI)
     canvas.save();
     canvas.setClipRect(G.BAPlotLeft - PPI / 4, G.BAPlotBottom - G.BAPlotHeight - PPI / 4,
         G.BAPlotWidth + PPI / 2, G.BAPlotHeight + PPI / 2);
-    for (const QPoint& p : G.VisiblePairPixels()) {
-        const SymbolShape shape = G.PairSymbol(PPI, p.x(), p.y());
-        if (pen > 1 && !shape.Filled) {
-            canvas.setPen(QPen(colour, pen));
-            canvas.setBrush(Qt::NoBrush);
-            if (shape.Kind == SymbolKind::Polygon)
-                canvas.drawPolygon(shape.Points.data(), int(shape.Points.size()));
-            else
-                DrawSymbolShape(canvas, shape, colour);
-        } else {
-            DrawSymbolShape(canvas, shape, colour);
-        }
-    }
+    for (const QPoint& p : G.VisiblePairPixels())
+        DrawSymbolShape(canvas, G.PairSymbol(PPI, p.x(), p.y()), colour, pen);
     canvas.restore();
 }
 

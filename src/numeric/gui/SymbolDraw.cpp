@@ -5,14 +5,16 @@
 #include <QPolygon>
 #include <QRect>
 
+#include <algorithm>
+
 namespace qel {
 
-void DrawSymbolShape(QPainter& painter, const SymbolShape& shape, const QColor& colour)
+void DrawSymbolShape(QPainter& painter, const SymbolShape& shape, const QColor& colour, int PenWidth)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(colour);
-    pen.setWidth(1);
+    pen.setWidth(std::max(1, PenWidth));
     pen.setStyle(Qt::SolidLine);
     painter.setPen(pen);
     painter.setBrush(shape.Filled ? QBrush(colour) : QBrush(Qt::NoBrush));

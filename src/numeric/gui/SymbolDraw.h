@@ -8,9 +8,9 @@ class QRect;
 
 namespace qel {
 
-// Draws a symbol with a solid 1-pixel pen of the colour, filled with it when the shape is filled
-// and with a clear brush otherwise. Boxes cover Left .. Right - 1 and Top .. Bottom - 1.
-void DrawSymbolShape(QPainter& painter, const SymbolShape& shape, const QColor& colour);
+// Draws a symbol with a solid pen of the colour (PenWidth pixels), filled with it when the shape
+// is filled and with a clear brush otherwise. Boxes cover Left .. Right - 1 and Top .. Bottom - 1.
+void DrawSymbolShape(QPainter& painter, const SymbolShape& shape, const QColor& colour, int PenWidth = 1);
 
 // The symbol of style 1..14 sized for an area of width x height pixels, centred on (x, y).
 void DrawDataSymbol(QPainter& painter, int style, int width, int height, int x, int y, const QColor& colour);
