@@ -18,6 +18,7 @@
 #include "platform/FailurePoints.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
+#include "settings/GraphTemplateStorage.h"
 #include "summaries/PrintJobs.h"
 #include "summaries/gui/QELPrinting.h"
 
@@ -736,5 +737,54 @@ TEST_F(BAPreviewForm, ExportedDataSymbolsHaveTheSizeOutlineAndShapeOfTheirStyle)
             EXPECT_EQ(triangles[k].Corners[1], centre + QPoint(-half, base)) << k;
             EXPECT_EQ(triangles[k].Corners[2], centre + QPoint(half, base)) << k;
         }
+    }
+}
+
+// A template that puts the data on top does so in the variance plot; the SD and CV plots keep
+// the data under the curve.
+TEST_F(BAPreviewForm, DataOnTopOfTheTemplateLiftsTheDataOfTheVariancePlotOnly)
+{
+    TGraphTemplate onTop;
+    SetDefaultGraphTemplate(onTop);
+    onTop.DataOnTop = true;
+    ASSERT_TRUE(AddGraphTemplateName(scratch.path(), QStringLiteral("Data on top")));
+    ASSERT_TRUE(
+        WriteGraphTemplate(scratch.path(), QStringLiteral("Data on top"), qel::MakeGraphTemplateText(onTop)));
+    OpenPreview();
+    ASSERT_EQ(preview->TempBox->itemText(1), QStringLiteral("Data on top"));
+    preview->TempBox->setFocus();
+    QTest::keyClick(preview->TempBox, Qt::Key_Down);
+    ASSERT_EQ(preview->PreviewTemplateName, QStringLiteral("Data on top"));
+    ASSERT_TRUE(preview->PreviewTemplate.DataOnTop);
+    struct Row {
+        const char* name;
+        QRadioButton* button;
+        bool dataLast;
+    };
+    for (const Row& r : { Row { "variance", preview->VarRadioButton, true },
+             Row { "SD", preview->SDRadioButton, false }, Row { "CV", preview->CVRadioButton, false } }) {
+        SCOPED_TRACE(r.name);
+        qeltest::Click(r.button);
+        ASSERT_TRUE(r.button->isChecked());
+        const QColor ink = qel::ToQColor(preview->CurveColor);
+        // The data squares in their colour and the curve, the plot's only polyline.
+        std::vector<quint32> order;
+        std::map<quint32, QRgb> pens;
+        QRgb pen = 0;
+        for (const qeltest::EmfRecord& rec : qeltest::ParseEmfRecords(MetafileFromTheOutputDialog())) {
+            if (rec.type == qeltest::EmfCreatePen)
+                pens[rec.u32(8)] = qeltest::FromColorRef(rec.u32(40)).rgb();
+            else if (rec.type == qeltest::EmfSelectObject
+                && (pens.count(rec.u32(8)) || rec.u32(8) & 0x80000000u))
+                pen = pens.count(rec.u32(8)) ? pens[rec.u32(8)] : 0;
+            else if (rec.type == qeltest::EmfRectangle && pen == (ink.rgb() | 0xFF000000u))
+                order.push_back(qeltest::EmfRectangle);
+            else if (rec.type == qeltest::EmfPolyline16 || rec.type == qeltest::EmfPolyline)
+                order.push_back(qeltest::EmfPolyline);
+        }
+        ASSERT_GE(std::count(order.begin(), order.end(), quint32(qeltest::EmfRectangle)), 10);
+        ASSERT_EQ(std::count(order.begin(), order.end(), quint32(qeltest::EmfPolyline)), 1);
+        EXPECT_EQ(order.back() == qeltest::EmfRectangle, r.dataLast);
+        EXPECT_EQ(order.front() == qeltest::EmfPolyline, r.dataLast);
     }
 }

@@ -366,7 +366,8 @@ PreviewDrawnFrame DrawAutoPreview(QPainter& painter, const AutoPreviewInputs& in
     if (in.OnScreen)
         frame.DataVisible = in.Axis.GraphType != 3 || !data.empty();
     const bool showData = in.Axis.GraphType != 3 || frame.DataVisible;
-    const bool dataFirst = !in.Mono && !in.DataOnTop;
+    const bool dataFirst
+        = (in.DataOnTopVarianceOnly && in.Axis.GraphType != 1) || (!in.Mono && !in.DataOnTop);
     if (dataFirst && showData)
         d.Data(data);
     if (in.VFWid > 0) {

@@ -49,6 +49,9 @@ struct AutoPreviewInputs {
     bool Printing = false;
     bool PrintBlack = false;
     bool DataVisible = true;
+    // The template's Mono and DataOnTop bring the data over the curve in the variance graph only,
+    // the SD and CV graphs keeping them under it (the Bland-Altman auto-estimation's preview).
+    bool DataOnTopVarianceOnly = false;
 };
 
 // Where the last drawing put the plot: the origin, the axis lengths and the gesture strip beside

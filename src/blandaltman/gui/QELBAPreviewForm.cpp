@@ -122,14 +122,16 @@ void TQELBAPreview::BuildControls()
         // reported over this window.
         connect(VF[c], &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                qel::GuardCommand(this, windowTitle(), [this] { VF1Click(); }, [this] {
-                    // The function drawn stays the one chosen before.
-                    if (PreviewVFIndex < 1 || PreviewVFIndex >= int(VF.size()) || !VF[PreviewVFIndex])
-                        return;
-                    const QSignalBlocker quiet(VF[PreviewVFIndex]);
-                    VF[PreviewVFIndex]->setChecked(true);
-                    ShowBPLabels(PreviewVFIndex);
-                });
+                qel::GuardCommand(
+                    this, windowTitle(), [this] { VF1Click(); },
+                    [this] {
+                        // The function drawn stays the one chosen before.
+                        if (PreviewVFIndex < 1 || PreviewVFIndex >= int(VF.size()) || !VF[PreviewVFIndex])
+                            return;
+                        const QSignalBlocker quiet(VF[PreviewVFIndex]);
+                        VF[PreviewVFIndex]->setChecked(true);
+                        ShowBPLabels(PreviewVFIndex);
+                    });
         });
     }
     auto* bp = new QHBoxLayout;
@@ -290,16 +292,16 @@ int TQELBAPreview::GetVFIndex() const
 void TQELBAPreview::Busy(QWidget* Control, const std::function<void()>& Redraw)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto back = qScopeGuard([this, Control] {
-        QApplication::processEvents();
-        setEnabled(true);
-        QApplication::restoreOverrideCursor();
-        if (Control && Control->isEnabled() && isVisible())
-            Control->setFocus();
-    });
-    Redraw();
+        setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto back = qScopeGuard([this, Control] {
+            QApplication::processEvents();
+            setEnabled(true);
+            QApplication::restoreOverrideCursor();
+            if (Control && Control->isEnabled() && isVisible())
+                Control->setFocus();
+        });
+        Redraw();
     });
 }
 
@@ -602,6 +604,7 @@ qel::AutoPreviewInputs TQELBAPreview::VFInputs() const
     in.Printing = FPrinting;
     in.PrintBlack = FPrinting && QELGraphOutput && QELGraphOutput->PrnBWCheckBox->isChecked();
     in.DataVisible = FVFFrame.DataVisible;
+    in.DataOnTopVarianceOnly = true;
     return in;
 }
 
@@ -794,17 +797,17 @@ void TQELBAPreview::GestureMove(int X, int Y)
 void TQELBAPreview::FormGesture(const QString& GestureName)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    if (!EndStroke(BAPImage))
-        return;
-    qel::PreviewGestureState s;
-    s.GraphType = PreviewGraphType;
-    s.DataSize = PreviewDataSize;
-    s.CVMax = PreviewCVMax;
-    s.CIEnabled = true;
-    s.ShowCI = ShowCI;
-    s.CIStyle = HatchDirection;
-    s.LastGraphType = 6;
-    CarryOutGesture(qel::PreviewGesture(GestureName, FStroke.Box, FFrame, s));
+        if (!EndStroke(BAPImage))
+            return;
+        qel::PreviewGestureState s;
+        s.GraphType = PreviewGraphType;
+        s.DataSize = PreviewDataSize;
+        s.CVMax = PreviewCVMax;
+        s.CIEnabled = true;
+        s.ShowCI = ShowCI;
+        s.CIStyle = HatchDirection;
+        s.LastGraphType = 6;
+        CarryOutGesture(qel::PreviewGesture(GestureName, FStroke.Box, FFrame, s));
     });
 }
 
@@ -867,10 +870,10 @@ bool TQELBAPreview::eventFilter(QObject* Watched, QEvent* Event)
 void TQELBAPreview::resizeEvent(QResizeEvent* Event)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    TQELPreviewFrame::resizeEvent(Event);
-    PlaceOptions();
-    if (Tag > 0)
-        Redisplay();
+        TQELPreviewFrame::resizeEvent(Event);
+        PlaceOptions();
+        if (Tag > 0)
+            Redisplay();
     });
 }
 
