@@ -23,7 +23,7 @@ bool PreviewStrokeInImage(const PreviewStrokeBox& b, int width, int height)
 namespace {
 
 struct Regions {
-    bool Inside, AcrossX, AcrossXMinor, AcrossY, AcrossYMinor, StripLeft, StripBelow;
+    bool Inside, AcrossX, AcrossXWithin, AcrossXMinor, AcrossY, AcrossYMinor, StripLeft, StripBelow;
 };
 
 Regions RegionsOf(const PreviewStrokeBox& b, const PreviewPlotFrame& f)
@@ -36,6 +36,7 @@ Regions RegionsOf(const PreviewStrokeBox& b, const PreviewPlotFrame& f)
     Regions r {};
     r.Inside = withinX && withinY;
     r.AcrossX = withinX && y0 - Ly < b.MinY && spansX;
+    r.AcrossXWithin = withinX && spansX;
     r.AcrossXMinor = x0 < b.MaxX && b.MinX < x0 + Lx && spansX;
     r.AcrossY = spansY && b.MaxX < x0 + Lx && withinY;
     r.AcrossYMinor = spansY && b.MinY < y0 && y0 - Ly < b.MaxY;
@@ -113,7 +114,9 @@ PreviewGestureReply PreviewGesture(
         return Beep();
     }
     if (Is(name, sgiUpDown) || Is(name, sgiDownUp))
-        return r.AcrossXMinor ? Reply(PreviewGestureAction::ToggleMinorTicks) : Beep();
+        return (s.MinorTicksWithinXAxis ? r.AcrossXWithin : r.AcrossXMinor)
+            ? Reply(PreviewGestureAction::ToggleMinorTicks)
+            : Beep();
     if (Is(name, sgiLeftRight) || Is(name, sgiRightLeft))
         return r.AcrossYMinor ? Reply(PreviewGestureAction::ToggleMinorTicks) : Beep();
     if (name == u"ForwardCI")

@@ -41,6 +41,9 @@ struct PreviewGestureState {
     bool ShowCI = false;
     int CIStyle = 1;
     int LastGraphType = 3; // the graph types run 1..LastGraphType
+    // The up-down strokes toggle the minor ticks only from within the X axis's length (the
+    // Bland-Altman auto-estimation's preview); otherwise a stroke overlapping the axis will do.
+    bool MinorTicksWithinXAxis = false;
 };
 
 enum class PreviewGestureAction {

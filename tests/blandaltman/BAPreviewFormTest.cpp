@@ -178,6 +178,21 @@ protected:
         preview->FormGesture(name);
         QApplication::processEvents();
     }
+    // The stroke drawn with the mouse over the picture through the points, in steps of a pixel
+    // or two, as the event loop delivers a drag.
+    void MouseStroke(const std::vector<QPoint>& points)
+    {
+        QWidget* picture = preview->BAPImage;
+        QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, points.front());
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const QPoint a = points[i - 1], b = points[i];
+            const int steps = std::max(1, (b - a).manhattanLength() / 2);
+            for (int k = 1; k <= steps; ++k)
+                QTest::mouseMove(picture, a + (b - a) * k / steps);
+        }
+        QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, points.back());
+        QApplication::processEvents();
+    }
     QPoint Centre() const
     {
         const qel::PreviewPlotFrame& f = preview->PlotFrame();
@@ -786,5 +801,33 @@ TEST_F(BAPreviewForm, DataOnTopOfTheTemplateLiftsTheDataOfTheVariancePlotOnly)
         ASSERT_EQ(std::count(order.begin(), order.end(), quint32(qeltest::EmfPolyline)), 1);
         EXPECT_EQ(order.back() == qeltest::EmfRectangle, r.dataLast);
         EXPECT_EQ(order.front() == qeltest::EmfPolyline, r.dataLast);
+    }
+}
+
+// An up-down stroke on the X axis switches the minor ticks only when it lies within the axis's
+// length; one over either end of the axis is refused with a beep.
+TEST_F(BAPreviewForm, UpDownStrokesSwitchTheMinorTicksOnlyWithinTheXAxis)
+{
+    for (QRadioButton* type : { preview->SDRadioButton, preview->BTRadioButton }) {
+        qeltest::Click(type);
+        ASSERT_TRUE(type->isChecked());
+        const qel::PreviewPlotFrame f = preview->PlotFrame();
+        const int P = f.XOrigin, R = f.XOrigin + f.XAxisLen, B = f.YOrigin, h = f.YAxisLen / 6;
+        struct Row {
+            const char* name;
+            int x; // the stroke's left edge; it is 4 pixels wide
+            bool toggles;
+        };
+        for (const Row& r :
+            { Row { "within the axis", (P + R) / 2, true }, Row { "over its start", P - 2, false },
+                Row { "over its end", R - 2, false }, Row { "just inside its start", P + 1, true } }) {
+            SCOPED_TRACE(r.name);
+            const bool ticks = preview->MinorTicks;
+            const int beeps = preview->GestureBeeps;
+            MouseStroke({ { r.x, B + h }, { r.x + 2, B - h }, { r.x + 4, B + h } });
+            EXPECT_EQ(preview->MinorTicks, r.toggles ? !ticks : ticks);
+            EXPECT_EQ(preview->MinorTicksCheckBox->isChecked(), preview->MinorTicks);
+            EXPECT_EQ(preview->GestureBeeps, beeps + (r.toggles ? 0 : 1));
+        }
     }
 }

@@ -807,6 +807,7 @@ void TQELBAPreview::FormGesture(const QString& GestureName)
         s.ShowCI = ShowCI;
         s.CIStyle = HatchDirection;
         s.LastGraphType = 6;
+        s.MinorTicksWithinXAxis = true;
         CarryOutGesture(qel::PreviewGesture(GestureName, FStroke.Box, FFrame, s));
     });
 }
