@@ -43,6 +43,7 @@
 #include <QTest>
 
 #include <map>
+#include <set>
 #include <optional>
 
 namespace {
@@ -110,6 +111,55 @@ std::vector<EmfSymbol> EmfSymbolsInPen(const QByteArray& emf, const QColor& colo
     return out;
 }
 
+// Each text of a metafile with the font it was written in.
+struct EmfFontText {
+    QString Text;
+    int Height = 0; // negative: a character height in pixels
+    int Escapement = 0; // tenths of a degree
+    int Weight = 0;
+    bool Italic = false;
+};
+
+std::vector<EmfFontText> EmfTextsWithFonts(const QByteArray& emf)
+{
+    using namespace qeltest;
+    std::map<quint32, EmfFontText> fonts;
+    EmfFontText font;
+    std::vector<EmfFontText> out;
+    for (const EmfRecord& r : ParseEmfRecords(emf)) {
+        if (r.type == EmfCreateFont) {
+            EmfFontText f;
+            f.Height = r.i32(12);
+            f.Escapement = r.i32(20);
+            f.Weight = r.i32(28);
+            f.Italic = r.bytes.at(32) != 0;
+            fonts[r.u32(8)] = f;
+        } else if (r.type == EmfSelectObject && fonts.count(r.u32(8))) {
+            font = fonts[r.u32(8)];
+        } else if (r.type == EmfTextOut) {
+            EmfFontText t = font;
+            t.Text = EmfText(r);
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+// The lengths of the vertical lines of a metafile that hang from the height y.
+std::multiset<int> EmfLinesDownFrom(const QByteArray& emf, int y)
+{
+    using namespace qeltest;
+    std::multiset<int> out;
+    QPoint from;
+    for (const EmfRecord& r : ParseEmfRecords(emf)) {
+        if (r.type == EmfMoveTo)
+            from = QPoint(r.i32(8), r.i32(12));
+        else if (r.type == EmfLineTo && r.i32(8) == from.x() && from.y() == y && r.i32(12) > y)
+            out.insert(r.i32(12) - y);
+    }
+    return out;
+}
+
 class BAPreviewForm : public batest::BAStateTest {
 protected:
     void SetUp() override
@@ -118,6 +168,12 @@ protected:
         savedFolder = ProgramFolder;
         qel::SetProgramFolder(scratch.path());
         MakePairs(x, y);
+        Prepare();
+    }
+    // The Bland-Altman results, the candidates of both kinds and the preview for the pairs x, y.
+    void Prepare()
+    {
+        preview.reset();
         grid = batest::PairGrid(x, y);
         grid->DataType = QStringLiteral("CEA (ug/L)");
         grid->FileName = QStringLiteral("/data/CEA_MethodComparison.KXR");
@@ -197,6 +253,18 @@ protected:
     {
         const qel::PreviewPlotFrame& f = preview->PlotFrame();
         return { f.XOrigin + f.XAxisLen / 2, f.YOrigin - f.YAxisLen / 2 };
+    }
+    // The template stored under the name, the preview opened again and the template chosen with
+    // the arrow key in its box.
+    void ChooseStoredTemplate(const QString& name, const TGraphTemplate& t)
+    {
+        ASSERT_TRUE(AddGraphTemplateName(scratch.path(), name));
+        ASSERT_TRUE(WriteGraphTemplate(scratch.path(), name, qel::MakeGraphTemplateText(t)));
+        OpenPreview();
+        ASSERT_EQ(preview->TempBox->itemText(1), name);
+        preview->TempBox->setFocus();
+        QTest::keyClick(preview->TempBox, Qt::Key_Down);
+        ASSERT_EQ(preview->PreviewTemplateName, name);
     }
     // The plot as the output dialog puts it on the clipboard: a metafile for a word processor.
     QByteArray MetafileFromTheOutputDialog()
@@ -762,14 +830,7 @@ TEST_F(BAPreviewForm, DataOnTopOfTheTemplateLiftsTheDataOfTheVariancePlotOnly)
     TGraphTemplate onTop;
     SetDefaultGraphTemplate(onTop);
     onTop.DataOnTop = true;
-    ASSERT_TRUE(AddGraphTemplateName(scratch.path(), QStringLiteral("Data on top")));
-    ASSERT_TRUE(
-        WriteGraphTemplate(scratch.path(), QStringLiteral("Data on top"), qel::MakeGraphTemplateText(onTop)));
-    OpenPreview();
-    ASSERT_EQ(preview->TempBox->itemText(1), QStringLiteral("Data on top"));
-    preview->TempBox->setFocus();
-    QTest::keyClick(preview->TempBox, Qt::Key_Down);
-    ASSERT_EQ(preview->PreviewTemplateName, QStringLiteral("Data on top"));
+    ASSERT_NO_FATAL_FAILURE(ChooseStoredTemplate(QStringLiteral("Data on top"), onTop));
     ASSERT_TRUE(preview->PreviewTemplate.DataOnTop);
     struct Row {
         const char* name;
@@ -830,4 +891,96 @@ TEST_F(BAPreviewForm, UpDownStrokesSwitchTheMinorTicksOnlyWithinTheXAxis)
             EXPECT_EQ(preview->GestureBeeps, beeps + (r.toggles ? 0 : 1));
         }
     }
+}
+
+// The exported profile's texts take the template's fonts, sizes and styles at the plot's
+// resolution, the Y title 97 % high, and its minor ticks the template's length.
+TEST_F(BAPreviewForm, ExportedAxesTakeTheTemplateFontsAndTickLengths)
+{
+    TGraphTemplate t;
+    SetDefaultGraphTemplate(t);
+    t.TickSize = 12;
+    t.TickStyle = TFontStyles(fsBold) | fsItalic;
+    t.AxisSize = 14;
+    t.AxisStyle = {};
+    t.MajorLen = 8;
+    t.MinorLen = 6;
+    ASSERT_NO_FATAL_FAILURE(ChooseStoredTemplate(QStringLiteral("Large ticks"), t));
+    if (preview->MinorTicksCheckBox->isChecked() == false)
+        qeltest::Click(preview->MinorTicksCheckBox);
+    ASSERT_TRUE(preview->MinorTicks);
+    // 1650 units wide: 236 units per inch; a font of s points is s x 236 / 80 pixels high.
+    const int ppi = 236;
+    const auto height = [ppi](int points) { return int(std::lround(points * ppi / 80.0)); };
+    for (QRadioButton* type : { preview->VarRadioButton, preview->SDRadioButton, preview->CVRadioButton }) {
+        qeltest::Click(type);
+        ASSERT_TRUE(type->isChecked());
+        SCOPED_TRACE(type->text().toStdString());
+        const QByteArray emf = MetafileFromTheOutputDialog();
+        ASSERT_EQ(preview->LastPPI, ppi);
+        int ticks = 0, xTitle = 0, yTitle = 0;
+        for (const EmfFontText& f : EmfTextsWithFonts(emf)) {
+            SCOPED_TRACE(f.Text.toStdString());
+            bool number = false;
+            QString(f.Text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
+            if (f.Escapement == 900) {
+                ++yTitle;
+                EXPECT_EQ(f.Height, -(height(14) * 97 / 100));
+                EXPECT_EQ(f.Weight, 400);
+                EXPECT_FALSE(f.Italic);
+            } else if (number) {
+                ++ticks;
+                EXPECT_EQ(f.Height, -height(12));
+                EXPECT_EQ(f.Weight, 700);
+                EXPECT_TRUE(f.Italic);
+            } else {
+                ++xTitle;
+                EXPECT_EQ(f.Height, -height(14));
+                EXPECT_EQ(f.Weight, 400);
+                EXPECT_FALSE(f.Italic);
+            }
+        }
+        EXPECT_GE(ticks, 6);
+        EXPECT_GE(xTitle, 1);
+        EXPECT_GE(yTitle, 1);
+        // Hanging from the X axis: major ticks 8 points long and minor ticks 6.
+        const int major = int(std::lround(8 * ppi / 72.0)), minor = int(std::lround(6 * ppi / 72.0));
+        std::map<int, std::multiset<int>> byHeight;
+        std::set<int> heights;
+        for (const qeltest::EmfRecord& r : qeltest::ParseEmfRecords(emf))
+            if (r.type == qeltest::EmfMoveTo)
+                heights.insert(r.i32(12));
+        std::multiset<int> axis;
+        for (int y : heights) {
+            std::multiset<int> lines = EmfLinesDownFrom(emf, y);
+            if (lines.count(major) >= 3 && lines.size() > axis.size())
+                axis = lines;
+        }
+        EXPECT_GE(axis.count(major), 3u);
+        EXPECT_GE(axis.count(minor), 3u);
+        EXPECT_EQ(axis.count(major) + axis.count(minor), axis.size());
+    }
+}
+
+// A log mean axis whose decades all lie below 1 labels each tick with the decimals of its own
+// decade.
+TEST_F(BAPreviewForm, LogMeanAxisBelowOneLabelsEachDecadeInFull)
+{
+    for (double& v : x)
+        v *= 1e-4;
+    for (double& v : y)
+        v *= 1e-4;
+    Prepare();
+    ASSERT_NO_FATAL_FAILURE();
+    qeltest::Click(preview->VarRadioButton);
+    if (!preview->LogMeanCheckBox->isChecked())
+        qeltest::Click(preview->LogMeanCheckBox);
+    ASSERT_FALSE(preview->LinearMean);
+    QStringList texts;
+    for (const EmfFontText& f : EmfTextsWithFonts(MetafileFromTheOutputDialog()))
+        texts << QString(f.Text).replace(QLatin1Char(','), QLatin1Char('.'));
+    // The means run from 0.001 to 0.03: decades 10^-3 to 10^-1.
+    for (const char* label : { "0.001", "0.01", "0.1" })
+        EXPECT_TRUE(texts.contains(QLatin1String(label))) << label << " in " << texts.join(' ').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("0.0")));
 }

@@ -1,7 +1,10 @@
 #include "analysis/gui/AutoPreviewPainter.h"
 
 #include "numeric/CVProfiles.h"
+#include "numeric/AxisLayout.h"
 #include "numeric/CheckedMath.h"
+#include "numeric/NumberFormat.h"
+#include "numeric/gui/LabelMarkupDraw.h"
 #include "numeric/gui/SymbolDraw.h"
 
 #include <QFont>
@@ -16,11 +19,27 @@ namespace qel {
 
 namespace {
 
-QFont PixelFont(const QString& family, int pixels, bool bold)
+bool LinearY(const AutoPreviewInputs& in)
+{
+    return in.Axis.GraphType == 3 || in.Axis.LinearSD;
+}
+
+// A template font by the plot font rule: printer points scaled by PScale, else the screen height
+// at PPI; num/den scale it (the 3/4 exponent font).
+QFont PlotFont(const QString& family, TFontStyles style, int size, bool printing, int ppi, int pscale,
+    int num = 1, int den = 1)
 {
     QFont f(family);
-    f.setPixelSize(std::max(1, pixels));
-    f.setBold(bold);
+    f.setBold(style.testFlag(fsBold));
+    f.setItalic(style.testFlag(fsItalic));
+    f.setUnderline(style.testFlag(fsUnderline));
+    f.setStrikeOut(style.testFlag(fsStrikeOut));
+    const int points = std::clamp(size, 1, 400);
+    if (printing)
+        f.setPointSize(static_cast<int>(std::max(1LL, Round(double(points) * pscale * num / (100.0 * den)))));
+    else
+        f.setPixelSize(
+            static_cast<int>(std::max(1LL, Round(double(-ScaledFontHeight(points, ppi, 96)) * num / den))));
     return f;
 }
 
@@ -30,6 +49,7 @@ struct Layout {
     int Left = 0; // width left of the Y axis
     int Top = 0;
     QFont Tick, Exponent, Axis;
+    int H1 = 0; // tick font height of "1"
     int Height = 0;
 };
 
@@ -41,7 +61,15 @@ QString TickLabel(double value, const AxisDescription& A, QChar decimal)
     return s.replace(QLatin1Char('.'), decimal);
 }
 
-Layout LayOut(const AutoPreviewInputs& in, int ppi, int gwid)
+// A log-axis label 10^e in the fixed notation of its own decade.
+QString DecadeLabel(int exponent, QChar decimal)
+{
+    AxisDescription A;
+    DecadeLabelFormat(exponent, A.NumDigits, A.DecPlaces);
+    return TickLabel(std::pow(10.0, exponent), A, decimal);
+}
+
+Layout LayOut(const AutoPreviewInputs& in, int ppi, int pscale, int gwid, const QPaintDevice* device)
 {
     Layout L;
     L.Axes = SetUpPreviewAxes(in.Axis, in.Ranges);
@@ -55,35 +83,34 @@ Layout LayOut(const AutoPreviewInputs& in, int ppi, int gwid)
             // A function without a lowest CV keeps every decade.
         }
     }
-    L.Tick = PixelFont(in.TickFont, static_cast<int>(std::lround(ppi * in.TickSize / 72.0)), false);
-    L.Exponent
-        = PixelFont(in.TickFont, static_cast<int>(std::lround(ppi * in.TickSize * 0.75 / 72.0)), false);
-    L.Axis = PixelFont(in.AxisFont, static_cast<int>(std::lround(ppi * in.AxisSize / 72.0)), true);
-    const QFontMetrics tm(L.Tick), em(L.Exponent), am(L.Axis);
+    L.Tick = PlotFont(in.TickFont, in.TickStyle, in.TickSize, in.Printing, ppi, pscale);
+    L.Exponent = PlotFont(in.TickFont, in.TickStyle, in.TickSize, in.Printing, ppi, pscale, 3, 4);
+    L.Axis = PlotFont(in.AxisFont, in.AxisStyle, in.AxisSize, in.Printing, ppi, pscale);
+    const QFontMetrics tm(L.Tick, device), em(L.Exponent, device), am(L.Axis, device);
     const PreviewAxes& a = L.Axes;
+    const int ten = tm.horizontalAdvance(QStringLiteral("10"));
+    const auto exponentWidth = [&em](int e) { return em.horizontalAdvance(QString::number(e)); };
+    const int yTop = a.Y.MinScale + a.Y.NumTicks;
     int yLabel = 0;
-    if (a.YPowerLabels)
-        yLabel = tm.horizontalAdvance(QStringLiteral("10"))
-            + std::max(em.horizontalAdvance(QString::number(a.Y.MinScale)),
-                em.horizontalAdvance(QString::number(a.Y.MinScale + a.Y.NumTicks)));
+    if (LinearY(in))
+        yLabel = tm.horizontalAdvance(TickLabel(a.YMax, a.Y, in.DecimalChar));
+    else if (a.YPowerLabels)
+        yLabel = ten + std::max(exponentWidth(a.Y.MinScale), exponentWidth(yTop));
     else
-        yLabel = std::max(tm.horizontalAdvance(TickLabel(a.YMin, a.Y, in.DecimalChar)),
-            tm.horizontalAdvance(TickLabel(a.YMax, a.Y, in.DecimalChar)));
-    const QString lastX = a.XPowerLabels ? QStringLiteral("10") : TickLabel(a.XMax, a.X, in.DecimalChar);
+        yLabel = std::max(tm.horizontalAdvance(DecadeLabel(a.Y.MinScale, in.DecimalChar)),
+            tm.horizontalAdvance(DecadeLabel(yTop, in.DecimalChar)));
+    const int xTop = a.X.MinScale + a.X.NumTicks;
+    const int lastX = in.Axis.LinearMean ? tm.horizontalAdvance(TickLabel(a.XMax, a.X, in.DecimalChar))
+        : a.XPowerLabels                 ? ten + exponentWidth(xTop)
+                                         : tm.horizontalAdvance(DecadeLabel(xTop, in.DecimalChar));
     L.Left = am.height() + tm.horizontalAdvance(QLatin1Char('5')) + yLabel
         + static_cast<int>(std::lround(ppi * (in.MajorLen + 3) / 72.0)) + std::max(1, ppi * in.LineWid / 288);
-    const int right = tm.horizontalAdvance(lastX) / 2;
-    L.Frame = LayoutPreviewFrame(a, in.Axis, in.Ranges.UMin, gwid - L.Left - right, in.Aspect);
-    const int h1 = tm.boundingRect(QLatin1Char('1')).height();
-    L.Top = a.YPowerLabels ? h1 * 3 / 4 : h1 / 2;
-    L.Height
-        = PreviewGraphHeight(L.Frame.YAxisLen, h1, a.YPowerLabels, am.height(), ppi, in.MajorLen, in.LineWid);
+    L.Frame = LayoutPreviewFrame(a, in.Axis, in.Ranges.UMin, gwid - L.Left - lastX / 2, in.Aspect);
+    L.H1 = tm.height();
+    L.Top = a.YPowerLabels ? L.H1 * 3 / 4 : L.H1 / 2;
+    L.Height = PreviewGraphHeight(
+        L.Frame.YAxisLen, L.H1, a.YPowerLabels, am.height(), ppi, in.MajorLen, in.LineWid);
     return L;
-}
-
-bool LinearY(const AutoPreviewInputs& in)
-{
-    return in.Axis.GraphType == 3 || in.Axis.LinearSD;
 }
 
 class Drawing {
@@ -105,7 +132,7 @@ public:
         p.drawLine(ox, oy, ox + L.Frame.XAxisLen, oy);
         const int major = static_cast<int>(std::lround(in.MajorLen * ppi / 72.0));
         p.setFont(L.Tick);
-        const QFontMetrics tm(L.Tick);
+        const QFontMetrics tm(L.Tick, p.device());
         const PreviewAxes& a = L.Axes;
         for (const PreviewTick& t : PreviewTicks(
                  a.X, in.Axis.LinearMean, a.XMin, L.Frame.XAxisLen, L.Frame.XGap, L.Frame.XScaleLen)) {
@@ -113,10 +140,11 @@ public:
             p.drawLine(x, oy, x, oy + major);
             const int top = oy + (in.MajorLen + 1) * ppi / 72;
             if (in.Axis.LinearMean || !a.XPowerLabels) {
-                const QString s = TickLabel(t.Value, a.X, in.DecimalChar);
-                p.drawText(x - tm.horizontalAdvance(s) / 2, top + tm.ascent(), s);
+                const QString s = in.Axis.LinearMean ? TickLabel(t.Value, a.X, in.DecimalChar)
+                                                     : DecadeLabel(t.Exponent, in.DecimalChar);
+                TextOut(x - tm.horizontalAdvance(s) / 2, top, s);
             } else {
-                Power(x, top + tm.ascent(), t.Exponent, true);
+                Power(x, top, t.Exponent, true);
             }
         }
         const bool linY = LinearY(in);
@@ -125,23 +153,23 @@ public:
             const int y = oy - t.Offset;
             p.drawLine(ox - major, y, ox, y);
             const int right = ox - (in.MajorLen + 3) * ppi / 72;
-            const int base = y + tm.ascent() / 2 - 1;
             if (linY || !a.YPowerLabels) {
-                const QString s = TickLabel(t.Value, a.Y, in.DecimalChar);
-                p.drawText(right - tm.horizontalAdvance(s), base, s);
+                const QString s = linY ? TickLabel(t.Value, a.Y, in.DecimalChar)
+                                       : DecadeLabel(t.Exponent, in.DecimalChar);
+                TextOut(right - tm.horizontalAdvance(s), y - tm.height() / 2, s);
             } else {
-                Power(right, base, t.Exponent, false);
+                Power(right, y, t.Exponent, false);
             }
         }
         if (in.MinorTicks) {
-            const int minor = static_cast<int>(std::lround(3 * ppi / 72.0));
+            const int minor = static_cast<int>(std::lround(in.MinorLen * ppi / 72.0));
             for (int pos :
                 MinorOffsets(a.X, in.Axis.LinearMean, L.Frame.XAxisLen, L.Frame.XGap, L.Frame.XScaleLen))
                 p.drawLine(ox + pos, oy, ox + pos, oy + minor);
             for (int pos : MinorOffsets(a.Y, linY, L.Frame.YAxisLen, L.Frame.YGap, L.Frame.YScaleLen))
                 p.drawLine(ox - minor, oy - pos, ox, oy - pos);
         }
-        Titles(tm);
+        Titles();
     }
 
     // The sets inside the plot, as pixel points.
@@ -298,30 +326,61 @@ private:
         return out;
     }
 
-    void Power(int x, int base, int exponent, bool centred)
+    void TextOut(int x, int top, const QString& text)
     {
-        const QFontMetrics tm(L.Tick), em(L.Exponent);
-        const QString e = QString::number(exponent);
-        const int w = tm.horizontalAdvance(QStringLiteral("10")) + em.horizontalAdvance(e);
-        const int left = centred ? x - w / 2 : x - w;
+        p.drawText(QPoint(x, top + QFontMetrics(p.font(), p.device()).ascent()), text);
+    }
+
+    // "10" and the exponent at 3/4 size, centred under an X tick or right-aligned on a Y tick; the
+    // exponent sits as high above the line as the font's leading allows.
+    void Power(int x, int top, int exponent, bool xAxis)
+    {
+        const QFontMetrics tm(L.Tick, p.device()), em(L.Exponent, p.device());
+        const QString ten = QStringLiteral("10"), e = QString::number(exponent);
+        const int w10 = tm.horizontalAdvance(ten), wE = em.horizontalAdvance(e);
+        const int hT = tm.height(), hE = em.height();
+        const int raise = (hT - Leading(L.Tick, tm)) * 6 / 10 + Leading(L.Tick, tm) - hE;
+        const int left = xAxis ? x - (w10 + wE) / 2 : x - w10 - wE;
+        const int tenTop = xAxis ? top : top + hE / 8 - hT / 2;
         p.setFont(L.Tick);
-        p.drawText(left, base, QStringLiteral("10"));
+        TextOut(left, tenTop, ten);
         p.setFont(L.Exponent);
-        p.drawText(left + tm.horizontalAdvance(QStringLiteral("10")), base - tm.ascent() * 4 / 10, e);
+        TextOut(left + w10, tenTop + raise, e);
         p.setFont(L.Tick);
     }
 
-    void Titles(const QFontMetrics& tm)
+    // The line height less the character height the font was asked for.
+    int Leading(const QFont& f, const QFontMetrics& m) const
     {
-        p.setFont(L.Axis);
-        const QFontMetrics am(L.Axis);
-        const int top = oy + tm.height() * 5 / 4 + (in.MajorLen + 1) * ppi / 72;
-        p.drawText(QRect(ox, top, L.Frame.XAxisLen, am.height()), Qt::AlignCenter, in.XTitle);
+        const int asked = f.pixelSize() > 0
+            ? f.pixelSize()
+            : static_cast<int>(
+                std::lround(f.pointSizeF() * (p.device() ? p.device()->logicalDpiY() : 96) / 72));
+        return std::max(0, m.height() - asked);
+    }
+
+    // The data type centred under the X axis as a markup label; the Y title upwards beside the
+    // Y axis, clipped to two text heights (97 % high on the screen and in exports).
+    void Titles()
+    {
         p.save();
-        p.translate(ox - L.Left, oy - L.Frame.YAxisLen / 2);
+        p.setBrush(in.BGColor);
+        const int top = oy + L.H1 * 5 / 4 + (in.MajorLen + 1) * ppi / 72;
+        DrawMarkupLabel(p, L.Axis, in.GraphColor, in.XTitle, ox, L.Frame.XAxisLen, top);
+        p.restore();
+        QFont f = L.Axis;
+        if (!in.Printing && f.pixelSize() > 0)
+            f.setPixelSize(std::max(1, f.pixelSize() * 97 / 100));
+        const QFontMetrics fm(f, p.device());
+        const QString title = in.YTitle.left(80);
+        const int w = fm.horizontalAdvance(title);
+        const int x = ox - L.Left;
+        p.save();
+        p.setFont(f);
+        p.setClipRect(QRect(x, oy - L.Frame.YAxisLen, 2 * fm.height(), L.Frame.YAxisLen));
+        p.translate(x, oy - (L.Frame.YAxisLen - w) / 2);
         p.rotate(-90);
-        p.drawText(QRect(-L.Frame.YAxisLen / 2, 0, L.Frame.YAxisLen, am.height()), Qt::AlignCenter,
-            in.YTitle.left(80));
+        p.drawText(QPoint(0, fm.ascent()), title);
         p.restore();
     }
 
@@ -335,13 +394,14 @@ private:
 
 } // namespace
 
-int AutoPreviewGraphHeight(const AutoPreviewInputs& in, int PPI, int /*PScale*/, int GWid)
+int AutoPreviewGraphHeight(
+    const AutoPreviewInputs& in, int PPI, int PScale, int GWid, const QPaintDevice* Device)
 {
-    return LayOut(in, PPI, GWid).Height;
+    return LayOut(in, PPI, PScale, GWid, Device).Height;
 }
 
 PreviewDrawnFrame DrawAutoPreview(QPainter& painter, const AutoPreviewInputs& in, int Wid, int Hgt, int GWid,
-    int GHgt, int PPI, int /*PScale*/, int XOffset, int YOffset, int ShadingOffset)
+    int GHgt, int PPI, int PScale, int XOffset, int YOffset, int ShadingOffset)
 {
     PreviewDrawnFrame frame;
     frame.DataVisible = in.DataVisible;
@@ -351,7 +411,7 @@ PreviewDrawnFrame DrawAutoPreview(QPainter& painter, const AutoPreviewInputs& in
     } else {
         painter.fillRect(0, 0, Wid, Hgt, in.BGColor);
     }
-    const Layout L = LayOut(in, PPI, GWid);
+    const Layout L = LayOut(in, PPI, PScale, GWid, painter.device());
     if (L.Frame.XAxisLen < 1 || L.Frame.YAxisLen < 1)
         return frame;
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -383,8 +443,8 @@ PreviewDrawnFrame DrawAutoPreview(QPainter& painter, const AutoPreviewInputs& in
 
 PreviewDrawnFrame DisplayAutoPreview(QPainter& painter, int W, int H, const AutoPreviewInputs& in)
 {
-    const PreviewPlotSize s
-        = FitPreviewPlot(W, H, [&in](int ppi, int gwid) { return LayOut(in, ppi, gwid).Height; });
+    const PreviewPlotSize s = FitPreviewPlot(
+        W, H, [&](int ppi, int gwid) { return LayOut(in, ppi, 0, gwid, painter.device()).Height; });
     return DrawAutoPreview(
         painter, in, W, H, s.GWid, s.GHgt, s.PPI, 0, (W - s.GWid) / 2, (H - s.GHgt) / 2, 4);
 }

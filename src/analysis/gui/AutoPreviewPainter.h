@@ -2,11 +2,13 @@
 
 #include "analysis/AutoPreviewGeometry.h"
 #include "numeric/VarFunModels.h"
+#include "settings/SettingsFiles.h"
 
 #include <QColor>
 #include <QString>
 
 class QPainter;
+class QPaintDevice;
 
 namespace qel {
 
@@ -31,6 +33,7 @@ struct AutoPreviewInputs {
     QColor CurveColor = QColor(0xC0, 0, 0);
     QColor BGColor = Qt::white;
     int MajorLen = 5; // points
+    int MinorLen = 3;
     int LineWid = 4; // quarter points
     int VFWid = 8; // quarter points; 0 draws neither curve nor band
     int Aspect = 75;
@@ -41,6 +44,8 @@ struct AutoPreviewInputs {
     QString AxisFont = QStringLiteral("Arial");
     int TickSize = 10; // points
     int AxisSize = 11;
+    TFontStyles TickStyle;
+    TFontStyles AxisStyle = fsBold;
     QChar DecimalChar = QLatin1Char('.');
     bool MeansReachZero = false;
     // Output drawings: the printer fills only the plot (nothing in black and white); the data of
@@ -65,8 +70,10 @@ struct PreviewDrawnFrame {
     bool DataVisible = true;
 };
 
-// Height of the plot GWid wide at PPI (axis set-up and layout only).
-int AutoPreviewGraphHeight(const AutoPreviewInputs& in, int PPI, int PScale, int GWid);
+// Height of the plot GWid wide at PPI (axis set-up and layout only), its texts measured on the
+// device (the screen when none); printed fonts take PScale per cent of their size.
+int AutoPreviewGraphHeight(
+    const AutoPreviewInputs& in, int PPI, int PScale, int GWid, const QPaintDevice* Device = nullptr);
 
 // The plot with its top-left corner at (XOffset, YOffset), GWid x GHgt, on a canvas of Wid x Hgt;
 // ShadingOffset is the spacing of the band's hatch lines (at least 2).

@@ -29,7 +29,10 @@ void SetPreviewTemplateInputs(
     In.AxisFont = t.AxisFont;
     In.TickSize = t.TickSize > 0 ? t.TickSize : 10;
     In.AxisSize = t.AxisSize > 0 ? t.AxisSize : 11;
+    In.TickStyle = t.TickStyle;
+    In.AxisStyle = t.AxisStyle;
     In.MajorLen = t.MajorLen;
+    In.MinorLen = t.MinorLen;
     In.LineWid = t.LineWid;
     In.VFWid = t.VFWid;
     In.Aspect = t.Aspect > 0 ? t.Aspect : 75;

@@ -411,9 +411,9 @@ qel::AutoPreviewInputs TQELAutoPreview::Inputs() const
     return in;
 }
 
-int TQELAutoPreview::GetGraphHeight(QPainter&, int PPI, int PScale, int GWid)
+int TQELAutoPreview::GetGraphHeight(QPainter& Canvas, int PPI, int PScale, int GWid)
 {
-    return qel::AutoPreviewGraphHeight(Inputs(), PPI, PScale, GWid);
+    return qel::AutoPreviewGraphHeight(Inputs(), PPI, PScale, GWid, Canvas.device());
 }
 
 void TQELAutoPreview::DrawVF(QPainter& Canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,

@@ -608,9 +608,9 @@ qel::AutoPreviewInputs TQELBAPreview::VFInputs() const
     return in;
 }
 
-int TQELBAPreview::GetGraphHeight(QPainter&, int PPI, int PScale, int GWid)
+int TQELBAPreview::GetGraphHeight(QPainter& Canvas, int PPI, int PScale, int GWid)
 {
-    return qel::AutoPreviewGraphHeight(VFInputs(), PPI, PScale, GWid);
+    return qel::AutoPreviewGraphHeight(VFInputs(), PPI, PScale, GWid, Canvas.device());
 }
 
 void TQELBAPreview::DrawVF(QPainter& Canvas, int Wid, int Hgt, int GWid, int GHgt, int PPI, int PScale,
