@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -375,6 +376,37 @@ TEST_F(BAAutoVFForm, DiagnosticsWindowShowsTheReportWithItsOwnHelp)
     EXPECT_TRUE(report.contains(QStringLiteral(" 2.  V = B1*(U**2)\n     This function is not permitted")));
     EXPECT_TRUE(bold);
     EXPECT_EQ(topic, 4990);
+}
+
+// The diagnostics window is as high as the report plus one line and its button panel, so the
+// report shows whole without a scroll bar.
+TEST_F(BAAutoVFForm, DiagnosticsWindowFitsItsReport)
+{
+    BAShift = 0.25; // function 2 refused
+    TQELBAAutoVF d(grid.get());
+    d.SetUp(60, 0.25);
+    d.show();
+    d.CommenceButton1Click();
+    ASSERT_TRUE(d.DiagButton->isEnabled());
+    int height = 0, expected = 0, lines = 0, scrollRange = -1, panel = 0;
+    new qeltest::ModalWatch([&](QWidget* w) {
+        auto* v = qobject_cast<TQELAutoDiagnostics*>(w);
+        if (!v)
+            return false;
+        QApplication::processEvents();
+        lines = int(DiagnosticLines.size());
+        expected = (lines + 1) * QFontMetrics(v->DetailsRichEdit->font()).height() + 46;
+        height = v->height();
+        panel = v->DetailsPanel->height();
+        scrollRange = v->DetailsRichEdit->verticalScrollBar()->maximum();
+        QTest::mouseClick(v->CloseButton, Qt::LeftButton);
+        return true;
+    });
+    QTest::mouseClick(d.DiagButton, Qt::LeftButton);
+    ASSERT_GE(lines, 2);
+    EXPECT_EQ(height, expected);
+    EXPECT_EQ(panel, 46);
+    EXPECT_EQ(scrollRange, 0);
 }
 
 TEST_F(BAAutoVFForm, PreviewOpensOnTheSelectedCandidateAndEscapeInTheSpinEditCancels)

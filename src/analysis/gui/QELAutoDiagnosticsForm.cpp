@@ -91,7 +91,7 @@ TQELAutoDiagnostics::TQELAutoDiagnostics(
 void TQELAutoDiagnostics::CheckFormSize()
 {
     const QFontMetrics fm(TextFont(m_look));
-    const int lineHeight = fm.lineSpacing();
+    const int lineHeight = fm.height();
     const int charWidth = fm.horizontalAdvance(QLatin1Char('W'));
     int widest = 0;
     for (const QString& line : m_lines)
@@ -100,10 +100,10 @@ void TQELAutoDiagnostics::CheckFormSize()
         ? QGuiApplication::primaryScreen()->availableGeometry()
         : QRect(0, 0, 1280, 800);
     const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int panelHeight = 44;
+    const int panelHeight = 46;
     const int w = std::min(widest + 8 + 2 * charWidth + scroll + 8, screenRect.width() * 1220 / 1280);
-    const int h
-        = std::min(int(m_lines.size() + 2) * lineHeight + panelHeight + 12, screenRect.height() * 8 / 10);
+    // One line height more than the report needs, as room for the text's margins.
+    const int h = std::min(int(m_lines.size() + 1) * lineHeight + panelHeight, screenRect.height() * 8 / 10);
     if (QSize(w, h) != m_applied) {
         setFixedSize(w, h);
         move(screenRect.x() + (screenRect.width() - w) / 2, screenRect.y() + (screenRect.height() - h) / 2);
@@ -112,8 +112,8 @@ void TQELAutoDiagnostics::CheckFormSize()
     DetailsRichEdit->setGeometry(0, 0, w, h - panelHeight);
     DetailsPanel->setGeometry(0, h - panelHeight, w, panelHeight);
     const int cw = CloseButton->width();
-    CloseButton->move(w / 2 - 9 * cw / 8, 8);
-    HelpButton->move(w / 2 + cw / 8, 8);
+    CloseButton->move(w / 2 - 9 * cw / 8, 9);
+    HelpButton->move(w / 2 + cw / 8, 9);
 }
 
 void TQELAutoDiagnostics::paintEvent(QPaintEvent* Event)
