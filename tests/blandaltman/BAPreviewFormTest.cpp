@@ -721,9 +721,14 @@ TEST_F(BAPreviewForm, Screenshots)
     PrinterOK = true;
     PrintJobKind = 36;
     preview->PrintPrevPlot(4);
+    EXPECT_GT(PrintJobKind, 0);
+    ShowType(preview->SDRadioButton);
+    qel::SetPdfOutputFile(dir + QStringLiteral("/bapreview_sd.pdf"));
+    PrintJobKind = 35;
+    preview->PrintPrevPlot(4);
+    EXPECT_GT(PrintJobKind, 0);
     qel::SetSystemPrinterPresence({});
     qel::SetPdfOutputFile(QString());
-    EXPECT_GT(PrintJobKind, 0);
 }
 
 } // namespace
