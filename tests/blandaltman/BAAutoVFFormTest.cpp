@@ -1,6 +1,7 @@
 #include "BAFixture.h"
 #include "common/ModalWatch.h"
 #include "common/Screenshot.h"
+#include "shell/ScreenResize.h"
 
 #include "analysis/gui/QELAutoDiagnosticsForm.h"
 #include "blandaltman/BAAutoEstRun.h"
@@ -407,6 +408,39 @@ TEST_F(BAAutoVFForm, DiagnosticsWindowFitsItsReport)
     EXPECT_EQ(height, expected);
     EXPECT_EQ(panel, 46);
     EXPECT_EQ(scrollRange, 0);
+}
+
+// After the screen changes size the open diagnostics window stands centred on the new screen,
+// though its own size stays.
+TEST_F(BAAutoVFForm, DiagnosticsWindowIsCentredAgainAfterAScreenChange)
+{
+    BAShift = 0.25;
+    TQELBAAutoVF d(grid.get());
+    d.SetUp(60, 0.25);
+    d.show();
+    d.CommenceButton1Click();
+    ASSERT_TRUE(d.DiagButton->isEnabled());
+    qeltest::ScreenResize screen;
+    const QRect wider(0, 0, 1600, 1000);
+    QSize before, after;
+    QPoint at;
+    new qeltest::ModalWatch([&](QWidget* w) {
+        auto* v = qobject_cast<TQELAutoDiagnostics*>(w);
+        if (!v)
+            return false;
+        QApplication::processEvents();
+        before = v->size();
+        screen.To(wider);
+        d.CheckFormSize(); // as the main window does after a display change
+        after = v->size();
+        at = v->pos();
+        QTest::mouseClick(v->CloseButton, Qt::LeftButton);
+        return true;
+    });
+    QTest::mouseClick(d.DiagButton, Qt::LeftButton);
+    ASSERT_TRUE(before.isValid());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(at, QPoint((1600 - after.width()) / 2, (1000 - after.height()) / 2));
 }
 
 TEST_F(BAAutoVFForm, PreviewOpensOnTheSelectedCandidateAndEscapeInTheSpinEditCancels)

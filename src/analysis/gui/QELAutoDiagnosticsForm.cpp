@@ -33,6 +33,12 @@ QFont TextFont(const qel::AutoDiagnosticsLook& look)
     return f;
 }
 
+QRect ScreenRect()
+{
+    return QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                            : QRect(0, 0, 1280, 800);
+}
+
 } // namespace
 
 TQELAutoDiagnostics::TQELAutoDiagnostics(
@@ -96,9 +102,7 @@ void TQELAutoDiagnostics::CheckFormSize()
     int widest = 0;
     for (const QString& line : m_lines)
         widest = std::max(widest, fm.horizontalAdvance(line));
-    const QRect screenRect = QGuiApplication::primaryScreen()
-        ? QGuiApplication::primaryScreen()->availableGeometry()
-        : QRect(0, 0, 1280, 800);
+    const QRect screenRect = ScreenRect();
     const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int panelHeight = 46;
     const int w = std::min(widest + 8 + 2 * charWidth + scroll + 8, screenRect.width() * 1220 / 1280);
@@ -106,7 +110,7 @@ void TQELAutoDiagnostics::CheckFormSize()
     const int h = std::min(int(m_lines.size() + 1) * lineHeight + panelHeight, screenRect.height() * 8 / 10);
     if (QSize(w, h) != m_applied) {
         setFixedSize(w, h);
-        move(screenRect.x() + (screenRect.width() - w) / 2, screenRect.y() + (screenRect.height() - h) / 2);
+        CentreOnScreen();
         m_applied = QSize(w, h);
     }
     DetailsRichEdit->setGeometry(0, 0, w, h - panelHeight);
@@ -114,6 +118,12 @@ void TQELAutoDiagnostics::CheckFormSize()
     const int cw = CloseButton->width();
     CloseButton->move(w / 2 - 9 * cw / 8, 9);
     HelpButton->move(w / 2 + cw / 8, 9);
+}
+
+void TQELAutoDiagnostics::CentreOnScreen()
+{
+    const QRect s = ScreenRect();
+    move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
 }
 
 void TQELAutoDiagnostics::paintEvent(QPaintEvent* Event)

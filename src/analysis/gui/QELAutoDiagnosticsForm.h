@@ -25,6 +25,7 @@ public:
     QPushButton* HelpButton = nullptr;
 
     void CheckFormSize();
+    void CentreOnScreen();
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

@@ -567,6 +567,8 @@ void TQELBAAutoVF::CheckFormSize()
     }
     if ((screenChanged || decimalChanged) && QELBAPreview)
         QELBAPreview->CheckFormSize();
-    if (screenChanged && QELBADiagnostics)
+    if (screenChanged && QELBADiagnostics) {
         QELBADiagnostics->CheckFormSize();
+        QELBADiagnostics->CentreOnScreen();
+    }
 }
