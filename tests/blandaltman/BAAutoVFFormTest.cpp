@@ -247,6 +247,20 @@ TEST_F(BAAutoVFForm, GroupCountFollowsThePairsAndTheShiftDisablesFunctionTwo)
     EXPECT_TRUE(d.VFLabel[3]->isEnabled());
     EXPECT_TRUE(d.ShiftLabel->isEnabled());
     EXPECT_EQ(d.ShiftEdit->text(), QStringLiteral("0.25"));
+    // The shift reads in the system's decimal separator, at ten significant digits.
+    struct Row {
+        const char* name;
+        double shift;
+        const char* text;
+    };
+    const qel::ScopedDecimalSeparator comma(QLatin1Char(','));
+    for (const Row& r : { Row { "a quarter", 0.25, "0,25" },
+             Row { "ten digits", 12.345678912, "12,34567891" }, Row { "whole", 3, "3" } }) {
+        SCOPED_TRACE(r.name);
+        TQELBAAutoVF e(grid.get());
+        e.SetUp(60, r.shift);
+        EXPECT_EQ(e.ShiftEdit->text(), QString::fromLatin1(r.text));
+    }
 }
 
 TEST_F(BAAutoVFForm, CancelEndsTheRunAndTheNextCommenceContinues)

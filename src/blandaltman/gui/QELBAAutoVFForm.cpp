@@ -23,6 +23,7 @@
 #include "blandaltman/gui/QELBAEstAbortForm.h"
 #include "blandaltman/gui/QELBAPreviewForm.h"
 #include "estimation/EstimationData.h"
+#include "numeric/NumberFormat.h"
 #include "platform/FailurePoints.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramFolder.h"
@@ -243,7 +244,7 @@ void TQELBAAutoVF::SetUp(int Pairs, double Shift)
     if (Shift > 0) {
         VFLabel[2]->setEnabled(false);
         VFLabel[8]->setEnabled(false);
-        ShiftEdit->setText(QString::asprintf("%10.10g", Shift).trimmed());
+        ShiftEdit->setText(qel::FormatGeneral(Shift, 10).trimmed());
     } else {
         ShiftLabel->setEnabled(false);
     }
