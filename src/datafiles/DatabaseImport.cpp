@@ -319,6 +319,7 @@ void DatabaseTableImport::Read(DBImportWork& w, const ReadProgress& progress)
     w.NValid = 0;
     w.NOver = 0;
     w.AcceptedBlanks = 0;
+    w.SetsRead = 0;
     w.Values.clear();
     w.Counts.clear();
     w.Means.clear();
@@ -433,6 +434,7 @@ void DatabaseTableImport::ReadDown(DBImportWork& w, const ReadProgress& progress
         w.IStatus = 2;
         return;
     }
+    w.SetsRead = sets;
     if (type == QLatin1Char('D')) {
         w.Values.resize(static_cast<size_t>(sets) * records);
         for (int c = 0; c < sets; ++c) {
@@ -479,6 +481,7 @@ void DatabaseTableImport::ReadAcross(DBImportWork& w, const ReadProgress& progre
             break;
         }
         ++s;
+        w.SetsRead = s;
         QString name;
         if (w.ReadNames) {
             name = q.isNull(0) ? QString() : TrimmedName(q.value(0).toString());
@@ -692,7 +695,10 @@ bool ImportDB(ImportHost& h, const ImportOptions& options, const ImportConnectio
         }
     } else if (kind == QLatin1String("S")) {
         if (blanks) {
+            // The blank check compares the kept sets with the sets read.
+            s.NSet = w.SetsRead;
             blankStatus = CheckSDBlanks(s);
+            s.NSet = s.NValid;
         } else {
             const int r = AcceptSD(s, LowMeanAllowed);
             if (r > 0)

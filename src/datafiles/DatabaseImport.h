@@ -73,6 +73,7 @@ struct DBImportWork {
     QList<int> NumericColumns; // field indexes from 0
     int NSet = 0, NRep = 0;
     int NValid = 0, NOver = 0, AcceptedBlanks = 0;
+    int SetsRead = 0; // sets (SD sets before their validity) read from the table
     bool GotNames = true;
     // 'D': NSet x NRep values, set s at (s - 1) x NRep; Counts NRep each. 'S': Counts N, Means,
     // SDs of the accepted sets. 'R': X in Means, Y in SDs.

@@ -295,11 +295,12 @@ private:
                     checkResult = AcceptRaw(s, LowMeanAllowed);
                 }
             } else if (!nonNumeric && Kind() == QLatin1String("S") && s.NValid > 0) {
-                // The kept sets were compacted into 1..NValid as they were read.
-                s.NSet = s.NValid;
+                // The kept sets were compacted into 1..NValid as they were read; the blank check
+                // compares them with the NSet sets read.
                 if (blanks) {
                     blankStatus = CheckSDBlanks(s);
                 } else {
+                    s.NSet = s.NValid;
                     const int r = AcceptSD(s, LowMeanAllowed);
                     if (r > 0)
                         checkResult = r;

@@ -1,3 +1,4 @@
+#include "BlankSDCases.h"
 #include "ImportTestHost.h"
 #include "common/OdbcSources.h"
 
@@ -263,6 +264,48 @@ TEST_F(DatabaseImportRun, RefusalsNameTheTable)
     o.ODBCLink = QStringLiteral("NoSuchSource");
     EXPECT_FALSE(qel::ImportDB(host, o));
     EXPECT_EQ(host.LastText(), QStringLiteral("Unable to connect to database table \"t\"."));
+}
+
+// SD sets with blank specimens across and down the table: the non-blank rule compares the sets
+// kept with the sets read.
+TEST_F(DatabaseImportRun, BlankSpecimensOfSDDataNameTheValidSets)
+{
+    for (const bool down : { false, true })
+        for (const qeltest::BlankSDCase& row : qeltest::BlankSDCases()) {
+            SCOPED_TRACE(std::string(row.Name) + (down ? ", sets down columns" : ", sets across rows"));
+            host.Boxes.clear();
+            InitLoBLoD(BlankSpecimens);
+            BlankSpecimensWork.LoBMetric = 1;
+            BlankSpecimensWork.NumBlanks = row.Blanks;
+            QStringList statements { QStringLiteral("DROP TABLE IF EXISTS t") };
+            if (down) {
+                QStringList columns, n, mean, sd;
+                for (std::size_t k = 0; k < row.Sets.size(); ++k) {
+                    columns << QStringLiteral("c%1 DOUBLE").arg(k);
+                    n << QString::number(row.Sets[k].N);
+                    mean << QString::number(row.Sets[k].Mean);
+                    sd << QString::number(row.Sets[k].SD);
+                }
+                statements << QStringLiteral("CREATE TABLE t (%1)").arg(columns.join(QStringLiteral(", ")));
+                for (const QStringList* values : { &n, &mean, &sd })
+                    statements
+                        << QStringLiteral("INSERT INTO t VALUES (%1)").arg(values->join(QLatin1Char(',')));
+            } else {
+                statements << QStringLiteral("CREATE TABLE t (n DOUBLE, m DOUBLE, s DOUBLE)");
+                for (const auto& set : row.Sets)
+                    statements << QStringLiteral("INSERT INTO t VALUES (%1, %2, %3)")
+                                      .arg(set.N)
+                                      .arg(set.Mean)
+                                      .arg(set.SD);
+            }
+            sources->Run(QStringLiteral("Lab"), statements);
+            EXPECT_FALSE(qel::ImportDB(host, Options("S", down, false, "123")));
+            EXPECT_FALSE(host.Open);
+            ASSERT_EQ(host.Boxes.size(), 1u);
+            EXPECT_EQ(host.Boxes[0].Kind, ImportBoxKind::Error);
+            EXPECT_EQ(host.LastText(), qeltest::NonBlankRefusal(row.Piece));
+            EXPECT_EQ(BlankSpecimensWork.LoBMetric, 0);
+        }
 }
 
 TEST_F(DatabaseImportRun, AValueBelowTheLowestHeldIsDiscardedAndNamed)

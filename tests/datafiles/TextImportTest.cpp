@@ -1,3 +1,4 @@
+#include "BlankSDCases.h"
 #include "ImportTestHost.h"
 
 #include "common/TestSupport.h"
@@ -368,6 +369,29 @@ TEST_F(TextImport, DroppedSDSetLeavesNoDuplicate)
     for (int c = 3; c < host.Open->ColCount(); ++c)
         for (int r = 1; r <= 3; ++r)
             EXPECT_TRUE(Cell(c, r).isEmpty()) << c << ", " << r;
+}
+
+// SD sets with blank specimens: the non-blank rule compares the sets kept with the sets read, so
+// invalid sets make the refusal speak of valid non-blank sets.
+TEST_F(TextImport, BlankSpecimensOfSDDataNameTheValidSets)
+{
+    for (const qeltest::BlankSDCase& row : qeltest::BlankSDCases()) {
+        SCOPED_TRACE(row.Name);
+        host.Boxes.clear();
+        InitLoBLoD(BlankSpecimens);
+        BlankSpecimensWork.LoBMetric = 1;
+        BlankSpecimensWork.NumBlanks = row.Blanks;
+        QStringList lines;
+        for (const auto& set : row.Sets)
+            lines << QStringLiteral("%1,%2,%3").arg(set.N).arg(set.Mean).arg(set.SD);
+        EXPECT_FALSE(Import(Options("S", false), lines));
+        EXPECT_FALSE(host.Open);
+        ASSERT_EQ(host.Boxes.size(), 1u);
+        EXPECT_EQ(host.Boxes[0].Kind, ImportBoxKind::Error);
+        EXPECT_EQ(host.LastText(), qeltest::NonBlankRefusal(row.Piece));
+        EXPECT_EQ(BlankSpecimensWork.LoBMetric, 0);
+        EXPECT_EQ(BlankSpecimens.LoBMetric, 0);
+    }
 }
 
 // A value that its 16-character cell shows as zero is imported as that zero, so the document

@@ -11,6 +11,7 @@
 #include "datafiles/gui/QELImportDatabaseForm.h"
 #include "datafiles/gui/QELImportTextForm.h"
 #include "datafiles/gui/QELPasteCBForm.h"
+#include "grid/gui/QELSpinEdit.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "numeric/NumberFormat.h"
 #include "platform/AtomicFile.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -249,6 +251,24 @@ protected:
         }
     }
 
+    // The text dialog answered as the user does: the source's name typed, the choices made, OK.
+    void AnswerTextDialog(std::function<void(TQELImportText&)> choices = {})
+    {
+        ImportOptionsDialog::SetRunner([this, choices](QDialog& d) {
+            d.show();
+            auto* t = dynamic_cast<TQELImportText*>(&d);
+            EXPECT_NE(t, nullptr) << d.metaObject()->className();
+            if (t) {
+                QTest::keyClicks(t->FileEdit, source);
+                if (choices)
+                    choices(*t);
+                QTest::mouseClick(t->OKButton, Qt::LeftButton);
+            }
+            d.hide();
+            return d.result();
+        });
+    }
+
     QStringList CellTexts(const TQELDataGrid& g) const
     {
         QStringList texts;
@@ -424,17 +444,7 @@ TEST_F(ImportCellWidth, ANewDocumentNamesAValueItStoresAsZero)
     ASSERT_EQ(QELData, nullptr);
     messages.requests.clear();
     ASSERT_NO_FATAL_FAILURE(PrepareSource(Road::Text, 4e-15));
-    ImportOptionsDialog::SetRunner([&](QDialog& d) {
-        d.show();
-        auto* t = dynamic_cast<TQELImportText*>(&d);
-        EXPECT_NE(t, nullptr) << d.metaObject()->className();
-        if (t) {
-            QTest::keyClicks(t->FileEdit, source);
-            QTest::mouseClick(t->OKButton, Qt::LeftButton);
-        }
-        d.hide();
-        return d.result();
-    });
+    AnswerTextDialog();
     ASSERT_NO_FATAL_FAILURE(FromFileMenu({ Qt::Key_I, Qt::Key_T }));
     ASSERT_TRUE(QELData && QELData->QELDataGrid());
     TQELDataGrid& g = *QELData->QELDataGrid();
@@ -490,17 +500,7 @@ TEST_F(ImportCellWidth, BlankSpecimensJudgeTheOpenDocumentsCells)
     values << QStringLiteral("123456.7") << QStringLiteral("0.0004");
     source = folder.file(QStringLiteral("blanks.txt"));
     ASSERT_TRUE(qel::WriteFileAtomically(source, values.join(QStringLiteral("\r\n")).toUtf8()));
-    ImportOptionsDialog::SetRunner([&](QDialog& d) {
-        d.show();
-        auto* t = dynamic_cast<TQELImportText*>(&d);
-        EXPECT_NE(t, nullptr) << d.metaObject()->className();
-        if (t) {
-            QTest::keyClicks(t->FileEdit, source);
-            QTest::mouseClick(t->OKButton, Qt::LeftButton);
-        }
-        d.hide();
-        return d.result();
-    });
+    AnswerTextDialog();
     messages.requests.clear();
     bool ran = false;
     qeltest::WhenModal<TQELLoBInput>([&](TQELLoBInput* w) {
@@ -534,4 +534,48 @@ TEST_F(ImportCellWidth, BlankSpecimensJudgeTheOpenDocumentsCells)
                                          "shown in 5 characters and have been "
                                          "stored as zero:\n\nSet \"Set 1\" (column 1), row 62: 0.0004")))
         << warnings.toStdString();
+}
+
+// SD sets with a blank specimen imported through the text dialog as the user chooses them: the
+// refusal about the non-blank sets says "valid" when some sets read were not valid.
+TEST_F(ImportCellWidth, BlankSpecimenSDRefusalNamesTheValidSets)
+{
+    const struct {
+        const char* name;
+        const char* lines;
+        const char* piece;
+    } rows[] = {
+        { "every set valid", "20,-0.1,0.5\r\n30,10,1\r\n",
+            "  The import data has only one non-blank data set." },
+        { "two of three non-blank sets not valid", "20,-0.1,0.5\r\n30,10,1\r\n1,20,1\r\n1,30,1\r\n",
+            "  The import data has only one valid non-blank data set." },
+        { "no non-blank set valid", "20,-0.1,0.5\r\n1,10,1\r\n30,20,0\r\n",
+            "  The import data has no valid non-blank data sets." },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        delete QELData;
+        QELData = nullptr;
+        messages.requests.clear();
+        source = folder.file(QStringLiteral("sd.txt"));
+        ASSERT_TRUE(qel::WriteFileAtomically(source, QByteArray(row.lines)));
+        AnswerTextDialog([](TQELImportText& t) {
+            ClickRadio(t.SDRadioButton);
+            ClickRadio(t.AcrossRadioButton);
+            QTest::keyClick(t.BlankSpecSpinEdit, Qt::Key_Up);
+            EXPECT_EQ(t.BlankSpecimens(), 1);
+        });
+        ASSERT_NO_FATAL_FAILURE(FromFileMenu({ Qt::Key_I, Qt::Key_T }));
+        EXPECT_EQ(QELData, nullptr);
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_EQ(messages.requests[0].text,
+            QStringLiteral(
+                "Importing has been aborted.  When blank specimens have been indicated, which implies "
+                "estimation of Limit of Blank and Limit of Detection, the program also requires at "
+                "least two valid non-blank data sets, with all set mean values > 0, collectively "
+                "contributing at least 60 degrees-of-freedom.")
+                + QString::fromLatin1(row.piece)
+                + QStringLiteral("\n\nPlease correct your data and try again."));
+        EXPECT_EQ(BlankSpecimensWork.LoBMetric, 0);
+    }
 }
