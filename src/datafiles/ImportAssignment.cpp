@@ -193,11 +193,13 @@ void LayoutNewGrid(TQELDataGrid& g, const QString& DFType, int NSet, int NRep)
 }
 
 // Writes the accepted values into a new grid; returns the largest value the kind takes for the
-// column width. Shift raises replicate values (a new document with blank specimens) and censors.
+// column width, and in Smallest the smallest value, mean, X or Y written (before a shift). Shift
+// raises replicate values (a new document with blank specimens) and censors.
 double FillNewGrid(ImportHost& host, CellWriter& cells, const ImportSession& s, const QString& DFType,
-    int NSet, int NRep, int NObs, double shift, bool censor)
+    int NSet, int NRep, int NObs, double shift, bool censor, double& smallest)
 {
     double largest = -1000000000.0;
+    smallest = 1e300;
     if (DFType == QLatin1String("S")) {
         const int incr = NSet / 7 + 1;
         for (int i = 1; i <= NSet; ++i) {
@@ -206,6 +208,8 @@ double FillNewGrid(ImportHost& host, CellWriter& cells, const ImportSession& s, 
             cells.Value(i, 2, i, 2, mean);
             cells.Value(i, 3, i, 3, sd);
             largest = std::max({ largest, mean, sd });
+            if (mean >= ImportPresentFloor)
+                smallest = std::min(smallest, mean);
             host.CheckProgressBar(incr);
         }
         return largest;
@@ -217,8 +221,10 @@ double FillNewGrid(ImportHost& host, CellWriter& cells, const ImportSession& s, 
             cells.Value(1, i, i, 1, x);
             cells.Value(2, i, i, 2, y);
             for (double v : { x, y })
-                if (v < ImportPairMissingFloor)
+                if (v < ImportPairMissingFloor) {
                     largest = std::max(largest, v);
+                    smallest = std::min(smallest, v);
+                }
             host.CheckProgressBar(incr);
         }
         return largest;
@@ -230,6 +236,7 @@ double FillNewGrid(ImportHost& host, CellWriter& cells, const ImportSession& s, 
             double v = walk.Value(r);
             if (v >= ImportPresentFloor) {
                 largest = std::max(largest, v);
+                smallest = std::min(smallest, v);
                 if (censor)
                     v = std::min(v + shift, ImportLargest);
             }
@@ -457,7 +464,11 @@ bool MakeIncomingGrid(
         LayoutNewGrid(*g, DFType, NSet, NRep);
         g->SetNewGrid(0);
         CellWriter cells(*g, s, true);
-        g->DUnused1 = FillNewGrid(host, cells, s, DFType, NSet, NRep, NObs, 0, false);
+        double smallest = 0;
+        g->DUnused1 = FillNewGrid(host, cells, s, DFType, NSet, NRep, NObs, 0, false, smallest);
+        // Whether the data hold a value of 0 or below, also when they come here only because the
+        // open grid would show a value as zero.
+        g->BUnused2 = smallest <= 0;
         if (ReadNames && DFType != QLatin1String("R"))
             for (int i = NSet; i >= 1; --i) {
                 const QString name = NameOf(s, i);
@@ -519,7 +530,8 @@ bool ImportNew(
         auto g = std::make_unique<TQELDataGrid>();
         LayoutNewGrid(*g, DFType, NSet, NRep);
         CellWriter cells(*g, s, true);
-        const double largest = FillNewGrid(host, cells, s, DFType, NSet, NRep, NObs, shift, true);
+        double smallest = 0;
+        const double largest = FillNewGrid(host, cells, s, DFType, NSet, NRep, NObs, shift, true, smallest);
         g->BUnused2 = LowMeanAllowed;
         g->TabOrder = 1;
         host.ApplyGridDesign(*g);
@@ -618,7 +630,31 @@ void IncomingToDocument(const TQELDataGrid& incoming, TQELDataGrid& g)
     g.UndoStrings.clear();
     g.RedoStrings.clear();
     g.Visible = true;
-    g.BUnused2 = true;
+    g.BUnused2 = incoming.BUnused2;
+}
+
+QStringList IncomingValuesShownAsZero(const TQELDataGrid& incoming, int width)
+{
+    QStringList lines;
+    const bool columns = !SetsAreRows(incoming);
+    for (int c = 1; c < incoming.ColCount(); ++c)
+        for (int r = 1; r < incoming.RowCount(); ++r) {
+            const QString text = incoming.Cells(c, r);
+            double v = 0;
+            if (text.isEmpty() || (incoming.GridType == gtSD && r == 1) || !TryStrToFloat(text, v)
+                || JudgeCellValue(v, width) != CellFit::ShownAsZero)
+                continue;
+            const QString name = columns ? incoming.Cells(c, 0) : incoming.Cells(0, r);
+            lines << DroppedValueLine(name.isEmpty() ? DefaultName(columns ? c : r) : name, c, r, columns, v);
+        }
+    return lines;
+}
+
+QString IncomingGridQuestion(const TQELDataGrid& incoming, int openWidth)
+{
+    if (incoming.BUnused2)
+        return IncomingGridQuestionText();
+    return IncomingShownAsZeroQuestionText(openWidth, IncomingValuesShownAsZero(incoming, openWidth));
 }
 
 } // namespace qel

@@ -4,6 +4,7 @@
 #include "datafiles/ImportParsing.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -61,5 +62,13 @@ bool StoreImport(ImportHost& host, ImportSession& s, int NObs);
 // of the cells, dates, width and decimals, flags and per-file state); L is the largest value the
 // incoming grid carries in DUnused1.
 void IncomingToDocument(const TQELDataGrid& incoming, TQELDataGrid& grid);
+
+// The values of the incoming grid that cells of Width characters show as zero, a line each (set,
+// cell and value).
+QStringList IncomingValuesShownAsZero(const TQELDataGrid& incoming, int width);
+// The dispatcher's question before the incoming grid replaces the open file (cells of OpenWidth
+// characters): about zero or negative values when the data hold one (BUnused2), otherwise about
+// the values the open file's cells would show as zero, named.
+QString IncomingGridQuestion(const TQELDataGrid& incoming, int openWidth);
 
 } // namespace qel

@@ -580,4 +580,16 @@ QString IncomingGridQuestionText()
         "create a new one for the incoming data.  Please confirm.");
 }
 
+QString IncomingShownAsZeroQuestionText(int Width, const QStringList& ShownAsZero)
+{
+    return QStringLiteral(
+               "The incoming data includes values that are too small to be shown in %1 characters, "
+               "the cell width of the existing file, which would show them as zero:")
+               .arg(Width)
+        + CR + ListedValueLines(ShownAsZero, CR) + CR + CR
+        + QStringLiteral("Appending to an existing file or overwriting an existing file is not allowed in "
+                         "these cases.  The program will close the existing file and create a new one for "
+                         "the incoming data.  Please confirm.");
+}
+
 } // namespace qel

@@ -74,5 +74,8 @@ QString RegressionHalfNonPositiveText(int E);
 
 // The question of the dispatcher before data with zero or negative values become a new file.
 QString IncomingGridQuestionText();
+// The same question for data whose values are all above zero but some of them too small for the
+// open file's cells of Width characters, which would show them as zero (a line each).
+QString IncomingShownAsZeroQuestionText(int Width, const QStringList& ShownAsZero);
 
 } // namespace qel

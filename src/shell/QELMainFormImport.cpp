@@ -195,8 +195,10 @@ bool TQELMain::IncomingToNewDocument(const QString& DFType)
         if (OpenGrid()) {
             QApplication::processEvents();
             setEnabled(true);
-            const QMessageBox::StandardButton answer = qel::ShowMessage(qel::MessageIcon::Information,
-                qel::IncomingGridQuestionText(), QMessageBox::Yes | QMessageBox::No, this, false);
+            QString question = qel::IncomingGridQuestion(*IncomingGrid, OpenGrid()->MaxCharacter);
+            question.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            const QMessageBox::StandardButton answer = qel::ShowMessage(
+                qel::MessageIcon::Information, question, QMessageBox::Yes | QMessageBox::No, this, false);
             if (answer != QMessageBox::Yes || !CloseDataWindow())
                 return giveUp();
             setEnabled(false);

@@ -519,3 +519,63 @@ TEST_F(TextImport, ValuesAreJudgedAgainstTheWidthOfTheirGrid)
         }
     }
 }
+
+// Data that go to the incoming grid say why: a value of 0 or below marks the grid and gives the
+// question about zero or negative values; values all above zero that the open grid's cells would
+// show as zero leave it unmarked and are named in the question with that width.
+TEST_F(TextImport, TheIncomingGridSaysWhyItIsThere)
+{
+    const QString shownAsZero = QStringLiteral(
+        "The incoming data includes values that are too small to be shown in %1 characters, the cell width "
+        "of "
+        "the existing file, which would show them as zero:\r\r%2\r\rAppending to an existing file or "
+        "overwriting an existing file is not allowed in these cases.  The program will close the existing "
+        "file and create a new one for the incoming data.  Please confirm.");
+    const QString zeroOrNegative = QStringLiteral(
+        "The incoming data includes one or more zero or negative values and appending to an existing file or "
+        "overwriting an existing file is not allowed in these cases.  The program will close the existing "
+        "file and create a new one for the incoming data.  Please confirm.");
+    struct Row {
+        const char* name;
+        const char* open;
+        int width;
+        const char* kind;
+        const char* store;
+        QStringList lines;
+        bool lowHeld;
+        QString question;
+    };
+    const Row rows[] = {
+        { "replicates shown as zero in 10", "NewData", 10, "D", "Add", { "4e-9,2", "3,4" }, false,
+            shownAsZero.arg(10).arg(QStringLiteral("Set \"Set 1\" (column 1), row 1: 4E-9")) },
+        { "two values shown as zero in 4", "NewData", 4, "D", "Replace", { "0.004,2", "3,0.0002" }, false,
+            shownAsZero.arg(4).arg(QStringLiteral("Set \"Set 1\" (column 1), row 1: 0.004\r"
+                                                  "Set \"Set 2\" (column 2), row 2: 0.0002")) },
+        { "a negative value as well", "NewData", 4, "D", "Add", { "0.004,2", "-0.1,4" }, true,
+            zeroOrNegative },
+        { "an SD mean shown as zero in 4", "NewSD", 4, "S", "Add", { "3,0.004,1", "3,6,2" }, false,
+            shownAsZero.arg(4).arg(QStringLiteral("Set \"Set 1\" (column 1), row 2: 0.004")) },
+        { "an X shown as zero in 4", "NewReg", 4, "R", "Add", { "0.004,2", "3,4" }, false,
+            shownAsZero.arg(4).arg(QStringLiteral("Set \"Set 1\" (row 1), column 1: 0.004")) },
+        { "a Y of 0", "NewReg", 16, "R", "Add", { "1,0", "3,4" }, true, zeroOrNegative },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.Open = std::make_unique<TQELDataGrid>();
+        qel::SetupNewDocument(*host.Open, QString::fromLatin1(row.open));
+        host.Open->MaxCharacter = row.width;
+        host.Incoming.reset();
+        host.Boxes.clear();
+        LowMeanAllowed = false;
+        ASSERT_TRUE(Import(Options(row.kind, false, row.store), row.lines));
+        ASSERT_TRUE(host.Incoming);
+        EXPECT_TRUE(LowMeanAllowed);
+        EXPECT_EQ(host.Incoming->BUnused2, row.lowHeld);
+        EXPECT_EQ(qel::IncomingGridQuestion(*host.Incoming, row.width), row.question);
+        // The new document made of it keeps the mark.
+        TQELDataGrid made;
+        qel::SetupNewDocument(made, QString::fromLatin1(row.open));
+        qel::IncomingToDocument(*host.Incoming, made);
+        EXPECT_EQ(made.BUnused2, row.lowHeld);
+    }
+}

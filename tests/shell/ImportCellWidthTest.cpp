@@ -298,15 +298,31 @@ protected:
         const TQELDataGrid& g = *QELData->QELDataGrid();
 
         // A value the open cells show as zero, or a negative one, sends the data to a new document
-        // of 16 characters after the question.
+        // of 16 characters after the question: a positive one is named with the width that shows
+        // it as zero, and the new document is not marked as holding a value of 0 or below.
         const HandCell open = InCell(v, width);
         const bool newDocument = v <= 0 || (open.Fits && open.Value == 0);
-        const bool asked = std::any_of(messages.requests.begin(), messages.requests.end(), [](const auto& m) {
-            return m.text.startsWith(QStringLiteral("The incoming data includes one or more zero"));
-        });
-        EXPECT_EQ(asked, newDocument);
+        const QString question = v <= 0
+            ? QStringLiteral("The incoming data includes one or more zero")
+            : QStringLiteral(
+                "The incoming data includes values that are too small to be shown in %1 "
+                "characters, the cell width of the existing file, which would show them as "
+                "zero:\n\nSet \"Set 1\" (column 1), row 1: %2\n\nAppending to an existing file or "
+                "overwriting an existing file is not allowed in these cases.  The program will "
+                "close the existing file and create a new one for the incoming data.  Please "
+                "confirm.")
+                  .arg(width)
+                  .arg(v == 4e-9 ? QStringLiteral("4E-9") : QString::number(v, 'g', 15));
+        const bool asked = std::any_of(messages.requests.begin(), messages.requests.end(),
+            [&](const auto& m) { return v <= 0 ? m.text.startsWith(question) : m.text == question; });
+        EXPECT_EQ(asked, newDocument)
+            << (messages.requests.isEmpty() ? std::string() : messages.requests[0].text.toStdString());
         EXPECT_EQ(g.MaxCharacter, newDocument ? 16 : width);
         EXPECT_EQ(g.FileName.endsWith(QLatin1String("Untitled.KXD")), newDocument);
+        if (newDocument) {
+            EXPECT_EQ(g.BUnused2, v <= 0);
+            EXPECT_EQ(LowMeanAllowed, v <= 0);
+        }
         const int first = newDocument || store == Store::Replace ? 1 : E + 1;
         QString warnings;
         for (const auto& m : messages.requests)
