@@ -8,6 +8,7 @@
 #include "platform/gui/QELListBox.h"
 #include "settings/SettingsFiles.h"
 
+#include "common/ModalWatch.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <vector>
@@ -210,4 +212,56 @@ TEST_F(VDataDesign, ListingDesignerButtonTakesTheSchemeAndStoresIt)
     ASSERT_TRUE(qel::ReadScheme(options.ProgramFolder, stored, status));
     EXPECT_EQ(stored.DVBGColor, qel::clCream);
     EXPECT_TRUE(recorder.requests.isEmpty());
+}
+
+// From the listing's Designer button, the heading font dialog as the user works it: a font taken
+// with Apply shows at once; OK with a font outside the ANSI character set closes the dialog, says
+// so, and counts as a cancel, so the heading font of before the dialog is back.
+TEST_F(VDataDesign, OkWithAFontOfAnotherCharacterSetCountsAsCancelled)
+{
+    ASSERT_FALSE(qel::FontHasLatinCharSet(QStringLiteral("OpenSymbol")));
+    Listing l(8);
+    l.w.show();
+    TQELViewData::OpenDesigner = [this](TQELViewData* listing, qel::DVDesignScheme& s) {
+        return qel::RunVDataDesign(listing, s, options);
+    };
+    const qel::DVDesignScheme start = l.w.Design();
+    bool ran = false, closedByOK = false;
+    int applied = 0;
+    new qeltest::ModalWatch([&](QWidget* window) {
+        auto* d = qobject_cast<TQELVDataDesign*>(window);
+        if (!d)
+            return false;
+        new qeltest::ModalWatch([&](QWidget* fontWindow) {
+            auto* f = qobject_cast<qel::FontChooserDialog*>(fontWindow);
+            if (!f)
+                return false;
+            ran = true;
+            QFont font = f->CurrentFont();
+            font.setPointSize(15);
+            f->SetCurrentFont(font);
+            QTest::mouseClick(f->ApplyButton(), Qt::LeftButton);
+            applied = d->Work.DVHeadSize;
+            QFont symbol(QStringLiteral("OpenSymbol"));
+            symbol.setPointSize(12);
+            f->SetCurrentFont(symbol);
+            QTest::mouseClick(f->OKButton(), Qt::LeftButton);
+            closedByOK = !f->isVisible();
+            if (f->isVisible())
+                QTest::mouseClick(f->CancelButton(), Qt::LeftButton);
+            return true;
+        });
+        QTest::mouseClick(d->SumFontButton, Qt::LeftButton);
+        EXPECT_EQ(d->Work, start);
+        EXPECT_EQ(d->SetPrevLabel->font().pointSize(), start.DVHeadSize);
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        return true;
+    });
+    QTest::mouseClick(l.w.DesignButton(), Qt::LeftButton);
+    TQELViewData::OpenDesigner = nullptr;
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(applied, 15);
+    EXPECT_TRUE(closedByOK);
+    EXPECT_EQ(Texts(), QStringList { qel::AnsiCharSetOnlyText });
+    EXPECT_EQ(l.w.Design(), start);
 }

@@ -64,7 +64,8 @@ TEST(FontChooserDialog, SizeOutsideTheRangeIsRefusedOnOkAndApply)
     }
 }
 
-// OpenSymbol (fonts-opensymbol) covers no Latin writing system.
+// OpenSymbol (fonts-opensymbol) covers no Latin writing system. Refused with OK, the dialog
+// closes as cancelled.
 TEST(FontChooserDialog, LatinOnlyRefusesOtherFamilies)
 {
     struct Row {
@@ -88,7 +89,8 @@ TEST(FontChooserDialog, LatinOnlyRefusesOtherFamilies)
         d.SetCurrentFont(Font(QString::fromLatin1(row.family), 10));
         d.show();
         ASSERT_EQ(d.CurrentFont().family(), QString::fromLatin1(row.family));
-        d.OKButton()->click();
+        QTest::mouseClick(d.OKButton(), Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.result(), row.taken ? QDialog::Accepted : QDialog::Rejected);
         ASSERT_EQ(recorder.requests.size(), row.taken ? 0 : 1);
         if (!row.taken) {

@@ -107,6 +107,19 @@ bool FontChooserDialog::Acceptable()
 
 void FontChooserDialog::accept()
 {
+    // A size outside the range keeps the dialog open, as the platform's own size limit does; a
+    // font of another character set is refused once the dialog has closed, as a cancel.
+    if (FLatinOnly && !FontHasLatinCharSet(CurrentFont().family())) {
+        hide();
+        MessageRequest request;
+        request.icon = MessageIcon::Information;
+        request.text = AnsiCharSetOnlyText;
+        request.parent = parentWidget();
+        request.beep = FBeep;
+        ShowMessage(request);
+        QDialog::reject();
+        return;
+    }
     if (Acceptable())
         QDialog::accept();
 }

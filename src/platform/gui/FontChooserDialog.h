@@ -22,7 +22,8 @@ bool FontHasLatinCharSet(const QString& family);
 // The font dialog of every designer: a font chooser (the toolkit's own, not the platform's) with
 // OK, Cancel and an Apply button that shows when an Apply handler is set. A point size outside
 // the size range is refused on Apply and on OK with the size text, and the dialog stays open;
-// with LatinOnly a family without the Latin writing system is refused the same way. The opener
+// with LatinOnly a family without the Latin writing system is refused on Apply the same way, and
+// on OK the dialog closes, the refusal is shown and the dialog counts as cancelled. The opener
 // places the dialog before it shows (Placement gets the frame size and returns the top-left).
 class FontChooserDialog : public QDialog {
     Q_OBJECT
