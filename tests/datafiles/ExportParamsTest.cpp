@@ -1,5 +1,7 @@
 #include "datafiles/gui/QELExportParamsForm.h"
 
+#include "datafiles/gui/DataWindowHost.h"
+
 #include "grid/gui/QELAutoGrids.h"
 #include "platform/AtomicFile.h"
 #include "platform/FormatSettings.h"
@@ -22,6 +24,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -219,6 +222,124 @@ TEST_F(ExportParams, ViewerShowsLinesWithSixSpacesAndFollowsTheSeparator)
     EXPECT_EQ(rows[3], "4,5      Minimum mean value = Umin  (real)");
     EXPECT_EQ(rows[20], "4,5      2,25");
     EXPECT_EQ(rows[21], "");
+}
+
+namespace {
+
+TEstimationSets ManySets(int n)
+{
+    TEstimationSets s;
+    s.Resize(n);
+    for (int k = 1; k <= n; ++k) {
+        s.SetMeans[k] = k;
+        s.SetVars[k] = 0.01 * k * k;
+        s.SetDF[k] = 2;
+    }
+    s.SumR = 2 * n;
+    s.UMin = 1;
+    s.UMax = n;
+    return s;
+}
+
+QWidget* Focused()
+{
+    return QApplication::focusWidget();
+}
+
+// One wheel message of the given notches (negative: towards the user, scrolling down).
+void Wheel(QWidget* target, int notches)
+{
+    QWheelEvent wheel(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120 * notches),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+} // namespace
+
+// The table scrolls with Alt and the wheel only; the buttons keep the focus and the plain
+// navigation keys do nothing.
+TEST_F(ExportParams, ViewerKeysWheelAndFocus)
+{
+    const TEstimationSets many = ManySets(40);
+    TQELExportParams d(nullptr, SimpleEstimate(), "TSH", many, Design());
+    d.DescCheckBox()->setChecked(true);
+    d.DataCheckBox()->setChecked(true);
+    d.CBRadioButtonClick();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    TQELViewParams::ScreenSizeOverride = QSize(640, 300);
+    struct Seen {
+        int rows = 0, visible = 0;
+        QWidget* start = nullptr;
+        bool startOnButton = false;
+        QList<int> tops;
+        QList<bool> focusKept;
+        int endRow = -1;
+    } seen;
+    qeltest::WhenModal<TQELViewParams>([&](TQELViewParams* v) {
+        TQELAutoGrid* t = v->QELParamDetails();
+        seen.rows = t->RowCount();
+        seen.visible = t->VisibleRowCount();
+        QApplication::setActiveWindow(v); // as the window manager does
+        seen.start = Focused();
+        seen.startOnButton = qobject_cast<QPushButton*>(seen.start) != nullptr;
+        const auto step = [&](auto&& act) {
+            act();
+            seen.tops << t->TopRow();
+            seen.focusKept << (Focused() == seen.start);
+        };
+        step([&] { QTest::keyClick(Focused(), Qt::Key_Down); });
+        step([&] { QTest::keyClick(Focused(), Qt::Key_Right); });
+        step([&] { QTest::keyClick(Focused(), Qt::Key_Left); });
+        step([&] { QTest::keyClick(Focused(), Qt::Key_PageDown); });
+        step([&] { QTest::keyClick(Focused(), Qt::Key_Down, Qt::AltModifier); });
+        step([&] { QTest::keyClick(Focused(), Qt::Key_PageDown, Qt::AltModifier); });
+        step([&] { QTest::keyClick(Focused(), Qt::Key_Home, Qt::AltModifier); });
+        step([&] { QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, QPoint(20, 5)); });
+        step([&] { Wheel(t->viewport(), 1); });
+        step([&] {
+            for (int k = 0; k < seen.rows; ++k)
+                Wheel(t->viewport(), 1);
+        });
+        step([&] { Wheel(v, -1); });
+        QTest::keyClick(Focused(), Qt::Key_End, Qt::AltModifier);
+        seen.endRow = t->Row();
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+    });
+    QTest::mouseClick(d.ExportButton(), Qt::LeftButton);
+    TQELViewParams::ScreenSizeOverride = QSize();
+    EXPECT_EQ(QELViewParams, nullptr);
+    ASSERT_GT(seen.rows, seen.visible + 10) << "the table must scroll";
+    ASSERT_GT(seen.visible, 2);
+    EXPECT_TRUE(seen.startOnButton);
+    const int last = seen.rows - seen.visible;
+    const QList<int> tops { 0, 0, 0, 0, 1, 1 + seen.visible, 0, 0, 3, last, last - 3 };
+    EXPECT_EQ(seen.tops, tops);
+    EXPECT_EQ(seen.focusKept, QList<bool>(tops.size(), true));
+    EXPECT_EQ(seen.endRow, seen.rows - 1);
+}
+
+TEST_F(ExportParams, ViewerFitsItselfAgainToAChangedScreen)
+{
+    TQELExportParams d(nullptr, SimpleEstimate(), "TSH", sets, Design());
+    d.CBRadioButtonClick();
+    TQELViewParams::ScreenSizeOverride = QSize(640, 480);
+    QRect before, after;
+    qeltest::WhenModal<TQELViewParams>([&](TQELViewParams* v) {
+        before = v->geometry();
+        TQELViewParams::ScreenSizeOverride = QSize(320, 240);
+        v->update();
+        QApplication::processEvents();
+        after = v->geometry();
+        v->reject();
+    });
+    QTest::mouseClick(d.ExportButton(), Qt::LeftButton);
+    TQELViewParams::ScreenSizeOverride = QSize();
+    // "A" is wider than three pixels in every font, so the screen limits the width.
+    EXPECT_EQ(before.width(), 640 * 580 / 640);
+    EXPECT_EQ(after.width(), 320 * 580 / 640);
+    EXPECT_LE(after.height(), 240 * 410 / 480);
+    EXPECT_EQ(after.left(), (320 - after.width()) / 2);
 }
 
 TEST_F(ExportParams, RetainedSettingsOnClose)

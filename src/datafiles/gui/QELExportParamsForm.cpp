@@ -406,6 +406,14 @@ TQELViewParams::TQELViewParams(QWidget* owner, const qel::SummaryDesignScheme& D
     FHelp->resize(80, 27);
     connect(FClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(FHelp, &QPushButton::clicked, this, [] { qel::ShowHelpTopic(1273); });
+    FLeftButton = FClose;
+    FTable->OnMouseWheel = [this](QWheelEvent* event) {
+        WheelScroll(event);
+        return true;
+    };
+    // The window sees the keys before the control with the focus.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
     qel::InstallContextHelp(this, 1273);
 }
 
@@ -471,14 +479,11 @@ void TQELViewParams::UpdateDecimal()
     FTable->viewport()->update();
 }
 
-void TQELViewParams::keyPressEvent(QKeyEvent* event)
+bool TQELViewParams::NavigationKey(QKeyEvent* event)
 {
     const int key = event->key();
-    const bool nav = qel::IsNavigationKey(key);
-    if (!nav) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
+    if (!qel::IsNavigationKey(key))
+        return false;
     if (event->modifiers() & Qt::AltModifier) {
         const int visible = std::max(FTable->VisibleRowCount(), 1);
         const int last = std::max(FTable->RowCount() - visible, 0);
@@ -506,15 +511,48 @@ void TQELViewParams::keyPressEvent(QKeyEvent* event)
         }
     }
     event->accept();
+    return true;
+}
+
+void TQELViewParams::keyPressEvent(QKeyEvent* event)
+{
+    if (!NavigationKey(event))
+        QDialog::keyPressEvent(event);
+}
+
+void TQELViewParams::WheelScroll(QWheelEvent* event)
+{
+    const int visible = std::max(FTable->VisibleRowCount(), 1);
+    const int last = std::max(FTable->RowCount() - visible, 0);
+    const int dy = event->angleDelta().y();
+    if (dy != 0)
+        FTable->SetTopRow(std::clamp(FTable->TopRow() + (dy < 0 ? 3 : -3), 0, last));
+    event->accept();
 }
 
 void TQELViewParams::wheelEvent(QWheelEvent* event)
 {
-    const int visible = std::max(FTable->VisibleRowCount(), 1);
-    const int last = std::max(FTable->RowCount() - visible, 0);
-    const int top = FTable->TopRow() + (event->angleDelta().y() < 0 ? 3 : -3);
-    FTable->SetTopRow(std::clamp(top, 0, last));
-    event->accept();
+    WheelScroll(event);
+}
+
+bool TQELViewParams::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return NavigationKey(static_cast<QKeyEvent*>(event));
+    case QEvent::FocusOut:
+        if (watched == FClose || watched == FHelp)
+            FLeftButton = static_cast<QPushButton*>(watched);
+        break;
+    case QEvent::FocusIn:
+        // The table never keeps the focus: it goes back to the button that was left.
+        if (watched == FTable && FLeftButton)
+            FLeftButton->setFocus(Qt::OtherFocusReason);
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TQELViewParams::paintEvent(QPaintEvent* event)
@@ -523,6 +561,7 @@ void TQELViewParams::paintEvent(QPaintEvent* event)
         FTable->SetColor(Qt::white);
         FTable->SetColor(qel::ToQColor(FDesign.BGColor));
     }
+    CheckFormSize();
     QDialog::paintEvent(event);
 }
 

@@ -128,15 +128,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QSize ScreenSize() const;
+    // With Alt the navigation keys scroll the table; without, they do nothing. True when handled.
+    bool NavigationKey(QKeyEvent* event);
+    // Three rows per wheel message, never past the last page.
+    void WheelScroll(QWheelEvent* event);
     qel::SummaryDesignScheme FDesign;
     TColor FBGColorRGB = 0;
     int FLineCount = 0;
     TQELAutoGrid* FTable = nullptr;
     QWidget* FPanel = nullptr;
     QPushButton *FClose = nullptr, *FHelp = nullptr;
+    QPointer<QPushButton> FLeftButton;
 };
 
 extern QPointer<TQELViewParams> QELViewParams;
