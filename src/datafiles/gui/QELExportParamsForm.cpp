@@ -231,6 +231,8 @@ bool TQELExportParams::MakeSummary(int Incr)
         VFExportParams.Data };
     // The lines are made aside: a summary that cannot be made leaves the last one as it was.
     QStringList lines;
+    if (Incr > 0)
+        host.UpdateProgressBar();
     if (!::MakeSummary(FEstimate, FDataType, FSets, flags, FSeparator, lines, Incr, [&host, Incr](int) {
             if (Incr > 0)
                 host.CheckProgressBar(Incr);
