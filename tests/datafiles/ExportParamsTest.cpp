@@ -8,6 +8,7 @@
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 
+#include "ProgressCalls.h"
 #include "common/Screenshot.h"
 #include "shell/WhenModal.h"
 #include "common/TestSupport.h"
@@ -195,34 +196,11 @@ TEST_F(ExportParams, ClipboardGetsTabSeparatedLines)
         "TSH\r\n1\r\n5\r\n4.5\r\n4.5\r\n3.5\r\n7.0\r\n6\r\n1.5\r\n2.5\r\n0.25\r\n");
 }
 
-namespace {
-
-// The progress-bar calls of one command, in order.
-struct ProgressCalls : qel::DataWindowHost {
-    QStringList calls;
-    void SetupProgressBar(const QString& label, int upper, int step) override
-    {
-        calls << QStringLiteral("setup %1 %2 %3").arg(label).arg(upper).arg(step);
-    }
-    void UpdateProgressBar() override { calls << QStringLiteral("update"); }
-    void CheckProgressBar(int incr) override { calls << QStringLiteral("check %1").arg(incr); }
-    void FinaliseProgressBar(int maxCount, unsigned short delay) override
-    {
-        calls << QStringLiteral("finalise %1 %2").arg(maxCount).arg(delay);
-    }
-};
-
-} // namespace
-
 // The bar is stepped as the command starts and as the lines are begun, then checked after every
 // line.
 TEST_F(ExportParams, ClipboardExportStepsTheBarOncePerLine)
 {
-    ProgressCalls progress;
-    qel::SetDataWindowHost(&progress);
-    struct Unset {
-        ~Unset() { qel::SetDataWindowHost(nullptr); }
-    } unset;
+    qeltest::ProgressCalls progress;
     TQELExportParams d(nullptr, SimpleEstimate(), "TSH", sets, Design());
     d.CBRadioButton()->setChecked(true);
     d.DescCheckBox()->setChecked(false);

@@ -1,8 +1,10 @@
 #include "datafiles/gui/QELViewDataForm.h"
 
 #include "platform/FormatSettings.h"
+#include "numeric/gui/FontsGui.h"
 #include "platform/gui/QELListBox.h"
 
+#include "ProgressCalls.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
 
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <vector>
 
@@ -171,6 +174,161 @@ TEST_F(ViewData, DecimalChangeKeepsSelectionAndConvertsFirstSeparator)
     EXPECT_EQ(l.w.DVListBox()->TopIndex(), top);
     EXPECT_GT(top, 0);
     EXPECT_TRUE(l.Row(57).endsWith("65,700"));
+}
+
+namespace {
+
+// The listing shown and active, as the window manager leaves a new modal window.
+void ShowActive(TQELViewData& w)
+{
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    w.DVListBox()->setFocus();
+}
+
+QWidget* Focused()
+{
+    return QApplication::focusWidget();
+}
+
+void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(Focused(), static_cast<Qt::Key>(key), modifiers);
+}
+
+void WheelDown(QWidget* target)
+{
+    QWheelEvent wheel(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+} // namespace
+
+// The keys reach the window before the list or the button with the focus: Alt scrolls and leaves
+// the selection, the plain keys move the selection page by page, and the wheel scrolls three rows
+// wherever it turns.
+TEST_F(ViewData, KeysAndWheelThroughTheFocusedControl)
+{
+    Listing l(100);
+    ASSERT_NO_FATAL_FAILURE(ShowActive(l.w));
+    TQELListBox* b = l.w.DVListBox();
+    const int v = b->height() / b->ItemHeight(); // the rows one page moves
+    ASSERT_GT(v, 2);
+    ASSERT_LT(3 * v, 100);
+    const int bottom = b->count() - b->VisibleRows(); // the top row that shows the last blank row
+    struct Step {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int selection, top;
+        int scrolledTo = -1; // the top row before the key, when it is set
+    } steps[] = {
+        { "Page Down", Qt::Key_PageDown, Qt::NoModifier, 1 + v, v },
+        { "Page Down again", Qt::Key_PageDown, Qt::NoModifier, 1 + 2 * v, 2 * v },
+        { "Page Up", Qt::Key_PageUp, Qt::NoModifier, 1 + v, v },
+        { "Alt+Down scrolls only", Qt::Key_Down, Qt::AltModifier, 1 + v, v + 1 },
+        { "Alt+Page Down", Qt::Key_PageDown, Qt::AltModifier, 1 + v, 2 * v + 1 },
+        { "Alt+Home", Qt::Key_Home, Qt::AltModifier, 1 + v, 0 },
+        { "Page Up to the first", Qt::Key_PageUp, Qt::NoModifier, 1, 0 },
+        { "End", Qt::Key_End, Qt::NoModifier, 100, bottom },
+        { "Up", Qt::Key_Up, Qt::NoModifier, 99, bottom },
+        { "Down onto the last shows the blank row", Qt::Key_Down, Qt::NoModifier, 100, bottom, bottom - 1 },
+        { "Home", Qt::Key_Home, Qt::NoModifier, 1, 0 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.scrolledTo >= 0)
+            b->SetTopIndex(step.scrolledTo);
+        Key(step.key, step.modifiers);
+        EXPECT_EQ(b->ItemIndex(), step.selection);
+        EXPECT_EQ(b->TopIndex(), step.top);
+        EXPECT_EQ(Focused(), b);
+    }
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focused(), l.w.CloseButton());
+    Key(Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(b->TopIndex(), v) << "Alt+Page Down on a button";
+    WheelDown(l.w.CloseButton());
+    EXPECT_EQ(b->TopIndex(), v + 3) << "the wheel over a button";
+    WheelDown(b->viewport());
+    EXPECT_EQ(b->TopIndex(), v + 6) << "the wheel over the list";
+    EXPECT_EQ(b->ItemIndex(), 1);
+    EXPECT_EQ(Focused(), l.w.CloseButton());
+}
+
+// Back in the list from the keyboard, a selection scrolled out of view comes back into view with
+// one more row beside it; the first value brings the top blank row.
+TEST_F(ViewData, EnteringTheListShowsTheSelection)
+{
+    Listing l(100);
+    ASSERT_NO_FATAL_FAILURE(ShowActive(l.w));
+    TQELListBox* b = l.w.DVListBox();
+    const int rows = b->VisibleRows();
+    b->SetItemIndex(50);
+    Key(Qt::Key_Tab);
+    b->SetTopIndex(70);
+    Key(Qt::Key_Backtab);
+    ASSERT_EQ(Focused(), b);
+    EXPECT_EQ(b->ItemIndex(), 50);
+    EXPECT_EQ(b->TopIndex(), 49) << "from below the view";
+
+    Key(Qt::Key_Tab);
+    b->SetTopIndex(0);
+    Key(Qt::Key_Backtab);
+    EXPECT_EQ(b->ItemIndex(), 50);
+    EXPECT_EQ(b->TopIndex(), 50 - rows + 2) << "from above the view";
+
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Tab);
+    b->SetTopIndex(20);
+    Key(Qt::Key_Backtab);
+    EXPECT_EQ(b->ItemIndex(), 1);
+    EXPECT_EQ(b->TopIndex(), 0);
+}
+
+// A new design from the designer is drawn as far as it changed: a new list font rebuilds the list
+// under the progress bar, a new heading font with a new background takes both.
+TEST_F(ViewData, DesignerResultIsDrawn)
+{
+    qeltest::ProgressCalls progress;
+    Listing l(100);
+    ASSERT_NO_FATAL_FAILURE(ShowActive(l.w));
+    progress.calls.clear(); // the listing's own first filling
+    qel::DVDesignScheme next = l.w.Design();
+    next.DVHeadSize = next.DVHeadSize + 2;
+    next.DVBGColor = qel::clYellow;
+    TQELViewData::OpenDesigner = [&next](TQELViewData*, qel::DVDesignScheme& s) {
+        s = next;
+        return true;
+    };
+    QTest::mouseClick(l.w.DesignButton(), Qt::LeftButton);
+    EXPECT_EQ(l.w.DVListBox()->palette().color(QPalette::Base), qel::ToQColor(qel::clYellow));
+    EXPECT_TRUE(progress.calls.isEmpty());
+
+    next.DVTextSize = next.DVTextSize + 2;
+    QTest::mouseClick(l.w.DesignButton(), Qt::LeftButton);
+    TQELViewData::OpenDesigner = nullptr;
+    QStringList expected { "setup Updating summary 100 4", "update" };
+    for (int k = 1; k <= 100; ++k)
+        expected << QStringLiteral("check %1").arg(100 / 20 + 1);
+    expected << "finalise 24 100";
+    EXPECT_EQ(progress.calls, expected);
+    EXPECT_TRUE(l.w.DesignButton()->isEnabled());
+}
+
+// The window fits itself again when it is drawn on a screen of another size.
+TEST_F(ViewData, ListingFitsItselfAgainToAChangedScreen)
+{
+    Listing l(1000);
+    ASSERT_NO_FATAL_FAILURE(ShowActive(l.w));
+    EXPECT_LE(l.w.height(), 768 * 86 / 100);
+    TQELViewData::ScreenSizeOverride = QSize(800, 400);
+    l.w.update();
+    QApplication::processEvents();
+    EXPECT_LE(l.w.height(), 400 * 86 / 100);
+    EXPECT_GT(l.w.height(), 400 * 86 / 100 - 40);
 }
 
 TEST_F(ViewData, Screenshot)

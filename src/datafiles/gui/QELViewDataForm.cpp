@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QPointer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +120,9 @@ TQELViewData::TQELViewData(QWidget* owner, const qel::DVDesignScheme& design, bo
     connect(FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(HelpTopic); });
     FDesignWidth = DesignClientWidth;
     resize(DesignClientWidth, 400);
+    // The window sees the keys and the wheel before the control with the focus.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
     qel::InstallContextHelp(this, 900);
 }
 
@@ -357,20 +361,40 @@ void TQELViewData::DesignButtonClick()
                 || work.DVHeadSize != FDesign.DVHeadSize);
         FDesign = work;
         if (text) {
-            MakeListBox();
-            SetLabels();
-            CheckFormSize();
+            qel::DataWindowHost& host = qel::CurrentDataWindowHost();
+            host.SetupProgressBar(QStringLiteral("Updating summary"), 100, 4);
+            try {
+                host.UpdateProgressBar();
+                const qel::BusyScope busy(nullptr);
+                setUpdatesEnabled(false);
+                MakeListBox();
+                SetLabels();
+                CheckFormSize();
+            } catch (...) {
+                setUpdatesEnabled(true);
+                host.FinaliseProgressBar(0, 0);
+                throw;
+            }
+            setUpdatesEnabled(true);
+            host.FinaliseProgressBar(24, 100);
         } else if (heading) {
+            const qel::BusyScope busy(nullptr);
+            ApplyListColour();
             SetLabels();
             CheckFormSize();
             FList->SetItemIndex(FSavedSelection);
         } else {
-            QPalette p = FList->palette();
-            p.setColor(QPalette::Base, qel::ToQColor(FDesign.DVBGColor));
-            FList->setPalette(p);
+            ApplyListColour();
         }
     }
     qel::EndBusy(FLowerPanel);
+}
+
+void TQELViewData::ApplyListColour()
+{
+    QPalette p = FList->palette();
+    p.setColor(QPalette::Base, qel::ToQColor(FDesign.DVBGColor));
+    FList->setPalette(p);
 }
 
 void TQELViewData::UpdateDecimal(QChar OldSeparator, QChar NewSeparator)
@@ -405,23 +429,38 @@ void TQELViewData::ListEnter()
 {
     if (FClicked)
         return;
-    KeepSelectionInRange();
+    const QSignalBlocker block(FList);
+    const int row = FList->ItemIndex();
+    const int N = FN;
+    if (row <= 1) {
+        if (FList->TopIndex() > 0)
+            FList->SetItemIndex(0);
+        FList->SetItemIndex(1);
+    } else if (row >= N) {
+        FList->SetItemIndex(N + 1);
+        FList->SetItemIndex(N);
+    } else {
+        const int top = FList->TopIndex();
+        const bool above = row < top;
+        const bool below = row >= top + FVisibleRows;
+        FList->SetItemIndex(row);
+        // A row brought into view from outside gets one more row of its surroundings.
+        if (above && row == FList->TopIndex())
+            FList->SetTopIndex(row - 1);
+        else if (below && row == FList->TopIndex() + FVisibleRows - 1)
+            FList->SetTopIndex(FList->TopIndex() + 1);
+    }
 }
 
-void TQELViewData::keyPressEvent(QKeyEvent* event)
+bool TQELViewData::NavigationKey(QKeyEvent* event)
 {
     const int key = event->key();
-    const bool nav = qel::IsNavigationKey(key);
-    if (!nav) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
+    if (!qel::IsNavigationKey(key))
+        return false;
     const int top = FList->TopIndex();
     if (event->modifiers() & Qt::AltModifier) {
-        if (key == Qt::Key_Left || key == Qt::Key_Right) {
-            QDialog::keyPressEvent(event);
-            return;
-        }
+        if (key == Qt::Key_Left || key == Qt::Key_Right)
+            return false;
         const int to = key == Qt::Key_PageUp ? std::max(top - FVisibleRows, 0)
             : key == Qt::Key_PageDown        ? top + FVisibleRows
             : key == Qt::Key_Home            ? 0
@@ -430,12 +469,10 @@ void TQELViewData::keyPressEvent(QKeyEvent* event)
                                              : top + 1;
         FList->SetTopIndex(to);
         event->accept();
-        return;
+        return true;
     }
-    if (!FList->hasFocus()) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
+    if (!FList->hasFocus())
+        return false;
     const QSignalBlocker block(FList);
     const int row = FList->ItemIndex();
     const int N = FN;
@@ -451,18 +488,22 @@ void TQELViewData::keyPressEvent(QKeyEvent* event)
     switch (key) {
     case Qt::Key_PageUp:
         if (row > 1) {
-            if (row - FVisibleRows > 1)
+            if (row - FVisibleRows > 1) {
+                FList->SetTopIndex(std::max(top - FVisibleRows, 0));
                 FList->SetItemIndex(row - FVisibleRows);
-            else
+            } else {
                 toFirst();
+            }
         }
         break;
     case Qt::Key_PageDown:
         if (row < N) {
-            if (row + FVisibleRows >= N)
+            if (row + FVisibleRows >= N) {
                 toLast();
-            else
+            } else {
+                FList->SetTopIndex(top + FVisibleRows);
                 FList->SetItemIndex(row + FVisibleRows);
+            }
         }
         break;
     case Qt::Key_End:
@@ -492,11 +533,36 @@ void TQELViewData::keyPressEvent(QKeyEvent* event)
         break;
     }
     event->accept();
+    return true;
+}
+
+void TQELViewData::keyPressEvent(QKeyEvent* event)
+{
+    if (!NavigationKey(event))
+        QDialog::keyPressEvent(event);
+}
+
+void TQELViewData::wheelEvent(QWheelEvent* event)
+{
+    const int dy = event->angleDelta().y();
+    if (dy != 0)
+        FList->SetTopIndex(std::max(FList->TopIndex() + (dy < 0 ? 3 : -3), 0));
+    event->accept();
 }
 
 bool TQELViewData::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FList && event->type() == QEvent::FocusIn)
+    if (event->type() == QEvent::KeyPress && NavigationKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    // Only when the focus moves within the window, not when the window is activated again.
+    const auto reason = [event] { return static_cast<QFocusEvent*>(event)->reason(); };
+    if (watched == FList && event->type() == QEvent::FocusIn && reason() != Qt::ActiveWindowFocusReason
+        && reason() != Qt::PopupFocusReason)
         ListEnter();
     if (watched == FList && event->type() == QEvent::FocusOut)
         FClicked = false;
@@ -505,6 +571,7 @@ bool TQELViewData::eventFilter(QObject* watched, QEvent* event)
 
 void TQELViewData::paintEvent(QPaintEvent* event)
 {
+    CheckFormSize();
     QDialog::paintEvent(event);
 }
 

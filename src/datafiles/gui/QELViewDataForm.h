@@ -112,12 +112,17 @@ protected:
     int HelpTopic = 900;
 
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void KeepSelectionInRange();
     void ListEnter();
+    // With Alt the navigation keys scroll the list; without, they move the selection while the
+    // list has the focus. True when handled.
+    bool NavigationKey(QKeyEvent* event);
+    void ApplyListColour();
     QSize ScreenSize() const;
 
     qel::DVDesignScheme FDesign;
