@@ -149,8 +149,11 @@ TEST_F(ViewData, LongListingGrowsTo86PercentAndScrolls)
     Listing small(12);
     Listing big(1000);
     const int H = 768 * 86 / 100;
-    EXPECT_LE(big.w.height(), H);
-    EXPECT_GT(big.w.height(), H - 40);
+    // the window with its caption stays within 86 % of the screen height
+    const int caption = big.w.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    ASSERT_GT(caption, 0);
+    EXPECT_LE(big.w.height() + caption, H);
+    EXPECT_GT(big.w.height() + caption, H - 40);
     EXPECT_LT(small.w.height(), big.w.height());
     // the content width gains the scroll bar
     EXPECT_GE(big.w.width(), small.w.width());

@@ -263,15 +263,17 @@ void TQELViewData::CheckFormSize()
     const int edge = EdgeSize(this);
     int a = std::max(FHeadWidth, lw);
     const int H = screenSize.height() * 86 / 100;
-    const int f = H - FHeadHeight - PanelHeight - 2 * edge;
+    // The window's height counts its caption; the client area is the rest.
+    const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int f = H - caption - FHeadHeight - PanelHeight - 2 * edge;
     const int m = f / ch;
     const int needed = (FN + 2) * ch;
     int clientHeight;
     if (m * ch < needed) {
-        clientHeight = H + m * ch - f;
+        clientHeight = H + m * ch - f - caption;
         a += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     } else {
-        clientHeight = H + needed - f;
+        clientHeight = H + needed - f - caption;
     }
     clientHeight += 2 * FList->frameWidth();
     int width = FDesignWidth;
@@ -287,7 +289,7 @@ void TQELViewData::CheckFormSize()
         buttons[i]->move(left + i * (bw + gap), 24);
     if (size() != QSize(width, clientHeight)) {
         setFixedSize(width, clientHeight);
-        move((screenSize.width() - width) / 2, (screenSize.height() - clientHeight) / 2);
+        move((screenSize.width() - width) / 2, (screenSize.height() - clientHeight - caption) / 2);
     }
     int y = 0;
     for (QLabel* l : { FSetLabel, FNLabel, FMeanLabel, FSDLabel, FCVLabel }) {
