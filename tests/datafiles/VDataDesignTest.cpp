@@ -20,7 +20,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <vector>
 
@@ -264,4 +267,33 @@ TEST_F(VDataDesign, OkWithAFontOfAnotherCharacterSetCountsAsCancelled)
     EXPECT_TRUE(closedByOK);
     EXPECT_EQ(Texts(), QStringList { qel::AnsiCharSetOnlyText });
     EXPECT_EQ(l.w.Design(), start);
+}
+
+// The preview scrolls with Alt and the navigation keys, and with the wheel, whichever control has
+// the focus and wherever the wheel turns in the designer.
+TEST_F(VDataDesign, PreviewScrollsFromTheFocusedButton)
+{
+    Listing l(300);
+    auto d = Open(l);
+    d->resize(640, 300); // a preview lower than its 20 rows
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    QApplication::setActiveWindow(d.get());
+    d->BGColorButton->setFocus();
+    QScrollBar* bar = d->PrevScrollBox->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 3 * d->RowHeight) << "the preview must scroll";
+    const auto key = [](int k, Qt::KeyboardModifiers m = Qt::AltModifier) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(k), m);
+    };
+    key(Qt::Key_Down);
+    EXPECT_EQ(bar->value(), d->RowHeight) << "Alt+Down";
+    key(Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "Alt+End";
+    key(Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0) << "Alt+Home";
+    EXPECT_EQ(QApplication::focusWidget(), d->BGColorButton);
+    QWheelEvent wheel(QPointF(5, 5), d->PrevScrollBox->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+        QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(d->PrevScrollBox->viewport(), &wheel);
+    EXPECT_EQ(bar->value(), 3 * d->RowHeight) << "the wheel over the preview";
 }

@@ -196,6 +196,9 @@ TQELVDataDesign::TQELVDataDesign(TQELViewData* listing, const qel::DVDesignSchem
     resize(640, 460);
     FormCentre();
     BGColorButton->setFocus();
+    // The designer sees the keys and the wheel before the control with the focus.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
 }
 
 TQELVDataDesign::~TQELVDataDesign()
@@ -384,15 +387,31 @@ void TQELVDataDesign::UpdateDecimal(QChar OldSeparator, QChar NewSeparator)
     MakePrevListBox();
 }
 
+bool TQELVDataDesign::AltScrollKey(QKeyEvent* event)
+{
+    if (!(event->modifiers() & Qt::AltModifier)
+        || !qel::ScrollPreviewKey(
+            PrevScrollBox, event->key(), PrevScrollBox->viewport()->height(), RowHeight, ContentWidth / 18))
+        return false;
+    event->accept();
+    return true;
+}
+
 void TQELVDataDesign::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->modifiers() & Qt::AltModifier)
-        && qel::ScrollPreviewKey(
-            PrevScrollBox, event->key(), PrevScrollBox->viewport()->height(), RowHeight, ContentWidth / 18)) {
-        event->accept();
-        return;
+    if (!AltScrollKey(event))
+        QDialog::keyPressEvent(event);
+}
+
+bool TQELVDataDesign::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && AltScrollKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
     }
-    QDialog::keyPressEvent(event);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TQELVDataDesign::wheelEvent(QWheelEvent* event)

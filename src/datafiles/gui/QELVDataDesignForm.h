@@ -97,8 +97,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Alt with a navigation key scrolls the preview; true when it did.
+    bool AltScrollKey(QKeyEvent* event);
     void FontButtonClick(bool heading);
     void Rebuild();
     void ShowBox(bool error, const QString& text);
