@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -85,19 +86,34 @@ void MoveWithinScreen(QWidget* dialog, const QPoint& topLeft)
     dialog->move(WithinArea(area, dialog->size() + margins, topLeft));
 }
 
+FocusKeeper::FocusKeeper(QWidget* window)
+    : FWindow(window)
+    , FFocus(window->focusWidget())
+{
+}
+
+void FocusKeeper::Restore() const
+{
+    if (FWindow && FFocus && FWindow->isEnabled() && !FWindow->focusWidget() && FFocus->isEnabled())
+        FFocus->setFocus(Qt::OtherFocusReason);
+}
+
 void RunWithWindowBusy(QWidget* window, const std::function<void()>& step)
 {
+    const FocusKeeper focus(window);
     window->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Ending {
         QWidget* w;
+        const FocusKeeper& focus;
         ~Ending()
         {
             QApplication::processEvents();
             w->setEnabled(true);
+            focus.Restore();
             QApplication::restoreOverrideCursor();
         }
-    } ending { window };
+    } ending { window, focus };
     step();
 }
 
@@ -295,6 +311,28 @@ bool NumberEditKeys::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return false;
+}
+
+DialogEnterKeys::DialogEnterKeys(QDialog* dialog)
+    : QObject(dialog)
+    , FDialog(dialog)
+{
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+bool DialogEnterKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* w = qobject_cast<QWidget*>(watched);
+    // A dropped-down list is a window of its own: its Enter chooses the item.
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !w || w->window() != FDialog)
+        return false;
+    if (auto* button = qobject_cast<QPushButton*>(w); button && button->isEnabled())
+        button->click();
+    return true;
 }
 
 DialogPopups::DialogPopups(QDialog* dialog, std::function<void()> centre)

@@ -34,8 +34,19 @@ inline bool IsNavigationKey(int key)
         || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
 }
 
+// Disabling a window takes the focus from its control: the keeper notes that control when made
+// and gives it the focus back once the window is enabled again and nothing else took it.
+class FocusKeeper {
+public:
+    explicit FocusKeeper(QWidget* window);
+    void Restore() const;
+
+private:
+    QPointer<QWidget> FWindow, FFocus;
+};
+
 // Runs step with the window disabled and the busy cursor; afterwards, whatever happens, pending
-// events are processed, the window enabled and the cursor restored.
+// events are processed, the window enabled with its focus back and the cursor restored.
 void RunWithWindowBusy(QWidget* window, const std::function<void()>& step);
 
 // How Alt with a navigation key moves a dialog's scroll box.
@@ -135,6 +146,20 @@ protected:
 private:
     QPointer<QAbstractButton> FCancel;
     std::vector<QObject*> FUnsigned;
+};
+
+// Enter and Return in a dialog's controls never reach a default button: the focused push button
+// takes them as its click, every other control swallows them.
+class DialogEnterKeys : public QObject {
+public:
+    // Watches the controls the dialog holds so far.
+    explicit DialogEnterKeys(QDialog* dialog);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QDialog* FDialog;
 };
 
 // The pop-ups a dialog shows from buttons whose caption reads "&Close" while theirs shows. Tag is
