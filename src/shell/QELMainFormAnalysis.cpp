@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QToolButton>
 
 #include <vector>
@@ -469,6 +470,10 @@ void TQELMain::SSQVFPlotsSBClick()
     if (QPUserPrefs && CurrentVF.SelModel == 1 && !CurrentVF.OfferLine)
         CurrentVF.SelModel = 2;
     qel::QuickPlotHost().BeepOnInformation = [] { return BeepOnInformation; };
+    qel::QuickPlotHost().UpdateProgressBar = [main = QPointer<TQELMain>(this)] {
+        if (main)
+            main->UpdateProgressBar();
+    };
     InstallQuickPlotCalculator();
     TQELQVFPlot window(this, g);
     const QMetaObject::Connection decimal

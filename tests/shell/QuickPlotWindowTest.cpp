@@ -1,4 +1,5 @@
 #include "MainWindowTest.h"
+#include "ScreenResize.h"
 #include "WhenModal.h"
 
 #include "common/ExampleFiles.h"
@@ -7,15 +8,20 @@
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "numeric/NumberFormat.h"
+#include "platform/gui/FontChooserDialog.h"
 #include "quickplot/gui/QuickPlotOutput.h"
 #include "quickplot/gui/QELOverrideQPTempForm.h"
 #include "quickplot/gui/QELQPGraphForm.h"
 #include "quickplot/gui/QELQPGroupForm.h"
 #include "quickplot/gui/QELQPInsetForms.h"
 #include "quickplot/gui/QELQVFPlotForm.h"
+#include "settings/GraphTemplateStorage.h"
+#include "settings/GraphTemplateText.h"
 #include "settings/ProcGlobals.h"
 #include "summaries/PrintJobs.h"
 #include "summaries/gui/QELPrinting.h"
+#include "templates/TemplateCommands.h"
 #include "templates/gui/TemplateEditButtons.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELCalculatorForm.h"
@@ -25,11 +31,14 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -644,4 +653,405 @@ TEST_F(QuickPlotWindowTest, TemplateOverrideScrollsOnALowScreen)
         EXPECT_TRUE(ran);
         w->CancelButton->click();
     });
+}
+
+namespace {
+
+// The graph options opened from the window's "G&raph" button; action runs while they show.
+void WithGraphOptions(TQELQVFPlot* w, const std::function<void(TQELQPGraph*)>& action)
+{
+    bool ran = false;
+    qeltest::WhenModal<TQELQPGraph>([&](TQELQPGraph* d) {
+        ran = true;
+        action(d);
+        if (d->isVisible())
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->GraphButton, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+}
+
+// The keyboard's way into a control: the focus, as Tab gives it, in the active window (the
+// offscreen platform activates no window of its own).
+void Focus(QWidget* c)
+{
+    QApplication::setActiveWindow(c->window());
+    c->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), c) << c->metaObject()->className();
+}
+
+void SelectAllAndType(QLineEdit* e, const QString& text)
+{
+    Focus(e);
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(e, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(e, text);
+}
+
+void PressEnter(QWidget* c)
+{
+    QTest::keyClick(c, Qt::Key_Return);
+    QTest::keyClick(c, Qt::Key_Enter, Qt::KeypadModifier);
+}
+
+} // namespace
+
+// Enter in the graph options' edits, spin edits, list and check boxes neither closes them nor
+// applies; on the focused Apply it applies and they stay open; Esc in an edit cancels.
+TEST_F(QuickPlotWindowTest, GraphOptionsTakeEnterOnlyOnTheirButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        Focus(w->CVRadioButton);
+        QTest::keyClick(w->CVRadioButton, Qt::Key_Space);
+        ASSERT_EQ(QPGraphType, 3);
+        WithGraphOptions(w, [&](TQELQPGraph* d) {
+            Focus(d->LabelEdit);
+            QTest::keyClicks(d->LabelEdit, QStringLiteral("TSH"));
+            ASSERT_TRUE(d->ApplyButton->isEnabled());
+            for (QCheckBox* on :
+                { d->RefLineCheckBox, d->RangeLinesCheckBox, d->DataCheckBox, d->CICheckBox })
+                if (on->isEnabled() && !on->isChecked()) {
+                    Focus(on);
+                    QTest::keyClick(on, Qt::Key_Space);
+                }
+            const struct {
+                const char* name;
+                QWidget* control;
+            } rows[] = {
+                { "label", d->LabelEdit },
+                { "label X", d->XPosEdit },
+                { "label Y", d->YPosEdit },
+                { "data size", d->SizeSpinEdit },
+                { "band style", d->StyleComboBox },
+                { "reference line", d->RefLineEdit },
+                { "first range line", d->Range1Edit },
+                { "replication", d->ReplSpinEdit },
+                { "data check box", d->DataCheckBox },
+                { "minor X ticks", d->XTickCheckBox },
+            };
+            for (const auto& row : rows) {
+                SCOPED_TRACE(row.name);
+                if (!row.control->isEnabled()) {
+                    ADD_FAILURE() << "disabled";
+                    continue;
+                }
+                ASSERT_NO_FATAL_FAILURE(Focus(row.control));
+                PressEnter(row.control);
+                ASSERT_TRUE(d->isVisible()) << "Enter closed the dialog";
+                EXPECT_TRUE(QPWork.QPCVLabel.isEmpty()) << "Enter applied";
+                EXPECT_TRUE(d->ApplyButton->isEnabled());
+            }
+            Focus(d->ApplyButton);
+            QTest::keyClick(d->ApplyButton, Qt::Key_Return);
+            ASSERT_TRUE(d->isVisible());
+            EXPECT_EQ(QPWork.QPCVLabel, QStringLiteral("TSH"));
+            EXPECT_TRUE(w->QPLabel->isVisible());
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            EXPECT_EQ(d->focusWidget(), d->OKButton)
+                << (d->focusWidget() ? d->focusWidget()->metaObject()->className() : "none");
+            Focus(d->XPosEdit);
+            QTest::keyClick(d->XPosEdit, Qt::Key_Escape);
+            EXPECT_FALSE(d->isVisible()) << "Esc closes with Cancel";
+        });
+        EXPECT_TRUE(QPWork.QPCVLabel.isEmpty());
+        EXPECT_FALSE(w->QPLabel->isVisible());
+        QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+    });
+}
+
+// Enter in the group options' edits and check boxes leaves them open; in the window's CV maximum
+// list it no longer clicks the button that had the focus before.
+TEST_F(QuickPlotWindowTest, GroupOptionsAndTheWindowSwallowEnter)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        bool ran = false;
+        qeltest::WhenModal<TQELQPGroup>([&](TQELQPGroup* d) {
+            ran = true;
+            Focus(d->TitleEdit);
+            QTest::keyClicks(d->TitleEdit, QStringLiteral("Thyroid"));
+            PressEnter(d->TitleEdit);
+            EXPECT_TRUE(d->isVisible());
+            Focus(d->LogCheckBox);
+            PressEnter(d->LogCheckBox);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(QPWork.QPLinear, QPLinear);
+            if (d->isVisible())
+                QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->GroupButton, Qt::LeftButton);
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(QPWork.QPTitle.isEmpty());
+
+        Focus(w->CVRadioButton);
+        QTest::keyClick(w->CVRadioButton, Qt::Key_Space);
+        ASSERT_TRUE(w->CVmaxComboBox->isEnabled());
+        int shown = 0;
+        qeltest::RejectNextModal<TQELQPGroup>(shown);
+        Focus(w->GroupButton);
+        Focus(w->CVmaxComboBox);
+        PressEnter(w->CVmaxComboBox);
+        EXPECT_EQ(shown, 0) << "Enter in the list opened the group options";
+        EXPECT_TRUE(w->isVisible());
+        QTest::keyClick(w->CVmaxComboBox, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible()) << "Esc in the list cancels the window";
+    });
+}
+
+// The pop-up menu's "Minor Tic&ks On/Off" opens the graph options at the tick boxes, scrolled to
+// their row, and "&Reference Line && Marks" at the end; either way the "G&raph" button has the
+// focus once they close.
+TEST_F(QuickPlotWindowTest, MenuItemsOpenTheGraphOptionsAtTheirControl)
+{
+    qeltest::ScreenResize screen;
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        screen.To(QRect(0, 0, 1024, 480));
+        Focus(w->CVRadioButton);
+        QTest::keyClick(w->CVRadioButton, Qt::Key_Space);
+        ASSERT_EQ(QPGraphType, 3);
+        const struct {
+            const char* name;
+            Qt::Key key;
+            std::function<QWidget*(TQELQPGraph*)> focus;
+            std::function<int(TQELQPGraph*, QScrollBar*)> scroll;
+        } rows[] = {
+            { "minor ticks", Qt::Key_K, [](TQELQPGraph* d) { return d->XTickCheckBox; },
+                [](TQELQPGraph* d, QScrollBar* bar) {
+                    for (QLabel* l : d->findChildren<QLabel*>())
+                        if (l->text() == QStringLiteral("Minor Tick Marks:"))
+                            return std::min(
+                                bar->maximum(), l->mapTo(d->GraphScrollBox->widget(), QPoint()).y() - 10);
+                    ADD_FAILURE() << "no minor tick caption";
+                    return -1;
+                } },
+            { "reference line", Qt::Key_R, [](TQELQPGraph* d) { return d->RefLineCheckBox; },
+                [](TQELQPGraph*, QScrollBar* bar) { return bar->maximum(); } },
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            Focus(w->CVRadioButton);
+            bool ran = false;
+            qeltest::WhenModal<TQELQPGraph>([&](TQELQPGraph* d) {
+                ran = true;
+                QScrollBar* bar = d->GraphScrollBox->verticalScrollBar();
+                ASSERT_GT(bar->maximum(), 0) << "the dialog scrolls on this screen";
+                EXPECT_GT(bar->value(), 0);
+                EXPECT_EQ(bar->value(), row.scroll(d, bar));
+                EXPECT_EQ(d->focusWidget(), row.focus(d));
+                QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+            });
+            const QPoint at(w->QPImage->width() / 2, w->QPImage->height() / 2);
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->QPImage->mapToGlobal(at));
+            QApplication::sendEvent(w->QPImage, &menu);
+            ASSERT_TRUE(w->QPopupMenu->isVisible());
+            QTest::keyClick(w->QPopupMenu, row.key);
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(w->focusWidget(), w->GraphButton);
+        }
+        QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+    });
+}
+
+// A label as wide as the plot has one X position: the edit shows it and typing puts it back, in
+// the graph options and in the inset settings.
+TEST_F(QuickPlotWindowTest, ALabelWithOnePlaceKeepsItsPosition)
+{
+    TGraphTemplate t;
+    SetDefaultGraphTemplate(t);
+    t.LabelSize = 24;
+    ASSERT_TRUE(qel::StoreNewTemplate(ProgramFolder, QStringLiteral("Large"), qel::MakeGraphTemplateText(t)));
+    ASSERT_TRUE(WriteDefaultTemplateID(ProgramFolder, QStringLiteral("Large")));
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
+    const QString wide(25, QLatin1Char('W'));
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        ASSERT_EQ(w->TempBox->currentText(), QStringLiteral("Large"));
+        Focus(w->CVRadioButton);
+        QTest::keyClick(w->CVRadioButton, Qt::Key_Space);
+        bool ran = false;
+        qeltest::WhenModal<TQELQPGraph>([&](TQELQPGraph* d) {
+            ran = true;
+            Focus(d->LabelEdit);
+            QTest::keyClicks(d->LabelEdit, wide);
+            QTest::mouseClick(d->ApplyButton, Qt::LeftButton);
+            const qel::QuickPlotLayout& L = qel::QPGeometry().L;
+            ASSERT_EQ(L.LabelXMin, L.LabelXMax) << "the label fills the plot's width";
+            ASSERT_EQ(d->XPosEdit->MinValue(), d->XPosEdit->MaxValue());
+            const QString only = FitNumberToWidth(8, L.LabelXMin);
+            EXPECT_EQ(d->XPosEdit->text(), only);
+            SelectAllAndType(d->XPosEdit, QStringLiteral("5"));
+            EXPECT_EQ(d->XPosEdit->text(), only);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->GraphButton, Qt::LeftButton);
+        ASSERT_TRUE(ran);
+        ASSERT_EQ(QPWork.QPCVLabel, wide);
+
+        Focus(w->InsetRadioButton);
+        QTest::keyClick(w->InsetRadioButton, Qt::Key_Space);
+        ASSERT_EQ(QPGraphType, 4);
+        ran = false;
+        qeltest::WhenModal<TQELQPInset>([&](TQELQPInset* d) {
+            ran = true;
+            ASSERT_TRUE(d->XPosEdit->isEnabled()) << "the CV panel's label is on";
+            ASSERT_EQ(d->XPosEdit->MinValue(), d->XPosEdit->MaxValue());
+            const QString only = d->XPosEdit->text();
+            SelectAllAndType(d->XPosEdit, QStringLiteral("5"));
+            EXPECT_EQ(d->XPosEdit->text(), only);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->DesignButton, Qt::LeftButton);
+        EXPECT_TRUE(ran);
+        QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+    });
+}
+
+// A label position left empty becomes the edit's minimum, and Apply follows what the plot shows.
+TEST_F(QuickPlotWindowTest, AnEmptiedLabelPositionBecomesItsMinimum)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        WithGraphOptions(w, [&](TQELQPGraph* d) {
+            Focus(d->LabelEdit);
+            QTest::keyClicks(d->LabelEdit, QStringLiteral("TSH"));
+            const QString least = FitNumberToWidth(8, d->XPosEdit->MinValue());
+            SelectAllAndType(d->XPosEdit, least);
+            QTest::mouseClick(d->ApplyButton, Qt::LeftButton);
+            ASSERT_EQ(d->XPosEdit->text(), least);
+            ASSERT_FALSE(d->ApplyButton->isEnabled());
+            SelectAllAndType(d->XPosEdit, QString());
+            EXPECT_TRUE(d->XPosEdit->text().isEmpty());
+            EXPECT_TRUE(d->ApplyButton->isEnabled()) << "an empty position counts as a change";
+            QTest::keyClick(d->XPosEdit, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), d->XPosEdit);
+            EXPECT_EQ(d->XPosEdit->text(), least);
+            EXPECT_FALSE(d->ApplyButton->isEnabled()) << "the label stays where it is drawn";
+        });
+        QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+    });
+}
+
+// On a logarithmic variance axis the label's Y starts above 0 when the dialog opens; after the
+// screen changes the plot is drawn again and Y may go down to 0.
+TEST_F(QuickPlotWindowTest, ANewScreenLetsTheLabelGoDownToZero)
+{
+    qeltest::ScreenResize screen;
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        bool ran = false;
+        qeltest::WhenModal<TQELQPGroup>([&](TQELQPGroup* d) {
+            ran = true;
+            if (!d->LogVarScaleCheckBox->isChecked()) {
+                Focus(d->LogVarScaleCheckBox);
+                QTest::keyClick(d->LogVarScaleCheckBox, Qt::Key_Space);
+            }
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->GroupButton, Qt::LeftButton);
+        ASSERT_TRUE(ran);
+        ASSERT_FALSE(QPWork.QPVarLinear);
+        WithGraphOptions(w, [&](TQELQPGraph* d) {
+            const qel::QuickPlotLayout& L = qel::QPGeometry().L;
+            ASSERT_GT(L.LabelYMin, 0);
+            EXPECT_EQ(d->YPosEdit->MinValue(), L.LabelYMin);
+            const QRect s = screen.Screen()->geometry();
+            screen.To(QRect(0, 0, s.width() == 1024 ? 1280 : 1024, s.height() == 768 ? 1024 : 768));
+            EXPECT_EQ(d->YPosEdit->MinValue(), 0);
+            EXPECT_EQ(d->YPosEdit->MaxValue(), qel::QPGeometry().L.LabelYMax);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+        });
+        QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+    });
+}
+
+// Building the window and drawing the plot step the main window's progress bar while it shows.
+TEST_F(QuickPlotWindowTest, OpeningStepsTheProgressBar)
+{
+    main->show();
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
+    auto* bar = main->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    int steps = 0;
+    const QMetaObject::Connection counting = QObject::connect(bar, &QProgressBar::valueChanged, [&] {
+        if (QELQVFPlot && main->ProgressState().Shown)
+            ++steps;
+    });
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        // Window built (two steps), plot drawn (two steps).
+        EXPECT_EQ(steps, 4);
+        QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+    });
+    QObject::disconnect(counting);
+}
+
+// The override's label colour and font redraw only when the plot on show has its label on; the
+// label font dialog offers Apply only then.
+TEST_F(QuickPlotWindowTest, TemplateOverrideRedrawsTheLabelOnlyWhenItShows)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
+    int asked = 0;
+    qel::SetTemplateColorPicker([&](QWidget*, TColor& color) {
+        ++asked;
+        color = color == 0x00336699 ? 0x00112233 : 0x00336699;
+        return true;
+    });
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        // The CV plot's label on, the variance plot's off.
+        Focus(w->CVRadioButton);
+        QTest::keyClick(w->CVRadioButton, Qt::Key_Space);
+        WithGraphOptions(w, [&](TQELQPGraph* d) {
+            Focus(d->LabelEdit);
+            QTest::keyClicks(d->LabelEdit, QStringLiteral("TSH"));
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        ASSERT_TRUE(QPWork.QPCVPlotLabel);
+        Focus(w->VarRadioButton);
+        QTest::keyClick(w->VarRadioButton, Qt::Key_Space);
+        ASSERT_EQ(QPGraphType, 1);
+        ASSERT_FALSE(QPWork.QPVarPlotLabel && !QPWork.QPVarLabel.isEmpty());
+        Focus(w->OverrideCheckBox);
+        QTest::keyClick(w->OverrideCheckBox, Qt::Key_Space);
+        bool ran = false;
+        qeltest::WhenModal<TQELOverrideQPTemp>([&](TQELOverrideQPTemp* d) {
+            ran = true;
+            if (WorkingTemplate.Mono) {
+                Focus(d->MonoCheckBox);
+                QTest::keyClick(d->MonoCheckBox, Qt::Key_Space);
+            }
+            ASSERT_TRUE(d->LabelColorButton->isEnabled());
+            const int aspect = d->AspectSpinEdit->GetValue();
+            Focus(d->AspectSpinEdit);
+            QTest::keyClick(d->AspectSpinEdit, aspect == 100 ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(d->AspectSpinEdit->GetValue(), aspect);
+            ASSERT_TRUE(d->ApplyButton->isEnabled());
+            const QImage before = w->QPImage->Picture;
+            const TColor label = WorkingTemplate.LabelColor;
+            QTest::mouseClick(d->LabelColorButton, Qt::LeftButton);
+            EXPECT_NE(WorkingTemplate.LabelColor, label);
+            EXPECT_EQ(w->QPImage->Picture, before) << "the plot was drawn again";
+            EXPECT_TRUE(d->ApplyButton->isEnabled()) << "the pending aspect was applied";
+            QTest::mouseClick(d->TitleColorButton, Qt::LeftButton);
+            EXPECT_EQ(w->QPImage->Picture, before) << "no title on show";
+            EXPECT_TRUE(d->ApplyButton->isEnabled());
+
+            bool offered = true;
+            qeltest::WhenModal<qel::FontChooserDialog>([&](qel::FontChooserDialog* f) {
+                offered = !f->ApplyButton()->isHidden();
+                f->reject();
+            });
+            QTest::mouseClick(d->LabelFontButton, Qt::LeftButton);
+            EXPECT_FALSE(offered) << "the label font dialog offers Apply";
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->AdjustButton, Qt::LeftButton);
+        EXPECT_TRUE(ran);
+        QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+    });
+    qel::SetTemplateColorPicker(nullptr);
+    EXPECT_EQ(asked, 2);
 }

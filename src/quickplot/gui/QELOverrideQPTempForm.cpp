@@ -194,9 +194,9 @@ TQELOverrideQPTemp::TQELOverrideQPTemp(TQELQVFPlot* Owner)
     connect(GraphColorButton, &QPushButton::clicked, this,
         [this] { ColourButton(WorkingTemplate.GraphColor, true); });
     connect(TitleColorButton, &QPushButton::clicked, this,
-        [this] { ColourButton(WorkingTemplate.TitleColor, true); });
+        [this] { ColourButton(WorkingTemplate.TitleColor, TitleOnShow()); });
     connect(LabelColorButton, &QPushButton::clicked, this,
-        [this] { ColourButton(WorkingTemplate.LabelColor, true); });
+        [this] { ColourButton(WorkingTemplate.LabelColor, LabelOnShow()); });
     connect(TickFontButton, &QPushButton::clicked, this, [this] { FontButton(1); });
     connect(AxisFontButton, &QPushButton::clicked, this, [this] { FontButton(2); });
     connect(TitleFontButton, &QPushButton::clicked, this, [this] { FontButton(3); });
@@ -213,6 +213,7 @@ TQELOverrideQPTemp::TQELOverrideQPTemp(TQELQVFPlot* Owner)
     new qel::NumberEditKeys(CancelButton,
         { AxesWidthSpinEdit, VFWidthSpinEdit, MajorSpinEdit, MinorSpinEdit, AspectSpinEdit,
             RefStyleComboBox });
+    new qel::DialogEnterKeys(this);
     new qel::DialogScroller(this, TempScrollBox);
     LayOut();
 }
@@ -413,14 +414,25 @@ void TQELOverrideQPTemp::ColourButton(TColor& Field, bool Redraw)
         UpdateQP();
 }
 
-void TQELOverrideQPTemp::FontButton(int Slot)
+bool TQELOverrideQPTemp::TitleOnShow() const
 {
     const int type = DialogGraphType() == 4 ? std::clamp(QPWork.QPInset / 10, 1, 3) : DialogGraphType();
-    const bool titleShown = type == 1 ? QPWork.QPVarPlotTitle
-        : type == 2                   ? QPWork.QPSDPlotTitle
-                                      : QPWork.QPCVPlotTitle;
-    const bool labelShown = QPWork.QPVarPlotLabel || QPWork.QPSDPlotLabel || QPWork.QPCVPlotLabel;
-    const bool redraw = Slot <= 2 || (Slot == 3 && titleShown) || (Slot == 4 && labelShown);
+    return type == 1 ? QPWork.QPVarPlotTitle : type == 2 ? QPWork.QPSDPlotTitle : QPWork.QPCVPlotTitle;
+}
+
+bool TQELOverrideQPTemp::LabelOnShow() const
+{
+    const auto label = [](int type) {
+        return type == 1 ? QPWork.QPVarPlotLabel : type == 2 ? QPWork.QPSDPlotLabel : QPWork.QPCVPlotLabel;
+    };
+    if (DialogGraphType() != 4)
+        return label(DialogGraphType());
+    return label(std::clamp(QPWork.QPInset / 10, 1, 3)) || label(std::clamp(QPWork.QPInset % 10, 1, 3));
+}
+
+void TQELOverrideQPTemp::FontButton(int Slot)
+{
+    const bool redraw = Slot <= 2 || (Slot == 3 && TitleOnShow()) || (Slot == 4 && LabelOnShow());
     qel::TemplateFontRequest request;
     request.Slot = static_cast<qel::TemplateFontSlot>(Slot);
     request.OfferApply = redraw;
@@ -498,7 +510,7 @@ void TQELOverrideQPTemp::done(int r)
 
 void TQELQVFPlot::AdjustButtonClick()
 {
-    setEnabled(false);
+    BeginDialog(AdjustButton);
     SavedTemplate = WorkingTemplate;
     SavedVFColor = qel::QPPaint().VFColor;
     TQELOverrideQPTemp* d = nullptr;
@@ -510,7 +522,7 @@ void TQELQVFPlot::AdjustButtonClick()
             delete d;
             QELOverrideQPTemp = nullptr;
             QApplication::processEvents();
-            w->setEnabled(true);
+            w->EndDialog();
         }
     } ending { this, d };
     d = new TQELOverrideQPTemp(this);

@@ -90,6 +90,9 @@ protected:
 private:
     void ColourButton(TColor& Field, bool Redraw);
     void FontButton(int Slot);
+    // The title and a label as the plot of the dialog's graph type shows them.
+    bool TitleOnShow() const;
+    bool LabelOnShow() const;
     void GraphTypeClick();
     // The graph type of the dialog shown in the window too, redrawn.
     void SwitchGraphType();

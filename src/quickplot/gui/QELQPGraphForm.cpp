@@ -3,6 +3,7 @@
 #include "grid/gui/QELNumEdit.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "graphdialogs/gui/OnlyValueEdits.h"
 #include "numeric/NumberFormat.h"
 #include "numeric/VarFunModels.h"
 #include "numeric/gui/FontsGui.h"
@@ -198,7 +199,7 @@ TQELQPGraph::TQELQPGraph(TQELQVFPlot* Owner, int Type)
         StyleComboBox->setItemIcon(i, QIcon(pm));
     }
     StyleComboBox->setIconSize(QSize(24, 14));
-    Place(new QLabel(QStringLiteral("Minor Tick Marks:"), ElementsBox), 12, 184, 130, 20);
+    TicksLabel = Place(new QLabel(QStringLiteral("Minor Tick Marks:"), ElementsBox), 12, 184, 130, 20);
     XTickCheckBox = Place(new QCheckBox(QStringLiteral("X-Ax&is"), ElementsBox), 150, 184, 90, 20);
     YTickCheckBox = Place(new QCheckBox(QStringLiteral("Y-Axi&s"), ElementsBox), 250, 184, 90, 20);
 
@@ -258,7 +259,6 @@ TQELQPGraph::TQELQPGraph(TQELQVFPlot* Owner, int Type)
     HelpButton = new QPushButton(QStringLiteral("&Help"), this);
     for (QPushButton* b : { ApplyButton, OKButton, CancelButton, HelpButton })
         b->setAutoDefault(false);
-    OKButton->setDefault(true);
     LayOut();
     if (!cv)
         for (QWidget* c : CVBox->findChildren<QWidget*>())
@@ -292,6 +292,11 @@ TQELQPGraph::TQELQPGraph(TQELQVFPlot* Owner, int Type)
     qel::InstallContextHelp(this, 500);
     QPReplLowered = false;
     Connect();
+    new qel::NumberEditKeys(CancelButton,
+        { LabelEdit, XPosEdit, YPosEdit, StyleComboBox, RefLineEdit, RefMark1Edit, RefMark2Edit, Range1Edit,
+            Range2Edit },
+        { SizeSpinEdit, RefSizeSpinEdit, ReplSpinEdit });
+    new qel::DialogEnterKeys(this);
     new qel::DialogScroller(this, GraphScrollBox,
         { .Page = qel::ScrollKeyRule::PageStep::ToEnds, .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
 }
@@ -332,11 +337,18 @@ void TQELQPGraph::Connect()
     connect(RefSizeSpinEdit, &QLineEdit::textChanged, this, update);
     for (TQELNumEdit* e : { RefMark1Edit, RefMark2Edit, Range1Edit, Range2Edit })
         connect(e, &QLineEdit::textChanged, this, update);
-    for (QLineEdit* e : { static_cast<QLineEdit*>(XPosEdit), static_cast<QLineEdit*>(YPosEdit) })
+    for (TQELRealSpinEdit* e : { XPosEdit, YPosEdit }) {
         connect(e, &QLineEdit::textChanged, this, [this, e] {
+            qel::SetBackToOnlyValue(e);
             if (Tag == 1 && e->hasFocus())
                 ApplyUpdate();
         });
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            LeaveRealEdit(e);
+            if (!ApplyButton->hasFocus())
+                ApplyUpdate();
+        });
+    }
     connect(LabelEdit, &QLineEdit::textChanged, this, [this] {
         const bool on = !LabelEdit->text().trimmed().isEmpty();
         const int saved = Tag;
@@ -510,15 +522,15 @@ void TQELQPGraph::Fill()
             ReplSpinEdit->setEnabled(false);
         }
     }
-    PositionLimits();
+    PositionLimits(false);
 }
 
-void TQELQPGraph::PositionLimits()
+void TQELQPGraph::PositionLimits(bool fromZero)
 {
     const qel::QuickPlotLayout& L = qel::QPGeometry().L;
     XPosEdit->SetMinValue(L.LabelXMin);
     XPosEdit->SetMaxValue(L.LabelXMax);
-    YPosEdit->SetMinValue(L.LabelYMin);
+    YPosEdit->SetMinValue(fromZero ? 0 : L.LabelYMin);
     YPosEdit->SetMaxValue(L.LabelYMax);
     XPosEdit->SetValue(L.LabelX);
     YPosEdit->SetValue(L.LabelY);
@@ -633,13 +645,19 @@ void TQELQPGraph::UpdateSettings()
         S.QPAdjustRep = 1;
 }
 
+void TQELQPGraph::LeaveRealEdit(qel::RealEntryEdit* e)
+{
+    if (Partial(e->text()) || e->GetValue() != e->ClampValue(e->GetValue()))
+        e->SetValue(Partial(e->text()) ? e->MinValue() : e->ClampValue(e->GetValue()));
+}
+
 void TQELQPGraph::ExitValidation()
 {
     LabelEdit->setText(LabelEdit->text().trimmed());
     for (qel::RealEntryEdit* e : std::initializer_list<qel::RealEntryEdit*> {
              XPosEdit, YPosEdit, RefLineEdit, RefMark1Edit, RefMark2Edit, Range1Edit, Range2Edit })
-        if (e->isEnabled() && (Partial(e->text()) || e->GetValue() != e->ClampValue(e->GetValue())))
-            e->SetValue(Partial(e->text()) ? e->MinValue() : e->ClampValue(e->GetValue()));
+        if (e->isEnabled())
+            LeaveRealEdit(e);
     for (TQELSpinEdit* e : { SizeSpinEdit, RefSizeSpinEdit, ReplSpinEdit })
         if (e->isEnabled())
             e->SetValue(std::clamp(e->GetValue(), e->MinValue(), e->MaxValue()));
@@ -687,11 +705,13 @@ void TQELQPGraph::ApplyButtonClick()
     ExitValidation();
     if (GraphChanged()) {
         const double x = NumberOf(XPosEdit->text()), y = NumberOf(YPosEdit->text());
+        const qel::FocusKeeper focus(this);
         setEnabled(false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Ending {
             TQELQPGraph* d;
             double x, y;
+            const qel::FocusKeeper& focus;
             ~Ending()
             {
                 QApplication::processEvents();
@@ -706,12 +726,13 @@ void TQELQPGraph::ApplyButtonClick()
                     d->XPosEdit->SetValue(L.LabelX);
                 if (NumberOf(Fit(16, L.LabelY)) != y)
                     d->YPosEdit->SetValue(L.LabelY);
-                qel::ShowFieldStarts({ d->XPosEdit, d->YPosEdit });
                 d->Tag = saved;
                 d->setEnabled(true);
+                focus.Restore();
+                qel::ShowFieldStarts({ d->XPosEdit, d->YPosEdit });
                 QApplication::restoreOverrideCursor();
             }
-        } ending { this, x, y };
+        } ending { this, x, y, focus };
         FRedrawFailed = !qel::GuardRedraw(this, [this] {
             UpdateSettings();
             FWindow->DisplayQP();
@@ -734,7 +755,7 @@ void TQELQPGraph::done(int r)
 void TQELQVFPlot::GraphDialog(int Focus)
 {
     GraphDialogFocus = Focus;
-    setEnabled(false);
+    BeginDialog(GraphButton);
     const qel::TQPGraphSnapshot snapshot = qel::SnapshotGraphSettings(QPWork, DrawnNow());
     TQELQPGraph* d = nullptr;
     struct Ending {
@@ -746,7 +767,7 @@ void TQELQVFPlot::GraphDialog(int Focus)
             delete d;
             QELQPGraph = nullptr;
             QApplication::processEvents();
-            w->setEnabled(true);
+            w->EndDialog();
         }
     } ending { this, d };
     const int type = std::clamp(qel::QPGeometry().BaseType, 1, 3);
@@ -758,8 +779,11 @@ void TQELQVFPlot::GraphDialog(int Focus)
         = { d->TitleCheckBox->isEnabled() ? static_cast<QWidget*>(d->TitleCheckBox) : d->LabelEdit,
               d->TitleCheckBox, d->LabelEdit, d->LabelCheckBox, d->DataCheckBox, d->SizeSpinEdit,
               d->CICheckBox, d->XTickCheckBox, d->RefLineCheckBox, d->RangeLinesCheckBox, d->ReplSpinEdit };
-    if (Focus >= 8 && Focus <= 10)
-        d->GraphScrollBox->verticalScrollBar()->setValue(d->GraphScrollBox->verticalScrollBar()->maximum());
+    QScrollBar* scroll = d->GraphScrollBox->verticalScrollBar();
+    if (Focus == 7)
+        scroll->setValue(d->TicksLabel->mapTo(d->GraphScrollBox->widget(), QPoint()).y() - 10);
+    else if (Focus >= 8 && Focus <= 10)
+        scroll->setValue(scroll->maximum());
     if (Focus >= 0 && Focus <= 10 && focus[Focus]->isEnabled())
         focus[Focus]->setFocus();
     DialogNumbers.Tag = &d->Tag;

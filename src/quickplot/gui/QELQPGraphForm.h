@@ -16,6 +16,9 @@ class TQELNumEdit;
 class TQELQVFPlot;
 class TQELRealSpinEdit;
 class TQELSpinEdit;
+namespace qel {
+class RealEntryEdit;
+}
 
 // The quick plot's graph options for the graph type on show: title, label, data, band, minor
 // ticks and, for the CV plot, the reference line, marks, vertical lines and the replication.
@@ -34,8 +37,9 @@ public:
     void Fill();
     // The height of the content or, when it does not fit, 7/8 of the screen with a scroll bar.
     void LayOut();
-    // The label position edits take the limits and place of the plot as drawn.
-    void PositionLimits();
+    // The label position edits take the limits and place of the plot as drawn; once the plot has
+    // been redrawn, Y may go down to 0.
+    void PositionLimits(bool fromZero);
     void DisableUnavailableElements();
     void ApplyUpdate();
 
@@ -54,6 +58,7 @@ public:
     QCheckBox* CICheckBox = nullptr;
     QLabel* StyleLabel = nullptr;
     QComboBox* StyleComboBox = nullptr;
+    QLabel* TicksLabel = nullptr;
     QCheckBox* XTickCheckBox = nullptr;
     QCheckBox* YTickCheckBox = nullptr;
     QGroupBox* CVBox = nullptr;
@@ -85,6 +90,8 @@ protected:
 private:
     void Connect();
     void ExitValidation();
+    // A real edit left: a partial text becomes the minimum, a value outside the limits the limit.
+    void LeaveRealEdit(qel::RealEntryEdit* e);
     TQELQVFPlot* FWindow;
     // The last redraw failed: the choices it stored are not drawn yet and stay offered to Apply
     // and OK.

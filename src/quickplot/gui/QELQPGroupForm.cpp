@@ -164,7 +164,6 @@ TQELQPGroup::TQELQPGroup(TQELQVFPlot* Owner)
         b->setAutoDefault(false);
         x += 110;
     }
-    OKButton->setDefault(true);
 
     FLabelPopups = new qel::LabelPopups(
         this, XLabelBox, XLabelEdit, SymbolsButton, PreviewButton, [this] { CentreOnScreen(this); });
@@ -211,6 +210,7 @@ TQELQPGroup::TQELQPGroup(TQELQVFPlot* Owner)
     connect(PreviewButton, &QPushButton::clicked, this, [this] { PreviewButtonClick(); });
     connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
     qel::ConnectClosingButtons(this, OKButton, CancelButton, HelpButton, 480, [this] { ClosePopups(); });
+    new qel::DialogEnterKeys(this);
 }
 
 TQELQPGroup::~TQELQPGroup() = default;
@@ -419,7 +419,7 @@ void TQELQPGroup::done(int r)
 void TQELQVFPlot::GroupDialog(int Focus)
 {
     GroupDialogFocus = Focus;
-    setEnabled(false);
+    BeginDialog(GroupButton);
     const qel::TQPGroupSnapshot snapshot = qel::SnapshotGroupSettings(QPWork);
     FormCentre();
     TQELQPGroup* d = nullptr;
@@ -431,7 +431,7 @@ void TQELQVFPlot::GroupDialog(int Focus)
             delete d;
             QELQPGroup = nullptr;
             QApplication::processEvents();
-            w->setEnabled(true);
+            w->EndDialog();
         }
     } ending { this, d };
     d = new TQELQPGroup(this);

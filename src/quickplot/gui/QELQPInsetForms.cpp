@@ -2,6 +2,7 @@
 
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "graphdialogs/gui/OnlyValueEdits.h"
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramState.h"
@@ -50,28 +51,6 @@ double NumberOf(const QString& text)
     double v = 0;
     return qel::ReadValueText(text.trimmed(), v) ? v : 0;
 }
-
-// Busy window while a step runs; enabled again and the cursor back afterwards, also on failure.
-class Busy {
-public:
-    explicit Busy(QWidget* w)
-        : m_w(w)
-    {
-        m_w->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~Busy()
-    {
-        QApplication::processEvents();
-        m_w->setEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-private:
-    QWidget* m_w;
-};
 
 bool& LabelFlagOf(int type)
 {
@@ -145,6 +124,7 @@ TQELQPInsetDefine::TQELQPInsetDefine(TQELQVFPlot* Owner)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(550, this); });
+    new qel::DialogEnterKeys(this);
 }
 
 int TQELQPInsetDefine::CheckedCode() const
@@ -186,9 +166,10 @@ void TQELQPInsetDefine::ApplyButtonClick()
 {
     if (GraphChanged()) {
         FRedrawFailed = !qel::GuardRedraw(this, [this] {
-            const Busy busy(this);
-            UpdateSettings();
-            FWindow->DisplayInset();
+            qel::RunWithWindowBusy(this, [this] {
+                UpdateSettings();
+                FWindow->DisplayInset();
+            });
         });
     }
     if (ApplyButton->hasFocus())
@@ -198,7 +179,7 @@ void TQELQPInsetDefine::ApplyButtonClick()
 
 void TQELQVFPlot::DefineButtonClick()
 {
-    setEnabled(false);
+    BeginDialog(DefineButton);
     const int code = QPWork.QPInset;
     const double savedX = QPWork.QPInsetX, savedY = QPWork.QPInsetY;
     TQELQPInsetDefine* d = nullptr;
@@ -210,7 +191,7 @@ void TQELQVFPlot::DefineButtonClick()
             delete d;
             QELQPInsetDefine = nullptr;
             QApplication::processEvents();
-            w->setEnabled(true);
+            w->EndDialog();
         }
     } ending { this, d };
     d = new TQELQPInsetDefine(this);
@@ -372,6 +353,8 @@ TQELQPInset::TQELQPInset(TQELQVFPlot* Owner)
         connect(e, &QLineEdit::textChanged, this, update);
     for (TQELRealSpinEdit* e : { InsetXNumEdit, InsetYNumEdit, XPosEdit, YPosEdit }) {
         connect(e, &QLineEdit::textChanged, this, [this, e] {
+            if (e == XPosEdit || e == YPosEdit)
+                qel::SetBackToOnlyValue(e);
             if (Tag != 0 && e->hasFocus())
                 ApplyButton->setEnabled(GraphChanged());
         });
@@ -387,6 +370,7 @@ TQELQPInset::TQELQPInset(TQELQVFPlot* Owner)
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(570, this); });
     new qel::NumberEditKeys(CancelButton, { InsetXNumEdit, InsetYNumEdit, XPosEdit, YPosEdit },
         { InsetSizeSpinEdit, TickSpinEdit, AxisSpinEdit, LabelSpinEdit });
+    new qel::DialogEnterKeys(this);
     new qel::DialogScroller(this, InsetScrollBox,
         { .Page = qel::ScrollKeyRule::PageStep::ToEnds, .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
 }
@@ -479,9 +463,10 @@ void TQELQPInset::ApplyButtonClick()
             }
         } ending { this, x, y };
         FRedrawFailed = !qel::GuardRedraw(this, [this] {
-            const Busy busy(this);
-            UpdateSettings();
-            FWindow->DisplayInset();
+            qel::RunWithWindowBusy(this, [this] {
+                UpdateSettings();
+                FWindow->DisplayInset();
+            });
         });
     }
     if (ApplyButton->hasFocus())
@@ -498,7 +483,7 @@ void TQELQPInset::done(int r)
 
 void TQELQVFPlot::DesignButtonClick()
 {
-    setEnabled(false);
+    BeginDialog(DesignButton);
     qel::TQPSettings& S = QPWork;
     const TGraphTemplate& t = WorkingTemplate;
     S.QPInsetTickSize = std::max(S.QPInsetTickSize, t.TickSize);
@@ -517,7 +502,7 @@ void TQELQVFPlot::DesignButtonClick()
             delete d;
             QELQPInset = nullptr;
             QApplication::processEvents();
-            w->setEnabled(true);
+            w->EndDialog();
         }
     } ending { this, d };
     d = new TQELQPInset(this);

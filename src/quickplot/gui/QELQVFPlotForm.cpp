@@ -180,6 +180,7 @@ void TQELQVFPlot::BuildControls()
     qel::SetHelpContext(CancelButton, 474);
     qel::SetHelpContext(HelpButton, 476);
     qel::InstallContextHelp(this, 450);
+    new qel::DialogEnterKeys(this);
 }
 
 void TQELQVFPlot::ConnectControls()
@@ -222,6 +223,7 @@ void TQELQVFPlot::ConnectControls()
 
 void TQELQVFPlot::FormCreate()
 {
+    Services().UpdateProgressBar();
     CVLineSettings = {};
     InitCVLineSettings(CVLineSettings);
     DesignHgt = DesignClientHeight;
@@ -265,6 +267,22 @@ void TQELQVFPlot::FormCreate()
     CheckFormSize();
     FormCentre();
     Frame.RegisterOutput({ 7, 8 }, &qel::RegisterQuickPlotOutput);
+    Services().UpdateProgressBar();
+}
+
+void TQELQVFPlot::BeginDialog(QPushButton* Button)
+{
+    Button->setFocus();
+    FDialogFocus.emplace(this);
+    setEnabled(false);
+}
+
+void TQELQVFPlot::EndDialog()
+{
+    setEnabled(true);
+    if (FDialogFocus)
+        FDialogFocus->Restore();
+    FDialogFocus.reset();
 }
 
 void TQELQVFPlot::CheckFormSize()
@@ -362,7 +380,7 @@ void TQELQVFPlot::PlaceOpenDialog()
         centred(QELQPGroup);
     } else if (QELQPGraph) {
         QELQPGraph->LayOut();
-        quiet(QELQPGraph->Tag, [] { QELQPGraph->PositionLimits(); });
+        quiet(QELQPGraph->Tag, [] { QELQPGraph->PositionLimits(true); });
         PlaceBeside(QELQPGraph);
     } else if (QELQPInsetDefine) {
         PlaceInsetDefine(QELQPInsetDefine);
@@ -461,6 +479,7 @@ void TQELQVFPlot::ShowImage(const QImage& image)
 
 void TQELQVFPlot::DisplayQP()
 {
+    Services().UpdateProgressBar();
     qel::FailurePoint("quick plot");
     ClearDragFlags();
     qel::QuickPlotGeometry& g = qel::QPGeometry();
@@ -478,10 +497,12 @@ void TQELQVFPlot::DisplayQP()
     } else {
         QPLabel->hide();
     }
+    Services().UpdateProgressBar();
 }
 
 void TQELQVFPlot::DisplayInset()
 {
+    Services().UpdateProgressBar();
     qel::FailurePoint("quick plot inset");
     ClearDragFlags();
     qel::QuickPlotPaintState& st = qel::QPPaint();
@@ -508,6 +529,7 @@ void TQELQVFPlot::DisplayInset()
     GraphLabel->show();
     const int areaTop = std::min(static_cast<int>(Round(L.PlotY0 - 1.25 * L.PlotHgt)), inset.top());
     InsetArea = QRect(QPoint(L.PlotX0, areaTop), QPoint(L.PlotX0 + L.PlotWid, L.PlotY0));
+    Services().UpdateProgressBar();
 }
 
 void TQELQVFPlot::RedrawByType()

@@ -3,6 +3,7 @@
 #include "graphdialogs/gui/PlotPicture.h"
 #include "graphdialogs/gui/PlotWindowFrame.h"
 #include "numeric/StrokeRecogniser.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "quickplot/gui/QuickPlotOutput.h"
 
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -29,6 +31,8 @@ struct QuickPlotServices {
     std::function<void(TQELQVFPlot& window)> RunCalculator;
     std::function<bool()> BeepOnInformation = [] { return false; };
     std::function<void()> CheckSystemSettings = [] {};
+    // One step of the main window's progress bar (nothing while it is hidden).
+    std::function<void()> UpdateProgressBar = [] {};
 };
 QuickPlotServices& QuickPlotHost();
 
@@ -199,8 +203,13 @@ private:
     void CornerMouseUp(QMouseEvent* e, QWidget* Handle);
     int FCorner = 0;
     void SwapDialogDecimals(QChar OldSep, QChar NewSep);
+    // An options dialog opens from its button, which takes the focus, with the window disabled;
+    // when it has closed the window is enabled and the button has the focus again.
+    void BeginDialog(QPushButton* Button);
+    void EndDialog();
 
     TQELDataGrid* FGrid = nullptr;
+    std::optional<qel::FocusKeeper> FDialogFocus;
     QStringList FTemplateNames, FTemplateTexts;
     bool FShownOnce = false;
     qel::PlotWindowFrame Frame;
