@@ -1055,3 +1055,85 @@ TEST_F(QuickPlotWindowTest, TemplateOverrideRedrawsTheLabelOnlyWhenItShows)
     qel::SetTemplateColorPicker(nullptr);
     EXPECT_EQ(asked, 2);
 }
+
+// Apply from the keyboard applies, keeps the dialog open and leaves the focus on OK, in the group
+// options and both inset dialogs; a graph type chosen in the group options keeps its focus.
+TEST_F(QuickPlotWindowTest, KeyboardApplyLeavesTheFocusOnOK)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        bool ran = false;
+        qeltest::WhenModal<TQELQPGroup>([&](TQELQPGroup* d) {
+            ran = true;
+            Focus(d->LogCheckBox);
+            QTest::keyClick(d->LogCheckBox, Qt::Key_Space);
+            ASSERT_TRUE(d->ApplyButton->isEnabled());
+            Focus(d->ApplyButton);
+            QTest::keyClick(d->ApplyButton, Qt::Key_Return);
+            ASSERT_TRUE(d->isVisible());
+            EXPECT_NE(QPWork.QPLinear, QPLinear);
+            EXPECT_EQ(d->focusWidget(), d->OKButton);
+            Focus(d->SDRadioButton);
+            QTest::keyClick(d->SDRadioButton, Qt::Key_Space);
+            EXPECT_EQ(QPGraphType, 2);
+            EXPECT_EQ(d->focusWidget(), d->SDRadioButton);
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->GroupButton, Qt::LeftButton);
+        ASSERT_TRUE(ran);
+
+        Focus(w->InsetRadioButton);
+        QTest::keyClick(w->InsetRadioButton, Qt::Key_Space);
+        ASSERT_EQ(QPGraphType, 4);
+        ran = false;
+        qeltest::WhenModal<TQELQPInsetDefine>([&](TQELQPInsetDefine* d) {
+            ran = true;
+            Focus(d->Base[1]);
+            QTest::keyClick(d->Base[1], Qt::Key_Space);
+            ASSERT_TRUE(d->ApplyButton->isEnabled());
+            Focus(d->ApplyButton);
+            QTest::keyClick(d->ApplyButton, Qt::Key_Return);
+            ASSERT_TRUE(d->isVisible());
+            EXPECT_EQ(QPWork.QPInset / 10, 2);
+            EXPECT_EQ(d->focusWidget(), d->OKButton);
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->DefineButton, Qt::LeftButton);
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(w->focusWidget(), w->DefineButton);
+
+        ran = false;
+        qeltest::WhenModal<TQELQPInset>([&](TQELQPInset* d) {
+            ran = true;
+            const int size = d->InsetSizeSpinEdit->GetValue();
+            Focus(d->InsetSizeSpinEdit);
+            QTest::keyClick(d->InsetSizeSpinEdit, Qt::Key_Down);
+            ASSERT_TRUE(d->ApplyButton->isEnabled());
+            Focus(d->ApplyButton);
+            QTest::keyClick(d->ApplyButton, Qt::Key_Return);
+            ASSERT_TRUE(d->isVisible());
+            EXPECT_EQ(QPWork.QPInsetSize, size - 1);
+            EXPECT_EQ(d->focusWidget(), d->OKButton);
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->DesignButton, Qt::LeftButton);
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(w->focusWidget(), w->DesignButton);
+
+        Focus(w->OverrideCheckBox);
+        QTest::keyClick(w->OverrideCheckBox, Qt::Key_Space);
+        ran = false;
+        qeltest::WhenModal<TQELOverrideQPTemp>([&](TQELOverrideQPTemp* d) {
+            ran = true;
+            Focus(d->CVRadioButton);
+            QTest::keyClick(d->CVRadioButton, Qt::Key_Space);
+            EXPECT_EQ(QPGraphType, 3);
+            EXPECT_EQ(d->focusWidget(), d->CVRadioButton);
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->AdjustButton, Qt::LeftButton);
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(w->focusWidget(), w->AdjustButton);
+        QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+    });
+}

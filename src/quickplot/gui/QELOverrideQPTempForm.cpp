@@ -463,17 +463,20 @@ void TQELOverrideQPTemp::SwitchGraphType()
                                   : FWindow->InsetRadioButton;
     if (own->isChecked())
         return;
+    const qel::FocusKeeper focus(this);
     setEnabled(false);
     struct Ending {
         TQELOverrideQPTemp* d;
+        const qel::FocusKeeper& focus;
         ~Ending()
         {
             QApplication::processEvents();
             d->setEnabled(true);
+            focus.Restore();
             QApplication::restoreOverrideCursor();
             d->ApplyButton->setEnabled(d->FRedrawFailed);
         }
-    } ending { this };
+    } ending { this, focus };
     own->setChecked(true);
     FWindow->CVmaxLabel->setEnabled(type == 3);
     FWindow->CVmaxComboBox->setEnabled(type == 3);

@@ -357,16 +357,19 @@ void TQELQPGroup::VarRadioButtonClick()
 void TQELQPGroup::SwitchGraphType()
 {
     ClosePopups();
+    const qel::FocusKeeper focus(this);
     setEnabled(false);
     struct Ending {
         TQELQPGroup* d;
+        const qel::FocusKeeper& focus;
         ~Ending()
         {
             QApplication::processEvents();
             d->setEnabled(true);
+            focus.Restore();
             d->ApplyButton->setEnabled(d->GraphChanged());
         }
-    } ending { this };
+    } ending { this, focus };
     const int type = DialogType();
     LogVarScaleCheckBox->setEnabled(type != 3);
     QRadioButton* own = type == 1 ? FWindow->VarRadioButton
