@@ -521,12 +521,14 @@ TEST_F(RegDialogsTest, TheLabelPopUpsStandAboveTheirEditInView)
         EXPECT_TRUE(above(c.popup, c.edit));
         EXPECT_GE(c.popup->frameGeometry().top(), screen.top());
         EXPECT_LE(c.popup->frameGeometry().right(), screen.right());
-        if (c.popup == d.Symbols)
+        if (c.popup == d.Symbols) {
             EXPECT_EQ(c.popup->frameGeometry().right(), screen.right());
-        else
+        } else {
             EXPECT_LE(c.popup->x(), c.edit->mapToGlobal(QPoint(0, 0)).x());
-        if (c.edit == d.YLabelEdit)
+        }
+        if (c.edit == d.YLabelEdit) {
             EXPECT_EQ(bar->value(), bar->maximum());
+        }
         QTest::mouseClick(c.button, Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_FALSE(c.popup->isVisible());

@@ -148,8 +148,9 @@ TEST_F(SpreadsheetDesignerTest, StyleListShowsThePreviewFocusFrame)
                                .translated(d->PreviewView->viewport()->pos());
         for (int y = 0; y < before.height(); ++y)
             for (int x = 0; x < before.width(); ++x)
-                if (entered.pixel(x, y) != before.pixel(x, y))
+                if (entered.pixel(x, y) != before.pixel(x, y)) {
                     ASSERT_TRUE(cell.adjusted(-2, -2, 2, 2).contains(x, y)) << x << "," << y;
+                }
     });
 }
 

@@ -85,8 +85,9 @@ void ApplyFailsThen(WindowFailureGuardTest& t, const PlotDialog<D>& p, Then then
                 return;
             }
             Click(d->ApplyButton);
-            if (p.picture)
+            if (p.picture) {
                 EXPECT_NE(p.picture(), before) << "Apply did not draw the choices";
+            }
             EXPECT_FALSE(d->ApplyButton->isEnabled());
         });
     });
