@@ -215,7 +215,7 @@ double ZoomLowestMax(int Axis)
         double slope, intercept;
         bool yOnX;
     };
-    const Fit fits[] = { { true, R.Slopeyx, R.Interceptyx, true },
+    const Fit fits[] = { { RegSlopeAvailable(R.Slopeyx), R.Slopeyx, R.Interceptyx, true },
         { RegSlopeAvailable(R.Slopexy), R.Slopexy, R.Interceptxy, false },
         { R.WYJ != 0 && RegSlopeAvailable(R.WYSlope), R.WYSlope, R.WYIntercept, true },
         { R.WXJ != 0 && RegSlopeAvailable(R.WXSlope), R.WXSlope, R.WXIntercept, false },
@@ -271,7 +271,7 @@ void SetAxis(RegressionWindowState& S, int Axis, const RegAxisLayout& L, bool eq
 void AfterZoom(RegressionWindowState& S)
 {
     S.LabelX(1) = S.LabelY(1) = S.TableX(1) = S.TableY(1) = RegUnplaced;
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= std::min(S.RegNumLines(), 5); ++i)
         S.RegIDX(i) = S.RegIDY(i) = RegUnplaced;
     const double xm = ZoomCurrentMax(S, 1), ym = ZoomCurrentMax(S, 2);
     const TEstimationSets& e = EstimationSets;

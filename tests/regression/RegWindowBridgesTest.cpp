@@ -35,11 +35,7 @@ protected:
     void SetUp() override
     {
         SetDefaultGraphTemplate(WorkingTemplate);
-        std::vector<double> x, y;
-        MakeComparison(
-            30, 1, 100, 1.02, 0.5, [](double t) { return 0.2 + 0.04 * t; },
-            [](double t) { return 0.2 + 0.05 * t; }, 5, x, y);
-        LoadPairs(x, y);
+        LoadWindowComparison();
         ASSERT_EQ(qel::RunRegressionFits({ .DataType = QStringLiteral("CEA ug/L") }).Failure,
             qel::OLSFailure::None);
         grid.FileName = QStringLiteral("/data/CEA_MethodComparison.KXR");

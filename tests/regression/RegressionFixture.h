@@ -106,6 +106,17 @@ void MakeComparison(int n, double Lo, double Hi, double Slope, double Intercept,
     }
 }
 
+// The 30 pairs of the method comparison the window tests open (seed 5): slope 1.02, intercept
+// 0.5, SDs 0.2 + 4 % in X and 0.2 + 5 % in Y.
+inline void LoadWindowComparison()
+{
+    std::vector<double> x, y;
+    MakeComparison(
+        30, 1, 100, 1.02, 0.5, [](double t) { return 0.2 + 0.04 * t; },
+        [](double t) { return 0.2 + 0.05 * t; }, 5, x, y);
+    LoadPairs(x, y);
+}
+
 // The effective-variance chi-square of the line (a, b) with the final Deming weights.
 inline double DemingChiSquare(double a, double b)
 {

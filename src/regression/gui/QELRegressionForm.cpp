@@ -562,6 +562,8 @@ void TQELRegression::DisplayReg()
     RegImage->Picture = image;
     StoreImage = image;
     RegImage->Outlines.clear();
+    RegImage->FocusRects.clear();
+    RegImage->OutlineStyle = Qt::DotLine;
     RegImage->OutlineColour = qel::ToQColor(WorkingTemplate.GraphColor);
     RegImage->update();
     ShowOverlays();
@@ -586,10 +588,10 @@ void TQELRegression::ShowOverlays()
         Overlay(w)->hide();
     if (k > 2 || !S.PlotDrawable)
         return;
-    if (!S.RegLabelText(k).isEmpty() && S.ShowLabel(k)) {
-        S.LabelBounds = QRect(QPoint(S.XOrigin, S.YOrigin - S.YLen), QPoint(S.XOrigin + S.XLen, S.YOrigin));
+    // The ID table is dropped against the plot area too, shown label or not.
+    S.LabelBounds = QRect(QPoint(S.XOrigin, S.YOrigin - S.YLen), QPoint(S.XOrigin + S.XLen, S.YOrigin));
+    if (!S.RegLabelText(k).isEmpty() && S.ShowLabel(k))
         place(RegLabel, S.LabelBox);
-    }
     place(TableLabel, S.TableBox);
     bool any = false;
     for (int i = 1; i <= 5; ++i) {
@@ -1008,6 +1010,7 @@ void TQELRegression::RestorePicture()
 void TQELRegression::SetHighlightRect(const QRect& Bounds)
 {
     RegImage->Outlines.clear();
+    RegImage->OutlineStyle = Qt::DotLine;
     if (!Bounds.isEmpty())
         RegImage->Outlines.append(Bounds);
     RegImage->OutlineColour = qel::ToQColor(WorkingTemplate.GraphColor);
@@ -1024,6 +1027,14 @@ void TQELRegression::HighlightFit(int m, int PenWidth)
         qel::PlotLine(p, m);
     } else if (St().RegGraphKind == 2) {
         qel::PlotCREllipse(p, m);
+        // The centre marker at three times its size, which is restored however drawing ends.
+        int& radius = St().CentreDotRadius;
+        struct SizeBack {
+            int& r;
+            const int was;
+            ~SizeBack() { r = was; }
+        } back { radius, radius };
+        radius *= 3;
         qel::PlotEllipseCentre(p, m);
     }
     p.end();

@@ -38,8 +38,11 @@ void TQELRegression::LabelMouseDown(int Which, QMouseEvent* e)
     TQELQPHandle* h = Overlay(Which);
     h->setCursor(Qt::ClosedHandCursor);
     LRect = h->geometry();
+    // The press outline stays until the release; the dotted focus rectangle follows the mouse.
     RegImage->OutlineColour = Which == 1 ? QColor(Qt::black) : qel::ToQColor(WorkingTemplate.GraphColor);
+    RegImage->OutlineStyle = Qt::SolidLine;
     RegImage->Outlines = { LRect };
+    RegImage->FocusRects.clear();
     RegImage->update();
     const QPoint p = h->mapTo(RegImage, e->position().toPoint());
     LOffX = StartOffX = p.x();
@@ -74,7 +77,7 @@ void TQELRegression::LabelMouseMove(int Which, QMouseEvent* e)
     LDrag = true;
     const QRect& bounds = Which >= 2 ? St().IDBounds : St().LabelBounds;
     h->setCursor(qel::RegDropAccepted(LRect, bounds) ? Qt::ClosedHandCursor : Qt::ForbiddenCursor);
-    RegImage->Outlines = { LRect };
+    RegImage->FocusRects = { LRect };
     RegImage->update();
 }
 
@@ -84,10 +87,13 @@ void TQELRegression::LabelMouseUp(int Which, QMouseEvent* e)
         return;
     qel::RegressionWindowState& S = St();
     TQELQPHandle* h = Overlay(Which);
-    const bool moved = LDrag;
+    const QPoint p = h->mapTo(RegImage, e->position().toPoint());
+    const bool moved = LDrag && (p.x() != StartOffX || p.y() != StartOffY);
     const QRect dropped = LRect;
     LStartDrag = LDrag = false;
     RegImage->Outlines.clear();
+    RegImage->FocusRects.clear();
+    RegImage->OutlineStyle = Qt::DotLine;
     RegImage->update();
     h->setCursor(Qt::OpenHandCursor);
     const int k = S.RegGraphKind == 2 ? 2 : 1;
