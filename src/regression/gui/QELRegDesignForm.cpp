@@ -520,67 +520,70 @@ void TQELRegDesign::PlaceDialog()
 
 void TQELRegDesign::FocusStart(int code)
 {
+    const bool plot = FKind <= 2;
+    const int shown = plot ? W().NumShown(FKind) : 0;
+    // The group scrolled to the top of the options (none: no scrolling) and the control focused.
+    QWidget* group = nullptr;
     QWidget* target = nullptr;
     switch (code) {
+    case 0:
     case 1:
-        target = XManualRadioButton->isChecked() && XmaxEdit->isEnabledTo(this)
-            ? static_cast<QWidget*>(XmaxEdit)
-            : XAutoRadioButton;
+        group = XAxisGroupBox;
+        target = XManualRadioButton->isChecked() ? XManualRadioButton : XAutoRadioButton;
         break;
     case 2:
-        target = YManualRadioButton->isChecked() && YmaxEdit->isEnabledTo(this)
-            ? static_cast<QWidget*>(YmaxEdit)
-            : YAutoRadioButton;
+        group = YAxisGroupBox;
+        target = YManualRadioButton->isChecked() ? YManualRadioButton : YAutoRadioButton;
         break;
     case 3:
-        target = TitleEdit;
-        break;
     case 4:
-        target = TitleCheckBox;
-        break;
     case 5:
-        target = LabelEdit;
+    case 6: {
+        group = code == 4 && !plot ? nullptr : TitleGroupBox;
+        QWidget* const targets[] = { TitleEdit, TitleCheckBox, LabelEdit, LabelCheckBox };
+        target = targets[code - 3];
         break;
-    case 6:
-        target = LabelCheckBox;
+    }
+    case 7: {
+        const int style = CheckedIDStyle();
+        target = (style == 1 && shown > 0) ? LongIDRadioButton
+            : (style == 2 && shown >= 2)   ? CharIDRadioButton
+                                           : NoIDRadioButton;
         break;
-    case 7:
-        target = CheckedIDStyle() == 2 ? CharIDRadioButton
-            : CheckedIDStyle() == 1    ? LongIDRadioButton
-                                       : NoIDRadioButton;
-        break;
+    }
     case 8:
+        group = CharIDGroupBox;
         target = CheckedCharKind() == 4 ? UserIDRadioButton
             : CheckedCharKind() == 3    ? LCIDRadioButton
             : CheckedCharKind() == 2    ? UCIDRadioButton
                                         : NumIDRadioButton;
         break;
     case 9:
-        target = IDXPosEdit;
+        group = IDPosGroupBox;
+        target = shown > 1 ? static_cast<QWidget*>(IDNoSpinEdit) : IDXPosEdit;
         break;
     case 10:
-        target = TableCheckBox->isChecked() ? static_cast<QWidget*>(XPosEdit) : TableCheckBox;
+        group = IDPosGroupBox;
+        target = TableCheckBox;
         break;
     case 11:
+        group = plot ? TickLabel : nullptr;
         target = XTickCheckBox;
         break;
     case 12:
-        target = DataStyleComboBox;
-        break;
     case 13:
-        target = DataSizeSpinEdit;
+        group = plot ? DataGroupBox : nullptr;
+        target = code == 12 ? static_cast<QWidget*>(DataStyleComboBox) : DataSizeSpinEdit;
         break;
     case 14:
-        target = HRangeLinesCheckBox;
-        break;
     case 15:
-        target = VRangeLinesCheckBox;
+        group = RefGroupBox;
+        target = code == 14 ? HRangeLinesCheckBox : VRangeLinesCheckBox;
         break;
     case 16:
-        target = XLabelEdit;
-        break;
     case 17:
-        target = YLabelEdit;
+        group = code == 16 ? XLabelGroupBox : YLabelGroupBox;
+        target = code == 16 ? XLabelEdit : YLabelEdit;
         break;
     case 20:
         target = LogCheckBox;
@@ -588,16 +591,20 @@ void TQELRegDesign::FocusStart(int code)
     default:
         break;
     }
-    if (target && target->isEnabledTo(this) && target->isVisibleTo(this)) {
-        FPendingScroll = [this, target] {
-            GraphScrollBox->ensureWidgetVisible(target, 10, 40);
+    if (group && !group->isVisibleTo(this))
+        group = nullptr;
+    if (target && !(target->isEnabledTo(this) && target->isVisibleTo(this)))
+        target = nullptr;
+    FPendingScroll = [this, group, target, code] {
+        if (target)
             target->setFocus();
-            if (target == IDXPosEdit)
-                HighLightLine();
-        };
-    } else {
-        FPendingScroll = [this] { GraphScrollBox->verticalScrollBar()->setValue(0); };
-    }
+        // After the focus, which may have scrolled its control into view.
+        const int margin = (YAxisGroupBox->y() - XAxisGroupBox->y() - XAxisGroupBox->height()) / 2;
+        GraphScrollBox->verticalScrollBar()->setValue(
+            group ? group->mapTo(GraphScrollBox->widget(), QPoint(0, 0)).y() - margin : 0);
+        if (target && code == 9)
+            HighLightLine();
+    };
     ApplyButton->setEnabled(false);
     SetTag(1);
 }
