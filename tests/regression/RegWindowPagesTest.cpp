@@ -1,6 +1,8 @@
 #include "RegressionWindowFixture.h"
 
+#include "regression/gui/QELOverrideRTempForm.h"
 #include "regression/gui/QELRegDesignForm.h"
+#include "regression/gui/QELRegKSForm.h"
 
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
@@ -17,6 +19,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace regtest;
 
@@ -106,4 +110,50 @@ TEST_F(RegWindowPagesTest, ThePlotMenuOpensTheOptionsAtItsGroupWithItsControlFoc
         if (page.groupTop >= 0)
             EXPECT_EQ(page.groupTop, page.margin);
     }
+}
+
+TEST_F(RegWindowPagesTest, TheResidualPlotsOptionsShowTheTemplatesTitleInADisabledEdit)
+{
+    Open();
+    QTest::mouseClick(window->ResidRadioButton, Qt::LeftButton);
+    ASSERT_EQ(qel::RegWindow().RegGraphKind, 3);
+    for (const auto& [name, button, title] :
+        { std::tuple { "raw residuals", window->RawRadioButton, &TGraphTemplate::ResTitle },
+            std::tuple { "Q-Q plot", window->QQRadioButton, &TGraphTemplate::ResQQTitle } }) {
+        SCOPED_TRACE(name);
+        if (button == window->QQRadioButton) {
+            qeltest::WhenModal<TQELRegKS>([](TQELRegKS* ks) { ks->reject(); });
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        bool enabled = true, titleBoxEnabled = false;
+        QString text;
+        qeltest::WhenModal<TQELRegDesign>([&](TQELRegDesign* d) {
+            enabled = d->TitleEdit->isEnabled();
+            titleBoxEnabled = d->TitleCheckBox->isEnabled();
+            text = d->TitleEdit->text();
+            d->reject();
+        });
+        QTest::mouseClick(window->DesignButton, Qt::LeftButton);
+        EXPECT_FALSE(enabled);
+        EXPECT_TRUE(titleBoxEnabled);
+        EXPECT_EQ(text, WorkingTemplate.*title);
+    }
+}
+
+TEST_F(RegWindowPagesTest, TheTemplateOverrideOpensAtItsBackgroundColourButton)
+{
+    Open();
+    QTest::mouseClick(window->OverrideCheckBox, Qt::LeftButton);
+    bool shown = false;
+    QWidget* focus = nullptr;
+    QWidget* background = nullptr;
+    qeltest::WhenModal<TQELOverrideRTemp>([&](TQELOverrideRTemp* d) {
+        shown = true;
+        focus = d->focusWidget();
+        background = d->BGColorButton;
+        d->reject();
+    });
+    QTest::mouseClick(window->AdjustButton, Qt::LeftButton);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(focus, background);
 }

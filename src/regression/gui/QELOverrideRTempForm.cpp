@@ -359,6 +359,7 @@ void TQELOverrideRTemp::Load()
                         : ResidRadioButton)
         ->setChecked(true);
     EnableColourControls();
+    BGColorButton->setFocus();
     ApplyButton->setEnabled(false);
     Tag = saved;
     PlaceDialog();

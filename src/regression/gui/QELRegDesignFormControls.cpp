@@ -146,7 +146,7 @@ void TQELRegDesign::Load()
         DataGroupBox->setTitle(
             k == 5 ? QStringLiteral(" Residuals &Data ") : QStringLiteral(" Residuals &Data "));
         AxisGroupBox->show();
-        TitleEdit->setReadOnly(true);
+        TitleEdit->setEnabled(false);
         TitleEdit->setText(k == 5 ? t.ResQQTitle : t.ResTitle);
         TitleCheckBox->setEnabled(true);
         if (k <= 4) {
