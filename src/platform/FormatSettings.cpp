@@ -1,5 +1,7 @@
 #include "platform/FormatSettings.h"
 
+#include <QLocale>
+
 #include <atomic>
 
 #include "platform/ProgramState.h"
@@ -9,6 +11,8 @@ namespace qel {
 namespace {
 std::atomic<char16_t> gDecimalSeparator { u'.' };
 std::atomic<char16_t> gDateSeparator { u'/' };
+QString gSystemPointOverride;
+QString gSystemDateFormatOverride;
 } // namespace
 
 QChar DecimalSeparator()
@@ -46,6 +50,34 @@ void ResetFormatSettings()
 {
     SetDecimalSeparator(u'.');
     SetDateSeparator(u'/');
+    gSystemPointOverride.clear();
+    gSystemDateFormatOverride.clear();
+}
+
+QString SystemDecimalPoint()
+{
+    return gSystemPointOverride.isEmpty() ? QLocale::system().decimalPoint() : gSystemPointOverride;
+}
+
+QString SystemShortDateFormat()
+{
+    return gSystemDateFormatOverride.isEmpty() ? QLocale::system().dateFormat(QLocale::ShortFormat)
+                                               : gSystemDateFormatOverride;
+}
+
+QChar SystemDecimalSeparator()
+{
+    return SystemDecimalPoint() == QLatin1String(",") ? QLatin1Char(',') : QLatin1Char('.');
+}
+
+void SetSystemDecimalPointOverride(const QString& point)
+{
+    gSystemPointOverride = point;
+}
+
+void SetSystemShortDateFormatOverride(const QString& format)
+{
+    gSystemDateFormatOverride = format;
 }
 
 namespace {

@@ -67,6 +67,8 @@ int main(int argc, char* argv[])
             // The hidden automation log window of the start-up.
             autoLog = std::make_unique<TQELAutoLog>();
             QELAutoLog = autoLog.get();
+            // The set-up shows the main window; it shows maximized.
+            mainWindow->setWindowState(Qt::WindowMaximized);
             mainWindow->InitialSetup(startArgument);
             mainWindow->showMaximized();
         },

@@ -1,6 +1,7 @@
 // Graph mode of the main window: the switches between data and graph mode, the controls for
 // the graph document's state, and opening a graph through the graph window.
 #include "shell/QELMainForm.h"
+#include "platform/FormatSettings.h"
 
 #include "datafiles/DataFiles.h"
 #include "datafiles/gui/QELDataForm.h"
@@ -42,7 +43,6 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -54,11 +54,6 @@ namespace qel {
 namespace {
 
 const QString CRCR = QStringLiteral("\r\r");
-
-QChar SystemSeparator()
-{
-    return QLocale::system().decimalPoint() == QLatin1String(",") ? QLatin1Char(',') : QLatin1Char('.');
-}
 
 // A message with a "&Details ..." button that shows the function report and leaves it open.
 QMessageBox::StandardButton DetailsMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text,
@@ -196,7 +191,7 @@ public:
     {
         return ShowGraphToolBar ? 0 : m->GraphToolPanel()->sizeHint().height();
     }
-    bool DecimalSeparatorPending() const override { return SystemSeparator() != LocaleChars[1]; }
+    bool DecimalSeparatorPending() const override { return qel::SystemDecimalSeparator() != LocaleChars[1]; }
     void CloseGraphDocument() override
     {
         m->VFGraphClose();

@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
@@ -44,6 +43,13 @@
 #include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELEstSum.h"
 #include "summaries/gui/QELNotesEditForm.h"
+#include "editing/gui/QELDataGridDesignForm.h"
+#include "estimation/gui/QELEstOptionsForm.h"
+#include "shell/SystemSettingsWatch.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELExportParamsForm.h"
+#include "datafiles/gui/QELViewDataForm.h"
+#include "graphdialogs/gui/QELDataBrowseForm.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "settings/AnalysisRecords.h"
@@ -58,21 +64,28 @@
 
 namespace {
 
-// The separator in use is only ever '.' or ','.
-QChar SystemDecimalSeparator()
-{
-    const QString point = QLocale::system().decimalPoint();
-    return point == QLatin1String(",") ? QLatin1Char(',') : QLatin1Char('.');
-}
-
 QChar SystemDateSeparator()
 {
-    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    const QString format = qel::SystemShortDateFormat();
     for (const QChar c : format) {
         if (!c.isLetter())
             return c;
     }
     return QLatin1Char('/');
+}
+
+// The open document's cells and the spreadsheet designer's preview take the new separator. An
+// entry still open in a cell is taken first, with the separator it was typed with.
+void CarrySeparatorIntoCells(QChar old, QChar now)
+{
+    if (QELData && QELData->QELDataGrid()) {
+        qel::SetDecimalSeparator(old);
+        QELData->CleanUpEdit();
+        qel::SetDecimalSeparator(now);
+        RewriteDecimalSeparator(*QELData->QELDataGrid(), old, now);
+    }
+    if (QELDataGridDesign && QELDataGridDesign->QELDataGridPrev)
+        RewriteDecimalSeparator(*QELDataGridDesign->QELDataGridPrev, old, now);
 }
 
 } // namespace
@@ -104,10 +117,10 @@ void TQELMain::FormCreate(const QString& programFile, const QString& dataHome)
     FreeMS(-1);
 
     // 11. Separators and the short date format in use.
-    const QChar separator = SystemDecimalSeparator();
+    const QChar separator = qel::SystemDecimalSeparator();
     qel::SetDecimalSeparator(separator);
     LocaleChars[1] = separator;
-    LocaleShortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
+    LocaleShortDate = qel::SystemShortDateFormat();
     LocaleChars[2] = SystemDateSeparator();
     qel::SetDateSeparator(LocaleChars[2]);
 
@@ -182,15 +195,20 @@ void TQELMain::InitialSetup(const QString& fpName)
 void qel::AdjustToSystemSettings(TQELMain* main)
 {
     main->statusBar()->update();
-    const QChar now = SystemDecimalSeparator();
+    const QChar now = qel::SystemDecimalSeparator();
     if (now != LocaleChars[1]) {
         const QChar old = LocaleChars[1];
+        // A failure stops the refresh; the new separator is in force and recorded all the same, so
+        // that the next check does not convert again what was converted already.
+        const auto record = qScopeGuard([now] {
+            qel::SetDecimalSeparator(now);
+            LocaleChars[1] = now;
+        });
+        // The cells first: every window that shows numbers again reads them with the new one.
+        CarrySeparatorIntoCells(old, now);
         // Every window rebuilds its texts with the new separator; the one recorded stays the old
         // one until all of them have.
         qel::SetDecimalSeparator(now);
-        // A failure stops the refresh; the new separator is recorded all the same, so that the
-        // next check does not convert again what was converted already.
-        const auto record = qScopeGuard([now] { LocaleChars[1] = now; });
         emit main->decimalSeparatorChanging(old, now);
         if (QELBlandAltman)
             QELBlandAltman->UpdateDecimal(old, now);
@@ -209,6 +227,8 @@ void qel::AdjustToSystemSettings(TQELMain* main)
             QELDataBatch->UpdateDecimal();
             QELDataBatch->UpdateDisplayWindows();
         }
+        if (QELEstOptions)
+            QELEstOptions->UpdateDecimal(old);
     }
     // The graph window fits itself again (it redraws only when something changed).
     if (QELGraph && QELGraph->Tag() != 0)
@@ -240,7 +260,7 @@ void qel::AdjustToSystemSettings(TQELMain* main)
         QELLoBOutput->CheckFormSize();
     if (QELViewBlanksData)
         QELViewBlanksData->CheckFormSize();
-    const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
+    const QString shortDate = qel::SystemShortDateFormat();
     if (shortDate != LocaleShortDate) {
         if (QELDataBatch)
             QELDataBatch->ConvertDateCaptions(LocaleShortDate, LocaleChars[2]);
@@ -276,13 +296,13 @@ void TQELMain::FormResize()
     if (StatusPanelWidth(0) != StatusPanel0Width())
         UpdateStatusBar();
     statusBar()->update();
-    FitOpenWindow(QELEstSum.data(), [](TQELEstSum* w) { w->FormPaint(); });
-    // The graph browsers re-centre themselves when they paint after a change of screen.
-    if (QELGraphBrowse)
-        QELGraphBrowse->update();
-    if (QELProfBrowse)
-        QELProfBrowse->update();
-    FitOpenWindow(QELTemplates.data(), [](QWidget*) { qel::CheckGraphTemplatesFormSize(); });
+    if (!isVisible())
+        show();
+    update();
+    // The numbers of the open windows with the separator in force, and their fit to the screen.
+    const QChar recorded = LocaleChars[1];
+    const QChar inForce = qel::DecimalSeparator();
+    FitOpenWindow(QELEstOptions.data(), [recorded](TQELEstOptions* w) { w->UpdateDecimal(recorded); });
     FitOpenWindow(QELQVFPlot.data(), [](TQELQVFPlot* w) {
         w->UpdateDecimal();
         w->CheckFormSize();
@@ -291,17 +311,32 @@ void TQELMain::FormResize()
         w->UpdateDecimal();
         w->CheckFormSize();
     });
-    FitOpenWindow(QELBlandAltman.data(), [](TQELBlandAltman* w) { w->CheckFormSize(); });
-    FitOpenWindow(QELHistPlot.data(), [](TQELHistPlot* w) { w->CheckFormSize(); });
     FitOpenWindow(QELRegWgtPlot.data(), [](TQELRegWgtPlot* w) { w->CheckFormSize(); });
-    FitOpenWindow(QELDetailSum.data(), [](TQELDetailSum* w) { w->FormPaint(); });
-    FitOpenWindow(QELLoBInput.data(), [](TQELLoBInput* w) { w->FormPaint(); });
+    FitOpenWindow(QELHistPlot.data(), [recorded, inForce](TQELHistPlot* w) {
+        w->UpdateDecimal(recorded, inForce);
+        w->CheckFormSize();
+    });
+    FitOpenWindow(QELTemplates.data(), [](QWidget*) { qel::CheckGraphTemplatesFormSize(); });
+    FitOpenWindow(QELBlandAltman.data(), [](TQELBlandAltman* w) { w->CheckFormSize(); });
     FitOpenWindow(QELLoBOutput.data(), [](TQELLoBOutput* w) { w->CheckFormSize(); });
+    FitOpenWindow(QELEstSum.data(), [](TQELEstSum* w) { w->FormPaint(); });
+    FitOpenWindow(QELDetailSum.data(), [](TQELDetailSum* w) { w->FormPaint(); });
+    FitOpenWindow(QELViewData.data(), [](TQELViewData* w) { w->CheckFormSize(); });
+    FitOpenWindow(QELLoBInput.data(), [](TQELLoBInput* w) { w->FormPaint(); });
     FitOpenWindow(QELViewBlanksData.data(), [](TQELViewBlanksData* w) { w->FormPaint(); });
     FitOpenWindow(QELNotesEdit.data(), [](TQELNotesEdit* w) { w->FormPaint(); });
+    // The browsers re-centre themselves when they paint after a change of screen.
+    for (QWidget* browser : { static_cast<QWidget*>(QELProfBrowse.data()),
+             static_cast<QWidget*>(QELDataBrowse.data()), static_cast<QWidget*>(QELGraphBrowse.data()) })
+        if (browser)
+            browser->update();
     FitOpenWindow(QELDataBatch.data(), [](TQELDataBatch* w) { w->PaintDisplayWindows(); });
     FitOpenWindow(QELAutoProgress.data(), [](TQELAutoProgress* w) { w->FormPaint(); });
     FitOpenWindow(QELAutoLog.data(), [](TQELAutoLog* w) { w->FormPaint(); });
+    FitOpenWindow(QELViewParams.data(), [](TQELViewParams* w) {
+        w->update();
+        w->CheckFormSize();
+    });
 }
 
 namespace {

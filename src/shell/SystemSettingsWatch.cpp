@@ -2,6 +2,8 @@
 
 #include "grid/QELDataGrids.h"
 
+#include <QScopeGuard>
+
 int RewriteDecimalSeparator(TQELDataGrid& grid, QChar oldSeparator, QChar newSeparator)
 {
     if (oldSeparator == newSeparator)
@@ -15,6 +17,8 @@ int RewriteDecimalSeparator(TQELDataGrid& grid, QChar oldSeparator, QChar newSep
             startRow = 2;
     }
     int rewritten = 0;
+    grid.BeginUpdate();
+    const auto repaint = qScopeGuard([&grid] { grid.EndUpdate(); });
     for (int col = startCol; col < grid.ColCount(); ++col) {
         for (int row = startRow; row < grid.RowCount(); ++row) {
             QString text = grid.Cells(col, row);

@@ -543,3 +543,14 @@ TEST_F(MainFormTest, Screenshot)
     QApplication::processEvents();
     form.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath("MainData700.png"));
 }
+
+// The set-up of the first mode ends with the main window's resize handler, which shows the window.
+TEST_F(MainFormTest, TheSetUpOfTheModeShowsTheMainWindow)
+{
+    StartMode = QLatin1Char('D');
+    TQELMain form;
+    ASSERT_FALSE(form.isVisible());
+    form.InitialSetup(QString());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(ProgramMode, QLatin1Char('D'));
+}

@@ -175,3 +175,42 @@ TEST_F(HomogeneitySeparatorTest, AFailedRefreshRecordsTheNewSeparatorAllTheSame)
 }
 
 } // namespace
+
+// Each change asked for while a check runs is checked in turn, also one asked for during the second
+// run: twice while the program refreshes its windows for a new separator the user changes it again
+// and the display too, and the histogram window ends fitted to the screen as it is at the end.
+TEST_F(SystemCheckTest, EveryCheckAskedForWhileOneRunsIsRun)
+{
+    const QChar system = qel::SystemDecimalSeparator();
+    const QChar other = system == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    qel::SetDecimalSeparator(other);
+    LocaleChars[1] = other;
+    ASSERT_NO_FATAL_FAILURE(OpenExampleCopy("TSH_Precision.KXD"));
+    const QRect sizes[] = { QRect(0, 0, 1152, 864), QRect(0, 0, 1024, 768) };
+    int refreshes = 0;
+    QObject::connect(main.get(), &TQELMain::decimalSeparatorChanged, main.get(), [&](QChar old, QChar) {
+        if (refreshes < 2) {
+            qel::SetSystemDecimalPointOverride(QString(old));
+            screen.To(sizes[refreshes++]);
+        }
+    });
+    bool checked = false;
+    qeltest::WhenModal<TQELHistPlot>([&](TQELHistPlot* w) {
+        TQELMain* m = main.get();
+        qel::SetActivationHandler([m] { m->CheckSystemSettings(); });
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(w, &activate);
+        checked = true;
+        EXPECT_EQ(refreshes, 2);
+        EXPECT_EQ(screen.Screen()->geometry(), sizes[1]);
+        EXPECT_EQ(w->width(), sizes[1].width() * 620 / 640);
+        EXPECT_EQ(w->height(), sizes[1].height() * 420 / 480);
+        // The separator changed back and forth, and once more to the system's at the end.
+        EXPECT_EQ(LocaleChars[1], system);
+        w->reject();
+    });
+    main->SpeedButton(QStringLiteral("SSHistogramSB"))->click();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(Errors().isEmpty());
+    qel::SetSystemDecimalPointOverride(QString());
+}

@@ -113,11 +113,14 @@ void SetLabelColors(QLabel* label, qel::GridColor background, TColor text)
 
 } // namespace
 
+QPointer<TQELDataGridDesign> QELDataGridDesign;
+
 TQELDataGridDesign::TQELDataGridDesign(QWidget* Owner, const TQELDataGrid& grid, const QFont& headerFont,
     int headerPanelHeight, const qel::DesignerOptions& options)
     : qel::EditingDialog(Owner, QStringLiteral(" Spreadsheet designer"))
     , FOptions(options)
 {
+    QELDataGridDesign = this;
     setObjectName(QStringLiteral("QELDataGridDesign"));
     qel::InstallContextHelp(this, 150);
     auto* h = new QHBoxLayout(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "editing/gui/EditingDialog.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/ColorsAndFonts.h"
@@ -134,3 +136,6 @@ private:
     qel::DesignerOptions FOptions;
     std::unique_ptr<TQELDataGrid> FPreview;
 };
+
+// The spreadsheet designer while it is open.
+extern QPointer<TQELDataGridDesign> QELDataGridDesign;

@@ -40,9 +40,12 @@ QComboBox* DropDownList(const QStringList& Items, QWidget* Parent)
 
 } // namespace
 
+QPointer<TQELEstOptions> QELEstOptions;
+
 TQELEstOptions::TQELEstOptions(QWidget* Parent)
     : QDialog(Parent)
 {
+    QELEstOptions = this;
     setWindowTitle(QStringLiteral(" Variance Function Options"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include "settings/ProgramDefaults.h"
 
@@ -107,3 +108,6 @@ private:
     TEstimationOptions m_loaded;
     TSimpleVFOptions m_loadedSimple;
 };
+
+// The estimation options dialog while it is open.
+extern QPointer<TQELEstOptions> QELEstOptions;

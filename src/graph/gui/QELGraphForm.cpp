@@ -27,7 +27,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -58,11 +57,6 @@ namespace {
 constexpr int PanelWidth = 194;
 constexpr int BlockHeight = 420; // design height of the panel's controls
 const QString ProgramDefaultName = QStringLiteral("Program default");
-
-QChar SystemSeparator()
-{
-    return QLocale::system().decimalPoint() == QLatin1String(",") ? QLatin1Char(',') : QLatin1Char('.');
-}
 
 // Busy windows around a redraw, put back whatever happens.
 struct BusyWindows {
@@ -297,7 +291,7 @@ void TQELGraph::FormCreate()
         PanelDesignTops[std::size_t(i)] = std::array<int, 6> { 0, 39, 181, 244, 356, 395 }[std::size_t(i)];
     UpdateGraphTemplates(1);
     const QString d = WorkingTemplate.DecSep;
-    GraphDecimalMark = d == QLatin1String("S") ? SystemSeparator()
+    GraphDecimalMark = d == QLatin1String("S") ? qel::SystemDecimalSeparator()
         : d == QLatin1String("P")              ? QLatin1Char('.')
                                                : QLatin1Char(',');
     DefineButton->hide();
@@ -436,7 +430,7 @@ void TQELGraph::RetrieveTempVars()
 
 bool TQELGraph::TemplateGraphChanged(int Index) const
 {
-    return qel::TemplateGraphChanged(WorkingTemplate, SavedTemplate, Index, SystemSeparator());
+    return qel::TemplateGraphChanged(WorkingTemplate, SavedTemplate, Index, qel::SystemDecimalSeparator());
 }
 
 bool TQELGraph::CharacterizeProfiles()
@@ -799,8 +793,9 @@ int TQELGraph::GridReadQuery(int query)
 void TQELGraph::resizeEvent(QResizeEvent* event)
 {
     qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
+    // The row gives the panel the window's height; a fixed height would keep the window from
+    // growing smaller with the screen.
     QWidget::resizeEvent(event);
-    GraphPanel->setFixedHeight(height());
     if (FTag != 0)
         CheckFormSize();
     });

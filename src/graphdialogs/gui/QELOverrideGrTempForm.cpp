@@ -1,4 +1,5 @@
 #include "graphdialogs/gui/QELOverrideGrTempForm.h"
+#include "platform/FormatSettings.h"
 
 #include "graph/GraphState.h"
 #include "graph/GraphTemplateChange.h"
@@ -29,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,11 +55,6 @@ const QString ColorErrorText
     = QStringLiteral("An error has occurred with the graph element color specifications.  "
                      "The original specifications will be retained.  Contact the program "
                      "author if the problem persists.");
-
-QChar SystemSeparator()
-{
-    return QLocale::system().decimalPoint() == QLatin1String(",") ? QLatin1Char(',') : QLatin1Char('.');
-}
 
 QString IndexText(int index)
 {
@@ -496,7 +491,7 @@ bool TQELOverrideGrTemp::GraphChanged() const
         return true;
     TGraphTemplate candidate = WorkingTemplate;
     WriteValues(candidate);
-    return qel::TemplateGraphChanged(candidate, WorkingTemplate, 2, SystemSeparator());
+    return qel::TemplateGraphChanged(candidate, WorkingTemplate, 2, qel::SystemDecimalSeparator());
 }
 
 bool TQELOverrideGrTemp::OverrideColorsChanged() const

@@ -98,6 +98,30 @@ void FocusKeeper::Restore() const
         FFocus->setFocus(Qt::OtherFocusReason);
 }
 
+void KeepWithinScreen(QWidget* window)
+{
+    if (!window->isVisible())
+        return;
+    const QRect area = AvailableRectOf(window->parentWidget() ? window->parentWidget()->window() : window);
+    const QSize margins = window->frameGeometry().size() - window->size();
+    if (area.contains(window->frameGeometry()))
+        return;
+    const QSize fits = window->size().boundedTo(area.size() - margins).expandedTo(window->minimumSize());
+    if (fits != window->size())
+        window->resize(fits);
+    MoveWithinScreen(window, window->pos());
+}
+
+void KeepWindowsWithinScreen()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::ToolTip || type == Qt::Popup || type == Qt::SplashScreen)
+            continue;
+        KeepWithinScreen(w);
+    }
+}
+
 void RunWithWindowBusy(QWidget* window, const std::function<void()>& step)
 {
     const FocusKeeper focus(window);

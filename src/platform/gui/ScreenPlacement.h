@@ -30,4 +30,10 @@ void SettleDialogSize(QWidget* dialog);
 // of its owner's screen.
 void MoveWithinScreen(QWidget* dialog, const QPoint& topLeft);
 
+// A shown window that no longer lies wholly within the available area of its screen (after a
+// change of the displays) shrinks as far as its minimum size allows and moves within it.
+void KeepWithinScreen(QWidget* window);
+// The same for every window and dialog that shows (pop-ups and tips excepted).
+void KeepWindowsWithinScreen();
+
 } // namespace qel
