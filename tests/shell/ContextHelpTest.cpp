@@ -105,13 +105,13 @@ TEST(ContextHelp, HelpWindowOpenedFromAModalDialogTakesInputAndCloses)
     bool closedWhileModal = false, stillModal = false;
     QTimer::singleShot(0, &dialog, [&] {
         help = qel::ShowHelpTopic(4000, &dialog);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(help));
-        EXPECT_TRUE(help->isWindow());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(help->window()));
+        EXPECT_NE(help->window(), &dialog);
         // Keys given to the help window as the window system gives them reach it.
-        KeyCounter counter(help);
-        QTest::keyClick(help->windowHandle(), Qt::Key_Down);
+        KeyCounter counter(help->window());
+        QTest::keyClick(help->window()->windowHandle(), Qt::Key_Down);
         keys = counter.keys;
-        help->close();
+        help->window()->close();
         closedWhileModal = !help || !help->isVisible();
         stillModal = QApplication::activeModalWidget() == &dialog;
         dialog.reject();
@@ -124,7 +124,39 @@ TEST(ContextHelp, HelpWindowOpenedFromAModalDialogTakesInputAndCloses)
     // Opened again with no dialog open, it is a window of its own.
     help = qel::ShowHelpTopic(4000, &main);
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->parentWidget(), nullptr);
+    EXPECT_EQ(help->window()->parentWidget(), nullptr);
     EXPECT_TRUE(help->isVisible());
+    qel::CloseHelpWindow();
+}
+
+// The help window that F1 opens closes with its Close button and with Esc, also without a window
+// manager's title bar.
+TEST(ContextHelp, HelpWindowClosesWithItsCloseButtonAndWithEsc)
+{
+    QWidget window;
+    qel::InstallContextHelp(&window, 1750);
+    window.show();
+    for (const bool escape : { false, true }) {
+        SCOPED_TRACE(escape ? "Esc" : "Close");
+        window.setFocus();
+        QTest::keyClick(&window, Qt::Key_F1);
+        QPointer<QWidget> help;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("HelpWindow") && w->isVisible())
+                help = w;
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->property("HelpTopic").toInt(), 1750);
+        auto* close = help->findChild<QPushButton*>(QStringLiteral("CloseButton"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->text(), QStringLiteral("&Close"));
+        EXPECT_EQ(qel::HelpContextOf(close), 3006);
+        ASSERT_NE(help->windowHandle(), nullptr);
+        if (escape)
+            QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_TRUE(!help || !help->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     qel::CloseHelpWindow();
 }

@@ -14,7 +14,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QPushButton>
 #include <QTextBrowser>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -32,7 +34,8 @@ namespace qel {
 namespace {
 
 QString gHelpFolder;
-QPointer<QTextBrowser> gHelpWindow;
+QPointer<QWidget> gHelpWindow;
+QPointer<QTextBrowser> gHelpBrowser;
 std::function<void()> gActivation;
 QHash<int, QString> gPopups;
 bool gPopupsLoaded = false;
@@ -190,6 +193,48 @@ private:
     bool m_popups;
 };
 
+// The window of the help topics: the page, and Close (also Esc) below it.
+class HelpWindow : public QWidget {
+public:
+    explicit HelpWindow(QWidget* owner)
+        : QWidget(owner, Qt::Window)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setObjectName(QStringLiteral("HelpWindow"));
+        setWindowTitle(QStringLiteral("Qelmarin Dispersion Suite Help"));
+        resize(640, 520);
+        auto* column = new QVBoxLayout(this);
+        auto* browser = new QTextBrowser(this);
+        browser->setObjectName(QStringLiteral("HelpBrowser"));
+        browser->setOpenLinks(false);
+        column->addWidget(browser, 1);
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        auto* closeButton = new QPushButton(QStringLiteral("&Close"), this);
+        closeButton->setObjectName(QStringLiteral("CloseButton"));
+        SetHelpContext(closeButton, 3006);
+        row->addWidget(closeButton);
+        column->addLayout(row);
+        QObject::connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+        QObject::connect(browser, &QTextBrowser::anchorClicked, browser, [browser](const QUrl& url) {
+            bool ok = false;
+            const int next = url.fileName().section(QLatin1Char('.'), 0, 0).toInt(&ok);
+            if (ok)
+                browser->setHtml(HelpTopicHtml(next));
+        });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+};
+
 // A modal dialog blocks every window but its own children: the help window opened from one
 // becomes its child window (and goes back to the top level once no dialog is modal).
 void OwnHelpWindowByModalDialog()
@@ -239,26 +284,15 @@ QTextBrowser* ShowHelpTopic(int topic, QWidget* parent)
     Q_UNUSED(parent);
     FailurePoint("help topic");
     if (!gHelpWindow) {
-        gHelpWindow = new QTextBrowser(QApplication::activeModalWidget());
-        gHelpWindow->setWindowFlags(Qt::Window);
-        gHelpWindow->setAttribute(Qt::WA_DeleteOnClose);
-        gHelpWindow->setObjectName(QStringLiteral("HelpWindow"));
-        gHelpWindow->setWindowTitle(QStringLiteral("Qelmarin Dispersion Suite Help"));
-        gHelpWindow->resize(640, 520);
-        gHelpWindow->setOpenLinks(false);
-        QObject::connect(gHelpWindow.data(), &QTextBrowser::anchorClicked, gHelpWindow.data(), [](const QUrl& url) {
-            bool ok = false;
-            const int next = url.fileName().section(QLatin1Char('.'), 0, 0).toInt(&ok);
-            if (ok)
-                gHelpWindow->setHtml(HelpTopicHtml(next));
-        });
+        gHelpWindow = new HelpWindow(QApplication::activeModalWidget());
+        gHelpBrowser = gHelpWindow->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
     }
     OwnHelpWindowByModalDialog();
-    gHelpWindow->setHtml(HelpTopicHtml(topic));
+    gHelpBrowser->setHtml(HelpTopicHtml(topic));
     gHelpWindow->setProperty("HelpTopic", topic);
     gHelpWindow->show();
     gHelpWindow->raise();
-    return gHelpWindow;
+    return gHelpBrowser;
 }
 
 void ShowHelpPopup(int number, const QPoint& globalPos, QWidget* over)
