@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -103,6 +104,21 @@ QString UpdatedMimeApps(const QString& existing)
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
+// The desktop reads the types from the MIME database that the system's tool builds from the
+// packages: it is built again when the package changed or the database is missing.
+void UpdateMimeDatabase(const QString& mimeFolder)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    if (tool.isEmpty())
+        return;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(tool, { mimeFolder });
+    if (!process.waitForFinished(10000))
+        process.kill();
+}
+
 } // namespace
 
 QString UserDataHome()
@@ -122,8 +138,14 @@ TAssociationResult UpdateAssociations(const QString& programFile, const QString&
 {
     TAssociationResult result;
     const QDir home(dataHome);
-    result.Ok &= WriteIfChanged(home.filePath(QStringLiteral("mime/packages/qelmarin-dispersion-suite.xml")),
-                                MimePackage(), result);
+    const int before = result.FilesWritten;
+    const bool packaged = WriteIfChanged(
+        home.filePath(QStringLiteral("mime/packages/qelmarin-dispersion-suite.xml")), MimePackage(), result);
+    result.Ok &= packaged;
+    const QString mimeFolder = home.filePath(QStringLiteral("mime"));
+    if (packaged
+        && (result.FilesWritten > before || !QFile::exists(mimeFolder + QStringLiteral("/mime.cache"))))
+        UpdateMimeDatabase(mimeFolder);
     const QString desktop = home.filePath(QStringLiteral("applications/") + QLatin1String(kDesktopName));
     // The open command compares case-insensitively and without surrounding blanks.
     const QString current = ReadAll(desktop);

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -79,4 +80,19 @@ TEST(FileAssociations, UnwritableFolderFailsSilently)
     const TAssociationResult r = UpdateAssociations("/opt/qel/qelmarin", home.file("blocker"));
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.FilesWritten, 0);
+}
+
+// The desktop finds the four types in the user's MIME database, which the system's tool builds
+// from the package.
+TEST(FileAssociations, TheUsersMimeDatabaseKnowsTheFourExtensions)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
+        GTEST_SKIP() << "update-mime-database is not installed";
+    qeltest::ScratchFolder home;
+    UpdateAssociations("/opt/qel/qelmarin", home.path());
+    const QString globs = Read(home.file("mime/globs2"));
+    for (const char* line : { "application/x-qelmarin-data:*.kxd", "application/x-qelmarin-sd:*.kxs",
+             "application/x-qelmarin-regression:*.kxr", "application/x-qelmarin-graph:*.kxg" })
+        EXPECT_TRUE(globs.contains(QString::fromLatin1(line))) << line;
+    EXPECT_TRUE(QFile::exists(home.file("mime/mime.cache")));
 }
