@@ -64,7 +64,7 @@ QMessageBox::StandardButton DetailsMessage(QWidget* parent, QMessageBox::Icon ic
         Beep();
     QMessageBox box(icon,
         MessageTitle(icon == QMessageBox::Question ? MessageIcon::Confirmation : MessageIcon::Information),
-        text, buttons, parent);
+        ShownMessageText(text), buttons, parent);
     box.setDefaultButton(defaultButton);
     auto* button = new QPushButton(QStringLiteral("&Details ..."));
     button->setObjectName(QStringLiteral("DetailsButton"));

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTimer>
 
 using namespace qel;
@@ -66,4 +68,29 @@ TEST(MessageService, PlatformBoxShowsTextTitleAndPlacement)
     EXPECT_EQ(seenTitle, "Warning");
     EXPECT_EQ(seenPos, QPoint(40, 30));
     EXPECT_EQ(sizeAsked, seenSize) << "placed with its final size";
+}
+
+// A message breaks its lines with carriage returns: the box shows each as a line break, so that a
+// file name stands on its own line.
+TEST(MessageService, PlatformBoxBreaksLinesAtCarriageReturns)
+{
+    QString seenText;
+    int seenHeight = 0, singleLineHeight = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seenText = box->text();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        seenHeight = label->sizeHint().height();
+        singleLineHeight = QFontMetrics(label->font()).lineSpacing();
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageRequest request;
+    request.icon = MessageIcon::Information;
+    request.text = "Could not find the most recently open file;\r\r/home/user/TSH.KXD";
+    PlatformMessageService service;
+    service.show(request);
+    EXPECT_EQ(seenText, "Could not find the most recently open file;\n\n/home/user/TSH.KXD");
+    EXPECT_GE(seenHeight, 3 * singleLineHeight);
 }

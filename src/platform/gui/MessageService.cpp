@@ -66,8 +66,8 @@ void PlatformMessageService::beep()
 QMessageBox::StandardButton PlatformMessageService::show(const MessageRequest& request)
 {
     const QString title = request.title.isEmpty() ? MessageTitle(request.icon) : request.title;
-    PlacedMessageBox box(
-        boxIcon(request.icon), title, request.text, request.buttons, request.parent, request.placement);
+    PlacedMessageBox box(boxIcon(request.icon), title, ShownMessageText(request.text), request.buttons,
+        request.parent, request.placement);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
     if (request.details) {
@@ -81,6 +81,13 @@ QMessageBox::StandardButton PlatformMessageService::show(const MessageRequest& r
         QObject::connect(help, &QAbstractButton::clicked, &box, request.details);
     }
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString ShownMessageText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
 }
 
 MessageService& CurrentMessageService()

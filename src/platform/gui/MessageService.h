@@ -79,5 +79,8 @@ QMessageBox::StandardButton ShowMessage(MessageIcon icon, const QString& text,
     QMessageBox::StandardButtons buttons = QMessageBox::Ok, QWidget* parent = nullptr, bool beep = false);
 // The standard title of a kind of box.
 QString MessageTitle(MessageIcon icon);
+// A message's text as its box shows it: the messages break their lines with carriage returns,
+// which the box shows as line breaks.
+QString ShownMessageText(QString text);
 
 } // namespace qel
