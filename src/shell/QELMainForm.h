@@ -54,6 +54,9 @@ public:
     void StartPendingRun();
     void InitializeData();
     void OpenSelectedFile(const QString& fpName);
+    // After the first document: the warning that printing is not available, when no usable printer
+    // was found at the start.
+    void WarnWhenNoPrinter();
     // Called on every activation of a window and on every change of the displays (a screen added or
     // removed, the primary screen changed, a screen's size, work area or resolution changed):
     // carries a changed decimal separator into the program and fits the open windows and their

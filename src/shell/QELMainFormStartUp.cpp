@@ -52,6 +52,8 @@
 #include "graphdialogs/gui/QELDataBrowseForm.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/MessageService.h"
+#include "summaries/gui/QELPrinting.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/AutomationSettings.h"
 #include "settings/DisplaySchemes.h"
@@ -111,7 +113,12 @@ void TQELMain::FormCreate(const QString& programFile, const QString& dataHome)
     GraphVersion = 200;
     InitLoBLoD(BlankSpecimens);
     InitLoBLoD(BlankSpecimensWork);
-    PrinterOK = true;
+    // Without a system printer the PDF file stands in for it.
+    try {
+        PrinterOK = qel::PrintingToPdf() || qel::RunPrinterCheck() != 0;
+    } catch (...) {
+        PrinterOK = false;
+    }
     qel::InstallPrintingHooks(this);
     WMDrawClipboard();
     FreeMS(-1);
@@ -353,6 +360,23 @@ QString StartDocumentCommand(const QString& startArgument)
 
 } // namespace
 
+void TQELMain::WarnWhenNoPrinter()
+{
+    if (PrinterOK)
+        return;
+    const bool wasFree = NoModalDialog;
+    NoModalDialog = false;
+    qel::MessageRequest request;
+    request.icon = qel::MessageIcon::Warning;
+    request.text = QStringLiteral(
+        "There is no printer installed.  To access printing functions in the Qelmarin Dispersion Suite you "
+        "will need to close the program, install one or more printers, then restart the program.");
+    request.parent = this;
+    request.beep = BeepOnWarning;
+    qel::ShowMessage(request);
+    NoModalDialog = wasFree;
+}
+
 void TQELMain::OpenStartDocument(const QString& startArgument)
 {
     // Before the event loop runs nothing else catches: a failure is reported and the main window
@@ -362,10 +386,12 @@ void TQELMain::OpenStartDocument(const QString& startArgument)
         [this, &startArgument] {
             if (startArgument.isEmpty()) {
                 InitializeData();
+                WarnWhenNoPrinter();
                 return;
             }
             if (startArgument.contains(QLatin1Char('.'))) {
                 OpenSelectedFile(startArgument);
+                WarnWhenNoPrinter();
                 return;
             }
             // A dot-free argument opens nothing unless it names a stored data pointer.
@@ -417,7 +443,7 @@ void TQELMain::InitializeData()
         emit documentRequested(DataReopenList.first());
     else if (LastStartAction == QLatin1String("FileError"))
         ShowInformation(
-            QStringLiteral("Could not find the most recently open file;\n\n") + DataReopenList.first(),
+            QStringLiteral("Could not find the most recently open file;\r\r") + DataReopenList.first(),
             BeepOnInformation);
 }
 
