@@ -23,6 +23,7 @@
 #include "shell/QELAboutBoxForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/gui/CommandGuard.h"
+#include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
@@ -462,6 +463,7 @@ bool TQELMain::FormCloseQuery()
         return false;
     }
     NoModalDialog = true;
+    qel::CloseHelpWindow();
     return true;
 }
 

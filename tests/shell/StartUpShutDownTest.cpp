@@ -5,7 +5,11 @@
 #include "shell/QELMainForm.h"
 #include "summaries/gui/QELPrinting.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +19,7 @@ const QString NoPrinterText = QStringLiteral(
     "There is no printer installed.  To access printing functions in the Qelmarin Dispersion Suite you "
     "will need to close the program, install one or more printers, then restart the program.");
 
-struct StartUpPrinterTest : qeltest::MainWindowTest<> {
+struct StartUpShutDownTest : qeltest::MainWindowTest<> {
     void TearDown() override
     {
         qel::SetSystemPrinterPresence({});
@@ -32,6 +36,13 @@ struct StartUpPrinterTest : qeltest::MainWindowTest<> {
         main->InitialSetup(QString());
         main->OpenStartDocument(QString());
     }
+    static QWidget* ShownHelpWindow()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("HelpWindow") && w->isVisible())
+                return w;
+        return nullptr;
+    }
     int Warnings() const
     {
         int n = 0;
@@ -47,7 +58,7 @@ struct StartUpPrinterTest : qeltest::MainWindowTest<> {
 // A system printer that cannot be used is found at the start, and the user is told once, after the
 // first document; with a usable printer, or with none at all (printouts go to PDF files), nothing is
 // said.
-TEST_F(StartUpPrinterTest, AnUnusablePrinterIsReportedOnceAfterTheFirstDocument)
+TEST_F(StartUpShutDownTest, AnUnusablePrinterIsReportedOnceAfterTheFirstDocument)
 {
     struct Row {
         const char* name;
@@ -75,4 +86,27 @@ TEST_F(StartUpPrinterTest, AnUnusablePrinterIsReportedOnceAfterTheFirstDocument)
         QELData = nullptr;
         main.reset();
     }
+}
+
+// The help window F1 opened from the main window goes with it, and nothing is left to keep the
+// program running.
+TEST_F(StartUpShutDownTest, ClosingTheMainWindowClosesTheHelpWindow)
+{
+    qel::SetSystemPrinterPresence([] { return false; });
+    ASSERT_NO_FATAL_FAILURE(StartUp());
+    main->setEnabled(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    QTest::keyClick(main->windowHandle(), Qt::Key_F1);
+    QPointer<QWidget> help = ShownHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->parentWidget(), nullptr);
+    ASSERT_TRUE(main->windowHandle()->close());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(!help || !help->isVisible());
+    QStringList open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->parentWidget() && w->testAttribute(Qt::WA_QuitOnClose))
+            open << w->objectName();
+    EXPECT_TRUE(open.isEmpty()) << open.join(QLatin1Char(' ')).toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
