@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSessionManager>
 #include <QToolBar>
@@ -390,11 +391,12 @@ void TQELMain::Graph_ExitClick()
 void TQELMain::HelpAboutClick()
 {
     NoModalDialog = false;
-    {
-        TQELAboutBox box(this);
-        box.exec();
-    }
-    NoModalDialog = true;
+    const auto done = qScopeGuard([this] {
+        UpdateHelpControls();
+        NoModalDialog = true;
+    });
+    TQELAboutBox box(this);
+    box.exec();
 }
 
 int TQELMain::GridReadQuery(int query)

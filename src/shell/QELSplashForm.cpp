@@ -1,5 +1,7 @@
 #include "shell/QELSplashForm.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -72,6 +74,7 @@ TQELSplash::TQELSplash(QWidget* parent, int pixelsPerInch)
     setLineWidth(Scaled(4));
     setFixedSize(Scaled(550), Scaled(402));
     setAutoFillBackground(true);
+    setCursor(Qt::BusyCursor);
     const int a = Scaled(12);
     const int bevel = Scaled(4);
 
@@ -95,7 +98,7 @@ TQELSplash::TQELSplash(QWidget* parent, int pixelsPerInch)
     auto* version = new QLabel(QStringLiteral("Version 20.0"), this);
     version->setObjectName("VerLabel");
     QFont vf = title;
-    vf.setItalic(true);
+    vf.setItalic(false);
     vf.setPixelSize(std::max(8, title.pixelSize() * 45 / 100));
     version->setFont(vf);
     version->adjustSize();
@@ -104,7 +107,7 @@ TQELSplash::TQELSplash(QWidget* parent, int pixelsPerInch)
     date->setObjectName("DateLabel");
     QFont df = title;
     df.setBold(false);
-    df.setItalic(true);
+    df.setItalic(false);
     df.setPixelSize(std::max(8, (title.pixelSize() + 1) / 3));
     date->setFont(df);
     date->adjustSize();
@@ -116,9 +119,15 @@ TQELSplash::TQELSplash(QWidget* parent, int pixelsPerInch)
     contact->setObjectName("TextImage");
     contact->setFrameStyle(QFrame::Box | QFrame::Plain);
     contact->setAlignment(Qt::AlignCenter);
-    contact->setFont(df);
-    contact->adjustSize();
-    contact->resize(contact->width() * 6 / 5, contact->height() + a);
+    QFont cf = df;
+    cf.setBold(true);
+    contact->setFont(cf);
+    // Four lines in a box five lines high and a fifth wider than the widest line.
+    const QFontMetrics contactMetrics(cf);
+    int textWidth = 0;
+    for (const QString& line : contact->text().split(QLatin1Char('\n')))
+        textWidth = std::max(textWidth, contactMetrics.horizontalAdvance(line));
+    contact->resize(textWidth * 6 / 5, 5 * contactMetrics.height());
     contact->move(FTitleLabel->x() + (FTitleLabel->width() - contact->width()) / 2,
                   height() - 3 * a - contact->height() + 5);
 

@@ -9,6 +9,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/gui/MessageService.h"
 #include "shell/MainGlobals.h"
+#include "shell/QELAboutBoxForm.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
 #include "settings/GraphTemplateStorage.h"
@@ -340,4 +341,25 @@ TEST_F(GraphModeTest, OutputButtonOpensTheOutputDialogForTheProfileGraph)
     EXPECT_TRUE(exportable);
     EXPECT_EQ(QELGraphOutput, nullptr);
     EXPECT_TRUE(main->isEnabled());
+}
+
+// Help > About shows its box modally; Esc closes it, and the graph window takes the focus again.
+TEST_F(GraphModeTest, AboutBoxClosesWithEscAndHandsTheFocusBackToTheGraph)
+{
+    main->SwitchToGraph(UnlockedGraph());
+    ASSERT_NE(QELGraph, nullptr);
+    QApplication::setActiveWindow(main.get());
+    QELGraph->VFButton->setFocus();
+    bool shown = false;
+    bool modalFlag = true;
+    qeltest::WhenModal<TQELAboutBox>([&](TQELAboutBox* box) {
+        shown = true;
+        modalFlag = NoModalDialog;
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    main->MenuItem("Help_About")->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(modalFlag);
+    EXPECT_TRUE(NoModalDialog);
+    EXPECT_EQ(main->focusWidget(), QELGraph);
 }

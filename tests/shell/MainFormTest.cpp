@@ -304,6 +304,41 @@ TEST(Splash, ScalesWithPixelsPerInch)
     EXPECT_EQ(panels.at(0)->size(), splash.StartPanel()->size());
 }
 
+// The title in bold italic, the version line bold, the date regular; the contact text bold in a
+// box five lines high and a fifth wider than its widest line; the busy start cursor over it all.
+TEST(Splash, LinesInTheirFontsAndTheContactBox)
+{
+    TQELSplash splash(nullptr, 96);
+    struct Row {
+        const char* name;
+        bool bold, italic;
+    };
+    const Row rows[] = {
+        { "TitleLabel", true, true },
+        { "VerLabel", true, false },
+        { "DateLabel", false, false },
+        { "TextImage", true, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QLabel* label = splash.findChild<QLabel*>(QString::fromLatin1(row.name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->font().bold(), row.bold);
+        EXPECT_EQ(label->font().italic(), row.italic);
+    }
+    const QLabel* title = splash.findChild<QLabel*>(QStringLiteral("TitleLabel"));
+    const QLabel* contact = splash.findChild<QLabel*>(QStringLiteral("TextImage"));
+    EXPECT_EQ(contact->font().pixelSize(), (title->font().pixelSize() + 1) / 3);
+    const QFontMetrics metrics(contact->font());
+    int widest = 0;
+    for (const QString& line : contact->text().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    EXPECT_EQ(contact->text().count(QLatin1Char('\n')), 3);
+    EXPECT_EQ(contact->height(), 5 * metrics.height());
+    EXPECT_EQ(contact->width(), widest * 6 / 5);
+    EXPECT_EQ(splash.cursor().shape(), Qt::BusyCursor);
+}
+
 TEST(AboutBox, CaptionAndVersionLines)
 {
     TQELAboutBox box;
