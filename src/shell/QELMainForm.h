@@ -54,6 +54,9 @@ public:
     void StartPendingRun();
     void InitializeData();
     void OpenSelectedFile(const QString& fpName);
+    // A graph of the start-up: opened with the main window disabled, then the graph's description in
+    // the status bar and the focus on the functions button.
+    void OpenStartGraph(const QString& fileName);
     // After the first document: the warning that printing is not available, when no usable printer
     // was found at the start.
     void WarnWhenNoPrinter();

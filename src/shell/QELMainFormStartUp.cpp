@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
@@ -402,6 +403,18 @@ void TQELMain::OpenStartDocument(const QString& startArgument)
         [this] { RecoverFromCommandFailure(); });
 }
 
+void TQELMain::OpenStartGraph(const QString& fileName)
+{
+    GraphOpenMode = 1;
+    setEnabled(false);
+    const bool opened = GetGraph(fileName);
+    setEnabled(true);
+    if (opened && GraphDocOpen)
+        FocusPosOn();
+    if (GraphDocOpen && QELGraph)
+        QELGraph->VFButton->setFocus();
+}
+
 void TQELMain::InitializeData()
 {
     if (ProgramMode != QLatin1Char('D')) {
@@ -417,10 +430,7 @@ void TQELMain::InitializeData()
             return;
         }
         LastStartAction = QStringLiteral("OpenGraph");
-        GraphOpenMode = 1;
-        setEnabled(false);
-        GetGraph(first);
-        setEnabled(true);
+        OpenStartGraph(first);
         return;
     }
     LastStartAction = QStringLiteral("Nil");
@@ -461,10 +471,7 @@ void TQELMain::OpenSelectedFile(const QString& fpName)
             return;
         }
         CreateGraphWindow();
-        GraphOpenMode = 1;
-        setEnabled(false);
-        GetGraph(fpName);
-        setEnabled(true);
+        OpenStartGraph(fpName);
         return;
     }
     LastStartAction = QStringLiteral("OpenData");

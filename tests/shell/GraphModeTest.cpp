@@ -322,6 +322,41 @@ TEST_F(GraphModeTest, StartUpInGraphModeOpensTheMostRecentGraphAndCloses)
     StartMode = QLatin1Char('D');
 }
 
+// The graph of the start-up, the most recent one or the one named on the command line, leaves its
+// description in the status bar and the focus on the functions button.
+TEST_F(GraphModeTest, StartUpGraphTakesTheFocusOnItsFunctionsButton)
+{
+    const QString graph = UnlockedGraph();
+    const struct Row {
+        const char* name;
+        bool named;
+    } rows[] = { { "most recent graph", false }, { "graph on the command line", true } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GraphReopenList = { graph };
+        GraphStartFile = QLatin1Char('L');
+        StartMode = QLatin1Char('G');
+        main->InitialSetup(QString());
+        ASSERT_EQ(ProgramMode, QLatin1Char('G'));
+        main->SetStatusText(QString());
+        if (row.named)
+            main->OpenSelectedFile(graph);
+        else
+            main->InitializeData();
+        ASSERT_TRUE(GraphDocOpen);
+        ASSERT_NE(QELGraph, nullptr);
+        EXPECT_EQ(main->focusWidget(), QELGraph->VFButton);
+        EXPECT_FALSE(GraphDescription.isEmpty());
+        EXPECT_TRUE(main->StatusText().startsWith(GraphDescription.left(10)))
+            << main->StatusText().toStdString();
+        EXPECT_TRUE(main->close());
+        StartMode = QLatin1Char('D');
+        main = std::make_unique<TQELMain>();
+        main->resize(1280, 800);
+        main->show();
+    }
+}
+
 TEST_F(GraphModeTest, OutputButtonOpensTheOutputDialogForTheProfileGraph)
 {
     main->SwitchToGraph(UnlockedGraph());
