@@ -32,6 +32,7 @@
 #include "shell/QELCalculatorForm.h"
 #include "shell/QELDataStyleForm.h"
 #include "shell/ShellState.h"
+#include "shell/SummaryHooks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -342,6 +343,7 @@ TQELMain::~TQELMain()
     RemoveBrowserServices();
     qel::SetActivationHandler({});
     qel::SetFailureRepair({});
+    qel::RemovePrintingHooks();
 }
 
 void TQELMain::CreateGraphWindow()

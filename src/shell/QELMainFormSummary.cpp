@@ -15,6 +15,7 @@
 #include "summaries/gui/QELESumPP.h"
 #include "summaries/gui/QELEstSum.h"
 #include "summaries/gui/SummaryDesigner.h"
+#include "summaries/gui/SummaryWindowHooks.h"
 #include "summaries/gui/QELPrinting.h"
 
 #include <QApplication>
@@ -118,6 +119,17 @@ void InstallPrintingHooks(TQELMain* main)
     TQELEstSum::Progress.finalise = [main](int maxCount, int delay) {
         main->FinaliseProgressBar(maxCount, static_cast<unsigned short>(delay));
     };
+}
+
+void RemovePrintingHooks()
+{
+    TQELEstSum::Progress = {};
+    SummaryWindowHooks& h = SummaryHooks();
+    h.SetupProgress = {};
+    h.CheckProgress = {};
+    h.FinaliseProgress = {};
+    h.SortedListing = {};
+    h.DistributionPlot = {};
 }
 
 void RefreshSummaryWindows(QChar oldSeparator, QChar newSeparator)

@@ -18,6 +18,8 @@ SummaryDesignScheme CurrentESumLayout();
 
 // The printing service's beeps, captions and the summary window's progress bar from the main window.
 void InstallPrintingHooks(TQELMain* main);
+// The hooks above and the summary windows' hooks that call the main window, removed as it goes.
+void RemovePrintingHooks();
 
 // After a change of the decimal separator: the open summary windows and their previews rebuilt.
 void RefreshSummaryWindows(QChar oldSeparator = QChar(), QChar newSeparator = QChar());
