@@ -10,7 +10,7 @@ PACKAGES=(
   fonts-liberation fonts-opensymbol adwaita-icon-theme
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
   clang libclang-rt-14-dev lld
-  xvfb xauth x11-utils imagemagick poppler-utils
+  xvfb xauth x11-utils imagemagick poppler-utils shared-mime-info
 )
 
 missing=()
