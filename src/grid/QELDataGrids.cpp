@@ -680,6 +680,8 @@ void TQELDataGrid::FocusCell(int ACol, int ARow, bool MoveAnchor)
 {
     if (ACol < 0 || ARow < 0 || ACol >= FColCount || ARow >= FRowCount)
         throw EInvalidGridOperation(qel::SGridIndexOutOfRange);
+    if (View && View->FocusViewCell(ACol, ARow, MoveAnchor))
+        return;
     Current = TGridCoord { ACol, ARow };
     if (MoveAnchor)
         Anchor = Current;

@@ -52,6 +52,9 @@ public:
     virtual void LayoutChanged() { }
     // The current cell was written from outside the editor: the editor refreshes from it.
     virtual void EditorCellReset() { }
+    // Makes a cell current as a move of the user does: scrolled into view with the editor on it.
+    // False leaves the move to the document.
+    virtual bool FocusViewCell(int /*col*/, int /*row*/, bool /*moveAnchor*/) { return false; }
 };
 
 } // namespace qel

@@ -1,12 +1,15 @@
 #include "MainWindowTest.h"
+#include "TypedIntoShownCell.h"
 #include "WhenModal.h"
 
 #include "datafiles/gui/QELViewDataForm.h"
 #include "grid/QELDataGrids.h"
 #include "platform/gui/QELListBox.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -61,6 +64,36 @@ TEST_F(DataListCommandTest, ListsTheFocusedSetAndFocusesTheChosenValue)
     EXPECT_EQ(g.Row(), 5);
     EXPECT_TRUE(messages.requests.isEmpty());
     EXPECT_TRUE(main->isEnabled());
+}
+
+// The chosen value far below the rows shown is scrolled into view, and the in-place editor that
+// takes the next keys lies over it.
+TEST_F(DataListCommandTest, ExitToScrollsTheChosenValueIntoView)
+{
+    TQELDataGrid& g = NewDocument();
+    g.SetRowCount(301);
+    for (int r = 1; r <= 300; ++r)
+        g.SetCells(2, r, QString::number(r));
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    TQELDataGridView* view = QELData->GridView();
+    view->setFocus();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(2, 1).center());
+    ASSERT_EQ(g.Col(), 2);
+    ASSERT_EQ(g.Row(), 1);
+    ASSERT_EQ(g.TopRow(), 1);
+
+    qeltest::WhenModal<TQELViewData>([&](TQELViewData* w) {
+        QApplication::setActiveWindow(w);
+        w->DVListBox()->setFocus();
+        QTest::keyClick(w->DVListBox(), Qt::Key_End);
+        QTest::mouseClick(w->ExitButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(main->SpeedButton(QStringLiteral("SSDataListSB")), Qt::LeftButton);
+
+    // The last rank is the largest value, 300 in replicate 300.
+    qeltest::ExpectTypedIntoShownCell(main.get(), view, 2, 300, QStringLiteral("5"));
+    EXPECT_TRUE(messages.requests.isEmpty());
 }
 
 TEST_F(DataListCommandTest, SetsThatCannotBeListedAreNamed)

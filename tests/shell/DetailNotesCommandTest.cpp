@@ -1,4 +1,5 @@
 #include "MainWindowTest.h"
+#include "TypedIntoShownCell.h"
 #include "WhenModal.h"
 
 #include "analysis/QELExtraction.h"
@@ -78,6 +79,29 @@ TEST_F(DetailNotesCommandTest, ExitToFocusesTheSelectedSet)
     main->SSDetailSumSBClick();
     EXPECT_EQ(g.Col(), 2);
     EXPECT_EQ(g.Row(), 1);
+}
+
+// A set far to the right of the columns shown is scrolled into view, and the editor that takes the
+// next keys lies over its first value.
+TEST_F(DetailNotesCommandTest, ExitToScrollsTheSetIntoView)
+{
+    TQELDataGrid& g = NewDocument();
+    g.SetColCount(121);
+    for (int c = 4; c <= 120; ++c)
+        for (int r = 1; r <= 2; ++r)
+            g.SetCells(c, r, QString::number(c * 10 + r));
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    TQELDataGridView* view = QELData->GridView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(1, 1).center());
+    ASSERT_EQ(g.LeftCol(), 1);
+    qeltest::WhenModal<TQELDetailSum>([&](TQELDetailSum* w) {
+        // The last set's line.
+        w->SelectLine(w->List().FirstSetLine() + 119);
+        QTest::mouseClick(w->ExitButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(main->SpeedButton(QStringLiteral("SSDetailSumSB")), Qt::LeftButton);
+    qeltest::ExpectTypedIntoShownCell(main.get(), view, 120, 1, QStringLiteral("7"));
 }
 
 TEST_F(DetailNotesCommandTest, SortedListingFromTheSummaryClosesBoth)

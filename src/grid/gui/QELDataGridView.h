@@ -144,6 +144,11 @@ public:
     void InvalidateCell(int col, int row) override { qel::GridScrollArea::InvalidateCell(col, row); }
     void LayoutChanged() override;
     void EditorCellReset() override;
+    bool FocusViewCell(int col, int row, bool moveAnchor) override
+    {
+        FocusCell(col, row, moveAnchor);
+        return true;
+    }
 
 protected:
     virtual void DrawCellContent(int ACol, int ARow, const QRect& ARect, TGridDrawState AState);
