@@ -363,6 +363,71 @@ TEST_F(ExportParams, ViewerFitsItselfAgainToAChangedScreen)
     EXPECT_EQ(after.left(), (320 - after.width()) / 2);
 }
 
+// The viewer's table moves only by the window's keys and wheel, also while it holds the focus:
+// Alt+navigation keys scroll it (Alt+End to the last row, each time), the plain keys do nothing,
+// and a wheel notch moves its top row by three.
+TEST_F(ExportParams, ViewerScrollsByAltKeysAndTheWheel)
+{
+    TQELExportParams d(nullptr, SimpleEstimate(), "TSH", sets, Design());
+    d.DescCheckBox()->setChecked(true);
+    d.DataCheckBox()->setChecked(true);
+    d.ViewRadioButton()->setChecked(true);
+    d.CBRadioButtonClick();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    // A small screen: the 22 lines and the column of 100 characters do not fit.
+    TQELViewParams::ScreenSizeOverride = QSize(640, 300);
+    bool shown = false;
+    qeltest::WhenModal<TQELViewParams>([&](TQELViewParams* v) {
+        shown = true;
+        TQELAutoGrid* t = v->QELParamDetails();
+        QApplication::setActiveWindow(v);
+        auto key = [v](int k, Qt::KeyboardModifiers mods) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : v;
+            QTest::keyClick(target, Qt::Key(k), mods);
+        };
+        const int last = t->RowCount() - 1;
+        ASSERT_LT(t->VisibleRowCount(), t->RowCount());
+        auto lastRowShown = [t, last] {
+            const QRect r = t->CellRect(0, last);
+            return !r.isEmpty() && t->viewport()->rect().contains(r);
+        };
+        key(Qt::Key_End, Qt::AltModifier);
+        EXPECT_EQ(t->Row(), last);
+        EXPECT_TRUE(lastRowShown());
+        key(Qt::Key_Home, Qt::AltModifier);
+        EXPECT_EQ(t->TopRow(), 0);
+        key(Qt::Key_End, Qt::AltModifier);
+        EXPECT_TRUE(lastRowShown());
+        key(Qt::Key_Home, Qt::AltModifier);
+
+        key(Qt::Key_Right, Qt::AltModifier);
+        EXPECT_GT(t->ColOffset(), 0);
+        key(Qt::Key_Left, Qt::AltModifier);
+        EXPECT_EQ(t->ColOffset(), 0);
+
+        // A click gives the table the focus; the window's rules still hold.
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        key(Qt::Key_PageDown, Qt::NoModifier);
+        EXPECT_EQ(t->TopRow(), 0);
+        key(Qt::Key_End, Qt::AltModifier);
+        EXPECT_TRUE(lastRowShown());
+        key(Qt::Key_Home, Qt::AltModifier);
+        EXPECT_EQ(t->TopRow(), 0);
+
+        QWheelEvent down(QPointF(10, 10), QPointF(t->viewport()->mapToGlobal(QPoint(10, 10))), QPoint(),
+            QPoint(0, -QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+            false);
+        QApplication::sendEvent(t->viewport(), &down);
+        EXPECT_EQ(t->TopRow(), 3);
+        QTest::keyClick(v, Qt::Key_Escape);
+    });
+    QTest::mouseClick(d.ExportButton(), Qt::LeftButton);
+    TQELViewParams::ScreenSizeOverride = QSize();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(QELViewParams, nullptr);
+}
+
 TEST_F(ExportParams, RetainedSettingsOnClose)
 {
     QDir(folder.path()).mkdir("out");

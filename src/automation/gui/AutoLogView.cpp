@@ -1,6 +1,6 @@
 #include "automation/gui/AutoLogView.h"
 
-#include "automation/gui/AutoGridScrolling.h"
+#include "grid/gui/AutoGridScrolling.h"
 #include "grid/gui/QELAutoGrids.h"
 #include "numeric/gui/FontsGui.h"
 #include "settings/ProcGlobals.h"

@@ -5,6 +5,7 @@
 #include "datafiles/DataFiles.h"
 #include "datafiles/gui/DataWindowHost.h"
 #include "grid/GridFontMetrics.h"
+#include "grid/gui/AutoGridScrolling.h"
 #include "grid/gui/QELAutoGrids.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/AtomicFile.h"
@@ -400,6 +401,10 @@ TQELViewParams::TQELViewParams(QWidget* owner, const qel::SummaryDesignScheme& D
     FTable->SetColor(qel::ToQColor(FDesign.BGColor));
     FTable->SetFontColor(qel::ToQColor(FDesign.TextColor));
     FTable->setFont(SchemeFont(FDesign.TextFont, FDesign.TextSize, FDesign.TextStyle));
+    FTable->OnMouseWheel = [this](QWheelEvent* e) {
+        qel::AutoGridWheel(*FTable, e->angleDelta().y() < 0);
+        return true;
+    };
     FBGColorRGB = qel::ColorToRGB(FDesign.BGColor);
     FPanel = new QWidget(this);
     FClose = new QPushButton(QStringLiteral("Close"), FPanel);
@@ -481,54 +486,18 @@ void TQELViewParams::UpdateDecimal()
     FTable->viewport()->update();
 }
 
-bool TQELViewParams::NavigationKey(QKeyEvent* event)
-{
-    const int key = event->key();
-    if (!qel::IsNavigationKey(key))
-        return false;
-    if (event->modifiers() & Qt::AltModifier) {
-        const int visible = std::max(FTable->VisibleRowCount(), 1);
-        const int last = std::max(FTable->RowCount() - visible, 0);
-        switch (key) {
-        case Qt::Key_PageUp:
-            FTable->SetTopRow(std::max(FTable->TopRow() - visible, 0));
-            break;
-        case Qt::Key_PageDown:
-            FTable->SetTopRow(std::min(FTable->TopRow() + visible, last));
-            break;
-        case Qt::Key_Home:
-            FTable->SetTopRow(0);
-            break;
-        case Qt::Key_End:
-            FTable->SetRow(FTable->RowCount() - 1);
-            break;
-        case Qt::Key_Up:
-            FTable->SetTopRow(std::max(FTable->TopRow() - 1, 0));
-            break;
-        case Qt::Key_Down:
-            FTable->SetTopRow(std::min(FTable->TopRow() + 1, last));
-            break;
-        default:
-            break;
-        }
-    }
-    event->accept();
-    return true;
-}
-
 void TQELViewParams::keyPressEvent(QKeyEvent* event)
 {
-    if (!NavigationKey(event))
+    if (qel::AutoGridKeyDown(*FTable, *event))
+        event->accept();
+    else
         QDialog::keyPressEvent(event);
 }
 
 void TQELViewParams::WheelScroll(QWheelEvent* event)
 {
-    const int visible = std::max(FTable->VisibleRowCount(), 1);
-    const int last = std::max(FTable->RowCount() - visible, 0);
-    const int dy = event->angleDelta().y();
-    if (dy != 0)
-        FTable->SetTopRow(std::clamp(FTable->TopRow() + (dy < 0 ? 3 : -3), 0, last));
+    if (event->angleDelta().y() != 0)
+        qel::AutoGridWheel(*FTable, event->angleDelta().y() < 0);
     event->accept();
 }
 
@@ -541,7 +510,9 @@ bool TQELViewParams::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-        return NavigationKey(static_cast<QKeyEvent*>(event));
+        if (qel::AutoGridKeyDown(*FTable, *static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
     case QEvent::FocusOut:
         if (watched == FClose || watched == FHelp)
             FLeftButton = static_cast<QPushButton*>(watched);

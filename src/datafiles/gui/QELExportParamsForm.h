@@ -125,15 +125,14 @@ public:
     TQELAutoGrid* QELParamDetails() const { return FTable; }
 
 protected:
+    // The window takes the keys before the table and the buttons.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QSize ScreenSize() const;
-    // With Alt the navigation keys scroll the table; without, they do nothing. True when handled.
-    bool NavigationKey(QKeyEvent* event);
     // Three rows per wheel message, never past the last page.
     void WheelScroll(QWheelEvent* event);
     qel::SummaryDesignScheme FDesign;

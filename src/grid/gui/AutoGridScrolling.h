@@ -3,7 +3,9 @@
 class QKeyEvent;
 class TQELAutoGrid;
 
-// The log grids move only by Alt+navigation keys, the mouse wheel and the scroll bars.
+// The windows that show a string grid as a read-only list of lines (the automation log, the run
+// window, the parameter viewer) move it only by Alt+navigation keys, the mouse wheel and the
+// scroll bars.
 namespace qel {
 
 // The form's key rule: Alt+Page Up / Down by page, Alt+Home to the top, Alt+End to the last row

@@ -1,4 +1,4 @@
-#include "automation/gui/AutoGridScrolling.h"
+#include "grid/gui/AutoGridScrolling.h"
 
 #include "grid/gui/QELAutoGrids.h"
 
