@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -594,6 +596,32 @@ TEST_F(DataGridViewTest, EveryPastePathIsRefused)
     EXPECT_EQ(edit->text(), QStringLiteral("12"));
     EXPECT_FALSE(edit->acceptDrops());
     EXPECT_EQ(doc->Cells(1, 1), QStringLiteral("12"));
+}
+
+// The editor's own menu offers no cut, paste or delete: a Delete there would empty the cell
+// without the record the first change takes, so the document would not count as modified.
+TEST_F(DataGridViewTest, EditorMenuDeletesNothing)
+{
+    doc->SetCells(1, 1, QStringLiteral("12.5"));
+    Key(Qt::Key_F2);
+    TQELEdit* edit = view->QELEditor();
+    ASSERT_TRUE(edit && EditorOpen());
+    edit->selectAll();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(edit, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* remove = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-delete"))
+            remove = action;
+    ASSERT_NE(remove, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+    if (QApplication::activePopupWidget())
+        QApplication::activePopupWidget()->close();
+    EXPECT_EQ(edit->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(doc->Cells(1, 1), QStringLiteral("12.5"));
+    EXPECT_EQ(UndoCount(QStringLiteral("V")), 0);
 }
 
 TEST_F(DataGridViewTest, CleanUpEditCommitsAndKeepsTheCell)

@@ -39,7 +39,7 @@ DataGridCellText DataGridCellTextFor(const TQELDataGrid& grid, int ACol, int ARo
 } // namespace qel
 
 // The in-place editor of the data grid: filters every key and character and refuses every cut,
-// paste and drop.
+// paste, clear and drop.
 class TQELEdit : public qel::EntryLineEdit {
     Q_OBJECT
 public:
@@ -51,6 +51,7 @@ public:
 protected:
     bool KeyDown(QKeyEvent* event) override;
     bool KeyPress(QChar& key) override;
+    bool ClearAllowed() const override { return false; }
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -235,7 +235,8 @@ void EntryLineEdit::mouseReleaseEvent(QMouseEvent* event)
 
 void EntryLineEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    // The edit's usual menu, with cut and paste shown but never available.
+    // The edit's usual menu, with cut and paste (and delete where the field refuses it) shown but
+    // never available.
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool writable = !isReadOnly();
@@ -249,7 +250,7 @@ void EntryLineEdit::contextMenuEvent(QContextMenuEvent* event)
     add(tr("Cu&t"), "edit-cut", false, [] {});
     add(tr("&Copy"), "edit-copy", hasSelectedText(), [this] { copy(); });
     add(tr("&Paste"), "edit-paste", false, [] {});
-    add(tr("Delete"), "edit-delete", writable && hasSelectedText(), [this] { del(); });
+    add(tr("Delete"), "edit-delete", writable && hasSelectedText() && ClearAllowed(), [this] { del(); });
     menu->addSeparator();
     add(tr("Select All"), "select-all", !text().isEmpty(), [this] { selectAll(); });
     menu->popup(event->globalPos());

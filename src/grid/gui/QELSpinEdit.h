@@ -88,6 +88,8 @@ protected:
     virtual bool KeyPress(QChar& key) = 0;
     // Leaving the field, before the edit's own exit handling.
     virtual void DoExit() { }
+    // Whether the field's menu may delete the selected text.
+    virtual bool ClearAllowed() const { return true; }
 
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
