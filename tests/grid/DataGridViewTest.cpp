@@ -450,6 +450,26 @@ TEST_F(DataGridViewTest, CommaSeparatorAndTheKeypadDecimalKey)
     EXPECT_EQ(view->QELEditor()->text(), QStringLiteral(","));
 }
 
+// The keypad's Del key (Num Lock off) is Delete, not the decimal key: it deletes in the editor and
+// opens nothing on the grid.
+TEST_F(DataGridViewTest, KeypadDeleteDeletes)
+{
+    doc->SetCells(1, 1, QStringLiteral("12"));
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorOpen());
+    view->QELEditor()->setCursorPosition(0);
+    QTest::keyClick(view->QELEditor(), Qt::Key_Delete, Qt::KeypadModifier);
+    EXPECT_EQ(view->QELEditor()->text(), QStringLiteral("2"));
+    EXPECT_EQ(UndoCount(QStringLiteral("V")), 1);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(doc->Cells(1, 1), QStringLiteral("2"));
+    QTest::keyClick(view.get(), Qt::Key_Delete, Qt::KeypadModifier);
+    EXPECT_FALSE(EditorOpen());
+    QTest::keyClick(view.get(), Qt::Key_5);
+    ASSERT_TRUE(EditorOpen());
+    EXPECT_EQ(view->QELEditor()->text(), QStringLiteral("5"));
+}
+
 TEST_F(DataGridViewTest, MinusSignIsRefusedWithTheGridTypesMessage)
 {
     struct Case {

@@ -18,10 +18,11 @@
 
 namespace {
 
+// The keypad's decimal key with Num Lock on; with Num Lock off the same key is Delete.
 bool IsKeypadDecimal(const QKeyEvent& event)
 {
     return (event.modifiers() & Qt::KeypadModifier)
-        && (event.key() == Qt::Key_Period || event.key() == Qt::Key_Comma || event.key() == Qt::Key_Delete);
+        && (event.key() == Qt::Key_Period || event.key() == Qt::Key_Comma);
 }
 
 // Keeps the editor's own text changes from being written back into the cell.
@@ -143,8 +144,6 @@ bool TQELEdit::KeyDown(QKeyEvent* event)
             return HandToGrid(event);
         return mods == Qt::ShiftModifier; // paste
     case Qt::Key_Delete:
-        if (IsKeypadDecimal(*event))
-            break;
         if (mods & (Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier)
             || (cursorPosition() == text().size() && !hasSelectedText()) || !FGrid->FCanEditModify) {
             qel::EntryBeep();
