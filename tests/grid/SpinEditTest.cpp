@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -443,6 +444,42 @@ TEST(RealSpinEditTest, StepsTheLastTypedDecimal)
         EXPECT_EQ(edit.text(), c.expected);
         EXPECT_EQ(beeps.Count(), c.beeps);
         EXPECT_EQ(edit.cursorPosition(), edit.text().size());
+    }
+}
+
+// A step changes the text as any write does: the field's change signal (textChanged) fires once,
+// while textEdited, the signal of typed text, stays silent; a step refused at the limit signals
+// nothing.
+TEST(RealSpinEditTest, AStepSignalsTheChangeOfItsText)
+{
+    struct Row {
+        const char* name;
+        const char* text;
+        bool byButton;
+        int changes;
+    } rows[] = {
+        { "up key", "0.5", false, 1 },
+        { "up button", "0.5", true, 1 },
+        { "at the limit", "1.0", true, 0 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BeepCounter beeps;
+        TQELRealSpinEdit edit;
+        edit.SetMinValue(0);
+        edit.SetMaxValue(1);
+        edit.SetMaxLength(4);
+        edit.setText(QString::fromLatin1(row.text));
+        edit.resize(80, 24);
+        edit.show();
+        QSignalSpy changed(&edit, &QLineEdit::textChanged);
+        QSignalSpy edited(&edit, &QLineEdit::textEdited);
+        if (row.byButton)
+            ClickButton(edit.Button()->UpButton());
+        else
+            QTest::keyClick(&edit, Qt::Key_Up);
+        EXPECT_EQ(changed.count(), row.changes);
+        EXPECT_EQ(edited.count(), 0);
     }
 }
 
