@@ -282,6 +282,10 @@ void TQELDataGrid::ShowEntryMessage(int code, const QString& text) const
 {
     SendMessage(WM_GRIDNOTICE, 0);
     const QString message = qel::EntryMessageText(code, text, MaxCharacter);
-    if (Host && !message.isEmpty())
+    if (message.isEmpty())
+        return;
+    if (Host)
         Host->ShowEntryBox(message);
+    else if (View)
+        View->ShowEntryBox(message);
 }

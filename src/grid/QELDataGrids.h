@@ -55,6 +55,8 @@ public:
     // Makes a cell current as a move of the user does: scrolled into view with the editor on it.
     // False leaves the move to the document.
     virtual bool FocusViewCell(int /*col*/, int /*row*/, bool /*moveAnchor*/) { return false; }
+    // Shows an entry-correction message over the view when no parent form shows it.
+    virtual void ShowEntryBox(const QString& /*text*/) { }
 };
 
 } // namespace qel

@@ -5,6 +5,7 @@
 #include "editing/gui/DataWindowEditing.h"
 #include "editing/gui/EditingDialog.h"
 #include "editing/gui/QELConfigDataForm.h"
+#include "grid/gui/QELDataGridView.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
@@ -279,4 +280,35 @@ TEST_F(ConfigDialog, SymbolsCentreTheDialogOnTheScreen)
     });
     EXPECT_TRUE(qel::QELConfigDataExecute(host, context));
     EXPECT_LE((centre - screenCentre).manhattanLength(), 2);
+}
+
+// A set name typed longer than ten characters is cut, and the user is told so in an information
+// box over the dialog; OK stores the cut name.
+TEST_F(ConfigDialog, AnOverlongSetNameIsCutWithItsMessage)
+{
+    QString cellAfterEntry;
+    bool dialogParent = false;
+    Answer([&](TQELConfigData& d) {
+        d.NamesView->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(d.QELDataTypeGrid->Col(), 1);
+        ASSERT_EQ(d.QELDataTypeGrid->Row(), 1);
+        // Each key goes where the focus is: the first one opens the cell's editor.
+        for (QChar c : QStringLiteral("Calibrator12"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        cellAfterEntry = d.QELDataTypeGrid->Cells(1, 1);
+        dialogParent = !messages.requests.isEmpty() && messages.requests[0].parent
+            && messages.requests[0].parent->window() == &d;
+    });
+    ASSERT_TRUE(qel::QELConfigDataExecute(host, context));
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Information);
+    EXPECT_EQ(messages.requests[0].text,
+        QStringLiteral(
+            "This entry exceeds the maximum allowed length of 10 characters and has been truncated."));
+    EXPECT_EQ(messages.requests[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_TRUE(dialogParent);
+    EXPECT_EQ(cellAfterEntry, QStringLiteral("Calibrator"));
+    EXPECT_EQ(Names().value(0), QStringLiteral("Calibrator"));
 }

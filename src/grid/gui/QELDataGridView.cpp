@@ -6,6 +6,7 @@
 #include "numeric/NumberFormat.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/gui/CommandGuard.h"
+#include "platform/gui/MessageService.h"
 
 #include <QGestureEvent>
 #include <QPaintEvent>
@@ -107,6 +108,11 @@ void TQELDataGridView::EditorCellReset()
     // The editor refreshes from the cell that was written behind it.
     FQELEdit->UpdateContents();
     FQELEdit->selectAll();
+}
+
+void TQELDataGridView::ShowEntryBox(const QString& text)
+{
+    qel::ShowMessage(qel::MessageIcon::Information, text, QMessageBox::Ok, this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -150,6 +150,7 @@ public:
         FocusCell(col, row, moveAnchor);
         return true;
     }
+    void ShowEntryBox(const QString& text) override;
 
 protected:
     virtual void DrawCellContent(int ACol, int ARow, const QRect& ARect, TGridDrawState AState);
