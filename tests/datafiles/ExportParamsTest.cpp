@@ -334,7 +334,8 @@ TEST_F(ExportParams, ViewerKeysWheelAndFocus)
     ASSERT_GT(seen.visible, 2);
     EXPECT_TRUE(seen.startOnButton);
     const int last = seen.rows - seen.visible;
-    const QList<int> tops { 0, 0, 0, 0, 1, 1 + seen.visible, 0, 0, 3, last, last - 3 };
+    // A page down moves the top row to the last row that was wholly shown.
+    const QList<int> tops { 0, 0, 0, 0, 1, 1 + seen.visible - 1, 0, 0, 3, last, last - 3 };
     EXPECT_EQ(seen.tops, tops);
     EXPECT_EQ(seen.focusKept, QList<bool>(tops.size(), true));
     EXPECT_EQ(seen.endRow, seen.rows - 1);
