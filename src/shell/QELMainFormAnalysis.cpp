@@ -324,8 +324,11 @@ bool RunSetListing(TQELMain* m, QWidget* owner, TQELDataGrid& grid, int set, boo
         static const char* const regTexts[]
             = { "The focused variate contains no data.", "The focused variate has only a single observation.",
                   "All observations in the focused variate have the same value." };
+        Inform(m,
+            QString::fromLatin1((regression ? regTexts
+                    : selected              ? selectedTexts
+                                            : dataTexts)[status - 1]));
         ending();
-        Inform(m, QString::fromLatin1((regression ? regTexts : selected ? selectedTexts : dataTexts)[status - 1]));
         return false;
     }
 
@@ -389,7 +392,6 @@ bool RunSetListing(TQELMain* m, QWidget* owner, TQELDataGrid& grid, int set, boo
 }
 
 } // namespace qel::command
-
 
 namespace qel {
 
@@ -497,9 +499,14 @@ void TQELMain::SSHomogeneitySBClick()
 {
     BeginCommand(this, "SSHomogeneitySB");
     CommandBar bar(this);
+    // Refusals and failures are shown inside the command, the bar still up.
     const auto ending = [this, &bar] {
-        bar.Finish();
+        bar.Finish(30);
         EndCommand(this, "SSHomogeneitySB");
+    };
+    const auto fail = [this, &ending](const QString& text) {
+        Fail(this, text);
+        ending();
     };
     TQELDataGrid* g = OpenGrid();
     if (!g) {
@@ -508,32 +515,30 @@ void TQELMain::SSHomogeneitySBClick()
     }
     bar.Show(QStringLiteral("Calculating Bartlett's test statistic"), 100);
     if (!GetQELData(*g, qel::ExtractForAnalysis, qel::StatVariance, bar.Progress())) {
-        ending();
-        Fail(this,
-            QStringLiteral("Memory problem during data organisation.  Try freeing up some memory by closing other "
-                           "applications."));
+        fail(QStringLiteral(
+            "Memory problem during data organisation.  Try freeing up some memory by closing other "
+            "applications."));
         return;
     }
     const int k = EstimationSets.NSets;
     if (k < 2) {
-        ending();
-        Fail(this,
-            k == 0 ? QStringLiteral("This file contains no valid data.  At least two valid sets are required to test "
-                                    "homogeneity of variance.")
-                   : QStringLiteral("This file contains only one valid set.  At least two sets are required to test "
-                                    "homogeneity of variance."));
+        fail(k == 0 ? QStringLiteral(
+                 "This file contains no valid data.  At least two valid sets are required to test "
+                 "homogeneity of variance.")
+                    : QStringLiteral(
+                        "This file contains only one valid set.  At least two sets are required to test "
+                        "homogeneity of variance."));
         return;
     }
     double chi2 = 0, p = 1;
     Bartlett(chi2, p);
     if (!(chi2 > 0)) {
-        ending();
-        Fail(this, QStringLiteral("An error occurred during calculations.  Please contact the program author."));
+        fail(QStringLiteral("An error occurred during calculations.  Please contact the program author."));
         return;
     }
     HomogeneityLines = qel::MakeHomogeneityLines(k, chi2, p);
     TQELHomogeneity window(this, qel::CurrentESumLayout());
-    bar.Finish();
+    bar.Finish(30);
     QApplication::processEvents();
     setEnabled(true);
     DefaultCursor();

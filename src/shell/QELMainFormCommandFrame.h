@@ -63,11 +63,12 @@ public:
         if (!shown)
             Show(QStringLiteral("Organising data"), 100);
     }
-    void Finish()
+    // MaxCount 0: the steps of the bar's own length.
+    void Finish(int maxCount = 0)
     {
         if (!shown)
             return;
-        m->FinaliseProgressBar(steps, 100);
+        m->FinaliseProgressBar(maxCount > 0 ? maxCount : steps, 100);
         shown = false;
     }
     qel::ExtractionProgress Progress() const
@@ -89,7 +90,8 @@ bool DataTypeAssigned(TQELMain* m, const char* button, const QString& text = Dat
 
 // The sorted listing of one set over owner (the main window, or the detailed summary when selected
 // is set, which words its messages for the selected set): true when the user chose a value, whose
-// cell then has the spreadsheet's focus. ending runs on every path before a message is shown.
+// cell then has the spreadsheet's focus. ending runs on every path, after the message of a set that
+// cannot be listed.
 bool RunSetListing(TQELMain* m, QWidget* owner, TQELDataGrid& grid, int set, bool selected,
     const std::function<void()>& ending);
 

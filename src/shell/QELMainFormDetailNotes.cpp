@@ -140,7 +140,6 @@ void TQELMain::SSDetailSumSBClick()
     }
     if (!ok || EstimationSets.NSets == 0) {
         FinaliseProgressBar(reg ? 24 : 49, ok ? 100 : 10);
-        ending();
         if (!ok)
             Fail(this,
                 QStringLiteral(
@@ -148,6 +147,7 @@ void TQELMain::SSDetailSumSBClick()
                     "by closing other applications."));
         else
             Inform(this, QStringLiteral("The file contains no data."));
+        ending();
         return;
     }
     {

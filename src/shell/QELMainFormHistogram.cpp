@@ -76,7 +76,7 @@ void TQELMain::SSHistogramSBClick()
             [this] { RecoverFromCommandFailure(); });
     }
     setEnabled(false);
-    EndCommand(this, "SSHistogramSB");
     if (!refused.isEmpty())
         Inform(this, refused);
+    EndCommand(this, "SSHistogramSB");
 }
