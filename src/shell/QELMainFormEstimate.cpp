@@ -535,8 +535,11 @@ void TQELMain::SSEstOptionsSBClick()
             SetSpeedButtonHint(QStringLiteral("SSEstFixedVFSB"), MakeSimpleHint());
             if (dialog.SaveAsDefaults()) {
                 EstOptionsText = MakeEstOptionsStr(EstOptions, SimpleVFChoice);
-                if (!WriteGlobalOptions(ProgramFolder, GlobalOptionsText + QChar(127) + EstOptionsText))
+                if (!WriteGlobalOptions(ProgramFolder, GlobalOptionsText + QChar(127) + EstOptionsText)) {
+                    setEnabled(true);
                     qel::ReportSettingsWriteFailure(WriteErrorText, BeepOnError, this);
+                    setEnabled(false);
+                }
             }
         }
     }

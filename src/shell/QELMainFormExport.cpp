@@ -11,6 +11,7 @@
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
+#include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
 #include "shell/SummaryHooks.h"
@@ -121,7 +122,12 @@ void TQELMain::SSExportSBClick()
     }
     setEnabled(false);
     repaint();
-    WriteVFExpParams(ProgramFolder, VFExportParams);
+    if (!WriteVFExpParams(ProgramFolder, VFExportParams)) {
+        setEnabled(true);
+        qel::ReportSettingsWriteFailure(
+            QStringLiteral("Error writing user preferences to disk.  Disk full?"), this);
+        setEnabled(false);
+    }
     ExportEnding(this);
     NoModalDialog = true;
 }

@@ -1,11 +1,20 @@
 #include "MainWindowTest.h"
 
+#include "WhenModal.h"
+
 #include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELExportParamsForm.h"
+#include "estimation/gui/QELEstOptionsForm.h"
 #include "grid/QELDataGrids.h"
 #include "platform/FailurePoints.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
+#include "settings/SettingsFiles.h"
 #include "shell/ShellState.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
 
 #include <QTest>
 #include <QToolButton>
@@ -21,6 +30,7 @@ struct FrameAtMessage {
     bool buttonDown = false;
     bool noModalDialog = true;
     bool barShown = false;
+    bool mainEnabled = false;
 };
 
 class FrameWatchingMessages : public qel::RecordingMessageService {
@@ -134,4 +144,34 @@ TEST_F(MessagesInsideCommandsTest, RefusalsAndFailuresAreShownBeforeTheCommandEn
         EXPECT_FALSE(main->ProgressPanel()->isVisible());
         messages.watch = nullptr;
     }
+}
+
+// A settings file that cannot be written is told with the main window enabled, so that the box
+// takes its OK: after the estimation options saved as defaults, and after the parameter export.
+TEST_F(MessagesInsideCommandsTest, SettingsThatCannotBeWrittenAreToldOverAnEnabledWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
+    QDir(folder.path()).remove(qel::UserSettingsFileName);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(qel::UserSettingsFileName));
+    messages.watch = [&](FrameAtMessage& f) { f.mainEnabled = main->isEnabled(); };
+    const QString writeError = QStringLiteral("Error writing user preferences to disk.  Disk full?");
+
+    qeltest::WhenModal<TQELEstOptions>([](TQELEstOptions* d) {
+        EXPECT_TRUE(d->SaveCheckBox->isChecked()) << "saved as the new defaults unless unticked";
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(main->SpeedButton(QStringLiteral("SSEstOptionsSB")), Qt::LeftButton);
+    ASSERT_EQ(messages.frames.size(), 1);
+    EXPECT_EQ(messages.frames[0].text, writeError);
+    EXPECT_TRUE(messages.frames[0].mainEnabled);
+    EXPECT_TRUE(main->isEnabled());
+
+    qeltest::WhenModal<TQELExportParams>(
+        [](TQELExportParams* d) { QTest::mouseClick(d->CloseButton(), Qt::LeftButton); });
+    QTest::mouseClick(main->SpeedButton(QStringLiteral("SSExportSB")), Qt::LeftButton);
+    ASSERT_EQ(messages.frames.size(), 2);
+    EXPECT_EQ(messages.frames[1].text, writeError);
+    EXPECT_TRUE(messages.frames[1].mainEnabled);
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(NoModalDialog);
 }
