@@ -246,7 +246,7 @@ bool IsWholeExponent(double K)
 QString AutoStatText(double X)
 {
     QString text;
-    if (!(X < 100))
+    if (!(X < 100) && !std::isnan(X))
         text = X < 10000  ? FormatToDecimalPosition(7, 1, X)
             : X < 1000000 ? FormatToDecimalPosition(8, 1, X)
                           : QString::number(static_cast<long long>(std::trunc(X)));
@@ -258,7 +258,8 @@ QString AutoStatText(double X)
 namespace {
 
 // One row of the diagnostics table: the lines of a model's code. A line led by '+' is used only
-// when UMin is not negative, '-' only when it is; %A and %B are the factors.
+// when UMin is not negative, '-' only when it is; %A and %B are the factors. The lines read as
+// users have always read them, misspellings included.
 struct DiagRow {
     int FirstModel, LastModel, Code;
     bool OnlyFlexibleIncluded;
@@ -292,21 +293,22 @@ const std::vector<DiagRow>& DiagTable()
         { 1, 1, 3, false, { NO_CI_LINES } },
         { 1, 1, 11, false,
             { " The fitted function exhibited the \"hook\" effect and a straight line",
-                " variance function is suggested as the default.  In addition, confidence",
+                " variance function is suggested as the default.  In addtion, confidence",
                 "+intervals are not available.  The other flexible variance functions",
                 "+have been suppressed.", "-intervals are not available." } },
         { 1, 1, 12, false,
             { " The fitted function reduced to virtually a straight line and a",
                 " straight line variance function is suggested as the default.",
-                "+In addition, confidence intervals are not available.  The other",
+                "+In addition, confidence itervals are not available.  The other",
                 "+flexible variance functions have been suppressed.",
-                "-In addition, confidence intervals are not available." } },
+                "-In addition, confidence itervals are not available." } },
         { 2, 3, 200, true, { NEGATIVE_MEANS } },
         { 2, 3, -1, false, { NUMERICAL } },
         { 2, 3, 1, false, { HOOK_LINE } },
         { 2, 2, 3, false,
             { " The function was successfully estimated but confidence intervals are", " not available." } },
-        { 2, 3, 11, false, { HOOK_LINE, " In addition, confidence intervals are not available." } },
+        { 2, 2, 11, false, { HOOK_LINE, " In addtion, confidence intervals are not available." } },
+        { 3, 3, 11, false, { HOOK_LINE, " In addition, confidence intervals are not available." } },
         { 2, 3, 100, false, { NO_REDUCTION, " cannot be selected." } },
         { 2, 2, 103, false,
             { NO_REDUCTION, " cannot be selected.  In addition, confidence intervals are not",

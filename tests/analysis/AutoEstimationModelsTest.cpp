@@ -12,6 +12,7 @@
 #include "estimation/QELEstSimpleLibrary.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/CheckedMath.h"
+#include "numeric/NumberFormat.h"
 #include "settings/ProcGlobals.h"
 
 namespace {
@@ -261,6 +262,9 @@ TEST(AutoStatistics, TextsByMagnitude)
         SCOPED_TRACE(r.text);
         EXPECT_EQ(qel::AutoStatText(r.x), QString::fromLatin1(r.text));
     }
+    // A value that is not a number takes the narrowest width, as a small one does.
+    const double nan = std::nan("");
+    EXPECT_EQ(qel::AutoStatText(nan), FormatToDecimalPosition(6, 1, nan) + QStringLiteral("  "));
 }
 
 } // namespace
