@@ -64,6 +64,12 @@ TEST(AutoPreviewGestures, GestureByRegion)
         { "left-up inside", Std(qel::sgiLeftUp), inside, var, A::Beep, 0 },
         { "up-down across X", Std(qel::sgiUpDown), acrossX, var, A::ToggleMinorTicks, 0 },
         { "down-up inside", Std(qel::sgiDownUp), inside, var, A::Beep, 0 },
+        // The minor ticks take a stroke that only overlaps an axis.
+        { "up-down over the X axis's start", Std(qel::sgiUpDown), Box(50, 150, 350, 450), var,
+            A::ToggleMinorTicks, 0 },
+        { "down-up beyond the X axis's end", Std(qel::sgiDownUp), Box(510, 560, 350, 450), var, A::Beep, 0 },
+        { "left-right over the Y axis's top", Std(qel::sgiLeftRight), Box(50, 150, 50, 150), var,
+            A::ToggleMinorTicks, 0 },
         { "left-right across Y", Std(qel::sgiLeftRight), acrossY, var, A::ToggleMinorTicks, 0 },
         { "right-left inside", Std(qel::sgiRightLeft), inside, var, A::Beep, 0 },
         { "ForwardCI, band off", QStringLiteral("ForwardCI"), inside, bandOff, A::BandOn, 0 },
