@@ -2,6 +2,7 @@
 #include "estimation/EstimationData.h"
 #include "platform/FormatSettings.h"
 
+#include <boost/math/distributions/chi_squared.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -59,6 +60,32 @@ TEST(BartlettTest, StatisticAndUpperTail)
     EXPECT_NEAR(chi2, TextbookChi2(nu1, s21), 1e-12);
     // Chi-square with 1 degree of freedom: P(X > x) = erfc(sqrt(x / 2)).
     EXPECT_NEAR(p, std::erfc(std::sqrt(chi2 / 2)), 1e-7);
+}
+
+TEST(BartlettTest, UpperTailAgreesWithAnIndependentChiSquare)
+{
+    struct Row {
+        const char* name;
+        std::vector<int> nu;
+        std::vector<double> s2;
+    };
+    const std::vector<Row> rows {
+        { "four sets, 3 degrees of freedom", { 4, 4, 9, 2 }, { 1.2, 3.5, 0.8, 7.0 } },
+        { "six sets, 5 degrees of freedom", { 1, 2, 3, 5, 8, 13 }, { 0.5, 2.0, 1.5, 4.0, 0.9, 2.5 } },
+        { "a large statistic", { 10, 10, 10 }, { 0.01, 1.0, 100.0 } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Sets sets(r.nu, r.s2);
+        double chi2 = 0, p = 0;
+        qel::BartlettTest(sets.k(), sets.DF, sets.Vars, chi2, p);
+        const double expected = TextbookChi2(r.nu, r.s2);
+        ASSERT_GT(expected, 0);
+        EXPECT_NEAR(chi2, expected, 1e-12 * expected);
+        const boost::math::chi_squared dist(sets.k() - 1);
+        const double tail = boost::math::cdf(boost::math::complement(dist, expected));
+        EXPECT_NEAR(p, tail, 1e-6 * tail + 1e-12);
+    }
 }
 
 TEST(BartlettTest, NoResultLeavesTheProbability)
