@@ -107,8 +107,9 @@ TEST_F(RegWindowPagesTest, ThePlotMenuOpensTheOptionsAtItsGroupWithItsControlFoc
         const Page page = OpenAt(row.item, row.group, row.focus);
         ASSERT_TRUE(page.shown);
         EXPECT_TRUE(page.focused);
-        if (page.groupTop >= 0)
+        if (page.groupTop >= 0) {
             EXPECT_EQ(page.groupTop, page.margin);
+        }
     }
 }
 
