@@ -1,4 +1,5 @@
 #include "MainWindowTest.h"
+#include "LoBInputRun.h"
 #include "WhenModal.h"
 
 #include "common/ExampleFiles.h"
@@ -38,19 +39,7 @@ struct LoBCountEditLimitsTest : qeltest::MainWindowTest<> {
         BeepOnError = savedBeep;
         MainWindowTest::TearDown();
     }
-    void RunLoB(const std::function<void(TQELLoBInput*)>& action)
-    {
-        bool ran = false;
-        qeltest::WhenModal<TQELLoBInput>([&](TQELLoBInput* w) {
-            ran = true;
-            w->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-            action(w);
-            w->reject();
-        });
-        main->SSLoBInputSBClick();
-        EXPECT_TRUE(ran);
-    }
+    void RunLoB(const std::function<void(TQELLoBInput*)>& action) { qeltest::RunLoBInput(*main, action); }
     // Types the text over the edit's own, as a user who selected it first.
     static void TypeInto(QLineEdit* e, const QString& text)
     {

@@ -68,6 +68,11 @@ const QString ImportText = QStringLiteral("&Import Data");
 const QString ViewText = QStringLiteral("&View Data");
 const QString BaseCaption = QStringLiteral("Specify Limit of Blank (LoB) details");
 
+QColor DisabledTextColour()
+{
+    return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+}
+
 QString G10(double x)
 {
     return QString::asprintf("%10.10g", x).trimmed().replace(QLatin1Char('.'), qel::DecimalSeparator());
@@ -156,6 +161,31 @@ TQELNumEdit* RealEdit(double Min, QWidget* parent)
     return e;
 }
 
+// A group box caption in a colour of its own, greyed while the box is disabled.
+void SetCaptionColour(QGroupBox* box, const QColor& colour)
+{
+    QPalette p = box->palette();
+    for (QPalette::ColorGroup g : { QPalette::Active, QPalette::Inactive })
+        p.setColor(g, QPalette::WindowText, colour);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, DisabledTextColour());
+    box->setPalette(p);
+}
+
+// The controls of a box keep the window's own colours whatever colour its captions take.
+void KeepControlColours(QGroupBox* box)
+{
+    const QPalette system = QApplication::palette();
+    for (QWidget* w : box->findChildren<QWidget*>()) {
+        if (qobject_cast<QGroupBox*>(w))
+            continue;
+        QPalette p = w->palette();
+        for (QPalette::ColorGroup g : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+            for (QPalette::ColorRole r : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text })
+                p.setColor(g, r, system.color(g, r));
+        w->setPalette(p);
+    }
+}
+
 } // namespace
 
 int TQELLoBInput::Message(int icon, const QString& text, bool question)
@@ -192,6 +222,8 @@ TQELLoBInput::TQELLoBInput(QWidget* owner, Services services)
     if (LoBInputGlyphsStored)
         UpdateDisplayGlyphs();
     ChangeSize(0);
+    if (BlankSpecimens.LoBMetric != 1)
+        (MeansReachZero ? ExtrapRadioButton : SampleRadioButton)->setFocus();
     setMinimumHeight(640);
     LoBInputScreenWidth = ScreenWidth(this);
 }
@@ -299,6 +331,9 @@ void TQELLoBInput::BuildControls()
     for (QRadioButton* r : { PredRadioButton, SampleRadioButton, NonparaRadioButton, ExtrapRadioButton })
         methods->addButton(r);
     PredRadioButton->setChecked(true);
+    KeepControlColours(LoBGroupBox);
+    for (QGroupBox* box : { LoBGroupBox, ParaBlankGroupBox, NonparaBlankGroupBox })
+        SetCaptionColour(box, Qt::blue);
     lv->addWidget(LoBGroupBox);
     auto* buttons = new QHBoxLayout;
     CalcButton = new QPushButton(QStringLiteral("&Calculate"), left);
@@ -495,10 +530,11 @@ void TQELLoBInput::PredRadioButtonClick()
 {
     const bool pred = PredRadioButton->isChecked(), para = SampleRadioButton->isChecked(),
                np = NonparaRadioButton->isChecked(), ex = ExtrapRadioButton->isChecked();
-    const bool predEnabled = BlankSpecimens.LoBMetric == 1 || MeansReachZero;
+    // Data reaching zero leave the predicted labels as designed: only extrapolation is offered.
+    const bool predLabels = (pred && BlankSpecimens.LoBMetric == 1) || MeansReachZero;
     PredLabel->setEnabled(pred || MeansReachZero);
-    NBlankLabel->setEnabled(pred && predEnabled);
-    ShiftLabel->setEnabled(pred && predEnabled);
+    NBlankLabel->setEnabled(predLabels);
+    ShiftLabel->setEnabled(predLabels);
     NBlankEdit->setEnabled(false);
     ShiftEdit->setEnabled(false);
     const bool pEdits = para && ParaImportButton->text() == ImportText;
@@ -540,10 +576,15 @@ void TQELLoBInput::ChangeSize(int Index)
                  static_cast<QWidget*>(NonparaRadioButton), static_cast<QWidget*>(ExtrapRadioButton) })
             w->setEnabled(narrow);
     }
+    SetCaptionColour(LoBGroupBox, narrow ? QColor(Qt::blue) : DisabledTextColour());
     if (narrow) {
         setWindowTitle(BaseCaption);
         PredRadioButtonClick();
         UpdateHelpContexts();
+        if (SampleRadioButton->isChecked())
+            ParaImportButton->setFocus();
+        else if (NonparaRadioButton->isChecked())
+            NonparaImportButton->setFocus();
         CheckFormSize();
         return;
     }
@@ -707,8 +748,8 @@ void TQELLoBInput::FormPaint()
 void TQELLoBInput::paintEvent(QPaintEvent* e)
 {
     qel::GuardPaint(this, windowTitle(), [&] {
-    qel::FailurePoint("LoB input painting");
-    FormPaint();
+        qel::FailurePoint("LoB input painting");
+        FormPaint();
     });
     QDialog::paintEvent(e);
 }
@@ -828,6 +869,7 @@ void TQELLoBInput::ImportButtonClick(bool p)
                            "grid.  You will need to reimport the data."));
         ClearLoBLoDPart(p ? 1 : 2, BlankSpecimens);
         (p ? ParaImportButton : NonparaImportButton)->setText(ImportText);
+        UpdateHelpContexts();
     }
     InitLoBLoD(BlankSpecimensWork);
 }
@@ -1193,7 +1235,8 @@ void TQELLoBInput::SSImportListClick()
     };
     // A failure while the listing is made or shown is reported over this window, the List button
     // up again.
-    qel::GuardCommand(this, windowTitle(), [&] { ListBlanks(*g, para, set, ending); }, ending);
+    qel::GuardCommand(
+        this, windowTitle(), [&] { ListBlanks(*g, para, set, ending); }, ending);
 }
 
 void TQELLoBInput::ListBlanks(TQELDataGrid& grid, bool para, int set, const std::function<void()>& ending)
@@ -1382,128 +1425,134 @@ void TQELLoBInput::CommitNumberEdits()
 
 void TQELLoBInput::CalcButtonClick()
 {
-    qel::GuardCommand(this, QStringLiteral("Calculate"), [&] {
-    CalcButton->setFocus();
-    CommitNumberEdits();
-    qel::FailurePoint("LoB calculation");
-    Results.LoBNumCI = 0;
-    if (S.ShowProgress)
-        S.ShowProgress(QStringLiteral("Calculating LoB, LoD"));
-    const auto finish = [this] {
-        if (S.FinishProgress)
-            S.FinishProgress();
-    };
-    const int metric = BlankSpecimens.LoBMetric;
-    const bool para = SampleRadioButton->isChecked(), np = NonparaRadioButton->isChecked();
-    if ((para && (metric == 2 || metric == 4) && !CheckExistingBlanks(BlankSpecimens, 1, Limits))
-        || (np && (metric == 3 || metric == 4) && !CheckExistingBlanks(BlankSpecimens, 2, Limits))) {
-        finish();
-        Message(3, ExistingBlanksText(para, BlankSpecimens.BlankPType));
-        CloseButton->setFocus();
-        return;
-    }
-    if (S.ExtractData && !S.ExtractData()) {
-        finish();
-        Message(3,
-            QStringLiteral(
-                "Memory problem during data organisation.  Try freeing up some memory by closing other "
-                "applications."));
-        return;
-    }
-    const LoBData D = LoBDataFromSets(EstimationSets);
-    const int n = LoBReplicateDivisor(QPAdjustRep);
-    const bool pred = PredRadioButton->isChecked();
-    const int method = pred ? 1 : para ? 2 : np ? 3 : 4;
-    QString warning;
-    std::vector<LoBSet> blanks;
-    int code = 0;
-    if (pred) {
-        const int sets = static_cast<int>(Round(EditValue(NBlankEdit)));
-        const double shift = EditValue(ShiftEdit);
-        int df = 0;
-        const SortedSets order = SortSetsByMean(D);
-        for (int j = 1; j <= sets && j <= D.NSets; ++j) {
-            const int i = order.Index[static_cast<std::size_t>(j)];
-            blanks.push_back({ EstimationSets.SetMeans[static_cast<std::size_t>(i)],
-                EstimationSets.SetVars[static_cast<std::size_t>(i)],
-                EstimationSets.SetDF[static_cast<std::size_t>(i)] });
-            df += EstimationSets.SetDF[static_cast<std::size_t>(i)];
-        }
-        if (!(sets >= 1 && sets < D.NSets && df >= 1)) {
+    qel::GuardCommand(
+        this, QStringLiteral("Calculate"),
+        [&] {
+            CalcButton->setFocus();
+            CommitNumberEdits();
+            qel::FailurePoint("LoB calculation");
+            Results.LoBNumCI = 0;
+            if (S.ShowProgress)
+                S.ShowProgress(QStringLiteral("Calculating LoB, LoD"));
+            const auto finish = [this] {
+                if (S.FinishProgress)
+                    S.FinishProgress();
+            };
+            const int metric = BlankSpecimens.LoBMetric;
+            const bool para = SampleRadioButton->isChecked(), np = NonparaRadioButton->isChecked();
+            if ((para && (metric == 2 || metric == 4) && !CheckExistingBlanks(BlankSpecimens, 1, Limits))
+                || (np && (metric == 3 || metric == 4) && !CheckExistingBlanks(BlankSpecimens, 2, Limits))) {
+                finish();
+                Message(3, ExistingBlanksText(para, BlankSpecimens.BlankPType));
+                CloseButton->setFocus();
+                return;
+            }
+            if (S.ExtractData && !S.ExtractData()) {
+                finish();
+                Message(3,
+                    QStringLiteral("Memory problem during data organisation.  Try freeing up some memory by "
+                                   "closing other "
+                                   "applications."));
+                return;
+            }
+            const LoBData D = LoBDataFromSets(EstimationSets);
+            const int n = LoBReplicateDivisor(QPAdjustRep);
+            const bool pred = PredRadioButton->isChecked();
+            const int method = pred ? 1 : para ? 2 : np ? 3 : 4;
+            QString warning;
+            std::vector<LoBSet> blanks;
+            int code = 0;
+            if (pred) {
+                const int sets = static_cast<int>(Round(EditValue(NBlankEdit)));
+                const double shift = EditValue(ShiftEdit);
+                int df = 0;
+                const SortedSets order = SortSetsByMean(D);
+                for (int j = 1; j <= sets && j <= D.NSets; ++j) {
+                    const int i = order.Index[static_cast<std::size_t>(j)];
+                    blanks.push_back({ EstimationSets.SetMeans[static_cast<std::size_t>(i)],
+                        EstimationSets.SetVars[static_cast<std::size_t>(i)],
+                        EstimationSets.SetDF[static_cast<std::size_t>(i)] });
+                    df += EstimationSets.SetDF[static_cast<std::size_t>(i)];
+                }
+                if (!(sets >= 1 && sets < D.NSets && df >= 1)) {
+                    finish();
+                    Message(3,
+                        QStringLiteral("The blank specimen information of this file is invalid.  Re-import "
+                                       "the data with "
+                                       "its blank specimens."));
+                    CloseButton->setFocus();
+                    return;
+                }
+                const PredCheck c = CheckPredData(CurrentVF, D, sets, shift, n, CVParams);
+                if (c.State != 0) {
+                    finish();
+                    Message(3, c.Message);
+                    CloseButton->setFocus();
+                    return;
+                }
+                Results.LoBShift = shift;
+            } else {
+                RawInputs in;
+                in.K = SpecimensEdit->text().toInt();
+                in.TotalN = NEdit->text().toInt();
+                in.Mean = MeanEdit->Value();
+                in.SD = SDEdit->Value();
+                in.LoB = LoBEdit->Value();
+                in.Lower = CILowerEdit->Value();
+                in.Upper = CIUpperEdit->Value();
+                const RawCheck c = CheckRawData(method == 2 ? 1
+                        : method == 3                       ? 2
+                                                            : 3,
+                    CurrentVF, D, in, n, CVParams);
+                if (!c.Passed()) {
+                    finish();
+                    Message(3, c.Message);
+                    QWidget* focus = CloseButton;
+                    if (para && SpecimensEdit->isEnabled())
+                        focus = c.EIndex == -1 ? SpecimensEdit
+                            : c.EIndex == 1    ? NEdit
+                            : c.EIndex == 2    ? MeanEdit
+                            : c.EIndex == 3    ? static_cast<QWidget*>(SDEdit)
+                                               : CloseButton;
+                    else if (np && LoBEdit->isEnabled())
+                        focus = c.EIndex == 1 ? LoBEdit
+                            : c.EIndex == 2   ? CILowerEdit
+                            : c.EIndex == 3   ? static_cast<QWidget*>(CIUpperEdit)
+                                              : CloseButton;
+                    focus->setFocus();
+                    return;
+                }
+                if (method == 4)
+                    warning = c.Message;
+                if (method == 2)
+                    code = CalcParametric(CurrentVF, in.K, in.TotalN, in.Mean, in.SD, n, Results);
+                else if (method == 3)
+                    code = CalcNonparametric(CurrentVF, in.LoB, in.Lower, in.Upper, n, Results);
+                else
+                    code = CalcExtrapolation(CurrentVF, n, Results);
+            }
+            if (pred)
+                code = CalcPredicted(CurrentVF, blanks, Results.LoBShift, n, Results);
             finish();
-            Message(3,
-                QStringLiteral(
-                    "The blank specimen information of this file is invalid.  Re-import the data with "
-                    "its blank specimens."));
-            CloseButton->setFocus();
-            return;
-        }
-        const PredCheck c = CheckPredData(CurrentVF, D, sets, shift, n, CVParams);
-        if (c.State != 0) {
-            finish();
-            Message(3, c.Message);
-            CloseButton->setFocus();
-            return;
-        }
-        Results.LoBShift = shift;
-    } else {
-        RawInputs in;
-        in.K = SpecimensEdit->text().toInt();
-        in.TotalN = NEdit->text().toInt();
-        in.Mean = MeanEdit->Value();
-        in.SD = SDEdit->Value();
-        in.LoB = LoBEdit->Value();
-        in.Lower = CILowerEdit->Value();
-        in.Upper = CIUpperEdit->Value();
-        const RawCheck c = CheckRawData(method == 2 ? 1 : method == 3 ? 2 : 3, CurrentVF, D, in, n, CVParams);
-        if (!c.Passed()) {
-            finish();
-            Message(3, c.Message);
-            QWidget* focus = CloseButton;
-            if (para && SpecimensEdit->isEnabled())
-                focus = c.EIndex == -1 ? SpecimensEdit
-                    : c.EIndex == 1    ? NEdit
-                    : c.EIndex == 2    ? MeanEdit
-                    : c.EIndex == 3    ? static_cast<QWidget*>(SDEdit)
-                                       : CloseButton;
-            else if (np && LoBEdit->isEnabled())
-                focus = c.EIndex == 1 ? LoBEdit
-                    : c.EIndex == 2   ? CILowerEdit
-                    : c.EIndex == 3   ? static_cast<QWidget*>(CIUpperEdit)
-                                      : CloseButton;
-            focus->setFocus();
-            return;
-        }
-        if (method == 4)
-            warning = c.Message;
-        if (method == 2)
-            code = CalcParametric(CurrentVF, in.K, in.TotalN, in.Mean, in.SD, n, Results);
-        else if (method == 3)
-            code = CalcNonparametric(CurrentVF, in.LoB, in.Lower, in.Upper, n, Results);
-        else
-            code = CalcExtrapolation(CurrentVF, n, Results);
-    }
-    if (pred)
-        code = CalcPredicted(CurrentVF, blanks, Results.LoBShift, n, Results);
-    finish();
-    if (code >= 1 && code <= 3) {
-        Message(3, LoBResultText(code, method, Results.LoBValue));
-        CloseButton->setFocus();
-        return;
-    }
-    if (!warning.isEmpty())
-        Message(2, warning);
-    if (code >= 4)
-        Message(1, LoBResultText(code, method, Results.LoBValue));
-    if (ShowPlot)
-        ShowPlot(*this);
-    else
-        Message(3,
-            QStringLiteral(
-                "An internal error occurred while opening the LoB and LoD plot.  Contact the program "
-                "author if the problem persists."));
-    }, [this] {
-        if (S.FinishProgress)
-            S.FinishProgress();
-    });
+            if (code >= 1 && code <= 3) {
+                Message(3, LoBResultText(code, method, Results.LoBValue));
+                CloseButton->setFocus();
+                return;
+            }
+            if (!warning.isEmpty())
+                Message(2, warning);
+            if (code >= 4)
+                Message(1, LoBResultText(code, method, Results.LoBValue));
+            if (ShowPlot)
+                ShowPlot(*this);
+            else
+                Message(3,
+                    QStringLiteral(
+                        "An internal error occurred while opening the LoB and LoD plot.  Contact the program "
+                        "author if the problem persists."));
+        },
+        [this] {
+            if (S.FinishProgress)
+                S.FinishProgress();
+        });
 }

@@ -1,0 +1,177 @@
+#include "MainWindowTest.h"
+#include "LoBInputRun.h"
+#include "WhenModal.h"
+
+#include "datafiles/gui/ImportOptionsDialog.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "grid/QELDataGrids.h"
+#include "lob/gui/QELLoBInputForm.h"
+#include "platform/gui/ContextHelp.h"
+#include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// The LoB input window over the estimated ferritin example, its controls worked with the mouse.
+struct LoBInputStatesTest : qeltest::MainWindowTest<> {
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        QuietEstimations();
+        OpenMainWindow();
+        ASSERT_NO_FATAL_FAILURE(OpenExampleForAnalysis("Ferritin_Precision.KXS"));
+    }
+    void TearDown() override
+    {
+        ImportOptionsDialog::SetRunner({});
+        MainWindowTest::TearDown();
+    }
+    void RunLoB(const std::function<void(TQELLoBInput*)>& action) { qeltest::RunLoBInput(*main, action); }
+    // Two raw parametric sets of 20 values down columns, pasted with the paste dialog's defaults.
+    void PasteParametricBlanks()
+    {
+        QStringList lines;
+        for (int i = 0; i < 20; ++i)
+            lines << (i % 2 ? QStringLiteral("0.2\t-0.1") : QStringLiteral("-0.2\t0.1"));
+        QGuiApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")));
+        ImportOptionsDialog::SetRunner([](QDialog& d) {
+            d.done(QDialog::Accepted);
+            return d.result();
+        });
+    }
+    static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    // Whether the strip of a group box that holds its caption shows any pure blue pixel.
+    static bool CaptionIsBlue(QGroupBox* box)
+    {
+        const QImage image = box->grab().toImage();
+        const int strip = box->fontMetrics().height() + 2;
+        for (int y = 0; y < std::min(strip, image.height()); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(Qt::blue))
+                    return true;
+        return false;
+    }
+    static bool ShowsBlue(QWidget* w)
+    {
+        const QImage image = w->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(Qt::blue))
+                    return true;
+        return false;
+    }
+};
+
+} // namespace
+
+// Opening, the parametric method is the active control; back from the blank data panel, the
+// import button of the kind in view is.
+TEST_F(LoBInputStatesTest, TheActiveControlFollowsTheLayout)
+{
+    PasteParametricBlanks();
+    RunLoB([&](TQELLoBInput* w) {
+        EXPECT_EQ(w->focusWidget(), w->SampleRadioButton);
+        Click(w->ParaImportButton);
+        ASSERT_NE(w->PBlankGrid, nullptr);
+        Click(w->ExitButton);
+        EXPECT_EQ(w->ParaImportButton->text(), QStringLiteral("&View Data"));
+        EXPECT_EQ(QApplication::focusWidget(), w->ParaImportButton);
+        Click(w->ParaImportButton);
+        EXPECT_EQ(w->ExitButton->text(), QStringLiteral("E&xit Display"));
+        Click(w->ExitButton);
+        EXPECT_EQ(QApplication::focusWidget(), w->ParaImportButton);
+    });
+}
+
+// The method box and the source boxes have blue captions; the method box's turns grey while the
+// blank data panel shows, a source box's while its method is not chosen. The controls inside keep
+// their own colours.
+TEST_F(LoBInputStatesTest, GroupCaptionsAreBlueWhileTheirControlsServe)
+{
+    PasteParametricBlanks();
+    RunLoB([&](TQELLoBInput* w) {
+        EXPECT_TRUE(CaptionIsBlue(w->LoBGroupBox));
+        EXPECT_TRUE(CaptionIsBlue(w->ParaBlankGroupBox));
+        EXPECT_FALSE(CaptionIsBlue(w->NonparaBlankGroupBox));
+        for (QWidget* c : std::initializer_list<QWidget*> { w->SampleLabel, w->SampleRadioButton,
+                 w->ParaPasteRadioButton, w->ParaImportButton, w->NLabel })
+            EXPECT_FALSE(ShowsBlue(c)) << c->objectName().toStdString();
+        Click(w->NonparaRadioButton);
+        EXPECT_FALSE(CaptionIsBlue(w->ParaBlankGroupBox));
+        EXPECT_TRUE(CaptionIsBlue(w->NonparaBlankGroupBox));
+        Click(w->SampleRadioButton);
+        Click(w->ParaImportButton);
+        ASSERT_NE(w->PBlankGrid, nullptr);
+        EXPECT_FALSE(CaptionIsBlue(w->LoBGroupBox));
+        EXPECT_FALSE(CaptionIsBlue(w->ParaBlankGroupBox));
+        Click(w->ExitButton);
+        EXPECT_TRUE(CaptionIsBlue(w->LoBGroupBox));
+        EXPECT_TRUE(CaptionIsBlue(w->ParaBlankGroupBox));
+    });
+}
+
+// Held blank data that cannot be shown are cleared: the import button asks for them again, its
+// pop-up help that of importing.
+TEST_F(LoBInputStatesTest, AFailedDisplayOffersTheImportAgain)
+{
+    // Parametric data whose text lacks a field, as a damaged record would hold them.
+    InitLoBLoD(BlankSpecimens);
+    BlankSpecimens.LoBMetric = 2;
+    BlankSpecimens.NumPSets = 1;
+    BlankSpecimens.NumPRep = 11;
+    BlankSpecimens.BlankPType = QStringLiteral("D");
+    BlankSpecimens.BlankPData = QStringLiteral("Set 1");
+    BlankSpecimens.BlankSummary[1] = 11;
+    RunLoB([&](TQELLoBInput* w) {
+        EXPECT_EQ(w->ParaImportButton->text(), QStringLiteral("&View Data"));
+        EXPECT_EQ(qel::HelpContextOf(w->ParaImportButton), 4533);
+        messages.requests.clear();
+        Click(w->ParaImportButton);
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_EQ(messages.requests.last().text,
+            QStringLiteral("A problem occurred while assigning the imported blank specimen data to a display "
+                           "grid.  You will need to reimport the data."));
+        EXPECT_EQ(w->ParaImportButton->text(), QStringLiteral("&Import Data"));
+        EXPECT_EQ(qel::HelpContextOf(w->ParaImportButton), 4532);
+        EXPECT_EQ(BlankSpecimens.LoBMetric, 0);
+    });
+}
+
+// Data whose means reach zero offer the extrapolation alone, under the caption "&Predicted", and it
+// is the active control; the predicted method's labels keep their design state.
+TEST_F(LoBInputStatesTest, DataReachingZeroOfferOnlyTheExtrapolation)
+{
+    // The lowest set's mean typed as 0, and the function estimated again.
+    QELData->QELDataGrid()->SetCells(1, 2, QStringLiteral("0"));
+    main->SSEstFreeVFSBClick();
+    ASSERT_TRUE(QELData->QELDataGrid()->VFEstimated());
+    RunLoB([&](TQELLoBInput* w) {
+        EXPECT_TRUE(MeansReachZero);
+        EXPECT_TRUE(w->ExtrapRadioButton->isChecked());
+        EXPECT_EQ(w->ExtrapRadioButton->text(), QStringLiteral("&Predicted"));
+        EXPECT_EQ(w->focusWidget(), w->ExtrapRadioButton);
+        for (const QRadioButton* r : { w->PredRadioButton, w->SampleRadioButton, w->NonparaRadioButton })
+            EXPECT_FALSE(r->isEnabled()) << r->text().toStdString();
+        for (const QLabel* l : { w->PredLabel, w->NBlankLabel, w->ShiftLabel, w->ExtrapLabel })
+            EXPECT_TRUE(l->isEnabled()) << l->text().toStdString();
+        for (const QLabel* l : { w->SampleLabel, w->NonparaLabel })
+            EXPECT_FALSE(l->isEnabled()) << l->text().toStdString();
+        // The only choice, clicked again, changes nothing.
+        Click(w->ExtrapRadioButton);
+        for (const QLabel* l : { w->PredLabel, w->NBlankLabel, w->ShiftLabel, w->ExtrapLabel })
+            EXPECT_TRUE(l->isEnabled()) << l->text().toStdString();
+    });
+}
