@@ -181,11 +181,17 @@ double CalcLoBCVIntersections(
     return -1;
 }
 
-PredCheck CheckPredData(
-    const TVarFunParams& VP, const LoBData& D, int BlankSets, double Shift, int N, TCVParams& CP)
+PredCheck CheckPredData(const TVarFunParams& VP, const LoBData& D, int BlankSets, double Shift, int N,
+    TCVParams& CP, const CheckStep& Step)
 {
+    const auto step = [&Step] {
+        if (Step)
+            Step();
+    };
+    step();
     PredCheck r;
     r.Order = SortSetsByMean(D);
+    step();
     const int first = BlankSets + 1;
     double IL = -1;
     if (first < 1 || first > D.NSets) {
@@ -215,6 +221,7 @@ PredCheck CheckPredData(
                 r.State = 12;
         }
     }
+    step();
     {
         const QString shiftNote = QStringLiteral(
             ", where CV is calculated after adjusting, if necessary, for a data shift factor");
@@ -245,8 +252,13 @@ PredCheck CheckPredData(
                 "contributing "
                 "at least 30 degrees-of-freedom, to be located at mean values lower than the mean value "
                 "corresponding to predicted CV = 20%");
-            r.Message
-                = LowerThanText(head + shiftNote, QStringLiteral(" (i.e. at mean values lower than "), IL);
+            // The text that names the crossing keeps its own spelling.
+            r.Message = LimitShowable(IL)
+                ? LowerThanText(head
+                        + QStringLiteral(
+                            ", where CV is calculated after adjusting, if necessay, for a data shift factor"),
+                    QStringLiteral(" (i.e. at mean values lower than "), IL)
+                : head + shiftNote + QStringLiteral(".");
             break;
         }
         case 12: {
@@ -269,9 +281,14 @@ PredCheck CheckPredData(
     return r;
 }
 
-RawCheck CheckRawData(
-    int LType, const TVarFunParams& VP, const LoBData& D, const RawInputs& In, int N, const TCVParams& CP)
+RawCheck CheckRawData(int LType, const TVarFunParams& VP, const LoBData& D, const RawInputs& In, int N,
+    const TCVParams& CP, const CheckStep& Step)
 {
+    const auto step = [&Step] {
+        if (Step)
+            Step();
+    };
+    step();
     RawCheck r;
     auto fail = [&r](int state, int e) {
         r.State = state;
@@ -315,6 +332,7 @@ RawCheck CheckRawData(
     }
     if (r.State == 0) {
         r.Order = SortSetsByMean(D);
+        step();
         double high = -1;
         try {
             FindCVCrossings(AtDefault(VP), CP, N, 20.0, IL, high);
@@ -333,6 +351,7 @@ RawCheck CheckRawData(
                 fail(18, 0);
         }
     }
+    step();
     switch (r.State) {
     case -1:
         r.Message = QStringLiteral("Please enter the number of blank specimens (allowed range: 1 - 10).");

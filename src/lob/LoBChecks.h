@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // The suitability tests of the LoB command (ratio, degrees of freedom, CV shape) and of each LoB
@@ -50,9 +51,12 @@ struct PredCheck {
     double LowestNonBlankMean = 0;
     SortedSets Order;
 };
+// The progress step each check takes at its start, after sorting and before its message.
+using CheckStep = std::function<void()>;
+
 // The predicted method's tests; CP's first segment is overwritten with the non-blank range.
-PredCheck CheckPredData(
-    const TVarFunParams& VP, const LoBData& D, int BlankSets, double Shift, int N, TCVParams& CP);
+PredCheck CheckPredData(const TVarFunParams& VP, const LoBData& D, int BlankSets, double Shift, int N,
+    TCVParams& CP, const CheckStep& Step = {});
 
 // Typed inputs of the parametric (k, N, mean, SD) and nonparametric (LoB, lower, upper) methods.
 struct RawInputs {
@@ -68,7 +72,7 @@ struct RawCheck {
     SortedSets Order;
 };
 // LType 1 parametric, 2 nonparametric, 3 extrapolation.
-RawCheck CheckRawData(
-    int LType, const TVarFunParams& VP, const LoBData& D, const RawInputs& In, int N, const TCVParams& CP);
+RawCheck CheckRawData(int LType, const TVarFunParams& VP, const LoBData& D, const RawInputs& In, int N,
+    const TCVParams& CP, const CheckStep& Step = {});
 
 } // namespace qel::lob

@@ -115,6 +115,7 @@ void TQELMain::SSLoBInputSBClick()
     s.DataGrid = g;
     s.ExtractData = [g] { return GetQELData(*g, qel::ExtractForPlot, qel::StatVariance); };
     s.ShowProgress = [this](const QString& label) { SetupProgressBar(label, 100, 4); };
+    s.UpdateProgress = [this] { UpdateProgressBar(); };
     s.FinishProgress = [this] { FinaliseProgressBar(24, 100); };
     s.BeepOnError = BeepOnError;
     s.BeepOnWarning = BeepOnWarning;

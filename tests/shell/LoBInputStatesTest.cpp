@@ -6,6 +6,7 @@
 #include "datafiles/gui/QELDataForm.h"
 #include "grid/QELDataGrids.h"
 #include "lob/gui/QELLoBInputForm.h"
+#include "lob/gui/QELLoBOutputForm.h"
 #include "platform/gui/ContextHelp.h"
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -173,5 +175,70 @@ TEST_F(LoBInputStatesTest, DataReachingZeroOfferOnlyTheExtrapolation)
         Click(w->ExtrapRadioButton);
         for (const QLabel* l : { w->PredLabel, w->NBlankLabel, w->ShiftLabel, w->ExtrapLabel })
             EXPECT_TRUE(l->isEnabled()) << l->text().toStdString();
+    });
+}
+
+// Calculate steps the main window's progress bar (100, step 4) through the checks (at their start,
+// after sorting, before their message), before and after the computation, then runs it to its end
+// (the last step lowering the top).
+TEST_F(LoBInputStatesTest, CalculateStepsTheProgressBar)
+{
+    main->show(); // the progress bar shows in a shown window only
+    auto* bar = main->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    QList<int> positions;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&positions](int v) { positions << v; });
+    const struct Row {
+        const char* label;
+        QRadioButton* TQELLoBInput::*method;
+        QList<int> wanted;
+    } rows[] = {
+        { "extrapolation: the three steps of the checks, two of the computation",
+            &TQELLoBInput::ExtrapRadioButton, { 0, 4, 8, 12, 16, 20, 92 } },
+        // The parametric inputs at 0 end at the first test, before any sorting.
+        { "refused parametric inputs", &TQELLoBInput::SampleRadioButton, { 0, 4, 8, 92 } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        RunLoB([&](TQELLoBInput* w) {
+            Click(w->*r.method);
+            int plots = 0;
+            qeltest::RejectNextModal<TQELLoBOutput>(plots);
+            positions.clear();
+            Click(w->CalcButton);
+            // The plot window that opens has a progress bar of its own.
+            EXPECT_EQ(positions.mid(0, r.wanted.size()), r.wanted);
+            EXPECT_FALSE(main->ProgressPanel()->isVisible());
+        });
+    }
+}
+// The predicted method over data with one blank set and too few degrees of freedom below the 20 %
+// crossing refuses with the crossing named, in the words of that message.
+TEST_F(LoBInputStatesTest, PredictedMethodNamesTheCrossingItLacksDataBelow)
+{
+    BlankSpecimens.LoBMetric = 1;
+    BlankSpecimens.NumBlanks = 1;
+    RunLoB([&](TQELLoBInput* w) {
+        messages.requests.clear();
+        int plots = 0;
+        qeltest::WhenModal<TQELLoBOutput>([&plots](TQELLoBOutput* p) {
+            ++plots;
+            p->reject();
+        });
+        Click(w->CalcButton);
+        EXPECT_EQ(plots, 0);
+        ASSERT_EQ(messages.requests.size(), 1);
+        const QString text = messages.requests.last().text;
+        const QString head = QStringLiteral(
+            "LoB, LoD estimation by variance function requires one or more non-blank data points, "
+            "contributing "
+            "at least 30 degrees-of-freedom, to be located at mean values lower than the mean value "
+            "corresponding to predicted CV = 20%, where CV is calculated after adjusting, if necessay, for a "
+            "data shift factor (i.e. at mean values lower than ");
+        EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+        EXPECT_TRUE(
+            text.endsWith(QStringLiteral(" in this case).  Click the Help button for more information.")))
+            << text.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), w->CloseButton);
     });
 }

@@ -1426,133 +1426,131 @@ void TQELLoBInput::CommitNumberEdits()
 void TQELLoBInput::CalcButtonClick()
 {
     qel::GuardCommand(
-        this, QStringLiteral("Calculate"),
-        [&] {
-            CalcButton->setFocus();
-            CommitNumberEdits();
-            qel::FailurePoint("LoB calculation");
-            Results.LoBNumCI = 0;
-            if (S.ShowProgress)
-                S.ShowProgress(QStringLiteral("Calculating LoB, LoD"));
-            const auto finish = [this] {
-                if (S.FinishProgress)
-                    S.FinishProgress();
-            };
-            const int metric = BlankSpecimens.LoBMetric;
-            const bool para = SampleRadioButton->isChecked(), np = NonparaRadioButton->isChecked();
-            if ((para && (metric == 2 || metric == 4) && !CheckExistingBlanks(BlankSpecimens, 1, Limits))
-                || (np && (metric == 3 || metric == 4) && !CheckExistingBlanks(BlankSpecimens, 2, Limits))) {
-                finish();
-                Message(3, ExistingBlanksText(para, BlankSpecimens.BlankPType));
-                CloseButton->setFocus();
-                return;
-            }
-            if (S.ExtractData && !S.ExtractData()) {
-                finish();
-                Message(3,
-                    QStringLiteral("Memory problem during data organisation.  Try freeing up some memory by "
-                                   "closing other "
-                                   "applications."));
-                return;
-            }
-            const LoBData D = LoBDataFromSets(EstimationSets);
-            const int n = LoBReplicateDivisor(QPAdjustRep);
-            const bool pred = PredRadioButton->isChecked();
-            const int method = pred ? 1 : para ? 2 : np ? 3 : 4;
-            QString warning;
-            std::vector<LoBSet> blanks;
-            int code = 0;
-            if (pred) {
-                const int sets = static_cast<int>(Round(EditValue(NBlankEdit)));
-                const double shift = EditValue(ShiftEdit);
-                int df = 0;
-                const SortedSets order = SortSetsByMean(D);
-                for (int j = 1; j <= sets && j <= D.NSets; ++j) {
-                    const int i = order.Index[static_cast<std::size_t>(j)];
-                    blanks.push_back({ EstimationSets.SetMeans[static_cast<std::size_t>(i)],
-                        EstimationSets.SetVars[static_cast<std::size_t>(i)],
-                        EstimationSets.SetDF[static_cast<std::size_t>(i)] });
-                    df += EstimationSets.SetDF[static_cast<std::size_t>(i)];
-                }
-                if (!(sets >= 1 && sets < D.NSets && df >= 1)) {
-                    finish();
-                    Message(3,
-                        QStringLiteral("The blank specimen information of this file is invalid.  Re-import "
-                                       "the data with "
-                                       "its blank specimens."));
-                    CloseButton->setFocus();
-                    return;
-                }
-                const PredCheck c = CheckPredData(CurrentVF, D, sets, shift, n, CVParams);
-                if (c.State != 0) {
-                    finish();
-                    Message(3, c.Message);
-                    CloseButton->setFocus();
-                    return;
-                }
-                Results.LoBShift = shift;
-            } else {
-                RawInputs in;
-                in.K = SpecimensEdit->text().toInt();
-                in.TotalN = NEdit->text().toInt();
-                in.Mean = MeanEdit->Value();
-                in.SD = SDEdit->Value();
-                in.LoB = LoBEdit->Value();
-                in.Lower = CILowerEdit->Value();
-                in.Upper = CIUpperEdit->Value();
-                const RawCheck c = CheckRawData(method == 2 ? 1
-                        : method == 3                       ? 2
-                                                            : 3,
-                    CurrentVF, D, in, n, CVParams);
-                if (!c.Passed()) {
-                    finish();
-                    Message(3, c.Message);
-                    QWidget* focus = CloseButton;
-                    if (para && SpecimensEdit->isEnabled())
-                        focus = c.EIndex == -1 ? SpecimensEdit
-                            : c.EIndex == 1    ? NEdit
-                            : c.EIndex == 2    ? MeanEdit
-                            : c.EIndex == 3    ? static_cast<QWidget*>(SDEdit)
-                                               : CloseButton;
-                    else if (np && LoBEdit->isEnabled())
-                        focus = c.EIndex == 1 ? LoBEdit
-                            : c.EIndex == 2   ? CILowerEdit
-                            : c.EIndex == 3   ? static_cast<QWidget*>(CIUpperEdit)
-                                              : CloseButton;
-                    focus->setFocus();
-                    return;
-                }
-                if (method == 4)
-                    warning = c.Message;
-                if (method == 2)
-                    code = CalcParametric(CurrentVF, in.K, in.TotalN, in.Mean, in.SD, n, Results);
-                else if (method == 3)
-                    code = CalcNonparametric(CurrentVF, in.LoB, in.Lower, in.Upper, n, Results);
-                else
-                    code = CalcExtrapolation(CurrentVF, n, Results);
-            }
-            if (pred)
-                code = CalcPredicted(CurrentVF, blanks, Results.LoBShift, n, Results);
-            finish();
-            if (code >= 1 && code <= 3) {
-                Message(3, LoBResultText(code, method, Results.LoBValue));
-                CloseButton->setFocus();
-                return;
-            }
-            if (!warning.isEmpty())
-                Message(2, warning);
-            if (code >= 4)
-                Message(1, LoBResultText(code, method, Results.LoBValue));
-            if (ShowPlot)
-                ShowPlot(*this);
-            else
-                Message(3,
-                    QStringLiteral(
-                        "An internal error occurred while opening the LoB and LoD plot.  Contact the program "
-                        "author if the problem persists."));
-        },
+        this, QStringLiteral("Calculate"), [this] { Calculate(); },
         [this] {
             if (S.FinishProgress)
                 S.FinishProgress();
         });
+}
+
+void TQELLoBInput::Calculate()
+{
+    CalcButton->setFocus();
+    CommitNumberEdits();
+    qel::FailurePoint("LoB calculation");
+    Results.LoBNumCI = 0;
+    if (S.ShowProgress)
+        S.ShowProgress(QStringLiteral("Calculating LoB, LoD"));
+    const auto step = [this] {
+        if (S.UpdateProgress)
+            S.UpdateProgress();
+    };
+    const auto finish = [this] {
+        if (S.FinishProgress)
+            S.FinishProgress();
+    };
+    const int metric = BlankSpecimens.LoBMetric;
+    const bool para = SampleRadioButton->isChecked(), np = NonparaRadioButton->isChecked();
+    if ((para && (metric == 2 || metric == 4) && !CheckExistingBlanks(BlankSpecimens, 1, Limits))
+        || (np && (metric == 3 || metric == 4) && !CheckExistingBlanks(BlankSpecimens, 2, Limits))) {
+        finish();
+        Message(3, ExistingBlanksText(para, BlankSpecimens.BlankPType));
+        CloseButton->setFocus();
+        return;
+    }
+    if (S.ExtractData && !S.ExtractData()) {
+        finish();
+        Message(3,
+            QStringLiteral("Memory problem during data organisation.  Try freeing up some memory by closing "
+                           "other applications."));
+        return;
+    }
+    const LoBData D = LoBDataFromSets(EstimationSets);
+    const int n = LoBReplicateDivisor(QPAdjustRep);
+    const bool pred = PredRadioButton->isChecked();
+    const int method = pred ? 1 : para ? 2 : np ? 3 : 4;
+    QString warning;
+    std::vector<LoBSet> blanks;
+    RawInputs in;
+    if (pred) {
+        const int sets = static_cast<int>(Round(EditValue(NBlankEdit)));
+        const double shift = EditValue(ShiftEdit);
+        int df = 0;
+        const SortedSets order = SortSetsByMean(D);
+        for (int j = 1; j <= sets && j <= D.NSets; ++j) {
+            const int i = order.Index[static_cast<std::size_t>(j)];
+            blanks.push_back({ EstimationSets.SetMeans[static_cast<std::size_t>(i)],
+                EstimationSets.SetVars[static_cast<std::size_t>(i)],
+                EstimationSets.SetDF[static_cast<std::size_t>(i)] });
+            df += EstimationSets.SetDF[static_cast<std::size_t>(i)];
+        }
+        if (!(sets >= 1 && sets < D.NSets && df >= 1)) {
+            finish();
+            Message(3,
+                QStringLiteral("The blank specimen information of this file is invalid.  Re-import the data "
+                               "with its blank specimens."));
+            CloseButton->setFocus();
+            return;
+        }
+        const PredCheck c = CheckPredData(CurrentVF, D, sets, shift, n, CVParams, step);
+        if (c.State != 0) {
+            finish();
+            Message(3, c.Message);
+            CloseButton->setFocus();
+            return;
+        }
+        Results.LoBShift = shift;
+    } else {
+        in.K = SpecimensEdit->text().toInt();
+        in.TotalN = NEdit->text().toInt();
+        in.Mean = MeanEdit->Value();
+        in.SD = SDEdit->Value();
+        in.LoB = LoBEdit->Value();
+        in.Lower = CILowerEdit->Value();
+        in.Upper = CIUpperEdit->Value();
+        const RawCheck c = CheckRawData(method - 1, CurrentVF, D, in, n, CVParams, step);
+        if (!c.Passed()) {
+            finish();
+            Message(3, c.Message);
+            QWidget* focus = CloseButton;
+            if (para && SpecimensEdit->isEnabled())
+                focus = c.EIndex == -1 ? SpecimensEdit
+                    : c.EIndex == 1    ? NEdit
+                    : c.EIndex == 2    ? MeanEdit
+                    : c.EIndex == 3    ? static_cast<QWidget*>(SDEdit)
+                                       : CloseButton;
+            else if (np && LoBEdit->isEnabled())
+                focus = c.EIndex == 1 ? LoBEdit
+                    : c.EIndex == 2   ? CILowerEdit
+                    : c.EIndex == 3   ? static_cast<QWidget*>(CIUpperEdit)
+                                      : CloseButton;
+            focus->setFocus();
+            return;
+        }
+        if (method == 4)
+            warning = c.Message;
+    }
+    step();
+    const int code = method == 1 ? CalcPredicted(CurrentVF, blanks, Results.LoBShift, n, Results)
+        : method == 2            ? CalcParametric(CurrentVF, in.K, in.TotalN, in.Mean, in.SD, n, Results)
+        : method == 3            ? CalcNonparametric(CurrentVF, in.LoB, in.Lower, in.Upper, n, Results)
+                                 : CalcExtrapolation(CurrentVF, n, Results);
+    step();
+    finish();
+    if (code >= 1 && code <= 3) {
+        Message(3, LoBResultText(code, method, Results.LoBValue));
+        CloseButton->setFocus();
+        return;
+    }
+    if (!warning.isEmpty())
+        Message(2, warning);
+    if (code >= 4)
+        Message(1, LoBResultText(code, method, Results.LoBValue));
+    if (ShowPlot)
+        ShowPlot(*this);
+    else
+        Message(3,
+            QStringLiteral(
+                "An internal error occurred while opening the LoB and LoD plot.  Contact the program "
+                "author if the problem persists."));
 }

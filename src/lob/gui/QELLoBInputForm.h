@@ -37,6 +37,7 @@ public:
         std::function<bool()> ExtractData;
         // Progress bar of the main window.
         std::function<void(const QString&)> ShowProgress;
+        std::function<void()> UpdateProgress;
         std::function<void()> FinishProgress;
         std::function<void(TQELDataGrid&)> ApplyGridDesign;
         bool BeepOnError = false, BeepOnWarning = false, BeepOnInformation = false;
@@ -139,6 +140,8 @@ private:
     // The List command's work once the window is busy; Ending puts the window and the List button
     // back (also run by the command's guard when the listing fails).
     void ListBlanks(TQELDataGrid& grid, bool para, int set, const std::function<void()>& ending);
+    // Calculate's work, inside the command's guard.
+    void Calculate();
     bool Parametric() const;
     void ImportButtonClick(bool Parametric);
     TQELDataGrid* ViewedGrid() const;
