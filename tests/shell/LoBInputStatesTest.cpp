@@ -5,6 +5,7 @@
 #include "datafiles/gui/ImportOptionsDialog.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "grid/QELDataGrids.h"
+#include "lob/gui/QELBlankHistPlotForm.h"
 #include "lob/gui/QELLoBInputForm.h"
 #include "lob/gui/QELLoBOutputForm.h"
 #include "platform/gui/ContextHelp.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 
@@ -240,5 +242,89 @@ TEST_F(LoBInputStatesTest, PredictedMethodNamesTheCrossingItLacksDataBelow)
             text.endsWith(QStringLiteral(" in this case).  Click the Help button for more information.")))
             << text.toStdString();
         EXPECT_EQ(QApplication::focusWidget(), w->CloseButton);
+    });
+}
+
+// The histogram button stays down while the histogram of the focused set is made and shown, with
+// the input window enabled behind it and no busy cursor; it comes up when the histogram closes.
+TEST_F(LoBInputStatesTest, TheHistogramButtonIsDownWhileItsHistogramShows)
+{
+    PasteParametricBlanks();
+    RunLoB([&](TQELLoBInput* w) {
+        Click(w->ParaImportButton);
+        ASSERT_NE(w->PBlankGrid, nullptr);
+        bool shown = false;
+        qeltest::WhenModal<TQELBlankHistPlot>([&](TQELBlankHistPlot* h) {
+            shown = true;
+            EXPECT_TRUE(w->SSImportHist->isDown());
+            EXPECT_TRUE(w->isEnabled());
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            h->reject();
+        });
+        Click(w->SSImportHist);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(w->SSImportHist->isDown());
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        Click(w->ExitButton);
+    });
+}
+
+// The blank data panel's tool bar on N, Mean and SD sets: the width up to its top and down again,
+// the record following; two transpositions give back the layout, the names and the focused set.
+TEST_F(LoBInputStatesTest, TheToolBarOnSetsOfNMeanAndSD)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("30\t25\r\n0.01\t-0.02\r\n0.1\t0.12\r\n"));
+    ImportOptionsDialog::SetRunner([](QDialog& d) {
+        auto* o = dynamic_cast<ImportOptionsDialog*>(&d);
+        if (o)
+            QTest::mouseClick(o->SDRadioButton, Qt::LeftButton);
+        d.done(QDialog::Accepted);
+        return d.result();
+    });
+    RunLoB([&](TQELLoBInput* w) {
+        messages.requests.clear();
+        Click(w->ParaImportButton);
+        ASSERT_NE(w->PBlankGrid, nullptr)
+            << (messages.requests.isEmpty() ? std::string() : messages.requests.last().text.toStdString());
+        TQELDataGrid* g = w->PBlankGrid.get();
+        EXPECT_EQ(g->GridType, gtSD);
+        for (QToolButton* b : { w->SSImportMin, w->SSImportMax, w->SSImportList, w->SSImportHist }) {
+            EXPECT_FALSE(b->isEnabled());
+            EXPECT_TRUE(b->toolTip().isEmpty());
+        }
+        EXPECT_EQ(w->windowTitle(),
+            QStringLiteral(
+                "Specify Limit of Blank (LoB) details - viewing blank specimen data for parametric "
+                "analysis (2 Sets)"));
+        while (w->SSImportIncWid->isEnabled())
+            Click(w->SSImportIncWid);
+        EXPECT_EQ(g->DefaultGridColWidth(), g->MaxGridColWidth);
+        EXPECT_EQ(BlankSpecimens.PWid, g->MaxGridColWidth);
+        EXPECT_TRUE(w->SSImportDecWid->isEnabled());
+        Click(w->SSImportDecWid);
+        EXPECT_TRUE(w->SSImportIncWid->isEnabled());
+        EXPECT_EQ(BlankSpecimens.PWid, g->MaxGridColWidth - 1);
+
+        w->GridView->FocusCell(2, 3, true);
+        Click(w->SSImportTrans);
+        TQELDataGrid* t = w->PBlankGrid.get();
+        EXPECT_TRUE(t->Transposed());
+        EXPECT_EQ(t->Cells(0, 2), QStringLiteral("Set 2"));
+        EXPECT_EQ(t->Cells(1, 0), QStringLiteral("N"));
+        EXPECT_EQ(w->GridView->Row(), 2);
+        Click(w->SSImportTrans);
+        TQELDataGrid* back = w->PBlankGrid.get();
+        EXPECT_FALSE(back->Transposed());
+        EXPECT_EQ(back->Cells(2, 0), QStringLiteral("Set 2"));
+        EXPECT_EQ(back->Cells(0, 3), QStringLiteral("SD"));
+        EXPECT_EQ(back->Cells(2, 1), QStringLiteral("25"));
+        EXPECT_EQ(w->GridView->Col(), 2);
+        EXPECT_EQ(w->GridView->Row(), 3);
+        Click(w->ExitButton);
+        EXPECT_FALSE(BlankSpecimens.PTrans);
+        EXPECT_EQ(w->SpecimensEdit->text(), QStringLiteral("2"));
+        EXPECT_EQ(w->NLabel->text(), QStringLiteral("Overall &N:"));
+        EXPECT_EQ(w->NEdit->text(), QStringLiteral("55"));
     });
 }

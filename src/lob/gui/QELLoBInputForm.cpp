@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
@@ -1200,9 +1201,22 @@ void TQELLoBInput::SSImportHistClick()
     s.ReadSet = [g, para](int Set, qel::lob::BlankHistData& D) { return ReadBlankHistSet(*g, para, Set, D); };
     s.GridDecimals = g->DecimalPlaces();
     s.BeepOnError = S.BeepOnError;
+    // The button stays down while the histogram is made and shown; the window is busy until then.
     setEnabled(false);
+    SSImportHist->setDown(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool busy = true;
+    const auto ready = [&] {
+        if (std::exchange(busy, false))
+            QApplication::restoreOverrideCursor();
+        setEnabled(true);
+    };
+    const auto released = qScopeGuard([&] {
+        ready();
+        SSImportHist->setDown(false);
+    });
     TQELBlankHistPlot window(this, s);
-    setEnabled(true);
+    ready();
     // The set is read, counted and drawn before the window shows: a failure is reported over this
     // window and the histogram is not shown.
     bool opened = false;
