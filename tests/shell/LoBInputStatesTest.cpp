@@ -4,6 +4,7 @@
 
 #include "datafiles/gui/ImportOptionsDialog.h"
 #include "datafiles/gui/QELDataForm.h"
+#include "datafiles/gui/QELExportCBForm.h"
 #include "grid/QELDataGrids.h"
 #include "lob/gui/QELBlankHistPlotForm.h"
 #include "lob/gui/QELLoBInputForm.h"
@@ -13,6 +14,7 @@
 #include "shell/MainGlobals.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -270,9 +272,9 @@ TEST_F(LoBInputStatesTest, TheHistogramButtonIsDownWhileItsHistogramShows)
     });
 }
 
-// The blank data panel's tool bar on N, Mean and SD sets: the width up to its top and down again,
-// the record following; two transpositions give back the layout, the names and the focused set.
-TEST_F(LoBInputStatesTest, TheToolBarOnSetsOfNMeanAndSD)
+// The blank data panel on N, Mean and SD sets: the width up to its top and down again, the record
+// following; two transpositions give back the layout, the names and the focused set; the export.
+TEST_F(LoBInputStatesTest, TheBlankDataPanelOnSetsOfNMeanAndSD)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("30\t25\r\n0.01\t-0.02\r\n0.1\t0.12\r\n"));
     ImportOptionsDialog::SetRunner([](QDialog& d) {
@@ -321,6 +323,18 @@ TEST_F(LoBInputStatesTest, TheToolBarOnSetsOfNMeanAndSD)
         EXPECT_EQ(back->Cells(2, 1), QStringLiteral("25"));
         EXPECT_EQ(w->GridView->Col(), 2);
         EXPECT_EQ(w->GridView->Row(), 3);
+        // The export of these sets never offers the Excel layout; down columns without names it is
+        // the N line, the Mean line and the SD line.
+        EXPECT_EQ(w->ExportButton->text(), QStringLiteral("E&xp&ort"));
+        bool offered = true;
+        qeltest::WhenModal<TQELExportCB>([&](TQELExportCB* d) {
+            offered = d->ExcelCheckBox->isEnabled();
+            d->done(QDialog::Accepted);
+        });
+        Click(w->ExportButton);
+        EXPECT_FALSE(offered);
+        EXPECT_EQ(
+            QGuiApplication::clipboard()->text(), QStringLiteral("30\t25\r\n0.01\t-0.02\r\n0.1\t0.12\r\n"));
         Click(w->ExitButton);
         EXPECT_FALSE(BlankSpecimens.PTrans);
         EXPECT_EQ(w->SpecimensEdit->text(), QStringLiteral("2"));

@@ -423,7 +423,7 @@ void TQELLoBInput::BuildPanel()
     CBRadioButton = new QRadioButton(QStringLiteral("Clip&board"), FExportBox);
     TextRadioButton = new QRadioButton(QStringLiteral("&Text file"), FExportBox);
     CBRadioButton->setChecked(true);
-    ExportButton = new QPushButton(QStringLiteral("E&xport"), FExportBox);
+    ExportButton = new QPushButton(QStringLiteral("E&xp&ort"), FExportBox);
     eh->addWidget(CBRadioButton);
     eh->addWidget(TextRadioButton);
     eh->addWidget(ExportButton);
