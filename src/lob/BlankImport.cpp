@@ -129,8 +129,9 @@ bool AcrossSDAccepts(QChar q, double v, const BlankLimits& L, double& stored)
 {
     switch (q.unicode()) {
     case '1':
+        // N is held to its limits as read, then rounded.
         stored = double(Round(v));
-        return stored >= 2 && stored <= 9999999;
+        return v >= 2 && v <= 9999999;
     case '2':
         stored = std::fabs(v) < 1e-14 ? 0 : v;
         return stored >= L.MeanFloor && stored < L.UMin;

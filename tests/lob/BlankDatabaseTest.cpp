@@ -124,3 +124,23 @@ TEST_F(BlankDatabaseTest, OnlyTheRecordsTheLimitsAllowAreRead)
     BlankDBTable t;
     EXPECT_EQ(ReadBlankTable(c, QStringLiteral("missing"), true, t), BlankTableRead::CannotOpen);
 }
+
+TEST_F(BlankDatabaseTest, AnNBelowTwoDropsItsSetAcrossRows)
+{
+    const BlankDBTable t
+        = Read({ "CREATE TABLE q (n DOUBLE, m DOUBLE, s DOUBLE)", "INSERT INTO q VALUES (1.6, 0.01, 0.2)",
+                   "INSERT INTO q VALUES (2.4, 0.02, 0.3)" },
+            QStringLiteral("q"), false);
+    BlankDBOptions o;
+    o.Table = QStringLiteral("q");
+    o.DFType = QStringLiteral("S");
+    o.SDOrder = QStringLiteral("123");
+    o.SetsDown = false;
+    BlankWork w;
+    QString warning;
+    ASSERT_EQ(ParseBlankTable(t, o, Limits, w, warning).End, ParseEnd::Read);
+    EXPECT_EQ(w.NumRead, 2);
+    ASSERT_EQ(w.NumSets, 1);
+    EXPECT_EQ(w.N[0], 2);
+    EXPECT_DOUBLE_EQ(w.Mean[0], 0.02);
+}

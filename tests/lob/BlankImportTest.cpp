@@ -93,20 +93,24 @@ TEST(BlankImport, SDSetsAndTheirLimit)
     o.DFType = QStringLiteral("S");
     o.SDOrder = QStringLiteral("213");
     BlankWork w;
-    // Mean, N, SD: N 1.6 rounds to 2 and is kept, 1.4 rounds to 1 and a mean of 6 is not below UMin.
-    ASSERT_EQ(Parse({ "0.01,40,0.2", "-0.02,1.6,0.3", "0,1.4,0.2", "6,30,0.2" }, o, w).End, ParseEnd::Read);
-    EXPECT_EQ(w.NumRead, 4);
+    // Mean, N, SD: across rows N is held to 2 .. 9999999 as read (1.6 and 1.4 drop their sets, 2.4
+    // keeps its set with N 2), and a mean of 6 is not below UMin.
+    ASSERT_EQ(Parse({ "0.01,40,0.2", "-0.02,1.6,0.3", "0,1.4,0.2", "6,30,0.2", "-0.02,2.4,0.3" }, o, w).End,
+        ParseEnd::Read);
+    EXPECT_EQ(w.NumRead, 5);
     ASSERT_EQ(w.NumSets, 2);
     EXPECT_EQ(w.N[1], 2);
     EXPECT_DOUBLE_EQ(w.Mean[1], -0.02);
     EXPECT_EQ(Reason(CheckBlankWork(w, true, Limits).Message),
-        QStringLiteral(" (two blank specimen data sets contain out-of-range or missing values)."));
-    // Down columns: an empty N drops that set without stopping the import.
+        QStringLiteral(" (three blank specimen data sets contain out-of-range or missing values)."));
+    // Down columns: an empty N drops that set without stopping the import; N is rounded before its
+    // test, so 1.6 keeps its set with N 2.
     o.SetsDown = true;
     o.SDOrder = QStringLiteral("123");
-    ASSERT_EQ(Parse({ "40,,30", "0.01,0.02,0.03", "0.2,0.3,0.4" }, o, w).End, ParseEnd::Read);
-    EXPECT_EQ(w.NumSets, 2);
+    ASSERT_EQ(Parse({ "40,,30,1.6", "0.01,0.02,0.03,0.04", "0.2,0.3,0.4,0.5" }, o, w).End, ParseEnd::Read);
+    EXPECT_EQ(w.NumSets, 3);
     EXPECT_EQ(w.N[1], 30);
+    EXPECT_EQ(w.N[2], 2);
 }
 
 TEST(BlankImport, NonparametricReasons)

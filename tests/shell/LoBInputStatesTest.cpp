@@ -342,3 +342,29 @@ TEST_F(LoBInputStatesTest, TheBlankDataPanelOnSetsOfNMeanAndSD)
         EXPECT_EQ(w->NEdit->text(), QStringLiteral("55"));
     });
 }
+
+// N, Mean and SD sets pasted across rows: a set whose N reads below 2 is dropped however it would
+// round; the set is then counted among those out of range.
+TEST_F(LoBInputStatesTest, AnNBelowTwoAcrossRowsDropsItsSet)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("1.6\t0.01\t0.1\r\n40\t0.01\t0.1\r\n"));
+    ImportOptionsDialog::SetRunner([](QDialog& d) {
+        auto& o = dynamic_cast<ImportOptionsDialog&>(d);
+        QTest::mouseClick(o.SDRadioButton, Qt::LeftButton);
+        QTest::mouseClick(o.AcrossRadioButton, Qt::LeftButton);
+        d.done(QDialog::Accepted);
+        return d.result();
+    });
+    RunLoB([&](TQELLoBInput* w) {
+        messages.requests.clear();
+        Click(w->ParaImportButton);
+        EXPECT_EQ(w->PBlankGrid, nullptr);
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_TRUE(messages.requests.last().text.startsWith(QStringLiteral(
+            "The import process has been aborted because the blank specimen data do not satisfy "
+            "program requirements (one blank specimen data set contains out-of-range or missing "
+            "values).")))
+            << messages.requests.last().text.toStdString();
+        EXPECT_EQ(BlankSpecimens.LoBMetric, 0);
+    });
+}
