@@ -368,3 +368,26 @@ TEST_F(LoBInputStatesTest, AnNBelowTwoAcrossRowsDropsItsSet)
         EXPECT_EQ(BlankSpecimens.LoBMetric, 0);
     });
 }
+
+// The window's border does not resize it, with or without the blank data panel.
+TEST_F(LoBInputStatesTest, TheBorderDoesNotResizeTheWindow)
+{
+    PasteParametricBlanks();
+    RunLoB([&](TQELLoBInput* w) {
+        const auto fixed = [w](const char* state) {
+            SCOPED_TRACE(state);
+            EXPECT_EQ(w->minimumSize(), w->maximumSize());
+            const QSize before = w->size();
+            w->resize(before + QSize(40, 120));
+            QApplication::processEvents();
+            EXPECT_EQ(w->size(), before);
+            EXPECT_GE(w->height(), 640);
+        };
+        fixed("narrow");
+        Click(w->ParaImportButton);
+        ASSERT_NE(w->PBlankGrid, nullptr);
+        fixed("with the blank data panel");
+        Click(w->ExitButton);
+        fixed("narrow again");
+    });
+}

@@ -64,6 +64,7 @@ int ScreenWidth(const QWidget* w)
 
 // The width of the blank data view where the screen has room for it.
 const int LoBInputWideWidth = 1104;
+const int MinimumHeight = 640;
 
 const QString ImportText = QStringLiteral("&Import Data");
 const QString ViewText = QStringLiteral("&View Data");
@@ -225,7 +226,6 @@ TQELLoBInput::TQELLoBInput(QWidget* owner, Services services)
     ChangeSize(0);
     if (BlankSpecimens.LoBMetric != 1)
         (MeansReachZero ? ExtrapRadioButton : SampleRadioButton)->setFocus();
-    setMinimumHeight(640);
     LoBInputScreenWidth = ScreenWidth(this);
 }
 
@@ -725,6 +725,11 @@ void TQELLoBInput::CheckFormSize()
             ArrangePanelBottom(false);
         setFixedWidth(wide);
     }
+    // The border does not resize the window: it is as high as its controls need at this width.
+    QLayout* l = layout();
+    l->activate();
+    setFixedHeight(std::max(MinimumHeight,
+        l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalMinimumSize().height()));
     FormCentre();
     LoBInputScreenWidth = ScreenWidth(this);
 }
