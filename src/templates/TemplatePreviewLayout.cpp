@@ -81,7 +81,8 @@ void SetPreviewAxes(int kind)
     g.YMax = g.YIntervals * Value(g.YStepMant, g.YStepExp) + g.YMin;
 }
 
-int LayoutPreviewPlot(int kind, int gwid, int leftMargin, int rightMargin, int aspect, int regAspect)
+int LayoutPreviewPlot(
+    int kind, int gwid, int leftMargin, int rightMargin, int aspect, int regAspect, bool drawing)
 {
     TGTLayout& g = GTLayout;
     g.PlotWidth = gwid - leftMargin - rightMargin;
@@ -90,7 +91,7 @@ int LayoutPreviewPlot(int kind, int gwid, int leftMargin, int rightMargin, int a
     if (kind <= 3) {
         const int d = (g.PlotWidth - g.XInset) / intervals * intervals;
         g.PlotWidth = g.XInset + d;
-    } else if (kind == 5) {
+    } else if (kind == 5 || (kind == 4 && drawing)) {
         g.PlotWidth = (g.PlotWidth - 2 * g.XInset) / intervals * intervals + 2 * g.XInset;
     } else if (kind >= 6) {
         g.XInset = 0;

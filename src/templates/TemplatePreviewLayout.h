@@ -21,8 +21,10 @@ namespace qel {
 void SetPreviewAxes(int kind);
 
 // With GTLayout's axes set and the margins measured: PlotWidth and XInset for the graph width,
-// and the plot height (BAPlotInset and BAPlotSpan for kind 7).
-int LayoutPreviewPlot(int kind, int gwid, int leftMargin, int rightMargin, int aspect, int regAspect);
+// and the plot height (BAPlotInset and BAPlotSpan for kind 7). The histogram's axis is cut to whole
+// intervals only for drawing; its height is measured on the uncut width.
+int LayoutPreviewPlot(
+    int kind, int gwid, int leftMargin, int rightMargin, int aspect, int regAspect, bool drawing = false);
 
 // Canvas units per decade of the profile previews' logarithmic X axis.
 double ProfileDecadeSpan();

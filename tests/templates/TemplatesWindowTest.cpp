@@ -784,3 +784,61 @@ TEST_F(TemplatesWindowTest, MonochromeTemplateNeverEnablesApplyForDataOnTop)
 }
 
 } // namespace
+
+namespace {
+
+// The histogram preview's class bounds sit on its ticks at every window width: the axis between
+// the insets is a whole number of tick intervals, and the bars are scaled to that axis.
+TEST_F(TemplatesWindowTest, HistogramBarsStandOnTheTicksAtEveryWidth)
+{
+    Open();
+    QTest::mouseClick(window->KindRadio(4), Qt::LeftButton);
+    ASSERT_EQ(GTKind, 4);
+    for (int width = 900; width < 912; ++width) {
+        SCOPED_TRACE(width);
+        window->resize(width, 660);
+        QApplication::processEvents();
+        const TGTLayout& g = GTLayout;
+        const int axis = g.PlotWidth - 2 * g.XInset;
+        ASSERT_EQ(g.XIntervals, 4);
+        EXPECT_EQ(axis % 4, 0) << "plot " << g.PlotWidth << " inset " << g.XInset;
+        // Tick i at 65 + 5i; its value mapped as the bars map their class bounds.
+        for (int i = 0; i <= 4; ++i)
+            EXPECT_EQ(std::lround(5 * i * g.XScale), i * (axis / 4)) << "tick " << i;
+    }
+}
+
+// Each line of the statistics box is its label, a blank and the value; only the set line without
+// a label is the identifier alone.
+TEST_F(TemplatesWindowTest, HistogramStatisticsKeepTheBlankBeforeEachValue)
+{
+    qel::ScopedDecimalSeparator point(QLatin1Char('.'));
+    struct Row {
+        const char* name;
+        QString TGraphTemplate::*label;
+        QString shown;
+    };
+    const Row rows[] = {
+        { "set", &TGraphTemplate::HistSetIDStr, QStringLiteral("QC #1") },
+        { "count", &TGraphTemplate::HistNStr, QStringLiteral(" 123") },
+        { "minimum", &TGraphTemplate::HistMinStr, QStringLiteral(" 66.7") },
+        { "CV", &TGraphTemplate::HistCVStr, QStringLiteral(" 3.93%") },
+    };
+    Open();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetDefaultGraphTemplate(WorkingTemplate);
+        WorkingTemplate.*row.label = QString();
+        GTKind = 4;
+        qel::EmfPaintDevice device(1600, 1200);
+        {
+            QPainter p(&device);
+            const int h = qel::GetGraphHeight(p, 214, 0, 1504);
+            qel::DrawHist(p, { 1600, 1200, 1504, h, 214, 0, 48, 20, 4, false });
+        }
+        const QStringList texts = qeltest::ReadEmfDrawing(device.bytes()).texts;
+        EXPECT_TRUE(texts.contains(row.shown)) << texts.join('|').toStdString();
+    }
+}
+
+} // namespace

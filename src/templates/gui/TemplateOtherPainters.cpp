@@ -158,12 +158,10 @@ void DrawHist(QPainter& DrawCanvas, const PreviewArgs& a)
     // The statistics box.
     c.setFont(f.Label);
     c.setPen(ShownColour(t.LabelColor));
-    auto line = [](const QString& label, const QString& value) {
-        return label.isEmpty() ? value : label + QLatin1Char(' ') + value;
-    };
-    const QString lines[7] = { line(t.HistSetIDStr, ArtHistSetID), line(t.HistNStr, ArtHistN),
-        line(t.HistMinStr, ArtHistMin), line(t.HistMaxStr, ArtHistMax), line(t.HistMeanStr, ArtHistMean),
-        line(t.HistSDStr, ArtHistSD), line(t.HistCVStr, ArtHistCV) };
+    auto line = [](const QString& label, const QString& value) { return label + QLatin1Char(' ') + value; };
+    const QString lines[7] = { t.HistSetIDStr.isEmpty() ? ArtHistSetID : line(t.HistSetIDStr, ArtHistSetID),
+        line(t.HistNStr, ArtHistN), line(t.HistMinStr, ArtHistMin), line(t.HistMaxStr, ArtHistMax),
+        line(t.HistMeanStr, ArtHistMean), line(t.HistSDStr, ArtHistSD), line(t.HistCVStr, ArtHistCV) };
     int wb = 0;
     for (const QString& s : lines)
         wb = std::max(wb, f.Width(f.Label, s));
@@ -585,7 +583,8 @@ void DrawTempBA(QPainter& DrawCanvas, const PreviewArgs& a)
         c.setBrush(colour);
         const int r = RoundI(std::max(a.PPI * 6 / 144, 1) * 1.13);
         for (int i = 0; i < BAPairCount; ++i) {
-            const int x = g.PlotLeft + RoundI(TemplatePreview::BAMeans[static_cast<std::size_t>(i)] * g.XScale);
+            const int x
+                = g.PlotLeft + RoundI(TemplatePreview::BAMeans[static_cast<std::size_t>(i)] * g.XScale);
             const int y = YOf(TemplatePreview::BADiffs[static_cast<std::size_t>(i)]);
             c.drawEllipse(QRect(x - r, y - r, 2 * r, 2 * r));
         }

@@ -30,7 +30,7 @@ void PlacePreviewPlot(const PreviewFonts& f, const PreviewArgs& a, int kind)
     }
     const int L = PreviewLeftMargin(f, QString(), widest, a.PPI);
     const int R = PreviewRightReserve(f, kind);
-    g.PlotHeight = LayoutPreviewPlot(kind, a.GWid, L, R, t.Aspect, t.RegAspect);
+    g.PlotHeight = LayoutPreviewPlot(kind, a.GWid, L, R, t.Aspect, t.RegAspect, true);
     g.PlotLeft = a.XOffset + L;
     g.PlotBottom = a.YOffset + g.PlotHeight + 5 * f.Height(f.Title) / 2;
     if (kind <= 3) {
