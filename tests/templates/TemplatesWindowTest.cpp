@@ -13,6 +13,7 @@
 #include "templates/gui/QELTemplateNameForm.h"
 #include "templates/gui/QELTemplateSelectForm.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/EmfPaintDevice.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELDragListBox.h"
@@ -839,6 +840,145 @@ TEST_F(TemplatesWindowTest, HistogramStatisticsKeepTheBlankBeforeEachValue)
         const QStringList texts = qeltest::ReadEmfDrawing(device.bytes()).texts;
         EXPECT_TRUE(texts.contains(row.shown)) << texts.join('|').toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Following the graph window: its template and type, the type's radio focused; a template name
+// that is not stored leaves the default template in use and shows its variance preview.
+TEST_F(TemplatesWindowTest, FollowingTheGraphWindowFocusesTheTypeOrFallsBackToVariance)
+{
+    struct Row {
+        const char* name;
+        QString graphTemplate;
+        int graphKind;
+        QString expectedName;
+        int expectedKind;
+    };
+    const Row rows[] = {
+        { "stored template, SD", QStringLiteral("Lab A"), 2, QStringLiteral("Lab A"), 2 },
+        { "stored template, CV", QStringLiteral("Lab A"), 3, QStringLiteral("Lab A"), 3 },
+        { "program default, CV", qel::ProgramDefaultTemplateName, 3, qel::ProgramDefaultTemplateName, 3 },
+        { "not stored, SD", QStringLiteral("Gone"), 2, QStringLiteral("Lab B"), 1 },
+        { "not stored, CV", QStringLiteral("lab a"), 3, QStringLiteral("Lab B"), 1 },
+    };
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Store(QStringLiteral("Lab B"), QStringLiteral("second"));
+    ASSERT_TRUE(WriteDefaultTemplateID(ProgramFolder, QStringLiteral("Lab B")));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        setup.GraphMode = true;
+        setup.GraphTemplateName = row.graphTemplate;
+        setup.GraphKind = row.graphKind;
+        Open();
+        window->activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(CurrentTemplateName, row.expectedName);
+        EXPECT_EQ(window->TempComboBox->currentText(), row.expectedName);
+        EXPECT_EQ(GTKind, row.expectedKind);
+        EXPECT_TRUE(window->KindRadio(row.expectedKind)->isChecked());
+        EXPECT_EQ(window->focusWidget(), window->KindRadio(row.expectedKind));
+        window.reset();
+    }
+}
+
+// The kind radios from the keyboard: each arrow key redraws the next kind and the focus stays on
+// the radio, so that the next key goes on.
+TEST_F(TemplatesWindowTest, ArrowKeysStepThroughTheKindsWithTheFocusKept)
+{
+    Open();
+    window->activateWindow();
+    window->KindRadio(1)->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(window->focusWidget(), window->KindRadio(1));
+    for (int kind = 2; kind <= 7; ++kind) {
+        SCOPED_TRACE(kind);
+        const qint64 before = window->GTImage->pixmap().cacheKey();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(GTKind, kind);
+        EXPECT_NE(window->GTImage->pixmap().cacheKey(), before);
+        EXPECT_EQ(QApplication::focusWidget(), window->KindRadio(kind));
+    }
+}
+
+// The window is 620/640 of the screen wide and 400/480 of it high plus the main window's
+// status-bar height, centred.
+TEST_F(TemplatesWindowTest, WindowSizeFollowsTheScreenAndTheStatusBar)
+{
+    setup.StatusHeight = 23;
+    TQELTemplates w(nullptr, setup);
+    const QRect screen = qel::ScreenRectOf(nullptr);
+    EXPECT_EQ(w.width(), screen.width() * 620 / 640);
+    EXPECT_EQ(w.height(), screen.height() * 400 / 480 + 23);
+    EXPECT_EQ(w.TemplatesStatusBar->height(), 23);
+    EXPECT_EQ(w.x(), screen.left() + (screen.width() - w.width()) / 2);
+}
+
+} // namespace
+
+namespace {
+
+// The status bar shows the description of the template in use, cut with "..." to 98 % of its width.
+TEST_F(TemplatesWindowTest, StatusBarShowsTheDescriptionCutWithDots)
+{
+    const QString shortText = QStringLiteral("Laboratory A, precision profiles for the annual report");
+    const QString longText = QString(80, QLatin1Char('W'));
+    Store(QStringLiteral("Lab A"), shortText);
+    Store(QStringLiteral("Lab B"), longText);
+    ASSERT_TRUE(WriteDefaultTemplateID(ProgramFolder, QStringLiteral("Lab A")));
+    Open();
+    EXPECT_EQ(window->TemplatesStatusBar->text(), shortText);
+    window->resize(700, 500);
+    QApplication::processEvents();
+    window->TempComboBox->setFocus();
+    QTest::keyClick(window->TempComboBox, Qt::Key_Down);
+    ASSERT_EQ(CurrentTemplateName, QStringLiteral("Lab B"));
+    const QString shown = window->TemplatesStatusBar->text();
+    ASSERT_TRUE(shown.endsWith(QStringLiteral("..."))) << shown.toStdString();
+    const QString kept = shown.chopped(3);
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_TRUE(longText.startsWith(kept));
+    const QFontMetrics m(window->TemplatesStatusBar->font());
+    EXPECT_LE(m.horizontalAdvance(shown), window->TemplatesStatusBar->width() * 98 / 100);
+    EXPECT_GT(
+        m.horizontalAdvance(kept + QStringLiteral("W...")), window->TemplatesStatusBar->width() * 98 / 100);
+}
+
+} // namespace
+
+namespace {
+
+// Enter on the kind radios, the template list or the default box starts no command; on a focused
+// button it presses that button.
+TEST_F(TemplatesWindowTest, EnterPressesOnlyTheFocusedButton)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Open();
+    window->activateWindow();
+    int shown = 0;
+    // Every modal dialog that opens is counted and closed.
+    new qeltest::ModalWatch([&shown](QWidget* w) {
+        if (auto* d = qobject_cast<QDialog*>(w)) {
+            ++shown;
+            d->reject();
+        }
+        return false;
+    });
+    for (QWidget* control : std::initializer_list<QWidget*> {
+             window->KindRadio(1), window->KindRadio(5), window->TempComboBox, window->DefaultCheckBox }) {
+        SCOPED_TRACE(control->metaObject()->className());
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_Enter);
+        EXPECT_EQ(shown, 0);
+        EXPECT_TRUE(window->isVisible());
+    }
+    window->CreateTempButton->setFocus();
+    QTest::keyClick(window->CreateTempButton, Qt::Key_Return);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(window->isVisible());
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "templates/gui/TemplatePreviewOutput.h"
 #include "templates/gui/TemplatePreviewPainter.h"
 
+#include "numeric/gui/LabelFit.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/ScreenPlacement.h"
@@ -166,6 +167,7 @@ TQELTemplates::TQELTemplates(QWidget* owner, const qel::TemplatesWindowSetup& se
         { TempCloseButton, 4040 }, { TempHelpButton, 3004 } };
     for (const auto& [control, number] : help)
         qel::SetHelpContext(control, number);
+    new qel::DialogEnterKeys(this);
     FormCreate();
     RegisterOutputs();
 }
@@ -194,25 +196,26 @@ void TQELTemplates::FormCreate()
     CurrentTemplateName = TempComboBox->itemText(TempIndex);
     int kind = 1;
     if (FSetup.GraphMode) {
+        kind = std::clamp(FSetup.GraphKind, 1, 3);
         const QString name = FSetup.GraphTemplateName;
-        if (!name.isEmpty() && name != CurrentTemplateName) {
-            if (name == qel::ProgramDefaultTemplateName
-                || name.compare(QLatin1String("Program default"), Qt::CaseInsensitive) == 0) {
+        if (name != CurrentTemplateName) {
+            const qsizetype i = Names().indexOf(name);
+            if (name.compare(qel::ProgramDefaultTemplateName, Qt::CaseInsensitive) == 0) {
                 TempIndex = 0;
                 SetDefaultGraphTemplate(WorkingTemplate);
+            } else if (i >= 0) {
+                ParseGraphTemplate(Texts()[i], WorkingTemplate);
+                TempIndex = static_cast<int>(i) + 1;
             } else {
-                const qsizetype i = Names().indexOf(name);
-                if (i >= 0) {
-                    ParseGraphTemplate(Texts()[i], WorkingTemplate);
-                    TempIndex = static_cast<int>(i) + 1;
-                }
+                // A graph template that is not stored: the template loaded stays, on the variance preview.
+                kind = 1;
             }
             TempComboBox->setCurrentIndex(TempIndex);
             CurrentTemplateName = TempComboBox->itemText(TempIndex);
         }
-        kind = std::clamp(FSetup.GraphKind, 1, 3);
     }
     KindRadio(kind)->setChecked(true);
+    KindRadio(kind)->setFocus();
     SetCommandButtons();
     GTDecChar = qel::TemplateDecimalChar(WorkingTemplate.DecSep, qel::DecimalSeparator());
     GTKind = kind;
@@ -285,9 +288,13 @@ void TQELTemplates::FormLeft(int& DialogPos)
 
 void TQELTemplates::UpdateDescription()
 {
+    // The status bar spans the window, also before the window is first laid out.
     const QFontMetrics m(TemplatesStatusBar->font());
-    const int room = std::max(10, TemplatesStatusBar->width() * 98 / 100 - 8);
-    TemplatesStatusBar->setText(m.elidedText(WorkingTemplate.Description, Qt::ElideRight, room));
+    const QMargins frame = TemplatesStatusBar->contentsMargins();
+    const int room = std::min(
+        width() * 98 / 100, width() - frame.left() - frame.right() - 2 * TemplatesStatusBar->frameWidth());
+    TemplatesStatusBar->setText(qel::FitTextToWidth(
+        WorkingTemplate.Description, room, [&m](const QString& t) { return m.horizontalAdvance(t); }));
 }
 
 bool TQELTemplates::TemplateGraphChanged(int Index)
