@@ -15,12 +15,16 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -146,6 +150,73 @@ TEST_F(TemplateOutputTest, BlackPrintingRestoresTheTemplateColours)
     QELGraphOutput = nullptr;
     EXPECT_EQ(PrintJobKind, 4);
     EXPECT_EQ(WorkingTemplate, before);
+}
+
+// The densest hatching a column of the page shows: the most dark runs that start within a band of
+// rows as high as two hatch spacings.
+int DensestHatching(const QImage& page, int spacing)
+{
+    int most = 0;
+    for (int x = 0; x < page.width(); ++x) {
+        std::vector<int> starts;
+        bool dark = false;
+        for (int y = 0; y < page.height(); ++y) {
+            const bool d = qGray(page.pixel(x, y)) < 128;
+            if (d && !dark)
+                starts.push_back(y);
+            dark = d;
+        }
+        for (std::size_t i = 0, j = 0; j < starts.size(); ++j) {
+            while (starts[j] - starts[i] >= 2 * spacing)
+                ++i;
+            most = std::max(most, static_cast<int>(j - i + 1));
+        }
+    }
+    return most;
+}
+
+// In black printing the biological preview hatches all six slots, each overlapping one in a
+// phase of its own: where the three areas overlap, six hatch lines run in every spacing.
+TEST_F(TemplateOutputTest, BlackPrintOfTheBiologicalPreviewHatchesEverySlot)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    qel::RegisterTemplateOutputs(nullptr);
+    GTKind = 5;
+    qel::DisplayPreview(QSize(700, 500));
+    ASSERT_EQ(BiolShadeLayers, 3);
+    ASSERT_EQ(BiolBlackShadeLayers, 6);
+    TQELGraphOutput dialog;
+    QELGraphOutput = &dialog;
+    dialog.StdCheckBox->setChecked(false);
+    const int spacing = 24;
+    int densest[2] = { 0, 0 };
+    for (bool black : { false, true }) {
+        SCOPED_TRACE(black ? "black" : "colour");
+        dialog.PrnBWCheckBox->setChecked(black);
+        const QString pdf = File(black ? QStringLiteral("black.pdf") : QStringLiteral("colour.pdf"));
+        qel::SetPdfOutputFile(pdf);
+        PrintJobKind = 4;
+        qel::GraphOutputRoutinesOf(3)->Print(spacing);
+        EXPECT_EQ(PrintJobKind, 4);
+        EXPECT_FALSE(GTBVBlackPrint);
+        const QString prefix = pdf.chopped(4);
+        QProcess render;
+        render.start(pdftoppm,
+            { QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-aa"), QStringLiteral("no"),
+                QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-gray"),
+                QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix });
+        ASSERT_TRUE(render.waitForFinished(-1));
+        ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+        const QImage page(prefix + QStringLiteral(".png"));
+        ASSERT_FALSE(page.isNull());
+        densest[black] = DensestHatching(page, spacing);
+    }
+    QELGraphOutput = nullptr;
+    // Colour print: three classes, three lines a spacing (six in two); black: six a spacing.
+    EXPECT_LE(densest[0], 8);
+    EXPECT_GE(densest[1], 12);
 }
 
 } // namespace

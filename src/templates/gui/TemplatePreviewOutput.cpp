@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 
 #include <vector>
 
@@ -151,12 +152,23 @@ void PrintPreview(int outputKind, int ShadingOffset)
     std::vector<TColor> saved;
     const TColor savedBG = WorkingTemplate.BGColor;
     if (black) {
+        // The biological preview in black hatches every region in a class of its own.
+        GTBVBlackPrint = outputKind == 3 && BiolBlackShadeLayers > 0;
         for (TColor* c : set) {
             saved.push_back(*c);
             *c = 0;
         }
         WorkingTemplate.BGColor = 0x00FFFFFF;
     }
+    const auto restore = qScopeGuard([&] {
+        GTBVBlackPrint = false;
+        if (black) {
+            for (std::size_t i = 0; i < set.size(); ++i)
+                *set[i] = saved[i];
+            WorkingTemplate.BGColor = savedBG;
+        }
+        GTLayout = layout;
+    });
     const GraphPrintPage page = CurrentGraphPrintPage(size);
     const GraphPrintScale& fit = page.Scale;
     ShadingOffset = page.Shading(ShadingOffset, standardize && outputKind != 4);
@@ -169,12 +181,6 @@ void PrintPreview(int outputKind, int ShadingOffset)
         if (KindInFamily(outputKind))
             DrawPreviewKind(canvas, a);
     });
-    if (black) {
-        for (std::size_t i = 0; i < set.size(); ++i)
-            *set[i] = saved[i];
-        WorkingTemplate.BGColor = savedBG;
-    }
-    GTLayout = layout;
 }
 
 void RegisterTemplateOutputs(QWidget*)
