@@ -14,6 +14,7 @@
 #include "templates/gui/QELTemplateSelectForm.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/FontChooserDialog.h"
 #include "platform/gui/EmfPaintDevice.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELDragListBox.h"
@@ -28,6 +29,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QDir>
+#include <QFontDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -979,6 +981,135 @@ TEST_F(TemplatesWindowTest, EnterPressesOnlyTheFocusedButton)
     QTest::keyClick(window->CreateTempButton, Qt::Key_Return);
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(window->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The edit dialog from Modify: it opens on the Background button; Enter in its edits, boxes and
+// radios closes nothing; the group captions take the focus to their controls with Alt.
+TEST_F(TemplatesWindowTest, EditDialogKeys)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    ASSERT_TRUE(WriteDefaultTemplateID(ProgramFolder, QStringLiteral("Lab A")));
+    Open();
+    bool ran = false;
+    qeltest::WhenModal<TQELTemplateEdit>([&](TQELTemplateEdit* d) {
+        ran = true;
+        d->activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(d->focusWidget(), d->BGColorButton);
+        QStringList titles;
+        for (const QGroupBox* g : d->findChildren<QGroupBox*>())
+            titles << g->title();
+        for (const char* title : { " Graph &Colors ", " Graph &Fonts ", " Deci&mal ",
+                 " Y/&X Aspect Ratio (%) ", " Tic&k Mark Lengths ", " Variance Function &Plots ",
+                 " Hi&stogram/Error Plots ", " &Biological Variation Plots ", " Regression Plo&ts ",
+                 " Bland&-Altman Plots ", " &Graph Type " })
+            EXPECT_TRUE(titles.contains(QString::fromLatin1(title))) << title;
+        QLineEdit* label = d->LabelEdit(&TGraphTemplate::HistNStr);
+        for (QWidget* w : std::initializer_list<QWidget*> { label, d->TempDescEdit, d->DataCheckBox,
+                 d->SysRadioButton, d->KindRadios[3], d->AxesWidthSpinEdit }) {
+            SCOPED_TRACE(w->metaObject()->className());
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_Return);
+            QTest::keyClick(w, Qt::Key_Enter);
+            EXPECT_TRUE(d->isVisible());
+        }
+        struct Key {
+            Qt::Key key;
+            QWidget* focus;
+        };
+        const QRadioButton* decimal = d->SysRadioButton->isChecked() ? d->SysRadioButton
+            : d->PeriodRadioButton->isChecked()                      ? d->PeriodRadioButton
+                                                                     : d->CommaRadioButton;
+        for (const Key& k :
+            { Key { Qt::Key_M, const_cast<QRadioButton*>(decimal) }, Key { Qt::Key_X, d->AspectSpinEdit },
+                Key { Qt::Key_K, d->MajorSpinEdit }, Key { Qt::Key_W, d->AxesWidthSpinEdit } }) {
+            SCOPED_TRACE(QKeySequence(k.key).toString().toStdString());
+            d->BGColorButton->setFocus();
+            QTest::keyClick(d->BGColorButton, k.key, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), k.focus);
+        }
+        // On a focused button Enter presses it.
+        d->CancelButton->setFocus();
+        QTest::keyClick(d->CancelButton, Qt::Key_Return);
+    });
+    QTest::mouseClick(window->ModTempButton, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(QELTemplateEdit, nullptr);
+    EXPECT_EQ(names, QStringList { QStringLiteral("Lab A") });
+}
+
+} // namespace
+
+namespace {
+
+// A font size outside the range, applied in the font dialog of a template font, is refused with
+// the information message and its beep when information beeps are on; nothing is stored.
+TEST_F(TemplatesWindowTest, FontDialogRefusalBeepsByTheInformationOption)
+{
+    for (bool beep : { false, true }) {
+        SCOPED_TRACE(beep ? "beep" : "no beep");
+        qel::RecordingMessageService messages;
+        qel::ScopedMessageService scoped(messages);
+        setup.BeepOnInformation = [beep] { return beep; };
+        Open();
+        const qint32 size = WorkingTemplate.TickSize;
+        bool ran = false;
+        qeltest::WhenModal<TQELTemplateEdit>([&](TQELTemplateEdit* d) {
+            QPushButton* tick = nullptr;
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Tick Labels"))
+                    tick = b;
+            ASSERT_NE(tick, nullptr);
+            qeltest::WhenModal<qel::FontChooserDialog>([&](qel::FontChooserDialog* f) {
+                ran = true;
+                QFont big = f->CurrentFont();
+                big.setPointSize(30);
+                f->Chooser()->setCurrentFont(big);
+                QTest::mouseClick(f->ApplyButton(), Qt::LeftButton);
+                QTest::mouseClick(f->CancelButton(), Qt::LeftButton);
+            });
+            QTest::mouseClick(tick, Qt::LeftButton);
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(window->CreateTempButton, Qt::LeftButton);
+        EXPECT_TRUE(ran);
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_EQ(messages.requests[0].text, qel::FontSizeRangeText(10, 20));
+        EXPECT_EQ(messages.beepsBefore[0], beep ? 1 : 0);
+        EXPECT_EQ(WorkingTemplate.TickSize, size);
+        window.reset();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A change of the screen while the edit dialog is open fits the window to the screen again,
+// the dialog 7/8 of the screen high beside it and scrolled to its top.
+TEST_F(TemplatesWindowTest, ScreenCheckWithTheEditDialogOpenScrollsItToTheTop)
+{
+    Open();
+    bool ran = false;
+    qeltest::WhenModal<TQELTemplateEdit>([&](TQELTemplateEdit* d) {
+        ran = true;
+        QScrollBar* bar = d->TempScrollBox->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        ASSERT_GT(bar->value(), 0);
+        window->resize(700, 500);
+        window->CheckFormSize();
+        const QRect screen = qel::ScreenRectOf(nullptr);
+        EXPECT_EQ(window->width(), screen.width() * 620 / 640);
+        EXPECT_EQ(d->height(), screen.height() * 7 / 8);
+        EXPECT_EQ(bar->value(), 0);
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->CreateTempButton, Qt::LeftButton);
+    EXPECT_TRUE(ran);
 }
 
 } // namespace

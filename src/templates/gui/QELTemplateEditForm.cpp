@@ -70,6 +70,7 @@ TQELTemplateEdit::TQELTemplateEdit(TQELTemplates* owner)
     const int h = screen ? screen->geometry().height() : 768;
     resize(std::max(560, TempScrollBox->widget()->sizeHint().width() + 40), h * 7 / 8);
     new qel::DialogScroller(this, TempScrollBox);
+    new qel::DialogEnterKeys(this);
 }
 
 void TQELTemplateEdit::BuildControls()
@@ -152,6 +153,10 @@ void TQELTemplateEdit::BuildControls()
             qel::TemplateFontRequest r;
             r.Slot = slot;
             r.ApplyRedraw = [this] { UpdateColorFont(); };
+            r.BeepOnInformation
+                = FOwner && FOwner->Setup().BeepOnInformation && FOwner->Setup().BeepOnInformation();
+            // The font dialog stands a caption and frame off the screen's edge.
+            r.EdgeOffset = std::max(0, frameGeometry().height() - height());
             if (qel::EditTemplateFont(this, WorkingTemplate, r))
                 UpdateGT();
             b->setFocus();
@@ -159,32 +164,38 @@ void TQELTemplateEdit::BuildControls()
     }
     col->addWidget(fonts);
 
-    auto* general = new QGroupBox(QStringLiteral(" General "));
-    auto* gf = new QFormLayout(general);
+    auto* lines = new QFormLayout;
     AxesWidthSpinEdit = Spin(1, 10, true);
-    gf->addRow(QStringLiteral("Graph Line &Widths:"), AxesWidthSpinEdit);
+    lines->addRow(QStringLiteral("Graph Line &Widths:"), AxesWidthSpinEdit);
     RefStyleComboBox = new QComboBox;
     qel::FillRefStyleComboBox(RefStyleComboBox, 3, [] { return WorkingTemplate; });
-    gf->addRow(QStringLiteral("Reference Line St&yle:"), RefStyleComboBox);
-    auto* dec = new QHBoxLayout;
+    lines->addRow(QStringLiteral("Reference Line St&yle:"), RefStyleComboBox);
+    col->addLayout(lines);
+    auto* decimal = new QGroupBox(QStringLiteral(" Deci&mal "));
+    auto* dec = new QHBoxLayout(decimal);
     SysRadioButton = new QRadioButton(QStringLiteral("System"));
     PeriodRadioButton = new QRadioButton(QStringLiteral("Period"));
     CommaRadioButton = new QRadioButton(QStringLiteral("Comma"));
     dec->addWidget(SysRadioButton);
     dec->addWidget(PeriodRadioButton);
     dec->addWidget(CommaRadioButton);
-    gf->addRow(QStringLiteral("Decimal:"), dec);
+    col->addWidget(decimal);
+    auto* aspect = new QGroupBox(QStringLiteral(" Y/&X Aspect Ratio (%) "));
+    auto* af = new QFormLayout(aspect);
     AspectSpinEdit = Spin(50, 100, false);
     RegAspectSpinEdit = Spin(50, 100, false);
     QQAspectSpinEdit = Spin(50, 100, false);
-    gf->addRow(QStringLiteral("Y/&X Aspect Ratio (%) General Default:"), AspectSpinEdit);
-    gf->addRow(QStringLiteral("Regression (Y=X):"), RegAspectSpinEdit);
-    gf->addRow(QStringLiteral("Q-Q Plot:"), QQAspectSpinEdit);
+    af->addRow(QStringLiteral("General Default:"), AspectSpinEdit);
+    af->addRow(QStringLiteral("Regression (Y=X):"), RegAspectSpinEdit);
+    af->addRow(QStringLiteral("Q-Q Plot:"), QQAspectSpinEdit);
+    col->addWidget(aspect);
+    auto* ticks = new QGroupBox(QStringLiteral(" Tic&k Mark Lengths "));
+    auto* tf = new QFormLayout(ticks);
     MajorSpinEdit = Spin(1, 10, true);
     MinorSpinEdit = Spin(1, 10, true);
-    gf->addRow(QStringLiteral("Tic&k Mark Lengths: Major:"), MajorSpinEdit);
-    gf->addRow(QStringLiteral("Minor:"), MinorSpinEdit);
-    col->addWidget(general);
+    tf->addRow(QStringLiteral("Major Tick Marks:"), MajorSpinEdit);
+    tf->addRow(QStringLiteral("Minor Tick Marks:"), MinorSpinEdit);
+    col->addWidget(ticks);
 
     auto labelGroup = [&](const QString& title, std::initializer_list<LabelRow> rows) {
         auto* g = new QGroupBox(title);
@@ -325,7 +336,6 @@ void TQELTemplateEdit::BuildControls()
     for (QPushButton* b : { ApplyButton, OutputButton, OKButton, CancelButton, HelpButton })
         buttons->addWidget(b);
     outer->addLayout(buttons);
-    OKButton->setDefault(true);
     connect(ApplyButton, &QPushButton::clicked, this, &TQELTemplateEdit::ApplyButtonClick);
     connect(OutputButton, &QPushButton::clicked, this, &TQELTemplateEdit::OutputButtonClick);
     connect(OKButton, &QPushButton::clicked, this, &TQELTemplateEdit::accept);
@@ -722,7 +732,8 @@ void TQELTemplateEdit::ColorsButtonClick()
             qel::ShowMessage(qel::MessageIcon::Error,
                 QStringLiteral(
                     "An error has occurred with the graph element color specifications.  The original "
-                    "specifications will be retained.  Contact the program author if the problem persists."));
+                    "specifications will be retained.  Contact the program author if the problem persists."),
+                QMessageBox::Ok, this, Beeps());
         }
     }
     GColorsComboBox->update();

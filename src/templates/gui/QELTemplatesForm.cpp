@@ -39,6 +39,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QPointer>
 #include <QScopeGuard>
@@ -267,6 +269,7 @@ void TQELTemplates::CheckFormSize()
             qel::MoveWithinScreen(QELTemplateEdit,
                 QPoint(
                     screen.left() + pos, screen.top() + (screen.height() - QELTemplateEdit->height()) / 2));
+            QELTemplateEdit->TempScrollBox->verticalScrollBar()->setValue(0);
         } else {
             FormCentre();
         }
@@ -455,6 +458,7 @@ void TQELTemplates::RunEditDialog(bool create)
     dialog->TempNameEdit->setEnabled(create);
     dialog->TempDescEdit->setText(WorkingTemplate.Description);
     dialog->SetTag(create ? 1 : 2);
+    dialog->BGColorButton->setFocus();
     dialog->ApplyButton->setEnabled(false);
     int pos = dialog->width();
     FormLeft(pos);
