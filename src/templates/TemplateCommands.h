@@ -29,7 +29,7 @@ inline const QString RenamedTemplateStoreErrorText
 inline const QString TemplateFileTypeErrorText
     = QStringLiteral("Invalid file type selected.  Files must have a .KXT extension.");
 inline const QString TemplateFileReadErrorText
-    = QStringLiteral("Unable to read templates from the specified file.");
+    = QStringLiteral("Unable to read templates from the specifed file.");
 inline const QString DefaultWriteErrorText
     = QStringLiteral("Error writing user preferences to disk.  Disk full?");
 

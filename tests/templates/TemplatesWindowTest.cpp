@@ -1113,3 +1113,68 @@ TEST_F(TemplatesWindowTest, ScreenCheckWithTheEditDialogOpenScrollsItToTheTop)
 }
 
 } // namespace
+
+namespace {
+
+// After a deletion the focus is on the template list when the built-in template is in use, else
+// it stays on Delete.
+TEST_F(TemplatesWindowTest, DeletionLeavesTheFocusOnTheListOrOnDelete)
+{
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Store(QStringLiteral("Lab B"), QStringLiteral("second"));
+    ASSERT_TRUE(WriteDefaultTemplateID(ProgramFolder, QStringLiteral("Lab B")));
+    Open();
+    window->activateWindow();
+    auto deleteWithYes = [this] {
+        qeltest::WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+        QTest::mouseClick(window->DelTempButton, Qt::LeftButton);
+    };
+    // Lab A chosen, Lab B the default: the default comes back into use.
+    window->TempComboBox->setFocus();
+    QTest::keyClick(window->TempComboBox, Qt::Key_Up);
+    ASSERT_EQ(CurrentTemplateName, QStringLiteral("Lab A"));
+    deleteWithYes();
+    EXPECT_EQ(names, QStringList { QStringLiteral("Lab B") });
+    EXPECT_EQ(CurrentTemplateName, QStringLiteral("Lab B"));
+    EXPECT_EQ(window->focusWidget(), window->DelTempButton);
+    // The default deleted: the built-in template, its commands disabled, the focus on the list.
+    deleteWithYes();
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_EQ(CurrentTemplateName, qel::ProgramDefaultTemplateName);
+    EXPECT_FALSE(window->DelTempButton->isEnabled());
+    EXPECT_EQ(window->focusWidget(), window->TempComboBox);
+}
+
+// Rename refusals beep by the error option; a template file without templates gives its message.
+TEST_F(TemplatesWindowTest, RenameRefusalBeepsAndAnUnreadableFileIsReported)
+{
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped(messages);
+    setup.BeepOnError = [] { return true; };
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Store(QStringLiteral("Lab B"), QStringLiteral("second"));
+    ASSERT_TRUE(WriteDefaultTemplateID(ProgramFolder, QStringLiteral("Lab A")));
+    Open();
+    qeltest::WhenModal<TQELTemplateName>([](TQELTemplateName* d) {
+        d->TempNameEdit->selectAll();
+        QTest::keyClicks(d->TempNameEdit, QStringLiteral("lab b"));
+        QTest::keyClick(d->TempNameEdit, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    QTest::mouseClick(window->RenameTempButton, Qt::LeftButton);
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text,
+        QStringLiteral("This template name is already in use.  Please specify an alternative name."));
+    EXPECT_EQ(messages.beepsBefore[0], 1);
+    EXPECT_EQ(names, (QStringList { QStringLiteral("Lab A"), QStringLiteral("Lab B") }));
+
+    const QString empty = QDir(folder.path()).filePath(QStringLiteral("none.KXT"));
+    ASSERT_TRUE(qel::WriteTemplateFile(empty, {}, {}));
+    window->ReadTemplatesFrom(empty);
+    ASSERT_EQ(messages.requests.size(), 2);
+    EXPECT_EQ(messages.requests[1].text, QStringLiteral("Unable to read templates from the specifed file."));
+    EXPECT_EQ(messages.beepsBefore[1], 2);
+}
+
+} // namespace

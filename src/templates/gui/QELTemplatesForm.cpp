@@ -53,28 +53,6 @@ bool SuppressTemplateDeleteConfirm = false;
 
 namespace {
 
-// Restores the cursor and the window whatever the drawing did.
-class BusyWindow {
-public:
-    explicit BusyWindow(QWidget* w)
-        : m_w(w)
-    {
-        m_w->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyWindow()
-    {
-        QApplication::restoreOverrideCursor();
-        QApplication::processEvents();
-        m_w->setEnabled(true);
-    }
-    BusyWindow(const BusyWindow&) = delete;
-    BusyWindow& operator=(const BusyWindow&) = delete;
-
-private:
-    QWidget* m_w;
-};
-
 QRect ScreenArea()
 {
     return qel::ScreenRectOf(nullptr);
@@ -315,8 +293,7 @@ void TQELTemplates::TempVarRadioButtonClick()
     for (int k = 1; k <= 7; ++k) {
         if (KindRadio(k)->isChecked() && k != GTKind) {
             GTKind = k;
-            BusyWindow busy(this);
-            RedrawCurrentKind();
+            qel::RunWithWindowBusy(this, [this] { RedrawCurrentKind(); });
             return;
         }
     }
@@ -327,13 +304,14 @@ void TQELTemplates::TempComboBoxChange()
     const int index = TempComboBox->currentIndex();
     if (index < 0 || TempComboBox->itemText(index) == CurrentTemplateName)
         return;
-    BusyWindow busy(this);
-    TempIndex = index;
-    CurrentTemplateName = TempComboBox->itemText(index);
-    ChooseGraphTemplate(index, Texts(), WorkingTemplate);
-    SetCommandButtons();
-    UpdateDescription();
-    RedrawCurrentKind();
+    qel::RunWithWindowBusy(this, [this, index] {
+        TempIndex = index;
+        CurrentTemplateName = TempComboBox->itemText(index);
+        ChooseGraphTemplate(index, Texts(), WorkingTemplate);
+        SetCommandButtons();
+        UpdateDescription();
+        RedrawCurrentKind();
+    });
 }
 
 void TQELTemplates::FormClose()
@@ -545,7 +523,7 @@ void TQELTemplates::RenameTempButtonClick()
         SetCommandButtons();
         return;
     }
-    TQELTemplateName dialog(this, Names());
+    TQELTemplateName dialog(this, Names(), Flag(FSetup.BeepOnError));
     dialog.TempNameEdit->setText(CurrentTemplateName);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -559,6 +537,9 @@ void TQELTemplates::RenameTempButtonClick()
     SelectReloadedTemplate(newName, qel::RenamedTemplateStoreErrorText);
     SetCommandButtons();
     EndCommand();
+    (CurrentTemplateName == qel::ProgramDefaultTemplateName ? static_cast<QWidget*>(TempComboBox)
+                                                            : RenameTempButton)
+        ->setFocus();
 }
 
 void TQELTemplates::DelTempButtonClick()
@@ -586,8 +567,7 @@ void TQELTemplates::DelTempButtonClick()
     }
     if (!confirmed)
         return;
-    {
-        BusyWindow busy(this);
+    qel::RunWithWindowBusy(this, [this] {
         if (!qel::DeleteStoredTemplate(ProgramFolder, CurrentTemplateName))
             ShowError(qel::TemplateDiskErrorText);
         Reload();
@@ -595,8 +575,11 @@ void TQELTemplates::DelTempButtonClick()
         SetCommandButtons();
         UpdateDescription();
         RedrawCurrentKind();
-    }
+    });
     EndCommand();
+    (CurrentTemplateName == qel::ProgramDefaultTemplateName ? static_cast<QWidget*>(TempComboBox)
+                                                            : DelTempButton)
+        ->setFocus();
 }
 
 void TQELTemplates::SaveTempButtonClick()
@@ -627,14 +610,16 @@ void TQELTemplates::ReadTemplatesFrom(const QString& fileName)
     for (int i = 0; i < r.DiskFailures; ++i)
         ShowError(qel::TemplateDiskErrorText);
     if (r.Outcome == qel::TemplateFileReading::Read) {
-        BusyWindow busy(this);
-        Reload();
-        CurrentTemplateName = TempComboBox->itemText(TempIndex);
-        SetCommandButtons();
-        UpdateDescription();
-        RedrawCurrentKind();
+        qel::RunWithWindowBusy(this, [this] {
+            Reload();
+            CurrentTemplateName = TempComboBox->itemText(TempIndex);
+            SetCommandButtons();
+            UpdateDescription();
+            RedrawCurrentKind();
+        });
     }
     EndCommand();
+    ReadTempButton->setFocus();
     if (r.Outcome == qel::TemplateFileReading::WrongType)
         ShowError(qel::TemplateFileTypeErrorText);
     else if (r.Outcome == qel::TemplateFileReading::Unreadable)
