@@ -18,6 +18,7 @@
 #include "platform/gui/EmfPaintDevice.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELDragListBox.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "templates/gui/QELTemplatesForm.h"
 #include "templates/gui/TemplatePreviewPainter.h"
 #include "graphdialogs/gui/QELGraphColorsForm.h"
@@ -41,6 +42,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -528,8 +530,8 @@ TEST_F(TemplateSelectTest, MovesNamesAndWritesTheSelectedOnes)
     dialog.show();
     EXPECT_EQ(dialog.DescValue->text(), QStringLiteral("first"));
     EXPECT_FALSE(dialog.SaveButton->isEnabled());
-    dialog.AvailListBox->item(1)->setSelected(true);
-    dialog.AvailListBox->item(0)->setSelected(false);
+    dialog.AvailListBox->item(2)->setSelected(true);
+    dialog.AvailListBox->item(1)->setSelected(false);
     dialog.AddButtonClick();
     EXPECT_EQ(dialog.SelNames, QStringList { QStringLiteral("Lab B") });
     EXPECT_EQ(dialog.AvailablePanel->text(), QStringLiteral(" 2"));
@@ -562,8 +564,8 @@ TEST_F(TemplateSelectTest, KeysWalkTheFocusedListAndAltScrollsEither)
     QApplication::setActiveWindow(&dialog);
     dialog.AvailListBox->setFocus();
     QApplication::processEvents();
-    const int n = dialog.AvailListBox->count();
-    ASSERT_EQ(n, 30);
+    ASSERT_EQ(dialog.AvailListBox->count(), 32) << "a blank row above and below the names";
+    const int n = 30;
     struct Row {
         const char* name;
         Qt::Key key;
@@ -571,11 +573,11 @@ TEST_F(TemplateSelectTest, KeysWalkTheFocusedListAndAltScrollsEither)
         int expected;
     };
     const Row rows[] = {
-        { "down", Qt::Key_Down, 3, 4 },
-        { "up at the first name stays", Qt::Key_Up, 0, 0 },
-        { "end", Qt::Key_End, 3, n - 1 },
-        { "down at the last name stays", Qt::Key_Down, n - 1, n - 1 },
-        { "home", Qt::Key_Home, 10, 0 },
+        { "down", Qt::Key_Down, 4, 5 },
+        { "up at the first name stays", Qt::Key_Up, 1, 1 },
+        { "end", Qt::Key_End, 4, n },
+        { "down at the last name stays", Qt::Key_Down, n, n },
+        { "home", Qt::Key_Home, 11, 1 },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -583,15 +585,15 @@ TEST_F(TemplateSelectTest, KeysWalkTheFocusedListAndAltScrollsEither)
         QTest::keyClick(dialog.AvailListBox, r.key);
         EXPECT_EQ(dialog.AvailListBox->currentRow(), r.expected);
         EXPECT_EQ(dialog.AvailListBox->selectedItems().size(), 1) << "the one name gone to";
-        EXPECT_EQ(dialog.DescValue->text(), QStringLiteral("d%1").arg(r.expected));
+        EXPECT_EQ(dialog.DescValue->text(), QStringLiteral("d%1").arg(r.expected - 1));
     }
     // Alt scrolls the available list without touching its current name; the wheel three rows.
-    dialog.AvailListBox->setCurrentRow(2, QItemSelectionModel::ClearAndSelect);
+    dialog.AvailListBox->setCurrentRow(3, QItemSelectionModel::ClearAndSelect);
     QScrollBar* bar = dialog.AvailListBox->verticalScrollBar();
     bar->setValue(0);
     QTest::keyClick(dialog.SaveButton, Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(bar->value(), 1);
-    EXPECT_EQ(dialog.AvailListBox->currentRow(), 2);
+    EXPECT_EQ(dialog.AvailListBox->currentRow(), 3);
     QWheelEvent wheel(QPointF(5, 5), dialog.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(dialog.AvailListBox->viewport(), &wheel);
@@ -612,14 +614,14 @@ TEST_F(TemplateSelectTest, ADropMovesTheSelectedNamesAndFocusesTheDraggedOne)
     EXPECT_TRUE(dialog.SelListBox->OnDragOver(dialog.AvailListBox, QPoint()));
     dialog.AvailListBox->OnStartDrag();
     EXPECT_TRUE(dialog.SelListBox->isEnabled()) << "a running drag opens the empty list";
-    dialog.AvailListBox->setCurrentRow(2, QItemSelectionModel::ClearAndSelect);
-    dialog.AvailListBox->item(0)->setSelected(true);
+    dialog.AvailListBox->setCurrentRow(3, QItemSelectionModel::ClearAndSelect);
+    dialog.AvailListBox->item(1)->setSelected(true);
     dialog.SelListBox->OnDragDrop(dialog.AvailListBox, QPoint(5, 5));
     dialog.AvailListBox->OnEndDrag();
     EXPECT_EQ(dialog.SelNames, (QStringList { QStringLiteral("Lab A"), QStringLiteral("Lab C") }));
     EXPECT_EQ(dialog.AvailNames, QStringList { QStringLiteral("Lab B") });
     ASSERT_NE(dialog.SelListBox->currentItem(), nullptr);
-    EXPECT_EQ(dialog.SelListBox->currentItem()->text(), QStringLiteral("Lab C"));
+    EXPECT_EQ(dialog.SelListBox->currentItem()->text().trimmed(), QStringLiteral("Lab C"));
     EXPECT_TRUE(dialog.RemoveButton->isEnabled());
     EXPECT_EQ(dialog.SelectedPanel->text(), QStringLiteral(" 2"));
 }
@@ -1175,6 +1177,162 @@ TEST_F(TemplatesWindowTest, RenameRefusalBeepsAndAnUnreadableFileIsReported)
     ASSERT_EQ(messages.requests.size(), 2);
     EXPECT_EQ(messages.requests[1].text, QStringLiteral("Unable to read templates from the specifed file."));
     EXPECT_EQ(messages.beepsBefore[1], 2);
+}
+
+} // namespace
+
+namespace {
+
+// The window's Write To File button opens the write dialog; one that a failed check left open
+// is closed.
+void OpenWriteDialog(TQELTemplates* window, std::function<void(TQELTemplateSelect*)> action)
+{
+    const bool shown = qeltest::RunModal<TQELTemplateSelect>(
+        [window] { QTest::mouseClick(window->SaveTempButton, Qt::LeftButton); },
+        [action](TQELTemplateSelect* d) {
+            action(d);
+            if (d->isVisible())
+                d->reject();
+        });
+    EXPECT_TRUE(shown);
+}
+
+QPoint ScreenCentreOf(const QWidget* dialog)
+{
+    const QRect s = qel::ScreenRectOf(dialog);
+    return { s.left() + (s.width() - dialog->width()) / 2, s.top() + (s.height() - dialog->height()) / 2 };
+}
+
+// The write and rename dialogs stand at the screen's centre wherever the window was moved, keep
+// their size, and a screen change while they are open centres them again at their next paint.
+TEST_F(TemplatesWindowTest, TemplateDialogsStandCentredAndFollowAScreenChange)
+{
+    const QString longText = QString(80, QLatin1Char('W'));
+    Store(QStringLiteral("Lab A"), longText);
+    Store(QStringLiteral("Lab B"), QStringLiteral("second"));
+    ASSERT_TRUE(WriteDefaultTemplateID(ProgramFolder, QStringLiteral("Lab A")));
+    Open();
+    window->move(qel::ScreenRectOf(window.get()).topLeft());
+    const auto restoreScreen = qScopeGuard([] { qel::SetScreenRectOverride(QRect()); });
+    const auto checkPlacement = [](QDialog* d) {
+        EXPECT_EQ(d->pos(), ScreenCentreOf(d)) << "centred at opening";
+        EXPECT_EQ(d->minimumSize(), d->maximumSize()) << "fixed size";
+        qel::SetScreenRectOverride(QRect(0, 0, 1600, 1200));
+        d->update();
+        QApplication::processEvents();
+        EXPECT_EQ(d->pos(), QPoint((1600 - d->width()) / 2, (1200 - d->height()) / 2));
+        qel::SetScreenRectOverride(QRect());
+    };
+    OpenWriteDialog(window.get(), [&](TQELTemplateSelect* d) {
+        const QString shown = d->DescValue->text();
+        const QFontMetrics metrics = d->DescValue->fontMetrics();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("..."))) << shown.toStdString();
+        EXPECT_TRUE(longText.startsWith(shown.chopped(3)));
+        EXPECT_LE(metrics.horizontalAdvance(shown), d->DescValue->width());
+        EXPECT_GT(metrics.horizontalAdvance(shown), d->DescValue->width() * 3 / 4)
+            << "cut to the whole description line";
+        checkPlacement(d);
+        QTest::keyClick(d->AvailListBox, Qt::Key_Escape);
+    });
+    const bool renamed = qeltest::RunModal<TQELTemplateName>(
+        [this] { QTest::mouseClick(window->RenameTempButton, Qt::LeftButton); },
+        [&](TQELTemplateName* d) {
+            checkPlacement(d);
+            QTest::keyClick(d->TempNameEdit, Qt::Key_Escape);
+        });
+    EXPECT_TRUE(renamed);
+}
+
+// Tab walks from the available list to the selected one; a list entered from the keyboard selects
+// its current name, so Add acts on it; Enter in a list presses no button.
+TEST_F(TemplatesWindowTest, WriteDialogKeyboardEntersTheListsAndEnterMovesNothing)
+{
+    for (const char* name : { "Lab A", "Lab B", "Lab C" })
+        Store(QString::fromLatin1(name), QString::fromLatin1(name).toLower());
+    Open();
+    OpenWriteDialog(window.get(), [](TQELTemplateSelect* d) {
+        QApplication::setActiveWindow(d);
+        QListWidget* avail = d->AvailListBox;
+        QListWidget* sel = d->SelListBox;
+        ASSERT_EQ(QApplication::focusWidget(), avail);
+        QTest::keyClick(avail, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(d->SelNames.isEmpty()) << "Enter moves nothing";
+        QTest::mouseClick(d->AddButton, Qt::LeftButton);
+        EXPECT_EQ(d->SelNames, QStringList { QStringLiteral("Lab A") });
+        ASSERT_EQ(QApplication::focusWidget(), avail);
+        QTest::keyClick(avail, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), sel) << "the selected list follows the available one";
+        EXPECT_TRUE(avail->selectedItems().isEmpty());
+        ASSERT_EQ(sel->selectedItems().size(), 1);
+        EXPECT_EQ(sel->selectedItems()[0]->text().trimmed(), QStringLiteral("Lab A"));
+        EXPECT_EQ(d->DescValue->text(), QStringLiteral("lab a"));
+        QTest::keyClick(sel, Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), avail);
+        ASSERT_EQ(avail->selectedItems().size(), 1) << "the current name selected again";
+        QTest::mouseClick(d->AddButton, Qt::LeftButton);
+        EXPECT_EQ(d->SelNames, (QStringList { QStringLiteral("Lab A"), QStringLiteral("Lab B") }));
+        QTest::keyClick(avail, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("Untitled.KXT"))));
+}
+
+// Each list shows a blank row above and below its names, which never takes the selection: the
+// last name brings the lower one into view, the first the upper one, and a click on either selects
+// the nearest name alone.
+TEST_F(TemplatesWindowTest, WriteDialogListsKeepABlankRowAroundTheNames)
+{
+    for (int i = 0; i < 30; ++i)
+        Store(QStringLiteral("Lab %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("d%1").arg(i));
+    Open();
+    OpenWriteDialog(window.get(), [](TQELTemplateSelect* d) {
+        QApplication::setActiveWindow(d);
+        QListWidget* avail = d->AvailListBox;
+        ASSERT_EQ(avail->count(), 32);
+        EXPECT_EQ(avail->item(0)->text().trimmed(), QString());
+        EXPECT_EQ(avail->item(31)->text().trimmed(), QString());
+        EXPECT_EQ(avail->item(1)->text(), QStringLiteral(" Lab 00"));
+        EXPECT_EQ(avail->currentRow(), 1);
+        const auto fullyShown = [avail](int row) {
+            return avail->viewport()->rect().contains(avail->visualItemRect(avail->item(row)));
+        };
+        avail->setCurrentRow(29, QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(avail, Qt::Key_Down);
+        EXPECT_EQ(avail->currentRow(), 30);
+        EXPECT_TRUE(fullyShown(31)) << "the blank row below the last name";
+        QTest::keyClick(avail, Qt::Key_Down);
+        EXPECT_EQ(avail->currentRow(), 30);
+        EXPECT_EQ(d->DescValue->text(), QStringLiteral("d29"));
+        QTest::keyClick(avail, Qt::Key_Home);
+        QTest::keyClick(avail, Qt::Key_Down);
+        ASSERT_EQ(avail->currentRow(), 2);
+        avail->scrollToItem(avail->item(2), QAbstractItemView::PositionAtTop);
+        QTest::keyClick(avail, Qt::Key_Up);
+        EXPECT_EQ(avail->currentRow(), 1);
+        EXPECT_EQ(avail->verticalScrollBar()->value(), 0) << "the list at its top";
+        QTest::keyClick(avail, Qt::Key_Up);
+        EXPECT_EQ(avail->currentRow(), 1);
+        // Shift+Down moves the one selection like Down.
+        QTest::keyClick(avail, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(avail->currentRow(), 2);
+        EXPECT_EQ(avail->selectedItems().size(), 1);
+        QTest::mouseClick(avail->viewport(), Qt::LeftButton, Qt::NoModifier,
+            avail->visualItemRect(avail->item(0)).center());
+        EXPECT_EQ(avail->currentRow(), 1);
+        ASSERT_EQ(avail->selectedItems().size(), 1);
+        EXPECT_EQ(avail->selectedItems()[0]->text(), QStringLiteral(" Lab 00"));
+        // Add All moves every name; the selected list takes the focus on the current one.
+        QTest::mouseClick(d->AddAllButton, Qt::LeftButton);
+        EXPECT_EQ(d->SelNames.size(), 30);
+        EXPECT_EQ(avail->count(), 0);
+        EXPECT_FALSE(avail->isEnabled());
+        QListWidget* sel = d->SelListBox;
+        EXPECT_EQ(QApplication::focusWidget(), sel);
+        EXPECT_EQ(sel->currentRow(), 1);
+        QTest::keyClick(sel, Qt::Key_End);
+        EXPECT_EQ(sel->currentRow(), 30);
+        QTest::keyClick(sel, Qt::Key_Escape);
+    });
 }
 
 } // namespace

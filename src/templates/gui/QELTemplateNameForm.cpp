@@ -3,6 +3,7 @@
 #include "graph/GraphDocuments.h"
 #include "platform/gui/ContextHelp.h"
 #include "templates/TemplateCommands.h"
+#include "templates/gui/TemplatesOpening.h"
 
 #include "platform/gui/MessageService.h"
 
@@ -35,9 +36,16 @@ TQELTemplateName::TQELTemplateName(QWidget* owner, const QStringList& storedName
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(TempNameEdit, &QLineEdit::editingFinished, this,
         [this] { TempNameEdit->setText(TempNameEdit->text().trimmed()); });
-    setFixedWidth(300);
+    setFixedSize(300, sizeHint().height());
+    qel::CentreTemplateDialog(this, FScreenWidth);
     qel::InstallContextHelp(this, 4030);
     TempNameEdit->setFocus();
+}
+
+void TQELTemplateName::paintEvent(QPaintEvent* event)
+{
+    qel::RecentreTemplateDialog(this, FScreenWidth);
+    QDialog::paintEvent(event);
 }
 
 void TQELTemplateName::accept()

@@ -16,7 +16,11 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QStringList FNames;
     bool FBeep;
+    int FScreenWidth = 0;
 };

@@ -1,6 +1,7 @@
 #include "templates/gui/QELTemplateSelectForm.h"
 
 #include "datafiles/DataFiles.h"
+#include "numeric/gui/LabelFit.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -17,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,6 +35,25 @@ QString AskSavePath(QWidget* owner, const QString& title, const QString& path)
     if (g_templateSaveAsker)
         return g_templateSaveAsker(owner, title, path);
     return QFileDialog::getSaveFileName(owner, title, path, QStringLiteral("QEL Template files (*.KXT)"));
+}
+
+// A list of n names holds n + 2 rows: a blank row above and one below the names.
+int NameCount(const QListWidget* list)
+{
+    return std::max(0, list->count() - 2);
+}
+
+void FillList(QListWidget* list, const QStringList& names)
+{
+    list->clear();
+    list->setEnabled(!names.isEmpty());
+    if (names.isEmpty())
+        return;
+    const auto pad = [list] { (new QListWidgetItem(QStringLiteral(" "), list))->setFlags(Qt::NoItemFlags); };
+    pad();
+    for (const QString& name : names)
+        list->addItem(QLatin1Char(' ') + name);
+    pad();
 }
 
 void SortIgnoringCase(QStringList& names)
@@ -84,7 +106,7 @@ TQELTemplateSelect::TQELTemplateSelect(QWidget* owner, const QStringList& names,
         l->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         l->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         l->OnDragOver
-            = [l, other](QObject* source, const QPoint&) { return source == other && other->count() > 0; };
+            = [other](QObject* source, const QPoint&) { return source == other && NameCount(other) > 0; };
         l->OnDragDrop = [this, l](QObject* source, const QPoint&) { ListDragDrop(source, l); };
         // An empty list is disabled: it takes a drop only while a drag runs.
         l->OnStartDrag = [other] { other->setEnabled(true); };
@@ -118,6 +140,8 @@ TQELTemplateSelect::TQELTemplateSelect(QWidget* owner, const QStringList& names,
     grid->addWidget(SelectedPanel, 2, 2);
     auto* descRow = new QHBoxLayout;
     DescValue = new QLabel;
+    // The description is cut to the label; its length never widens the dialog.
+    DescValue->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     descRow->addWidget(new QLabel(QStringLiteral("Description:")));
     descRow->addWidget(DescValue, 1);
     grid->addLayout(descRow, 3, 0, 1, 3);
@@ -152,16 +176,35 @@ TQELTemplateSelect::TQELTemplateSelect(QWidget* owner, const QStringList& names,
         }
     });
 
+    setTabOrder(AvailListBox, SelListBox);
+    setTabOrder(SelListBox, AddButton);
+    setTabOrder(AddButton, RemoveButton);
+    setTabOrder(RemoveButton, AddAllButton);
+    setTabOrder(AddAllButton, ClearAllButton);
+    setTabOrder(ClearAllButton, SaveButton);
+    setTabOrder(SaveButton, CloseButton);
+    setTabOrder(CloseButton, help);
+
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    new qel::DialogEnterKeys(this);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    grid->activate();
+    qel::CentreTemplateDialog(this, FScreenWidth);
     AvailNames = names;
     UpdateListBoxes();
     AvailListBox->setFocus();
-    if (AvailListBox->count() > 0)
-        AvailListBox->setCurrentRow(0);
+    if (NameCount(AvailListBox) > 0)
+        AvailListBox->setCurrentRow(1);
     UpdateMoveControls();
     UpdateDescription(AvailListBox);
+}
+
+void TQELTemplateSelect::paintEvent(QPaintEvent* event)
+{
+    qel::RecentreTemplateDialog(this, FScreenWidth);
+    QDialog::paintEvent(event);
 }
 
 TQELTemplateSelect::~TQELTemplateSelect()
@@ -177,12 +220,8 @@ bool TQELTemplateSelect::Beep(const std::function<bool()>& flag) const
 
 void TQELTemplateSelect::UpdateListBoxes()
 {
-    AvailListBox->clear();
-    SelListBox->clear();
-    AvailListBox->addItems(AvailNames);
-    SelListBox->addItems(SelNames);
-    AvailListBox->setEnabled(!AvailNames.isEmpty());
-    SelListBox->setEnabled(!SelNames.isEmpty());
+    FillList(AvailListBox, AvailNames);
+    FillList(SelListBox, SelNames);
 }
 
 void TQELTemplateSelect::UpdateMoveControls()
@@ -200,25 +239,23 @@ void TQELTemplateSelect::UpdateMoveControls()
 void TQELTemplateSelect::UpdateDescription(QListWidget* list)
 {
     const QListWidgetItem* item = list->currentItem();
-    if (!item) {
+    if (!item || NameCount(list) == 0) {
         DescValue->clear();
         return;
     }
     const qsizetype i = FNames.indexOf(item->text().trimmed());
-    const QString text = i >= 0 ? GetTempDescription(FTexts[i]) : QString();
-    DescValue->setText(
-        DescValue->fontMetrics().elidedText(text, Qt::ElideRight, std::max(40, DescValue->width())));
+    DescValue->setText(FitTextToLabel(DescValue, i >= 0 ? GetTempDescription(FTexts[i]) : QString()));
 }
 
 void TQELTemplateSelect::Move(
     QListWidget* from, QStringList& source, QStringList& target, bool all, bool fromButton)
 {
-    const QString noted = from->currentItem() ? from->currentItem()->text() : QString();
+    const QString noted = from->currentItem() ? from->currentItem()->text().trimmed() : QString();
     QStringList moved;
-    for (int row = from->count() - 1; row >= 0; --row) {
+    for (int row = NameCount(from); row >= 1; --row) {
         if (all || from->item(row)->isSelected()) {
-            moved << source[row];
-            source.removeAt(row);
+            moved << source[row - 1];
+            source.removeAt(row - 1);
         }
     }
     if (moved.isEmpty())
@@ -229,11 +266,14 @@ void TQELTemplateSelect::Move(
     QListWidget* to = from == AvailListBox ? SelListBox : AvailListBox;
     if (fromButton && !source.isEmpty()) {
         from->setFocus();
-        from->setCurrentRow(0);
+        from->setCurrentRow(1);
     } else {
         const qsizetype at = target.indexOf(noted);
+        const int row = static_cast<int>(at >= 0 ? at : target.indexOf(moved.last())) + 1;
         to->setFocus();
-        to->setCurrentRow(static_cast<int>(at >= 0 ? at : target.indexOf(moved.last())));
+        to->setCurrentRow(row);
+        // The row below the moved name comes into view.
+        to->scrollToItem(to->item(row + 1));
     }
     FListSide = (fromButton && !source.isEmpty() ? from : to) == AvailListBox ? 1 : 2;
     UpdateMoveControls();
@@ -251,6 +291,27 @@ void TQELTemplateSelect::GoTo(QListWidget* list, int row)
 {
     list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
     UpdateDescription(list);
+}
+
+void TQELTemplateSelect::ListEntered(QListWidget* list)
+{
+    const int n = NameCount(list);
+    if (n == 0)
+        return;
+    if (list->currentRow() < 1)
+        list->scrollToTop();
+    list->setCurrentRow(std::clamp(list->currentRow(), 1, n), QItemSelectionModel::Select);
+}
+
+void TQELTemplateSelect::ListClickedOn(QListWidget* list, const QPoint& point)
+{
+    const int n = NameCount(list), row = list->indexAt(point).row();
+    if (n == 0)
+        return;
+    if (row == 0)
+        GoTo(list, 1);
+    else if (row < 0 || row > n)
+        GoTo(list, n);
 }
 
 bool TQELTemplateSelect::ListKey(QKeyEvent* key)
@@ -272,7 +333,7 @@ bool TQELTemplateSelect::ListKey(QKeyEvent* key)
         // Alt scrolls the available list, Alt+Shift the selected one, leaving the selection.
         QListWidget* l = (m & Qt::ShiftModifier) ? static_cast<QListWidget*>(SelListBox) : AvailListBox;
         QScrollBar* bar = l->verticalScrollBar();
-        const int top = bar->value(), p = pageRows(l), n = l->count();
+        const int top = bar->value(), p = pageRows(l), n = NameCount(l);
         switch (k) {
         case Qt::Key_PageUp:
             bar->setValue(std::max(0, top - p));
@@ -303,27 +364,45 @@ bool TQELTemplateSelect::ListKey(QKeyEvent* key)
                                               : nullptr;
     if (!l)
         return false;
-    const int n = l->count(), at = std::max(0, l->currentRow()), p = pageRows(l);
+    const int n = NameCount(l), p = pageRows(l);
     if (n == 0)
         return true;
+    const int at = std::clamp(l->currentRow(), 1, n);
+    // Going up to the first name shows the blank row above it, going down to the last the one below.
+    const auto up = [&](int step) {
+        if (at == 1)
+            return 1;
+        if (at - step > 1)
+            return at - step;
+        l->scrollToTop();
+        return 1;
+    };
+    const auto down = [&](int step) {
+        if (at == n)
+            return n;
+        if (at + step < n)
+            return at + step;
+        l->scrollToItem(l->item(n + 1));
+        return n;
+    };
     switch (k) {
     case Qt::Key_Up:
-        GoTo(l, std::max(0, at - 1));
+        GoTo(l, up(1));
         break;
     case Qt::Key_PageUp:
-        GoTo(l, std::max(0, at - p));
+        GoTo(l, up(p));
         break;
     case Qt::Key_Down:
-        GoTo(l, std::min(n - 1, at + 1));
+        GoTo(l, down(1));
         break;
     case Qt::Key_PageDown:
-        GoTo(l, std::min(n - 1, at + p));
+        GoTo(l, down(p));
         break;
     case Qt::Key_Home:
-        GoTo(l, 0);
+        GoTo(l, up(n));
         break;
     case Qt::Key_End:
-        GoTo(l, n - 1);
+        GoTo(l, down(n));
         break;
     default:
         sideways(l);
@@ -336,6 +415,18 @@ bool TQELTemplateSelect::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress)
         return ListKey(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::FocusIn && (watched == AvailListBox || watched == SelListBox)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason)
+            ListEntered(static_cast<QListWidget*>(watched));
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (QListWidget* l :
+            { static_cast<QListWidget*>(AvailListBox), static_cast<QListWidget*>(SelListBox) })
+            if (watched == l->viewport() && l->hasFocus())
+                ListClickedOn(l, static_cast<QMouseEvent*>(event)->position().toPoint());
+    }
     if (event->type() == QEvent::Wheel) {
         // Three rows a notch in the selected list when it has the focus, else the available one.
         const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();

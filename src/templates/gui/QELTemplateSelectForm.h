@@ -42,10 +42,15 @@ public:
 protected:
     // The dialog sees every key and wheel turn first (lists walked and scrolled).
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool ListKey(QKeyEvent* key);
     void GoTo(QListWidget* list, int row);
+    // A list entered from the keyboard selects its current name.
+    void ListEntered(QListWidget* list);
+    // A click on a blank row makes the nearest name the only selection.
+    void ListClickedOn(QListWidget* list, const QPoint& point);
     void ListDragDrop(QObject* source, QListWidget* to);
     void UpdateListBoxes();
     void UpdateMoveControls();
@@ -57,6 +62,7 @@ private:
     QStringList FNames, FTexts;
     qel::TemplatesWindowSetup FSetup;
     int FListSide = 1;
+    int FScreenWidth = 0;
 };
 
 // The description of a template text of any layout (empty when the text runs out first).

@@ -651,6 +651,19 @@ void CheckGraphTemplatesFormSize()
         QELTemplates->CheckFormSize();
 }
 
+void CentreTemplateDialog(QWidget* dialog, int& screenWidth)
+{
+    const QRect s = qel::ScreenRectOf(dialog);
+    screenWidth = s.width();
+    dialog->move(s.left() + (s.width() - dialog->width()) / 2, s.top() + (s.height() - dialog->height()) / 2);
+}
+
+void RecentreTemplateDialog(QWidget* dialog, int& screenWidth)
+{
+    if (qel::ScreenRectOf(dialog).width() != screenWidth)
+        CentreTemplateDialog(dialog, screenWidth);
+}
+
 } // namespace qel
 
 QEL_STATE_RESET(ResetTemplatesForm, QELTemplates, SuppressTemplateDeleteConfirm)

@@ -38,4 +38,10 @@ void OpenGraphTemplates(QWidget* owner, const TemplatesWindowSetup& setup);
 // settings check).
 void CheckGraphTemplatesFormSize();
 
+// The template dialogs stand at the centre of the screen; screenWidth keeps the width of the screen
+// they were last centred on.
+void CentreTemplateDialog(QWidget* dialog, int& screenWidth);
+// At a paint: the dialog is centred again when the screen width changed while it was open.
+void RecentreTemplateDialog(QWidget* dialog, int& screenWidth);
+
 } // namespace qel
