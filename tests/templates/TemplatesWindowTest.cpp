@@ -1336,3 +1336,86 @@ TEST_F(TemplatesWindowTest, WriteDialogListsKeepABlankRowAroundTheNames)
 }
 
 } // namespace
+
+namespace {
+
+// The file name typed in the save dialog of Write to File: another extension is corrected after a
+// box, a name that is only the extension is refused, an existing file is replaced whole.
+TEST_F(TemplatesWindowTest, WriteToFileChecksTheTypedName)
+{
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped(messages);
+    setup.BeepOnError = [] { return true; };
+    setup.BeepOnWarning = [] { return true; };
+    Store(QStringLiteral("Lab A"), QStringLiteral("first"));
+    Store(QStringLiteral("Lab B"), QStringLiteral("second"));
+    const QDir dir(folder.path());
+    const QString corrected = QStringLiteral(
+        "The specified file name does not have the required .KXT extension and has been corrected to:");
+    TGraphTemplate old;
+    SetDefaultGraphTemplate(old);
+    const QString oldText = qel::MakeGraphTemplateText(old);
+    ASSERT_TRUE(qel::WriteTemplateFile(
+        dir.filePath(QStringLiteral("kept.KXT")), { QStringLiteral("Old") }, { oldText }));
+    ASSERT_TRUE(qel::WriteTemplateFile(dir.filePath(QStringLiteral("whole.KXT")),
+        { QStringLiteral("Old 1"), QStringLiteral("Old 2") }, { oldText, oldText }));
+    struct Row {
+        const char* name;
+        const char* typed;
+        QMessageBox::StandardButton answer;
+        QString message; // the whole text, or its start when it ends in the path
+        const char* written; // the file holding Lab A afterwards, or nullptr
+        bool staysOpen;
+    };
+    const Row rows[] = {
+        { "other extension", "new.txt", QMessageBox::Ok, corrected + QStringLiteral("\r\rnew.KXT\r"),
+            "new.KXT", false },
+        { "other extension, Cancel", "none.txt", QMessageBox::Cancel,
+            corrected + QStringLiteral("\r\rnone.KXT\r"), nullptr, true },
+        { "corrected name exists, No", "kept.doc", QMessageBox::No,
+            corrected + QStringLiteral("\r\r") + dir.filePath(QStringLiteral("kept.KXT"))
+                + QStringLiteral("\r\rHowever, a file with this name already exists.  Do you want to replace "
+                                 "the existing file?"),
+            nullptr, true },
+        { "only the extension", ".KXT", QMessageBox::Ok,
+            QStringLiteral("The specified file name is invalid."), nullptr, true },
+        { "existing file replaced whole", "whole.KXT", QMessageBox::Ok, QString(), "whole.KXT", false },
+    };
+    Open();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        messages.requests.clear();
+        messages.beepsBefore.clear();
+        messages.beeps = 0;
+        messages.answer = r.answer;
+        const QString typed = dir.filePath(QString::fromLatin1(r.typed));
+        qel::SetTemplateSaveAsker([&](QWidget*, const QString&, const QString&) { return typed; });
+        bool open = false;
+        OpenWriteDialog(window.get(), [&](TQELTemplateSelect* d) {
+            QTest::mouseClick(d->AddButton, Qt::LeftButton);
+            ASSERT_EQ(d->SelNames, QStringList { QStringLiteral("Lab A") });
+            QTest::mouseClick(d->SaveButton, Qt::LeftButton);
+            open = d->isVisible();
+        });
+        EXPECT_EQ(open, r.staysOpen);
+        if (r.message.isEmpty()) {
+            EXPECT_TRUE(messages.requests.isEmpty());
+        } else {
+            ASSERT_EQ(messages.requests.size(), 1);
+            EXPECT_EQ(messages.requests[0].text, r.message);
+            EXPECT_EQ(messages.beepsBefore[0], 1);
+        }
+        if (r.written) {
+            QStringList fileNames, fileTexts;
+            LoadFileTemplates(dir.filePath(QString::fromLatin1(r.written)), fileNames, fileTexts);
+            EXPECT_EQ(fileNames, QStringList { QStringLiteral("Lab A") });
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none.KXT"))));
+    QStringList keptNames, keptTexts;
+    LoadFileTemplates(dir.filePath(QStringLiteral("kept.KXT")), keptNames, keptTexts);
+    EXPECT_EQ(keptNames, QStringList { QStringLiteral("Old") });
+    qel::SetTemplateSaveAsker(nullptr);
+}
+
+} // namespace
