@@ -180,8 +180,7 @@ int DensestHatching(const QImage& page, int spacing)
 TEST_F(TemplateOutputTest, BlackPrintOfTheBiologicalPreviewHatchesEverySlot)
 {
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed";
+    ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is needed to read the printed page";
     qel::RegisterTemplateOutputs(nullptr);
     GTKind = 5;
     qel::DisplayPreview(QSize(700, 500));
