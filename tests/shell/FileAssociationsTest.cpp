@@ -86,8 +86,8 @@ TEST(FileAssociations, UnwritableFolderFailsSilently)
 // from the package.
 TEST(FileAssociations, TheUsersMimeDatabaseKnowsTheFourExtensions)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
-        GTEST_SKIP() << "update-mime-database is not installed";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
+        << "no update-mime-database to build the database (scripts/install-deps.sh installs it)";
     qeltest::ScratchFolder home;
     UpdateAssociations("/opt/qel/qelmarin", home.path());
     const QString globs = Read(home.file("mime/globs2"));
