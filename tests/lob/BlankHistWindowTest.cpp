@@ -26,6 +26,10 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QLineEdit>
+#include "platform/gui/ScreenPlacement.h"
 #include <QTest>
 #include <QFile>
 #include <QPrinter>
@@ -78,6 +82,8 @@ protected:
                 sets[std::size_t(Set - 1)], QStringLiteral("Set %1").arg(Set), 3, true, D);
         };
         s.GridDecimals = 3;
+        s.BeepOnError = beepOnError;
+        s.BeepOnInformation = beepOnInformation;
         auto w = std::make_unique<TQELBlankHistPlot>(nullptr, s);
         w->OnBeep = [this] { ++beeps; };
         EXPECT_TRUE(TQELBlankHistPlot::OpenOnSet(*w, set));
@@ -95,6 +101,43 @@ protected:
     std::vector<QStringList> sets = Sets();
     TGraphTemplate saved;
     int beeps = 0;
+    bool beepOnError = false, beepOnInformation = false;
+};
+
+void HistClick(QAbstractButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
+}
+
+// The dialog's button captioned "Cancel" clicked.
+void HistCancel(QDialog* d)
+{
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Cancel") && b->isVisible()) {
+            HistClick(b);
+            return;
+        }
+    ADD_FAILURE() << "no Cancel button";
+}
+
+// Records the cursor the program shows while a dialog is made with the window as its owner.
+class HistDialogCreationCursor : public QObject {
+public:
+    explicit HistDialogCreationCursor(QWidget* window) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ChildAdded) {
+            QObject* child = static_cast<QChildEvent*>(e)->child();
+            if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow() && !Seen) {
+                Seen = true;
+                const QCursor* c = QApplication::overrideCursor();
+                Shape = c ? c->shape() : Qt::ArrowCursor;
+            }
+        }
+        return false;
+    }
+    bool Seen = false;
+    Qt::CursorShape Shape = Qt::ArrowCursor;
 };
 
 } // namespace
@@ -357,5 +400,95 @@ TEST_F(BlankHistWindowTest, OverrideColourAndFontCommitWhatWaitsForApply)
         EXPECT_EQ(WorkingTemplate.LineWid, 4);
         EXPECT_EQ(WorkingTemplate.HistDataColor, before.HistDataColor);
         EXPECT_EQ(H.Geo.BlankHistAxisPen, thin);
+    }
+}
+
+// Each dialog of the window is prepared under the hourglass, shows without it, and leaves the
+// button that opened it as the window's active control.
+TEST_F(BlankHistWindowTest, OpenersPrepareUnderTheHourglassAndGiveTheFocusBack)
+{
+    auto w = Open(1);
+    QApplication::setActiveWindow(w.get());
+    HistClick(w->OverrideCheckBox);
+    ASSERT_TRUE(w->AdjustButton->isEnabled());
+    QPushButton* const openers[] = { w->SessionButton, w->XAxisButton, w->GraphButton, w->AdjustButton };
+    for (QPushButton* b : openers) {
+        SCOPED_TRACE(b->text().toStdString());
+        // The focus elsewhere first, so that only the opener can put it on its button.
+        w->OKButton->setFocus();
+        HistDialogCreationCursor cursor(w.get());
+        const bool ran = qeltest::RunModal<QDialog>([&] { HistClick(b); },
+            [&](QDialog* d) {
+                EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+                EXPECT_TRUE(w->isEnabled());
+                HistCancel(d);
+            });
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(cursor.Seen);
+        EXPECT_EQ(cursor.Shape, Qt::WaitCursor);
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_EQ(w->focusWidget(), b);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+// The override dialog is as high as its controls, at most 7/8 of the screen (then with the scroll
+// bar).
+TEST_F(BlankHistWindowTest, OverrideFitsItsControlsWithinSevenEighthsOfTheScreen)
+{
+    auto w = Open(1);
+    QApplication::setActiveWindow(w.get());
+    HistClick(w->OverrideCheckBox);
+    for (int screenHeight : { 600, 1600 }) {
+        SCOPED_TRACE(screenHeight);
+        qel::SetScreenRectOverride(QRect(0, 0, 1280, screenHeight));
+        const bool ran = qeltest::RunModal<TQELOverrideBHTemp>([&] { HistClick(w->AdjustButton); },
+            [&](TQELOverrideBHTemp* d) {
+                const int content = d->ScrollBox->widget()->sizeHint().height();
+                const int limit = screenHeight * 7 / 8;
+                EXPECT_LE(d->frameGeometry().height(), limit);
+                if (screenHeight == 600) {
+                    EXPECT_EQ(d->frameGeometry().height(), limit);
+                    EXPECT_TRUE(d->ScrollBox->verticalScrollBar()->isVisible());
+                } else {
+                    EXPECT_FALSE(d->ScrollBox->verticalScrollBar()->isVisible());
+                    EXPECT_GE(d->ScrollBox->viewport()->height(), content);
+                    // No more than the controls need.
+                    EXPECT_LT(d->ScrollBox->viewport()->height(), content + 20);
+                }
+                HistCancel(d);
+            });
+        qel::SetScreenRectOverride(QRect());
+        EXPECT_TRUE(ran);
+    }
+}
+
+// A text of the override that cannot be stored is refused with the error beep when the user has
+// it on.
+TEST_F(BlankHistWindowTest, OverrideRefusalBeepsByTheUsersErrorOption)
+{
+    for (bool beep : { false, true }) {
+        SCOPED_TRACE(beep);
+        beepOnError = beep;
+        auto w = Open(1);
+        QApplication::setActiveWindow(w.get());
+        HistClick(w->OverrideCheckBox);
+        qel::RecordingMessageService messages;
+        const qel::ScopedMessageService scoped(messages);
+        const bool ran = qeltest::RunModal<TQELOverrideBHTemp>([&] { HistClick(w->AdjustButton); },
+            [&](TQELOverrideBHTemp* d) {
+                QApplication::setActiveWindow(d);
+                QGuiApplication::clipboard()->setText(QStringLiteral("SD") + QChar(0x1f));
+                d->HistSDEdit->setFocus();
+                d->HistSDEdit->selectAll();
+                QTest::keyClick(d->HistSDEdit, Qt::Key_V, Qt::ControlModifier);
+                ASSERT_EQ(d->HistSDEdit->text(), QStringLiteral("SD") + QChar(0x1f));
+                HistClick(d->ApplyButton);
+                HistCancel(d);
+            });
+        EXPECT_TRUE(ran);
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Error);
+        EXPECT_EQ(messages.requests[0].beep, beep);
     }
 }

@@ -58,6 +58,9 @@ public:
     // The window beside a dialog DialogPos wide; DialogPos becomes the dialog's left.
     virtual void FormLeft(int& DialogPos) = 0;
     virtual void FormCentre() = 0;
+    // The user's beep options for error and information boxes.
+    virtual bool BeepOnError() const { return false; }
+    virtual bool BeepOnInformation() const { return false; }
     // A dialog registers itself while it is open (null when it closes).
     virtual void SetCompanion(BlankHistCompanionKind Kind, BlankHistDialog* Dialog) = 0;
 };

@@ -42,7 +42,7 @@ public:
         std::function<bool(int Set, qel::lob::BlankHistData& Data)> ReadSet;
         int GridDecimals = 2;
         std::function<void()> CheckSystemSettings = [] {};
-        bool BeepOnError = false;
+        bool BeepOnError = false, BeepOnInformation = false;
     };
     TQELBlankHistPlot(QWidget* owner, Services services);
     ~TQELBlankHistPlot() override;
@@ -60,6 +60,8 @@ public:
     void UpdateHistPopup() override;
     void FormLeft(int& DialogPos) override;
     void FormCentre() override;
+    bool BeepOnError() const override { return S.BeepOnError; }
+    bool BeepOnInformation() const override { return S.BeepOnInformation; }
     void SetCompanion(qel::lob::BlankHistCompanionKind Kind, qel::lob::BlankHistDialog* Dialog) override;
 
     void UpdateSingleHist();
@@ -150,7 +152,11 @@ private:
     void LoadChosenTemplate();
     bool DropAcceptable(const QRect& R) const;
     void PlaceDialog(qel::lob::BlankHistDialog& D, bool Fit);
-    void RunOptionsDialog(qel::lob::BlankHistCompanionKind Kind,
+    // An opener's start and end: its button the active control, the window disabled under the
+    // hourglass while the dialog is prepared; afterwards the window enabled, the button focused.
+    void PrepareDialog(QWidget* Button);
+    void EndDialog(qel::lob::BlankHistCompanionKind Kind, QWidget* Button);
+    void RunOptionsDialog(qel::lob::BlankHistCompanionKind Kind, QWidget* Button,
         std::unique_ptr<qel::lob::BlankHistDialog> Dialog, const std::function<bool()>& CancelDiffers,
         const std::function<void()>& Restore);
 

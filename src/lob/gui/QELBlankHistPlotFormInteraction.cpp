@@ -165,22 +165,34 @@ void TQELBlankHistPlot::HPMClick(int Item)
 
 // ---- option dialogs
 
-void TQELBlankHistPlot::RunOptionsDialog(BlankHistCompanionKind Kind,
+void TQELBlankHistPlot::PrepareDialog(QWidget* Button)
+{
+    Button->setFocus();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setEnabled(false);
+}
+
+void TQELBlankHistPlot::EndDialog(BlankHistCompanionKind Kind, QWidget* Button)
+{
+    SetCompanion(Kind, nullptr);
+    QApplication::processEvents();
+    setEnabled(true);
+    // Disabling the window took the focus away from the button that opened the dialog.
+    Button->setFocus();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void TQELBlankHistPlot::RunOptionsDialog(BlankHistCompanionKind Kind, QWidget* Button,
     std::unique_ptr<qel::lob::BlankHistDialog> D, const std::function<bool()>& CancelDiffers,
     const std::function<void()>& Restore)
 {
     struct Ending {
         TQELBlankHistPlot* w;
         BlankHistCompanionKind k;
-        ~Ending()
-        {
-            w->SetCompanion(k, nullptr);
-            QApplication::processEvents();
-            w->setEnabled(true);
-            while (QApplication::overrideCursor())
-                QApplication::restoreOverrideCursor();
-        }
-    } ending { this, Kind };
+        QWidget* b;
+        ~Ending() { w->EndDialog(k, b); }
+    } ending { this, Kind, Button };
     SetCompanion(Kind, D.get());
     if (Kind == BlankHistCompanionKind::XLabel) {
         const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
@@ -192,6 +204,7 @@ void TQELBlankHistPlot::RunOptionsDialog(BlankHistCompanionKind Kind,
     QApplication::processEvents();
     setEnabled(true);
     unsetCursor();
+    QApplication::restoreOverrideCursor();
     const int result = Run(*D->Dialog());
     setEnabled(false);
     FormCentre();
@@ -224,8 +237,7 @@ void TQELBlankHistPlot::GraphButtonClick()
 
 void TQELBlankHistPlot::HistGraphDialog()
 {
-    GraphButton->setFocus();
-    setEnabled(false);
+    PrepareDialog(GraphButton);
     BlankHistWindowState& H = BlankHistWindow();
     const qel::lob::BlankHistGraphSnapshot snap = qel::lob::TakeGraphSnapshot(H);
     if (qel::HistOptionsRef().HistShowLabels[qel::lob::BlankHistPlotType]) {
@@ -236,22 +248,21 @@ void TQELBlankHistPlot::HistGraphDialog()
     qel::lob::GetAvailFrequencies(H);
     std::unique_ptr<qel::lob::BlankHistDialog> D = qel::lob::CreateTQELBlankHistGraph(*this);
     RunOptionsDialog(
-        BlankHistCompanionKind::Graph, std::move(D),
+        BlankHistCompanionKind::Graph, GraphButton, std::move(D),
         [&H, &snap] { return qel::lob::GraphSnapshotDiffers(H, snap); },
         [&H, &snap] { qel::lob::RestoreGraphSnapshot(H, snap); });
 }
 
 void TQELBlankHistPlot::XAxisButtonClick()
 {
-    XAxisButton->setFocus();
-    setEnabled(false);
+    PrepareDialog(XAxisButton);
     BlankHistWindowState& H = BlankHistWindow();
     const QString copy = H.BlankHistXLabel;
     std::unique_ptr<qel::lob::BlankHistDialog> D = qel::lob::CreateTQELBlankHistGroup(*this);
     if (auto* g = dynamic_cast<TQELBlankHistGroup*>(D.get()); g && S.DataGrid)
         g->SetDataType(S.DataGrid->DataType);
     RunOptionsDialog(
-        BlankHistCompanionKind::XLabel, std::move(D),
+        BlankHistCompanionKind::XLabel, XAxisButton, std::move(D),
         [&H, &copy] { return qel::BlankXLabelChanged(copy, H.BlankHistXLabel); },
         [&H, &copy] { H.BlankHistXLabel = copy; });
 }
@@ -264,12 +275,11 @@ void TQELBlankHistPlot::SessionButtonClick()
 
 void TQELBlankHistPlot::HistSessionDialog()
 {
-    SessionButton->setFocus();
-    setEnabled(false);
+    PrepareDialog(SessionButton);
     const qel::HistTypeOptionArrays saved = qel::HistOptionsRef();
     std::unique_ptr<qel::lob::BlankHistDialog> D = qel::lob::CreateTQELBlankHistSession(*this);
     RunOptionsDialog(
-        BlankHistCompanionKind::Session, std::move(D),
+        BlankHistCompanionKind::Session, SessionButton, std::move(D),
         [&saved] {
             return qel::BlankSessionOptionsChanged(saved, qel::HistOptionsRef(), qel::lob::BlankHistPlotType);
         },
@@ -320,27 +330,21 @@ bool TQELBlankHistPlot::TemplateGraphChanged(int Index)
 
 void TQELBlankHistPlot::AdjustButtonClick()
 {
-    AdjustButton->setFocus();
-    setEnabled(false);
+    PrepareDialog(AdjustButton);
+    struct Ending {
+        TQELBlankHistPlot* w;
+        ~Ending() { w->EndDialog(BlankHistCompanionKind::Override, w->AdjustButton); }
+    } ending { this };
     BlankHistWindowState& H = BlankHistWindow();
     H.BlankHistTemplateSnapshot = WorkingTemplate;
     if (WorkingTemplate.MinorLen > WorkingTemplate.MajorLen)
         WorkingTemplate.MinorLen = H.BlankHistTemplateSnapshot.MinorLen = WorkingTemplate.MajorLen;
     std::unique_ptr<qel::lob::BlankHistDialog> D = qel::lob::CreateTQELOverrideBHTemp(*this);
-    struct Ending {
-        TQELBlankHistPlot* w;
-        ~Ending()
-        {
-            w->SetCompanion(BlankHistCompanionKind::Override, nullptr);
-            w->setEnabled(true);
-            while (QApplication::overrideCursor())
-                QApplication::restoreOverrideCursor();
-        }
-    } ending { this };
     SetCompanion(BlankHistCompanionKind::Override, D.get());
     PlaceDialog(*D, true);
     QApplication::processEvents();
     setEnabled(true);
+    QApplication::restoreOverrideCursor();
     const int result = Run(*D->Dialog());
     setEnabled(false);
     FormCentre();

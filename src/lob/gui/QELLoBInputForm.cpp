@@ -1206,6 +1206,7 @@ void TQELLoBInput::SSImportHistClick()
     s.ReadSet = [g, para](int Set, qel::lob::BlankHistData& D) { return ReadBlankHistSet(*g, para, Set, D); };
     s.GridDecimals = g->DecimalPlaces();
     s.BeepOnError = S.BeepOnError;
+    s.BeepOnInformation = S.BeepOnInformation;
     // The button stays down while the histogram is made and shown; the window is busy until then.
     setEnabled(false);
     SSImportHist->setDown(true);

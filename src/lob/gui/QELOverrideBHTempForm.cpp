@@ -79,7 +79,7 @@ TQELOverrideBHTemp::TQELOverrideBHTemp(qel::lob::BlankHistWindowHost& Host)
     qel::SetHelpContext(HDataColorButton, 4088);
     qel::SetHelpContext(YHistEdit, 4164);
     WatchControls();
-    resize(360, 640);
+    FitToContent(qel::ScreenRectOf(this).height() * 7 / 8);
 }
 
 TQELOverrideBHTemp::~TQELOverrideBHTemp()

@@ -19,6 +19,7 @@ public:
     void LoadFromTemplate() override;
     // Beside the histogram window (which moves to make room), vertically centred.
     void PlaceDialog() override;
+    void FitToScreen(int MaxHeight) override { FitToContent(MaxHeight); }
     void WriteValues(TGraphTemplate& T) override;
     bool GraphChanged() override;
     void UpdateSettings() override;
@@ -34,8 +35,8 @@ protected:
     bool LabelFontShown() const override;
     bool LabelFontApplyOffered() const override;
     void DrawPlot() override;
-    bool BeepOnError() const override { return false; }
-    bool BeepOnInformation() const override { return false; }
+    bool BeepOnError() const override { return FHost.BeepOnError(); }
+    bool BeepOnInformation() const override { return FHost.BeepOnInformation(); }
     QString DefaultYLabel() const override;
     void ExitEdits() override;
     std::vector<std::pair<QLineEdit*, QString>> StoredTexts() const override;

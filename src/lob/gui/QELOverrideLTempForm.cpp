@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using qel::lob::LoBPlotUnit;
@@ -49,6 +51,7 @@ TQELOverrideLTemp::TQELOverrideLTemp(TQELLoBOutput* owner)
     BuildControls(false);
     WatchControls();
     new qel::DialogScroller(this, ScrollBox);
+    FitToContent(qel::ScreenRectOf(this).height() * 7 / 8);
 }
 
 TQELOverrideLTemp::TQELOverrideLTemp(QWidget* owner, const char* name, bool histogram)
@@ -58,6 +61,29 @@ TQELOverrideLTemp::TQELOverrideLTemp(QWidget* owner, const char* name, bool hist
     BuildControls(histogram);
     WatchControls();
     new qel::DialogScroller(this, ScrollBox);
+}
+
+void TQELOverrideLTemp::FitToContent(int MaxHeight)
+{
+    QLayout* outer = layout();
+    QWidget* content = ScrollBox->widget();
+    outer->activate();
+    const QMargins m = outer->contentsMargins();
+    int lower = 0, lowerWidth = 0;
+    for (int i = 0; i < outer->count(); ++i)
+        if (QLayout* l = outer->itemAt(i)->layout()) {
+            lower += l->sizeHint().height() + outer->spacing();
+            lowerWidth = std::max(lowerWidth, l->sizeHint().width());
+        }
+    const int frame = std::max(0, frameGeometry().height() - height());
+    const int needed = m.top() + content->sizeHint().height() + lower + m.bottom();
+    const int limit = std::max(1, MaxHeight - frame);
+    const bool scrolls = needed > limit;
+    ScrollBox->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    ScrollBox->verticalScrollBar()->setValue(0);
+    const int bar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    resize(m.left() + std::max(content->sizeHint().width() + bar, lowerWidth) + m.right(),
+        std::min(needed, limit));
 }
 
 TQELOverrideLTemp::~TQELOverrideLTemp() = default;
@@ -139,7 +165,6 @@ void TQELOverrideLTemp::BuildControls(bool histogram)
     column->addStretch();
 
     AddApplyOKCancelHelp(outer, ApplyButton, OKButton, CancelButton, HelpButton);
-    resize(330, 520);
 
     const std::pair<QWidget*, int> contexts[] = { { MonoCheckBox, 4060 }, { BGColorButton, 4062 },
         { GraphColorButton, 4064 }, { TitleColorButton, 4066 }, { LabelColorButton, 4068 },

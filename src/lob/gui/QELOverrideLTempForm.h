@@ -29,6 +29,8 @@ public:
     void Load() override { LoadFromTemplate(); }
     // Beside the plot window, vertically centred (the plot window's placement).
     void PlaceDialog() override;
+    // As high as its controls need, at most MaxHeight; the scroll bar shows only when they do not fit.
+    void FitToContent(int MaxHeight);
     void FocusStart(int /*code*/) override { }
     // The controls' values into the working template (OK).
     void WriteToTemplate();
