@@ -8,6 +8,10 @@
 #include "platform/ProgramFolder.h"
 #include "platform/gui/FontChooserDialog.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/ContextHelp.h"
+#include "datafiles/gui/DataWindowHost.h"
+#include "datafiles/gui/QELVDataDesignForm.h"
+#include "shell/WhenModal.h"
 #include "platform/gui/QELListBox.h"
 #include "settings/SettingsFiles.h"
 #include "settings/gui/SchemeFontTest.h"
@@ -20,6 +24,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <algorithm>
 #include <tuple>
@@ -397,5 +406,181 @@ TEST_F(BlankListing, DecimalSeparatorChangeKeepsTheSelectionAndTheScrollPosition
         expected[expected.indexOf(QLatin1Char('.'))] = QLatin1Char(',');
         EXPECT_EQ(w.MeanLabel()->text(), expected);
         EXPECT_TRUE(list->RowText(40).contains(QLatin1Char(','))) << list->RowText(40).toStdString();
+    }
+}
+
+namespace {
+
+// The listing opened for the user: shown, active, its list focused.
+void ShowBlankListing(TQELViewBlanksData& w)
+{
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.DVListBox()->setFocus();
+    QApplication::processEvents();
+}
+
+void ClickListingButton(QAbstractButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
+}
+
+// The pop-up text F1 shows for the control, as the user asks for it from that control.
+QString F1Popup(QWidget* control)
+{
+    // The window is the active one again once a menu over it has closed.
+    QApplication::setActiveWindow(control->window());
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_F1);
+    QApplication::processEvents();
+    const QString shown = qel::ShownHelpPopupText();
+    qel::CloseHelpPopup();
+    return shown;
+}
+
+// The pop-up text "What's this?" shows for a right click on the control (the menu answered with
+// Down and Return once it shows; a menu whose item is disabled stays open and is closed).
+QString WhatsThisPopup(QWidget* control)
+{
+    QTimer::singleShot(0, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible()) {
+                QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+                if (menu->isVisible())
+                    menu->close();
+            }
+    });
+    const QPoint at = control->rect().center();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
+    QApplication::sendEvent(control, &e);
+    QApplication::processEvents();
+    const QString shown = qel::ShownHelpPopupText();
+    qel::CloseHelpPopup();
+    return shown;
+}
+
+// The beeps the user chose, as the main window offers them to the data windows.
+struct BeepingDataHost : qel::DataWindowHost {
+    bool Error = false, Information = false;
+    bool BeepOnError() override { return Error; }
+    bool BeepOnInformation() override { return Information; }
+};
+
+} // namespace
+
+// Each control of the blank listing's designer, and the listing's Help button, shows its own
+// pop-up text for F1 and for "What's this?".
+TEST_F(BlankListingDesigner, ControlsShowTheirOwnHelp)
+{
+    TQELDataGrid g;
+    FillBlankGrid(g, false, { Scattered(30, 8) }, 2);
+    TQELViewBlanksData w(nullptr, Defaults(), true);
+    w.Prepare(qel::lob::MakeBlankListing(g, true, 1));
+    ShowBlankListing(w);
+    EXPECT_EQ(F1Popup(w.HelpButton()), qel::HelpPopupText(912));
+    EXPECT_EQ(F1Popup(w.DVListBox()), qel::HelpPopupText(944));
+    TQELViewData::OpenDesigner = [this](TQELViewData* listing, qel::DVDesignScheme& s) {
+        return qel::RunVDataDesign(listing, s, options);
+    };
+    const bool ran = qeltest::RunModal<TQELVBDataDesign>([&] { ClickListingButton(w.DesignButton()); },
+        [&](TQELVBDataDesign* d) {
+            QApplication::setActiveWindow(d);
+            const std::pair<QWidget*, int> controls[] = { { d->BGColorButton, 924 }, { d->TColorButton, 926 },
+                { d->SumFontButton, 928 }, { d->TextFontButton, 930 }, { d->UserRestoreButton, 932 },
+                { d->ProgramRestoreButton, 934 }, { d->RestoreButton, 936 }, { d->SaveCheckBox, 938 },
+                { d->OKButton, 3000 }, { d->CancelButton, 3002 }, { d->HelpButton, 3004 } };
+            for (const auto& [control, number] : controls) {
+                SCOPED_TRACE(number);
+                EXPECT_EQ(F1Popup(control), qel::HelpPopupText(number));
+                EXPECT_EQ(WhatsThisPopup(control), qel::HelpPopupText(number));
+            }
+            EXPECT_EQ(WhatsThisPopup(d->DVPrevListBox), qel::HelpPopupText(922));
+            ClickListingButton(d->CancelButton);
+        });
+    EXPECT_TRUE(ran);
+}
+
+// Restore shows the restored preview from its top, as every rebuild of the preview does.
+TEST_F(BlankListingDesigner, RestoreShowsThePreviewFromItsTop)
+{
+    qel::DVDesignScheme design = Defaults();
+    design.DVHeadSize = design.DVTextSize = 16;
+    ASSERT_TRUE(qel::WriteScheme(options.ProgramFolder, design));
+    TQELDataGrid g;
+    FillBlankGrid(g, false, { Scattered(30, 9) }, 2);
+    TQELViewBlanksData w(nullptr, design, true);
+    w.Prepare(qel::lob::MakeBlankListing(g, true, 1));
+    ShowBlankListing(w);
+    TQELViewData::OpenDesigner = [this](TQELViewData* listing, qel::DVDesignScheme& s) {
+        return qel::RunVDataDesign(listing, s, options);
+    };
+    const bool ran = qeltest::RunModal<TQELVBDataDesign>([&] { ClickListingButton(w.DesignButton()); },
+        [&](TQELVBDataDesign* d) {
+            QApplication::setActiveWindow(d);
+            QScrollBar* bar = d->PrevScrollBox->verticalScrollBar();
+            QTest::keyClick(d->RestoreButton, Qt::Key_End, Qt::AltModifier);
+            ASSERT_GT(bar->value(), 0) << "the preview does not scroll";
+            ASSERT_TRUE(d->UserRestoreButton->isChecked());
+            ClickListingButton(d->RestoreButton);
+            EXPECT_TRUE(recorder.requests.isEmpty()) << recorder.requests.value(0).text.toStdString();
+            EXPECT_EQ(d->Work.DVTextSize, 16);
+            EXPECT_EQ(bar->value(), 0);
+            ClickListingButton(d->CancelButton);
+        });
+    EXPECT_TRUE(ran);
+}
+
+// The designer's messages beep as the user's options say, also when the listing opens the designer
+// itself on the program folder.
+TEST_F(BlankListingDesigner, MessagesBeepByTheUsersOptions)
+{
+    TQELDataGrid g;
+    FillBlankGrid(g, false, { Scattered(10, 10) }, 2);
+    BeepingDataHost host;
+    qel::SetDataWindowHost(&host);
+    const QString programFolder = ProgramFolder;
+    qel::SetProgramFolder(folder.path());
+    struct Back {
+        QString folder;
+        ~Back()
+        {
+            qel::SetDataWindowHost(nullptr);
+            qel::SetProgramFolder(folder);
+        }
+    } back { programFolder };
+    TQELViewData::OpenDesigner = nullptr;
+    struct Row {
+        const char* name;
+        bool stored, error, information;
+        qel::MessageIcon icon;
+        bool beep;
+    };
+    const Row rows[] = {
+        { "no stored scheme, information beeps", false, false, true, qel::MessageIcon::Information, true },
+        { "no stored scheme, error beeps", false, true, false, qel::MessageIcon::Information, false },
+        { "corrupted scheme, error beeps", true, true, false, qel::MessageIcon::Error, true },
+        { "corrupted scheme, information beeps", true, false, true, qel::MessageIcon::Error, false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile::remove(folder.file("QEL.USR"));
+        if (r.stored)
+            Store({ "Arial", "Courier New", "10", "x", "clWindowText", "b", "", "clWindow" });
+        host.Error = r.error;
+        host.Information = r.information;
+        recorder.requests.clear();
+        TQELViewBlanksData w(nullptr, Defaults(), true);
+        w.Prepare(qel::lob::MakeBlankListing(g, true, 1));
+        ShowBlankListing(w);
+        const bool ran = qeltest::RunModal<TQELVBDataDesign>([&] { ClickListingButton(w.DesignButton()); },
+            [&](TQELVBDataDesign* d) {
+                ClickListingButton(d->RestoreButton);
+                ClickListingButton(d->CancelButton);
+            });
+        EXPECT_TRUE(ran);
+        ASSERT_EQ(recorder.requests.size(), 1);
+        EXPECT_EQ(recorder.requests[0].icon, r.icon);
+        EXPECT_EQ(recorder.requests[0].beep, r.beep);
     }
 }

@@ -247,6 +247,7 @@ void TQELVDataDesign::UpdateScrollBars()
     const int edge = std::max(style()->pixelMetric(QStyle::PM_DefaultFrameWidth), 1);
     const int contentHeight = 2 * edge + HeadHeight + ListHeight;
     PrevScrollBox->widget()->setMinimumSize(ContentWidth, contentHeight);
+    PrevScrollBox->verticalScrollBar()->setValue(0);
     PrevScrollBox->horizontalScrollBar()->setValue(0);
 }
 

@@ -352,8 +352,11 @@ void TQELViewData::DesignButtonClick()
     qel::BeginBusy(FLowerPanel);
     FSavedSelection = FList->ItemIndex();
     qel::DVDesignScheme work = FDesign;
+    qel::DataWindowHost& host = qel::CurrentDataWindowHost();
     qel::VDataDesignOptions options;
     options.ProgramFolder = ProgramFolder;
+    options.BeepOnError = host.BeepOnError();
+    options.BeepOnInformation = host.BeepOnInformation();
     if (OpenDesigner ? OpenDesigner(this, work) : qel::RunVDataDesign(this, work, options)) {
         qel::FailurePoint("listing design");
         const bool text = work.DVTextColor != FDesign.DVTextColor || work.DVTextFont != FDesign.DVTextFont
@@ -363,7 +366,6 @@ void TQELViewData::DesignButtonClick()
                 || work.DVHeadSize != FDesign.DVHeadSize);
         FDesign = work;
         if (text) {
-            qel::DataWindowHost& host = qel::CurrentDataWindowHost();
             host.SetupProgressBar(QStringLiteral("Updating summary"), 100, 4);
             try {
                 host.UpdateProgressBar();

@@ -76,7 +76,7 @@ public:
     // The decimal separator changed from OldSeparator to NewSeparator.
     void UpdateDecimal(QChar OldSeparator, QChar NewSeparator);
 
-    // Opens the listing's designer; null: the designer with no beeps on the program folder.
+    // Opens the listing's designer; null: the designer on the program folder with the user's beeps.
     static std::function<bool(TQELViewData* listing, qel::DVDesignScheme& design)> OpenDesigner;
     // The screen the window fits itself to; an empty size means the window's own screen.
     static QSize ScreenSizeOverride;
@@ -93,6 +93,7 @@ public:
     QPushButton* ExitButton() const { return FExitButton; }
     QPushButton* ReverseButton() const { return FReverseButton; }
     QPushButton* DesignButton() const { return FDesignButton; }
+    QPushButton* HelpButton() const { return FHelpButton; }
     int HeadingWidth() const { return FHeadWidth; }
     int HeadingHeight() const { return FHeadHeight; }
 

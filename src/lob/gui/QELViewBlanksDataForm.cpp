@@ -5,8 +5,11 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/QELListBox.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QPointer>
 
 QPointer<TQELViewBlanksData> QELViewBlanksData;
@@ -20,7 +23,7 @@ TQELViewBlanksData::TQELViewBlanksData(QWidget* owner, const qel::DVDesignScheme
     qel::InstallContextHelp(this, 942);
     qel::SetHelpContext(DVListBox(), parametric ? 944 : 946);
     const std::pair<QWidget*, int> contexts[] = { { ReverseButton(), 904 }, { DesignButton(), 906 },
-        { CloseButton(), 908 }, { ExitButton(), 910 } };
+        { CloseButton(), 908 }, { ExitButton(), 910 }, { HelpButton(), 912 } };
     for (const auto& [control, context] : contexts)
         qel::SetHelpContext(control, context);
     if (!parametric) {
@@ -90,4 +93,10 @@ TQELVBDataDesign::TQELVBDataDesign(
     TQELViewBlanksData* listing, const qel::DVDesignScheme& scheme, const qel::VDataDesignOptions& options)
     : TQELVDataDesign(listing, scheme, options, QStringLiteral("TQELVBDataDesign"))
 {
+    const std::pair<QWidget*, int> contexts[] = { { PreviewGroup, 922 }, { BGColorButton, 924 },
+        { TColorButton, 926 }, { SumFontButton, 928 }, { TextFontButton, 930 }, { UserRestoreButton, 932 },
+        { ProgramRestoreButton, 934 }, { RestoreButton, 936 }, { SaveCheckBox, 938 }, { OKButton, 3000 },
+        { CancelButton, 3002 }, { HelpButton, 3004 } };
+    for (const auto& [control, context] : contexts)
+        qel::SetHelpContext(control, context);
 }
