@@ -1,6 +1,7 @@
 #include "lob/BlankListing.h"
 #include "lob/gui/QELViewBlanksDataForm.h"
 
+#include "common/HelpPopups.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "grid/GridTestSupport.h"
@@ -425,41 +426,6 @@ void ClickListingButton(QAbstractButton* b)
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
 }
 
-// The pop-up text F1 shows for the control, as the user asks for it from that control.
-QString F1Popup(QWidget* control)
-{
-    // The window is the active one again once a menu over it has closed.
-    QApplication::setActiveWindow(control->window());
-    control->setFocus();
-    QTest::keyClick(control, Qt::Key_F1);
-    QApplication::processEvents();
-    const QString shown = qel::ShownHelpPopupText();
-    qel::CloseHelpPopup();
-    return shown;
-}
-
-// The pop-up text "What's this?" shows for a right click on the control (the menu answered with
-// Down and Return once it shows; a menu whose item is disabled stays open and is closed).
-QString WhatsThisPopup(QWidget* control)
-{
-    QTimer::singleShot(0, [] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible()) {
-                QTest::keyClick(menu, Qt::Key_Down);
-                QTest::keyClick(menu, Qt::Key_Return);
-                if (menu->isVisible())
-                    menu->close();
-            }
-    });
-    const QPoint at = control->rect().center();
-    QContextMenuEvent e(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
-    QApplication::sendEvent(control, &e);
-    QApplication::processEvents();
-    const QString shown = qel::ShownHelpPopupText();
-    qel::CloseHelpPopup();
-    return shown;
-}
-
 // The beeps the user chose, as the main window offers them to the data windows.
 struct BeepingDataHost : qel::DataWindowHost {
     bool Error = false, Information = false;
@@ -478,8 +444,8 @@ TEST_F(BlankListingDesigner, ControlsShowTheirOwnHelp)
     TQELViewBlanksData w(nullptr, Defaults(), true);
     w.Prepare(qel::lob::MakeBlankListing(g, true, 1));
     ShowBlankListing(w);
-    EXPECT_EQ(F1Popup(w.HelpButton()), qel::HelpPopupText(912));
-    EXPECT_EQ(F1Popup(w.DVListBox()), qel::HelpPopupText(944));
+    EXPECT_EQ(qeltest::F1Popup(w.HelpButton()), qel::HelpPopupText(912));
+    EXPECT_EQ(qeltest::F1Popup(w.DVListBox()), qel::HelpPopupText(944));
     TQELViewData::OpenDesigner = [this](TQELViewData* listing, qel::DVDesignScheme& s) {
         return qel::RunVDataDesign(listing, s, options);
     };
@@ -492,10 +458,10 @@ TEST_F(BlankListingDesigner, ControlsShowTheirOwnHelp)
                 { d->OKButton, 3000 }, { d->CancelButton, 3002 }, { d->HelpButton, 3004 } };
             for (const auto& [control, number] : controls) {
                 SCOPED_TRACE(number);
-                EXPECT_EQ(F1Popup(control), qel::HelpPopupText(number));
-                EXPECT_EQ(WhatsThisPopup(control), qel::HelpPopupText(number));
+                EXPECT_EQ(qeltest::F1Popup(control), qel::HelpPopupText(number));
+                EXPECT_EQ(qeltest::WhatsThisPopup(control), qel::HelpPopupText(number));
             }
-            EXPECT_EQ(WhatsThisPopup(d->DVPrevListBox), qel::HelpPopupText(922));
+            EXPECT_EQ(qeltest::WhatsThisPopup(d->DVPrevListBox), qel::HelpPopupText(922));
             ClickListingButton(d->CancelButton);
         });
     EXPECT_TRUE(ran);

@@ -68,10 +68,7 @@ TQELExportText::TQELExportText(const qel::ExportDialogContext& context, const QS
 {
     setWindowTitle(QStringLiteral(" Export as Text (Ascii) file"));
     BuildControls();
-    QString start = FStartFolder;
-    if (!start.endsWith(QLatin1Char('/')))
-        start += QLatin1Char('/');
-    FileEdit->setText(start + qel::WithExtension(qel::FileNameOnly(FDataFileName), QStringLiteral(".TXT")));
+    ProposeDefaultFile();
     if (qel::DecimalSeparator() == QLatin1Char(',')) {
         const bool wasChecked = CommaRadioButton->isChecked();
         CommaRadioButton->setEnabled(false);
@@ -80,6 +77,24 @@ TQELExportText::TQELExportText(const qel::ExportDialogContext& context, const QS
     }
     UpdateDelimiterGroup();
     FileEditChange();
+}
+
+QString TQELExportText::DefaultFileName() const
+{
+    return qel::WithExtension(qel::FileNameOnly(FDataFileName), QStringLiteral(".TXT"));
+}
+
+QString TQELExportText::ReplaceQuestion(const QString& Full) const
+{
+    return Full + QStringLiteral(" already exists.") + QStringLiteral("  Do you want to replace it?");
+}
+
+void TQELExportText::ProposeDefaultFile()
+{
+    QString start = FStartFolder;
+    if (!start.endsWith(QLatin1Char('/')))
+        start += QLatin1Char('/');
+    FileEdit->setText(start + DefaultFileName());
 }
 
 void TQELExportText::BuildControls()
@@ -214,9 +229,8 @@ void TQELExportText::SaveButtonClick()
     const QString full = qel::ExpandExportFileName(FileEdit->text());
     const QString folder
         = !full.isEmpty() && QFileInfo(FolderPart(full)).isDir() ? FolderPart(full) : FStartFolder;
-    const QString name = !full.isEmpty() && QFileInfo(full).isFile()
-        ? qel::FileNameOnly(full)
-        : qel::WithExtension(qel::FileNameOnly(FDataFileName), QStringLiteral(".TXT"));
+    const QString name
+        = !full.isEmpty() && QFileInfo(full).isFile() ? qel::FileNameOnly(full) : DefaultFileName();
     const QString chosen = FSaveDialog(this, QStringLiteral(" Specify Text file path and name"), folder, name,
         QStringLiteral("Text files (*.TXT)"));
     if (chosen.isEmpty())
@@ -299,8 +313,7 @@ bool TQELExportText::CheckBeforeClose()
     }
     const QString full = qel::ExpandExportFileName(FileEdit->text());
     if (QFileInfo::exists(full)
-        && qel::ShowMessage(qel::MessageIcon::Confirmation,
-               full + QStringLiteral(" already exists.") + QStringLiteral("  Do you want to replace it?"),
+        && qel::ShowMessage(qel::MessageIcon::Confirmation, ReplaceQuestion(full),
                QMessageBox::Yes | QMessageBox::No, this, FContext.BeepOnWarning)
             != QMessageBox::Yes) {
         FileEdit->setFocus();

@@ -59,6 +59,13 @@ public:
     QLineEdit* DelimiterEdit;
 
 protected:
+    // The name proposed for the file (without folder), and the question asked before the existing
+    // file Full is replaced.
+    virtual QString DefaultFileName() const;
+    virtual QString ReplaceQuestion(const QString& Full) const;
+    // FileEdit: the start folder with the proposed name.
+    void ProposeDefaultFile();
+
     bool CheckBeforeClose() override;
     void UpdateDelimiterGroup() override;
     void SetDelimiterGroupEnabled(bool on) override;

@@ -407,7 +407,7 @@ bool TQELImportText::EditKey(QLineEdit* edit, QKeyEvent* key)
         return true;
     }
     const QString text = key->text();
-    if (text.size() != 1 || text[0].unicode() > 255 || text[0].unicode() < 9)
+    if (text.size() != 1 || text[0].unicode() < 9)
         return false;
     const QChar c = text[0];
     const QLineEdit* other = separator ? DelimiterEdit : SeparatorEdit;

@@ -2,6 +2,7 @@
 
 #include "datafiles/DataExport.h"
 #include "datafiles/DatabaseImport.h"
+#include "datafiles/gui/DataWindowHost.h"
 #include "datafiles/gui/DatabaseLoginDialog.h"
 #include "datafiles/gui/QELExportCBForm.h"
 #include "datafiles/gui/QELExportTextForm.h"
@@ -69,6 +70,76 @@ qel::lob::BlankTextOptions TextChoices(const qel::ImportOptions& io, bool parame
     return o;
 }
 
+// The blank text and clipboard dialogs give the kind of data its own access key.
+void BlankSDCaption(ImportOptionsDialog& d)
+{
+    if (d.SDRadioButton)
+        d.SDRadioButton->setText(QStringLiteral("Sets of &N, Mean, SD"));
+}
+
+void SetHelpContexts(std::initializer_list<std::pair<QWidget*, int>> contexts)
+{
+    for (const auto& [control, context] : contexts)
+        qel::SetHelpContext(control, context);
+}
+
+// Keyboard users reach these controls by their access keys or their group, not by Tab.
+void NotTabStops(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* w : controls)
+        w->setFocusPolicy(Qt::ClickFocus);
+}
+
+class TQELExportBlankCB : public TQELExportCB {
+public:
+    TQELExportBlankCB(const qel::ExportDialogContext& context, QWidget* owner)
+        : TQELExportCB(context, owner)
+    {
+        setObjectName(QStringLiteral("QELExportBlankCB"));
+        setWindowTitle(QStringLiteral(" Copy data to Clipboard"));
+        NamesCheckBox->setText(QStringLiteral("Include Set &Names"));
+        NotTabStops({ NamesCheckBox });
+        SetHelpContexts({ { ExcelCheckBox, 1252 }, { CasesCheckBox, 1254 }, { DownRadioButton, 1260 },
+            { AcrossRadioButton, 1262 }, { NamesCheckBox, 1264 }, { OKButton, 3000 }, { CancelButton, 3002 },
+            { HelpButton, 3004 } });
+    }
+};
+
+class TQELExportBlankText : public TQELExportText {
+public:
+    TQELExportBlankText(const qel::ExportDialogContext& context, const QString& folder,
+        const QString& dataFileName, QWidget* owner)
+        : TQELExportText(context, folder, dataFileName, owner)
+        , FBlankName(qel::lob::DefaultBlankExportName(dataFileName))
+    {
+        setObjectName(QStringLiteral("QELExportBlankText"));
+        setWindowTitle(QStringLiteral(" Export data to Text (Ascii) file"));
+        NamesCheckBox->setText(QStringLiteral("Export S&et Names"));
+        QuotRadioButton->setText(QStringLiteral("\"Quotation\""));
+        ApostRadioButton->setText(QStringLiteral("'Apostrophe'"));
+        NotTabStops({ NamesCheckBox, SeparatorEdit, DelimiterEdit });
+        SetHelpContexts({ { FileEdit, 1220 }, { SaveButton, 1250 }, { ExcelCheckBox, 1252 },
+            { CasesCheckBox, 1254 }, { DownRadioButton, 1222 }, { AcrossRadioButton, 1224 },
+            { NamesCheckBox, 1226 }, { CommaRadioButton, 1228 }, { TabRadioButton, 1230 },
+            { SpaceRadioButton, 1232 }, { SemiRadioButton, 1234 }, { SOtherRadioButton, 1236 },
+            { SeparatorEdit, 1238 }, { QuotRadioButton, 1240 }, { ApostRadioButton, 1242 },
+            { NoneRadioButton, 1244 }, { DOtherRadioButton, 1246 }, { DelimiterEdit, 1248 },
+            { OKButton, 3000 }, { CancelButton, 3002 }, { HelpButton, 3004 } });
+        ProposeDefaultFile();
+    }
+
+protected:
+    QString DefaultFileName() const override { return FBlankName; }
+    QString ReplaceQuestion(const QString& Full) const override
+    {
+        return QFileInfo(Full).fileName() + QStringLiteral(" already exists.")
+            + QStringLiteral("  Do you want to replace it?");
+    }
+
+private:
+    QString FBlankName;
+};
+
 bool Outcome(const qel::lob::ParseOutcome& o, const QString& ftype, const QString& ftypeStart,
     const qel::lob::BlankMessage& message)
 {
@@ -124,7 +195,7 @@ BlankTableRead ReadBlankTable(const ImportConnection& c, const QString& table, b
 }
 
 bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimits& Limits, BlankWork& W,
-    QString& FType, const BlankMessage& Message)
+    QString& FType, const BlankMessage& Message, const QString& StartFolder, QString* LoadedFolder)
 {
     const bool p = Source.startsWith(QLatin1Char('P'));
     const ImportOptionsDialog::OpenDocument open;
@@ -135,8 +206,13 @@ bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimi
             p ? QStringLiteral(" Import Blank specimen data from Text (Ascii) file")
               : QStringLiteral(" Import Blank specimen replicates from Text (Ascii) file"),
             p ? 4796 : 4797);
+        BlankSDCaption(d);
+        NotTabStops({ d.SeparatorEdit, d.DelimiterEdit });
+        d.BrowseStartFolder = StartFolder;
         if (ImportOptionsDialog::Run(d) != QDialog::Accepted)
             return false;
+        if (LoadedFolder)
+            *LoadedFolder = d.LoadedFolder;
         const ImportOptions io = d.TextOptions();
         BlankTextOptions o = TextChoices(io, p);
         o.Separator = io.Separator;
@@ -152,6 +228,10 @@ bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimi
             p ? QStringLiteral(" Paste Blank specimen data from clipboard")
               : QStringLiteral(" Paste Blank specimen replicates from clipboard"),
             p ? 4794 : 4795);
+        BlankSDCaption(d);
+        // The clipboard notice of the opening comes after the text flag is set: a clipboard without
+        // text is reported once the dialog is in front.
+        d.ClipboardChanged();
         if (ImportOptionsDialog::Run(d) != QDialog::Accepted)
             return false;
         BlankTextOptions o = TextChoices(d.Options(), p);
@@ -199,10 +279,14 @@ bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimi
     return Outcome(out, FType, FType, Message);
 }
 
-void RunBlankExportDialog(QWidget* owner, bool Clipboard, const TQELDataGrid& Grid, const BlankSetData& Data,
+bool RunBlankExportDialog(QWidget* owner, bool Clipboard, const TQELDataGrid& Grid, const BlankSetData& Data,
     const QString& DataFileName, QString& Folder, const BlankMessage& Message)
 {
     ExportDialogContext ctx;
+    DataWindowHost& host = CurrentDataWindowHost();
+    ctx.BeepOnError = host.BeepOnError();
+    ctx.BeepOnWarning = host.BeepOnWarning();
+    ctx.BeepOnInformation = host.BeepOnInformation();
     ctx.Grid = &Grid;
     ctx.UsedSets = static_cast<int>(Data.Cells.size());
     ctx.UsedReplicates = Data.Cells.empty() ? 0 : static_cast<int>(Data.Cells.front().size());
@@ -221,35 +305,34 @@ void RunBlankExportDialog(QWidget* owner, bool Clipboard, const TQELDataGrid& Gr
         o.Names = d.NamesCheckBox->isChecked();
         return true;
     };
+    bool folderChosen = false;
     if (Clipboard) {
-        TQELExportCB d(ctx, owner);
-        d.setObjectName(QStringLiteral("QELExportBlankCB"));
+        TQELExportBlankCB d(ctx, owner);
         if (!acceptedChoices(d))
-            return;
+            return false;
     } else {
-        const QString folder = Folder;
-        TQELExportText d(ctx, folder, DataFileName, owner);
-        d.setObjectName(QStringLiteral("QELExportBlankText"));
-        d.FileEdit->setText(QDir(folder).filePath(DefaultBlankExportName(DataFileName)));
-        if (!acceptedChoices(d))
-            return;
+        TQELExportBlankText d(ctx, Folder, DataFileName, owner);
+        const bool accepted = acceptedChoices(d);
+        folderChosen = !d.ChosenFolder().isEmpty();
+        if (folderChosen)
+            Folder = d.ChosenFolder();
+        if (!accepted)
+            return folderChosen;
         o.Separator = d.Separator();
         o.Delimiter = o.Names ? d.Delimiter() : QString();
         file = d.FileName();
-        if (!d.ChosenFolder().isEmpty())
-            Folder = d.ChosenFolder();
     }
     const QStringList lines = BlankExportLines(Data, o);
     if (Clipboard) {
         QApplication::clipboard()->setText(BlankExportText(lines));
         if (QApplication::clipboard()->text() != BlankExportText(lines))
             Message(3, QStringLiteral("Error copying data to the clipboard."));
-        return;
+        return false;
     }
     const QFileInfo fi(file);
     if (fi.exists() && !fi.isFile()) {
         Message(3, QStringLiteral("The specified file is a system file and cannot be overwritten."));
-        return;
+        return true;
     }
     AtomicWriteFailure failure {};
     if (!WriteFileAtomically(file, ExportFileBytes(lines), nullptr, &failure)) {
@@ -262,6 +345,7 @@ void RunBlankExportDialog(QWidget* owner, bool Clipboard, const TQELDataGrid& Gr
                 QStringLiteral("Error writing data to Text file ") + file
                     + QStringLiteral(".  Invalid file name or disk full?"));
     }
+    return true;
 }
 
 } // namespace qel::lob

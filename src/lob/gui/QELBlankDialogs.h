@@ -29,13 +29,16 @@ using BlankMessage = std::function<void(int icon, const QString& text)>;
 
 // Shows the import dialog of Source ("PText", "NPText", "PClipboard", "NPClipboard", "PDB",
 // "NPDB"), then parses what it loaded into W; true when W holds data to check. FType receives the
-// words that name the source. Aborts and structure messages are shown through Message.
+// words that name the source. Aborts and structure messages are shown through Message. The text
+// dialog's Browse starts in StartFolder; LoadedFolder receives the folder of the file it loaded.
 bool RunBlankImportDialog(QWidget* owner, const QString& Source, const BlankLimits& Limits, BlankWork& W,
-    QString& FType, const BlankMessage& Message);
+    QString& FType, const BlankMessage& Message, const QString& StartFolder = {},
+    QString* LoadedFolder = nullptr);
 
 // Shows the clipboard or text export dialog and writes the data; nothing on Cancel. Folder is
-// where the text dialog starts; it receives the folder of an accepted file.
-void RunBlankExportDialog(QWidget* owner, bool Clipboard, const TQELDataGrid& Grid, const BlankSetData& Data,
+// where the text dialog starts; it receives the folder of an accepted file, and the result is true
+// once a file has been accepted.
+bool RunBlankExportDialog(QWidget* owner, bool Clipboard, const TQELDataGrid& Grid, const BlankSetData& Data,
     const QString& DataFileName, QString& Folder, const BlankMessage& Message);
 
 } // namespace qel::lob

@@ -1411,8 +1411,13 @@ void TQELLoBInput::GetData(const QString& Source)
     BlankWork W;
     QString ftype;
     int warning = 0;
-    if (!qel::lob::RunBlankImportDialog(
-            this, Source, Limits, W, ftype, [this](int icon, const QString& t) { Message(icon, t); }))
+    QString loaded;
+    const bool read = qel::lob::RunBlankImportDialog(
+        this, Source, Limits, W, ftype, [this](int icon, const QString& t) { Message(icon, t); },
+        S.ExportFolder ? S.ExportFolder() : QString(), &loaded);
+    if (!loaded.isEmpty() && S.ExportFolderChosen)
+        S.ExportFolderChosen(loaded);
+    if (!read)
         return;
     warning = W.WarningStatus;
     CompleteImport(W, warning, ftype);
@@ -1424,11 +1429,10 @@ void TQELLoBInput::ExportButtonClick()
     if (!g)
         return;
     QString folder = S.ExportFolder ? S.ExportFolder() : QString();
-    const QString start = folder;
-    qel::lob::RunBlankExportDialog(this, CBRadioButton->isChecked(), *g, ViewedSetData(),
-        S.DataGrid ? S.DataGrid->FileName : QString(), folder,
-        [this](int icon, const QString& t) { Message(icon, t); });
-    if (folder != start && S.ExportFolderChosen)
+    if (qel::lob::RunBlankExportDialog(this, CBRadioButton->isChecked(), *g, ViewedSetData(),
+            S.DataGrid ? S.DataGrid->FileName : QString(), folder,
+            [this](int icon, const QString& t) { Message(icon, t); })
+        && S.ExportFolderChosen)
         S.ExportFolderChosen(folder);
 }
 
