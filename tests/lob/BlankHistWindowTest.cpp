@@ -1,8 +1,10 @@
 #include "lob/gui/BlankHistPainter.h"
 #include "lob/gui/QELBlankHistPlotForm.h"
+#include "lob/gui/QELBlankHistGraphForm.h"
 #include "lob/gui/QELOverrideBHTempForm.h"
 
 #include "common/EmfRecords.h"
+#include "common/HelpPopups.h"
 #include "common/ImagePixels.h"
 #include "common/Screenshot.h"
 #include "datafiles/FileState.h"
@@ -491,4 +493,23 @@ TEST_F(BlankHistWindowTest, OverrideRefusalBeepsByTheUsersErrorOption)
         EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Error);
         EXPECT_EQ(messages.requests[0].beep, beep);
     }
+}
+
+// "What's this?" on the frame of the graph options' categorization group shows the group's own
+// help; its controls keep theirs.
+TEST_F(BlankHistWindowTest, GraphOptionsCategorizationGroupHasItsOwnHelp)
+{
+    auto w = Open(1);
+    QApplication::setActiveWindow(w.get());
+    const bool ran = qeltest::RunModal<TQELBlankHistGraph>([&] { HistClick(w->GraphButton); },
+        [&](TQELBlankHistGraph* d) {
+            QApplication::setActiveWindow(d);
+            // A point of the group's caption row, off its buttons.
+            const QPoint frame(d->CatGroupBox->width() - 4, 2);
+            ASSERT_EQ(d->CatGroupBox->childAt(frame), nullptr);
+            EXPECT_EQ(qeltest::WhatsThisPopup(d->CatGroupBox, frame), qel::HelpPopupText(664));
+            EXPECT_EQ(qeltest::WhatsThisPopup(d->ValueRadioButton), qel::HelpPopupText(2342));
+            HistCancel(d);
+        });
+    EXPECT_TRUE(ran);
 }

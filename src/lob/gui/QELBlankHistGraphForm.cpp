@@ -191,7 +191,7 @@ TQELBlankHistGraph::TQELBlankHistGraph(qel::lob::BlankHistWindowHost& Host)
         { NumRadioButton, 2346 }, { ValueComboBox, 2344 }, { NumSpinEdit, 2348 }, { YAutoRadioButton, 2402 },
         { YManualRadioButton, 2404 }, { YmaxEdit, 2406 }, { YTickComboBox, 2408 }, { IDXPosEdit, 2356 },
         { IDYPosEdit, 2358 }, { TitleEdit, 3630 }, { XTickCheckBox, 2376 }, { YTickCheckBox, 2378 },
-        { ApplyButton, 2380 } };
+        { ApplyButton, 2380 }, { CatGroupBox, 664 } };
     for (const auto& [w, h] : helps)
         qel::SetHelpContext(w, h);
 
