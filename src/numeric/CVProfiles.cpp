@@ -207,7 +207,7 @@ bool ClosedTurningPoint(const CVModel& m, double jTolerance, double& T)
             if (isTwo(c.J))
                 return false;
             T = c.Delta == 0 ? qel::CheckedDiv(2 * c.B1, (c.J - 2) * c.B2)
-                             : qel::CheckedDiv(c.Delta * 2 * c.B2, c.J - 2);
+                             : qel::CheckedDiv(2.0 * c.Delta * c.B2, c.J - 2);
             return true;
         case 3:
         case 10: {

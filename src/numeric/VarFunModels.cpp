@@ -4,16 +4,16 @@
 #include "numeric/NumberFormat.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
 
 constexpr double CIFactor = 2.94;
 
+// The form of model 2 as the record stores it: its nearest integer, brought into -1..1.
 int NearestDelta(double x)
 {
-    return static_cast<int>(std::clamp<long long>(Round(x), INT_MIN, INT_MAX));
+    return static_cast<int>(std::clamp<long long>(Round(x), -1, 1));
 }
 
 // The model formula without floors; failures are raised.

@@ -1,8 +1,10 @@
 #include "GraphDocsSupport.h"
 
 #include "graph/GraphFunctionFiles.h"
+#include "graph/gui/GraphPainter.h"
 
 #include <QFile>
+#include <QImage>
 
 using graphdocs::DataFileSpec;
 using graphdocs::GraphDocsTest;
@@ -23,6 +25,18 @@ QStringList TwoDataFiles(const qeltest::ScratchFolder& folder)
             return {};
     }
     return files;
+}
+
+// Opens a graph file of the test data from the graph menu (mode 1) or borrowed by a new graph
+// (mode 4); no failure leaves the opening.
+bool OpenStoredGraph(const char* name, int mode)
+{
+    graphtest::ResetGraphState();
+    RecordingOpenHost host;
+    GraphOpenMode = mode;
+    bool opened = false;
+    EXPECT_NO_THROW(opened = qel::GetGraph(QStringLiteral(QEL_TEST_DATA "/") + QLatin1String(name), host));
+    return opened;
 }
 
 } // namespace
@@ -165,16 +179,52 @@ TEST_F(GraphDocsTest, LockedGraphWithTooSmallARangeOpensWithoutADrawing)
 // opening with a division by zero.
 TEST_F(GraphDocsTest, LockedGraphWhoseCVRangeReachesZeroOpensWithoutADrawing)
 {
-    const QString graph = QStringLiteral(QEL_TEST_DATA "/CVRANGEZERO.KXG");
     for (const int mode : { 1, 4 }) {
         SCOPED_TRACE(mode);
-        graphtest::ResetGraphState();
-        RecordingOpenHost host;
-        GraphOpenMode = mode;
-        bool opened = false;
-        EXPECT_NO_THROW(opened = qel::GetGraph(graph, host));
-        if (opened && GraphLocked) {
+        if (OpenStoredGraph("CVRANGEZERO.KXG", mode) && GraphLocked) {
             EXPECT_FALSE(GraphDrawable);
         }
+    }
+}
+
+// A graph file found by fuzzing: the locked function 1 stores the model-2 form 1.16e33, which
+// counts as the form 1: its curve is V = B1·(U + B2)^J, and its CV-axis top follows from that.
+TEST_F(GraphDocsTest, LockedGraphWithAHugeModel2FormDrawsTheFormOne)
+{
+    for (const int mode : { 1, 4 }) {
+        SCOPED_TRACE(mode);
+        const bool opened = OpenStoredGraph("MODEL2FORMHUGE.KXG", mode);
+        if (mode == 1)
+            ASSERT_TRUE(opened && GraphDrawable);
+        if (!opened || !GraphDrawable)
+            continue;
+        const auto& c = CurrentGraphFunctions;
+        ASSERT_EQ(c.Shown, 1);
+        const TVarFunParams& f = c.Functions[1];
+        ASSERT_EQ(f.SelModel, 2);
+        const double b1 = f.VFPara[2][1], b2 = f.VFPara[2][2], j = f.VFPara[2][3];
+        const double n = std::max(1, c.AdjustRep[1]);
+        const double low = FunctionMinPositiveMean[1];
+        ASSERT_GT(std::sqrt(b1 * std::pow(low + b2, j) / n) / low, 0.8); // above the last bound
+        EXPECT_EQ(QPCVMax, 100);
+
+        graphtest::RecordingHost window;
+        qel::SetGraphWindowHost(&window);
+        SetDefaultGraphTemplate(WorkingTemplate);
+        ProfileGraphType = GraphType = 1;
+        QImage bitmap(700, 500, QImage::Format_RGB32);
+        DisplayPass = true;
+        qel::DrawScreenGraph(bitmap);
+        DisplayPass = false;
+        qel::SetGraphWindowHost(nullptr);
+        int inside = 0;
+        for (int k = 1; k <= CurvePointCount; ++k) {
+            if (!(CurvePY[k] > 0 && CurvePY[k] < PlotHeight))
+                continue; // a point on an edge of the plot
+            ++inside;
+            const double expected = b1 * std::pow(CurveU[k] + b2, j);
+            EXPECT_NEAR(CurveV[k] / expected, 1, 1e-12) << "at U = " << CurveU[k];
+        }
+        EXPECT_GT(inside, 10);
     }
 }

@@ -270,3 +270,35 @@ TEST(CVProfiles, RegPlotOptionCode)
 }
 
 } // namespace
+
+// A stored form of model 2 far outside -1..1 (a damaged graph file held 1.16e33) counts as its
+// nearest form, 1 or -1, as everywhere else: V = B1·(U + B2)^J has its CV minimum at
+// U = 2·B2/(J − 2).
+TEST(CVProfiles, Model2FormOutsideItsRangeCountsAsTheNearestForm)
+{
+    const double b1 = 0.01, b2 = 4, j = 3;
+    const auto shifted = [&](double u) { return b1 * std::pow(u + b2, j); };
+    const auto cvPercent = [&](double u) { return 100 * std::sqrt(shifted(u)) / u; };
+    const double turning = 2 * b2 / (j - 2);
+    const struct {
+        const char* name;
+        double form;
+    } rows[] = { { "1.16e33", 1.16e33 }, { "above the int range", 1e10 }, { "2.4", 2.4 }, { "1", 1 } };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TVarFunParams vf = Record(2, b1, b2, 0, j);
+        vf.VFPara[2][4] = r.form;
+        EXPECT_NEAR(EvalVarianceFunction(vf, false, 2), shifted(2), 1e-12);
+        double t = 0;
+        EXPECT_NEAR(MinCVInRange(vf, 1, t, 1, 100), cvPercent(turning), 1e-9);
+        EXPECT_NEAR(t, turning, 1e-12);
+        TCVParams p;
+        GetCVProfileSegments(vf, 1, p, 1, 100);
+        ASSERT_EQ(p.NSeg, 2);
+        EXPECT_NEAR(p.UX[1], turning, 1e-12);
+        EXPECT_EQ(ChooseCVAxisMax(vf, 1, 1, 100), 100); // CV(1) = 100·sqrt(0.01·125) ≈ 112 %
+    }
+    TVarFunParams below = Record(2, b1, b2, 0, j);
+    below.VFPara[2][4] = -1.16e33; // V = B1·(B2 − U)^J
+    EXPECT_NEAR(EvalVarianceFunction(below, false, 1), b1 * std::pow(b2 - 1, j), 1e-12);
+}
