@@ -36,7 +36,7 @@ template <typename Key> bool KeyBefore(Key a, Key b)
     return !IsNotNaN(b) || a < b;
 }
 
-// The O(n log n) end of a range the partition nests too deep in: equal keys keep their order.
+// The O(n log n) end of a range the partition has spent its budget on: equal keys keep their order.
 template <typename Key> void StableSortRange(int L, int R, int* index, Key* key)
 {
     std::vector<std::pair<Key, int>> pairs;
@@ -51,29 +51,28 @@ template <typename Key> void StableSortRange(int L, int R, int* index, Key* key)
     }
 }
 
-// Nesting allowed before the fallback: 2*log2(n); sorts of up to this many keys never fall back
-// (their worst case is a few thousand steps).
-constexpr int SmallSortLength = 64;
-
-int DepthLimit(int Length)
+// Keys the partition may scan before it finishes a range with the stable sort: every sort of up
+// to about 10000 keys, and any sort that does not defeat the first-key pivot, keeps the
+// partition's order throughout.
+long long PartitionBudget(int Length)
 {
-    if (Length <= SmallSortLength)
-        return Length;
     int log2 = 0;
     while ((Length >> (log2 + 1)) > 0)
         ++log2;
-    return 2 * log2;
+    return std::max<long long>(32LL * Length * (log2 + 1), 100000000LL);
 }
 
-template <typename Key> void PartitionSort(int L, int R, int* index, Key* key, int depthLeft)
+template <typename Key> void PartitionSort(int L, int R, int* index, Key* key, long long& budget)
 {
     while (L < R) {
         if (PartitionLeavesUnchanged(key, L, R))
             return;
-        if (depthLeft-- <= 0) {
+        const long long cost = 2LL * (R - L + 1);
+        if (budget < cost) {
             StableSortRange(L, R, index, key);
             return;
         }
+        budget -= cost;
         const Key pivot = key[L];
         int i = L;
         for (int j = L + 1; j <= R; ++j) {
@@ -87,10 +86,10 @@ template <typename Key> void PartitionSort(int L, int R, int* index, Key* key, i
         std::swap(index[L], index[i]);
         // The two parts are independent: recurse into the smaller, loop on the larger.
         if (i - L < R - i) {
-            PartitionSort(L, i - 1, index, key, depthLeft);
+            PartitionSort(L, i - 1, index, key, budget);
             L = i + 1;
         } else {
-            PartitionSort(i + 1, R, index, key, depthLeft);
+            PartitionSort(i + 1, R, index, key, budget);
             R = i - 1;
         }
     }
@@ -98,7 +97,8 @@ template <typename Key> void PartitionSort(int L, int R, int* index, Key* key, i
 
 template <typename Key> void PartitionSort(int L, int R, int* index, Key* key)
 {
-    PartitionSort(L, R, index, key, DepthLimit(R - L + 1));
+    long long budget = PartitionBudget(R - L + 1);
+    PartitionSort(L, R, index, key, budget);
 }
 
 template <typename Key> bool ClampRange(int& L, int& R, std::span<int> index, std::span<Key> key)

@@ -4,10 +4,10 @@
 
 // Ascending sorts of key[L..R] that apply every exchange to index[L..R] too, so that an index
 // stays with its key. Equal keys end in the order of the first-element-pivot partition
-// (keys equal to the pivot stay to its right); a range the partition nests more than 2*log2(n)
-// deep in is finished by a sort that keeps equal keys in their order there, so no input costs
-// more than O(n log n). Positions outside L..R are not touched, and L..R is cut to the arrays. No state: any
-// thread may sort its own arrays.
+// (keys equal to the pivot stay to its right). Only a sort that would cost the partition far more
+// than n*log2(n) steps (never one of up to about 10000 keys) finishes its remaining range with a
+// sort that keeps equal keys in their order there. Positions outside L..R are not touched, and
+// L..R is cut to the arrays. No state: any thread may sort its own arrays.
 void SortIndexByInteger(int L, int R, std::span<int> index, std::span<int> key);
 void SortIndexByValue(int L, int R, std::span<int> index, std::span<double> key);
 

@@ -142,6 +142,42 @@ TEST(IndexSort, EqualKeysAndNaNFollowThePartitionExactly)
     }
 }
 
+// Larger sorts keep the partition's order of equal keys as well: values of one or two decimals
+// repeat in a set or a combined listing, and partly ordered files nest the partition deeply.
+TEST(IndexSort, LargeSortsWithEqualKeysFollowThePartitionExactly)
+{
+    std::mt19937 random(5);
+    const struct {
+        const char* name;
+        int n;
+        int distinct;
+        bool partlyOrdered;
+        int trials;
+    } rows[] = {
+        { "1000 values of 200", 1000, 200, false, 10 },
+        { "5000 values of 50", 5000, 50, false, 5 },
+        { "20000 values of 200", 20000, 200, false, 3 },
+        { "100000 values of 1000", 100000, 1000, false, 1 },
+        { "3000 values rising with noise", 3000, 300, true, 3 },
+    };
+    for (const auto& r : rows)
+        for (int trial = 0; trial < r.trials; ++trial) {
+            SCOPED_TRACE(testing::Message() << r.name << ", trial " << trial);
+            std::uniform_int_distribution<int> pick(0, r.distinct - 1);
+            std::vector<double> key(static_cast<std::size_t>(r.n));
+            for (int j = 0; j < r.n; ++j)
+                key[static_cast<std::size_t>(j)]
+                    = (r.partlyOrdered ? j * r.distinct / r.n + pick(random) % 5 : pick(random)) / 10.0;
+            std::vector<double> expectedKey = key;
+            std::vector<int> expectedIndex = OneBased(r.n);
+            ReferenceSort(0, r.n - 1, expectedIndex, expectedKey);
+            std::vector<int> index = OneBased(r.n);
+            SortIndexByValue(0, r.n - 1, index, key);
+            ASSERT_EQ(key, expectedKey);
+            ASSERT_EQ(index, expectedIndex);
+        }
+}
+
 TEST(IndexSort, HundredThousandKeysInOrderAreSorted)
 {
     const int n = 100000;
