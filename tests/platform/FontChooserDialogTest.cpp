@@ -4,9 +4,13 @@
 #include "platform/gui/MessageService.h"
 
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace qel;
 
@@ -96,6 +100,51 @@ TEST(FontChooserDialog, LatinOnlyRefusesOtherFamilies)
         if (!row.taken) {
             EXPECT_EQ(recorder.requests[0].text, AnsiCharSetOnlyText);
         }
+    }
+}
+
+// A refused size (the dialog stays open) and a refused family (said once the dialog has closed)
+// stand centred over the dialog's frame, kept off the right edge of the screen.
+TEST(FontChooserDialog, RefusalsStandCentredOverTheDialog)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int screenRight = screen.x() + screen.width();
+    struct Row {
+        const char* name;
+        const char* family;
+        int size;
+        bool atRightEdge;
+        QString text;
+    };
+    const Row rows[] = {
+        { "size", "Liberation Sans", 49, false, FontSizeRangeText(8, 48) },
+        { "family", "OpenSymbol", 10, false, AnsiCharSetOnlyText },
+        { "size at the right edge", "Liberation Sans", 49, true, FontSizeRangeText(8, 48) },
+        { "family at the right edge", "OpenSymbol", 10, true, AnsiCharSetOnlyText },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingMessageService recorder;
+        ScopedMessageService scope(recorder);
+        QWidget owner;
+        FontChooserDialog d(&owner);
+        d.SetLatinOnly(true);
+        d.SetSizeRange(8, 48);
+        d.SetCurrentFont(Font(QString::fromLatin1(row.family), row.size));
+        d.show();
+        d.move(row.atRightEdge ? screenRight - 100 : screen.x() + 20, screen.y() + 30);
+        const QRect frame = d.frameGeometry();
+        QTest::mouseClick(d.OKButton(), Qt::LeftButton);
+        ASSERT_EQ(recorder.requests.size(), 1);
+        const MessageRequest& r = recorder.requests[0];
+        EXPECT_EQ(r.text, row.text);
+        EXPECT_EQ(r.icon, MessageIcon::Information);
+        ASSERT_TRUE(r.placement);
+        const QSize box(160, 90);
+        const int centred = frame.left() + (frame.width() - box.width()) / 2;
+        EXPECT_EQ(r.placement(box),
+            QPoint(std::min(centred, screenRight - box.width()),
+                frame.top() + (frame.height() - box.height()) / 2));
     }
 }
 

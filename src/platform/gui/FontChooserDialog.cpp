@@ -1,6 +1,6 @@
 #include "platform/gui/FontChooserDialog.h"
 
-#include "platform/gui/MessageService.h"
+#include "platform/gui/PlacedMessage.h"
 
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -91,17 +91,8 @@ bool FontChooserDialog::Acceptable()
     const QString refusal = Refusal();
     if (refusal.isEmpty())
         return true;
-    MessageRequest request;
-    request.icon = MessageIcon::Information;
-    request.text = refusal;
-    request.parent = this;
-    request.beep = FBeep;
-    const QRect over = frameGeometry();
-    request.placement = [over](QSize size) {
-        return QPoint(over.left() + (over.width() - size.width()) / 2,
-            over.top() + (over.height() - size.height()) / 2);
-    };
-    ShowMessage(request);
+    const QRect frame = frameGeometry();
+    ShowPlacedMessage(1, FBeep, refusal, frame.topLeft(), frame, this);
     return false;
 }
 
@@ -110,13 +101,10 @@ void FontChooserDialog::accept()
     // A size outside the range keeps the dialog open, as the platform's own size limit does; a
     // font of another character set is refused once the dialog has closed, as a cancel.
     if (FLatinOnly && !FontHasLatinCharSet(CurrentFont().family())) {
+        // Said where the dialog stood.
+        const QRect frame = frameGeometry();
         hide();
-        MessageRequest request;
-        request.icon = MessageIcon::Information;
-        request.text = AnsiCharSetOnlyText;
-        request.parent = parentWidget();
-        request.beep = FBeep;
-        ShowMessage(request);
+        ShowPlacedMessage(1, FBeep, AnsiCharSetOnlyText, frame.topLeft(), frame, parentWidget());
         QDialog::reject();
         return;
     }

@@ -1,4 +1,4 @@
-#include "numeric/gui/PlacedMessage.h"
+#include "platform/gui/PlacedMessage.h"
 
 #include "platform/gui/MessageService.h"
 
@@ -19,7 +19,8 @@ QPoint PlacedMessagePosition(QPoint origin, const QRect& area, QSize dialogSize,
 
 } // namespace qel
 
-void ShowPlacedMessage(int kind, bool beep, const QString& text, QPoint origin, const QRect& area)
+void ShowPlacedMessage(
+    int kind, bool beep, const QString& text, QPoint origin, const QRect& area, QWidget* owner)
 {
     qel::MessageIcon icon;
     switch (kind) {
@@ -39,6 +40,7 @@ void ShowPlacedMessage(int kind, bool beep, const QString& text, QPoint origin, 
     request.icon = icon;
     request.text = text;
     request.buttons = QMessageBox::Ok;
+    request.parent = owner;
     request.beep = beep;
     request.placement = [origin, area](QSize size) {
         const QScreen* screen

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "numeric/gui/PlacedMessage.h"
+#include "platform/gui/PlacedMessage.h"
 #include "platform/gui/MessageService.h"
 
 #include <QAbstractButton>
