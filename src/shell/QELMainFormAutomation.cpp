@@ -66,9 +66,12 @@ void TQELMain::InitializeDataProcessing()
         setEnabled(false);
         return;
     }
-    if (GraphDocOpen)
-        VFGraphClose();
     if (GraphDocOpen) {
+        FocusPosOff();
+        VFGraphClose();
+    }
+    if (GraphDocOpen) {
+        FocusPosOn();
         QApplication::processEvents();
         setEnabled(true);
         NoModalDialog = true;

@@ -1,4 +1,5 @@
 #include "MainWindowTest.h"
+#include "RunWindowCloser.h"
 
 #include "common/AutoRunInputs.h"
 #include "platform/ProgramClock.h"
@@ -100,16 +101,7 @@ protected:
 
     QStringList Run()
     {
-        auto* closer = new QTimer(qeltest::TestScope());
-        closer->setInterval(10);
-        QObject::connect(closer, &QTimer::timeout, [closer] {
-            if (QELAutoProgress && QELAutoProgress->RunCompleted()) {
-                closer->stop();
-                closer->deleteLater();
-                QELAutoProgress->CloseButton()->click();
-            }
-        });
-        closer->start();
+        qeltest::CloseRunWhenFinished();
         QString name = QStringLiteral("nightly");
         EXPECT_TRUE(main->IsValidPointer(name));
         main->InitializeDataProcessing();

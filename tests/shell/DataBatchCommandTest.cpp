@@ -1,4 +1,6 @@
 #include "MainWindowTest.h"
+#include "RunWindowCloser.h"
+#include "TwoFileGraph.h"
 #include "WhenModal.h"
 #include "automation/AutomationState.h"
 #include "automation/gui/QELAutoProgressForm.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <stdexcept>
@@ -227,16 +230,7 @@ TEST_F(DataBatchCommandTest, StartHandsThePointerAndItsDateRangeToTheRun)
         w.DaysRBClick();
         w.SetFromDatePanel(QLatin1Char(' ') + qel::ShortDateText(from));
         w.SetToDatePanel(QLatin1Char(' ') + qel::ShortDateText(to));
-        auto* closer = new QTimer(qeltest::TestScope());
-        closer->setInterval(10);
-        QObject::connect(closer, &QTimer::timeout, [closer] {
-            if (QELAutoProgress && QELAutoProgress->RunCompleted()) {
-                closer->stop();
-                closer->deleteLater();
-                QELAutoProgress->CloseButton()->click();
-            }
-        });
-        closer->start();
+        qeltest::CloseRunWhenFinished();
         w.StartButtonClick();
     });
     main->SSBatchSBClick();
@@ -316,4 +310,51 @@ TEST_F(DataBatchCommandTest, StoredProtocolsBringTheirDataTypesToTheProgramsList
     EXPECT_EQ(DataProtocolNames, QStringList({ QStringLiteral("P1"), QStringLiteral("P2") }));
     EXPECT_EQ(DataTypeList,
         QStringList({ QStringLiteral("Ferritin"), QStringLiteral("Glucose"), QStringLiteral("TSH") }));
+}
+
+// The document the run closed is named neither in the status bar nor in the caption.
+TEST_F(DataBatchCommandTest, ARunOverAnOpenDocumentLeavesNoTraceOfItInTheStatusBar)
+{
+    StorePointer(QStringLiteral("Nightly"));
+    TQELAutoProgress::ScreenSizeOverride = QSize(1024, 768);
+    for (const bool graph : { false, true }) {
+        SCOPED_TRACE(graph ? "graph" : "data file");
+        ProgramMode = QLatin1Char('D');
+        OpenMainWindow();
+        LoadDataPointers(ProgramFolder, DataPointerNames, DataPointerTexts);
+        QString status, file;
+        if (graph) {
+            ASSERT_NO_FATAL_FAILURE(qeltest::ShowTwoFileGraph(*main, folder));
+            ASSERT_TRUE(GraphDocOpen);
+            status = GraphDescription.left(10);
+            file = QStringLiteral("TSH.KXG");
+            ASSERT_FALSE(status.isEmpty());
+            ASSERT_TRUE(main->StatusText().startsWith(status)) << main->StatusText().toStdString();
+        } else {
+            main->resize(1024, 768);
+            main->show();
+            ASSERT_NO_FATAL_FAILURE(OpenExampleCopy("TSH_Precision.KXD"));
+            file = QStringLiteral("TSH_Precision");
+        }
+        ASSERT_TRUE(main->windowTitle().contains(file)) << main->windowTitle().toStdString();
+        bool ran = false;
+        WhenShown([&ran](TQELDataBatch& w) {
+            ran = true;
+            qeltest::CloseRunWhenFinished();
+            QTest::mouseClick(w.StartButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(
+            main->SpeedButton(graph ? QStringLiteral("GraphBatchSB") : QStringLiteral("SSBatchSB")),
+            Qt::LeftButton);
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(QELAutoProgress, nullptr);
+        EXPECT_FALSE(GraphDocOpen);
+        EXPECT_TRUE(QELData == nullptr || QELData->QELDataGrid() == nullptr);
+        EXPECT_FALSE(main->windowTitle().contains(file)) << main->windowTitle().toStdString();
+        EXPECT_FALSE(main->StatusText().contains(file)) << main->StatusText().toStdString();
+        if (graph)
+            EXPECT_FALSE(main->StatusText().startsWith(status)) << main->StatusText().toStdString();
+        EXPECT_TRUE(main->isEnabled());
+        main.reset();
+    }
 }
