@@ -701,8 +701,8 @@ bool TQELDataBatch::FocusGuard(QWidget* Sender)
 
 bool TQELDataBatch::DeletionQuery(const QString& Text, int HelpTopic, int DlgTag, bool& Suppress)
 {
-    QMessageBox box(QMessageBox::Question, qel::MessageTitle(qel::MessageIcon::Confirmation), Text,
-        QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(QMessageBox::Question, qel::MessageTitle(qel::MessageIcon::Confirmation),
+        qel::ShownMessageText(Text), QMessageBox::Yes | QMessageBox::No, this);
     QPushButton* help = box.addButton(QMessageBox::Help);
     help->disconnect();
     connect(help, &QPushButton::clicked, &box, [this, &box, HelpTopic] {
