@@ -169,6 +169,25 @@ TEST_F(AutoLogWindow, WheelStepsThreeRowsAndStopsAtTheLastFullPage)
     EXPECT_EQ(grid->TopRow(), 0);
 }
 
+// The wheel scrolls the grid wherever the pointer is over the window, as over the grid.
+TEST_F(AutoLogWindow, WheelOverTheButtonsScrollsTheGridToo)
+{
+    TQELAutoLog log;
+    log.SetLines(Lines(200));
+    log.show();
+    TQELAutoGrid* grid = log.QELAutoDetails();
+    for (QWidget* over : { static_cast<QWidget*>(log.CloseButton()), static_cast<QWidget*>(log.HelpButton()),
+             log.ViewPanel() }) {
+        SCOPED_TRACE(over->objectName().toStdString());
+        grid->SetTopRow(5);
+        Wheel(over, -120);
+        EXPECT_EQ(grid->TopRow(), 8);
+        Wheel(over, 120);
+        Wheel(over, 120);
+        EXPECT_EQ(grid->TopRow(), 2);
+    }
+}
+
 TEST_F(AutoLogWindow, FocusOnTheGridGoesBackToTheButton)
 {
     TQELAutoLog log;

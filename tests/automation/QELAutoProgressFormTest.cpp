@@ -11,12 +11,15 @@
 #include "settings/DisplaySchemes.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProtocolText.h"
+#include "platform/gui/MessageService.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -290,6 +293,87 @@ TEST_F(AutoProgressRun, ClearLogDeletesTheOldLogAndNoneIsWrittenWithoutHistory)
     setup.History.WriteHist = false;
     EXPECT_EQ(Run(), QStringList());
     EXPECT_FALSE(QFile::exists(program.file(QStringLiteral("QELAuto.Log"))));
+}
+
+// The run the window's first showing starts, as the opener shows it.
+void ShowAndRun(TQELAutoProgress& run)
+{
+    run.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(run.RunCompleted());
+}
+
+// A file that yields no line is loaded again; an abort meanwhile ends the run, with the file counted.
+TEST_F(AutoProgressRun, AbortWhileAFileIsBeingLoadedStillCountsIt)
+{
+    const QString bom = Write(QStringLiteral("Std^bom.txt"), {});
+    {
+        QFile f(bom);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF");
+    }
+    Input(bom);
+    Input(Write(QStringLiteral("Std^two.txt"), qeltest::ReplicateRows()));
+    int steps = 0;
+    TQELAutoProgress::StepHook = [&steps](TQELAutoProgress* run) {
+        // The first step starts the file, the second is the first reload.
+        if (++steps == 2)
+            QTest::mouseClick(run->AbortButton(), Qt::LeftButton);
+    };
+    TQELAutoProgress run(nullptr, setup);
+    ASSERT_NO_FATAL_FAILURE(ShowAndRun(run));
+    EXPECT_EQ(run.ProgressPanel()->text(), QStringLiteral(" 1 of 2"));
+    const QStringList expected = Heading
+        + QStringList { " Input file location:  " + in, "  ", " 2 files found.", "  ",
+              " " + QString(100, u'='), "  ", " Processing aborted by user.", "  " }
+        + Closing;
+    EXPECT_EQ(LogLines(), expected);
+}
+
+// Esc presses the disabled Close: nothing happens; the border icon is refused with a beep.
+TEST_F(AutoProgressRun, EscDuringTheRunDoesNothingAndClosesTheFinishedWindow)
+{
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped { messages };
+    Input(Write(QStringLiteral("Std^one.txt"), qeltest::ReplicateRows()));
+    bool visibleAfterEsc = false;
+    int beepsAfterEsc = -1;
+    TQELAutoProgress::StepHook = [&](TQELAutoProgress* run) {
+        if (beepsAfterEsc >= 0)
+            return;
+        QTest::keyClick(run->AbortButton(), Qt::Key_Escape);
+        visibleAfterEsc = run->isVisible();
+        beepsAfterEsc = messages.beeps;
+        EXPECT_FALSE(run->close());
+    };
+    TQELAutoProgress run(nullptr, setup);
+    ASSERT_NO_FATAL_FAILURE(ShowAndRun(run));
+    EXPECT_TRUE(visibleAfterEsc);
+    EXPECT_EQ(beepsAfterEsc, 0);
+    EXPECT_EQ(messages.beeps, 1) << "the refused close beeps";
+    EXPECT_EQ(run.focusWidget(), run.CloseButton()) << "the finished run gives Close the focus";
+    QTest::keyClick(run.CloseButton(), Qt::Key_Escape);
+    EXPECT_FALSE(run.isVisible());
+    EXPECT_EQ(messages.beeps, 1);
+}
+
+// The wheel scrolls the log wherever the pointer is over the window.
+TEST_F(AutoProgressRun, WheelOverTheButtonPanelScrollsTheLog)
+{
+    for (int i = 0; i < 100; ++i)
+        Input(in + QStringLiteral("/Std^gone%1.txt").arg(i));
+    TQELAutoProgress run(nullptr, setup);
+    ASSERT_NO_FATAL_FAILURE(ShowAndRun(run));
+    TQELAutoGrid* grid = run.QELAutoDetails();
+    ASSERT_GT(grid->RowCount(), grid->VisibleRowCount() + 10);
+    for (QWidget* over : { static_cast<QWidget*>(run.CloseButton()), run.ViewPanel() }) {
+        SCOPED_TRACE(over->objectName().toStdString());
+        grid->SetTopRow(5);
+        QWheelEvent down(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &down);
+        EXPECT_EQ(grid->TopRow(), 8);
+    }
 }
 
 TEST_F(AutoProgressRun, Screenshot)

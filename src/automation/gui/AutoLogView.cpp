@@ -33,6 +33,7 @@ TQELAutoLogView::TQELAutoLogView(QWidget* owner, int panelHeight)
     };
     FPanel = new QWidget(this);
     FPanel->setObjectName(QStringLiteral("ViewPanel"));
+    FPanel->installEventFilter(this);
 }
 
 QSize TQELAutoLogView::ScreenSize(const QSize& Override) const
@@ -93,6 +94,19 @@ void TQELAutoLogView::keyPressEvent(QKeyEvent* event)
         event->accept();
     else
         QDialog::keyPressEvent(event);
+}
+
+bool TQELAutoLogView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel && watched != FGrid && watched != FGrid->viewport()) {
+        const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (dy != 0) {
+            qel::AutoGridWheel(*FGrid, dy < 0);
+            event->accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TQELAutoLogView::paintEvent(QPaintEvent* event)

@@ -38,6 +38,8 @@ protected:
     // A key press outside the grid's viewport that the form's rules take.
     bool FormKeyTaken(QObject* watched, QEvent* event);
     void keyPressEvent(QKeyEvent* event) override;
+    // The wheel over the panel and the controls a window watches scrolls the grid too.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
     TProtDisplayParams FScheme;

@@ -182,12 +182,11 @@ void TQELAutoProgress::CloseButtonClick()
     close();
 }
 
+// Esc presses Close, which does nothing while it is disabled.
 void TQELAutoProgress::reject()
 {
     if (FRunCompleted)
         QDialog::reject();
-    else
-        qel::Beep();
 }
 
 void TQELAutoProgress::closeEvent(QCloseEvent* event)

@@ -164,7 +164,7 @@ bool TQELAutoProgress::ProcessFile(int Index)
         return false;
     InputFileName = FSetup.Inputs.at(Index - 1).mid(20);
     if (!OpenInputFile(Index))
-        return FUserAborted ? false : progress();
+        return progress();
     if (LetThrough())
         return false;
     DecodeFileName(InputFileName, FSegments.IDStr, FSetup.ProtocolNames, FSetup.ProtocolTexts,
