@@ -9,6 +9,7 @@
 #include "settings/SettingsFiles.h"
 #include "settings/StoredTextCheck.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -75,12 +76,9 @@ QString KeepLetters(const QString& text, const QString& allowed, int limit)
     return kept;
 }
 
-bool InsideFolder(const QString& folder, const QStringList& allowedFolders)
+// A canonical path is one of the roots or lies inside one.
+bool PathInside(const QString& path, const QStringList& allowedFolders)
 {
-    const QFileInfo info(folder);
-    if (!info.isDir())
-        return false;
-    const QString path = info.canonicalFilePath();
     for (const QString& root : allowedFolders) {
         QString canonicalRoot = QFileInfo(root).canonicalFilePath();
         if (root.trimmed().isEmpty() || canonicalRoot.isEmpty())
@@ -95,6 +93,36 @@ bool InsideFolder(const QString& folder, const QStringList& allowedFolders)
     return false;
 }
 
+// A folder that does not exist yet resolves through its deepest existing folder.
+bool MissingFolderInside(const QString& folder, const QStringList& allowedFolders)
+{
+    QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString rest;
+    for (;;) {
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink())
+            break;
+        const qsizetype cut = path.lastIndexOf(u'/');
+        if (cut <= 0)
+            return false;
+        rest = path.mid(cut) + rest;
+        path = path.left(cut);
+    }
+    const QFileInfo base(path);
+    const QString canonical = base.canonicalFilePath();
+    return base.isDir() && !canonical.isEmpty() && PathInside(canonical + rest, allowedFolders);
+}
+
+bool InsideFolder(const QString& folder, const QStringList& allowedFolders)
+{
+    const QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink())
+        return MissingFolderInside(folder, allowedFolders);
+    return info.isDir() && PathInside(info.canonicalFilePath(), allowedFolders);
+}
+
+// Taken when it lies inside the protocol's folders; one that does not exist yet is taken too, so
+// that its output reports the missing location.
 void ApplyFolder(const QString& text, const QStringList& allowedFolders, QString& location)
 {
     const QString folder = text.trimmed().left(250);
@@ -432,9 +460,7 @@ QString DecodeInputStr(QString InputStr, TAutoDataProtocol& target)
             }
             break;
         case 8:
-            // A file may keep itself, never order its own deletion.
-            if (IsNo(value))
-                protocol.DeleteInput = false;
+            ApplyFlag(value, protocol.DeleteInput);
             break;
         }
     }

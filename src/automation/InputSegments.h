@@ -60,8 +60,9 @@ void DecodeEstimationStr(QString EstimationStr, TAutoDataProtocol& protocol);
 // checked against the protocol's before decoding); empty, or the error record of a decoded text
 // that cannot be stored (the protocol is then left unchanged).
 QString DecodeInputSegments(const TInputSegments& segments, TAutoDataProtocol& protocol);
-// The folders of fields 3 to 6 are taken only when they exist and lie inside one of
-// allowedFolders (the output folders of the protocol the file name loaded).
+// The folders of fields 3 to 6 are taken only when they lie inside one of allowedFolders (the
+// output folders of the protocol the file name loaded); one that does not exist yet is taken when
+// it would lie there, and its output then reports the missing location.
 void DecodeOutputStr(QString OutputStr, const QStringList& allowedFolders, TAutoDataProtocol& protocol);
 void DecodeGraphsStr(QString GraphsStr, TAutoDataProtocol& protocol);
 void DecodeCVPlotStr(QString CVPlotStr, TAutoDataProtocol& protocol);

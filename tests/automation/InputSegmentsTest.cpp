@@ -4,6 +4,7 @@
 #include "settings/ProtocolText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST(InputSegment, FieldsFollowFileTypeAndSetNames)
     EXPECT_TRUE(p.SetNames);
     EXPECT_EQ(p.Separator, QStringLiteral(" "));
     EXPECT_EQ(p.Delimiter, QStringLiteral("\""));
-    EXPECT_FALSE(p.DeleteInput) << "a segment never orders the input's deletion";
+    EXPECT_TRUE(p.DeleteInput) << "the segment orders the input's deletion";
 
     DecodeInputStr(QStringLiteral("IN||D|NMS|D|Y|;| |"), p);
     EXPECT_EQ(p.KXSOrder, QStringLiteral("MSN")) << "order is read only for S files";
@@ -192,8 +193,9 @@ TEST(InputSegment, AControlCharacterInAnotherSegmentRefusesTheFile)
     segments.OutputStr = QStringLiteral("OUT|VB|C|/opt/qel/Data|/opt/qel/VFParams|/opt/qel/Graphs^Progr")
         + QChar(0x9F) + QStringLiteral(" default|");
     const QString refusal = DecodeInputSegments(segments, p);
-    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Error:  The template of the bitmap plots contains a control "
-                                                  "character (character code 159")))
+    EXPECT_TRUE(
+        refusal.startsWith(QStringLiteral("Error:  The template of the bitmap plots contains a control "
+                                          "character (character code 159")))
         << refusal.toStdString();
     EXPECT_EQ(DataProtocolToStr(p), DataProtocolToStr(before));
     segments.OutputStr.clear();
@@ -293,7 +295,19 @@ TEST(OutputSegment, LettersAndFoldersInsideTheProtocolsOnly)
 
     DecodeOutputStr(QStringLiteral("OUT|xyz||") + root.path() + "/out/missing|", allowed, p);
     EXPECT_EQ(p.OutputSpecs, QStringLiteral("VEB"));
-    EXPECT_EQ(p.VLocation, sub);
+    EXPECT_EQ(p.VLocation, root.path() + "/out/missing") << "missing inside: taken, its save reports it";
+
+    // Missing folders elsewhere, or reached through a link out of the protocol's folder, are not.
+    ASSERT_TRUE(QFile::link(root.path() + "/elsewhere", root.path() + "/out/link"));
+    ASSERT_TRUE(QFile::link(root.path() + "/nowhere", root.path() + "/out/dangling"));
+    for (const QString& folder : { root.path() + "/elsewhere/missing", root.path() + "/out/link/missing",
+             root.path() + "/out/../elsewhere/missing", root.path() + "/out/dangling/missing",
+             root.path() + "/out/link" }) {
+        SCOPED_TRACE(folder.toStdString());
+        p.VLocation = sub;
+        DecodeOutputStr(QStringLiteral("OUT|V|") + folder + "|", allowed, p);
+        EXPECT_EQ(p.VLocation, sub);
+    }
 }
 
 TEST(GraphAndPlotSegments, FlagsScaleAndPlotFields)

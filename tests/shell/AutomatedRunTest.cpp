@@ -224,6 +224,29 @@ TEST_F(AutomatedRun, PlotsAreWrittenAndTheInputDeletedWhenEveryOutputSucceeded)
     EXPECT_FALSE(QFile::exists(one));
 }
 
+// An input file may order its own deletion; a data folder it names that does not exist is reported,
+// and the file is then kept.
+TEST_F(AutomatedRun, SegmentsDeleteTheInputAndReportAMissingFolder)
+{
+    const QString keep = Write(
+        QStringLiteral("Std^gone.txt"), QStringList { "IN||||||||Y|", "OUT|V|" } + qeltest::ReplicateRows());
+    const QString typo = Write(QStringLiteral("Std^typo.txt"),
+        QStringList { "IN||||||||y|", "OUT|V||" + out + "/missing|" } + qeltest::ReplicateRows());
+    const QStringList log = Run();
+    const QString model = Ind(QStringLiteral("The simple constant variance model, V = B1, was estimated."));
+    const QString commenced = Stamp + QStringLiteral("Commenced variance function estimation.");
+    const QStringList expected { "  ", Stamp + "Read Input file #1;  " + keep, commenced, model,
+        Stamp + "Data saved to file " + out + "/Std^gone.KXD.", Stamp + "Deleted input file " + keep + ".",
+        "  ", Stamp + "Read Input file #2;  " + typo, commenced, model,
+        Stamp + "Error:  The location specified for saving the data (.KXD file) does not exist.", "  ",
+        " Processing completed." };
+    ASSERT_GE(log.size(), 10 + expected.size()) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.mid(10, expected.size()), expected) << log.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(keep));
+    EXPECT_TRUE(QFile::exists(typo));
+    EXPECT_FALSE(QFile::exists(out + QStringLiteral("/Std^typo.KXD")));
+}
+
 TEST_F(AutomatedRun, AbortEndsTheRunAfterTheFileInHand)
 {
     const QString first = Write(QStringLiteral("Std^first.txt"), qeltest::ReplicateRows());
