@@ -37,6 +37,16 @@ bool IsZeroText(const QString& t)
 
 enum class Field { Value, Missing, NonNumeric };
 
+// An item of an SD line across the rows: the field as it stands must be a number.
+Field ParseSDItem(const QString& text, double& value)
+{
+    if (!qel::TryStrToFloat(LocalizeDecimalSeparator(text), value))
+        return Field::NonNumeric;
+    if (std::fabs(value) < 1e-15)
+        value = 0;
+    return Field::Value;
+}
+
 // One number field: ".", ",", "-." and "-," are 0; an empty field is missing.
 Field ParseNumber(const QString& text, double& value)
 {
@@ -323,7 +333,7 @@ bool ReadSDData(const QStringList& lines, const TAutoDataProtocol& p, TInputRead
             for (int k = 0; k < 3; ++k) {
                 double v = 0;
                 const Field f
-                    = text.isEmpty() ? Field::Missing : ParseNumber(NextField(text, p.Separator), v);
+                    = text.isEmpty() ? Field::Missing : ParseSDItem(NextField(text, p.Separator), v);
                 if (f == Field::NonNumeric)
                     return Fail(r, NonNumeric);
                 const QChar item = p.KXSOrder.at(k);
@@ -353,8 +363,13 @@ bool ReadSDData(const QStringList& lines, const TAutoDataProtocol& p, TInputRead
     double largestMean = -1e305;
     for (const SDSet& s : sets)
         largestMean = std::max(largestMean, s.mean);
-    if (largestMean <= 0)
+    const QString discardedWarning = QStringLiteral(
+        "Warning:  One or more sets contained out-of-range or missing values and were discarded.");
+    if (largestMean <= 0) {
+        if (discarded > 0)
+            r.Warnings << discardedWarning;
         return Fail(r, AllMeansLow);
+    }
     QList<SDSet> kept;
     int low = 0;
     for (const SDSet& s : sets) {
@@ -366,8 +381,7 @@ bool ReadSDData(const QStringList& lines, const TAutoDataProtocol& p, TInputRead
         low += s.mean <= 0 ? 1 : 0;
     }
     if (discarded > 0)
-        r.Warnings << QStringLiteral(
-            "Warning:  One or more sets contained out-of-range or missing values and were discarded.");
+        r.Warnings << discardedWarning;
     if (!kept.isEmpty() && 2 * low > kept.size())
         return Fail(r, HalfMeansLow);
     double smallest = 1e305;
@@ -500,7 +514,9 @@ bool ReadAscii(const QStringList& lines, const TAutoDataProtocol& p, TInputReadi
     if (sd) {
         int discarded = 0;
         const bool ok = ReadSDData(lines, p, r, discarded);
-        if (ok && capacity)
+        // A reading that failed before the screen reports only its error.
+        const bool screened = ok || r.Error == AllMeansLow || r.Error == HalfMeansLow;
+        if (screened && capacity)
             r.Warnings.prepend(Capacity);
         return ok;
     }

@@ -124,3 +124,36 @@ TEST_F(InputReadingTest, SDTextInBothOrientations)
 }
 
 } // namespace
+
+namespace {
+
+// More SD lines across the rows than there is room for: the sets beyond it are left out with the
+// capacity warning, which comes before what the screen finds, also when the screen refuses.
+TEST_F(InputReadingTest, SDCapacityWarningPrecedesTheScreensRecords)
+{
+    const QString capacity = QStringLiteral(
+        "Warning:  Read terminated prematurely because data volume exceeded storage capacity.");
+    struct Row {
+        const char* name;
+        const char* mean; // of every set but the first
+        bool ok;
+        QStringList warnings;
+        const char* error;
+    } rows[] = {
+        { "kept", "2", true, { capacity, DiscardWarning }, "" },
+        { "more than half the means negative", "-0.01", false, { capacity, DiscardWarning },
+            "Error:  More than 50% of set mean values are zero or negative." },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList lines { QStringLiteral("1,5,0.2"), QStringLiteral("5,100,1") };
+        for (int i = 0; i < 100000; ++i)
+            lines << QStringLiteral("5,%1,0.1").arg(QLatin1String(row.mean));
+        TInputReading r;
+        EXPECT_EQ(ReadAscii(lines, TextProtocol("S", "A", false), r), row.ok);
+        EXPECT_EQ(r.Warnings, row.warnings);
+        EXPECT_EQ(r.Error, QString::fromLatin1(row.error));
+    }
+}
+
+} // namespace

@@ -247,6 +247,39 @@ TEST_F(AutomatedRun, SegmentsDeleteTheInputAndReportAMissingFolder)
     EXPECT_FALSE(QFile::exists(out + QStringLiteral("/Std^typo.KXD")));
 }
 
+// An SD line across the rows holds numbers only: an empty or lone-mark field is no number. Sets the
+// reader discarded are reported before the screen's error.
+TEST_F(AutomatedRun, SDLinesAcrossTheRowsAreReadAsTheyStand)
+{
+    const QString sdIn = QStringLiteral("IN|TSH|S|NMS|A|N|,|");
+    struct Row {
+        const char* name;
+        QStringList lines;
+        QStringList records; // after the read record
+    } rows[] = {
+        { "empty N field", SDRows() << "5,,0.3",
+            { Stamp + "Error:  Non-numeric character where a data value was expected." } },
+        { "lone mark as the mean", SDRows() << "5,.,0.3",
+            { Stamp + "Error:  Non-numeric character where a data value was expected." } },
+        { "all kept means below zero", { "5,-1,0.1", "5,-2,0.1", "1,3,0.1" },
+            { Ind(QStringLiteral(
+                  "Warning:  One or more sets contained out-of-range or missing values and were discarded.")),
+                Stamp + "Error:  All set mean values are zero or negative." } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QDir(in).removeRecursively();
+        QDir().mkpath(in);
+        QFile::remove(ProgramFolder + QStringLiteral("QELAuto.Log"));
+        const QString file = Write(QStringLiteral("Std^sd.txt"), QStringList { sdIn } + r.lines);
+        const QStringList log = Run();
+        const QStringList expected = QStringList { "  ", Stamp + "Read Input file #1;  " + file } + r.records
+            + QStringList { "  ", " Processing completed." };
+        ASSERT_GE(log.size(), 10 + expected.size()) << log.join(u'\n').toStdString();
+        EXPECT_EQ(log.mid(10, expected.size()), expected) << log.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(AutomatedRun, AbortEndsTheRunAfterTheFileInHand)
 {
     const QString first = Write(QStringLiteral("Std^first.txt"), qeltest::ReplicateRows());
