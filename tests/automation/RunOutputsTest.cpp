@@ -284,7 +284,7 @@ TEST_F(RunOutputsTest, InputDeletedOnlyWhenAskedAndEverythingSucceeded)
         { "no plots asked for", true, true, "VE", true, true, 1 },
         { "the data file failed before", true, false, "B", true, false, 1 },
         { "not asked", false, true, "B", true, false, 1 },
-        { "gone already: no record", true, true, "VE", false, false, 0 },
+        { "gone already: reported as deleted", true, true, "VE", false, true, 1 },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

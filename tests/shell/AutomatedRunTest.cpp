@@ -280,6 +280,24 @@ TEST_F(AutomatedRun, SDLinesAcrossTheRowsAreReadAsTheyStand)
     }
 }
 
+// An input file someone else deleted during its pass is reported as deleted.
+TEST_F(AutomatedRun, AnInputDeletedMeanwhileIsReportedAsDeleted)
+{
+    const QString file = Write(QStringLiteral("Del^x.txt"), qeltest::ReplicateRows());
+    const QString saved = out + QStringLiteral("/Del^x.KXD");
+    TQELAutoProgress::StepHook = [&](TQELAutoProgress*) {
+        if (QFile::exists(saved))
+            QFile::remove(file);
+    };
+    const QStringList log = Run();
+    const QStringList expected { Stamp + "Data saved to file " + saved + ".",
+        Stamp + "Variance function parameters exported to file " + out + "/Del^x.TXT.",
+        Stamp + "Deleted input file " + file + ".", "  ", " Processing completed." };
+    const qsizetype at = log.indexOf(expected.first());
+    ASSERT_GE(at, 0) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.mid(at, expected.size()), expected) << log.join(u'\n').toStdString();
+}
+
 TEST_F(AutomatedRun, AbortEndsTheRunAfterTheFileInHand)
 {
     const QString first = Write(QStringLiteral("Std^first.txt"), qeltest::ReplicateRows());

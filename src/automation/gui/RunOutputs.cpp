@@ -218,13 +218,12 @@ bool RunPlotter::PrintVF(const TRunPlot& plot)
     }
 }
 
-// Logs a deletion only when the file was there to delete.
+// A file that is gone already counts as deleted.
 void DeleteInputFile(const QString& name, const TRunOutputHooks& hooks)
 {
     const QFileInfo info(name);
-    if (!info.exists() && !info.isSymLink())
-        return;
-    const QString text = QFile::remove(name)
+    const bool there = info.exists() || info.isSymLink();
+    const QString text = !there || QFile::remove(name)
         ? QStringLiteral("Deleted input file ") + name + QLatin1Char('.')
         : QStringLiteral("Error:  Unable to delete input file ") + name + QLatin1Char('.');
     if (hooks.Log)
