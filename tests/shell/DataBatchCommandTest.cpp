@@ -352,9 +352,39 @@ TEST_F(DataBatchCommandTest, ARunOverAnOpenDocumentLeavesNoTraceOfItInTheStatusB
         EXPECT_TRUE(QELData == nullptr || QELData->QELDataGrid() == nullptr);
         EXPECT_FALSE(main->windowTitle().contains(file)) << main->windowTitle().toStdString();
         EXPECT_FALSE(main->StatusText().contains(file)) << main->StatusText().toStdString();
-        if (graph)
+        if (graph) {
             EXPECT_FALSE(main->StatusText().startsWith(status)) << main->StatusText().toStdString();
+        }
         EXPECT_TRUE(main->isEnabled());
         main.reset();
     }
+}
+
+TEST_F(DataBatchCommandTest, AGraphKeptAtTheRunsStartStillShowsItsDescription)
+{
+    StorePointer(QStringLiteral("Nightly"));
+    TQELAutoProgress::ScreenSizeOverride = QSize(1024, 768);
+    ProgramMode = QLatin1Char('D');
+    OpenMainWindow();
+    LoadDataPointers(ProgramFolder, DataPointerNames, DataPointerTexts);
+    ASSERT_NO_FATAL_FAILURE(qeltest::ShowTwoFileGraph(*main, folder));
+    ASSERT_TRUE(GraphDocOpen);
+    const QString status = GraphDescription.left(10);
+    ASSERT_FALSE(status.isEmpty());
+    GraphModifiedFlag = true;
+    messages.answer = QMessageBox::Cancel;
+    bool ran = false;
+    WhenShown([&ran](TQELDataBatch& w) {
+        ran = true;
+        QTest::mouseClick(w.StartButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(main->SpeedButton(QStringLiteral("GraphBatchSB")), Qt::LeftButton);
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_TRUE(messages.requests[0].text.endsWith(QStringLiteral(" has been modified.  Save changes?")))
+        << messages.requests[0].text.toStdString();
+    EXPECT_EQ(QELAutoProgress, nullptr);
+    EXPECT_TRUE(GraphDocOpen);
+    EXPECT_TRUE(main->StatusText().startsWith(status)) << main->StatusText().toStdString();
+    EXPECT_TRUE(main->isEnabled());
 }
