@@ -4,6 +4,7 @@
 #include "datafiles/gui/DataWindowHost.h"
 #include "estimation/EstimationData.h"
 #include "estimation/QELEstSummaryText.h"
+#include "graph/GraphDocuments.h"
 #include "graph/gui/GraphPainter.h"
 #include "graphdialogs/GraphOutputKinds.h"
 #include "graphdialogs/gui/BlackPrinting.h"
@@ -21,6 +22,7 @@
 #include "platform/ProgramClock.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "regression/RegWeights.h"
 #include "regression/RegressionPlotLayout.h"
@@ -40,6 +42,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -86,6 +89,7 @@ struct WgtPlotSnapshot {
     QString TitleText = WgtPlotTitleText;
     std::array<QPointF, 6> LabelPos = WgtPlotLabelPos;
     TGraphTemplate Template = WorkingTemplate;
+    QString TemplateName = CurrentTemplateName;
 
     void Restore() const
     {
@@ -97,6 +101,7 @@ struct WgtPlotSnapshot {
         WgtPlotTitleText = TitleText;
         WgtPlotLabelPos = LabelPos;
         WorkingTemplate = Template;
+        CurrentTemplateName = TemplateName;
     }
 };
 
@@ -185,7 +190,8 @@ void TQELRegWgtPlot::Guarded(const std::function<void()>& handler)
         restore();
         setEnabled(true);
         qel::ShowMessage(qel::MessageIcon::Error,
-            QStringLiteral("A numerical error occurred.  Contact the program author if the problem persists."),
+            QStringLiteral(
+                "A numerical error occurred.  Contact the program author if the problem persists."),
             QMessageBox::Ok, this, qel::CurrentDataWindowHost().BeepOnError());
     } catch (...) {
         qel::ReportCommandFailure(this, windowTitle(), restore);
@@ -267,14 +273,20 @@ void TQELRegWgtPlot::BuildControls()
     tempLabel->setBuddy(TempBox);
     pl->addWidget(tempLabel);
     pl->addWidget(TempBox);
-    pl->addStretch();
+    pl->addSpacing(16);
     OutputButton = new QPushButton(QStringLiteral("O&utput Options"));
     CancelButton = new QPushButton(QStringLiteral("&Close"));
     HelpButton = new QPushButton(QStringLiteral("&Help"));
-    for (QPushButton* b : { OutputButton, CancelButton, HelpButton }) {
+    for (QPushButton* b : { OutputButton, CancelButton, HelpButton })
         b->setAutoDefault(false);
-        pl->addWidget(b);
-    }
+    pl->addWidget(OutputButton);
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addWidget(CancelButton);
+    closeRow->addWidget(HelpButton);
+    pl->addLayout(closeRow);
+    // The controls keep their spacing and stand in the middle of a taller panel.
+    pl->insertStretch(0, 1);
+    pl->addStretch(1);
     for (QWidget* w : panel->findChildren<QWidget*>())
         w->setFont(bold);
     layout->addWidget(panel);
@@ -283,11 +295,19 @@ void TQELRegWgtPlot::BuildControls()
         w->setEnabled(false);
     MinorTicksCheckBox->setChecked(true);
     TitleCheckBox->setChecked(true);
+    for (auto [w, context] : std::initializer_list<std::pair<QWidget*, int>> { { YCheckBox, 3710 },
+             { XCheckBox, 3712 }, { YonTopCheckBox, 3714 }, { VarRadioButton, 454 }, { SDRadioButton, 456 },
+             { CVRadioButton, 458 }, { CVmaxComboBox, 524 }, { LogMeanCheckBox, 3716 },
+             { LogSDCheckBox, 3718 }, { ZeroOriginCheckBox, 3720 }, { MinorTicksCheckBox, 3722 },
+             { LabelsCheckBox, 3724 }, { TitleCheckBox, 3726 }, { TempBox, 460 }, { OutputButton, 470 },
+             { CancelButton, 3728 }, { HelpButton, 3730 } })
+        qel::SetHelpContext(w, context);
 
     connect(XCheckBox, &QCheckBox::clicked, this, [this] { Guarded([this] { XCheckBoxClick(true); }); });
     connect(YCheckBox, &QCheckBox::clicked, this, [this] { Guarded([this] { XCheckBoxClick(false); }); });
     connect(YonTopCheckBox, &QCheckBox::clicked, this, [this] { Guarded([this] { Repaint({}); }); });
-    connect(LogMeanCheckBox, &QCheckBox::toggled, this, [this] { Guarded([this] { LogMeanCheckBoxClick(); }); });
+    connect(
+        LogMeanCheckBox, &QCheckBox::toggled, this, [this] { Guarded([this] { LogMeanCheckBoxClick(); }); });
     connect(LogSDCheckBox, &QCheckBox::toggled, this, [this] { Guarded([this] { LogSDCheckBoxClick(); }); });
     connect(ZeroOriginCheckBox, &QCheckBox::toggled, this,
         [this] { Guarded([this] { ZeroOriginCheckBoxClick(); }); });
@@ -325,6 +345,7 @@ void TQELRegWgtPlot::FormCreate()
     FTag = 0;
     FDesignHgt = height();
     VarRadioButton->setChecked(true);
+    VarRadioButton->setFocus();
     WgtPlotGraphType = 1;
     const int cv = CVmaxComboBox->findText(QString::number(WgtPlotCVMax));
     CVmaxComboBox->setCurrentIndex(cv >= 0 ? cv : 10);
@@ -335,6 +356,7 @@ void TQELRegWgtPlot::FormCreate()
         LoadGraphTemplates(folder, FTemplateNames, FTemplateTexts, def, WorkingTemplate);
     WgtPlotTemplateIndex = def + 1;
     WgtPlotTemplateIndex = qel::FillTemplateBox(TempBox, FTemplateNames, WgtPlotTemplateIndex);
+    CurrentTemplateName = TempBox->currentText();
     WgtPlotColorX = WorkingTemplate.Colors[0];
     WgtPlotColorY = WorkingTemplate.Colors[1];
     WgtPlotDecimalChar = WorkingTemplate.DecSep == QStringLiteral("S") ? qel::DecimalSeparator()
@@ -344,7 +366,7 @@ void TQELRegWgtPlot::FormCreate()
     ResetLabelParams();
     CheckFormSize();
     FormCentre();
-    qel::InstallContextHelp(this, 3700);
+    qel::InstallContextHelp(this, 452);
     qel::GraphOutputRoutines routines;
     routines.Print = [this](int s) { PrintRegWgts(s); };
     routines.Bitmap = [this](int w, int h, int m, int s, bool c, const QString& f) {
@@ -505,20 +527,11 @@ void TQELRegWgtPlot::VarRadioButtonClick()
     CVmaxLabel->setEnabled(type == 3);
     CVmaxComboBox->setEnabled(type == 3);
     LogSDCheckBox->setEnabled(type != 3);
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Back {
-        TQELRegWgtPlot* w;
-        int type;
-        ~Back()
-        {
-            QApplication::restoreOverrideCursor();
-            w->setEnabled(true);
-            w->SetTag(type);
-        }
-    } back { this, type };
-    ResetLabels();
-    DisplayRWP();
+    const auto tagBack = qScopeGuard([this, type] { FTag = type; });
+    qel::RunWithWindowBusy(this, [this] {
+        ResetLabels();
+        DisplayRWP();
+    });
 }
 
 void TQELRegWgtPlot::CVmaxComboBoxChange()
@@ -528,22 +541,33 @@ void TQELRegWgtPlot::CVmaxComboBoxChange()
     const int value = CVmaxComboBox->currentText().toInt();
     if (value == WgtPlotCVMax)
         return;
-    ResetLabels();
-    WgtPlotCVMax = value;
-    WgtPlotLabelPos[2].setY(-1.0);
-    WgtPlotLabelPos[5].setY(-1.0);
-    DisplayRWP();
+    // The list is chosen from again once the new maximum is drawn, also when a gesture chose it.
+    const auto listBack = qScopeGuard([this] {
+        CVmaxComboBox->setEnabled(true);
+        CVmaxComboBox->setFocus();
+    });
+    qel::RunWithWindowBusy(this, [this, value] {
+        CVmaxComboBox->setEnabled(false);
+        ResetLabels();
+        WgtPlotCVMax = value;
+        WgtPlotLabelPos[2].setY(-1.0);
+        WgtPlotLabelPos[5].setY(-1.0);
+        DisplayRWP();
+    });
 }
 
 void TQELRegWgtPlot::TempBoxChange()
 {
-    if (FTag == 0 || TempBox->currentIndex() == WgtPlotTemplateIndex)
+    if (FTag == 0 || TempBox->currentText() == CurrentTemplateName)
         return;
-    WgtPlotTemplateIndex = TempBox->currentIndex();
-    ChooseGraphTemplate(WgtPlotTemplateIndex, FTemplateTexts, WorkingTemplate);
-    WgtPlotColorX = WorkingTemplate.Colors[0];
-    WgtPlotColorY = WorkingTemplate.Colors[1];
-    DisplayRWP();
+    qel::RunWithWindowBusy(this, [this] {
+        WgtPlotTemplateIndex = TempBox->currentIndex();
+        CurrentTemplateName = TempBox->currentText();
+        ChooseGraphTemplate(WgtPlotTemplateIndex, FTemplateTexts, WorkingTemplate);
+        WgtPlotColorX = WorkingTemplate.Colors[0];
+        WgtPlotColorY = WorkingTemplate.Colors[1];
+        DisplayRWP();
+    });
 }
 
 void TQELRegWgtPlot::OutputButtonClick()
@@ -645,7 +669,8 @@ QRect TQELRegWgtPlot::LabelBox(int index, const QFontMetrics& fm)
     int py = pos.y() > 0 ? int(std::nearbyint(FGeo.YOffsetOf(pos.y()))) : 0;
     if (py < 1)
         py = 0;
-    const int W = fm.horizontalAdvance(index == 1 ? QStringLiteral("X") : QStringLiteral("Y")), H = fm.height();
+    const int W = fm.horizontalAdvance(index == 1 ? QStringLiteral("X") : QStringLiteral("Y")),
+              H = fm.height();
     return QRect(FGeo.PlotLeft + int(std::nearbyint(px)), FGeo.PlotBottom - py - H,
         W + int(std::nearbyint(W / 10.0)), H);
 }
@@ -827,6 +852,7 @@ void TQELRegWgtPlot::DisplayRWP()
     RWImage->Picture = image;
     StoreImage = image;
     RWImage->Outlines.clear();
+    RWImage->FocusRects.clear();
     RWImage->OutlineColour = C(WorkingTemplate.GraphColor);
     RWImage->update();
     const bool labels = WgtPlotLabels && WgtPlotShowX && WgtPlotShowY;
@@ -927,7 +953,10 @@ void TQELRegWgtPlot::LabelMouseDown(int function, QMouseEvent* e)
     LRect = label->geometry();
     if (FXVisible && FYVisible)
         HighlightCurve(function);
+    // The press outline stays until the release; the dotted focus rectangle follows the mouse.
+    RWImage->OutlineStyle = Qt::SolidLine;
     RWImage->Outlines = { LRect };
+    RWImage->FocusRects.clear();
     RWImage->update();
     FStart = FLast = e->globalPosition().toPoint();
     LStartDrag = true;
@@ -945,7 +974,7 @@ void TQELRegWgtPlot::LabelMouseMove(QMouseEvent* e)
         return;
     LRect.translate(p - FLast);
     FLast = p;
-    RWImage->Outlines = { LRect };
+    RWImage->FocusRects = { LRect };
     RWImage->update();
     const QRect b(QPoint(int(FLabelBounds.left() * FImageScaleX), int(FLabelBounds.top() * FImageScaleY)),
         QPoint(int(FLabelBounds.right() * FImageScaleX), int(FLabelBounds.bottom() * FImageScaleY)));
@@ -964,6 +993,7 @@ void TQELRegWgtPlot::LabelMouseUp(int function, QMouseEvent* e)
     const QRect dropped = LRect;
     LStartDrag = LDrag = false;
     RWImage->Outlines.clear();
+    RWImage->FocusRects.clear();
     RWImage->update();
     unsetCursor();
     const QRect b(QPoint(int(FLabelBounds.left() * FImageScaleX), int(FLabelBounds.top() * FImageScaleY)),
@@ -981,8 +1011,10 @@ void TQELRegWgtPlot::LabelMouseUp(int function, QMouseEvent* e)
     const int y = std::max(0, FGeo.PlotBottom - int(std::nearbyint((dropped.bottom() + 1) / FImageScaleY)));
     // A drop whose drawing fails leaves the label where it was.
     Guarded([&] {
-        LabelPos(function) = QPointF(FGeo.XValueAt(x), FGeo.YValueAt(y));
-        DisplayRWP();
+        qel::RunWithWindowBusy(this, [&] {
+            LabelPos(function) = QPointF(FGeo.XValueAt(x), FGeo.YValueAt(y));
+            DisplayRWP();
+        });
     });
 }
 
@@ -1006,15 +1038,19 @@ void TQELRegWgtPlot::ImageMouseUp(QMouseEvent* e)
         return;
     FStroke.append(e->position());
     FGestureOn = false;
-    QRectF box;
-    for (const QPointF& p : FStroke)
-        box = box.isNull() ? QRectF(p, QSizeF(0, 0)) : box.united(QRectF(p, QSizeF(0, 0)));
+    // The least and greatest x and y the pointer reached.
+    QPoint least(100000000, 100000000), greatest(-100000000, -100000000);
+    for (const QPointF& f : FStroke) {
+        const QPoint p = f.toPoint();
+        least = QPoint(std::min(least.x(), p.x()), std::min(least.y(), p.y()));
+        greatest = QPoint(std::max(greatest.x(), p.x()), std::max(greatest.y(), p.y()));
+    }
     const qel::RecognisedGesture g = qel::PlotRecogniser().Recognise(FStroke);
     FStroke.clear();
     if (!g.Recognised())
         return;
     // Box in drawing pixels (the picture is drawn one to one).
-    FormGesture(g.Id, box.toAlignedRect());
+    FormGesture(g.Id, QRect(least, greatest));
 }
 
 void TQELRegWgtPlot::FormGesture(int id, const QRect& box)
@@ -1089,6 +1125,16 @@ void TQELRegWgtPlot::FormGesture(int id, const QRect& box)
             else
                 qel::Beep();
         } else
+            qel::Beep();
+        return;
+    case qel::sgiChevronRight:
+    case qel::sgiChevronLeft:
+        if (x0 > L && x1 < R && y0 < B && B < y1)
+            qel::Beep();
+        return;
+    case qel::sgiChevronUp:
+    case qel::sgiChevronDown:
+        if (x0 < L && L < x1 && y0 > T && y1 < B)
             qel::Beep();
         return;
     default:
