@@ -24,7 +24,9 @@ void InstallRegressionWeightsHooks(TQELMain*)
         r.Folder = folder;
         r.Filter = QStringLiteral("QEL Data/SD files (*.KXD *.KXS)");
         const QString name = RunDataOpenDialog(parent, r);
-        if (!name.isEmpty())
+        // A file of another type is refused before its folder becomes the current one.
+        const QString ext = QFileInfo(name).suffix().toUpper();
+        if (!name.isEmpty() && (ext == QLatin1String("KXD") || ext == QLatin1String("KXS")))
             CurDataFolder = QFileInfo(name).absolutePath();
         return name;
     };

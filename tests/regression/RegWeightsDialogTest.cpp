@@ -100,6 +100,34 @@ TEST_F(RegWeightsDialogTest, OpensRedAndTurnsGreenOnceJIsTyped)
     EXPECT_EQ(XWeighting.B1, 999999999);
 }
 
+TEST_F(RegWeightsDialogTest, EnterInAnEditDoesNothingAndEscCancels)
+{
+    TQELRegWeights d(nullptr);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    TQELNumEdit* b1 = d.G(1).B1Edit;
+    b1->setFocus();
+    b1->selectAll();
+    QTest::keyClick(b1, Qt::Key_Delete);
+    QTest::keyClick(b1, Qt::Key_Minus);
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+        QTest::keyClick(b1, key);
+        EXPECT_EQ(b1->text(), QStringLiteral("-"));
+        EXPECT_TRUE(d.isVisible());
+    }
+    QTest::keyClick(b1, Qt::Key_5);
+    EXPECT_EQ(b1->text(), QStringLiteral("-5"));
+    EXPECT_EQ(XWeighting.B1, -5);
+    for (QWidget* spin : std::initializer_list<QWidget*> { d.G(2).ParaSpinEdit, d.G(2).RepAdjSpinEdit }) {
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+    }
+    QTest::keyClick(d.G(2).JEdit, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
 TEST_F(RegWeightsDialogTest, OpenDialogTakesAFileOrLeavesTheGroupAsItWas)
 {
     const QString line = Write(QStringLiteral("line.KXD"), 1, 0.5, 0.02, QStringLiteral("CEA ug/L"));

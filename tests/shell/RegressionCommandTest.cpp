@@ -12,14 +12,17 @@
 #include "settings/ProcGlobals.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
+#include "shell/RegressionWeightsHooks.h"
 #include "shell/ShellState.h"
 #include "MainWindowTest.h"
 #include "WhenModal.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -233,4 +236,42 @@ TEST_F(RegressionCommandTest, TheWindowsDrawingsStepTheMainWindowsProgressBar)
     EXPECT_EQ(kind, 2);
     EXPECT_EQ(before, 0);
     EXPECT_EQ(after, 4);
+}
+
+TEST_F(RegressionCommandTest, AFileOfAnotherTypeLeavesTheOpenDialogsFolder)
+{
+    Pairs({ { 1, 1.2 }, { 2, 2.1 }, { 3, 3.3 }, { 4, 3.9 }, { 5, 5.2 }, { 6, 6.1 } });
+    const qeltest::ScratchFolder data, other;
+    MaintainDataFolder = false;
+    CurDataFolder = data.path();
+    const QString refused = other.file(QStringLiteral("notes.txt"));
+    const QString missing = other.file(QStringLiteral("gone.KXD"));
+    // What start-up gives the weights dialog.
+    const auto dialog = TQELRegWeights::OpenDataFile;
+    const auto restore = qScopeGuard([dialog] { TQELRegWeights::OpenDataFile = dialog; });
+    qel::InstallRegressionWeightsHooks(main.get());
+    QStringList startFolders;
+    int opened = 0;
+    qel::SetDataOpenDialog([&](QWidget*, const qel::DataFileDialogRequest& r) {
+        startFolders << r.Folder;
+        return ++opened == 1 ? refused : missing;
+    });
+    qeltest::WhenModal<TQELRegression>([&](TQELRegression* w) {
+        qeltest::WhenModal<TQELRegWeights>([&](TQELRegWeights* d) {
+            QTest::mouseClick(d->G(1).OpenButton, Qt::LeftButton);
+            QTest::mouseClick(d->G(1).OpenButton, Qt::LeftButton);
+            QTest::mouseClick(d->G(1).OpenButton, Qt::LeftButton);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->WgtsButton, Qt::LeftButton);
+        QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(main->SpeedButton(QStringLiteral("SSRegressionSB")), Qt::LeftButton);
+    // Another type is refused and the next dialog starts where the last did; a data file's folder
+    // becomes the current one even when the file is gone.
+    ASSERT_EQ(startFolders.size(), 3);
+    EXPECT_EQ(startFolders[1], startFolders[0]);
+    EXPECT_EQ(QDir(startFolders[2]), QDir(other.path()));
+    EXPECT_TRUE(Texts().contains(
+        QStringLiteral("Invalid file type selected.  Files must be a variance function Data or SD file.")));
 }
