@@ -16,12 +16,16 @@
 #include "platform/gui/EmfPaintDevice.h"
 #include "grid/gui/QELNumEdit.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/ContextHelp.h"
 #include "shell/WhenModal.h"
+#include "summaries/gui/SummaryWindowHooks.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -133,4 +137,58 @@ TEST_F(RegWindowBridgesTest, ThePrintedEstimationTimeIsTheOneAWeightsOKSet)
     ASSERT_NE(stamp(opened), stamp(refitted));
     const QString line = drawn.texts.join(QLatin1Char(' '));
     EXPECT_TRUE(line.contains(QStringLiteral("; Estimation at ") + stamp(refitted))) << line.toStdString();
+}
+
+TEST_F(RegWindowBridgesTest, TheSummaryStepsTheProgressBarAndEachControlHasItsHelp)
+{
+    bool all = false;
+    TQELRegSum::ShowAllRef = &all;
+    qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
+    const qel::SummaryWindowHooks saved = hooks;
+    QStringList progress;
+    hooks.SetupProgress = [&](const QString& caption, int upper, int step) {
+        progress << QStringLiteral("setup %1 %2 %3").arg(caption).arg(upper).arg(step);
+    };
+    // Every step comes before the summary is rendered, the end after it.
+    const auto rendered = [] { return QELRegSum && QELRegSum->ShownRichEdit() ? " rendered" : ""; };
+    hooks.CheckProgress
+        = [&](int interval) { progress << QStringLiteral("step %1%2").arg(interval).arg(rendered()); };
+    hooks.FinaliseProgress = [&](int maxCount, int delay) {
+        progress << QStringLiteral("end %1 %2%3").arg(maxCount).arg(delay).arg(rendered());
+    };
+    int shownTopic = 0;
+    qeltest::WhenModal<TQELRegSum>([&](TQELRegSum* s) {
+        QApplication::setActiveWindow(s);
+        const struct {
+            const char* name;
+            QWidget* control;
+            int context;
+        } rows[]
+            = { { "PrnRadioButton", s->PrnRadioButton(), 962 }, { "CBRadioButton", s->CBRadioButton(), 964 },
+                  { "PCButton", s->PCButton(), 966 }, { "PSetupButton", s->PSetupButton(), 968 },
+                  { "PPButton", s->PPButton(), 970 }, { "ShowCheckBox", s->ShowCheckBox(), 972 },
+                  { "CloseButton", s->CloseButton(), 3006 }, { "DesignButton", s->DesignButton(), 974 },
+                  { "HelpButton", s->HelpButton(), 976 }, { "RSumRichEdit1", s->ShownRichEdit(), 960 } };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(qel::HelpContextOf(row.control), row.context);
+        }
+        s->PSetupButton()->setFocus();
+        QTest::keyClick(s->PSetupButton(), Qt::Key_F1);
+        EXPECT_EQ(qel::ShownHelpPopupText(), qel::HelpPopupText(968));
+        qel::CloseHelpPopup();
+        QTest::mouseClick(s->HelpButton(), Qt::LeftButton);
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("HelpWindow"))
+                shownTopic = w->property("HelpTopic").toInt();
+        qel::CloseHelpWindow();
+        QTest::mouseClick(s->CloseButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(window->SummaryButton, Qt::LeftButton);
+    hooks = saved;
+    TQELRegSum::ShowAllRef = nullptr;
+    EXPECT_EQ(shownTopic, 950);
+    EXPECT_EQ(progress,
+        QStringList({ QStringLiteral("setup Constructing summary 100 4"), QStringLiteral("step 1"),
+            QStringLiteral("step 1"), QStringLiteral("step 1"), QStringLiteral("end 24 100 rendered") }));
 }

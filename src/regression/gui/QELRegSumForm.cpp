@@ -28,6 +28,7 @@
 #include <QPointer>
 
 #include <stdexcept>
+#include <utility>
 
 QPointer<TQELRegSum> QELRegSum;
 qel::SummaryDesignScheme* TQELRegSum::SchemeRef = nullptr;
@@ -48,7 +49,11 @@ TQELRegSum::TQELRegSum(QWidget* owner, const qel::SumKind& kind, const QStringLi
     setWindowTitle(FKind.WindowCaption);
     FShowCheckBox = new QCheckBox(QStringLiteral("&Summarise all available regression analyses"));
     BuildFrame({ {}, { FShowCheckBox }, false, 0, FKind.EditHelp, FKind.WindowHelp, true });
-    qel::SetHelpContext(FDesignButton, FKind.DesignHelp);
+    const std::pair<QWidget*, int> helps[] = { { FPrnRadioButton, 962 }, { FCBRadioButton, 964 },
+        { FPCButton, 966 }, { FPSetupButton, 968 }, { FPPButton, 970 }, { FShowCheckBox, 972 },
+        { FCloseButton, 3006 }, { FDesignButton, FKind.DesignHelp }, { FHelpButton, 976 } };
+    for (const auto& [w, n] : helps)
+        qel::SetHelpContext(w, n);
     connect(FShowCheckBox, &QCheckBox::clicked, this, &TQELRegSum::ShowCheckBoxClick);
     FShowCheckBox->setChecked(FShowAll);
     FShowCheckBox->setEnabled(showAllEnabled);
@@ -72,9 +77,16 @@ void TQELRegSum::FormCreate()
     qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
     if (hooks.SetupProgress)
         hooks.SetupProgress(QStringLiteral("Constructing summary"), 100, 4);
+    const auto step = [&hooks] {
+        if (hooks.CheckProgress)
+            hooks.CheckProgress(1);
+    };
+    step();
     KeepBackground();
     FPrnRadioButton->setChecked(true);
     PrnRadioButtonClick();
+    step();
+    step();
     ShowFirstSummary();
     if (hooks.FinaliseProgress)
         hooks.FinaliseProgress(24, 100);
@@ -202,8 +214,9 @@ void TQELRegSum::PPButtonClick()
 void TQELRegSum::DesignButtonClick()
 {
     TakeDesignOutcome(qel::RunDesignerGuarded<qel::SummaryDesignOutcome>(this, FScheme, [this] {
-        return RunDesigner ? RunDesigner(*this)
-                           : qel::RunRSumDesign(this, DesignerTag, FLines, FScheme, qel::CurrentDesignerOptions());
+        return RunDesigner
+            ? RunDesigner(*this)
+            : qel::RunRSumDesign(this, DesignerTag, FLines, FScheme, qel::CurrentDesignerOptions());
     }));
 }
 

@@ -51,6 +51,8 @@ public:
     QPushButton* PSetupButton() const { return FPSetupButton; }
     QPushButton* PPButton() const { return FPPButton; }
     QPushButton* DesignButton() const { return FDesignButton; }
+    QPushButton* CloseButton() const { return FCloseButton; }
+    QPushButton* HelpButton() const { return FHelpButton; }
     QWidget* ControlPanel() const { return FControlPanel; }
 
     // False (with the access error shown) when measure() cannot measure the printer.
