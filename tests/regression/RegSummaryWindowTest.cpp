@@ -15,6 +15,8 @@
 #include "grid/QELDataGrids.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QImage>
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -432,4 +434,40 @@ TEST_F(RegSumWindowTest, SummaryButtonStoresTheSummariseAllChoiceAndReportsAFail
     TQELRegSum::SchemeRef = nullptr;
     TQELRegSum::ShowAllRef = nullptr;
     TQELRegSum::WriteShowAll = nullptr;
+}
+
+namespace {
+
+// Pixels of pure-looking blue in the rectangle of the widget's own drawing.
+int BluePixels(QWidget* w, const QRect& area)
+{
+    const QImage image = w->grab(area).toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.blue() > 180 && c.red() < 90 && c.green() < 90;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST_F(RegSumWindowTest, TheOutputCaptionAndTheSummariseAllBoxAreBlueAndBold)
+{
+    auto w = Window(Summary(3));
+    w->show();
+    auto* group = w->findChild<QGroupBox*>();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->title(), QStringLiteral(" Output Options "));
+    EXPECT_TRUE(group->font().bold());
+    EXPECT_EQ(group->font().family(), QStringLiteral("Arial"));
+    EXPECT_GT(BluePixels(group, QRect(0, 0, group->width(), w->PrnRadioButton()->y())), 0);
+    // The controls inside keep the plain font in the button text colour.
+    for (QWidget* inner : std::initializer_list<QWidget*> { w->PrnRadioButton(), w->PCButton() }) {
+        EXPECT_FALSE(inner->font().bold());
+        EXPECT_EQ(BluePixels(inner, inner->rect()), 0);
+    }
+    EXPECT_TRUE(w->ShowCheckBox()->font().bold());
+    EXPECT_GT(BluePixels(w->ShowCheckBox(), w->ShowCheckBox()->rect()), 0);
 }

@@ -62,21 +62,6 @@ template <class T> T* Named(T* w, const char* name)
     return w;
 }
 
-// Group captions bold blue Arial; the controls inside keep the dialog's font.
-void StyleCaption(QGroupBox* box)
-{
-    QFont inner = box->font();
-    inner.setFamily(inner.family());
-    inner.setBold(false);
-    QFont f(QStringLiteral("Arial"), inner.pointSize());
-    f.setBold(true);
-    box->setFont(f);
-    box->setStyleSheet(QStringLiteral("QGroupBox::title { color: #0000FF; }"));
-    for (QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!qobject_cast<QGroupBox*>(w))
-            w->setFont(inner);
-}
-
 } // namespace
 
 TQELRegDesign::TQELRegDesign(QWidget* owner)
@@ -168,7 +153,7 @@ void TQELRegDesign::BuildControls()
     col->addStretch(1);
     for (QGroupBox* g : { XAxisGroupBox, YAxisGroupBox, AxisGroupBox, TitleGroupBox, CharIDGroupBox,
              IDPosGroupBox, DataGroupBox, RefGroupBox, XLabelGroupBox, YLabelGroupBox })
-        StyleCaption(g);
+        qel::RegGroupCaption(g);
     BuildLowerPanel();
     static_cast<QVBoxLayout*>(layout())->addWidget(LowerPanel);
 
@@ -461,7 +446,7 @@ void TQELRegDesign::BuildLowerPanel()
     ids->addWidget(NoIDRadioButton);
     ids->addWidget(LongIDRadioButton);
     ids->addWidget(CharIDRadioButton);
-    StyleCaption(IDGroupBox);
+    qel::RegGroupCaption(IDGroupBox);
     v->addWidget(IDGroupBox);
     auto* buttons = new QHBoxLayout;
     ApplyButton = Named(new QPushButton(QStringLiteral("&Apply"), LowerPanel), "ApplyButton");

@@ -2,6 +2,7 @@
 
 #include "regression/gui/QELRSumDesignForm.h"
 #include "regression/gui/QELRSumPPForm.h"
+#include "regression/gui/RegressionDialogControls.h"
 #include "regression/gui/SumRichText.h"
 
 #include "estimation/QELEstSummaryText.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -49,6 +51,14 @@ TQELRegSum::TQELRegSum(QWidget* owner, const qel::SumKind& kind, const QStringLi
     setWindowTitle(FKind.WindowCaption);
     FShowCheckBox = new QCheckBox(QStringLiteral("&Summarise all available regression analyses"));
     BuildFrame({ {}, { FShowCheckBox }, false, 0, FKind.EditHelp, FKind.WindowHelp, true });
+    qel::RegGroupCaption(FOptionsGroupBox);
+    QFont bold = FShowCheckBox->font();
+    bold.setBold(true);
+    FShowCheckBox->setFont(bold);
+    QPalette blue = FShowCheckBox->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    blue.setColor(QPalette::ButtonText, Qt::blue);
+    FShowCheckBox->setPalette(blue);
     const std::pair<QWidget*, int> helps[] = { { FPrnRadioButton, 962 }, { FCBRadioButton, 964 },
         { FPCButton, 966 }, { FPSetupButton, 968 }, { FPPButton, 970 }, { FShowCheckBox, 972 },
         { FCloseButton, 3006 }, { FDesignButton, FKind.DesignHelp }, { FHelpButton, 976 } };

@@ -3,6 +3,7 @@
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
 
+#include <QGroupBox>
 #include <QLabel>
 
 namespace qel {
@@ -38,6 +39,20 @@ QLabel* RegCaption(const QString& text, QWidget* buddy, QWidget* parent)
     if (buddy)
         l->setBuddy(buddy);
     return l;
+}
+
+void RegGroupCaption(QGroupBox* box)
+{
+    QFont inner = box->font();
+    inner.setFamily(inner.family());
+    inner.setBold(false);
+    QFont f(QStringLiteral("Arial"), inner.pointSize());
+    f.setBold(true);
+    box->setFont(f);
+    box->setStyleSheet(QStringLiteral("QGroupBox::title { color: #0000FF; }"));
+    for (QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QGroupBox*>(w))
+            w->setFont(inner);
 }
 
 } // namespace qel

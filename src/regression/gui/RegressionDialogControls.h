@@ -1,5 +1,6 @@
 #pragma once
 
+class QGroupBox;
 class QLabel;
 class QString;
 class QWidget;
@@ -15,5 +16,7 @@ TQELRealSpinEdit* RegRealSpin(QWidget* parent, const char* name, double lo, doub
 TQELSpinEdit* RegIntSpin(QWidget* parent, const char* name, int lo, int hi, int length, bool readOnly = true);
 // A caption whose mnemonic focuses buddy.
 QLabel* RegCaption(const QString& text, QWidget* buddy, QWidget* parent);
+// The group's caption bold blue Arial; the controls already inside keep the group's font.
+void RegGroupCaption(QGroupBox* box);
 
 } // namespace qel
