@@ -14,16 +14,21 @@
 #include "summaries/PrintFixture.h"
 #include "grid/QELDataGrids.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -470,4 +475,74 @@ TEST_F(RegSumWindowTest, TheOutputCaptionAndTheSummariseAllBoxAreBlueAndBold)
     }
     EXPECT_TRUE(w->ShowCheckBox()->font().bold());
     EXPECT_GT(BluePixels(w->ShowCheckBox(), w->ShowCheckBox()->rect()), 0);
+}
+
+TEST_F(RegSumWindowTest, AltKeysScrollTheDesignersPreviewFromEveryControl)
+{
+    auto w = Window(Summary(150));
+    w->show();
+    int rows = 0;
+    qeltest::WhenModal<TQELRSumDesign>([&](TQELRSumDesign* d) {
+        QApplication::setActiveWindow(d);
+        QScrollBar* v = d->PreviewScrollBox->verticalScrollBar();
+        QScrollBar* h = d->PreviewScrollBox->horizontalScrollBar();
+        ASSERT_GT(v->maximum(), 3 * d->PreviewLineHeight());
+        ASSERT_GT(h->maximum(), 0);
+        const struct {
+            const char* name;
+            QWidget* control;
+        } controls[] = { { "BGButton", d->BGButton }, { "HFontButton", d->HFontButton },
+            { "HSpinEdit", d->HSpinEdit }, { "BWCheckBox", d->BWCheckBox },
+            { "UserRestoreButton", d->UserRestoreButton }, { "SaveCheckBox", d->SaveCheckBox },
+            { "OKButton", d->OKButton }, { "HelpButton", d->HelpButton } };
+        for (const auto& c : controls) {
+            SCOPED_TRACE(c.name);
+            c.control->setFocus();
+            v->setValue(0);
+            h->setValue(0);
+            QTest::keyClick(c.control, Qt::Key_End, Qt::AltModifier);
+            EXPECT_EQ(v->value(), v->maximum());
+            QTest::keyClick(c.control, Qt::Key_Home, Qt::AltModifier);
+            EXPECT_EQ(v->value(), 0);
+            QTest::keyClick(c.control, Qt::Key_Down, Qt::AltModifier);
+            EXPECT_EQ(v->value(), d->PreviewLineHeight());
+            QTest::keyClick(c.control, Qt::Key_PageDown, Qt::AltModifier);
+            EXPECT_EQ(v->value(), d->PreviewLineHeight() + d->PreviewScrollBox->viewport()->height());
+            QTest::keyClick(c.control, Qt::Key_Up, Qt::AltModifier);
+            EXPECT_EQ(v->value(), d->PreviewScrollBox->viewport()->height());
+            QTest::keyClick(c.control, Qt::Key_Right, Qt::AltModifier);
+            EXPECT_EQ(h->value(), std::min(h->maximum(), d->PreviewScrollBox->viewport()->width() / 18));
+            // The keys stay with the preview: the focus has not moved.
+            EXPECT_EQ(QApplication::focusWidget(), c.control);
+            EXPECT_TRUE(d->isVisible());
+            ++rows;
+        }
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->DesignButton(), Qt::LeftButton);
+    EXPECT_EQ(rows, 8);
+}
+
+TEST_F(RegSumWindowTest, EnterInTheDesignerClosesItOnlyFromASizeBox)
+{
+    auto w = Window(Summary(3));
+    w->show();
+    bool openAfterEnters = false;
+    int result = -1;
+    qeltest::WhenModal<TQELRSumDesign>([&](TQELRSumDesign* d) {
+        QApplication::setActiveWindow(d);
+        for (QWidget* c : std::initializer_list<QWidget*> { d->BWCheckBox, d->PBCheckBox, d->SaveCheckBox,
+                 d->UserRestoreButton, d->ProgramRestoreButton }) {
+            c->setFocus();
+            QTest::keyClick(c, Qt::Key_Return);
+            QTest::keyClick(c, Qt::Key_Enter);
+        }
+        openAfterEnters = d->isVisible() && !d->SaveCheckBox->isChecked();
+        d->HSpinEdit->setFocus();
+        QTest::keyClick(d->HSpinEdit, Qt::Key_Return);
+        result = d->isVisible() ? -1 : d->result();
+    });
+    QTest::mouseClick(w->DesignButton(), Qt::LeftButton);
+    EXPECT_TRUE(openAfterEnters);
+    EXPECT_EQ(result, QDialog::Accepted);
 }

@@ -264,6 +264,11 @@ SummaryDesigner::SummaryDesigner(QWidget* owner, const Layout& layout, const qel
             w->setPalette(p);
         }
     }
+    // Enter clicks a focused push button only; the size boxes take theirs first (watched last).
+    new qel::DialogEnterKeys(this);
+    // Alt with a navigation key scrolls the preview from whichever control has the focus.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
     SetOutputControls();
     qel::RegisterColorChooserClient(FLayout.DesignerName, this);
     resize(760, 480);
@@ -545,6 +550,8 @@ bool SummaryDesigner::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (event->type() == QEvent::KeyPress && ScrollKey(static_cast<QKeyEvent*>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -558,10 +565,15 @@ int SummaryDesigner::SideStep() const
     return PreviewScrollBox->viewport()->width() / 18;
 }
 
+bool SummaryDesigner::ScrollKey(const QKeyEvent* event)
+{
+    return (event->modifiers() & Qt::AltModifier)
+        && qel::ScrollPreviewKey(PreviewScrollBox, event->key(), PageStep(), LineStep(), SideStep());
+}
+
 void SummaryDesigner::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->modifiers() & Qt::AltModifier)
-        && qel::ScrollPreviewKey(PreviewScrollBox, event->key(), PageStep(), LineStep(), SideStep())) {
+    if (ScrollKey(event)) {
         event->accept();
         return;
     }

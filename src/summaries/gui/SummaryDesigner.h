@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -223,6 +224,10 @@ protected:
     qel::SummaryDesignerOptions FOptions;
     int FScreenWidth = 0;
     bool FRecentreOnScreenChange = false;
+
+private:
+    // Alt with a navigation key: the preview scrolled; true when the key did so.
+    bool ScrollKey(const QKeyEvent* event);
 };
 
 namespace qel {
