@@ -477,6 +477,34 @@ TEST_F(RegSumWindowTest, TheOutputCaptionAndTheSummariseAllBoxAreBlueAndBold)
     EXPECT_GT(BluePixels(w->ShowCheckBox(), w->ShowCheckBox()->rect()), 0);
 }
 
+namespace {
+
+// Alt with End, Home, Down, Page Down, Up and Right pressed on control: the scroll box moves by its
+// steps (line, page and side in pixels) and the focus stays where it was.
+void ExpectAltScrolling(QWidget* control, QAbstractScrollArea* box, int line, int page, int side)
+{
+    QScrollBar* v = box->verticalScrollBar();
+    QScrollBar* h = box->horizontalScrollBar();
+    control->setFocus();
+    v->setValue(0);
+    h->setValue(0);
+    QTest::keyClick(control, Qt::Key_End, Qt::AltModifier);
+    EXPECT_EQ(v->value(), v->maximum());
+    QTest::keyClick(control, Qt::Key_Home, Qt::AltModifier);
+    EXPECT_EQ(v->value(), 0);
+    QTest::keyClick(control, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(v->value(), line);
+    QTest::keyClick(control, Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(v->value(), std::min(v->maximum(), line + page));
+    QTest::keyClick(control, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(v->value(), std::min(v->maximum(), line + page) - line);
+    QTest::keyClick(control, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(h->value(), std::min(h->maximum(), side));
+    EXPECT_EQ(QApplication::focusWidget(), control);
+}
+
+} // namespace
+
 TEST_F(RegSumWindowTest, AltKeysScrollTheDesignersPreviewFromEveryControl)
 {
     auto w = Window(Summary(150));
@@ -497,23 +525,9 @@ TEST_F(RegSumWindowTest, AltKeysScrollTheDesignersPreviewFromEveryControl)
             { "OKButton", d->OKButton }, { "HelpButton", d->HelpButton } };
         for (const auto& c : controls) {
             SCOPED_TRACE(c.name);
-            c.control->setFocus();
-            v->setValue(0);
-            h->setValue(0);
-            QTest::keyClick(c.control, Qt::Key_End, Qt::AltModifier);
-            EXPECT_EQ(v->value(), v->maximum());
-            QTest::keyClick(c.control, Qt::Key_Home, Qt::AltModifier);
-            EXPECT_EQ(v->value(), 0);
-            QTest::keyClick(c.control, Qt::Key_Down, Qt::AltModifier);
-            EXPECT_EQ(v->value(), d->PreviewLineHeight());
-            QTest::keyClick(c.control, Qt::Key_PageDown, Qt::AltModifier);
-            EXPECT_EQ(v->value(), d->PreviewLineHeight() + d->PreviewScrollBox->viewport()->height());
-            QTest::keyClick(c.control, Qt::Key_Up, Qt::AltModifier);
-            EXPECT_EQ(v->value(), d->PreviewScrollBox->viewport()->height());
-            QTest::keyClick(c.control, Qt::Key_Right, Qt::AltModifier);
-            EXPECT_EQ(h->value(), std::min(h->maximum(), d->PreviewScrollBox->viewport()->width() / 18));
-            // The keys stay with the preview: the focus has not moved.
-            EXPECT_EQ(QApplication::focusWidget(), c.control);
+            QAbstractScrollArea* box = d->PreviewScrollBox;
+            ExpectAltScrolling(c.control, box, d->PreviewLineHeight(), box->viewport()->height(),
+                box->viewport()->width() / 18);
             EXPECT_TRUE(d->isVisible());
             ++rows;
         }
@@ -545,4 +559,36 @@ TEST_F(RegSumWindowTest, EnterInTheDesignerClosesItOnlyFromASizeBox)
     QTest::mouseClick(w->DesignButton(), Qt::LeftButton);
     EXPECT_TRUE(openAfterEnters);
     EXPECT_EQ(result, QDialog::Accepted);
+}
+
+TEST_F(RegSumWindowTest, AltKeysScrollThePreviewFromEveryControl)
+{
+    auto w = Window(Summary(150));
+    w->show();
+    int rows = 0;
+    qeltest::WhenModal<TQELRSumPP>([&](TQELRSumPP* pp) {
+        QApplication::setActiveWindow(pp);
+        QTest::mouseClick(pp->InButton(), Qt::LeftButton);
+        QTest::mouseClick(pp->InButton(), Qt::LeftButton);
+        ASSERT_EQ(pp->Zoom(), 4);
+        QScrollBar* v = pp->ScrollBox()->verticalScrollBar();
+        const QSize page = pp->ShownSize();
+        ASSERT_GT(v->maximum(), page.height() / 10);
+        const int line = page.height() / 30, side = page.width() / 18;
+        const struct {
+            const char* name;
+            QWidget* control;
+        } controls[] = { { "CloseButton", pp->CloseButton() }, { "HelpButton", pp->HelpButton() },
+            { "NextButton", pp->NextButton() }, { "OutButton", pp->OutButton() } };
+        for (const auto& c : controls) {
+            SCOPED_TRACE(c.name);
+            ExpectAltScrolling(
+                c.control, pp->ScrollBox(), line, pp->ScrollBox()->viewport()->height() * 94 / 100, side);
+            EXPECT_EQ(pp->CurrentPage(), 1);
+            ++rows;
+        }
+        QTest::mouseClick(pp->CloseButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(w->PPButton(), Qt::LeftButton);
+    EXPECT_EQ(rows, 4);
 }

@@ -6,6 +6,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
+#include "settings/gui/DesignerSupport.h"
 #include "summaries/PreviewMath.h"
 #include "summaries/gui/ESumPrinting.h"
 #include "summaries/gui/QELPrinting.h"
@@ -172,6 +173,9 @@ void TQELPrintPreview::BuildControls()
     connect(FCloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(
         FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(FMember.HelpTopic, this); });
+    // The window takes the scrolling keys before its buttons.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
 }
 
 QImage TQELPrintPreview::NewBitmap() const
@@ -500,42 +504,24 @@ void TQELPrintPreview::showEvent(QShowEvent* event)
     UpdateScrollBars();
 }
 
+bool TQELPrintPreview::ScrollKey(const QKeyEvent* event)
+{
+    return (event->modifiers() & Qt::AltModifier)
+        && qel::ScrollPreviewKey(FScrollBox, event->key(), FScrollBox->viewport()->height() * 94 / 100,
+            PageHeight / 30, PageWidth / 18);
+}
+
+bool TQELPrintPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && ScrollKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
 void TQELPrintPreview::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() & Qt::AltModifier) {
-        QScrollBar* v = FScrollBox->verticalScrollBar();
-        QScrollBar* h = FScrollBox->horizontalScrollBar();
-        const int page = FScrollBox->viewport()->height() * 94 / 100;
-        switch (event->key()) {
-        case Qt::Key_PageUp:
-            v->setValue(v->value() - page);
-            return;
-        case Qt::Key_PageDown:
-            v->setValue(v->value() + page);
-            return;
-        case Qt::Key_Home:
-            v->setValue(0);
-            return;
-        case Qt::Key_End:
-            v->setValue(v->maximum());
-            return;
-        case Qt::Key_Up:
-            v->setValue(v->value() - PageHeight / 30);
-            return;
-        case Qt::Key_Down:
-            v->setValue(v->value() + PageHeight / 30);
-            return;
-        case Qt::Key_Left:
-            h->setValue(h->value() - PageWidth / 18);
-            return;
-        case Qt::Key_Right:
-            h->setValue(h->value() + PageWidth / 18);
-            return;
-        default:
-            break;
-        }
-    }
-    QDialog::keyPressEvent(event);
+    if (!ScrollKey(event))
+        QDialog::keyPressEvent(event);
 }
 
 void TQELPrintPreview::wheelEvent(QWheelEvent* event)

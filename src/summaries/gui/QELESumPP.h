@@ -54,6 +54,9 @@ public:
     QAction* PrevItem() const { return FPrevItem; }
     QAction* JumpItem() const { return FJumpItem; }
     QMenu* PagesMenu() const { return FPagesMenu; }
+    QScrollArea* ScrollBox() const { return FScrollBox; }
+    QPushButton* CloseButton() const { return FCloseButton; }
+    QPushButton* HelpButton() const { return FHelpButton; }
 
     void InSBClick();
     void OutSBClick();
@@ -95,10 +98,13 @@ protected:
     int PageHeaderBand = 0;
 
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Alt with a navigation key: the page scrolled; true when the key did so.
+    bool ScrollKey(const QKeyEvent* event);
     void BuildControls();
     void ShowPicture();
     void SetPagingEnabled();
