@@ -6,6 +6,7 @@
 #include "regression/gui/SumRichText.h"
 
 #include "numeric/gui/FontsGui.h"
+#include "platform/FailurePoints.h"
 #include "platform/ProgramFolder.h"
 #include "settings/DisplaySchemes.h"
 #include "settings/SettingsFiles.h"
@@ -16,8 +17,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -29,6 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -591,4 +597,42 @@ TEST_F(RegSumWindowTest, AltKeysScrollThePreviewFromEveryControl)
     });
     QTest::mouseClick(w->PPButton(), Qt::LeftButton);
     EXPECT_EQ(rows, 4);
+}
+
+TEST_F(RegSumWindowTest, AFailedMeasuringIsAPrinterAccessErrorAndNothingIsPrintedOrPreviewed)
+{
+    const struct {
+        const char* name;
+        std::exception_ptr failure;
+    } failures[] = { { "a failure", std::make_exception_ptr(std::runtime_error("measure")) },
+        { "exhausted memory", std::make_exception_ptr(std::bad_alloc()) } };
+    for (const auto& f : failures) {
+        for (const bool preview : { false, true }) {
+            SCOPED_TRACE(testing::Message() << f.name << (preview ? ", preview" : ", print"));
+            QFile::remove(folder.file("out.pdf"));
+            recorder.requests.clear();
+            auto w = Window(Summary(5));
+            w->show();
+            int previews = 0;
+            if (preview)
+                qeltest::WhenModal<TQELRSumPP>([&](TQELRSumPP* pp) {
+                    ++previews;
+                    QTest::mouseClick(pp->CloseButton(), Qt::LeftButton);
+                });
+            qel::FailNextAt(QStringLiteral("regression summary measure"), f.failure);
+            QPushButton* button = preview ? w->PPButton() : w->PCButton();
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_EQ(recorder.requests.size(), 1);
+            EXPECT_EQ(recorder.requests[0].text, QStringLiteral("Error while accessing the printer."));
+            EXPECT_EQ(recorder.requests[0].icon, qel::MessageIcon::Error);
+            EXPECT_EQ(previews, 0);
+            EXPECT_FALSE(QFile::exists(folder.file("out.pdf")));
+            EXPECT_TRUE(w->isEnabled() && w->ControlPanel()->isEnabled());
+            // The next attempt prints or previews.
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(recorder.requests.size(), 1);
+            EXPECT_EQ(previews, preview ? 1 : 0);
+            EXPECT_EQ(QFile::exists(folder.file("out.pdf")), !preview);
+        }
+    }
 }

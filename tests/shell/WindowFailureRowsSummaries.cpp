@@ -272,35 +272,6 @@ std::vector<FailureGuardRow> SummaryFailureRows()
                     });
                 });
             } },
-        // Measuring the estimation summary for its preview: a failure that is no printer's is
-        // reported as the internal failure it is, not as a printer access error.
-        { "estimation_summary_preview_measure",
-            [](WindowFailureGuardTest& t) {
-                const PdfPrinting printing(t.folder);
-                InEstimationSummary(t, [&t](TQELEstSum* w) {
-                    Arm("estimation summary measure");
-                    ClickFailing(w->PPButton());
-                    t.ExpectGuarded(w->windowTitle(), w, [w] {
-                        EXPECT_TRUE(Opens<TQELESumPP>(w->PPButton())) << "the Print Preview button stays disabled";
-                    });
-                });
-            } },
-        // Measuring it for the printout, behind the print start dialog: reported as an internal
-        // failure, and the panel comes back.
-        { "estimation_summary_print_measure",
-            [](WindowFailureGuardTest& t) {
-                PdfPrinting printing(t.folder);
-                InEstimationSummary(t, [&t, &printing](TQELEstSum* w) {
-                    Arm("estimation summary measure");
-                    ClickFailing(w->PCButton());
-                    EXPECT_FALSE(printing.Printed());
-                    t.ExpectGuarded(w->windowTitle(), w, [w, &printing] {
-                        EXPECT_TRUE(w->PCButton()->isEnabled()) << "the Print button stays disabled";
-                        Click(w->PCButton());
-                        EXPECT_TRUE(printing.Printed());
-                    });
-                });
-            } },
         // Printer Setup: a failure after the set-up dialog that is no printer's is reported as an
         // internal failure, and printing stays on.
         { "printer_setup",

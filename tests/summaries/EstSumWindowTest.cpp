@@ -5,6 +5,7 @@
 #include "SummaryLines.h"
 #include "WhenModal.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "platform/FailurePoints.h"
 #include "summaries/PreviewMath.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -381,3 +383,36 @@ TEST_F(EstSumWindowTest, KeysScrollTheSummaryAsTheWheelDoes)
 }
 
 } // namespace
+
+// Whatever stops the measuring of the printout or of the preview, the printer could not be
+// accessed: nothing is printed or previewed, the panel comes back and the next click works.
+TEST_F(EstSumWindowTest, AFailedMeasuringIsAPrinterAccessError)
+{
+    for (const bool preview : { false, true }) {
+        SCOPED_TRACE(preview ? "preview" : "print");
+        QFile::remove(folder.file("out.pdf"));
+        recorder.requests.clear();
+        auto w = Window(Summary(40, 90));
+        w->show();
+        int previews = 0;
+        if (preview)
+            qeltest::WhenModal<TQELESumPP>([&](TQELESumPP* pp) {
+                ++previews;
+                QTest::mouseClick(pp->CloseButton(), Qt::LeftButton);
+            });
+        qel::FailNextAt(QStringLiteral("estimation summary measure"));
+        QPushButton* button = preview ? w->PPButton() : w->PCButton();
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(recorder.requests.size(), 1);
+        EXPECT_EQ(recorder.requests[0].text, QStringLiteral("Error while accessing the printer."));
+        EXPECT_EQ(recorder.requests[0].icon, qel::MessageIcon::Error);
+        EXPECT_EQ(previews, 0);
+        EXPECT_FALSE(QFile::exists(folder.file("out.pdf")));
+        EXPECT_TRUE(w->isEnabled() && w->ControlPanel()->isEnabled() && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(recorder.requests.size(), 1);
+        EXPECT_EQ(previews, preview ? 1 : 0);
+        EXPECT_EQ(QFile::exists(folder.file("out.pdf")), !preview);
+    }
+}

@@ -7,6 +7,7 @@
 
 #include "estimation/QELEstSummaryText.h"
 #include "numeric/gui/FontsGui.h"
+#include "platform/FailurePoints.h"
 #include "platform/ProgramClock.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
@@ -178,6 +179,7 @@ void TQELRegSum::PCButtonClick()
 
 void TQELRegSum::GetPrinterExtents()
 {
+    qel::FailurePoint("regression summary measure");
     qel::MeasureSumOnPrinter(FLayout, qel::PrinterRef(), FLines, FScheme, FKind.Title);
 }
 

@@ -90,7 +90,7 @@ bool ReportPrinterReadiness(QWidget* parent, PrinterReadiness ready);
 // The readiness check with its report; true when the command may go on.
 bool PrinterReady(QWidget* parent);
 // The printer that cannot be measured: it gives no page or no resolution. Measuring a printout
-// throws it; only it is a printer access error, every other failure goes to the command's guard.
+// throws it.
 class EPrinterAccessError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -202,15 +202,14 @@ void SummaryWindowFrame::PrintOrCopy(
 
 bool SummaryWindowFrame::PrinterMeasured(const std::function<void()>& measure)
 {
-    // Only a printer that cannot be measured is an access error; any other failure of the
-    // measuring goes on to the command's guard.
+    // Whatever stops the measuring, the printer could not be accessed and nothing is printed.
     if (!qel::PrinterPageAvailable(qel::PrinterRef())) {
         qel::ReportPrinterAccessError(this);
         return false;
     }
     try {
         measure();
-    } catch (const qel::EPrinterAccessError&) {
+    } catch (const std::exception&) {
         qel::ReportPrinterAccessError(this);
         return false;
     }
@@ -234,7 +233,7 @@ void SummaryWindowFrame::RunPreview(const std::function<void()>& measure, const 
     if (ready == qel::PrinterReadiness::Ready) {
         try {
             measure();
-        } catch (const qel::EPrinterAccessError&) {
+        } catch (const std::exception&) {
             ready = qel::PrinterReadiness::AccessError;
         }
     }

@@ -55,7 +55,7 @@ public:
     QPushButton* HelpButton() const { return FHelpButton; }
     QWidget* ControlPanel() const { return FControlPanel; }
 
-    // False (with the access error shown) when measure() cannot measure the printer.
+    // False (with the access error shown) when the printer cannot be measured or measure() fails.
     bool PrinterMeasured(const std::function<void()>& measure);
 
 protected:
@@ -88,7 +88,7 @@ protected:
     void PrintOrCopy(
         int printKind, const std::function<void()>& print, const std::function<bool()>& beepOnError = {});
     // Print Preview: the panel disabled while the printer is checked and measure() plans the pages
-    // (a throw is an access error); a ready printer runs show().
+    // (any failure there is an access error); a ready printer runs show().
     void RunPreview(const std::function<void()>& measure, const std::function<void()>& show);
     // The designer's outcome applied: own() adopts the window's own choices on OK, then the
     // summary is rebuilt or recoloured as the outcome says.
