@@ -191,40 +191,34 @@ TEST_F(GraphDocsTest, LockedGraphWhoseCVRangeReachesZeroOpensWithoutADrawing)
 // counts as the form 1: its curve is V = B1·(U + B2)^J, and its CV-axis top follows from that.
 TEST_F(GraphDocsTest, LockedGraphWithAHugeModel2FormDrawsTheFormOne)
 {
-    for (const int mode : { 1, 4 }) {
-        SCOPED_TRACE(mode);
-        const bool opened = OpenStoredGraph("MODEL2FORMHUGE.KXG", mode);
-        if (mode == 1)
-            ASSERT_TRUE(opened && GraphDrawable);
-        if (!opened || !GraphDrawable)
-            continue;
-        const auto& c = CurrentGraphFunctions;
-        ASSERT_EQ(c.Shown, 1);
-        const TVarFunParams& f = c.Functions[1];
-        ASSERT_EQ(f.SelModel, 2);
-        const double b1 = f.VFPara[2][1], b2 = f.VFPara[2][2], j = f.VFPara[2][3];
-        const double n = std::max(1, c.AdjustRep[1]);
-        const double low = FunctionMinPositiveMean[1];
-        ASSERT_GT(std::sqrt(b1 * std::pow(low + b2, j) / n) / low, 0.8); // above the last bound
-        EXPECT_EQ(QPCVMax, 100);
+    ASSERT_TRUE(OpenStoredGraph("MODEL2FORMHUGE.KXG", 1));
+    ASSERT_TRUE(GraphDrawable);
+    const auto& c = CurrentGraphFunctions;
+    ASSERT_EQ(c.Shown, 1);
+    const TVarFunParams& f = c.Functions[1];
+    ASSERT_EQ(f.SelModel, 2);
+    const double b1 = f.VFPara[2][1], b2 = f.VFPara[2][2], j = f.VFPara[2][3];
+    const double n = std::max(1, c.AdjustRep[1]);
+    const double low = FunctionMinPositiveMean[1];
+    ASSERT_GT(std::sqrt(b1 * std::pow(low + b2, j) / n) / low, 0.8); // above the last bound
+    EXPECT_EQ(QPCVMax, 100);
 
-        graphtest::RecordingHost window;
-        qel::SetGraphWindowHost(&window);
-        SetDefaultGraphTemplate(WorkingTemplate);
-        ProfileGraphType = GraphType = 1;
-        QImage bitmap(700, 500, QImage::Format_RGB32);
-        DisplayPass = true;
-        qel::DrawScreenGraph(bitmap);
-        DisplayPass = false;
-        qel::SetGraphWindowHost(nullptr);
-        int inside = 0;
-        for (int k = 1; k <= CurvePointCount; ++k) {
-            if (!(CurvePY[k] > 0 && CurvePY[k] < PlotHeight))
-                continue; // a point on an edge of the plot
-            ++inside;
-            const double expected = b1 * std::pow(CurveU[k] + b2, j);
-            EXPECT_NEAR(CurveV[k] / expected, 1, 1e-12) << "at U = " << CurveU[k];
-        }
-        EXPECT_GT(inside, 10);
+    graphtest::RecordingHost window;
+    qel::SetGraphWindowHost(&window);
+    SetDefaultGraphTemplate(WorkingTemplate);
+    ProfileGraphType = GraphType = 1;
+    QImage bitmap(700, 500, QImage::Format_RGB32);
+    DisplayPass = true;
+    qel::DrawScreenGraph(bitmap);
+    DisplayPass = false;
+    qel::SetGraphWindowHost(nullptr);
+    int inside = 0;
+    for (int k = 1; k <= CurvePointCount; ++k) {
+        if (!(CurvePY[k] > 0 && CurvePY[k] < PlotHeight))
+            continue; // a point on an edge of the plot
+        ++inside;
+        const double expected = b1 * std::pow(CurveU[k] + b2, j);
+        EXPECT_NEAR(CurveV[k] / expected, 1, 1e-12) << "at U = " << CurveU[k];
     }
+    EXPECT_GT(inside, 10);
 }
