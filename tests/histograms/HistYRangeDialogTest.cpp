@@ -1,6 +1,11 @@
 #include "common/Screenshot.h"
 #include "histograms/HistogramUnit.h"
+#include "../shell/WhenModal.h"
+#include "histograms/HistTestSets.h"
+#include "histograms/gui/QELHistGraphForm.h"
 #include "histograms/gui/QELHistYRangeForm.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "graphdialogs/TickPartitions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +15,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -39,8 +48,8 @@ TEST(HistYRangeDialog, TypedMaximaListTheirPartitions)
     AutomaticAxis();
     TQELHistYRange d(nullptr, nullptr);
     d.SetLimits();
-    ASSERT_EQ(d.YmaxEdit->minimum(), 80);
-    ASSERT_GE(d.YmaxEdit->maximum(), 100);
+    ASSERT_EQ(d.YmaxEdit->MinValue(), 80);
+    ASSERT_GE(d.YmaxEdit->MaxValue(), 100);
     d.AutoRadioButton->setChecked(true);
     d.UpdateYControls();
     d.Tag = 1;
@@ -50,7 +59,7 @@ TEST(HistYRangeDialog, TypedMaximaListTheirPartitions)
     EXPECT_EQ(qel::HistUnit().UserY.Intervals, 4);
     d.ManualRadioButton->click();
     EXPECT_TRUE(d.YmaxEdit->isEnabled());
-    EXPECT_EQ(d.YmaxEdit->value(), 80);
+    EXPECT_EQ(d.YmaxEdit->Value(), 80);
     struct Row {
         const char* typed;
         QStringList items;
@@ -63,7 +72,7 @@ TEST(HistYRangeDialog, TypedMaximaListTheirPartitions)
         { "", {}, false, false },
     };
     for (const Row& r : rows) {
-        QLineEdit* e = d.YmaxEdit->findChild<QLineEdit*>();
+        QLineEdit* e = d.YmaxEdit;
         e->setText(QString::fromLatin1(r.typed));
         d.YmaxEditChange();
         EXPECT_EQ(Items(d.TickComboBox), r.items) << r.typed;
@@ -76,7 +85,7 @@ TEST(HistYRangeDialog, TypedMaximaListTheirPartitions)
     }
     // Leaving the emptied maximum puts the automatic maximum back.
     d.YmaxEditExit();
-    EXPECT_EQ(d.YmaxEdit->value(), 80);
+    EXPECT_EQ(d.YmaxEdit->Value(), 80);
 }
 
 TEST(HistYRangeDialog, ManualAxisIsTakenAndTheAutomaticOneRestored)
@@ -89,7 +98,7 @@ TEST(HistYRangeDialog, ManualAxisIsTakenAndTheAutomaticOneRestored)
     qel::HistUnit().UserY = { false, 4, 20, 4 };
     d.UpdateYControls();
     d.Tag = 1;
-    d.YmaxEdit->findChild<QLineEdit*>()->setText(QStringLiteral("100"));
+    d.YmaxEdit->setText(QStringLiteral("100"));
     d.YmaxEditChange();
     ASSERT_TRUE(d.GraphChanged());
     d.UpdateSettings();
@@ -116,7 +125,7 @@ TEST(HistYRangeDialog, AutoAfterAnUnusableManualMaximumEnablesOKAgain)
     d.UpdateYControls();
     d.Tag = 1;
     d.ManualRadioButton->click();
-    QLineEdit* e = d.YmaxEdit->findChild<QLineEdit*>();
+    QLineEdit* e = d.YmaxEdit;
     e->setText(QStringLiteral("97"));
     d.YmaxEditChange();
     ASSERT_FALSE(d.OKButton->isEnabled());
@@ -127,4 +136,98 @@ TEST(HistYRangeDialog, AutoAfterAnUnusableManualMaximumEnablesOKAgain)
     // Manual again starts valid from the axis kept for it.
     d.ManualRadioButton->click();
     EXPECT_TRUE(d.OKButton->isEnabled());
+}
+
+namespace {
+
+// The window's Graph button, its Y-Axis button: Step runs on the Y-axis dialog once it shows.
+void InYAxisDialog(TQELHistPlot& window, const std::function<void(TQELHistYRange*)>& Step)
+{
+    const bool ran = qeltest::RunModal<TQELHistGraph>(
+        [&window] { QTest::mouseClick(window.GraphButton, Qt::LeftButton); },
+        [&Step](TQELHistGraph* g) {
+            QApplication::setActiveWindow(g);
+            const bool inner = qeltest::RunModal<TQELHistYRange>(
+                [g] { QTest::mouseClick(g->YAxisButton, Qt::LeftButton); },
+                [&Step](TQELHistYRange* y) {
+                    QApplication::setActiveWindow(y);
+                    Step(y);
+                    if (y->isVisible())
+                        y->reject();
+                });
+            EXPECT_TRUE(inner);
+            g->reject();
+        });
+    EXPECT_TRUE(ran);
+}
+
+class HistYAxisFromWindow : public histtest::FourSetWindow { };
+
+} // namespace
+
+TEST_F(HistYAxisFromWindow, AnEmptiedOrTooSmallMaximumTakesTheAutomaticTopOnLeaving)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    const qel::HistData& D = qel::HistUnit().D;
+    const int automatic = D.AutoYIntervals * D.AutoYStep;
+    ASSERT_GT(automatic, 0);
+    const struct {
+        const char* what;
+        QString typed;
+    } rows[] = { { "emptied", QString() }, { "below the automatic top", QStringLiteral("1") } };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        InYAxisDialog(*window, [&](TQELHistYRange* y) {
+            QTest::mouseClick(y->ManualRadioButton, Qt::LeftButton);
+            QLineEdit* e = y->YmaxEdit;
+            ASSERT_TRUE(e->isEnabled());
+            // A usable top of its own first, so that the previous value is not the automatic one.
+            const int top = y->YmaxEdit->MaxValue();
+            ASSERT_GT(top, automatic);
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, QString::number(top));
+            ASSERT_TRUE(y->OKButton->isEnabled());
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Backspace);
+            if (!r.typed.isEmpty())
+                QTest::keyClicks(e, r.typed);
+            EXPECT_FALSE(y->OKButton->isEnabled());
+            QTest::keyClick(e, Qt::Key_Tab);
+            EXPECT_FALSE(e->hasFocus());
+            EXPECT_EQ(e->text(), QString::number(automatic));
+            EXPECT_TRUE(y->OKButton->isEnabled()) << "only Cancel is left";
+            EXPECT_GT(y->TickComboBox->count(), 0);
+        });
+    }
+}
+
+TEST_F(HistYAxisFromWindow, ASteppedMaximumListsItsTicksAtOnce)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    const qel::HistData& D = qel::HistUnit().D;
+    // The first set's 30 values: at most 4 in a bin, the count axis 4 x 1 (hand count).
+    ASSERT_EQ(D.AutoYIntervals * D.AutoYStep, 4);
+    InYAxisDialog(*window, [&](TQELHistYRange* y) {
+        QTest::mouseClick(y->ManualRadioButton, Qt::LeftButton);
+        QLineEdit* e = y->YmaxEdit;
+        ASSERT_GE(y->YmaxEdit->MaxValue(), 6);
+        e->setFocus();
+        const struct {
+            Qt::Key key;
+            const char* text;
+            QStringList items;
+        } steps[] = { { Qt::Key_Up, "5", { "5 x 1" } }, { Qt::Key_Up, "6", { "6 x 1" } },
+            { Qt::Key_Down, "5", { "5 x 1" } } };
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.text);
+            QTest::keyClick(e, s.key);
+            EXPECT_EQ(e->text(), QLatin1String(s.text));
+            EXPECT_EQ(Items(y->TickComboBox), s.items);
+            EXPECT_TRUE(y->OKButton->isEnabled());
+            EXPECT_TRUE(y->ApplyButton->isEnabled());
+        }
+    });
 }

@@ -9,6 +9,7 @@
 #include "numeric/AxisLayout.h"
 #include "numeric/NumberFormat.h"
 #include "platform/ProgramState.h"
+#include "grid/gui/QELSpinEdit.h"
 #include "platform/gui/ContextHelp.h"
 
 #include <QComboBox>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QPointer>
 
 QPointer<TQELHistYRange> QELHistYRange;
@@ -47,10 +47,11 @@ TQELHistYRange::TQELHistYRange(QWidget* Owner, TQELHistPlot* Window)
     ManualRadioButton->setGeometry(140, 14, 100, 22);
     YmaxLabel = new QLabel(QStringLiteral("Ma&ximum:"), this);
     YmaxLabel->setGeometry(14, 52, 120, 22);
-    YmaxEdit = new QSpinBox(this);
+    YmaxEdit = new TQELSpinEdit(this);
     YmaxEdit->setGeometry(140, 49, 170, 26);
-    YmaxEdit->setRange(4, 15000);
-    YmaxEdit->findChild<QLineEdit*>()->setMaxLength(5);
+    YmaxEdit->SetMinValue(4);
+    YmaxEdit->SetMaxValue(15000);
+    YmaxEdit->SetMaxLength(5);
     YmaxEdit->installEventFilter(this);
     TickLabel = new QLabel(QStringLiteral("&Ticks x Interval:"), this);
     TickLabel->setGeometry(14, 90, 120, 22);
@@ -74,9 +75,9 @@ TQELHistYRange::TQELHistYRange(QWidget* Owner, TQELHistPlot* Window)
             if (Tag != 0)
                 UpdateYControls();
         });
-    connect(YmaxEdit, &QSpinBox::valueChanged, this, [this] { YmaxEditChange(); });
-    connect(YmaxEdit->findChild<QLineEdit*>(), &QLineEdit::textEdited, this, [this] { YmaxEditChange(); });
-    connect(YmaxEdit, &QSpinBox::editingFinished, this, [this] { YmaxEditExit(); });
+    // Typing and the spin buttons both write the text; leaving the edit puts a usable maximum back.
+    connect(YmaxEdit, &QLineEdit::textChanged, this, [this] { YmaxEditChange(); });
+    connect(YmaxEdit, &QLineEdit::editingFinished, this, [this] { YmaxEditExit(); });
     connect(TickComboBox, &QComboBox::currentIndexChanged, this, [this] {
         if (Tag != 0)
             ApplyButton->setEnabled(GraphChanged());
@@ -106,7 +107,8 @@ void TQELHistYRange::SetLimits()
     const int saved = Tag;
     Tag = 0;
     const auto answerAgain = qScopeGuard([this, saved] { Tag = saved; });
-    YmaxEdit->setRange(D.AutoYIntervals * D.AutoYStep, std::max(n * step, D.AutoYIntervals * D.AutoYStep));
+    YmaxEdit->SetMinValue(D.AutoYIntervals * D.AutoYStep);
+    YmaxEdit->SetMaxValue(std::max(n * step, D.AutoYIntervals * D.AutoYStep));
 }
 
 bool TQELHistYRange::ValidTickIntervals()
@@ -114,8 +116,8 @@ bool TQELHistYRange::ValidTickIntervals()
     YRangeValid = false;
     TickComboBox->clear();
     int a = 0;
-    const QString t = YmaxEdit->findChild<QLineEdit*>()->text().trimmed();
-    if (!qel::TryStrToInt(t, a) || a < YmaxEdit->minimum() || a > YmaxEdit->maximum())
+    const QString t = YmaxEdit->text().trimmed();
+    if (!qel::TryStrToInt(t, a) || a < YmaxEdit->MinValue() || a > YmaxEdit->MaxValue())
         return false;
     const QStringList items = qel::CountPartitions(a);
     TickComboBox->addItems(items);
@@ -147,7 +149,7 @@ void TQELHistYRange::UpdateYControls()
             for (QWidget* w : { static_cast<QWidget*>(YmaxLabel), static_cast<QWidget*>(TickLabel),
                      static_cast<QWidget*>(YmaxEdit), static_cast<QWidget*>(TickComboBox) })
                 w->setEnabled(false);
-            YmaxEdit->setValue(D.AutoYIntervals * D.AutoYStep);
+            YmaxEdit->SetValue(D.AutoYIntervals * D.AutoYStep);
             TickComboBox->clear();
             TickComboBox->addItem(CountItem(D.AutoYIntervals, D.AutoYStep));
             TickComboBox->setCurrentIndex(0);
@@ -159,7 +161,7 @@ void TQELHistYRange::UpdateYControls()
         } else {
             YmaxLabel->setEnabled(true);
             YmaxEdit->setEnabled(true);
-            YmaxEdit->setValue(U.UserY.Intervals * U.UserY.Step);
+            YmaxEdit->SetValue(U.UserY.Intervals * U.UserY.Step);
             if (ValidTickIntervals()) {
                 ShowChoices();
                 TickComboBox->setCurrentIndex(
@@ -202,11 +204,10 @@ void TQELHistYRange::YmaxEditChange()
 
 void TQELHistYRange::YmaxEditExit()
 {
-    QLineEdit* e = YmaxEdit->findChild<QLineEdit*>();
     int v = 0;
-    if (!qel::TryStrToInt(e->text().trimmed(), v) || v <= YmaxEdit->minimum())
-        v = YmaxEdit->minimum();
-    YmaxEdit->setValue(std::min(v, YmaxEdit->maximum()));
+    if (!qel::TryStrToInt(YmaxEdit->text().trimmed(), v) || v <= YmaxEdit->MinValue())
+        v = YmaxEdit->MinValue();
+    YmaxEdit->SetValue(std::min(v, YmaxEdit->MaxValue()));
 }
 
 void TQELHistYRange::UpdateSettings()

@@ -7,8 +7,8 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class TQELHistPlot;
+class TQELSpinEdit;
 
 // " Histogram Y-Axis": the count axis of the single histogram, automatic or a hand-set maximum
 // divided into equal tick intervals.
@@ -34,7 +34,7 @@ public:
     QRadioButton* AutoRadioButton = nullptr;
     QRadioButton* ManualRadioButton = nullptr;
     QLabel* YmaxLabel = nullptr;
-    QSpinBox* YmaxEdit = nullptr;
+    TQELSpinEdit* YmaxEdit = nullptr;
     QLabel* TickLabel = nullptr;
     QComboBox* TickComboBox = nullptr;
     QPushButton* ApplyButton = nullptr;
