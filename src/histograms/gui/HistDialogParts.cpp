@@ -1,5 +1,6 @@
 #include "histograms/gui/HistDialogParts.h"
 
+#include "histograms/gui/QELHistPlotForm.h"
 #include "platform/gui/ContextHelp.h"
 
 #include <QCheckBox>
@@ -10,6 +11,32 @@
 #include <QVBoxLayout>
 
 namespace qel {
+
+namespace {
+
+class ActivationCheck : public QObject {
+public:
+    explicit ActivationCheck(QDialog* dialog)
+        : QObject(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ActivationChange && static_cast<QWidget*>(watched)->isActiveWindow())
+            HistPlotHost().CheckSystemSettings();
+        return false;
+    }
+};
+
+} // namespace
+
+void CheckSettingsOnActivation(QDialog* dialog)
+{
+    new ActivationCheck(dialog);
+}
 
 HistButtonRow MakeHistButtonRow(QDialog* dialog, int y, int helpTopic)
 {

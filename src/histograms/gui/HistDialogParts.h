@@ -35,6 +35,9 @@ struct MinorTickRow {
 MinorTickRow MakeMinorTickRow(
     QWidget* content, QVBoxLayout* column, const QString& xCaption, const QString& yCaption);
 
+// Each activation of the dialog has the main window check the system settings first.
+void CheckSettingsOnActivation(QDialog* dialog);
+
 // Esc in an edit presses Cancel and Enter is swallowed: true when the key was used.
 inline bool HistEditKey(QEvent* event, QPushButton* cancel)
 {

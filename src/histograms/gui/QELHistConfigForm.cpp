@@ -16,6 +16,7 @@
 #include "histograms/HistogramData.h"
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/HistApplyParts.h"
+#include "histograms/gui/HistDialogParts.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "histograms/gui/QELHistXRangeForm.h"
 #include "numeric/NumberFormat.h"
@@ -315,6 +316,7 @@ TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
     for (const auto& [w, context] : help)
         qel::SetHelpContext(w, context);
     qel::InstallContextHelp(this, 2140);
+    qel::CheckSettingsOnActivation(this);
 
     // Creation with the handlers inert.
     Tag = 0;

@@ -217,6 +217,7 @@ TQELHistGraphBase::TQELHistGraphBase(TQELHistPlot* Owner, bool IsPred)
     CancelButton = row.Cancel;
     HelpButton = row.Help;
     qel::InstallContextHelp(this, 2340);
+    qel::CheckSettingsOnActivation(this);
 
     const auto rule = [this] { ApplyRule(); };
     for (int i = 1; i <= 5; ++i)
@@ -785,13 +786,6 @@ void TQELHistGraphBase::CentreOver(QDialog* Dialog) const
     const QRect me = frameGeometry();
     Dialog->move(me.x() + (me.width() - Dialog->width()) / 2,
         std::max(me.y() + (me.height() - Dialog->height()) / 2, 0));
-}
-
-void TQELHistGraphBase::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        qel::HistPlotHost().CheckSystemSettings();
-    TQELScrollingOptionDialog::changeEvent(event);
 }
 
 void TQELHistGraphBase::done(int r)

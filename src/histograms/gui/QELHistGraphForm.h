@@ -106,8 +106,6 @@ public:
 protected:
     void done(int r) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // On activation the main window checks the system's settings first.
-    void changeEvent(QEvent* event) override;
 
 private:
     // Sets the position edits of the current label from the buffers (or the drawn positions).

@@ -17,6 +17,7 @@
 #include "platform/gui/ScreenPlacement.h"
 
 #include "histograms/gui/HistApplyParts.h"
+#include "histograms/gui/HistDialogParts.h"
 #include "histograms/gui/HistBusy.h"
 
 #include <QApplication>
@@ -167,6 +168,7 @@ TQELHistGroup::TQELHistGroup(TQELHistPlot* Owner)
     qel::SetHelpContext(SymbolsButton, 1834);
     qel::SetHelpContext(PreviewButton, 1836);
     qel::InstallContextHelp(this, 2310);
+    qel::CheckSettingsOnActivation(this);
 
     connect(RefMarksCheckBox, &QCheckBox::clicked, this, [this] { RefMarksCheckBoxClick(); });
     for (QLineEdit* e : { RefMark1Edit, RefMark2Edit })

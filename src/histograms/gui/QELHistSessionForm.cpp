@@ -241,6 +241,7 @@ TQELSessionOptions::TQELSessionOptions(TQELHistPlot* Owner, Kind Which)
     CancelButton = buttons.Cancel;
     HelpButton = buttons.Help;
     qel::InstallContextHelp(this, 2240);
+    qel::CheckSettingsOnActivation(this);
     if (TouchRadioButton) {
         qel::SetHelpContext(TouchRadioButton, 2250);
         qel::SetHelpContext(SepRadioButton, 2252);
@@ -779,13 +780,6 @@ void TQELSessionOptions::RestoreButtonClick()
     Load(titles, scratch);
     if (differs)
         UpdateHist();
-}
-
-void TQELSessionOptions::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        qel::HistPlotHost().CheckSystemSettings();
-    QDialog::changeEvent(event);
 }
 
 void TQELSessionOptions::done(int r)

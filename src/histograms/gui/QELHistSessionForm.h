@@ -89,8 +89,6 @@ public:
 
 protected:
     void done(int r) override;
-    // On activation the main window checks the system's settings first.
-    void changeEvent(QEvent* event) override;
     // In the title's edit Esc presses Cancel and Enter is swallowed.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
