@@ -1,3 +1,4 @@
+#include "../shell/WhenModal.h"
 #include "common/Screenshot.h"
 #include "histograms/HistTestSets.h"
 #include "grid/GridTestSupport.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -220,4 +222,71 @@ TEST_F(HistConfigDialog, OKWithNothingToDrawStaysOpen)
     window->ConfigButtonClick();
     EXPECT_TRUE(open);
     EXPECT_FALSE(okEnabled);
+}
+
+namespace {
+
+// The Configure button clicked; Step runs on the dialog while it shows and closes it.
+void InConfigure(TQELHistPlot& window, const std::function<void(TQELHistConfig*)>& Step)
+{
+    const bool ran = qeltest::RunModal<TQELHistConfig>(
+        [&window] { QTest::mouseClick(window.ConfigButton, Qt::LeftButton); },
+        [&Step](TQELHistConfig* d) {
+            QApplication::setActiveWindow(d);
+            Step(d);
+            if (d->isVisible())
+                d->reject();
+        });
+    EXPECT_TRUE(ran);
+}
+
+// Mean box i typed over as the user does.
+void TypeMean(TQELHistConfig* d, int i, const QString& text)
+{
+    TQELRealSpinEdit* e = d->ValSpinEdit[std::size_t(i)];
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+} // namespace
+
+TEST_F(HistConfigDialog, CancelPutsTheMeansOfThePlotBackIntoTheBoxes)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    InConfigure(*window, [](TQELHistConfig* d) {
+        QTest::mouseClick(d->ErrorRadioButton, Qt::LeftButton);
+        TypeMean(d, 1, QStringLiteral("5"));
+        ASSERT_TRUE(d->ValCheckBox[1]->isChecked());
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    ASSERT_EQ(qel::HistDesignCodeRef(), 210);
+    ASSERT_EQ(HistSelMeans[1], 5);
+    struct Row {
+        const char* what;
+        bool apply;
+    };
+    for (const Row r : { Row { "typed only", false }, Row { "typed and applied", true } }) {
+        SCOPED_TRACE(r.what);
+        InConfigure(*window, [&](TQELHistConfig* d) {
+            TypeMean(d, 1, QStringLiteral("8"));
+            if (r.apply) {
+                QTest::mouseClick(d->ApplyButton, Qt::LeftButton);
+                EXPECT_EQ(HistSelMeans[1], 8);
+            }
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        EXPECT_EQ(HistSelMeans[1], 5);
+        QString shown;
+        bool checked = false, applyOn = true;
+        InConfigure(*window, [&](TQELHistConfig* d) {
+            shown = d->ValSpinEdit[1]->text();
+            checked = d->ValCheckBox[1]->isChecked();
+            applyOn = d->ApplyButton->isEnabled();
+        });
+        EXPECT_EQ(shown, QStringLiteral("5")) << "the box shows a mean the plot does not draw";
+        EXPECT_TRUE(checked);
+        EXPECT_FALSE(applyOn);
+    }
 }

@@ -113,7 +113,6 @@ void PutBack(const ConfigSnapshot& s)
 void RestoreControls(TQELHistConfig* d, const ConfigSnapshot& s)
 {
     const bool listsChanged = qel::HistUnit().HistSelSetList != s.SelSetList;
-    const int tag = d->Tag;
     PutBack(s);
     (HistXRangeMode == 1          ? d->NeatRadioButton
             : HistXRangeMode == 2 ? d->ExpRadioButton
@@ -124,9 +123,9 @@ void RestoreControls(TQELHistConfig* d, const ConfigSnapshot& s)
         d->MakeSetsList();
     d->EnableRanges();
     d->Tag = 0;
-    if (tag == -1)
-        for (int i = 1; i <= 5; ++i)
-            d->ValSpinEdit[std::size_t(i)]->SetValue(HistSelMeans[std::size_t(i)]);
+    // The boxes show the means of the plot again, also those typed or applied before the Cancel.
+    for (int i = 1; i <= 5; ++i)
+        d->ValSpinEdit[std::size_t(i)]->SetValue(HistSelMeans[std::size_t(i)]);
     for (int i = 1; i <= 5; ++i)
         d->ValCheckBox[std::size_t(i)]->setChecked(HistNumMeans >= i);
     for (int i = 1; i <= 5; ++i) {
@@ -171,9 +170,9 @@ void RestoreControls(TQELHistConfig* d, const ConfigSnapshot& s)
 void TQELHistPlot::ConfigButtonClick()
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    ResetPointerStatus();
-    ConfigFocus = 0;
-    ConfigDialog();
+        ResetPointerStatus();
+        ConfigFocus = 0;
+        ConfigDialog();
     });
 }
 
