@@ -1,4 +1,3 @@
-#include "../shell/WhenModal.h"
 #include "common/Screenshot.h"
 #include "histograms/HistTestSets.h"
 #include "grid/GridTestSupport.h"
@@ -226,18 +225,10 @@ TEST_F(HistConfigDialog, OKWithNothingToDrawStaysOpen)
 
 namespace {
 
-// The Configure button clicked; Step runs on the dialog while it shows and closes it.
+// The Configure button clicked; Step runs on the dialog while it shows.
 void InConfigure(TQELHistPlot& window, const std::function<void(TQELHistConfig*)>& Step)
 {
-    const bool ran = qeltest::RunModal<TQELHistConfig>(
-        [&window] { QTest::mouseClick(window.ConfigButton, Qt::LeftButton); },
-        [&Step](TQELHistConfig* d) {
-            QApplication::setActiveWindow(d);
-            Step(d);
-            if (d->isVisible())
-                d->reject();
-        });
-    EXPECT_TRUE(ran);
+    EXPECT_TRUE(histtest::InModal<TQELHistConfig>(window.ConfigButton, Step));
 }
 
 // Mean box i typed over as the user does.

@@ -1,4 +1,3 @@
-#include "../shell/WhenModal.h"
 #include "histograms/HistTestSets.h"
 #include "histograms/gui/QELHistConfigForm.h"
 #include "histograms/gui/QELHistGraphForm.h"
@@ -15,6 +14,8 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -33,49 +34,35 @@ protected:
         qel::HistPlotHost().CheckSystemSettings = [] {};
         histtest::FourSetWindow::TearDown();
     }
-    // The checks that activating d asks for.
-    int ChecksOnActivation(QWidget* d)
+    // Opens a D with a click on Button and notes the checks its activation asked for; Inner runs
+    // on it afterwards.
+    template <typename D>
+    void Count(const char* Name, QAbstractButton* Button, const std::function<void(D*)>& Inner = {})
     {
         const int before = checks;
-        QApplication::setActiveWindow(d);
-        QApplication::processEvents();
-        return checks - before;
+        EXPECT_TRUE(histtest::InModal<D>(Button, [&](D* d) {
+            QApplication::processEvents();
+            seen[Name] = checks - before;
+            if (Inner)
+                Inner(d);
+        }));
     }
+    std::map<std::string, int> seen;
     int checks = 0;
 };
-
-// Opens a modal dialog of type D with a click on button and runs step on it; step closes it.
-template <typename D> bool InDialog(QPushButton* button, const std::function<void(D*)>& step)
-{
-    return qeltest::RunModal<D>([button] { QTest::mouseClick(button, Qt::LeftButton); },
-        [step](D* d) {
-            step(d);
-            if (d->isVisible())
-                d->reject();
-        });
-}
 
 } // namespace
 
 TEST_F(HistDialogActivation, EveryOptionDialogHasTheSystemSettingsCheckedWhenActivated)
 {
-    std::map<std::string, int> seen;
-    EXPECT_TRUE(InDialog<TQELHistConfig>(window->ConfigButton, [&](TQELHistConfig* c) {
-        seen["configure"] = ChecksOnActivation(c);
-        EXPECT_TRUE(InDialog<TQELHistXRange>(
-            c->ManualButton, [&](TQELHistXRange* x) { seen["X-range"] = ChecksOnActivation(x); }));
-    }));
-    EXPECT_TRUE(InDialog<TQELHistGroup>(
-        window->GroupButton, [&](TQELHistGroup* g) { seen["group"] = ChecksOnActivation(g); }));
-    EXPECT_TRUE(InDialog<TQELHistGraph>(window->GraphButton, [&](TQELHistGraph* g) {
-        seen["graph"] = ChecksOnActivation(g);
-        EXPECT_TRUE(InDialog<TQELHistYRange>(
-            g->YAxisButton, [&](TQELHistYRange* y) { seen["Y-axis"] = ChecksOnActivation(y); }));
-    }));
+    Count<TQELHistConfig>("configure", window->ConfigButton,
+        [this](TQELHistConfig* c) { Count<TQELHistXRange>("X-range", c->ManualButton); });
+    Count<TQELHistGroup>("group", window->GroupButton);
+    Count<TQELHistGraph>("graph", window->GraphButton,
+        [this](TQELHistGraph* g) { Count<TQELHistYRange>("Y-axis", g->YAxisButton); });
     QTest::mouseClick(window->OverrideCheckBox, Qt::LeftButton);
     ASSERT_TRUE(window->AdjustButton->isEnabled());
-    EXPECT_TRUE(InDialog<TQELOverrideHTemp>(
-        window->AdjustButton, [&](TQELOverrideHTemp* o) { seen["override"] = ChecksOnActivation(o); }));
+    Count<TQELOverrideHTemp>("override", window->AdjustButton);
     for (const char* name : { "configure", "X-range", "group", "graph", "Y-axis", "override" }) {
         SCOPED_TRACE(name);
         ASSERT_EQ(seen.count(name), 1u) << "the dialog did not show";

@@ -66,7 +66,6 @@ protected:
                     m.Inverted = m.Inverted && (a & 0xFFFFFF) == (~c & 0xFFFFFF);
                 if (a != c)
                     ++(border ? m.OnBorder : m.Elsewhere);
-
             }
         return m;
     }

@@ -383,7 +383,8 @@ TEST_F(HistPrintPatterns, ColourPrintHatchesTheCurveSharingTheBiologicalColourTw
         [](const Family& a, const Family& b) { return a.top > b.top; });
     const double height = foot - tallest.top;
     std::vector<Seen> seen;
-    for (const auto& [list, colour] : { std::pair { &sharedFamilies, shared }, std::pair { &ownFamilies, own } })
+    for (const auto& [list, colour] :
+        { std::pair { &sharedFamilies, shared }, std::pair { &ownFamilies, own } })
         for (const Family& f : *list) {
             const double phase = PhaseFrom(f, tallest, P);
             EXPECT_NEAR(phase, t * std::round(phase / t), 1.0);

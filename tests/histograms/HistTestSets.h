@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../shell/WhenModal.h"
 #include "grid/GridTestSupport.h"
 #include "grid/QELDataGrids.h"
 #include "histograms/HistogramUnit.h"
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <QTimer>
@@ -95,6 +99,19 @@ inline void ExpectShadingOfType(TQELHistPlot& w, int code)
     EXPECT_GT(PixelsOf(mono, WorkingTemplate.GraphColor), graphPixels + enough);
     WorkingTemplate.Mono = false;
     w.DisplayHist();
+}
+
+// A click on Button shows a modal D: Step runs on it once it shows as the active window, and it is
+// cancelled afterwards unless Step closed it. False when no D showed.
+template <typename D> bool InModal(QAbstractButton* Button, const std::function<void(D*)>& Step)
+{
+    return qeltest::RunModal<D>([Button] { QTest::mouseClick(Button, Qt::LeftButton); },
+        [Step](D* d) {
+            QApplication::setActiveWindow(d);
+            Step(d);
+            if (d->isVisible())
+                d->reject();
+        });
 }
 
 // Runs Step on the configure dialog once it shows.

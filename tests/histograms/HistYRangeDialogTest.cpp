@@ -1,6 +1,5 @@
 #include "common/Screenshot.h"
 #include "histograms/HistogramUnit.h"
-#include "../shell/WhenModal.h"
 #include "histograms/HistTestSets.h"
 #include "histograms/gui/QELHistGraphForm.h"
 #include "histograms/gui/QELHistYRangeForm.h"
@@ -143,22 +142,8 @@ namespace {
 // The window's Graph button, its Y-Axis button: Step runs on the Y-axis dialog once it shows.
 void InYAxisDialog(TQELHistPlot& window, const std::function<void(TQELHistYRange*)>& Step)
 {
-    const bool ran = qeltest::RunModal<TQELHistGraph>(
-        [&window] { QTest::mouseClick(window.GraphButton, Qt::LeftButton); },
-        [&Step](TQELHistGraph* g) {
-            QApplication::setActiveWindow(g);
-            const bool inner = qeltest::RunModal<TQELHistYRange>(
-                [g] { QTest::mouseClick(g->YAxisButton, Qt::LeftButton); },
-                [&Step](TQELHistYRange* y) {
-                    QApplication::setActiveWindow(y);
-                    Step(y);
-                    if (y->isVisible())
-                        y->reject();
-                });
-            EXPECT_TRUE(inner);
-            g->reject();
-        });
-    EXPECT_TRUE(ran);
+    EXPECT_TRUE(histtest::InModal<TQELHistGraph>(window.GraphButton,
+        [&Step](TQELHistGraph* g) { EXPECT_TRUE(histtest::InModal<TQELHistYRange>(g->YAxisButton, Step)); }));
 }
 
 class HistYAxisFromWindow : public histtest::FourSetWindow { };
