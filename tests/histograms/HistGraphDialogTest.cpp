@@ -2,6 +2,7 @@
 #include "grid/GridTestSupport.h"
 #include "grid/QELDataGrids.h"
 #include "grid/gui/QELRealSpinEdit.h"
+#include "grid/gui/QELSpinEdit.h"
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/QELHistGraphForm.h"
 #include "histograms/gui/QELHistPlotForm.h"
@@ -89,7 +90,7 @@ TEST_F(HistGraphDialog, ChangesThatTheDrawingShowsEnableApply)
         { "nothing", [](TQELHistGraphBase*) {}, false },
         { "same bins by number",
             [](TQELHistGraphBase* d) {
-                d->NumSpinEdit->setValue(d->ListedBins());
+                d->NumSpinEdit->SetValue(d->ListedBins());
                 d->NumRadioButton->click();
             },
             false },
@@ -141,10 +142,10 @@ TEST_F(HistGraphDialog, ApplyThenCancelRestoresBinsAxisAndLabels)
     bool applied = false;
     WhenShown([&](TQELHistGraphBase* d) {
         d->NumRadioButton->click();
-        d->NumSpinEdit->setValue(bins == 37 ? 38 : 37);
+        d->NumSpinEdit->SetValue(bins == 37 ? 38 : 37);
         d->XTickCheckBox->click();
         d->ApplyButton->click();
-        applied = HistNumIntervals == d->NumSpinEdit->value() && HistCatMode == 2 && U.NumPointers == 0
+        applied = HistNumIntervals == d->NumSpinEdit->Value() && HistCatMode == 2 && U.NumPointers == 0
             && !U.UserY.On && !d->ApplyButton->isEnabled();
         if (!qeltest::ScreenshotFolder().isEmpty())
             qeltest::SaveScreenshot(d, QStringLiteral("hist-graph-dialog"));
@@ -198,4 +199,38 @@ TEST_F(HistGraphDialog, PopupEntriesOpenTheDialogForThePlotWithTheirFocus)
         EXPECT_EQ(pred, r.pred) << r.code;
     }
     qel::HistDesignCodeRef() = 100;
+}
+
+TEST_F(HistGraphDialog, ANumberOfIntervalsOutsideItsRangeIsClampedOnLeavingAndCancelReadsAsItsKey)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    const struct {
+        const char* typed;
+        const char* left;
+    } rows[] = { { "5", "10" }, { "", "10" }, { "150", "100" }, { "37", "37" } };
+    const bool ran = histtest::InModal<TQELHistGraph>(window->GraphButton, [&](TQELHistGraph* d) {
+        EXPECT_EQ(d->CancelButton->text(), QStringLiteral("&Cancel"));
+        QTest::mouseClick(d->NumRadioButton, Qt::LeftButton);
+        QLineEdit* e = d->NumSpinEdit;
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->isEnabled());
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.typed);
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Backspace);
+            QTest::keyClicks(e, QString::fromLatin1(r.typed));
+            QTest::keyClick(e, Qt::Key_Tab);
+            EXPECT_EQ(e->text(), QLatin1String(r.left));
+            const int left = QString::fromLatin1(r.left).toInt();
+            EXPECT_EQ(d->ApplyButton->isEnabled(), left != d->ListedBins());
+        }
+        // The signs and the decimal separator are refused.
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("-2.5"));
+        EXPECT_EQ(e->text(), QStringLiteral("25"));
+    });
+    EXPECT_TRUE(ran);
 }

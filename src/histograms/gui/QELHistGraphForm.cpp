@@ -1,6 +1,7 @@
 #include "histograms/gui/QELHistGraphForm.h"
 
 #include "grid/gui/QELRealSpinEdit.h"
+#include "grid/gui/QELSpinEdit.h"
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/HistApplyParts.h"
 #include "histograms/gui/HistBusy.h"
@@ -134,10 +135,11 @@ TQELHistGraphBase::TQELHistGraphBase(TQELHistPlot* Owner, bool IsPred)
         ValueComboBox = new QComboBox(DataGroupBox);
         ValueComboBox->setMaxVisibleItems(14);
         ValueComboBox->setMinimumWidth(150);
-        NumSpinEdit = new QSpinBox(DataGroupBox);
-        NumSpinEdit->setRange(10, 100);
+        NumSpinEdit = new TQELSpinEdit(DataGroupBox);
+        NumSpinEdit->SetMinValue(10);
+        NumSpinEdit->SetMaxValue(100);
+        NumSpinEdit->SetMaxLength(3);
         NumSpinEdit->setFixedWidth(64);
-        NumSpinEdit->findChild<QLineEdit*>()->setMaxLength(3);
         g->addWidget(ValueRadioButton, 0, 0);
         g->addWidget(ValueComboBox, 0, 1);
         g->addWidget(NumRadioButton, 1, 0);
@@ -215,6 +217,7 @@ TQELHistGraphBase::TQELHistGraphBase(TQELHistPlot* Owner, bool IsPred)
     ApplyButton = row.Apply;
     OKButton = row.OK;
     CancelButton = row.Cancel;
+    CancelButton->setText(QStringLiteral("&Cancel"));
     HelpButton = row.Help;
     qel::InstallContextHelp(this, 2340);
     qel::CheckSettingsOnActivation(this);
@@ -244,7 +247,7 @@ TQELHistGraphBase::TQELHistGraphBase(TQELHistPlot* Owner, bool IsPred)
                     ValueRadioButtonClick();
             });
         connect(ValueComboBox, &QComboBox::currentIndexChanged, this, rule);
-        connect(NumSpinEdit, &QSpinBox::valueChanged, this, [this] {
+        connect(NumSpinEdit, &QLineEdit::textChanged, this, [this] {
             if (!ApplyButton->hasFocus())
                 ApplyRule();
         });
@@ -284,7 +287,7 @@ bool TQELHistGraphBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && !qobject_cast<QPushButton*>(watched)) {
         auto* k = static_cast<QKeyEvent*>(event);
-        if (watched == NumSpinEdit || (NumSpinEdit && watched == NumSpinEdit->findChild<QLineEdit*>())) {
+        if (NumSpinEdit && watched == NumSpinEdit) {
             const QString t = k->text();
             if (t == QLatin1String("+") || t == QLatin1String("-") || t == QLatin1String(".")
                 || t == QString(qel::DecimalSeparator())) {
@@ -356,7 +359,7 @@ void TQELHistGraphBase::Load()
         ValueComboBox->clear();
         ValueComboBox->addItems(U.AvailBinList);
         ValueComboBox->setCurrentIndex(std::clamp(HistBinIndex, 0, std::max(0, ValueComboBox->count() - 1)));
-        NumSpinEdit->setValue(HistNumIntervals);
+        NumSpinEdit->SetValue(HistNumIntervals);
         (HistCatMode == 1 ? ValueRadioButton : NumRadioButton)->setChecked(true);
         ValueRadioButtonClick();
     } else {
@@ -456,7 +459,7 @@ bool TQELHistGraphBase::GraphChanged()
     const qel::HistLabelState& L = U.L;
     if (!Pred) {
         BinsChanged = true;
-        const int mine = ValueRadioButton->isChecked() ? ListedBins() : NumSpinEdit->value();
+        const int mine = ValueRadioButton->isChecked() ? ListedBins() : NumSpinEdit->Value();
         const int inForce = HistCatMode == 1 ? HistNumBins : HistNumIntervals;
         if (mine != inForce)
             return true;
@@ -504,7 +507,7 @@ void TQELHistGraphBase::UpdateSettings()
         HistCatMode = ValueRadioButton->isChecked() ? 1 : 2;
         HistNumBins = ListedBins();
         HistBinIndex = ValueComboBox->currentIndex();
-        HistNumIntervals = NumSpinEdit->value();
+        HistNumIntervals = NumSpinEdit->Value();
     } else {
         U.MaxRelFrequency = HeightSpinEdit->value() / 100.0;
     }
@@ -656,7 +659,7 @@ void TQELHistGraphBase::ValueRadioButtonClick()
 void TQELHistGraphBase::ExitEdits()
 {
     if (NumSpinEdit)
-        NumSpinEdit->setValue(std::clamp(NumSpinEdit->value(), 10, 100));
+        NumSpinEdit->SetValue(NumSpinEdit->Value());
     for (TQELRealSpinEdit* e : { IDXPosEdit, IDYPosEdit, TableXPosEdit, TableYPosEdit })
         if (e && e->isEnabled() && e->hasFocus())
             PositionExit(e);

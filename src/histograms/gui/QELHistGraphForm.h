@@ -16,6 +16,7 @@ class QScrollArea;
 class QSpinBox;
 class TQELHistPlot;
 class TQELRealSpinEdit;
+class TQELSpinEdit;
 
 // " Graph Options" of the histogram window: the mean arrows, minor ticks and ID label positions
 // of the plot on show, with the bins and the Y-axis button for the histograms (TQELHistGraph) or
@@ -75,7 +76,7 @@ public:
     QRadioButton* ValueRadioButton = nullptr;
     QRadioButton* NumRadioButton = nullptr;
     QComboBox* ValueComboBox = nullptr;
-    QSpinBox* NumSpinEdit = nullptr;
+    TQELSpinEdit* NumSpinEdit = nullptr;
     QLabel* HeightLabel = nullptr;
     QSpinBox* HeightSpinEdit = nullptr;
     QPushButton* YAxisButton = nullptr;
