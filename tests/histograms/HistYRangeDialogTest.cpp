@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -215,4 +216,39 @@ TEST_F(HistYAxisFromWindow, ASteppedMaximumListsItsTicksAtOnce)
             EXPECT_TRUE(y->ApplyButton->isEnabled());
         }
     });
+}
+
+TEST_F(HistYAxisFromWindow, TheDialogCentresOverTheGraphDialogWithinTheScreen)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    EXPECT_TRUE(histtest::InModal<TQELHistGraph>(window->GraphButton, [](TQELHistGraph* g) {
+        const QRect s = g->screen()->geometry();
+        const int m = g->ApplyButton->height() * 6 / 5;
+        const QSize size(330, 200);
+        const int gw = g->frameGeometry().width(), gh = g->frameGeometry().height();
+        const int midX = s.x() + (s.width() - gw) / 2, midY = s.y() + (s.height() - gh) / 2;
+        const struct {
+            const char* where;
+            QPoint graph, expected;
+        } rows[] = {
+            { "in the middle", { midX, midY },
+                { midX + (gw - size.width()) / 2, midY + (gh - size.height()) / 2 } },
+            { "beyond the left edge", { s.x() - gw, midY }, { s.x(), midY + (gh - size.height()) / 2 } },
+            { "beyond the right edge", { s.right() + 1, midY },
+                { s.x() + s.width() - size.width(), midY + (gh - size.height()) / 2 } },
+            { "above the top", { midX, s.y() - gh }, { midX + (gw - size.width()) / 2, s.y() + m } },
+            { "below the foot", { midX, s.bottom() + 1 },
+                { midX + (gw - size.width()) / 2, s.y() + s.height() - m - size.height() } },
+        };
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.where);
+            g->move(r.graph);
+            ASSERT_EQ(g->frameGeometry().topLeft(), r.graph);
+            EXPECT_TRUE(histtest::InModal<TQELHistYRange>(g->YAxisButton, [&](TQELHistYRange* y) {
+                EXPECT_EQ(y->size(), size);
+                EXPECT_EQ(y->frameGeometry().topLeft(), r.expected);
+            }));
+        }
+    }));
 }

@@ -2,6 +2,7 @@
 
 #include "histograms/gui/QELHistPlotForm.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -9,6 +10,8 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qel {
 
@@ -32,6 +35,16 @@ protected:
 };
 
 } // namespace
+
+void PlaceWithinMargin(QWidget* dialog, const QWidget* over, int left, int top, int margin)
+{
+    const QRect s = ScreenRectOf(over);
+    left = std::max(s.x(), std::min(left, s.x() + s.width() - dialog->width()));
+    top = std::max(top, s.y() + margin);
+    if (top + dialog->height() > s.y() + s.height() - margin)
+        top = s.y() + s.height() - margin - dialog->height();
+    dialog->move(left, top);
+}
 
 void CheckSettingsOnActivation(QDialog* dialog)
 {

@@ -35,6 +35,10 @@ struct MinorTickRow {
 MinorTickRow MakeMinorTickRow(
     QWidget* content, QVBoxLayout* column, const QString& xCaption, const QString& yCaption);
 
+// Moves the dialog to (left, top) on the screen of over, the left edge kept within the screen's
+// width, the top at least margin below the screen's top and the bottom at least margin above its foot.
+void PlaceWithinMargin(QWidget* dialog, const QWidget* over, int left, int top, int margin);
+
 // Each activation of the dialog has the main window check the system settings first.
 void CheckSettingsOnActivation(QDialog* dialog);
 

@@ -45,7 +45,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QStyle>
 #include <QPointer>
 
@@ -1145,14 +1144,9 @@ void TQELHistConfig::XRangeDialog()
 
 void TQELHistConfig::PlaceXRange(QDialog* x) const
 {
-    const QRect s = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    const int h = ApplyButton->height() * 6 / 5;
-    int left = geometry().x() + PlotTypeBox->x() + (PlotTypeBox->width() - x->width()) / 2;
-    left = std::clamp(left, s.x(), s.x() + s.width() - x->width());
-    int top = std::max(s.y() + h, geometry().y() + (height() - x->height()) / 2);
-    if (top + x->height() > s.y() + s.height() - h)
-        top = s.y() + s.height() - h - x->height();
-    x->move(left, top);
+    qel::PlaceWithinMargin(x, this,
+        geometry().x() + PlotTypeBox->x() + (PlotTypeBox->width() - x->width()) / 2,
+        geometry().y() + (height() - x->height()) / 2, ApplyButton->height() * 6 / 5);
 }
 
 // --- set lists -----------------------------------------------------------------------------

@@ -787,8 +787,8 @@ void TQELHistGraphBase::FollowNewDrawing()
 void TQELHistGraphBase::CentreOver(QDialog* Dialog) const
 {
     const QRect me = frameGeometry();
-    Dialog->move(me.x() + (me.width() - Dialog->width()) / 2,
-        std::max(me.y() + (me.height() - Dialog->height()) / 2, 0));
+    qel::PlaceWithinMargin(Dialog, this, me.x() + (me.width() - Dialog->width()) / 2,
+        me.y() + (me.height() - Dialog->height()) / 2, ApplyButton->height() * 6 / 5);
 }
 
 void TQELHistGraphBase::done(int r)
