@@ -4,6 +4,7 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,21 +18,34 @@ namespace qel {
 
 namespace {
 
-class ActivationCheck : public QObject {
+class DialogRules : public QObject {
 public:
-    explicit ActivationCheck(QDialog* dialog)
+    explicit DialogRules(QDialog* dialog)
         : QObject(dialog)
+        , FDialog(dialog)
     {
         dialog->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::ActivationChange && static_cast<QWidget*>(watched)->isActiveWindow())
+        if (event->type() == QEvent::ActivationChange && FDialog->isActiveWindow())
             HistPlotHost().CheckSystemSettings();
-        return false;
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        // A key the focused control left unused reaches the dialog here, before its default button.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !button || button->window() != FDialog
+            || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
     }
+
+private:
+    QDialog* FDialog;
 };
 
 } // namespace
@@ -46,9 +60,9 @@ void PlaceWithinMargin(QWidget* dialog, const QWidget* over, int left, int top, 
     dialog->move(left, top);
 }
 
-void CheckSettingsOnActivation(QDialog* dialog)
+void InstallHistDialogRules(QDialog* dialog)
 {
-    new ActivationCheck(dialog);
+    new DialogRules(dialog);
 }
 
 HistButtonRow MakeHistButtonRow(QDialog* dialog, int y, int helpTopic)

@@ -39,8 +39,9 @@ MinorTickRow MakeMinorTickRow(
 // width, the top at least margin below the screen's top and the bottom at least margin above its foot.
 void PlaceWithinMargin(QWidget* dialog, const QWidget* over, int left, int top, int margin);
 
-// Each activation of the dialog has the main window check the system settings first.
-void CheckSettingsOnActivation(QDialog* dialog);
+// Each activation of the dialog has the main window check the system settings first, and Enter on
+// a focused push button is that button's click (not the default button's).
+void InstallHistDialogRules(QDialog* dialog);
 
 // Esc in an edit presses Cancel and Enter is swallowed: true when the key was used.
 inline bool HistEditKey(QEvent* event, QPushButton* cancel)

@@ -315,7 +315,7 @@ TQELHistConfig::TQELHistConfig(TQELHistPlot* Owner)
     for (const auto& [w, context] : help)
         qel::SetHelpContext(w, context);
     qel::InstallContextHelp(this, 2140);
-    qel::CheckSettingsOnActivation(this);
+    qel::InstallHistDialogRules(this);
 
     // Creation with the handlers inert.
     Tag = 0;

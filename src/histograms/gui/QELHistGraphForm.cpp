@@ -220,7 +220,7 @@ TQELHistGraphBase::TQELHistGraphBase(TQELHistPlot* Owner, bool IsPred)
     CancelButton->setText(QStringLiteral("&Cancel"));
     HelpButton = row.Help;
     qel::InstallContextHelp(this, 2340);
-    qel::CheckSettingsOnActivation(this);
+    qel::InstallHistDialogRules(this);
 
     const auto rule = [this] { ApplyRule(); };
     for (int i = 1; i <= 5; ++i)
@@ -285,6 +285,15 @@ TQELHistGraphBase::~TQELHistGraphBase() = default;
 
 bool TQELHistGraphBase::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter on a focused button is its click; the panels around the buttons swallow it otherwise.
+    if (auto* b = qobject_cast<QPushButton*>(watched); b && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (b->isEnabled())
+                b->click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && !qobject_cast<QPushButton*>(watched)) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (NumSpinEdit && watched == NumSpinEdit) {

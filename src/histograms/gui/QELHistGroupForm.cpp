@@ -168,7 +168,7 @@ TQELHistGroup::TQELHistGroup(TQELHistPlot* Owner)
     qel::SetHelpContext(SymbolsButton, 1834);
     qel::SetHelpContext(PreviewButton, 1836);
     qel::InstallContextHelp(this, 2310);
-    qel::CheckSettingsOnActivation(this);
+    qel::InstallHistDialogRules(this);
 
     connect(RefMarksCheckBox, &QCheckBox::clicked, this, [this] { RefMarksCheckBoxClick(); });
     for (QLineEdit* e : { RefMark1Edit, RefMark2Edit })

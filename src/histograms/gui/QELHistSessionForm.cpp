@@ -241,7 +241,7 @@ TQELSessionOptions::TQELSessionOptions(TQELHistPlot* Owner, Kind Which)
     CancelButton = buttons.Cancel;
     HelpButton = buttons.Help;
     qel::InstallContextHelp(this, 2240);
-    qel::CheckSettingsOnActivation(this);
+    qel::InstallHistDialogRules(this);
     if (TouchRadioButton) {
         qel::SetHelpContext(TouchRadioButton, 2250);
         qel::SetHelpContext(SepRadioButton, 2252);

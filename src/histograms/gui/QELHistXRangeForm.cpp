@@ -83,7 +83,7 @@ TQELHistXRange::TQELHistXRange(QWidget* Owner, TQELHistPlot* Window)
     qel::SetHelpContext(TickComboBox, 2224);
     qel::SetHelpContext(ApplyButton, 2226);
     qel::InstallContextHelp(this, 2210);
-    qel::CheckSettingsOnActivation(this);
+    qel::InstallHistDialogRules(this);
     connect(XminEdit, &QLineEdit::textChanged, this, [this] { EditChange(false); });
     connect(XmaxEdit, &QLineEdit::textChanged, this, [this] { EditChange(true); });
     connect(XminEdit, &QLineEdit::editingFinished, this, [this] { EditExit(false); });

@@ -70,7 +70,7 @@ TQELHistYRange::TQELHistYRange(QWidget* Owner, TQELHistPlot* Window)
     qel::SetHelpContext(TickComboBox, 2408);
     qel::SetHelpContext(ApplyButton, 2410);
     qel::InstallContextHelp(this, 2400);
-    qel::CheckSettingsOnActivation(this);
+    qel::InstallHistDialogRules(this);
     for (QRadioButton* r : { AutoRadioButton, ManualRadioButton })
         connect(r, &QRadioButton::clicked, this, [this] {
             if (Tag != 0)

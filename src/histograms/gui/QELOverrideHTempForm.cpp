@@ -175,7 +175,7 @@ TQELOverrideHTemp::TQELOverrideHTemp(TQELHistPlot* Owner)
     CancelButton = row.Cancel;
     HelpButton = row.Help;
     qel::InstallContextHelp(this, 4282);
-    qel::CheckSettingsOnActivation(this);
+    qel::InstallHistDialogRules(this);
     for (QPushButton* b : ColorButtons)
         b->setAutoDefault(false);
     for (QPushButton* b : FontButtons)
