@@ -69,6 +69,41 @@ QChar HistDecSepOf(const QString& DecSep, QChar Sys)
     return DecSep == QLatin1String("P") ? QLatin1Char('.') : QLatin1Char(',');
 }
 
+bool HistColourButtonShown(int Button, const HistTemplateView& v, bool Mono)
+{
+    if (Button < 2)
+        return true;
+    if (Mono)
+        return false;
+    const int t = v.DesignCode / 100;
+    const std::size_t k = Index(t);
+    const HistTypeOptionArrays& o = *v.Options;
+    const bool error1 = (t >= 2 && t <= 4) || (t >= 6 && t <= 8) || (t >= 10 && t <= 12) || t >= 14;
+    switch (Button) {
+    case 2:
+        return o.HistShowTitle[k];
+    case 3:
+        return (o.HistShowLabels[k] && o.HistIDStyle[k] == 4)
+            || ((t == 3 || t == 6 || t == 7) && o.HistShowTable[k]
+                && (o.HistTableCV[k] || o.HistTableDesc[k]))
+            || (t > 10 && o.HistShowTable[k] && (o.HistTableBV[k] || o.HistTableCV[k] || o.HistTableDesc[k]));
+    case 4:
+        return o.HistShowLabels[k] && o.HistIDStyle[k] <= 3;
+    case 5:
+        return v.DesignCode == 100 || v.DesignCode == 500;
+    case 6:
+        return v.DesignCode >= 900;
+    case 7:
+        return error1;
+    case 8:
+        return error1 && v.DesignCode % 10 != 0;
+    case 9:
+        return v.ArrowShown;
+    default:
+        return v.NumPointers > 0;
+    }
+}
+
 bool HistTemplateDiffers(const TGraphTemplate& N, const TGraphTemplate& O, const TGraphTemplate& DecFrom,
     QChar PlotDecSep, QChar Sys, const HistTemplateView& v, bool ColoursAndFonts)
 {

@@ -25,6 +25,11 @@ std::vector<QString TGraphTemplate::*> HistShownTexts(const HistTemplateView& v)
 // The decimal sign a template's DecSep gives with the system separator Sys.
 QChar HistDecSepOf(const QString& DecSep, QChar Sys);
 
+// Whether the colour of the override dialog's colour button Button (background, graph, title, labels,
+// ID characters, histogram, biological, error 1, error 2, mean arrows, graph pointers) is drawn, so
+// that a new colour redraws the plot.
+bool HistColourButtonShown(int Button, const HistTemplateView& v, bool Mono);
+
 // True when New differs from Old in a drawn element; the decimal sign compares DecFrom's sign
 // with PlotDecSep. Without ColoursAndFonts only the spin, decimal and text settings count.
 bool HistTemplateDiffers(const TGraphTemplate& New, const TGraphTemplate& Old, const TGraphTemplate& DecFrom,

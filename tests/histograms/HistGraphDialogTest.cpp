@@ -217,11 +217,7 @@ TEST_F(HistGraphDialog, ANumberOfIntervalsOutsideItsRangeIsClampedOnLeavingAndCa
         ASSERT_TRUE(e->isEnabled());
         for (const auto& r : rows) {
             SCOPED_TRACE(r.typed);
-            e->setFocus();
-            e->selectAll();
-            QTest::keyClick(e, Qt::Key_Backspace);
-            QTest::keyClicks(e, QString::fromLatin1(r.typed));
-            QTest::keyClick(e, Qt::Key_Tab);
+            histtest::TypeAndLeave(e, QString::fromLatin1(r.typed));
             EXPECT_EQ(e->text(), QLatin1String(r.left));
             const int left = QString::fromLatin1(r.left).toInt();
             EXPECT_EQ(d->ApplyButton->isEnabled(), left != d->ListedBins());

@@ -577,23 +577,9 @@ TEST_F(HistSessionKinds, RestoringTheSchemeInForceResetsTheControlsWithoutRedraw
     EXPECT_FALSE(drawnAgain);
 }
 
-namespace {
-
-struct BeepSettings : qel::DataWindowHost {
-    bool OnError = false, OnInformation = false;
-    bool BeepOnError() override { return OnError; }
-    bool BeepOnInformation() override { return OnInformation; }
-};
-
-} // namespace
-
 TEST_F(HistSessionKinds, MessagesBeepAsTheSettingsSay)
 {
-    BeepSettings host;
-    qel::SetDataWindowHost(&host);
-    struct HostBack {
-        ~HostBack() { qel::SetDataWindowHost(nullptr); }
-    } back;
+    histtest::BeepSettings host;
     qel::RecordingMessageService messages;
     const qel::ScopedMessageService scoped(messages);
     struct Row {

@@ -1,10 +1,16 @@
+#include "common/DialogKeys.h"
 #include "common/Screenshot.h"
+#include "datafiles/gui/DataWindowHost.h"
 #include "grid/GridTestSupport.h"
 #include "grid/QELDataGrids.h"
 #include "histograms/HistogramTemplate.h"
+#include "grid/gui/QELSpinEdit.h"
+#include "histograms/HistTestSets.h"
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/QELHistPlotForm.h"
 #include "histograms/gui/QELOverrideHTempForm.h"
+#include "platform/gui/FontChooserDialog.h"
+#include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateText.h"
 #include "settings/ProcGlobals.h"
 #include "templates/gui/TemplateEditButtons.h"
@@ -21,6 +27,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -213,4 +220,247 @@ TEST_F(HistTemplateOverride, AltKeysAndTheWheelScrollTheDialog)
     });
     window->AdjustButton->click();
     EXPECT_TRUE(ran);
+}
+
+TEST(HistTemplateRules, AColourButtonRedrawsOnlyWhatThePlotDraws)
+{
+    qel::HistTypeOptionArrays o;
+    QStringList titles;
+    for (int t = 1; t <= 16; ++t)
+        SetHistErrorDesignDefaults(t, titles, o);
+    enum { Background, Graph, Title, Labels, ID, Histogram, Biological, Error1, Error2, Arrows, Pointers };
+    struct Row {
+        const char* what;
+        int code;
+        int button;
+        std::function<void(qel::HistTypeOptionArrays&, qel::HistTemplateView&)> set;
+        bool mono;
+        bool shown;
+    };
+    const auto none = [](qel::HistTypeOptionArrays&, qel::HistTemplateView&) {};
+    // The labels of plot type t in the style of their own (4), with the data table of the type.
+    const auto table = [](int t, bool cv, bool desc, bool bv) {
+        return [=](qel::HistTypeOptionArrays& a, qel::HistTemplateView&) {
+            a.HistShowLabels[std::size_t(t)] = false;
+            a.HistShowTable[std::size_t(t)] = true;
+            a.HistTableCV[std::size_t(t)] = cv;
+            a.HistTableDesc[std::size_t(t)] = desc;
+            a.HistTableBV[std::size_t(t)] = bv;
+        };
+    };
+    const Row rows[] = {
+        { "background, monochrome", 100, Background, none, true, true },
+        { "graph, monochrome", 100, Graph, none, true, true },
+        { "histogram colour on a histogram", 100, Histogram, none, false, true },
+        { "histogram colour, monochrome", 100, Histogram, none, true, false },
+        { "histogram colour on an error plot", 213, Histogram, none, false, false },
+        { "biological colour on a biological plot", 913, Biological, none, false, true },
+        { "error 1 on type 2", 210, Error1, none, false, true },
+        { "error 1 on type 5", 510, Error1, none, false, false },
+        { "error 2 without a second source", 210, Error2, none, false, false },
+        { "error 2 with a second source", 213, Error2, none, false, true },
+        { "title shown", 100, Title,
+            [](qel::HistTypeOptionArrays& a, qel::HistTemplateView&) { a.HistShowTitle[1] = true; }, false,
+            true },
+        { "title hidden", 100, Title,
+            [](qel::HistTypeOptionArrays& a, qel::HistTemplateView&) { a.HistShowTitle[1] = false; }, false,
+            false },
+        { "labels colour, table of type 6 with values", 630, Labels, table(6, true, false, false), false,
+            true },
+        { "labels colour, table of type 6 without values", 630, Labels, table(6, false, false, false), false,
+            false },
+        { "labels colour, table of type 2", 230, Labels, table(2, true, true, true), false, false },
+        { "labels colour, table of type 11 with the biological row", 1130, Labels,
+            table(11, false, false, true), false, true },
+        { "labels colour, table of type 10", 1030, Labels, table(10, true, true, true), false, false },
+        { "labels colour, labels in their own style", 100, Labels,
+            [](qel::HistTypeOptionArrays& a, qel::HistTemplateView&) {
+                a.HistShowLabels[1] = true;
+                a.HistIDStyle[1] = 4;
+            },
+            false, true },
+        { "ID colour, labels as ID characters", 100, ID,
+            [](qel::HistTypeOptionArrays& a, qel::HistTemplateView&) {
+                a.HistShowLabels[1] = true;
+                a.HistIDStyle[1] = 2;
+            },
+            false, true },
+        { "ID colour, labels in their own style", 100, ID,
+            [](qel::HistTypeOptionArrays& a, qel::HistTemplateView&) {
+                a.HistShowLabels[1] = true;
+                a.HistIDStyle[1] = 4;
+            },
+            false, false },
+        { "mean arrows drawn", 100, Arrows,
+            [](qel::HistTypeOptionArrays&, qel::HistTemplateView& v) { v.ArrowShown = true; }, false, true },
+        { "no mean arrows", 100, Arrows, none, false, false },
+        { "graph pointers", 100, Pointers,
+            [](qel::HistTypeOptionArrays&, qel::HistTemplateView& v) { v.NumPointers = 2; }, false, true },
+        { "no graph pointers", 100, Pointers, none, false, false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        qel::HistTypeOptionArrays a = o;
+        qel::HistTemplateView v;
+        v.DesignCode = r.code;
+        v.Options = &a;
+        r.set(a, v);
+        EXPECT_EQ(qel::HistColourButtonShown(r.button, v, r.mono), r.shown);
+    }
+}
+
+namespace {
+
+// The override dialog opened from the window's Adjust button as the user does it; Step runs on it.
+bool InOverride(TQELHistPlot& window, const std::function<void(TQELOverrideHTemp*)>& Step)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (!window.OverrideCheckBox->isChecked())
+        QTest::mouseClick(window.OverrideCheckBox, Qt::LeftButton);
+    return histtest::InModal<TQELOverrideHTemp>(window.AdjustButton, Step);
+}
+
+} // namespace
+
+// A colour, a font or the monochrome flag takes the settings still waiting for Apply with it: the
+// plot is drawn with them and Apply goes off; Cancel gives the template back as it was.
+TEST_F(HistTemplateOverride, AColourFontOrMonochromeCommitsWhatWaitsForApply)
+{
+    enum class Way { Colour, Mono, FontOK, FontApply };
+    const struct {
+        const char* name;
+        Way way;
+    } rows[] = {
+        { "background colour", Way::Colour },
+        { "monochrome", Way::Mono },
+        { "tick font by OK", Way::FontOK },
+        { "tick font by the font dialog's Apply", Way::FontApply },
+    };
+    qel::SetTemplateColorPicker([](QWidget*, TColor& c) {
+        c ^= 0x00FF00;
+        return true;
+    });
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const TGraphTemplate before = WorkingTemplate;
+        const int wider = before.LineWid == 10 ? 9 : before.LineWid + 1;
+        EXPECT_TRUE(InOverride(*window, [&](TQELOverrideHTemp* d) {
+            d->AxesWidthSpinEdit->setFocus();
+            QTest::keyClick(d->AxesWidthSpinEdit, before.LineWid == 10 ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_EQ(d->AxesWidthSpinEdit->value(), wider);
+            ASSERT_TRUE(d->ApplyButton->isEnabled());
+            ASSERT_EQ(WorkingTemplate.LineWid, before.LineWid);
+            switch (r.way) {
+            case Way::Colour:
+                QTest::mouseClick(d->ColorButtons[0], Qt::LeftButton);
+                EXPECT_NE(WorkingTemplate.BGColor, before.BGColor);
+                break;
+            case Way::Mono:
+                QTest::mouseClick(d->MonoCheckBox, Qt::LeftButton);
+                EXPECT_NE(WorkingTemplate.Mono, before.Mono);
+                break;
+            case Way::FontOK:
+            case Way::FontApply: {
+                const int size = before.TickSize == 16 ? 18 : 16;
+                EXPECT_TRUE(qeltest::RunModal<qel::FontChooserDialog>(
+                    [&] { QTest::mouseClick(d->FontButtons[0], Qt::LeftButton); },
+                    [&](qel::FontChooserDialog* f) {
+                        QFont font = f->CurrentFont();
+                        font.setPointSize(size);
+                        f->SetCurrentFont(font);
+                        if (r.way == Way::FontApply) {
+                            QTest::mouseClick(f->ApplyButton(), Qt::LeftButton);
+                            // Drawn at once with the waiting width, the override dialog still open.
+                            EXPECT_EQ(WorkingTemplate.TickSize, size);
+                            EXPECT_EQ(WorkingTemplate.LineWid, wider);
+                            EXPECT_FALSE(d->ApplyButton->isEnabled());
+                        }
+                        QTest::mouseClick(f->OKButton(), Qt::LeftButton);
+                    }));
+                EXPECT_EQ(WorkingTemplate.TickSize, size);
+                break;
+            }
+            }
+            EXPECT_EQ(WorkingTemplate.LineWid, wider);
+            EXPECT_FALSE(d->ApplyButton->isEnabled());
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        }));
+        EXPECT_EQ(WorkingTemplate.LineWid, before.LineWid);
+        EXPECT_EQ(WorkingTemplate.BGColor, before.BGColor);
+        EXPECT_EQ(WorkingTemplate.Mono, before.Mono);
+        EXPECT_EQ(WorkingTemplate.TickSize, before.TickSize);
+    }
+}
+
+TEST_F(HistTemplateOverride, EnterOnAFocusedButtonIsItsClickAndNoOtherControlClosesTheDialog)
+{
+    int picked = 0;
+    qel::SetTemplateColorPicker([&picked](QWidget*, TColor&) {
+        ++picked;
+        return false;
+    });
+    EXPECT_TRUE(InOverride(*window, [&](TQELOverrideHTemp* d) {
+        d->ColorButtons[0]->setFocus();
+        QTest::keyClick(d->ColorButtons[0], Qt::Key_Return);
+        EXPECT_EQ(picked, 1);
+        ASSERT_TRUE(d->isVisible());
+        EXPECT_EQ(qeltest::EntersKeepingDialogOpen(d, d->TempScrollBox,
+                      { { "monochrome", d->MonoCheckBox }, { "period", d->PeriodRadioButton },
+                          { "aspect", d->AspectSpinEdit }, { "line widths", d->AxesWidthSpinEdit },
+                          { "Y-axis label", d->TextEdits[0] } }),
+            10);
+    }));
+}
+
+TEST_F(HistTemplateOverride, TheYXRatioOutsideItsLimitsIsClampedOnLeavingAndOnApply)
+{
+    const int aspect = WorkingTemplate.Aspect;
+    EXPECT_TRUE(InOverride(*window, [&](TQELOverrideHTemp* d) {
+        QLineEdit* e = d->AspectSpinEdit;
+        const struct {
+            const char* typed;
+            const char* left;
+        } rows[] = { { "3", "50" }, { "", "50" }, { "150", "100" }, { "75", "75" } };
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.typed);
+            histtest::TypeAndLeave(e, QString::fromLatin1(r.typed));
+            EXPECT_EQ(e->text(), QLatin1String(r.left));
+        }
+        // Apply takes the value within the limits.
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("7"));
+        EXPECT_TRUE(d->ApplyButton->isEnabled());
+        QTest::mouseClick(d->ApplyButton, Qt::LeftButton);
+        EXPECT_EQ(e->text(), QStringLiteral("50"));
+        EXPECT_EQ(WorkingTemplate.Aspect, 50);
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    }));
+    EXPECT_EQ(WorkingTemplate.Aspect, aspect);
+}
+
+TEST_F(HistTemplateOverride, AFontSizeRefusedByTheFontDialogsApplyBeepsAsTheSettingsSay)
+{
+    histtest::BeepSettings host;
+    host.OnInformation = true;
+    qel::RecordingMessageService messages;
+    const qel::ScopedMessageService scoped(messages);
+    const int size = WorkingTemplate.TickSize;
+    EXPECT_TRUE(InOverride(*window, [&](TQELOverrideHTemp* d) {
+        EXPECT_TRUE(qeltest::RunModal<qel::FontChooserDialog>(
+            [&] { QTest::mouseClick(d->FontButtons[0], Qt::LeftButton); },
+            [&](qel::FontChooserDialog* f) {
+                QFont font = f->CurrentFont();
+                font.setPointSize(22);
+                f->SetCurrentFont(font);
+                QTest::mouseClick(f->ApplyButton(), Qt::LeftButton);
+                QTest::mouseClick(f->CancelButton(), Qt::LeftButton);
+            }));
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    }));
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests.last().text, qel::FontSizeRangeText(10, 20));
+    EXPECT_EQ(messages.beeps, 1);
+    EXPECT_EQ(WorkingTemplate.TickSize, size);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../shell/WhenModal.h"
+#include "datafiles/gui/DataWindowHost.h"
 #include "grid/GridTestSupport.h"
 #include "grid/QELDataGrids.h"
 #include "histograms/HistogramUnit.h"
@@ -16,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <QTemporaryDir>
 
@@ -113,6 +115,27 @@ template <typename D> bool InModal(QAbstractButton* Button, const std::function<
                 d->reject();
         });
 }
+
+// The edit emptied, Typed keyed in and the edit left with Tab, as the user does it.
+inline void TypeAndLeave(QLineEdit* Edit, const QString& Typed)
+{
+    Edit->setFocus();
+    Edit->selectAll();
+    QTest::keyClick(Edit, Qt::Key_Backspace);
+    QTest::keyClicks(Edit, Typed);
+    QTest::keyClick(Edit, Qt::Key_Tab);
+}
+
+// The beep options of the messages, in place of the main window's while the object lives.
+struct BeepSettings : qel::DataWindowHost {
+    BeepSettings() { qel::SetDataWindowHost(this); }
+    ~BeepSettings() override { qel::SetDataWindowHost(nullptr); }
+    BeepSettings(const BeepSettings&) = delete;
+    BeepSettings& operator=(const BeepSettings&) = delete;
+    bool OnError = false, OnInformation = false;
+    bool BeepOnError() override { return OnError; }
+    bool BeepOnInformation() override { return OnInformation; }
+};
 
 // Runs Step on the configure dialog once it shows.
 inline void WhenConfigShown(std::function<void(TQELHistConfig*)> Step)

@@ -1,6 +1,8 @@
 #include "histograms/gui/QELOverrideHTempForm.h"
 
+#include "datafiles/gui/DataWindowHost.h"
 #include "graph/GraphDocuments.h"
+#include "grid/gui/QELSpinEdit.h"
 #include "histograms/HistogramUnit.h"
 #include "histograms/gui/HistApplyParts.h"
 #include "histograms/gui/HistBusy.h"
@@ -16,6 +18,7 @@
 #include "settings/StoredTextCheck.h"
 #include "templates/gui/TemplateEditButtons.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -58,12 +62,12 @@ TColor TGraphTemplate::*const ColorFields[11] = { &TGraphTemplate::BGColor, &TGr
 const char* const ColorCaptions[11] = { "Background", "Graph", "Title", "Labels", "ID Characters",
     "Histogram", "Biological", "Error 1", "Error 2", "Mean Arrows", "Graph Pointers" };
 
-QSpinBox* Spin(int lo, int hi, QWidget* parent, bool readOnly)
+QSpinBox* ReadOnlySpin(int lo, int hi, QWidget* parent)
 {
     auto* s = new QSpinBox(parent);
     s->setRange(lo, hi);
     s->setFixedWidth(64);
-    s->findChild<QLineEdit*>()->setReadOnly(readOnly);
+    s->findChild<QLineEdit*>()->setReadOnly(true);
     return s;
 }
 
@@ -112,8 +116,8 @@ TQELOverrideHTemp::TQELOverrideHTemp(TQELHistPlot* Owner)
     }
     auto* lines = new QGroupBox(QStringLiteral(" Tick Mark &Lengths "), content);
     auto* lg = new QGridLayout(lines);
-    MajorSpinEdit = Spin(1, 10, lines, true);
-    MinorSpinEdit = Spin(1, 10, lines, true);
+    MajorSpinEdit = ReadOnlySpin(1, 10, lines);
+    MinorSpinEdit = ReadOnlySpin(1, 10, lines);
     lg->addWidget(new QLabel(QStringLiteral("Major Tick Marks:"), lines), 0, 0);
     lg->addWidget(MajorSpinEdit, 0, 1);
     lg->addWidget(new QLabel(QStringLiteral("Minor Tick Marks:"), lines), 1, 0);
@@ -122,8 +126,12 @@ TQELOverrideHTemp::TQELOverrideHTemp(TQELHistPlot* Owner)
     right->addWidget(fonts);
     right->addWidget(lines);
     auto* misc = new QGridLayout;
-    AxesWidthSpinEdit = Spin(1, 10, content, true);
-    AspectSpinEdit = Spin(50, 100, content, false);
+    AxesWidthSpinEdit = ReadOnlySpin(1, 10, content);
+    AspectSpinEdit = new TQELSpinEdit(content);
+    AspectSpinEdit->SetMinValue(50);
+    AspectSpinEdit->SetMaxValue(100);
+    AspectSpinEdit->SetMaxLength(3);
+    AspectSpinEdit->setFixedWidth(64);
     auto* widthLabel = new QLabel(QStringLiteral("Graph Line &Widths:"), content);
     widthLabel->setBuddy(AxesWidthSpinEdit);
     auto* aspectLabel = new QLabel(QStringLiteral("&Y/X Ratio (%):"), content);
@@ -195,8 +203,9 @@ TQELOverrideHTemp::TQELOverrideHTemp(TQELHistPlot* Owner)
         MinorSpinEdit->setMaximum(v);
         ApplyRule();
     });
-    for (QSpinBox* s : { AxesWidthSpinEdit, MinorSpinEdit, AspectSpinEdit })
+    for (QSpinBox* s : { AxesWidthSpinEdit, MinorSpinEdit })
         connect(s, &QSpinBox::valueChanged, this, [this] { ApplyRule(); });
+    connect(AspectSpinEdit, &QLineEdit::textChanged, this, [this] { ApplyRule(); });
     for (QRadioButton* r : { SysRadioButton, PeriodRadioButton, CommaRadioButton })
         connect(r, &QRadioButton::clicked, this, [this] { ApplyRule(); });
     for (QLineEdit* e : TextEdits) {
@@ -208,6 +217,7 @@ TQELOverrideHTemp::TQELOverrideHTemp(TQELHistPlot* Owner)
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QSpinBox*>(w))
             w->installEventFilter(this);
     new qel::DialogScroller(this, TempScrollBox);
+    new qel::DialogEnterKeys(this);
 }
 
 bool TQELOverrideHTemp::eventFilter(QObject* watched, QEvent* event)
@@ -251,7 +261,7 @@ void TQELOverrideHTemp::Fill()
             : W.DecSep == QLatin1String("P") ? PeriodRadioButton
                                              : CommaRadioButton)
         ->setChecked(true);
-    AspectSpinEdit->setValue(W.Aspect);
+    AspectSpinEdit->SetValue(W.Aspect);
     MajorSpinEdit->setValue(W.MajorLen);
     MinorSpinEdit->setMaximum(W.MajorLen);
     MinorSpinEdit->setValue(std::min(W.MinorLen, W.MajorLen));
@@ -270,7 +280,7 @@ TGraphTemplate TQELOverrideHTemp::Candidate() const
     t.DecSep = SysRadioButton->isChecked() ? QStringLiteral("S")
         : PeriodRadioButton->isChecked()   ? QStringLiteral("P")
                                            : QStringLiteral("C");
-    t.Aspect = AspectSpinEdit->value();
+    t.Aspect = AspectSpinEdit->ClampValue(AspectSpinEdit->Value());
     t.MajorLen = MajorSpinEdit->value();
     t.MinorLen = MinorSpinEdit->value();
     for (int i = 0; i < 12; ++i)
@@ -303,6 +313,23 @@ void TQELOverrideHTemp::UpdateHist()
     qel::SettleApply(OKButton, ApplyButton);
 }
 
+void TQELOverrideHTemp::UpdateColorFont()
+{
+    qel::GuardRedraw(this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto normal = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        UpdateSettings();
+        if (FWindow)
+            FWindow->DisplayHist();
+    });
+    ApplyButton->setEnabled(false);
+}
+
+void TQELOverrideHTemp::ExitSpins()
+{
+    AspectSpinEdit->SetValue(AspectSpinEdit->Value());
+}
+
 void TQELOverrideHTemp::ExitTexts()
 {
     // A text that cannot be stored keeps the field's previous text.
@@ -327,6 +354,7 @@ void TQELOverrideHTemp::ExitTexts()
 
 void TQELOverrideHTemp::ApplyButtonClick()
 {
+    ExitSpins();
     ExitTexts();
     if (GraphChanged())
         UpdateHist();
@@ -336,16 +364,10 @@ void TQELOverrideHTemp::ApplyButtonClick()
 void TQELOverrideHTemp::ColorButtonClick(int Index)
 {
     QPushButton* b = ColorButtons[std::size_t(Index)];
-    TGraphTemplate before = WorkingTemplate;
-    if (qel::EditTemplateColor(this, WorkingTemplate.*ColorFields[Index])) {
-        // Only a drawn element redraws; the template keeps the colour either way.
-        TGraphTemplate now = WorkingTemplate;
-        if (Index < 2
-            || qel::HistTemplateDiffers(
-                now, before, now, qel::HistUnit().PlotDecSep, qel::HistUnit().PlotDecSep, View(), true)) {
-            RedrawWindow();
-        }
-    }
+    // Only a drawn element redraws; the template keeps the colour either way.
+    if (qel::EditTemplateColor(this, WorkingTemplate.*ColorFields[Index])
+        && qel::HistColourButtonShown(Index, View(), WorkingTemplate.Mono))
+        UpdateHist();
     b->setFocus();
 }
 
@@ -359,12 +381,14 @@ void TQELOverrideHTemp::FontButtonClick(int Slot)
     qel::TemplateFontRequest r;
     r.Slot = qel::TemplateFontSlot(Slot);
     r.OfferApply = shown;
+    r.BeepOnInformation = qel::CurrentDataWindowHost().BeepOnInformation();
+    r.EdgeOffset = std::max(0, frameGeometry().height() - height());
     r.ApplyRedraw = [this, shown] {
-        if (shown && FWindow)
-            qel::GuardRedraw(this, [this] { FWindow->DisplayHist(); });
+        if (shown)
+            UpdateColorFont();
     };
     if (qel::EditTemplateFont(this, WorkingTemplate, r) && shown)
-        RedrawWindow();
+        UpdateHist();
     FontButtons[std::size_t(Slot - 1)]->setFocus();
 }
 
@@ -373,20 +397,15 @@ void TQELOverrideHTemp::MonoCheckBoxClick()
     if (Tag != 1)
         return;
     EnableColours();
-    WorkingTemplate.Mono = MonoCheckBox->isChecked();
-    RedrawWindow();
-}
-
-void TQELOverrideHTemp::RedrawWindow()
-{
-    qel::RedrawHistFrom(
-        this, [] {}, FWindow);
+    UpdateHist();
 }
 
 void TQELOverrideHTemp::done(int r)
 {
-    if (r == QDialog::Accepted)
+    if (r == QDialog::Accepted) {
+        ExitSpins();
         ExitTexts();
+    }
     QDialog::done(r);
 }
 

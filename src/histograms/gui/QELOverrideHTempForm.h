@@ -15,6 +15,7 @@ class QRadioButton;
 class QScrollArea;
 class QSpinBox;
 class TQELHistPlot;
+class TQELSpinEdit;
 
 // " Override a Template": edits the working template of the histogram window in place. Colours,
 // fonts and the monochrome flag act at once; the other settings on Apply or OK.
@@ -33,6 +34,8 @@ public:
     bool GraphChanged() const;
     void UpdateSettings();
     void UpdateHist();
+    // UpdateHist for the font dialog's Apply: the dialog stays enabled and the focus where it is.
+    void UpdateColorFont();
     void ApplyButtonClick();
     void ColorButtonClick(int Index);
     void FontButtonClick(int Slot);
@@ -50,7 +53,7 @@ public:
     QSpinBox* AxesWidthSpinEdit = nullptr;
     QSpinBox* MajorSpinEdit = nullptr;
     QSpinBox* MinorSpinEdit = nullptr;
-    QSpinBox* AspectSpinEdit = nullptr;
+    TQELSpinEdit* AspectSpinEdit = nullptr;
     QRadioButton* SysRadioButton = nullptr;
     QRadioButton* PeriodRadioButton = nullptr;
     QRadioButton* CommaRadioButton = nullptr;
@@ -66,8 +69,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The window drawn again with this dialog busy; a failure is reported over it.
-    void RedrawWindow();
+    // The aspect edit's exit: its value within its limits.
+    void ExitSpins();
     void ApplyRule();
     TQELHistPlot* FWindow;
 };
