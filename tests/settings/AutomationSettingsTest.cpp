@@ -340,3 +340,32 @@ TEST(AutomationSettings, FailedWritesReportFalse)
     EXPECT_FALSE(AddProtocolName(missing, "D", "p"));
     EXPECT_FALSE(WriteProtocol(missing, "D", "p", NamedProtocol("Glucose")));
 }
+
+TEST(AutomationSettings, StoredPointerThatCannotBeStoredAgainIsRemovedOnLoad)
+{
+    // A pointer text holding a C1 control character among text beyond Latin-1 (a damaged file)
+    // is dropped with its name; a pointer whose folder is in another script loads as stored.
+    qeltest::ScratchFolder folder;
+    const QString file = File(folder);
+    TAutoDataPointer good;
+    SetDataPointerDefaults(folder.path(), good);
+    good.TargetDir = QStringLiteral("/daten/\u6D4B\u8BD5");
+    ASSERT_TRUE(AddDataPointerName(folder.path(), "Pointer 2"));
+    ASSERT_TRUE(WriteDataPointer(folder.path(), "Pointer 2", good));
+    const QString damaged
+        = Join({ "60", "0", "0", QStringLiteral("/opt}\uFF50\u02F7\uFF63\u0098\uFE03\uFF97\u01DC\uFFAC"),
+            "TXT", "", "", "0", "0", "0", "0" });
+    ASSERT_TRUE(AddDataPointerName(folder.path(), "Pointer 1"));
+    ASSERT_TRUE(qel::WriteSettingsEntry(file, "DataPointers", "Pointer 1", damaged));
+
+    QStringList names;
+    QStringList texts;
+    LoadDataPointers(folder.path(), names, texts);
+    EXPECT_EQ(names, QStringList({ "Pointer 2" }));
+    ASSERT_EQ(texts.size(), 1);
+    TAutoDataPointer read;
+    ParseDataPointer(folder.path(), texts[0], read);
+    EXPECT_EQ(read.TargetDir, good.TargetDir);
+    EXPECT_EQ(qel::ReadSettingsKeyNames(file, "DataPointerNames"), QStringList({ "Pointer 2" }));
+    EXPECT_EQ(qel::ReadSettingsKeyNames(file, "DataPointers"), QStringList({ "Pointer 2" }));
+}

@@ -96,6 +96,57 @@ TEST_F(MainGlobalsStartupTest, StoredSettingsAreReadAndMissingReopenFilesDropped
     EXPECT_FALSE(ESumShowNumerical);
 }
 
+TEST_F(MainGlobalsStartupTest, DamagedGroupsTakeTheirDefaultsWholeAndTheOthersStayAsStored)
+{
+    // Each group falls back by itself, and a group read partly before its bad field is not kept.
+    qel::SetMainGlobalOptionsDefaults();
+    ClockHours = 24;
+    DataReopenCount = 9;
+    DateStyle = "nz"; // the comparison is exact: invalid
+    ASSERT_TRUE(WriteGlobalOptions(ProgramFolder,
+        qel::MakeMainGeneralOptionsStr() + Sep + MakeEstOptionsStr(EstOptions, SimpleVFChoice)));
+
+    QStringList fields { "Courier New", "Arial", "20", "12", "clBlue", "clBlack", "clWhite", "clHighlight",
+        "clBtnHighlight", "clBlue", "clRed", "clGray", "clNoSuchColour", "r", "b", "b", "r" };
+    ASSERT_TRUE(qel::WriteSettingsEntry(file(), "GridDesignDefaults", "DesignState", fields.join(Sep)));
+    ASSERT_TRUE(qel::WriteSettingsEntry(file(), "ProgramDefaults", "NotesFont", "Times" + Sep + "Arial"));
+    fields = QStringList { "Ab", "clWindow", "clWindowText", "10", "10", "r", "1", "1" };
+    ASSERT_TRUE(qel::WriteSettingsEntry(file(), "PDispDesignDefaults", "PDispDesign", fields.join(Sep)));
+
+    QStringList scheme { "Four", "T2", "T3", "T4", "T5", "T6", "2", "2", "1", "3" };
+    for (int i = 11; i <= 24; ++i)
+        scheme << "1";
+    ASSERT_TRUE(qel::WriteNumberedSettingsEntry(
+        file(), "HistErrorDesignDefaults4", "HistErrorDesign", scheme.join(Sep), 2));
+    scheme[0] = "Five";
+    scheme[7] = "4"; // shading 0 to 3 only
+    ASSERT_TRUE(qel::WriteNumberedSettingsEntry(
+        file(), "HistErrorDesignDefaults5", "HistErrorDesign", scheme.join(Sep), 2));
+
+    qel::ReadStartupProgramDefaults();
+    qel::ReadStartupHistogramSchemes();
+
+    EXPECT_EQ(ClockHours, 12);
+    EXPECT_EQ(DataReopenCount, 5);
+    EXPECT_EQ(DateStyle, "NZ");
+    EXPECT_EQ(GlobalOptionsText, qel::MakeMainGeneralOptionsStr());
+    EXPECT_EQ(GridDesign.GridFontName, "Arial");
+    EXPECT_EQ(GridDesign.GridFontSize, 14);
+    EXPECT_EQ(NotesFontSettings.NotesHeadFont, "Arial");
+    EXPECT_EQ(NotesFontSettings.NotesPHeadSize, 12);
+    EXPECT_EQ(ProtDisplayParams.FontName, "Courier New");
+
+    ASSERT_EQ(HistTitles.size(), 96);
+    EXPECT_EQ(HistTitles[18], "Four");
+    EXPECT_EQ(HistTypeOptions.HistColumnStyle[4], 2);
+    EXPECT_EQ(HistTypeOptions.HistIDStyle[4], 3);
+    EXPECT_EQ(HistTitles[24], "Histogram Plot");
+    EXPECT_EQ(HistTitles[25], "Title #2");
+    EXPECT_EQ(HistTypeOptions.HistColumnStyle[5], 1);
+    EXPECT_EQ(HistTypeOptions.HistShading[5], 1);
+    EXPECT_EQ(HistTitles[30], "User Defined Measurement Error");
+}
+
 TEST(FreeMSTest, FreesOneSlotOrAll)
 {
     const TQELDataGrid grid;
