@@ -534,8 +534,8 @@ void TQELMain::SSEstOptionsSBClick()
             dialog.ReadOptions(EstOptions, SimpleVFChoice);
             SetSpeedButtonHint(QStringLiteral("SSEstFixedVFSB"), MakeSimpleHint());
             if (dialog.SaveAsDefaults()) {
-                EstOptionsText = MakeEstOptionsStr(EstOptions, SimpleVFChoice);
-                if (!WriteGlobalOptions(ProgramFolder, GlobalOptionsText + QChar(127) + EstOptionsText)) {
+                if (!qel::SaveEstOptionsHalf(ProgramFolder, MakeEstOptionsStr(EstOptions, SimpleVFChoice),
+                        GlobalOptionsText, EstOptionsText)) {
                     setEnabled(true);
                     qel::ReportSettingsWriteFailure(WriteErrorText, BeepOnError, this);
                     setEnabled(false);

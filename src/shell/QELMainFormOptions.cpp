@@ -57,8 +57,8 @@ void TQELMain::DataOptions_GeneralClick()
         if (result == QDialog::Accepted) {
             const bool toolBarChanged = dialog.StoreOptions();
             if (dialog.SaveCheckBox->isChecked()) {
-                GlobalOptionsText = qel::MakeMainGeneralOptionsStr();
-                if (!WriteGlobalOptions(ProgramFolder, GlobalOptionsText + QChar(127) + EstOptionsText)) {
+                if (!qel::SaveGeneralOptionsHalf(
+                        ProgramFolder, qel::MakeMainGeneralOptionsStr(), GlobalOptionsText, EstOptionsText)) {
                     QApplication::processEvents();
                     setEnabled(true);
                     qel::ReportSettingsWriteFailure(WriteErrorText, this);
