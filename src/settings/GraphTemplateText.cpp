@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -307,6 +308,24 @@ int HexDigitValue(QChar c)
     return -1;
 }
 
+char16_t AsciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+}
+
+// Equal but for the case of ASCII letters; no other character folds.
+bool SameIgnoringAsciiCase(const QString& text, const char* name)
+{
+    const qsizetype n = static_cast<qsizetype>(std::strlen(name));
+    if (text.size() != n)
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (AsciiLower(text[i].unicode()) != AsciiLower(char16_t(name[i])))
+            return false;
+    }
+    return true;
+}
+
 bool IsStyleCode(const QString& value)
 {
     return value == u"r" || value == u"i" || value == u"b" || value == u"d";
@@ -513,7 +532,7 @@ bool GraphTemplateIntegerFromText(const QString& text, qint32& value)
 bool GraphTemplateColorFromText(const QString& text, TColor& color)
 {
     for (const NamedColor& named : NamedColors) {
-        if (text.compare(QLatin1StringView(named.name), Qt::CaseInsensitive) == 0) {
+        if (SameIgnoringAsciiCase(text, named.name)) {
             color = static_cast<TColor>(named.value);
             return true;
         }

@@ -223,6 +223,28 @@ TEST(GraphTemplateText, ColourTexts)
     }
 }
 
+TEST(GraphTemplateText, ColourNamesIgnoreOnlyTheCaseOfAsciiLetters)
+{
+    // Letters outside ASCII that fold to an ASCII letter (the Kelvin sign to k, the long s to s)
+    // are no colour name, so a template holding one is not valid.
+    const struct {
+        const char* name;
+        QString text;
+        bool ok;
+    } rows[] = {
+        { "Kelvin sign for k", QStringLiteral("clBlac\u212A"), false },
+        { "long s for S", QStringLiteral("clBtn\u017Fhadow"), false },
+        { "dotted capital I", QStringLiteral("clWh\u0130te"), false },
+        { "mixed ASCII case", QStringLiteral("ClBtnSHADOW"), true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TColor color = 0;
+        EXPECT_EQ(qel::GraphTemplateColorFromText(row.text, color), row.ok);
+        EXPECT_EQ(ValidateGraphTemplate(WithValue(2, row.text)), row.ok);
+    }
+}
+
 TEST(GraphTemplateText, LowerCaseColourNameIsWrittenBackAsItsName)
 {
     const QString text = WithValue(3, "clblue");
