@@ -62,7 +62,7 @@ bool OrientationRule(const QString& v, const QStringList&)
 
 bool SeparatorRule(const QString& v, const QStringList&)
 {
-    return v.size() == 1 && !v[0].isDigit() && !QStringView(u"\"'.+-^|").contains(v[0]);
+    return v.size() == 1 && !(v[0] >= u'0' && v[0] <= u'9') && !QStringView(u"\"'.+-^|").contains(v[0]);
 }
 
 // Field 29: empty, or one character other than a tab, ; . , space ^ | and the separator.

@@ -369,3 +369,21 @@ TEST(AutomationSettings, StoredPointerThatCannotBeStoredAgainIsRemovedOnLoad)
     EXPECT_EQ(qel::ReadSettingsKeyNames(file, "DataPointerNames"), QStringList({ "Pointer 2" }));
     EXPECT_EQ(qel::ReadSettingsKeyNames(file, "DataPointers"), QStringList({ "Pointer 2" }));
 }
+
+TEST(AutomationSettings, ProtocolWithASeparatorOfAnotherScriptIsKeptOnLoad)
+{
+    qeltest::ScratchFolder folder;
+    TAutoDataProtocol p = NamedProtocol("Glucose");
+    p.FileType = "D";
+    p.Separator = QStringLiteral("\u0663");
+    ASSERT_TRUE(AddProtocolName(folder.path(), "D", "Arabic"));
+    ASSERT_TRUE(WriteProtocol(folder.path(), "D", "Arabic", p));
+    QStringList names;
+    QStringList texts;
+    LoadProtocols(folder.path(), "D", names, texts);
+    ASSERT_EQ(names, QStringList({ "Arabic" }));
+    TAutoDataProtocol read = NamedProtocol("other");
+    ParseDataProtocol(texts[0], read);
+    EXPECT_EQ(read.Separator, p.Separator);
+    EXPECT_EQ(qel::ReadSettingsKeyNames(File(folder), "DataProtocolNames"), QStringList({ "Arabic" }));
+}

@@ -312,6 +312,26 @@ TEST(ProtocolText, ValidatorRulesOfTextFields)
     EXPECT_TRUE(IsValidDataProtocolStr(Join(fields)));
 }
 
+TEST(ProtocolText, OnlyTheTenDigitsAreRefusedAsSeparator)
+{
+    // The protocol page takes any character above U+00FF as separator; a digit of another script
+    // is not one of the ten the rule refuses, so the protocol stays valid.
+    const struct {
+        const char* name;
+        QString separator;
+        bool valid;
+    } rows[] = {
+        { "digit 3", QStringLiteral("3"), false },
+        { "Arabic-Indic digit three", QStringLiteral("\u0663"), true },
+        { "fullwidth digit three", QStringLiteral("\uFF13"), true },
+        { "superscript two", QStringLiteral("\u00B2"), true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(IsValidDataProtocolStr(WithField(28, row.separator)), row.valid);
+    }
+}
+
 TEST(ProtocolText, ValidatorLengthsOfTexts)
 {
     struct Row {
