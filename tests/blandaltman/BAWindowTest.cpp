@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QLineEdit>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -441,6 +443,34 @@ TEST_F(BAWindowTest, EnterInTheOverridesSpinEditsAndStyleListKeepsItOpenAndEscCa
     QTest::mouseClick(window->AdjustButton, Qt::LeftButton);
     EXPECT_TRUE(shown);
     EXPECT_EQ(enters, 10);
+    EXPECT_EQ(WorkingTemplate, before);
+}
+
+TEST_F(BAWindowTest, EnterInTheOverridesTextsAndBoxesKeepsItOpenAndAFocusedButtonTakesIt)
+{
+    Open(batest::PeakFlowLarge, batest::PeakFlowMini);
+    const TGraphTemplate before = WorkingTemplate;
+    int enters = 0, colourDialogs = 0;
+    bool shown = false;
+    qeltest::WhenModal<TQELOverrideBATemp>([&](TQELOverrideBATemp* d) {
+        shown = true;
+        std::vector<std::pair<const char*, QWidget*>> controls { { "monochrome", d->MonoCheckBox },
+            { "data on top", d->BAOnTopCheckBox }, { "period", d->PeriodRadioButton },
+            { "graph type", d->ORRawRadioButton } };
+        for (QLineEdit* e : d->TextEdits)
+            controls.push_back({ "text", e });
+        enters = qeltest::EntersKeepingDialogOpen(d, d->TempScrollBox, controls);
+        if (!d->isVisible())
+            return;
+        qeltest::RejectNextModal<QColorDialog>(colourDialogs);
+        qeltest::EnterOnButton(d, d->TempScrollBox, d->BGColorButton, Qt::Key_Return);
+        d->reject();
+    });
+    QTest::mouseClick(window->OverrideCheckBox, Qt::LeftButton);
+    QTest::mouseClick(window->AdjustButton, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(enters, 2 * (4 + qel::BATemplateTextCount));
+    EXPECT_EQ(colourDialogs, 1);
     EXPECT_EQ(WorkingTemplate, before);
 }
 

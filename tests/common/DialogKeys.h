@@ -33,4 +33,15 @@ inline int EntersKeepingDialogOpen(
     return kept;
 }
 
+// Enter on a focused push button of a shown dialog (scrolled into view first) runs the button
+// and leaves the dialog open.
+inline void EnterOnButton(QDialog* dialog, QScrollArea* box, QWidget* button, Qt::Key key)
+{
+    if (box)
+        box->ensureWidgetVisible(button);
+    button->setFocus();
+    QTest::keyClick(button, key);
+    EXPECT_TRUE(dialog->isVisible());
+}
+
 } // namespace qeltest

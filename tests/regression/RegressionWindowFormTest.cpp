@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -265,6 +266,30 @@ TEST_F(RegressionFormTest, EnterInTheOverridesSpinEditsAndStyleListKeepsItOpenAn
     EXPECT_EQ(enters, 16);
     EXPECT_EQ(WorkingTemplate, before);
     EXPECT_EQ(QELOverrideRTemp, nullptr);
+}
+
+TEST_F(RegressionFormTest, EnterInTheOverridesTextsAndBoxesKeepsItOpenAndAFocusedButtonTakesIt)
+{
+    const TGraphTemplate before = WorkingTemplate;
+    int enters = 0, colourDialogs = 0;
+    std::size_t expected = 0;
+    ASSERT_TRUE(Adjust([&](TQELOverrideRTemp* d) {
+        std::vector<std::pair<const char*, QWidget*>> controls { { "monochrome", d->MonoCheckBox },
+            { "period", d->PeriodRadioButton }, { "graph type", d->RegRadioButton } };
+        for (QLineEdit* e : d->TextEdits)
+            if (e->isEnabled())
+                controls.push_back({ "text", e });
+        expected = 2 * controls.size();
+        enters = qeltest::EntersKeepingDialogOpen(d, d->TempScrollBox, controls);
+        if (!d->isVisible())
+            return;
+        qeltest::RejectNextModal<QColorDialog>(colourDialogs);
+        qeltest::EnterOnButton(d, d->TempScrollBox, d->BGColorButton, Qt::Key_Enter);
+    }));
+    EXPECT_GT(expected, 6u);
+    EXPECT_EQ(std::size_t(enters), expected);
+    EXPECT_EQ(colourDialogs, 1);
+    EXPECT_EQ(WorkingTemplate, before);
 }
 
 TEST_F(RegressionFormTest, AShownColourOrFontStoresThePendingChoicesAndDisablesApply)

@@ -65,7 +65,6 @@ void TQELTemplateOverride::MakeButtons(int helpTopic)
     OKButton = make(QStringLiteral("&OK"), "OKButton");
     CancelButton = make(QStringLiteral("Cancel"), "CancelButton");
     HelpButton = make(QStringLiteral("&Help"), "HelpButton");
-    OKButton->setDefault(true);
     qel::SetHelpContext(ApplyButton, 4234);
     qel::SetHelpContext(OKButton, 3000);
     qel::SetHelpContext(CancelButton, 3002);
@@ -86,6 +85,8 @@ void TQELTemplateOverride::WatchEditKeys(
     std::vector<QWidget*> all { MajorSpinEdit, MinorSpinEdit };
     all.insert(all.end(), controls.begin(), controls.end());
     new qel::NumberEditKeys(CancelButton, all, unsignedEdits);
+    // OK is no default button: Enter clicks the focused button only.
+    new qel::DialogEnterKeys(this);
 }
 
 void TQELTemplateOverride::MakeCommonControls(QWidget* parent, const QString& labelFontCaption)

@@ -86,7 +86,8 @@ protected:
     // The four buttons; help shows the dialog's help topic, Apply runs ApplyButtonClick.
     void MakeButtons(int helpTopic);
     // Enter in the tick lengths and in controls is swallowed and Esc clicks Cancel; the unsigned
-    // edits also refuse '+', '-' and '.' with a beep. Called once the buttons exist.
+    // edits also refuse '+', '-' and '.' with a beep. Enter elsewhere clicks a focused push button
+    // and is swallowed by every other control. Called once every control exists.
     void WatchEditKeys(
         const std::vector<QWidget*>& controls, const std::vector<QWidget*>& unsignedEdits = {});
     // Apply follows GraphChanged while the Tag is 1.
