@@ -9,6 +9,7 @@
 #include "blandaltman/gui/QELBAWeightsForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "blandaltman/gui/QELOverrideBATempForm.h"
+#include "graphdialogs/gui/PlotPicture.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "numeric/SmallRoutines.h"
 
@@ -160,6 +161,40 @@ TEST_F(BAWindowTest, TheChosenMeanKeepsItsDecimalsAndTheLimitPanelsFollowIt)
     EXPECT_LT(window->Geometry().S.BAChosenMean, 0);
     EXPECT_TRUE(window->UpperLimitPanel->text().isEmpty());
     EXPECT_TRUE(window->UpperPPanel->text().isEmpty());
+}
+
+TEST_F(BAWindowTest, EscClosesTheWindowOnlyFromTheMeanEditAndEnterOnlyClicksAFocusedButton)
+{
+    Open(batest::PeakFlowLarge, batest::PeakFlowMini);
+    ShowBackTransformedByConstantSD();
+    ASSERT_TRUE(window->MeanSpinEdit->isEnabled());
+    const std::pair<const char*, QWidget*> controls[] = { { "graph type", window->SDRadioButton },
+        { "back-transform", window->BTCheckBox }, { "units", window->RURadioButton },
+        { "mean edit", window->MeanSpinEdit }, { "templates", window->TempBox },
+        { "designer", window->DesignerButton }, { "plot", window->BAImage } };
+    for (const auto& [name, w] : controls) {
+        SCOPED_TRACE(name);
+        w->setFocus();
+        for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+            if (w == window->DesignerButton) {
+                int shown = 0;
+                qeltest::RejectNextModal<TQELBADesign>(shown);
+                QTest::keyClick(w, key);
+                EXPECT_EQ(shown, 1);
+            } else {
+                QTest::keyClick(w, key);
+            }
+            EXPECT_TRUE(window->isVisible());
+        }
+        if (w != window->MeanSpinEdit) {
+            QTest::keyClick(w, Qt::Key_Escape);
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
+    window->MeanSpinEdit->setFocus();
+    QTest::keyClick(window->MeanSpinEdit, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Rejected);
 }
 
 TEST_F(BAWindowTest, WithoutAPositivePairMeanTheLimitPanelsStayEmpty)

@@ -361,6 +361,7 @@ void TQELBlandAltman::BuildControls()
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(3800, this); });
+    new qel::DialogEnterKeys(this);
     resize(626, 415);
 }
 
@@ -927,8 +928,11 @@ void TQELBlandAltman::MeanSpinEditChange()
 
 void TQELBlandAltman::keyPressEvent(QKeyEvent* event)
 {
-    if (MeanSpinEdit->hasFocus() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    // The window has no cancel button: Esc closes it from the chosen-mean edit only.
+    if (event->key() == Qt::Key_Escape) {
         event->accept();
+        if (focusWidget() == MeanSpinEdit)
+            CancelButton->click();
         return;
     }
     QDialog::keyPressEvent(event);
