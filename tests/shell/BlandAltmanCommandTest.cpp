@@ -25,6 +25,7 @@
 #include "grid/gui/QELRealSpinEdit.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "regression/gui/QELRSumPPForm.h"
 #include "regression/gui/QELRegSumForm.h"
@@ -411,6 +412,33 @@ TEST_F(BlandAltmanCommandTest, SummaryWindowShowsPrintsAndPreviewsTheBlandAltman
     QFile p(pdf);
     ASSERT_TRUE(p.open(QIODevice::ReadOnly));
     EXPECT_TRUE(p.readAll().contains("%%EOF"));
+}
+
+// The window moved aside stands centred while its summary is shown and takes input again once the
+// summary is closed.
+TEST_F(BlandAltmanCommandTest, TheSummaryCentresTheWindowAndHandsItBackEnabled)
+{
+    ASSERT_TRUE(Open("CEA_MethodComparison.KXR"));
+    bool shown = false;
+    RunBA([&](TQELBlandAltman* w) {
+        const QRect screen = qel::ScreenRectOf(w);
+        const QPoint centred(screen.left() + (screen.width() - w->width()) / 2,
+            screen.top() + (screen.height() - w->height()) / 2);
+        w->move(screen.topLeft());
+        QCoreApplication::processEvents();
+        ASSERT_NE(w->pos(), centred);
+        qeltest::WhenModal<TQELBASum>([&](TQELBASum* s) {
+            shown = true;
+            EXPECT_EQ(w->pos(), centred);
+            EXPECT_TRUE(s->isEnabled());
+            s->reject();
+        });
+        QTest::mouseClick(w->SummaryButton, Qt::LeftButton);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        w->CancelButton->click();
+    });
 }
 
 TEST_F(BlandAltmanCommandTest, DesignDialogAppliesOnRequestAndCancelRestoresTheOpening)

@@ -566,14 +566,15 @@ void TQELBlandAltman::SummaryButtonClick()
 {
     if (!FGrid || !SummaryScheme)
         return;
+    const BADialogFrame frame(*this, false);
     MakeBASummary(*FGrid);
     bool showAll = false;
     TQELBASum window(this, qel::BlandAltmanSumKind(), FGrid->VFEstDetails, *SummaryScheme, showAll, false);
     window.DesignerTag = 2;
     window.Tag = 1;
     window.setWindowTitle(QStringLiteral("Bland-Altman analysis summary"));
+    setEnabled(true);
     window.exec();
-    qel::InstallContextHelp(this, 3800);
 }
 
 void TQELBlandAltman::UpdateBAPopup()
