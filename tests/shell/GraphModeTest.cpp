@@ -13,6 +13,7 @@
 #include "shell/QELMainForm.h"
 #include "shell/ShellState.h"
 #include "settings/GraphTemplateStorage.h"
+#include "templates/gui/QELTemplatesForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -302,6 +303,58 @@ TEST_F(GraphModeTest, StoredTemplateRedrawsAndLockedGraphOpensFromItsFile)
     EXPECT_FALSE(main->SpeedButton("UnlockSB")->isEnabled());
     EXPECT_GT(BaseDataCount, 0);
     Grab("graph_locked.png");
+}
+
+// After the templates window closed, the graph keeps the template chosen in its box, also when
+// another template is the stored default.
+TEST_F(GraphModeTest, TemplatesWindowLeavesTheChosenTemplateInForce)
+{
+    TGraphTemplate alpha, beta;
+    SetDefaultGraphTemplate(alpha);
+    SetDefaultGraphTemplate(beta);
+    alpha.BGColor = 0x202020;
+    beta.BGColor = 0x0000C0;
+    for (const auto& [name, t] :
+        { std::pair { QStringLiteral("Alpha"), alpha }, { QStringLiteral("Beta"), beta } }) {
+        ASSERT_TRUE(AddGraphTemplateName(folder.path(), name));
+        ASSERT_TRUE(WriteGraphTemplate(folder.path(), name, qel::MakeGraphTemplateText(t)));
+    }
+    ASSERT_TRUE(WriteDefaultTemplateID(folder.path(), QStringLiteral("Alpha")));
+    TGraphTemplate programDefault;
+    SetDefaultGraphTemplate(programDefault);
+
+    struct Row {
+        const char* name;
+        Qt::Key key; // from the stored default, Alpha
+        const char* chosen;
+        TColor background;
+    };
+    const Row rows[] = {
+        { "another stored template", Qt::Key_Down, "Beta", beta.BGColor },
+        { "the program default", Qt::Key_Up, "Program default", programDefault.BGColor },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        main->SwitchToGraph(UnlockedGraph());
+        ASSERT_NE(QELGraph, nullptr);
+        ASSERT_EQ(QELGraph->TempBox->currentText(), QStringLiteral("Alpha"));
+        ASSERT_EQ(WorkingTemplate.BGColor, alpha.BGColor);
+        QTest::keyClick(QELGraph->TempBox, r.key);
+        ASSERT_EQ(QELGraph->TempBox->currentText(), QString::fromLatin1(r.chosen));
+        ASSERT_EQ(WorkingTemplate.BGColor, r.background);
+
+        int shown = 0;
+        qeltest::WhenModal<TQELTemplates>([&shown](TQELTemplates* w) {
+            ++shown;
+            w->close();
+        });
+        QTest::mouseClick(main->SpeedButton("GraphTemplatesSB"), Qt::LeftButton);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(QELGraph->TempBox->currentText(), QString::fromLatin1(r.chosen));
+        EXPECT_EQ(CurrentTemplateName, QString::fromLatin1(r.chosen));
+        EXPECT_EQ(WorkingTemplate.BGColor, r.background);
+        main->SwitchToData(QString());
+    }
 }
 
 TEST_F(GraphModeTest, StartUpInGraphModeOpensTheMostRecentGraphAndCloses)

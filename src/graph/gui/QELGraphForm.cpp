@@ -367,15 +367,14 @@ void TQELGraph::UpdateGraphTemplates(int Index)
     TempBox->clear();
     TempBox->addItem(ProgramDefaultName);
     TempBox->addItems(FTemplateNames);
+    // The loader leaves the stored default in force; the view state of the graph is then put back.
+    TemplateIndex = std::clamp(loaded, 0, TempBox->count() - 1);
     if (Index == 1) {
-        TemplateIndex = std::clamp(loaded, 0, TempBox->count() - 1);
         TempBox->setCurrentIndex(TemplateIndex);
         CurrentTemplateName = TempBox->currentText();
         return;
     }
-    // After the templates window the working template is the view state of the graph.
     const bool override = OverrideCheckBox->isChecked();
-    TemplateIndex = std::clamp(TemplateIndex, 0, TempBox->count() - 1);
     if (SavedTemplateName != ProgramDefaultName) {
         bool moved = false;
         for (int i = 0; i < FTemplateNames.size(); ++i)
