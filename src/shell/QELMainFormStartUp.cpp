@@ -179,6 +179,7 @@ void TQELMain::FormCreate(const QString& programFile, const QString& dataHome)
         TQELGraphDetails::TextFamily = DSumDesign.TextFont;
         TQELGraphDetails::TextSize = DSumDesign.TextSize;
         TQELGraphDetails::TextBold = DSumDesign.TextStyle.testFlag(fsBold);
+        TQELGraphDetails::TextItalic = DSumDesign.TextStyle.testFlag(fsItalic);
         TQELGraphDetails::TextColor = DSumDesign.TextColor;
         TQELGraphDetails::BGColor = DSumDesign.BGColor;
     };

@@ -1,6 +1,7 @@
 #include "graph/GraphDocsSupport.h"
 
 #include "WhenModal.h"
+#include "common/HelpPopups.h"
 #include "datafiles/gui/QELDataForm.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/gui/QELGraphDetailsForm.h"
@@ -23,6 +24,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -263,6 +267,53 @@ TEST_F(GraphModeTest, InvalidFunctionMessageKeepsItsBoxOpenForDetails)
     EXPECT_TRUE(GraphDocOpen);
     EXPECT_TRUE(GraphDrawable);
     EXPECT_EQ(CurrentGraphFunctions.Count, 1);
+}
+
+// The details of a graph's functions in the detailed summary's text style, with the help of each
+// of the viewer's controls for F1 and "What's this?".
+TEST_F(GraphModeTest, FunctionDetailsTakeTheSummaryTextStyleAndTheirControlsHelp)
+{
+    // The program's start-up, which takes the detailed summary's scheme in.
+    main->FormCreate(folder.file("qelmarin"), folder.file("share"));
+    main->InitialSetup(QString());
+    DSumDesign.TextStyle = TFontStyles(fsItalic);
+    const QString graph = UnlockedGraph();
+    ASSERT_TRUE(QFile::remove(folder.file("tsh1.KXD")));
+    bool italic = false, bold = true;
+    QString closeF1, closeWhatsThis, helpWhatsThis, textWhatsThis;
+    int shown = 0;
+    qeltest::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        auto* details = box->findChild<QPushButton*>(QStringLiteral("DetailsButton"));
+        ASSERT_NE(details, nullptr);
+        qeltest::WhenModal<TQELGraphDetails>([&](TQELGraphDetails* report) {
+            ++shown;
+            const QTextCursor c = report->DetailsRichEdit->document()->find(QStringLiteral("Total"));
+            italic = c.charFormat().fontItalic();
+            bold = c.charFormat().fontWeight() > QFont::Normal;
+            report->activateWindow();
+            QApplication::processEvents();
+            EXPECT_TRUE(report->isActiveWindow());
+            report->CloseButton->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(report->CloseButton, Qt::Key_F1);
+            QApplication::processEvents();
+            closeF1 = qel::ShownHelpPopupText();
+            qel::CloseHelpPopup();
+            closeWhatsThis = qeltest::WhatsThisPopup(report->CloseButton);
+            helpWhatsThis = qeltest::WhatsThisPopup(report->HelpButton);
+            textWhatsThis = qeltest::WhatsThisPopup(report->DetailsRichEdit->viewport());
+            QTest::keyClick(report, Qt::Key_Escape);
+        });
+        QTest::mouseClick(details, Qt::LeftButton);
+        box->button(QMessageBox::Ok)->click();
+    });
+    main->SwitchToGraph(graph);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(italic);
+    EXPECT_FALSE(bold); // the last line, the total, is no invalid file's
+    EXPECT_EQ(closeF1, qel::HelpPopupText(3006));
+    EXPECT_EQ(closeWhatsThis, qel::HelpPopupText(3006));
+    EXPECT_EQ(helpWhatsThis, qel::HelpPopupText(1556));
+    EXPECT_EQ(textWhatsThis, qel::HelpPopupText(1554));
 }
 
 TEST_F(GraphModeTest, StoredTemplateRedrawsAndLockedGraphOpensFromItsFile)

@@ -24,19 +24,21 @@ QPointer<TQELGraphDetails> QELGraphDetails;
 QString TQELGraphDetails::TextFamily = QStringLiteral("Courier New");
 int TQELGraphDetails::TextSize = 10;
 bool TQELGraphDetails::TextBold = false;
+bool TQELGraphDetails::TextItalic = false;
 TColor TQELGraphDetails::TextColor = qel::clBlack;
 TColor TQELGraphDetails::BGColor = qel::clWhite;
 
 std::function<void()> TQELGraphDetails::LoadScheme;
 
 QEL_STATE_RESET(ResetGraphDetailsScheme, TQELGraphDetails::TextFamily, TQELGraphDetails::TextSize,
-    TQELGraphDetails::TextBold, TQELGraphDetails::TextColor, TQELGraphDetails::BGColor,
-    TQELGraphDetails::LoadScheme, QELGraphDetails)
+    TQELGraphDetails::TextBold, TQELGraphDetails::TextItalic, TQELGraphDetails::TextColor,
+    TQELGraphDetails::BGColor, TQELGraphDetails::LoadScheme, QELGraphDetails)
 
 QFont TQELGraphDetails::TextFont()
 {
     QFont f(TextFamily, TextSize);
     f.setBold(TextBold);
+    f.setItalic(TextItalic);
     return f;
 }
 
@@ -125,7 +127,12 @@ TQELGraphDetails::TQELGraphDetails(QWidget* owner, const QStringList& lines)
     }
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(1550, this); });
-    qel::InstallContextHelp(this, 1554);
+    // The text area's own menu gives way to "What's this?".
+    DetailsRichEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    qel::SetHelpContext(DetailsRichEdit, 1554);
+    qel::SetHelpContext(CloseButton, 3006);
+    qel::SetHelpContext(HelpButton, 1556);
+    qel::InstallContextHelp(this, 1550);
 
     // The text in the scheme's font, then the invalid files' blocks in bold.
     const QString text = FLines.join(QLatin1Char('\n'));

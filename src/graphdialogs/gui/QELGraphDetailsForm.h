@@ -40,6 +40,7 @@ public:
     static QString TextFamily;
     static int TextSize;
     static bool TextBold;
+    static bool TextItalic;
     static TColor TextColor;
     static TColor BGColor;
     static QFont TextFont();
