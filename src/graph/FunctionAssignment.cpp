@@ -64,12 +64,12 @@ void RegroupRawPairs(const std::vector<int>& P)
             vars.push_back(s.SetVars[static_cast<std::size_t>(j)]);
         }
     }
+    // The sets drawn (TotalSets) stay those of the shown functions, which lead the new order too.
     const int total = static_cast<int>(means.size()) - 1;
     for (int j = 1; j <= total && j < size; ++j) {
         s.SetMeans[static_cast<std::size_t>(j)] = means[static_cast<std::size_t>(j)];
         s.SetVars[static_cast<std::size_t>(j)] = vars[static_cast<std::size_t>(j)];
     }
-    c.TotalSets = total;
 }
 
 } // namespace

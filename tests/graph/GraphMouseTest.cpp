@@ -365,6 +365,36 @@ TEST_F(FunctionButton, LockedGraphReordersWithoutReadingAFile)
     EXPECT_EQ(CurrentGraphFunctions.FunctionSets[2], firstSets);
 }
 
+// A locked graph that keeps a function hidden: reordering the shown ones leaves the sets the graph
+// draws (and searches for its blow-up axes) those of the shown functions.
+TEST_F(FunctionButton, ReorderingALockedGraphKeepsItsHiddenFunctionsSetsOut)
+{
+    const QStringList files = SDFiles(folder, { 12, 9, 7 });
+    ASSERT_EQ(files.size(), 3);
+    ASSERT_TRUE(graphdocs::WriteUnlockedGraph(folder.file("three.KXG"), files));
+    GraphOpenMode = 1;
+    ASSERT_TRUE(qel::GetGraph(folder.file("three.KXG"), fake));
+    ASSERT_TRUE(GraphDrawable);
+    fake.open = true;
+    GraphLocked = true;
+    auto& c = CurrentGraphFunctions;
+    ASSERT_EQ(c.TotalSets, 12 + 9 + 7);
+
+    choose = [] { SelectedFileDetails.removeLast(); };
+    window->VFButtonClick();
+    ASSERT_EQ(c.Count, 3);
+    ASSERT_EQ(c.Shown, 2);
+    EXPECT_EQ(c.TotalSets, 12 + 9);
+
+    const double firstMean = EstimationSets.SetMeans[1];
+    choose = [] { SelectedFileDetails = { SelectedFileDetails[1], SelectedFileDetails[0] }; };
+    window->VFButtonClick();
+    EXPECT_EQ(GraphFunctionIDs, QStringList({ files[1], files[0], files[2] }));
+    EXPECT_EQ(c.Shown, 2);
+    EXPECT_EQ(c.TotalSets, 9 + 12);
+    EXPECT_EQ(EstimationSets.SetMeans[10], firstMean);
+}
+
 TEST_F(FunctionButton, NoModalDialogIsOffWhileTheBrowserIsOpenAndTheStatusIsRefreshed)
 {
     struct Row {
