@@ -113,3 +113,31 @@ TEST_F(DisplayChangeWindowsTest, EveryShownWindowLiesOnTheSmallerScreen)
         EXPECT_TRUE(Errors().isEmpty());
     }
 }
+
+// The template-override dialog stands at the right edge of the screen; when the screen shrinks
+// while it is open, it is placed again at the right edge of the new screen.
+TEST_F(DisplayChangeWindowsTest, TemplateOverrideDialogFollowsTheSmallerScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(qeltest::ShowTwoFileGraph(*main, folder));
+    main->move(0, 0);
+    main->resize(1200, 900);
+    QStringList after;
+    QRect frame;
+    bool shown = false;
+    qeltest::WhenModal<QDialog>([&](QDialog* d) {
+        shown = true;
+        EXPECT_EQ(d->frameGeometry().right(), Large.right());
+        screen.To(Small);
+        after = WindowsOffScreen(Small);
+        frame = d->frameGeometry();
+        d->reject();
+    });
+    QTest::mouseClick(QELGraph->OverrideCheckBox, Qt::LeftButton);
+    ASSERT_TRUE(QELGraph->AdjustButton->isEnabled());
+    QTest::mouseClick(QELGraph->AdjustButton, Qt::LeftButton);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(after.isEmpty()) << after.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(frame.right(), Small.right());
+    EXPECT_EQ(frame.top(), (Small.height() - frame.height()) / 2);
+    EXPECT_TRUE(Errors().isEmpty());
+}
