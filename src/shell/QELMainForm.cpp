@@ -74,9 +74,10 @@ TQELMain::TQELMain(QWidget* parent)
         panel->installEventFilter(this);
     }
     // A command that fails while the progress panel shows its work leaves no panel up, wherever
-    // the failure is reported (a dialog's guard, the application's net).
+    // the failure is reported (a dialog's guard, the application's net); the progress of work
+    // that goes on around the failure stays up.
     qel::SetFailureRepair([this] {
-        if (FProgPanel && FProgPanel->isVisible()) {
+        if (FProgPanel && FProgPanel->isVisible() && qel::MadeByFailedWork(FProgressBegan)) {
             FProgPanel->hide();
             SetStatusText(QString());
             FocusPosOn();

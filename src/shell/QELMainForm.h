@@ -306,6 +306,8 @@ private:
     QWidget* FProgPanel = nullptr;
     QProgressBar* FProgressBar = nullptr;
     TProgressBarState FProgress;
+    // When the progress panel was last set up (a failure closes only the progress of its own work).
+    qel::ChangeStamp FProgressBegan = 0;
     QImage FStatusBitmap;
 
     QList<QImage> SBGlyphImages;

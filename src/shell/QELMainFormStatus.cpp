@@ -173,6 +173,7 @@ void TQELMain::SetupProgressBar(const QString& progLabel, int upperLimit, int st
     const int progHeight = barHeight / 2;
     FProgressBar->setGeometry(ScreenWidth() / 320, ScreenHeight() / 480 + (panelHeight - progHeight) / 2,
         FProgPanel->width() - ScreenWidth() / 160, progHeight);
+    FProgressBegan = qel::StampChange();
     FProgPanel->show();
     FProgPanel->raise();
     FProgress.Setup(upperLimit, stepSize);

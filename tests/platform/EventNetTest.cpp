@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -38,6 +39,8 @@ public:
     {
         texts << request.text;
         parents << request.parent;
+        if (recordEnabled)
+            enabledWhenShown << (request.parent && request.parent->window()->isEnabled());
         shownInsidePaint = shownInsidePaint || Painting;
         maxDepth = std::max(maxDepth, ++depth);
         if (fail) {
@@ -51,6 +54,9 @@ public:
     }
     QStringList texts;
     QList<QWidget*> parents;
+    // Whether the window of each box's parent was enabled while the box was up.
+    bool recordEnabled = false;
+    QList<bool> enabledWhenShown;
     bool shownInsidePaint = false;
     int depth = 0;
     int maxDepth = 0;
@@ -229,19 +235,22 @@ TEST_F(EventNetTest, AFailingRepeatingTimerGivesOneBox)
 }
 
 // A second failure while the net's box is up (another window's queued call): it is put right and
-// gets no box of its own.
-TEST_F(EventNetTest, AFailureWhileTheBoxIsUpStacksNoBox)
+// its box follows once the first is closed, never stacked on it. Repeats of one command while the
+// box is up give one box.
+TEST_F(EventNetTest, AFailureWhileTheBoxIsUpIsShownAfterIt)
 {
     messages.loopRounds = 3;
     QWidget other;
+    other.setWindowTitle(QStringLiteral(" Other"));
     QObject::connect(button, &QPushButton::clicked, [&other] {
-        QMetaObject::invokeMethod(
-            &other,
-            [&other] {
-                qel::BeginBusy(&other);
-                throw std::runtime_error("injected failure");
-            },
-            Qt::QueuedConnection);
+        for (int i = 0; i < 2; ++i)
+            QMetaObject::invokeMethod(
+                &other,
+                [&other] {
+                    qel::BeginBusy(&other);
+                    throw std::runtime_error("injected failure");
+                },
+                Qt::QueuedConnection);
         throw std::runtime_error("injected failure");
     });
     window.show();
@@ -250,9 +259,147 @@ TEST_F(EventNetTest, AFailureWhileTheBoxIsUpStacksNoBox)
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
     }
     QApplication::processEvents();
-    EXPECT_EQ(messages.texts.size(), 1);
+    ASSERT_EQ(messages.texts.size(), 2) << "the failure while the box was up was not shown after it";
+    EXPECT_EQ(messages.texts.at(0), Expected(QStringLiteral(" Test Window")));
+    EXPECT_EQ(messages.texts.at(1), Expected(QStringLiteral(" Other")));
     EXPECT_EQ(messages.maxDepth, 1);
     EXPECT_TRUE(other.isEnabled());
+}
+
+// A command that shows its progress processes events; a queued call of another part fails
+// meanwhile. The failure puts back only what the call changed: the command keeps its busy cursor
+// and its disabled window (the user cannot start a second command inside the first), the box over
+// that window answers, and when the command ends no busy cursor is left.
+TEST_F(EventNetTest, AnOuterCommandKeepsItsBusyCursorAndWindowThroughAnInnerFailure)
+{
+    messages.recordEnabled = true;
+    QWidget part;
+    part.setWindowTitle(QStringLiteral(" Part"));
+    auto* inner = new QObject(button);
+    bool cursorDuring = false, disabledDuring = false;
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        window.setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QMetaObject::invokeMethod(
+            inner,
+            [&part] {
+                qel::BeginBusy(&part);
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                throw std::runtime_error("injected failure");
+            },
+            Qt::QueuedConnection);
+        for (int step = 0; step < 3; ++step)
+            QApplication::processEvents();
+        cursorDuring = QApplication::overrideCursor() != nullptr;
+        disabledDuring = !window.isEnabled();
+        QApplication::restoreOverrideCursor();
+        window.setEnabled(true);
+    });
+    window.show();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.front(), Expected(QStringLiteral(" Test Window")));
+    EXPECT_TRUE(cursorDuring) << "the inner failure took the command's busy cursor off";
+    EXPECT_TRUE(disabledDuring) << "the inner failure enabled the window the command disabled";
+    ASSERT_EQ(messages.enabledWhenShown.size(), 1);
+    EXPECT_TRUE(messages.enabledWhenShown.front()) << "the box over the disabled window cannot answer";
+    EXPECT_TRUE(part.isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "a busy cursor is left after the command";
+}
+
+// A command shows the hourglass and opens a modal window: the window shows the default cursor while
+// it waits for the user, and the command has its hourglass back once the window is closed.
+TEST_F(EventNetTest, AModalWindowShowsTheDefaultCursorWhileItIsUp)
+{
+    bool defaultWhileUp = false, busyAfter = false;
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QDialog dialog(&window);
+        QTimer::singleShot(0, &dialog, [&] {
+            defaultWhileUp = QApplication::overrideCursor() == nullptr;
+            dialog.reject();
+        });
+        dialog.exec();
+        busyAfter
+            = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        QApplication::restoreOverrideCursor();
+    });
+    window.show();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    EXPECT_TRUE(defaultWhileUp) << "the modal window shows the hourglass";
+    EXPECT_TRUE(busyAfter) << "the command lost its hourglass";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A repeating timer that fails on every tick: its first failure repairs and is reported; the
+// ticks after only put back what each changed (the window it disables), without the program's
+// repair, which would close the progress of a command that is running.
+TEST_F(EventNetTest, AFailingRepeatingTimerRepairsOnce)
+{
+    int repairs = 0;
+    qel::SetFailureRepair([&repairs] { ++repairs; });
+    const auto unset = qScopeGuard([] { qel::SetFailureRepair({}); });
+    QTimer timer;
+    int fired = 0;
+    QObject::connect(&timer, &QTimer::timeout, [this, &fired] {
+        ++fired;
+        qel::BeginBusy(&window);
+        throw std::runtime_error("injected failure");
+    });
+    window.show();
+    timer.start(0);
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    timer.stop();
+    EXPECT_GT(fired, 2);
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(repairs, 1) << "every tick ran the program's repair";
+    EXPECT_TRUE(window.isEnabled());
+}
+
+// A command's progress is up while a failing timer of another part ticks: the program's repair
+// sees that the progress is not the failed work's and leaves it up.
+TEST_F(EventNetTest, AFailingTimerDoesNotCloseAnotherCommandsProgress)
+{
+    qel::ChangeStamp progress = 0;
+    bool progressUp = false, closedByRepair = false;
+    qel::SetFailureRepair([&] {
+        if (progressUp && qel::MadeByFailedWork(progress)) {
+            progressUp = false;
+            closedByRepair = true;
+        }
+    });
+    const auto unset = qScopeGuard([] { qel::SetFailureRepair({}); });
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [] { throw std::runtime_error("injected failure"); });
+    bool upDuring = false;
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        progress = qel::StampChange();
+        progressUp = true;
+        timer.start(0);
+        for (int step = 0; step < 5; ++step)
+            QApplication::processEvents();
+        timer.stop();
+        upDuring = progressUp;
+        progressUp = false;
+    });
+    window.show();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(upDuring) << "the timer's failure closed the command's progress";
+    EXPECT_FALSE(closedByRepair);
+    // The command's own failure closes it.
+    QObject::disconnect(button, nullptr, nullptr, nullptr);
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        progress = qel::StampChange();
+        progressUp = true;
+        throw std::runtime_error("injected failure");
+    });
+    {
+        const qeltest::FailureThroughQt failing;
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    }
+    EXPECT_TRUE(closedByRepair);
 }
 
 // The report itself fails (no box can be made): nothing escapes, the state is put right and the
@@ -376,6 +523,68 @@ TEST_F(EventNetTest, AFailedCommandLeavesNoWidgetUndrawnAndRunsTheProgramsRepair
     EXPECT_GT(list->paints, before);
 }
 
+// A repeated update that fails again without the user is reported once; one that fails again after
+// a key or a mouse press of the user, or in another window, is reported again.
+TEST_F(EventNetTest, ARepeatedUpdateIsReportedAgainForNewInputAndInAnotherWindow)
+{
+    QWidget second;
+    second.setWindowTitle(QStringLiteral(" Second"));
+    const auto failingIn = [](QWidget* owner) {
+        return qel::GuardRepeatedUpdate(owner, QStringLiteral("Read-out"), QStringLiteral("test read-out"),
+            [] { throw std::runtime_error("injected failure"); });
+    };
+    window.show();
+    EXPECT_FALSE(failingIn(button));
+    EXPECT_FALSE(failingIn(button));
+    EXPECT_EQ(messages.texts.size(), 1) << "a failure that repeats without the user";
+    EXPECT_FALSE(failingIn(&second));
+    EXPECT_EQ(messages.texts.size(), 2) << "another window's failure of the same update";
+    QTest::keyClick(button, Qt::Key_A);
+    EXPECT_FALSE(failingIn(button));
+    EXPECT_EQ(messages.texts.size(), 3) << "the failure after a key";
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_FALSE(failingIn(button));
+    EXPECT_EQ(messages.texts.size(), 4) << "the failure after a mouse press";
+    EXPECT_FALSE(failingIn(button));
+    EXPECT_EQ(messages.texts.size(), 4);
+}
+
+// A window whose drawing stays off while the event loop runs: its held repaint costs the loop
+// nothing (no request posted again on every pass); once its drawing is on, it is drawn.
+TEST_F(EventNetTest, AWindowWhoseDrawingIsOffDoesNotSpinTheEventLoop)
+{
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QApplication::processEvents();
+    QApplication::processEvents();
+    // Every event the window gets: a held request asked for again comes back on every pass.
+    struct Events : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent*) override
+        {
+            ++count;
+            return false;
+        }
+    } events;
+    auto* list = new FailingPainter;
+    window.layout()->addWidget(list);
+    list->show();
+    window.setUpdatesEnabled(false);
+    QCoreApplication::postEvent(&window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    for (int pass = 0; pass < 5; ++pass)
+        QApplication::processEvents();
+    window.installEventFilter(&events);
+    const int passes = 20;
+    for (int pass = 0; pass < passes; ++pass)
+        QApplication::processEvents();
+    window.removeEventFilter(&events);
+    EXPECT_LT(events.count, passes / 2) << "the held repaint was asked for again on every pass";
+    window.setUpdatesEnabled(true);
+    for (int i = 0; i < 20 && list->paints == 0; ++i)
+        QApplication::processEvents();
+    EXPECT_GT(list->paints, 0) << "the window is not drawn once its drawing is on";
+}
+
 // An update that keeps failing is reported once; its later failures, only logged, still turn
 // drawing back on and run the program's repair.
 TEST_F(EventNetTest, AFailureThatIsOnlyLoggedIsRepairedAsWell)
@@ -384,10 +593,11 @@ TEST_F(EventNetTest, AFailureThatIsOnlyLoggedIsRepairedAsWell)
     qel::SetFailureRepair([&repairs] { ++repairs; });
     const auto unset = qScopeGuard([] { qel::SetFailureRepair({}); });
     const auto failingUpdate = [this] {
-        return qel::GuardRepeatedUpdate(&window, QStringLiteral("Read-out"), QStringLiteral("test read-out"), [this] {
-            button->setUpdatesEnabled(false);
-            throw std::runtime_error("injected failure");
-        });
+        return qel::GuardRepeatedUpdate(
+            &window, QStringLiteral("Read-out"), QStringLiteral("test read-out"), [this] {
+                button->setUpdatesEnabled(false);
+                throw std::runtime_error("injected failure");
+            });
     };
     window.show();
     EXPECT_FALSE(failingUpdate());
@@ -396,7 +606,8 @@ TEST_F(EventNetTest, AFailureThatIsOnlyLoggedIsRepairedAsWell)
     EXPECT_EQ(repairs, 2);
     EXPECT_TRUE(button->updatesEnabled()) << "the repeat left the button undrawn";
     // The update works again: its next failure is reported again.
-    EXPECT_TRUE(qel::GuardRepeatedUpdate(&window, QStringLiteral("Read-out"), QStringLiteral("test read-out"), [] {}));
+    EXPECT_TRUE(qel::GuardRepeatedUpdate(
+        &window, QStringLiteral("Read-out"), QStringLiteral("test read-out"), [] {}));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -19,12 +21,27 @@ std::function<bool()> FailureBeep;
 std::function<void()> FailureRepair;
 // The widgets whose painting failed and was reported, until one paints again.
 QSet<const QWidget*> FailedPainters;
-// The repeated updates whose failure was reported, until they succeed again.
-QSet<QString> FailedUpdates;
+// The repeated updates whose failure was reported, by window and update, until they succeed
+// again or the user acts again (an entry whose window has gone counts for nothing).
+struct FailedUpdate {
+    QPointer<const QWidget> Window;
+    QString Key;
+};
+QList<FailedUpdate> FailedUpdates;
+// The stamp the failed work began with, while the program's repair runs.
+qel::ChangeStamp RepairBegan = 0;
+// The failure boxes up, and the reports that wait for them to close.
+int BoxesUp = 0;
+struct WaitingReport {
+    QPointer<QWidget> Owner;
+    QString Command;
+    QString Detail;
+};
+QList<WaitingReport> WaitingReports;
 
 } // namespace
 
-QEL_STATE_RESET(ResetCommandFailureBeep, FailureBeep, FailedPainters, FailedUpdates)
+QEL_STATE_RESET(ResetCommandFailureBeep, FailureBeep, FailedPainters, FailedUpdates, BoxesUp, WaitingReports)
 
 QString CommandFailureText(const QString& command, const QString& detail)
 {
@@ -71,9 +88,15 @@ void DrawingBackOn()
 
 } // namespace
 
-void RepairAfterFailure()
+bool MadeByFailedWork(ChangeStamp stamp)
+{
+    return stamp > RepairBegan;
+}
+
+void RepairAfterFailure(ChangeStamp began)
 {
     try {
+        const QScopedValueRollback<ChangeStamp> since(RepairBegan, began);
         DrawingBackOn();
         if (FailureRepair)
             FailureRepair();
@@ -83,31 +106,76 @@ void RepairAfterFailure()
     }
 }
 
+bool FailureBoxUp()
+{
+    return BoxesUp > 0;
+}
+
+void ForgetReportedUpdates()
+{
+    FailedUpdates.clear();
+}
+
+namespace {
+
+// One error box over Owner (over the window the user works in when Owner has gone). A window
+// that the work around the failure keeps disabled is enabled while the box is up, so that the
+// box answers.
+void ShowOneBox(QWidget* owner, const QString& command, const QString& detail)
+{
+    ++BoxesUp;
+    const auto down = qScopeGuard([] { --BoxesUp; });
+    QWidget* parent = owner ? owner : QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    const EnabledWhileScope answering(parent ? parent->window() : nullptr);
+    qel::MessageRequest request;
+    request.icon = qel::MessageIcon::Error;
+    request.text = CommandFailureText(command, detail);
+    request.parent = parent;
+    request.beep = FailureBeep && FailureBeep();
+    qel::ShowMessage(request);
+}
+
+} // namespace
+
+void ShowFailureBox(QWidget* owner, const QString& command, const QString& detail)
+{
+    try {
+        if (BoxesUp > 0) {
+            for (const WaitingReport& w : WaitingReports)
+                if (w.Command.trimmed() == command.trimmed())
+                    return;
+            WaitingReports.append({ owner, command, detail });
+            return;
+        }
+        ShowOneBox(owner, command, detail);
+        while (!WaitingReports.isEmpty()) {
+            const WaitingReport next = WaitingReports.takeFirst();
+            ShowOneBox(next.Owner, next.Command, next.Detail);
+        }
+    } catch (...) {
+        // The report itself failed (no memory for the box): the state was put right all the
+        // same, and the event loop must not see the failure.
+        WaitingReports.clear();
+        qWarning("%s", qPrintable(CommandFailureText(command, detail)));
+    }
+}
+
 namespace {
 
 void ShowCommandFailure(
     QWidget* owner, const QString& command, const QString& detail, const std::function<void()>& recover)
 {
     try {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        if (owner && owner->window())
-            owner->window()->setEnabled(true);
-        RepairAfterFailure();
+        PutRightFailedDelivery(owner);
+        RepairAfterFailure(DeliveryBegan());
         if (recover)
             recover();
-        const bool beep = FailureBeep && FailureBeep();
-        qel::MessageRequest request;
-        request.icon = qel::MessageIcon::Error;
-        request.text = CommandFailureText(command, detail);
-        request.parent = owner;
-        request.beep = beep;
-        qel::ShowMessage(request);
     } catch (...) {
-        // The report itself failed (no memory for the box): the state is put right all the same,
-        // and the event loop must not see the failure.
-        qWarning("%s", qPrintable(CommandFailureText(command, detail)));
+        qWarning("%s", qPrintable(CurrentFailureDetail()));
     }
+    ShowFailureBox(owner, command, detail);
 }
 
 // Runs the recovery of a failure reported already or later: a failure of its own adds nothing
@@ -151,27 +219,57 @@ void ConnectGuardedClick(QAbstractButton* button, QWidget* owner, std::function<
         [owner, handler = std::move(handler)] { GuardRedraw(owner, handler); });
 }
 
+namespace {
+
+// Whether the update Key of Window fails for the first time since it last worked or the user last
+// acted; it is noted as failed.
+bool FirstFailureOf(const QWidget* window, const QString& key)
+{
+    bool first = true;
+    for (qsizetype i = FailedUpdates.size() - 1; i >= 0; --i) {
+        const FailedUpdate& f = FailedUpdates.at(i);
+        if (!f.Window)
+            FailedUpdates.removeAt(i);
+        else if (f.Window == window && f.Key == key)
+            first = false;
+    }
+    if (first)
+        FailedUpdates.append({ window, key });
+    return first;
+}
+
+void UpdateWorked(const QWidget* window, const QString& key)
+{
+    if (FailedUpdates.isEmpty())
+        return;
+    FailedUpdates.removeIf(
+        [window, key](const FailedUpdate& f) { return f.Window == window && f.Key == key; });
+}
+
+} // namespace
+
 bool GuardRepeatedUpdate(QWidget* owner, const QString& command, const QString& key,
     const std::function<void()>& body, const std::function<void()>& recover, RepeatedReport when)
 {
+    const QWidget* window = owner ? owner->window() : nullptr;
     try {
         body();
-        FailedUpdates.remove(key);
+        UpdateWorked(window, key);
         return true;
     } catch (...) {
-        const bool first = !FailedUpdates.contains(key);
-        FailedUpdates.insert(key);
+        const bool first = FirstFailureOf(window, key);
         if (first && when == RepeatedReport::Now) {
             ReportCommandFailure(owner, command, recover);
         } else {
-            RepairAfterFailure();
+            PutRightFailedDelivery(owner);
+            RepairAfterFailure(DeliveryBegan());
             if (recover)
                 GuardQuietly(recover);
             if (first)
                 QTimer::singleShot(
                     0, owner, [owner = QPointer<QWidget>(owner), command, detail = CurrentFailureDetail()] {
                         if (owner)
-                            ShowCommandFailure(owner, command, detail, {});
+                            ShowFailureBox(owner, command, detail);
                     });
         }
     }
@@ -187,14 +285,18 @@ bool GuardPaint(QWidget* painter, const QString& command, const std::function<vo
     } catch (...) {
         // The box must not be shown from inside the paint event: the box's own repaints would
         // paint again and fail again. One report, after the event, until the widget paints again.
+        PutRightFailedDelivery(painter);
         if (!FailedPainters.contains(painter)) {
             FailedPainters.insert(painter);
             QObject::connect(painter, &QObject::destroyed, [painter] { FailedPainters.remove(painter); });
             const QString detail = CurrentFailureDetail();
-            QTimer::singleShot(0, painter, [owner = QPointer<QWidget>(painter), command, detail] {
-                if (owner)
-                    ShowCommandFailure(owner, command, detail, {});
-            });
+            QTimer::singleShot(
+                0, painter, [owner = QPointer<QWidget>(painter), command, detail, began = DeliveryBegan()] {
+                    if (!owner)
+                        return;
+                    RepairAfterFailure(began);
+                    ShowFailureBox(owner, command, detail);
+                });
         }
     }
     return false;

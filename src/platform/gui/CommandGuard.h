@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FailurePoints.h"
+#include "platform/gui/BusyScope.h"
 
 #include <QString>
 
@@ -29,12 +30,28 @@ void SetCommandFailureBeep(std::function<bool()> beep);
 // progress panel; an empty function removes it). Every report also turns drawing back on for each
 // widget whose drawing the failed work had turned off.
 void SetFailureRepair(std::function<void()> repair);
+// While the program's repair runs: whether a change stamped Stamp (StampChange, BusyScope.h) was
+// made by the failed work, not by the work around it that goes on.
+bool MadeByFailedWork(ChangeStamp stamp);
 // What every failure puts right, also one that is only logged (a repeat of a failure reported
-// already): drawing back on and the program's repair. Never fails.
-void RepairAfterFailure();
+// already): drawing back on and the program's repair, for what was changed after Began (the
+// stamp the failed delivery began with). Never fails.
+void RepairAfterFailure(ChangeStamp began = 0);
 
-// Inside a catch block: the default cursor and the owner's window enabled again, Recover (what
-// the command had disabled or pressed), then the error box naming the command over Owner.
+// Whether a failure's error box is up (input then goes to the box, not to the work).
+bool FailureBoxUp();
+// The user acts again (a mouse press or a key outside a failure's box): the repeated updates that
+// failed report their next failure again.
+void ForgetReportedUpdates();
+
+// The error box of a failure whose state was put right already: over Owner, or, while another
+// failure's box is up, once that one is closed (one box for each command). Never fails.
+void ShowFailureBox(QWidget* owner, const QString& command, const QString& detail);
+
+// Inside a catch block: what the failed delivery changed put back (PutRightFailedDelivery: its
+// busy cursors, the windows it disabled), Recover (what the command had disabled or pressed),
+// then the error box naming the command over Owner. A box asked for while another failure's box
+// is up follows once that one is closed (one for each command).
 void ReportCommandFailure(QWidget* owner, const QString& command, const std::function<void()>& recover = {});
 
 // Runs Body; no failure leaves it: one is reported as ReportCommandFailure does, and what the body
@@ -52,8 +69,9 @@ void ConnectGuardedClick(QAbstractButton* button, QWidget* owner, std::function<
 
 // For an update that runs often by itself (a status read-out, a header, a focus given back): runs
 // Body; on a failure Recover runs and the failure is reported as ReportCommandFailure does, once
-// for the update Key until that update succeeds again, so a failure that persists does not become
-// an endless row of messages. An update that may run inside a paint event reports after the event
+// for the update Key of Owner's window until that update succeeds again or the user acts again,
+// so a failure that persists without the user (an activation or repaint loop) does not become an
+// endless row of messages. An update that may run inside a paint event reports after the event
 // (AfterEvent). False when the body failed.
 enum class RepeatedReport { Now, AfterEvent };
 bool GuardRepeatedUpdate(QWidget* owner, const QString& command, const QString& key,
