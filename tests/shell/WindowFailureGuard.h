@@ -99,7 +99,8 @@ struct FailureGuardRow {
 // The rows, by the windows they fail in: the main window's own entry points, the net under every
 // event and the failure points of the data window; the analysis windows; the graph window,
 // templates, hand-over and timers; the main window's menus, pop-ups, reopen lists and close; the
-// summaries and print previews; the browsers; the quick plot's dialogs; further plot handlers.
+// summaries and print previews; the browsers; the quick plot's dialogs; further plot handlers; the
+// estimation; updates that fail again after new input.
 std::vector<FailureGuardRow> ShellFailureRows();
 std::vector<FailureGuardRow> AnalysisFailureRows();
 std::vector<FailureGuardRow> GraphFailureRows();
@@ -109,5 +110,6 @@ std::vector<FailureGuardRow> BrowserFailureRows();
 std::vector<FailureGuardRow> QuickPlotDialogFailureRows();
 std::vector<FailureGuardRow> PlotWindowFailureRows();
 std::vector<FailureGuardRow> EstimationFailureRows();
+std::vector<FailureGuardRow> NewInputFailureRows();
 
 } // namespace qeltest

@@ -62,8 +62,9 @@ namespace {
 std::vector<FailureGuardRow> AllRows()
 {
     std::vector<FailureGuardRow> rows = ShellFailureRows();
-    for (auto part : { AnalysisFailureRows(), GraphFailureRows(), MainWindowFailureRows(), SummaryFailureRows(),
-             BrowserFailureRows(), QuickPlotDialogFailureRows(), PlotWindowFailureRows(), EstimationFailureRows() })
+    for (auto part : { AnalysisFailureRows(), GraphFailureRows(), MainWindowFailureRows(),
+             SummaryFailureRows(), BrowserFailureRows(), QuickPlotDialogFailureRows(),
+             PlotWindowFailureRows(), EstimationFailureRows(), NewInputFailureRows() })
         rows.insert(rows.end(), part.begin(), part.end());
     return rows;
 }

@@ -3,12 +3,22 @@
 #include "WhenModal.h"
 #include "WindowFailureGuard.h"
 
+#include "automation/gui/QELDataBatchForm.h"
+#include "datafiles/gui/QELDataForm.h"
+#include "grid/gui/QELDataGridView.h"
 #include "platform/FailurePoints.h"
+#include "shell/QELMainForm.h"
 
 #include <QAbstractButton>
 #include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 
@@ -62,6 +72,68 @@ template <typename W> void InModal(QAbstractButton* opener, const std::function<
     });
     Click(opener);
     EXPECT_TRUE(shown) << "no " << W::staticMetaObject.className();
+}
+
+// A click on the entry Name of the main window's menu bar, as the user opens a menu; the menu
+// (shown when it has items) is given back.
+inline QMenu* ClickMenuBar(TQELMain& main, const char* name)
+{
+    QMenu* menu = main.MainMenu(QString::fromLatin1(name));
+    EXPECT_NE(menu, nullptr) << name;
+    if (!menu)
+        return nullptr;
+    QMenuBar* bar = main.menuBar();
+    const QRect at = bar->actionGeometry(menu->menuAction());
+    EXPECT_TRUE(at.isValid()) << name << " is not on the menu bar";
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at.center());
+    return menu;
+}
+
+// A menu-bar menu's item picked with the keys: Keys are the underlined letters from the menu
+// down to the item (a submenu opens on its letter).
+inline void PickFromMenuBar(TQELMain& main, const char* name, std::initializer_list<Qt::Key> keys)
+{
+    QMenu* menu = ClickMenuBar(main, name);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible()) << name << " did not open";
+    for (const Qt::Key key : keys) {
+        QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(open, nullptr) << "no menu open for the key " << int(key);
+        QTest::keyClick(open, key);
+    }
+}
+
+// The main window shown and active with the data window's grid focused, as after a click into it.
+inline TQELDataGridView* FocusedGrid(WindowFailureGuardTest& t)
+{
+    t.main->show();
+    QApplication::setActiveWindow(t.main.get());
+    TQELDataGridView* v = QELData->GridView();
+    v->setFocus();
+    QApplication::processEvents();
+    return v;
+}
+
+// Text typed into the cell (Col, 1) of the focused grid and entered with Return.
+inline void TypeEntry(TQELDataGridView* v, int col, const char* text)
+{
+    v->FocusCell(col, 1, true);
+    QTest::keyClicks(v, QString::fromLatin1(text));
+    QWidget* editor = QApplication::focusWidget() ? QApplication::focusWidget() : v;
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// In the automated processing window: the Protocols page picked on its tab and a new protocol
+// begun with New Protocol, the window the active one, as the window manager makes it for the user.
+inline void EditNewProtocol(TQELDataBatch* w)
+{
+    QTabBar* tabs = w->AutoDataPageControl->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
+        tabs->tabRect(w->AutoDataPageControl->indexOf(w->ProtocolsTabSheet)).center());
+    ASSERT_EQ(w->AutoDataPageControl->currentWidget(), w->ProtocolsTabSheet);
+    Click(w->NewProtButton);
+    ASSERT_TRUE(w->ProtEditing);
+    QApplication::setActiveWindow(w);
 }
 
 // Body in the window W that the main window's command Button opens over a copy of the example

@@ -495,25 +495,34 @@ void LabelPreviewFails(WindowFailureGuardTest& t)
     });
 }
 
-// The CV calculator of the graph window, its CV stepped with the edit's own Up key:
-// the calculation fails; the next step calculates and draws.
-void CalculatorStepFails(WindowFailureGuardTest& t)
+// The CV calculator of the graph window, its CV stepped with the edit's own Up key: the
+// calculation fails, in each of Windows calculator windows opened one after the other (each
+// failure is reported); the next step in the last one calculates and draws.
+void CalculatorStepFails(WindowFailureGuardTest& t, int windows)
 {
     GraphMode mode(t);
-    InModal<TQELCalculator>(CVCalcButton(QELGraph), [&](TQELCalculator* c) {
-        ASSERT_EQ(c->CalcPageControl->currentWidget(), c->CVMeanTabSheet);
-        TQELRealSpinEdit* value = c->CVSpinEdit;
-        const QLabel* result = c->LowerMeanPanel;
-        const QString shown = result->text();
-        qel::FailNextAt(QStringLiteral("cv calculator"));
-        Type(value, Qt::Key_Up);
-        t.ExpectGuarded(c->windowTitle(), c, [&] {
-            const qint64 picture = QELGraph->GraphImage->Picture.cacheKey();
+    for (int window = 1; window <= windows; ++window) {
+        SCOPED_TRACE(window);
+        const bool last = window == windows;
+        InModal<TQELCalculator>(CVCalcButton(QELGraph), [&](TQELCalculator* c) {
+            ASSERT_EQ(c->CalcPageControl->currentWidget(), c->CVMeanTabSheet);
+            TQELRealSpinEdit* value = c->CVSpinEdit;
+            const QLabel* result = c->LowerMeanPanel;
+            const QString shown = result->text();
+            qel::FailNextAt(QStringLiteral("cv calculator"));
             Type(value, Qt::Key_Up);
-            EXPECT_NE(result->text(), shown) << "the next step was not calculated";
-            EXPECT_NE(QELGraph->GraphImage->Picture.cacheKey(), picture) << "the next step was not drawn";
+            t.ExpectGuarded(c->windowTitle(), c, [&] {
+                if (!last)
+                    return;
+                const qint64 picture = QELGraph->GraphImage->Picture.cacheKey();
+                Type(value, Qt::Key_Up);
+                EXPECT_NE(result->text(), shown) << "the next step was not calculated";
+                EXPECT_NE(QELGraph->GraphImage->Picture.cacheKey(), picture) << "the next step was not drawn";
+            });
+            if (!last)
+                Click(c->CloseButton);
         });
-    });
+    }
 }
 
 // With the CV relationships retained from the calculator, the graph options' replication stepped
@@ -828,7 +837,8 @@ std::vector<FailureGuardRow> GraphFailureRows()
         { "MainWindowResize", ResizeFails },
         { "InsetHighlightKey", InsetHighlightFails },
         { "GroupLabelPreview", LabelPreviewFails },
-        { "CVCalculatorKey", CalculatorStepFails },
+        { "CVCalculatorKey", [](WindowFailureGuardTest& t) { CalculatorStepFails(t, 1); } },
+        { "CVCalculatorSecondWindow", [](WindowFailureGuardTest& t) { CalculatorStepFails(t, 2); } },
         { "ReplicationKey", ReplicationStepFails },
         { "StartUpRun", StartUpRunFails },
         { "HandedOverRun", HandedOverRunFails },

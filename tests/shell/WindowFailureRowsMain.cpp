@@ -36,39 +36,13 @@ namespace qeltest {
 
 namespace {
 
+using failurerows::ClickMenuBar;
+using failurerows::PickFromMenuBar;
+
 QByteArray Bytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A click on the entry Name of the main window's menu bar, as the user opens a menu; the menu
-// (shown when it has items) is given back.
-QMenu* ClickMenuBar(TQELMain& main, const char* name)
-{
-    QMenu* menu = main.MainMenu(QString::fromLatin1(name));
-    EXPECT_NE(menu, nullptr) << name;
-    if (!menu)
-        return nullptr;
-    QMenuBar* bar = main.menuBar();
-    const QRect at = bar->actionGeometry(menu->menuAction());
-    EXPECT_TRUE(at.isValid()) << name << " is not on the menu bar";
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at.center());
-    return menu;
-}
-
-// A menu-bar menu's item picked with the keys: Keys are the underlined letters from the menu
-// down to the item (a submenu opens on its letter).
-void PickFromMenuBar(TQELMain& main, const char* name, std::initializer_list<Qt::Key> keys)
-{
-    QMenu* menu = ClickMenuBar(main, name);
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(menu->isVisible()) << name << " did not open";
-    for (const Qt::Key key : keys) {
-        QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(open, nullptr) << "no menu open for the key " << int(key);
-        QTest::keyClick(open, key);
-    }
 }
 
 // The menu entry without items Name opens its dialog D, which is closed as with Esc; false when
@@ -340,14 +314,7 @@ std::vector<FailureGuardRow> MainWindowFailureRows()
                 WhenModal<TQELDataBatch>([&t, &shown](TQELDataBatch* w) {
                     shown = true;
                     const auto close = qScopeGuard([w] { w->reject(); });
-                    QTabBar* tabs = w->AutoDataPageControl->tabBar();
-                    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
-                        tabs->tabRect(w->AutoDataPageControl->indexOf(w->ProtocolsTabSheet)).center());
-                    ASSERT_EQ(w->AutoDataPageControl->currentWidget(), w->ProtocolsTabSheet);
-                    Click(w->NewProtButton);
-                    ASSERT_TRUE(w->ProtEditing);
-                    // The window is the active one, as the window manager makes it for the user.
-                    QApplication::setActiveWindow(w);
+                    ASSERT_NO_FATAL_FAILURE(failurerows::EditNewProtocol(w));
                     w->QELFileCheckBox->setFocus();
                     ASSERT_EQ(QApplication::focusWidget(), w->QELFileCheckBox);
                     qel::FailNextAt(QStringLiteral("batch output defaults"));

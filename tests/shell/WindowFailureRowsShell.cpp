@@ -1,5 +1,6 @@
 #include "OpenButtonPick.h"
 #include "WindowFailureGuard.h"
+#include "WindowFailureRowParts.h"
 #include "WhenModal.h"
 
 #include "common/FailureThroughQt.h"
@@ -24,20 +25,8 @@
 
 namespace qeltest {
 
-namespace {
-
-// The main window shown and active with the data window's grid focused, as after a click into it.
-TQELDataGridView* FocusedGrid(WindowFailureGuardTest& t)
-{
-    t.main->show();
-    QApplication::setActiveWindow(t.main.get());
-    TQELDataGridView* v = QELData->GridView();
-    v->setFocus();
-    QApplication::processEvents();
-    return v;
-}
-
-} // namespace
+using failurerows::FocusedGrid;
+using failurerows::TypeEntry;
 
 std::vector<FailureGuardRow> ShellFailureRows()
 {
@@ -167,12 +156,7 @@ std::vector<FailureGuardRow> ShellFailureRows()
             [](WindowFailureGuardTest& t) {
                 ASSERT_NO_FATAL_FAILURE(t.OpenDataDocument());
                 TQELDataGridView* v = FocusedGrid(t);
-                const auto type = [v](int col, const char* text) {
-                    v->FocusCell(col, 1, true);
-                    QTest::keyClicks(v, QString::fromLatin1(text));
-                    QWidget* editor = QApplication::focusWidget() ? QApplication::focusWidget() : v;
-                    QTest::keyClick(editor, Qt::Key_Return);
-                };
+                const auto type = [v](int col, const char* text) { TypeEntry(v, col, text); };
                 qel::FailNextAt(QStringLiteral("undo state"));
                 type(1, "7");
                 t.ExpectGuarded(QStringLiteral("Show the Undo State"), QELData, [&t, type] {
