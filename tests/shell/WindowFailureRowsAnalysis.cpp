@@ -11,13 +11,24 @@
 #include "blandaltman/gui/QELBAPreviewForm.h"
 #include "blandaltman/gui/QELBlandAltmanForm.h"
 #include "blandaltman/gui/QELOverrideBATempForm.h"
+#include "graphdialogs/gui/PlotPicture.h"
+#include "histograms/gui/QELHistConfigForm.h"
+#include "histograms/gui/QELHistGraphForm.h"
+#include "histograms/gui/QELHistGroupForm.h"
+#include "histograms/gui/QELHistPlotForm.h"
+#include "histograms/gui/QELHistSessionForm.h"
+#include "histograms/gui/QELHistXRangeForm.h"
+#include "histograms/gui/QELOverrideHTempForm.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "lob/gui/QELBlankHistGraphForm.h"
 #include "lob/gui/QELBlankHistGroupForm.h"
 #include "lob/gui/QELBlankHistPlotForm.h"
 #include "lob/gui/QELBlankHistSessionForm.h"
+#include "lob/gui/QELLoBDesignForm.h"
 #include "lob/gui/QELLoBInputForm.h"
+#include "lob/gui/QELLoBOutputForm.h"
 #include "lob/gui/QELOverrideBHTempForm.h"
+#include "lob/gui/QELOverrideLTempForm.h"
 #include "platform/FailurePoints.h"
 #include "platform/gui/FontChooserDialog.h"
 #include "quickplot/gui/QELQPInsetForms.h"
@@ -37,6 +48,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -495,6 +507,164 @@ void InsetSettingsOK(WindowFailureGuardTest& t)
     });
 }
 
+// --- an Apply whose redraw fails: the choices stay offered to Apply, and OK draws them ---
+
+std::function<qint64()> PictureOf(const TQELQPImage* image)
+{
+    return [image] { return image->Picture.cacheKey(); };
+}
+
+// One step up of a spin box by the arrow key.
+void StepUp(QSpinBox* box)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Up);
+}
+
+// The histogram window of the precision example, with Body in it.
+void InHistogram(WindowFailureGuardTest& t, const std::function<void(TQELHistPlot*)>& body)
+{
+    for (int type = 1; type <= 16; ++type)
+        SetHistErrorDesignDefaults(type, HistTitles, HistTypeOptions);
+    InWindow<TQELHistPlot>(t, Precision, "SSHistogramSB", body);
+}
+
+// The LoB plot that Calculate (by extrapolation) opens, with Body in it.
+void InLoBPlot(WindowFailureGuardTest& t, const std::function<void(TQELLoBOutput*)>& body)
+{
+    InWindow<TQELLoBInput>(t, Precision, "SSLoBInputSB", [&](TQELLoBInput* w) {
+        Click(w->ExtrapRadioButton);
+        InModal<TQELLoBOutput>(w->CalcButton, body);
+    });
+}
+
+// A row of the table for a dialog of the window W that the opening In shows.
+template <typename W, typename D>
+FailureGuardRow ApplyRow(const char* name,
+    void (*in)(WindowFailureGuardTest&, const std::function<void(W*)>&), PlotDialog<D> (*dialog)(W*),
+    Then then)
+{
+    return { name, [in, dialog, then](WindowFailureGuardTest& t) {
+                in(t, [&](W* w) { ApplyFailsThen<D>(t, dialog(w), then); });
+            } };
+}
+
+// The first user CV added to the predicted errors shown.
+void ConfigChange(TQELHistConfig* d)
+{
+    Click(d->User1CheckBox);
+}
+
+PlotDialog<TQELHistConfig> HistogramConfig(TQELHistPlot* w)
+{
+    return { [w] { return w->ConfigButton; }, ConfigChange, "histogram", PictureOf(w->HistImage) };
+}
+
+// The X range dialog that the configure dialog's Manual opens, with the next tick interval chosen
+// with the Down key.
+FailureGuardRow XRangeRow(const char* name, Then then)
+{
+    return { name,
+        [then](WindowFailureGuardTest& t) {
+            InHistogram(t, [&](TQELHistPlot* w) {
+                InModal<TQELHistConfig>(w->ConfigButton, [&](TQELHistConfig* c) {
+                    const auto nextTicks = [](TQELHistXRange* d) {
+                        d->TickComboBox->setFocus();
+                        QTest::keyClick(d->TickComboBox, Qt::Key_Down);
+                    };
+                    ApplyFailsThen<TQELHistXRange>(t,
+                        { [c] { return c->ManualButton; }, nextTicks, "histogram", PictureOf(w->HistImage) },
+                        then);
+                });
+            });
+        } };
+}
+
+PlotDialog<TQELLoBDesign> LoBDesign(TQELLoBOutput* p)
+{
+    return { [p] { return p->DesignButton; }, [](TQELLoBDesign* d) { Step(d->HeightSpinEdit); }, "LoB plot",
+        PictureOf(p->LoBImage) };
+}
+
+PlotDialog<TQELOverrideLTemp> LoBOverride(TQELLoBOutput* p)
+{
+    return { [p] { return AdjustOf(p->OverrideCheckBox, p->AdjustButton); }, StepAxesWidth<TQELOverrideLTemp>,
+        "LoB plot", PictureOf(p->LoBImage) };
+}
+
+PlotDialog<TQELHistGraphBase> HistogramGraph(TQELHistPlot* w)
+{
+    return { [w] { return w->GraphButton; }, [](TQELHistGraphBase* d) { Click(d->XTickCheckBox); },
+        "histogram", PictureOf(w->HistImage) };
+}
+
+PlotDialog<TQELHistGroup> HistogramGroup(TQELHistPlot* w)
+{
+    return { [w] { return w->GroupButton; },
+        [](TQELHistGroup* d) {
+            d->XLabelEdit->setFocus();
+            QTest::keyClicks(d->XLabelEdit, QStringLiteral("A"));
+        },
+        "histogram", PictureOf(w->HistImage) };
+}
+
+PlotDialog<TQELSessionOptions> HistogramSession(TQELHistPlot* w)
+{
+    return { [w] { return w->SessionButton; }, [](TQELSessionOptions* d) { Click(d->TitleCheckBox); },
+        "histogram", PictureOf(w->HistImage) };
+}
+
+PlotDialog<TQELOverrideHTemp> HistogramOverride(TQELHistPlot* w)
+{
+    return { [w] { return AdjustOf(w->OverrideCheckBox, w->AdjustButton); },
+        [](TQELOverrideHTemp* d) { StepUp(d->AxesWidthSpinEdit); }, "histogram", PictureOf(w->HistImage) };
+}
+
+PlotDialog<TQELBlankHistGraph> BlankHistogramGraph(TQELBlankHistPlot* h)
+{
+    return { [h] { return h->GraphButton; }, [](TQELBlankHistGraph* d) { Click(d->XTickCheckBox); },
+        BlankHistogramSite, PictureOf(h->HistImage) };
+}
+
+PlotDialog<TQELBlankHistGroup> BlankHistogramGroup(TQELBlankHistPlot* h)
+{
+    return { [h] { return h->XAxisButton; },
+        [](TQELBlankHistGroup* d) {
+            d->XLabelEdit->setFocus();
+            QTest::keyClicks(d->XLabelEdit, QStringLiteral("A"));
+        },
+        BlankHistogramSite, PictureOf(h->HistImage) };
+}
+
+PlotDialog<TQELBlankHistSession> BlankHistogramSession(TQELBlankHistPlot* h)
+{
+    return { [h] { return h->SessionButton; }, [](TQELBlankHistSession* d) { Click(d->TitleCheckBox); },
+        BlankHistogramSite, PictureOf(h->HistImage) };
+}
+
+PlotDialog<TQELOverrideBHTemp> BlankHistogramOverride(TQELBlankHistPlot* h)
+{
+    return { [h] { return AdjustOf(h->OverrideCheckBox, h->AdjustButton); },
+        StepAxesWidth<TQELOverrideBHTemp>, BlankHistogramSite, PictureOf(h->HistImage) };
+}
+
+PlotDialog<TQELBADesign> BlandAltmanDesign(TQELBlandAltman* b)
+{
+    return { [b] { return b->DesignerButton; }, TickTitle, BlandAltmanSite,
+        [b] { return b->Picture().cacheKey(); } };
+}
+
+PlotDialog<TQELOverrideBATemp> BlandAltmanOverride(TQELBlandAltman* b)
+{
+    return { [b] { return BAAdjust(b); }, StepAxesWidth<TQELOverrideBATemp>, BlandAltmanSite,
+        [b] { return b->Picture().cacheKey(); } };
+}
+
+PlotDialog<TQELRegDesign> RegressionDesign(TQELRegression* r)
+{
+    return { [r] { return r->DesignButton; }, TickMinorX, RegressionSite, PictureOf(r->RegImage) };
+}
+
 } // namespace
 
 std::vector<FailureGuardRow> AnalysisFailureRows()
@@ -525,6 +695,39 @@ std::vector<FailureGuardRow> AnalysisFailureRows()
         { "QuickPlotInsetDefineOK", InsetDefineOK },
         { "QuickPlotInsetSettingsApply", InsetSettingsApply },
         { "QuickPlotInsetSettingsOK", InsetSettingsOK },
+        ApplyRow("HistogramConfigApplyKept", InHistogram, HistogramConfig, Then::ApplyAgain),
+        ApplyRow("HistogramConfigOKAfterFailedApply", InHistogram, HistogramConfig, Then::OK),
+        ApplyRow("LoBDesignApplyKept", InLoBPlot, LoBDesign, Then::ApplyAgain),
+        ApplyRow("LoBDesignOKAfterFailedApply", InLoBPlot, LoBDesign, Then::OK),
+        ApplyRow("LoBOverrideApplyKept", InLoBPlot, LoBOverride, Then::ApplyAgain),
+        ApplyRow("LoBOverrideOKAfterFailedApply", InLoBPlot, LoBOverride, Then::OK),
+        XRangeRow("HistogramXRangeApplyKept", Then::ApplyAgain),
+        XRangeRow("HistogramXRangeOKAfterFailedApply", Then::OK),
+        ApplyRow("HistogramGraphApplyKept", InHistogram, HistogramGraph, Then::ApplyAgain),
+        ApplyRow("HistogramGraphOKAfterFailedApply", InHistogram, HistogramGraph, Then::OK),
+        ApplyRow("HistogramGroupApplyKept", InHistogram, HistogramGroup, Then::ApplyAgain),
+        ApplyRow("HistogramGroupOKAfterFailedApply", InHistogram, HistogramGroup, Then::OK),
+        ApplyRow("HistogramSessionApplyKept", InHistogram, HistogramSession, Then::ApplyAgain),
+        ApplyRow("HistogramSessionOKAfterFailedApply", InHistogram, HistogramSession, Then::OK),
+        ApplyRow("HistogramOverrideApplyKept", InHistogram, HistogramOverride, Then::ApplyAgain),
+        ApplyRow("HistogramOverrideOKAfterFailedApply", InHistogram, HistogramOverride, Then::OK),
+        ApplyRow("BlankHistogramGraphApplyKept", InBlankHistogram, BlankHistogramGraph, Then::ApplyAgain),
+        ApplyRow("BlankHistogramGraphOKAfterFailedApply", InBlankHistogram, BlankHistogramGraph, Then::OK),
+        ApplyRow("BlankHistogramGroupApplyKept", InBlankHistogram, BlankHistogramGroup, Then::ApplyAgain),
+        ApplyRow("BlankHistogramGroupOKAfterFailedApply", InBlankHistogram, BlankHistogramGroup, Then::OK),
+        ApplyRow("BlankHistogramSessionApplyKept", InBlankHistogram, BlankHistogramSession, Then::ApplyAgain),
+        ApplyRow(
+            "BlankHistogramSessionOKAfterFailedApply", InBlankHistogram, BlankHistogramSession, Then::OK),
+        ApplyRow(
+            "BlankHistogramOverrideApplyKept", InBlankHistogram, BlankHistogramOverride, Then::ApplyAgain),
+        ApplyRow(
+            "BlankHistogramOverrideOKAfterFailedApply", InBlankHistogram, BlankHistogramOverride, Then::OK),
+        ApplyRow("BlandAltmanDesignApplyKept", InBlandAltman, BlandAltmanDesign, Then::ApplyAgain),
+        ApplyRow("BlandAltmanDesignOKAfterFailedApply", InBlandAltman, BlandAltmanDesign, Then::OK),
+        ApplyRow("BlandAltmanOverrideApplyKept", InBlandAltman, BlandAltmanOverride, Then::ApplyAgain),
+        ApplyRow("BlandAltmanOverrideOKAfterFailedApply", InBlandAltman, BlandAltmanOverride, Then::OK),
+        ApplyRow("RegressionDesignApplyKept", InRegression, RegressionDesign, Then::ApplyAgain),
+        ApplyRow("RegressionDesignOKAfterFailedApply", InRegression, RegressionDesign, Then::OK),
     };
 }
 

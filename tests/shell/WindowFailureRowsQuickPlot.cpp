@@ -49,58 +49,6 @@ QAbstractButton* Ticked(QCheckBox* box, QAbstractButton* then)
     return then;
 }
 
-// --- a dialog's Apply whose redraw fails: the choices not drawn stay offered ---
-
-// What the user does after the failed Apply.
-enum class Then { ApplyAgain, OK };
-
-// A dialog of a plot window: how it opens, what changes its plot, where its redraw fails and
-// how the picture on show is read.
-template <typename D> struct PlotDialog {
-    std::function<QAbstractButton*()> opener;
-    std::function<void(D*)> change;
-    const char* site;
-    std::function<qint64()> picture; // null: the window's picture is not followed
-};
-
-// The change is applied and its redraw fails. Apply stays enabled; the next Apply (or OK)
-// draws the change without a further change.
-template <typename D>
-void ApplyFailsThen(WindowFailureGuardTest& t, const PlotDialog<D>& p, Then then)
-{
-    qint64 before = 0;
-    bool closedByOK = false;
-    InModal<D>(p.opener(), [&](D* d) {
-        p.change(d);
-        ASSERT_TRUE(d->ApplyButton->isEnabled()) << "the change did not enable Apply";
-        Arm(p.site);
-        Click(d->ApplyButton);
-        t.ExpectGuarded(d->windowTitle(), d, [&] {
-            ASSERT_TRUE(d->ApplyButton->isEnabled()) << "the choices not drawn are no longer offered to Apply";
-            if (p.picture)
-                before = p.picture();
-            if (then == Then::OK) {
-                Click(d->OKButton);
-                closedByOK = !d->isVisible();
-                return;
-            }
-            Click(d->ApplyButton);
-            if (p.picture) {
-                EXPECT_NE(p.picture(), before) << "Apply did not draw the choices";
-            }
-            EXPECT_FALSE(d->ApplyButton->isEnabled());
-        });
-    });
-    if (then == Then::OK) {
-        // The window draws once the dialog is gone.
-        ASSERT_TRUE(closedByOK);
-        QApplication::processEvents();
-        EXPECT_TRUE(RecordedErrors(t.messages).isEmpty()) << "a message after OK";
-        ASSERT_TRUE(p.picture);
-        EXPECT_NE(p.picture(), before) << "OK did not draw the choices";
-    }
-}
-
 // --- the quick plot ---
 
 const char* const QuickPlotSite = "quick plot";

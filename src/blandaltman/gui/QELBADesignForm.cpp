@@ -307,7 +307,8 @@ qel::BADesignControls TQELBADesign::Controls() const
 
 bool TQELBADesign::GraphChanged()
 {
-    return qel::BADesignChanged(Controls(), FOwner->DesignSettings(), FOwner->Geometry().S.BABlowup);
+    return RedrawFailed
+        || qel::BADesignChanged(Controls(), FOwner->DesignSettings(), FOwner->Geometry().S.BABlowup);
 }
 
 void TQELBADesign::UpdateSettings()
@@ -327,7 +328,7 @@ void TQELBADesign::ApplyButtonClick()
 {
     if (GraphChanged()) {
         const bool focus = ApplyButton->hasFocus();
-        qel::GuardRedraw(this, [this] {
+        RedrawFailed = !qel::GuardRedraw(this, [this] {
             const BusyDialog busy(this);
             const bool refit
                 = FOwner->Geometry().S.BABlowup && CICheckBox->isChecked() != FOwner->Geometry().S.BAShowCI;
@@ -336,7 +337,7 @@ void TQELBADesign::ApplyButtonClick()
         if (focus)
             OKButton->setFocus();
     }
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(RedrawFailed);
 }
 
 void TQELBADesign::GraphTypeClick(int type)
@@ -346,14 +347,16 @@ void TQELBADesign::GraphTypeClick(int type)
     QRadioButton* own = type == 1 ? FOwner->RawRadioButton
         : type == 2               ? FOwner->MeanRadioButton
                                   : FOwner->SDRadioButton;
-    qel::GuardRedraw(this, [&] {
-        const BusyDialog busy(this);
-        if (!own->isChecked()) {
-            ValuesCheckBox->setEnabled(
-                type < 3 && LabelsCheckBox->isEnabled() && LabelsCheckBox->isChecked());
-            FOwner->DialogGraphType(type, [this] { UpdateSettings(); });
-        }
-    });
+    if (!qel::GuardRedraw(this, [&] {
+            const BusyDialog busy(this);
+            if (!own->isChecked()) {
+                ValuesCheckBox->setEnabled(
+                    type < 3 && LabelsCheckBox->isEnabled() && LabelsCheckBox->isChecked());
+                FOwner->DialogGraphType(type, [this] { UpdateSettings(); });
+                RedrawFailed = false;
+            }
+        }))
+        RedrawFailed = true;
     (type == 1 ? RawRadioButton : type == 2 ? MeanRadioButton : SDRadioButton)->setFocus();
     ApplyButton->setEnabled(GraphChanged());
 }

@@ -27,7 +27,10 @@ public:
     void PlaceDialog() override;
     // Focus on the control of BADesignFocus (0..8), Apply disabled, Tag 1.
     void FocusStart(int code) override;
+    // True also while the last redraw failed (the plot does not show the choices yet).
     bool GraphChanged() override;
+    // The last redraw failed: the plot does not show the dialog's choices yet.
+    bool RedrawFailed = false;
     void UpdateSettings() override;
     qel::BADesignControls Controls() const;
 

@@ -9,9 +9,9 @@
 
 namespace qel {
 
-void RedrawHistFrom(QDialog* Dialog, const std::function<void()>& Update, TQELHistPlot* Window)
+bool RedrawHistFrom(QDialog* Dialog, const std::function<void()>& Update, TQELHistPlot* Window)
 {
-    GuardRedraw(Dialog, [&] {
+    return GuardRedraw(Dialog, [&] {
         const HistBusyScope busy(Dialog);
         Update();
         if (Window)
@@ -19,11 +19,11 @@ void RedrawHistFrom(QDialog* Dialog, const std::function<void()>& Update, TQELHi
     });
 }
 
-void SettleApply(QPushButton* OK, QPushButton* Apply)
+void SettleApply(QPushButton* OK, QPushButton* Apply, bool RedrawFailed)
 {
     if (Apply->hasFocus())
         OK->setFocus();
-    Apply->setEnabled(false);
+    Apply->setEnabled(RedrawFailed);
 }
 
 void ShowTickValidity(bool Valid, QWidget* TickLabel, QWidget* TickComboBox, QPushButton* OK,
@@ -39,14 +39,14 @@ void ShowTickValidity(bool Valid, QWidget* TickLabel, QWidget* TickComboBox, QPu
         w->setEnabled(false);
 }
 
-void ApplyHistDialog(QDialog* Dialog, bool HadFocus, bool Changed, const std::function<void()>& Update,
+bool ApplyHistDialog(QDialog* Dialog, bool HadFocus, bool Changed, const std::function<void()>& Update,
     TQELHistPlot* Window, QPushButton* OK, QPushButton* Apply)
 {
-    if (Changed)
-        RedrawHistFrom(Dialog, Update, Window);
+    const bool drawn = !Changed || RedrawHistFrom(Dialog, Update, Window);
     if (HadFocus && OK->isEnabled())
         OK->setFocus();
-    Apply->setEnabled(false);
+    Apply->setEnabled(!drawn);
+    return drawn;
 }
 
 int ExecHistDialog(TQELHistPlot& Window, QDialog* Dialog)

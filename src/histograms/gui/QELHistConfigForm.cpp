@@ -555,7 +555,7 @@ bool TQELHistConfig::GraphChanged() const
     shown.UserCV2 = HistUserCV2;
     shown.BVCV = qel::HistBVCVRef();
     shown.CompFileName = HistCompFileName;
-    return qel::HistConfigChanged(pending, shown);
+    return RedrawFailed || qel::HistConfigChanged(pending, shown);
 }
 
 void TQELHistConfig::SetOKAndRanges(bool On)
@@ -843,12 +843,10 @@ void TQELHistConfig::NeatRadioButtonClick()
 void TQELHistConfig::UpdateHEGraph(int Index)
 {
     SortIfNeeded();
-    struct ApplyOff {
-        QPushButton* b;
-        ~ApplyOff() { b->setEnabled(false); }
-    } off { ApplyButton };
-    qel::RedrawHistFrom(
+    // Apply goes off once the graph shows the choices; after a failure OK draws them.
+    RedrawFailed = !qel::RedrawHistFrom(
         this, [this, Index] { UpdateSettings(Index); }, FWindow);
+    ApplyButton->setEnabled(RedrawFailed);
 }
 
 void TQELHistConfig::UpdateSettings(int Index)

@@ -30,6 +30,8 @@ public:
     ~TQELHistConfig() override;
 
     int Tag = 0;
+    // The last redraw failed: the graph does not show the dialog's choices yet.
+    bool RedrawFailed = false;
 
     // Pending state.
     int ConfigDesignCode = 0;

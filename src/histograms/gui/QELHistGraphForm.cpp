@@ -505,7 +505,8 @@ bool TQELHistGraphBase::GraphChanged()
             return true;
     if (U.MeanArrows[0] && MeanSizeSpinEdit->value() != U.MeanArrowSize)
         return true;
-    return XTickCheckBox->isChecked() != U.XMinorTicks || YTickCheckBox->isChecked() != U.YMinorTicks;
+    return XTickCheckBox->isChecked() != U.XMinorTicks || YTickCheckBox->isChecked() != U.YMinorTicks
+        || RedrawFailed;
 }
 
 void TQELHistGraphBase::UpdateSettings()
@@ -678,7 +679,7 @@ void TQELHistGraphBase::ApplyButtonClick()
 {
     ExitEdits();
     if (GraphChanged()) {
-        qel::RedrawHistFrom(
+        RedrawFailed = !qel::RedrawHistFrom(
             this, [this] { UpdateSettings(); }, FWindow);
         // The new drawing carries no mark: the label being positioned gets it again.
         if (IsLabelControl(focusWidget())) {
@@ -701,7 +702,7 @@ void TQELHistGraphBase::ApplyButtonClick()
         YTickCheckBox->setChecked(U.YMinorTicks);
         FTag = saved;
     }
-    qel::SettleApply(OKButton, ApplyButton);
+    qel::SettleApply(OKButton, ApplyButton, RedrawFailed);
 }
 
 void TQELHistGraphBase::YAxisButtonClick()

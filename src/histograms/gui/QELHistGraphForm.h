@@ -32,6 +32,8 @@ public:
     // The numbers that follow a change of the decimal separator.
     qel::HistDecimalTexts DecimalNumbers();
     bool BinsChanged = false, HeightChanged = false;
+    // The last redraw failed: the graph does not show the dialog's choices yet.
+    bool RedrawFailed = false;
     // Edit buffers of the label positions (1..15, the window's label entries).
     std::array<double, 16> LabelEditX {}, LabelEditY {};
 

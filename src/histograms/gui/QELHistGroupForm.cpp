@@ -262,7 +262,7 @@ qel::HistGroupView TQELHistGroup::View() const
 
 bool TQELHistGroup::GraphChanged() const
 {
-    return qel::HistGroupChanged(DialogValues(), StoredValues(), View());
+    return RedrawFailed || qel::HistGroupChanged(DialogValues(), StoredValues(), View());
 }
 
 void TQELHistGroup::UpdateSettings()
@@ -339,9 +339,9 @@ void TQELHistGroup::ApplyButtonClick()
         ExitControl(f);
     Tag = 1;
     if (GraphChanged())
-        qel::RedrawHistFrom(
+        RedrawFailed = !qel::RedrawHistFrom(
             this, [this] { UpdateSettings(); }, FWindow);
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(RedrawFailed);
 }
 
 void TQELHistGroup::ClosePopups()

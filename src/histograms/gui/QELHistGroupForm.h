@@ -27,6 +27,8 @@ public:
     ~TQELHistGroup() override;
 
     int Tag = 0;
+    // The last redraw failed: the graph does not show the dialog's choices yet.
+    bool RedrawFailed = false;
 
     // The controls as group values, and the settings in force.
     qel::HistGroupValues DialogValues() const;

@@ -599,6 +599,8 @@ void TQELSessionOptions::TitleEditComboBoxExit()
 
 bool TQELSessionOptions::GraphChanged() const
 {
+    if (RedrawFailed)
+        return true;
     const int t = Type();
     const std::size_t k = std::size_t(t);
     const qel::HistTypeOptionArrays& O = qel::HistOptionsRef();
@@ -702,7 +704,7 @@ void TQELSessionOptions::UpdateSettings()
 
 void TQELSessionOptions::UpdateHist()
 {
-    qel::RedrawHistFrom(
+    RedrawFailed = !qel::RedrawHistFrom(
         this, [this] { UpdateSettings(); }, FWindow);
 }
 
@@ -710,7 +712,7 @@ void TQELSessionOptions::ApplyButtonClick()
 {
     if (GraphChanged())
         UpdateHist();
-    qel::SettleApply(OKButton, ApplyButton);
+    qel::SettleApply(OKButton, ApplyButton, RedrawFailed);
 }
 
 bool TQELSessionOptions::OptionsDiffer(const qel::HistTypeOptionArrays& S, const QStringList& Titles) const
@@ -771,9 +773,7 @@ void TQELSessionOptions::RestoreButtonClick()
         ~Live()
         {
             d->Tag = qel::HistDesignCodeRef();
-            if (d->ApplyButton->hasFocus())
-                d->OKButton->setFocus();
-            d->ApplyButton->setEnabled(false);
+            qel::SettleApply(d->OKButton, d->ApplyButton, d->RedrawFailed);
         }
     } live { this };
     Tag = 0;

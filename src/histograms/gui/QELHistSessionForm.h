@@ -36,6 +36,8 @@ public:
 
     const Kind K;
     int Tag = 0; // the design code while the user works with the dialog
+    // The last redraw failed: the graph does not show the dialog's choices yet.
+    bool RedrawFailed = false;
     int TitleIndex = 0; // the title being edited
 
     void Fill();

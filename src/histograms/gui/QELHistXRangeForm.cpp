@@ -169,7 +169,7 @@ std::array<int, 8> TQELHistXRange::ExtractXValues() const
 
 bool TQELHistXRange::GraphChanged() const
 {
-    return XRangeValid && ExtractXValues() != HistXScale;
+    return XRangeValid && (ExtractXValues() != HistXScale || RedrawFailed);
 }
 
 void TQELHistXRange::EditChange(bool Maximum)
@@ -231,7 +231,7 @@ void TQELHistXRange::ApplyButtonClick()
     const bool changed = GraphChanged();
     if (changed)
         HistXAxisSet = false;
-    qel::ApplyHistDialog(
+    RedrawFailed = !qel::ApplyHistDialog(
         this, hadFocus, changed, [this] { UpdateSettings(); }, FWindow, OKButton, ApplyButton);
 }
 

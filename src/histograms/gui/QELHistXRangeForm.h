@@ -20,6 +20,8 @@ public:
     ~TQELHistXRange() override;
 
     int Tag = 0;
+    // The last redraw failed: the graph does not show the dialog's choices yet.
+    bool RedrawFailed = false;
     bool XRangeValid = true;
 
     // The edits' limits (the opener's data range).

@@ -184,7 +184,7 @@ bool TQELHistYRange::GraphChanged() const
     if (TickComboBox->currentIndex() < 0)
         return false;
     const qel::HistCountItem c = qel::HistCountAxisOfItem(TickComboBox->currentText());
-    return c.Intervals != HistYScale[0] || c.Step != HistYScale[1];
+    return c.Intervals != HistYScale[0] || c.Step != HistYScale[1] || RedrawFailed;
 }
 
 void TQELHistYRange::YmaxEditChange()
@@ -235,7 +235,7 @@ void TQELHistYRange::ApplyButtonClick()
     const bool hadFocus = ApplyButton->hasFocus();
     if (ManualRadioButton->isChecked())
         YmaxEditExit();
-    qel::ApplyHistDialog(
+    RedrawFailed = !qel::ApplyHistDialog(
         this, hadFocus, GraphChanged(), [this] { UpdateSettings(); }, FWindow, OKButton, ApplyButton);
 }
 

@@ -19,6 +19,8 @@ public:
     ~TQELHistYRange() override;
 
     int Tag = 0;
+    // The last redraw failed: the graph does not show the dialog's choices yet.
+    bool RedrawFailed = false;
     bool YRangeValid = true;
 
     // The maximum's limits: the automatic top up to the top of the count axis for 1.4 times it.

@@ -291,8 +291,9 @@ TGraphTemplate TQELOverrideHTemp::Candidate() const
 bool TQELOverrideHTemp::GraphChanged() const
 {
     const TGraphTemplate c = Candidate();
-    return qel::HistTemplateDiffers(
-        c, WorkingTemplate, c, qel::HistUnit().PlotDecSep, qel::DecimalSeparator(), View(), false);
+    return RedrawFailed
+        || qel::HistTemplateDiffers(
+            c, WorkingTemplate, c, qel::HistUnit().PlotDecSep, qel::DecimalSeparator(), View(), false);
 }
 
 void TQELOverrideHTemp::UpdateSettings()
@@ -308,21 +309,21 @@ void TQELOverrideHTemp::ApplyRule()
 
 void TQELOverrideHTemp::UpdateHist()
 {
-    qel::RedrawHistFrom(
+    RedrawFailed = !qel::RedrawHistFrom(
         this, [this] { UpdateSettings(); }, FWindow);
-    qel::SettleApply(OKButton, ApplyButton);
+    qel::SettleApply(OKButton, ApplyButton, RedrawFailed);
 }
 
 void TQELOverrideHTemp::UpdateColorFont()
 {
-    qel::GuardRedraw(this, [this] {
+    RedrawFailed = !qel::GuardRedraw(this, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto normal = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         UpdateSettings();
         if (FWindow)
             FWindow->DisplayHist();
     });
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(RedrawFailed);
 }
 
 void TQELOverrideHTemp::ExitSpins()
@@ -358,7 +359,7 @@ void TQELOverrideHTemp::ApplyButtonClick()
     ExitTexts();
     if (GraphChanged())
         UpdateHist();
-    qel::SettleApply(OKButton, ApplyButton);
+    qel::SettleApply(OKButton, ApplyButton, RedrawFailed);
 }
 
 void TQELOverrideHTemp::ColorButtonClick(int Index)

@@ -26,6 +26,8 @@ public:
     ~TQELOverrideHTemp() override;
 
     int Tag = 0;
+    // The last redraw failed: the graph does not show the working template yet.
+    bool RedrawFailed = false;
     // The view of the plot on show (what it draws of the template).
     static qel::HistTemplateView View();
     void Fill();

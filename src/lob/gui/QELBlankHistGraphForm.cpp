@@ -757,7 +757,8 @@ qel::BlankGraphChoices TQELBlankHistGraph::Choices() const
 
 bool TQELBlankHistGraph::GraphChanged()
 {
-    return qel::BlankGraphChanged(Choices(), qel::lob::GraphInForce(BlankHistWindow()), Flags);
+    return qel::BlankGraphChanged(Choices(), qel::lob::GraphInForce(BlankHistWindow()), Flags)
+        || RedrawFailed;
 }
 
 void TQELBlankHistGraph::ApplyRule()
@@ -808,7 +809,7 @@ void TQELBlankHistGraph::ApplyButtonClick()
         qel::lob::BlankHistWindowState& S = BlankHistWindow();
         // A failed drawing is reported over the dialog; the controls below follow the settings
         // stored all the same.
-        qel::GuardRedraw(this, [this] {
+        RedrawFailed = !qel::GuardRedraw(this, [this] {
             const qel::HistBusyScope busy(this);
             UpdateSettings();
             FHost.DisplayHist();
@@ -836,7 +837,7 @@ void TQELBlankHistGraph::ApplyButtonClick()
     }
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(RedrawFailed);
     if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
         e->end(false);
 }

@@ -31,8 +31,11 @@ public:
     void Load() override;
     void PlaceDialog() override;
     void FocusStart(int code) override;
+    // True also while the last redraw failed (the histogram does not show the choices yet).
     bool GraphChanged() override;
     void UpdateSettings() override;
+    // The last redraw failed: the histogram does not show the dialog's choices yet.
+    bool RedrawFailed = false;
     void FitToScreen(int MaxHeight) override;
     // The outline removed and the position edits reloaded from the last drawing.
     void ResetGraph() override;

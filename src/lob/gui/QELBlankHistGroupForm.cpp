@@ -94,7 +94,7 @@ void TQELBlankHistGroup::FormCentre()
 
 bool TQELBlankHistGroup::GraphChanged()
 {
-    return qel::BlankXLabelChanged(BlankHistWindow().BlankHistXLabel, XLabelEdit->text());
+    return RedrawFailed || qel::BlankXLabelChanged(BlankHistWindow().BlankHistXLabel, XLabelEdit->text());
 }
 
 void TQELBlankHistGroup::UpdateSettings()
@@ -140,13 +140,13 @@ void TQELBlankHistGroup::ApplyButtonClick()
         XLabelEditExit();
     Tag = 1;
     if (GraphChanged()) {
-        qel::GuardRedraw(this, [this] {
+        RedrawFailed = !qel::GuardRedraw(this, [this] {
             const qel::HistBusyScope busy(this);
             UpdateSettings();
             FHost.DisplayHist();
         });
     }
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(RedrawFailed);
 }
 
 void TQELBlankHistGroup::done(int r)

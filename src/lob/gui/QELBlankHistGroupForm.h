@@ -25,8 +25,11 @@ public:
     void SetDataType(const QString& DataType) { FDataType = DataType; }
 
     QDialog* Dialog() override { return this; }
+    // True also while the last redraw failed (the histogram does not show the choices yet).
     bool GraphChanged() override;
     void UpdateSettings() override;
+    // The last redraw failed: the histogram does not show the dialog's choices yet.
+    bool RedrawFailed = false;
 
     void FormCentre();
     void XLabelEditChange();

@@ -12,6 +12,7 @@
 #include "lob/BlankHistogram.h"
 #include "lob/gui/LoBPlotWindowParts.h"
 #include "lob/gui/QELBlankHistGroupForm.h"
+#include "lob/gui/QELOverrideBHTempForm.h"
 #include "numeric/LabelMarkup.h"
 #include "numeric/StrokeRecogniser.h"
 #include "numeric/gui/FontsGui.h"
@@ -319,6 +320,8 @@ bool TQELBlankHistPlot::TemplateGraphChanged(int Index)
         qel::lob::BlankHistDialog* d = Companions[std::size_t(BlankHistCompanionKind::Override)];
         if (!d)
             return false;
+        if (QELOverrideBHTemp && QELOverrideBHTemp->RedrawFailed)
+            return true;
         TGraphTemplate shown = WorkingTemplate;
         d->CopyOverrideValues(shown);
         return qel::lob::BlankHistTemplateChanged(WorkingTemplate, shown, shown.DecSep, H, system);

@@ -212,7 +212,7 @@ qel::BlankSessionChoices TQELBlankHistSession::Choices() const
 
 bool TQELBlankHistSession::GraphChanged()
 {
-    return qel::BlankSessionChanged(Choices(), qel::HistOptionsRef(), BlankHistPlotType);
+    return RedrawFailed || qel::BlankSessionChanged(Choices(), qel::HistOptionsRef(), BlankHistPlotType);
 }
 
 void TQELBlankHistSession::UpdateSettings()
@@ -222,7 +222,7 @@ void TQELBlankHistSession::UpdateSettings()
 
 void TQELBlankHistSession::UpdateHist()
 {
-    qel::GuardRedraw(this, [this] {
+    RedrawFailed = !qel::GuardRedraw(this, [this] {
         const qel::HistBusyScope busy(this);
         UpdateSettings();
         FHost.DisplayHist();
@@ -233,7 +233,7 @@ void TQELBlankHistSession::ApplyButtonClick()
 {
     if (GraphChanged())
         UpdateHist();
-    qel::SettleApply(OKButton, ApplyButton);
+    qel::SettleApply(OKButton, ApplyButton, RedrawFailed);
 }
 
 namespace qel::lob {

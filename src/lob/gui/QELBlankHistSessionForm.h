@@ -25,8 +25,11 @@ public:
     int Tag = 0; // the design code while the user works with the dialog
 
     QDialog* Dialog() override { return this; }
+    // True also while the last redraw failed (the histogram does not show the choices yet).
     bool GraphChanged() override;
     void UpdateSettings() override;
+    // The last redraw failed: the histogram does not show the dialog's choices yet.
+    bool RedrawFailed = false;
 
     // Fills the controls from the options in force (Tag 0 meanwhile) and focuses by code
     // (0 the data style, 1 the title, 2 the first label line, 3 the labels).

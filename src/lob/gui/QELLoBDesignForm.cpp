@@ -633,7 +633,7 @@ bool TQELLoBDesign::XAxisChanged()
 bool TQELLoBDesign::GraphChanged()
 {
     const TLoBPlotUnit& U = LoBPlotUnit();
-    if (XAxisChanged())
+    if (XAxisChanged() || RedrawFailed)
         return true;
     if (TitleCheckBox->isChecked() != U.LoBShowTitle
         || (U.LoBShowTitle && TitleEdit->text().trimmed() != U.LoBTitle))
@@ -827,7 +827,7 @@ void TQELLoBDesign::ApplyButtonClick()
             emit e->editingFinished();
     OKButton->setFocus();
     TLoBPlotUnit& U = LoBPlotUnit();
-    qel::GuardRedraw(this, [&] {
+    RedrawFailed = !qel::GuardRedraw(this, [&] {
         if (GraphChanged()) {
             setEnabled(false);
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -854,7 +854,7 @@ void TQELLoBDesign::ApplyButtonClick()
     });
     if (FocusedOnLabelControls())
         HighLightLine();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(RedrawFailed);
 }
 
 void TQELLoBDesign::UpdateDecimal(QChar Old, QChar New)

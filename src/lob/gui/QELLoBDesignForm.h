@@ -50,7 +50,10 @@ public:
     void UpdateXTicks(bool Valid);
     std::array<int, 8> DecodeAxisValues() const;
     bool XAxisChanged();
+    // True also while the last redraw failed (the plot does not show the choices yet).
     bool GraphChanged() override;
+    // The last redraw failed: the plot does not show the dialog's choices yet.
+    bool RedrawFailed = false;
     void UpdateSettings() override;
     void InitialiseIDControls(int Index);
     void HighLightLine();

@@ -351,6 +351,8 @@ bool TQELLoBOutput::TemplateGraphChanged(int Index)
         if (differs(code))
             return true;
         U.LoBDecSepChanged = false;
+        if (d->RedrawFailed)
+            return true;
         const TGraphTemplate& T = WorkingTemplate;
         return d->AxesWidthSpinEdit->GetValue() != T.LineWid || d->MajorSpinEdit->GetValue() != T.MajorLen
             || ((U.LoBXMinorTicks || U.LoBYMinorTicks) && d->MinorSpinEdit->GetValue() != T.MinorLen)

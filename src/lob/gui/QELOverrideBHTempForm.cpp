@@ -130,6 +130,8 @@ void TQELOverrideBHTemp::WriteValues(TGraphTemplate& T)
 
 bool TQELOverrideBHTemp::GraphChanged()
 {
+    if (RedrawFailed)
+        return true;
     const qel::lob::BlankHistWindowState& S = qel::lob::BlankHistWindow();
     const TGraphTemplate& T = WorkingTemplate;
     const QChar chosen = SysRadioButton->isChecked() ? qel::DecimalSeparator()

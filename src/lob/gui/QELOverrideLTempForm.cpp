@@ -233,7 +233,10 @@ bool TQELOverrideLTemp::LabelFontShown() const
 
 void TQELOverrideLTemp::Redraw()
 {
-    qel::GuardRedraw(this, [this] { DrawPlot(); });
+    RedrawFailed = !qel::GuardRedraw(this, [this] { DrawPlot(); });
+    // A colour or font that did not draw stays offered to Apply.
+    if (RedrawFailed)
+        ApplyButton->setEnabled(true);
 }
 
 void TQELOverrideLTemp::DrawPlot()
@@ -330,7 +333,7 @@ bool TQELOverrideLTemp::GraphChanged()
     U.LoBDecSepChanged = (code == QLatin1String("S") && U.LoBDecSep != system)
         || (code == QLatin1String("P") && U.LoBDecSep != QLatin1Char('.'))
         || (code == QLatin1String("C") && U.LoBDecSep != QLatin1Char(','));
-    if (U.LoBDecSepChanged)
+    if (U.LoBDecSepChanged || RedrawFailed)
         return true;
     const TGraphTemplate& T = WorkingTemplate;
     return AxesWidthSpinEdit->GetValue() != T.LineWid || AspectSpinEdit->GetValue() != T.Aspect
@@ -395,7 +398,7 @@ void TQELOverrideLTemp::CommitAndRedraw(bool DisableDialog)
             QApplication::processEvents();
             d->setEnabled(true);
             QApplication::restoreOverrideCursor();
-            d->ApplyButton->setEnabled(false);
+            d->ApplyButton->setEnabled(d->RedrawFailed);
         }
     } back { this };
     UpdateSettings();
@@ -416,7 +419,7 @@ void TQELOverrideLTemp::ApplyButtonClick()
     if (GraphChanged())
         UpdateLoB();
     OKButton->setFocus();
-    ApplyButton->setEnabled(false);
+    ApplyButton->setEnabled(RedrawFailed);
 }
 
 void TQELOverrideLTemp::ColorButtonClick(int Which)

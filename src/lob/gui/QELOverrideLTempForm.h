@@ -38,6 +38,7 @@ public:
     virtual void WriteValues(TGraphTemplate& T);
     // "S", "P" or "C" of the chosen decimal button.
     QString ChosenDecSep() const;
+    // True also while the last redraw failed (the plot does not show the template yet).
     bool GraphChanged() override;
     void UpdateSettings() override;
     void ApplyButtonClick();
@@ -55,6 +56,8 @@ public:
     QRadioButton *SysRadioButton = nullptr, *PeriodRadioButton = nullptr, *CommaRadioButton = nullptr;
     QLineEdit* YErrorEdit = nullptr;
     QPushButton *ApplyButton = nullptr, *OKButton = nullptr, *CancelButton = nullptr, *HelpButton = nullptr;
+    // The last redraw failed: the plot does not show the working template yet.
+    bool RedrawFailed = false;
 
 protected:
     // A histogram's dialog: with the "Histogram" colour button and the " G&raph Labels " group

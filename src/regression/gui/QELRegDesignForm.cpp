@@ -701,7 +701,7 @@ bool TQELRegDesign::GraphChanged()
     const qel::RegDesignChange r = qel::RegDesignChanged(Choices(), Shown());
     if (FKind <= 2)
         W().RegAxesChanged = r.AxesMoved;
-    return r.Changed;
+    return r.Changed || RedrawFailed;
 }
 
 bool TQELRegDesign::XYAxesChanged()
@@ -868,8 +868,8 @@ void TQELRegDesign::ApplyButtonClick()
     if (!TextsStorable())
         return;
     // A failed drawing is reported over the dialog, which stays open and enabled (the report
-    // takes the busy state off); Apply then follows the controls against the settings stored.
-    qel::GuardRedraw(
+    // takes the busy state off); Apply stays on until a redraw of the choices succeeds.
+    RedrawFailed = !qel::GuardRedraw(
         this,
         [this] {
             const auto busy = [this](bool on) {
@@ -952,7 +952,10 @@ void TQELRegDesign::ApplyButtonClick()
             busy(false);
             ApplyButton->setEnabled(false);
         },
-        [this] { ApplyState(); });
+        [this] {
+            RedrawFailed = true;
+            ApplyState();
+        });
 }
 
 void TQELRegDesign::ReapplyHighlight()

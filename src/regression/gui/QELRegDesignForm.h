@@ -45,7 +45,10 @@ public:
     void Load() override;
     void PlaceDialog() override;
     void FocusStart(int code) override;
+    // True also while the last redraw failed (the plot does not show the choices yet).
     bool GraphChanged() override;
+    // The last redraw failed: the plot does not show the dialog's choices yet.
+    bool RedrawFailed = false;
     void UpdateSettings() override;
 
     // qel::RegressionCompanion
