@@ -4,6 +4,7 @@
 
 #include "numeric/NumberFormat.h"
 #include "platform/FormatSettings.h"
+#include "platform/FailurePoints.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -128,6 +129,7 @@ int ExportProgressIncrement(int usedSets, int usedReplicates, bool writeNames)
 QStringList BuildExportLines(const TQELDataGrid& grid, const ExportLayout& layout, int usedSets,
     int usedReplicates, double shift, double threshold, const std::function<void()>& step)
 {
+    FailurePoint("export lines");
     if (layout.ExcelFormat)
         return CaseLines(grid, layout, usedSets, usedReplicates, shift, threshold);
     const int first = layout.WriteNames ? 0 : 1;

@@ -7,6 +7,7 @@
 #include "grid/QELDataGrids.h"
 #include "numeric/NumberFormat.h"
 #include "settings/ProcGlobals.h"
+#include "platform/FailurePoints.h"
 
 #include <algorithm>
 #include <memory>
@@ -88,6 +89,7 @@ public:
         , m_width(g.MaxCharacter)
         , m_zerosHeld(zerosHeld)
     {
+        FailurePoint("imported grid");
         for (const ImportSession::ZeroedValue& z : s.Zeroed)
             m_read.emplace(Key(z.Set, z.Slot), z.Value);
     }
@@ -371,14 +373,23 @@ bool ChangeOpenGrid(ImportHost& host, ImportSession& s, int NSet, int NRep, bool
         ShowError(host, OpenGridMemoryText);
         return false;
     }
+    // Only a snapshot or grid without room is the memory problem reported here; any other failure
+    // goes on to the command's report once the progress is closed (and the snapshot freed).
     int slot = 0;
     try {
         slot = host.SnapshotGrid(*open);
-    } catch (const std::exception&) {
+    } catch (const EImportSnapshotError&) {
         host.FinaliseProgressBar(0, 0);
         ShowError(host, OpenGridMemoryText);
         return false;
+    } catch (...) {
+        host.FinaliseProgressBar(0, 0);
+        throw;
     }
+    const auto giveBack = [&host, slot] {
+        host.FreeSnapshot(slot);
+        host.FinaliseProgressBar(0, 0);
+    };
     try {
         auto g = std::make_unique<TQELDataGrid>();
         CopyDocumentProperties(*open, *g);
@@ -448,11 +459,13 @@ bool ChangeOpenGrid(ImportHost& host, ImportSession& s, int NSet, int NRep, bool
         cells.Report();
         host.ReplaceOpenGrid(std::move(g));
         return true;
-    } catch (const std::exception&) {
-        host.FreeSnapshot(slot);
-        host.FinaliseProgressBar(0, 0);
+    } catch (const std::bad_alloc&) {
+        giveBack();
         ShowError(host, OpenGridMemoryText);
         return false;
+    } catch (...) {
+        giveBack();
+        throw;
     }
 }
 
@@ -477,11 +490,15 @@ bool MakeIncomingGrid(
         cells.Report();
         host.SetIncomingGrid(std::move(g));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
         host.SetIncomingGrid(nullptr);
         host.FinaliseProgressBar(0, 0);
         ShowError(host, IncomingMemoryText);
         return false;
+    } catch (...) {
+        host.SetIncomingGrid(nullptr);
+        host.FinaliseProgressBar(0, 0);
+        throw;
     }
 }
 
@@ -545,10 +562,13 @@ bool ImportNew(
         cells.Report();
         host.InstallNewGrid(std::move(g));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
         host.FinaliseProgressBar(0, 0);
         ShowError(host, NewGridMemoryText);
         return false;
+    } catch (...) {
+        host.FinaliseProgressBar(0, 0);
+        throw;
     }
 }
 

@@ -44,7 +44,9 @@ void FinishNewDocument(TQELDataGrid& g, int charWidth, double largest);
 // LowMeanAllowed goes into the new grid's BUnused2. Each value is judged against the width of the
 // grid it is written into (JudgeCellValue): one its cell cannot hold is left out, one its cell
 // shows as zero is stored as zero in a new document (or incoming grid) and left out of the open
-// one; the session's LeftOut and StoredAsZero name them for the warning.
+// one; the session's LeftOut and StoredAsZero name them for the warning. False, with the memory
+// problem reported, when the snapshot or the grid found no room; any other failure passes on, with
+// the progress closed and the open grid as it was.
 bool ImportNew(
     ImportHost& host, ImportSession& s, const QString& DFType, int NSet, int NRep, int NObs, bool ReadNames);
 bool ImportAppend(ImportHost& host, ImportSession& s, int NSet, int NRep, int NObs, bool ReadNames);

@@ -3,6 +3,7 @@
 #include "editing/EditingHost.h"
 #include "editing/UndoSnapshots.h"
 #include "grid/QELDataGrids.h"
+#include "platform/FailurePoints.h"
 
 #include <algorithm>
 #include <climits>
@@ -47,6 +48,7 @@ bool MovesRows(const TQELDataGrid& g, int SRType)
 
 void MoveLine(EditingHost& host, bool rows, int from, int to)
 {
+    FailurePoint("line move");
     if (rows)
         host.MoveRow(from, to);
     else
@@ -66,6 +68,12 @@ bool RepeatedMoves(EditingHost& host, bool rows, int ML, int MU, int MI)
     const int from = MI >= ML ? ML : MU;
     const int to = MI >= ML ? MI : MI + 1;
     int done = 0;
+    // The lines already moved go back, the last first; line moves within the grid's extent do not
+    // fail, so this leaves the grid as it was.
+    const auto moveBack = [&] {
+        for (int i = done - 1; i >= 0; --i)
+            MoveLine(host, rows, -to, -from);
+    };
     try {
         while (done < L) {
             MoveLine(host, rows, -from, -to);
@@ -73,18 +81,20 @@ bool RepeatedMoves(EditingHost& host, bool rows, int ML, int MU, int MI)
             host.CheckProgressBar(incr);
         }
         return true;
-    } catch (const std::exception&) {
-        // The lines already moved go back, the last first; line moves within the grid's extent
-        // do not fail, so this leaves the grid as it was.
-        for (int i = done - 1; i >= 0; --i)
-            MoveLine(host, rows, -to, -from);
+    } catch (const std::bad_alloc&) {
+        moveBack();
         return false;
+    } catch (...) {
+        // Not a shortage: it goes on once the grid is as it was.
+        moveBack();
+        throw;
     }
 }
 
 std::unique_ptr<TQELDataGrid> RebuiltGrid(
     EditingHost& host, const TQELDataGrid& old, bool rows, int ML, int MU, int MI)
 {
+    FailurePoint("line move");
     auto g = std::make_unique<TQELDataGrid>();
     g->Assign(old);
     g->Visible = false;
@@ -133,28 +143,39 @@ bool QELBlockMove(EditingHost& host, int ML, int MU, int MI, int SRType, int Und
                 MoveLine(host, rows, ML, to);
             else
                 MoveLine(host, rows, -ML, -to);
-        } catch (const std::exception&) {
+        } catch (const std::bad_alloc&) {
             return false;
         }
         return true;
     }
     host.SetupProgressBar(MoveLabel(SRType, ML, MU), 100, 4);
     host.UpdateProgressBar();
-    if (L <= 50) {
-        const bool moved = RepeatedMoves(host, rows, ML, MU, MI);
+    // The progress closed and the cursor back, also before a failure other than a shortage goes on.
+    const auto ended = [&host](bool moved) {
         host.FinaliseProgressBar(24, moved ? 100 : 0);
         host.RestoreCursor();
         host.AppOnHint();
+    };
+    if (L <= 50) {
+        bool moved = false;
+        try {
+            moved = RepeatedMoves(host, rows, ML, MU, MI);
+        } catch (...) {
+            ended(false);
+            throw;
+        }
+        ended(moved);
         return moved;
     }
     std::unique_ptr<TQELDataGrid> fresh;
     try {
         fresh = RebuiltGrid(host, *g, rows, ML, MU, MI);
-    } catch (const std::exception&) {
-        host.FinaliseProgressBar(24, 0);
-        host.RestoreCursor();
-        host.AppOnHint();
+    } catch (const std::bad_alloc&) {
+        ended(false);
         return false;
+    } catch (...) {
+        ended(false);
+        throw;
     }
     host.FinaliseProgressBar(24, qint64(g->ColCount()) * g->RowCount() > 500 ? 100 : 0);
     host.ReplaceGrid(std::move(fresh));

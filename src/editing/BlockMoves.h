@@ -15,7 +15,8 @@ std::vector<int> BlockMoveOrder(int lineCount, int ML, int MU, int MI);
 // Moves the sets (SRType 0) or replicates (1) ML..MU of the data window's grid so that they
 // follow line MI. One line is one grid move (recorded when Undo is 1); up to 50 lines are
 // single moves, undone in reverse when one fails; more lines rebuild the grid, which keeps its
-// focus and scroll position. False when the move failed and the grid is as it was.
+// focus and scroll position. False when there was no room for the move and the grid is as it
+// was; any other failure passes on, the grid also as it was.
 bool QELBlockMove(EditingHost& host, int ML, int MU, int MI, int SRType, int Undo);
 
 // The column segment held in slot GN, read back; null when the slot is empty, unreadable or

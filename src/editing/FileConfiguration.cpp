@@ -7,9 +7,11 @@
 #include "editing/UndoSnapshots.h"
 #include "settings/AnalysisRecords.h"
 #include "settings/ProcGlobals.h"
+#include "platform/FailurePoints.h"
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <stdexcept>
 
 namespace qel {
@@ -364,21 +366,33 @@ bool ApplyConfiguration(EditingHost& host, const ConfigCounts& c, const ConfigRe
     const int NH = full ? 0 : (r.HeaderChanged ? 1 : 0);
     if (full || names)
         host.SetupProgressBar(QStringLiteral("Reconfiguring the file"), 200, 4);
+    // Only a snapshot or grid without room refuses (the caller reports the memory problem); any
+    // other failure goes on to the command's report once the progress is closed.
     try {
         GridStream(*g, NSN, NT, NH, 0, &host);
-    } catch (const std::exception&) {
+    } catch (const ESnapshotError&) {
         host.FinaliseProgressBar(0, 0);
         return false;
+    } catch (...) {
+        host.FinaliseProgressBar(0, 0);
+        throw;
     }
     const int slot = UndoSlot;
     if (full) {
         std::unique_ptr<TQELDataGrid> fresh;
-        try {
-            fresh = BuildConfiguredGrid(*g, c, r, &host);
-        } catch (const std::exception&) {
+        const auto giveBack = [&] {
             FreeMS(slot);
             host.FinaliseProgressBar(0, 0);
+        };
+        try {
+            FailurePoint("reconfigured grid");
+            fresh = BuildConfiguredGrid(*g, c, r, &host);
+        } catch (const std::bad_alloc&) {
+            giveBack();
             return false;
+        } catch (...) {
+            giveBack();
+            throw;
         }
         fresh->UpdateUndo(SlotKind(slot), g->LeftCol(), g->TopRow(), g->Col(), g->Row(), 0, 0, 0);
         host.FinaliseProgressBar(49, qint64(fresh->ColCount()) * fresh->RowCount() < 501 ? 0 : 100);

@@ -74,7 +74,8 @@ std::unique_ptr<TQELDataGrid> BuildConfiguredGrid(
     const TQELDataGrid& old, const ConfigCounts& counts, const ConfigRequest& r, EditingHost* progress);
 
 // Carries out the change of the request on the data window's grid with its "CC" record and the
-// flags of a configuration. False when the snapshot or the new grid failed (nothing changed).
+// flags of a configuration. False when the snapshot or the new grid found no room (nothing
+// changed); any other failure passes on, with nothing changed either.
 bool ApplyConfiguration(EditingHost& host, const ConfigCounts& counts, const ConfigRequest& r);
 
 // The rotated form of a full snapshot turned back: rows and columns exchanged again.

@@ -2,6 +2,7 @@
 
 #include "editing/EditingHost.h"
 #include "grid/QELDataGrids.h"
+#include "platform/FailurePoints.h"
 
 #include <algorithm>
 #include <climits>
@@ -73,9 +74,10 @@ bool Transpose(EditingHost& host, bool Undo)
     try {
         if (Undo)
             old->UpdateUndo(QStringLiteral("T"));
+        FailurePoint("transposed grid");
         fresh = BuildTransposedGrid(*old, &host);
-    } catch (const std::exception&) {
-        // Memory exhausted while building: the old grid stays in place.
+    } catch (const std::bad_alloc&) {
+        // No room for the new grid: the old grid stays in place. Any other failure goes on.
         return false;
     }
     const bool manyCells = qint64(old->ColCount()) * old->RowCount() > 500;

@@ -17,7 +17,8 @@ void LockSetMoves(TQELDataGrid& grid);
 
 // Puts the transposed grid in place of the data window's grid. With Undo the old grid first
 // records the transposition ("Z" at the head of its undo list, for the caller to settle).
-// False when the new grid could not be built: the old grid stays as it was.
+// False when there is no room for the new grid: the old grid stays as it was (also when any other
+// failure passes on).
 bool Transpose(EditingHost& host, bool Undo);
 
 } // namespace qel

@@ -10,6 +10,7 @@
 #include "settings/SettingsFiles.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -26,6 +27,25 @@ bool SplitUndoRecord(const QString& record, QStringList& fields)
 }
 
 namespace {
+
+// The transposition with the progress shown; on any failure Untransposed puts the old grid's
+// state back first, and without room for the new grid the memory message follows (false).
+bool TransposeOrSettle(EditingHost& host, bool Undo, const std::function<void()>& untransposed)
+{
+    host.SetupProgressBar(TransposingTheFileText, 100, 4);
+    bool transposed = false;
+    try {
+        transposed = Transpose(host, Undo);
+    } catch (...) {
+        untransposed();
+        throw;
+    }
+    if (!transposed) {
+        untransposed();
+        host.ShowError(UnableToTransposeText);
+    }
+    return transposed;
+}
 
 enum class Direction { Undo, Redo };
 
@@ -178,13 +198,12 @@ struct Handler {
     {
         f.Expect(5);
         const View v = f.ReadView(1, dir == Direction::Undo);
-        host.SetupProgressBar(TransposingTheFileText, 100, 4);
-        if (!Transpose(host, false)) {
+        const auto untransposed = [this] {
             host.FinaliseProgressBar(24, 0);
             host.RestoreCursor();
-            host.ShowError(UnableToTransposeText);
+        };
+        if (!TransposeOrSettle(host, false, untransposed))
             return false;
-        }
         DropHead();
         Counterpart(QStringList { QStringLiteral("T") } + ViewFields(v));
         Grid().SetPropsModified(true);
@@ -509,16 +528,16 @@ void FixTransposeRecord(QStringList& UndoStrings)
 bool TransposeCommand(EditingHost& host)
 {
     host.CleanUpEdit();
-    host.SetupProgressBar(TransposingTheFileText, 100, 4);
-    if (!Transpose(host, true)) {
+    // The old grid stays, without the record of the transposition it did not get.
+    const auto untransposed = [&host] {
         host.FinaliseProgressBar(24, 0);
         if (TQELDataGrid* g = host.Grid())
             if (!g->UndoStrings.isEmpty() && g->UndoStrings.at(0).startsWith(QLatin1Char('Z')))
                 g->UndoStrings.removeFirst();
         host.AppOnHint();
-        host.ShowError(UnableToTransposeText);
+    };
+    if (!TransposeOrSettle(host, true, untransposed))
         return false;
-    }
     TQELDataGrid& g = *host.Grid();
     FixTransposeRecord(g.UndoStrings);
     for (const QString& redo : std::as_const(g.RedoStrings)) {

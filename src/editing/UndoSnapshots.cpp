@@ -4,6 +4,7 @@
 #include "grid/DataGridStream.h"
 #include "grid/QELDataGrids.h"
 #include "numeric/NumberFormat.h"
+#include "platform/FailurePoints.h"
 
 #include <algorithm>
 #include <climits>
@@ -211,15 +212,20 @@ void GridStream(const TQELDataGrid& Source, int NSN, int NT, int NH, int Operati
     bool failed = UndoSlot == 0;
     if (!failed) {
         try {
+            FailurePoint("undo snapshot");
             auto snapshot = std::make_unique<TQELDataGrid>();
             snapshot->Visible = false;
             snapshot->Host = Source.Host;
             BuildGridSnapshot(Source, NSN, NT, NH, Operation, *snapshot, progress);
             snapshot->FileIO = true;
             WriteMS(UndoSlot, *snapshot);
-        } catch (const std::exception&) {
-            // Memory exhausted or a cell the stream cannot hold: the snapshot is not taken.
+        } catch (const std::bad_alloc&) {
+            // No room for the snapshot: it is not taken, and the caller says so.
             failed = true;
+        } catch (...) {
+            // Any other failure is no shortage and goes on; the slot was not written.
+            UndoSlot = 0;
+            throw;
         }
     }
     Update(progress);

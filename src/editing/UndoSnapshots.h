@@ -47,8 +47,9 @@ namespace qel {
 void BuildGridSnapshot(const TQELDataGrid& Source, int NSN, int NT, int NH, int Operation,
     TQELDataGrid& snapshot, EditingHost* progress = nullptr);
 
-// Writes a snapshot of Source into the lowest free slot and leaves the slot in UndoSlot. On any
-// failure the slot is freed, UndoSlot is 0 and ESnapshotError passes to the caller.
+// Writes a snapshot of Source into the lowest free slot and leaves the slot in UndoSlot. Without a
+// free slot or the memory for the snapshot, UndoSlot is 0 and ESnapshotError passes to the caller;
+// any other failure passes on as it is, with UndoSlot 0 and no slot taken.
 void GridStream(
     const TQELDataGrid& Source, int NSN, int NT, int NH, int Operation, EditingHost* progress = nullptr);
 

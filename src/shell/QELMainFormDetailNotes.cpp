@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <new>
+
 using namespace qel::command;
 
 namespace qel {
@@ -135,8 +137,13 @@ void TQELMain::SSDetailSumSBClick()
     try {
         ok = reg ? GetQELRegData(*g, 1, bar.Progress())
                  : GetQELData(*g, qel::ExtractListing, qel::StatSD, bar.Progress());
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
         ok = false;
+    } catch (...) {
+        // Not a shortage: it goes on to the command's report with the sets as they were.
+        FinaliseProgressBar(reg ? 24 : 49, 10);
+        ending();
+        throw;
     }
     if (!ok || EstimationSets.NSets == 0) {
         FinaliseProgressBar(reg ? 24 : 49, ok ? 100 : 10);

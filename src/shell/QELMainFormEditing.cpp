@@ -28,7 +28,9 @@
 #include <QApplication>
 #include <QToolButton>
 
+#include <exception>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -612,10 +614,15 @@ void TQELMain::SSDataConfigSBClick()
     context.DateStyle = DateStyle;
     context.BeepOnWarning = ::BeepOnWarning;
     bool ok = false;
+    // Only a shortage of memory is the reconfiguration's own message; any other failure goes on
+    // to the command's report once the window is given back.
+    std::exception_ptr failure;
     try {
         ok = qel::QELConfigDataExecute(host, context);
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
         ok = false;
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (!ok) {
         FinaliseProgressBar(0, 0);
@@ -631,6 +638,8 @@ void TQELMain::SSDataConfigSBClick()
         UpdateTransposeState(g->GridType == gtSD || g->GridType == gtSetNames, g->Transposed());
         SetUndoRedoControls(!g->UndoStrings.isEmpty(), !g->RedoStrings.isEmpty());
     }
+    if (failure)
+        std::rethrow_exception(failure);
     if (!ok)
         ShowError(qel::ReconfigurationMemoryText, ::BeepOnError);
     NoModalDialog = true;

@@ -8,6 +8,7 @@
 #include "grid/DataGridStream.h"
 #include "grid/gui/QELDataGridView.h"
 #include "numeric/NumberFormat.h"
+#include "platform/FailurePoints.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
@@ -16,9 +17,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <new>
 
 namespace {
 
@@ -384,15 +388,58 @@ TEST_F(DataWindowTest, SavingNeverDamagesTheOldFile)
         QStringLiteral("Unable to save file to disk.  The folder ") + path
             + QStringLiteral(" cannot be written."));
 
-    // A cell that is no number fails the write, and the old file stays as it was.
+    // A cell that is no number fails the write: that is no memory problem, so it goes on to the
+    // Save command's report, and the old file stays as it was.
     messages.requests.clear();
     w.QELDataGrid()->SetCells(2, 2, QStringLiteral("abc"));
-    EXPECT_FALSE(w.DataSave(path));
-    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_THROW(w.DataSave(path), std::exception);
+    EXPECT_TRUE(messages.requests.isEmpty());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     f.close();
     EXPECT_TRUE(QFileInfo(path).absoluteDir().entryList(QDir::Files).size() == 1);
+}
+
+// Open and Save show their memory messages for memory that ran out only; any other failure goes
+// on to the command's report, with no half-opened document kept and the file on disk as it was.
+TEST_F(DataWindowTest, OnlyMemoryThatRanOutIsAMemoryProblem)
+{
+    const QString path = folder.file(QStringLiteral("kept.KXD"));
+    TQELData w(QStringLiteral("NewData"));
+    w.QELDataGrid()->SetCells(1, 1, QStringLiteral("1"));
+    ASSERT_TRUE(w.DataSave(path));
+    const auto bytes = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    w.QELDataGrid()->SetCells(1, 1, QStringLiteral("2"));
+    const auto cleared = qScopeGuard([] { qel::FailNextAt(QString()); });
+
+    messages.requests.clear();
+    qel::FailNextAt(QStringLiteral("data save"), std::make_exception_ptr(std::bad_alloc()));
+    EXPECT_FALSE(w.DataSave(path));
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_EQ(messages.requests[0].text, qel::SaveMemoryText);
+    messages.requests.clear();
+    qel::FailNextAt(QStringLiteral("data save"));
+    EXPECT_THROW(w.DataSave(path), std::exception);
+    EXPECT_TRUE(messages.requests.isEmpty());
+    EXPECT_EQ(bytes(), before);
+
+    qel::FailNextAt(QStringLiteral("opened grid"), std::make_exception_ptr(std::bad_alloc()));
+    EXPECT_FALSE(Open(path));
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_TRUE(messages.requests[0].text.startsWith(qel::OpenMemoryText));
+    messages.requests.clear();
+    TQELData opening(QStringLiteral("OpenData"));
+    opening.FreeQELDataGrid();
+    qel::FailNextAt(QStringLiteral("opened grid"));
+    EXPECT_THROW(opening.DataOpen(path), std::exception);
+    EXPECT_TRUE(messages.requests.isEmpty());
+    EXPECT_EQ(opening.QELDataGrid(), nullptr) << "a half-opened document is kept";
+    // The next open goes through.
+    EXPECT_TRUE(opening.DataOpen(path));
 }
 
 TEST_F(DataWindowTest, DamagedEstimateIsDiscardedAndTheFileStillOpens)

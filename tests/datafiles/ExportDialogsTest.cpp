@@ -4,6 +4,7 @@
 #include "datafiles/gui/QELExportCBForm.h"
 #include "datafiles/gui/QELExportTextForm.h"
 #include "platform/AtomicFile.h"
+#include "platform/FailurePoints.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -157,6 +159,23 @@ TEST_F(ExportTest, ClipboardGetsTabSeparatedLines)
     EXPECT_EQ(QApplication::clipboard()->text(),
         QStringLiteral("Low\tHigh\r\n0\t10.25\r\n0.25\t11.25\r\n0.5\t12.25"));
     EXPECT_EQ(host.Labels, QStringList { "Copying file to clipboard" });
+}
+
+// Lines that cannot be made are no failure of the file, the disk or the clipboard: the failure goes
+// on to the command's report with the progress closed, and nothing is written.
+TEST_F(ExportTest, LinesThatCannotBeMadeGoOnToTheCommandsReport)
+{
+    const QString target = folder.file("lines.txt");
+    const auto cleared = qScopeGuard([] { qel::FailNextAt(QString()); });
+    qel::FailNextAt(QStringLiteral("export lines"));
+    EXPECT_THROW(window->ExportAscii(target, ",", "", true, false, false, false, 2, 3), std::exception);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    qel::FailNextAt(QStringLiteral("export lines"));
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    EXPECT_THROW(window->ExportCB("\t", "", true, true, false, false, 2, 3), std::exception);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    EXPECT_TRUE(messages.requests.isEmpty());
+    EXPECT_EQ(host.Finals, (std::vector<int> { 0, 0 }));
 }
 
 // ---- the text export dialog

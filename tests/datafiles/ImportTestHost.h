@@ -26,6 +26,7 @@ public:
     std::vector<std::unique_ptr<TQELDataGrid>> Snapshots;
     std::vector<Box> Boxes;
     std::vector<std::pair<int, int>> Finalised;
+    std::vector<int> Freed; // the snapshots given back
     bool FailSnapshot = false;
     bool ErrorBeep = false;
 
@@ -42,6 +43,7 @@ public:
         Snapshots.push_back(std::move(copy));
         return static_cast<int>(Snapshots.size());
     }
+    void FreeSnapshot(int slot) override { Freed.push_back(slot); }
     void FinaliseProgressBar(int maxCount, unsigned short delay) override
     {
         Finalised.emplace_back(maxCount, delay);

@@ -8,12 +8,16 @@
 #include "datafiles/TextImport.h"
 #include "numeric/NumberFormat.h"
 #include "platform/AtomicFile.h"
+#include "platform/FailurePoints.h"
 #include "platform/FormatSettings.h"
 #include "settings/ProcGlobals.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -249,6 +253,53 @@ TEST_F(TextImport, FailedSnapshotKeepsTheOpenGrid)
     EXPECT_FALSE(Import(Options("D", false, "Add"), { "1,2" }));
     EXPECT_EQ(host.Open.get(), before);
     EXPECT_EQ(host.LastText(), qel::OpenGridMemoryText);
+}
+
+// The assignment of the read values to a grid (a new document, the open one, the grid that waits
+// for zero values) shows its memory message for memory that ran out only; any other failure goes
+// on to the command's report with the progress closed, the open grid as it was and its snapshot
+// given back.
+TEST_F(TextImport, OnlyMemoryThatRanOutIsTheAssignmentsMemoryProblem)
+{
+    struct Row {
+        const char* name;
+        const char* store;
+        QStringList lines;
+        bool open;
+        QString memory;
+    };
+    const Row rows[] = {
+        { "new document", "New", { "1,2", "3,4" }, false, qel::NewGridMemoryText },
+        { "appended", "Add", { "1,2", "3,4" }, true, qel::OpenGridMemoryText },
+        { "replaced", "Replace", { "1,2", "3,4" }, true, qel::OpenGridMemoryText },
+        { "zero values", "Add", { "0,2", "3,4" }, true, qel::IncomingMemoryText },
+    };
+    const auto cleared = qScopeGuard([] { qel::FailNextAt(QString()); });
+    for (const Row& r : rows) {
+        for (const bool shortage : { true, false }) {
+            SCOPED_TRACE(std::string(r.name) + (shortage ? ", memory" : ", other failure"));
+            host = {};
+            if (r.open)
+                host.OpenData(4, 2);
+            const TQELDataGrid* before = host.Open.get();
+            const QString cell = Cell(1, 1);
+            if (shortage) {
+                qel::FailNextAt(QStringLiteral("imported grid"), std::make_exception_ptr(std::bad_alloc()));
+                EXPECT_FALSE(Import(Options("D", false, r.store), r.lines));
+                EXPECT_EQ(host.LastText(), r.memory);
+            } else {
+                qel::FailNextAt(QStringLiteral("imported grid"));
+                EXPECT_THROW(Import(Options("D", false, r.store), r.lines), std::exception);
+                EXPECT_TRUE(host.Boxes.empty()) << host.LastText().toStdString();
+            }
+            EXPECT_EQ(host.Open.get(), before);
+            EXPECT_EQ(Cell(1, 1), cell);
+            EXPECT_FALSE(host.Incoming);
+            EXPECT_EQ(host.Freed.size(), host.Snapshots.size()) << "a snapshot is not given back";
+            ASSERT_FALSE(host.Finalised.empty());
+            EXPECT_EQ(host.Finalised.back(), std::make_pair(0, 0)) << "the progress is not closed";
+        }
+    }
 }
 
 TEST_F(TextImport, BlankSpecimensShiftANewDocument)

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <stdexcept>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -128,6 +130,8 @@ protected:
                 pictures.push_back({ bitmap, w, h, m, s, c, f });
                 if (pictureFails)
                     throw qel::GraphOutputError("write failed");
+                if (pictureBreaks)
+                    throw std::out_of_range("no such element");
             };
         };
         r.Bitmap = picture(true);
@@ -191,6 +195,7 @@ protected:
     std::vector<PictureCall> pictures;
     bool printFails = false;
     bool pictureFails = false;
+    bool pictureBreaks = false; // a picture routine fails otherwise
 };
 
 TEST_F(GraphOutputDialog, OpensWithTheDefaultsWithoutStoredSettings)
@@ -686,6 +691,22 @@ TEST_F(GraphOutputDialog, ClipboardAndFileFailuresAreReportedAndTheDialogStaysUs
         QStringLiteral("Unable to write the Metafile file to disk.  Disk full?"));
     EXPECT_EQ(host.CurGraphExpFolder(), QString()); // a failed write keeps the folder
     EXPECT_TRUE(d.isEnabled());
+}
+
+// A picture that fails otherwise than in its making or writing is no disk problem: the report names
+// the command and its failure, and the dialog stays usable.
+TEST_F(GraphOutputDialog, AFileFailureThatIsNoWriteFailureNamesTheCommand)
+{
+    pictureBreaks = true;
+    TQELGraphOutput& d = Open();
+    host.chosenFile = scratch.file(QStringLiteral("b.BMP"));
+    QTest::mouseClick(d.FileButton, Qt::LeftButton);
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_FALSE(messages.requests[0].text.contains(QStringLiteral("Disk full?")));
+    EXPECT_TRUE(messages.requests[0].text.contains(QStringLiteral("no such element")))
+        << messages.requests[0].text.toStdString();
+    EXPECT_TRUE(d.isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(GraphOutputKinds, TableAndRegistry)

@@ -12,11 +12,17 @@
 #include "datafiles/gui/QELDataForm.h"
 #include "datafiles/gui/QELDataViewerForm.h"
 #include "datafiles/gui/QELPasteCBForm.h"
+#include "editing/gui/DataWindowEditing.h"
+#include "editing/gui/QELConfigDataForm.h"
+#include "estimation/EstimationData.h"
 #include "graph/GraphState.h"
+#include "grid/gui/QELSpinEdit.h"
 #include "platform/FailurePoints.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELOptionsForm.h"
 #include "shell/ShellState.h"
+#include "shell/SummaryHooks.h"
+#include "summaries/gui/QELDetailSumForm.h"
 #include "templates/gui/QELTemplatesForm.h"
 
 #include <QClipboard>
@@ -31,6 +37,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <new>
 
 namespace qeltest {
 
@@ -130,19 +138,99 @@ void CloseWithGraphSaveFails(WindowFailureGuardTest& t, const std::function<void
     });
 }
 
+// File Configuration with one set more, its OK failing while the new grid is made (Failure; the
+// injected failure when null). Gives the number of columns before.
+int ConfigurationOKFails(WindowFailureGuardTest& t, std::exception_ptr failure)
+{
+    t.main->show();
+    [&] { ASSERT_NO_FATAL_FAILURE(t.OpenDataDocument()); }();
+    const int cols = QELData->QELDataGrid()->ColCount();
+    failurerows::InModal<TQELConfigData>(
+        t.main->SpeedButton(QStringLiteral("SSDataConfigSB")), [&](TQELConfigData* d) {
+            d->SetsSpinEdit->setFocus();
+            QTest::keyClick(d->SetsSpinEdit, Qt::Key_Up);
+            qel::FailNextAt(QStringLiteral("reconfigured grid"), failure);
+            Click(d->OKButton);
+        });
+    return cols;
+}
+
+// After the failed OK the grid is as it was; the next configuration with one set more goes through.
+void ConfiguresAgain(WindowFailureGuardTest& t, int cols)
+{
+    EXPECT_EQ(QELData->QELDataGrid()->ColCount(), cols) << "the failed configuration changed the grid";
+    EXPECT_TRUE(NoModalDialog);
+    EXPECT_FALSE(t.main->SpeedButton(QStringLiteral("SSDataConfigSB"))->isDown());
+    failurerows::InModal<TQELConfigData>(
+        t.main->SpeedButton(QStringLiteral("SSDataConfigSB")), [](TQELConfigData* d) {
+            d->SetsSpinEdit->setFocus();
+            QTest::keyClick(d->SetsSpinEdit, Qt::Key_Up);
+            Click(d->OKButton);
+        });
+    EXPECT_EQ(QELData->QELDataGrid()->ColCount(), cols + 1);
+}
+
 } // namespace
 
 // Rows for the main window's menus, pop-up commands, reopen lists, close and start-up.
 std::vector<FailureGuardRow> MainWindowFailureRows()
 {
     return {
+        // File Configuration's OK fails while the new grid is made: the failure is the command's,
+        // not a memory problem; the grid stays as it was.
+        { "configuration_ok",
+            [](WindowFailureGuardTest& t) {
+                const int cols = ConfigurationOKFails(t, nullptr);
+                t.ExpectGuarded(t.main->SpeedButton(QStringLiteral("SSDataConfigSB"))->toolTip(),
+                    t.main.get(), [&] { ConfiguresAgain(t, cols); });
+            } },
+        // The detailed data summary's preparation of the sets fails: the failure is the command's,
+        // not a memory problem; the data range kept for the estimation is as it was, and the next
+        // click shows the summary.
+        { "detail_summary_preparation",
+            [](WindowFailureGuardTest& t) {
+                t.main->show();
+                ASSERT_NO_FATAL_FAILURE(t.OpenDataDocument());
+                qel::InstallSummaryWindowHooks(t.main.get());
+                QELData->QELDataGrid()->DataType = QStringLiteral("TSH"); // no configuration asked
+                EstimationSets.NSets = 7;
+                EstimationSets.UMax = 99;
+                QToolButton* button = t.main->SpeedButton(QStringLiteral("SSDetailSumSB"));
+                qel::FailNextAt(QStringLiteral("data extraction"));
+                Click(button);
+                t.ExpectGuarded(button->toolTip(), t.main.get(), [&] {
+                    EXPECT_EQ(EstimationSets.NSets, 7);
+                    EXPECT_EQ(EstimationSets.UMax, 99);
+                    EXPECT_FALSE(button->isDown());
+                    bool shown = false;
+                    WhenModal<TQELDetailSum>([&shown](TQELDetailSum* w) {
+                        shown = true;
+                        w->CloseButton()->click();
+                    });
+                    Click(button);
+                    EXPECT_TRUE(shown) << "the next click shows no summary";
+                });
+            } },
+        // Memory that runs out there is the reconfiguration's own message, once.
+        { "configuration_ok_out_of_memory",
+            [](WindowFailureGuardTest& t) {
+                const int cols = ConfigurationOKFails(t, std::make_exception_ptr(std::bad_alloc()));
+                QApplication::processEvents();
+                const QList<qel::MessageRequest> errors = RecordedErrors(t.messages);
+                ASSERT_EQ(errors.size(), 1);
+                EXPECT_EQ(errors.front().text, qel::ReconfigurationMemoryText);
+                t.checked = true;
+                EXPECT_TRUE(t.main->isEnabled());
+                EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+                t.messages.requests.clear();
+                ConfiguresAgain(t, cols);
+                EXPECT_TRUE(RecordedErrors(t.messages).isEmpty());
+            } },
         // The window closed (by the window manager) in graph mode with a changed graph: the save
         // the close query starts (answered Yes) fails. The program keeps running with the graph
         // still open and unsaved; the next save writes it.
         { "main_close_graph_save",
-            [](WindowFailureGuardTest& t) {
-                CloseWithGraphSaveFails(t, [&t] { t.main->close(); });
-            } },
+            [](WindowFailureGuardTest& t) { CloseWithGraphSaveFails(t, [&t] { t.main->close(); }); } },
         // The same close by Graph > Exit, picked with the keys.
         { "graph_exit_graph_save",
             [](WindowFailureGuardTest& t) {

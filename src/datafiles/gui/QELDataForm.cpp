@@ -15,6 +15,7 @@
 #include "platform/gui/MessageService.h"
 #include "settings/DisplaySchemes.h"
 #include "settings/ProcGlobals.h"
+#include "platform/FailurePoints.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 QPointer<TQELData> QELData;
 TQELDataGrid* HeaderGrid = nullptr;
@@ -443,7 +445,15 @@ bool TQELData::DataOpen(const QString& OpenFileName)
     }
 
     QString refusal;
+    const auto dropOpened = [&] {
+        resetBlanks();
+        Host().FinaliseProgressBar(0, 0);
+        HeaderGrid = nullptr;
+        grid.reset();
+        FreeQELDataGrid();
+    };
     try {
+        qel::FailurePoint("opened grid");
         const qel::GlobalVarsOutcome outcome = SetGlobalVars(*grid);
         InstallGrid(std::move(grid));
         HeaderGrid = FGrid.get();
@@ -485,16 +495,17 @@ bool TQELData::DataOpen(const QString& OpenFileName)
         return true;
     } catch (const qel::EBlankAdjustmentError&) {
         refusal = qel::BlankDataUnreadableText.arg(OpenFileName);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         refusal = qel::OpenMemoryText + QStringLiteral("\n") + OpenFileName + QStringLiteral("\n\n")
             + qel::FreeMemoryText;
+    } catch (...) {
+        // Neither a blank adjustment nor a shortage: it goes on to the command's report with the
+        // half-opened document dropped.
+        dropOpened();
+        throw;
     }
-    resetBlanks();
-    Host().FinaliseProgressBar(0, 0);
+    dropOpened();
     ShowErrorBox(refusal);
-    HeaderGrid = nullptr;
-    grid.reset();
-    FreeQELDataGrid();
     return false;
 }
 
@@ -511,6 +522,7 @@ bool TQELData::DataSave(const QString& SaveFileName)
     FreeTmpGrid();
     QString failureText;
     try {
+        qel::FailurePoint("data save");
         HeaderGrid = new TQELDataGrid();
         HeaderGrid->Visible = false;
         HeaderGrid->Host = this;
@@ -527,8 +539,13 @@ bool TQELData::DataSave(const QString& SaveFileName)
         } else {
             failureText = qel::SaveFailureText(SaveFileName, failure);
         }
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         failureText = qel::SaveMemoryText;
+    } catch (...) {
+        // Not a shortage: it goes on to the command's report; the file on disk is as it was.
+        Host().FinaliseProgressBar(0, 0);
+        FreeTmpGrid();
+        throw;
     }
     if (!result) {
         Host().FinaliseProgressBar(0, 0);

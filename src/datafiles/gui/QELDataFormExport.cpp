@@ -50,8 +50,11 @@ bool TQELData::ExportAscii(const QString& OpenFileName, const QString& Separator
             failureText = failure == qel::AtomicWriteFailure::FileNotReplaceable
                 ? cannotOverwrite
                 : qel::ExportFileErrorText(OpenFileName);
-    } catch (const std::exception&) {
-        failureText = qel::ExportFileErrorText(OpenFileName);
+    } catch (...) {
+        // The lines could not be made, so nothing was written: not the file's or the disk's
+        // failure, and it goes on to the command's report.
+        Host().FinaliseProgressBar(0, 0);
+        throw;
     }
     if (!failureText.isEmpty()) {
         Host().FinaliseProgressBar(0, 0);
@@ -80,8 +83,11 @@ bool TQELData::ExportCB(const QString& Separator, const QString& Delimiter, bool
             clipboard->setText(qel::ExportClipboardText(lines));
             copied = true;
         }
-    } catch (const std::exception&) {
-        copied = false;
+    } catch (...) {
+        // The lines could not be made: not the clipboard's failure, and it goes on to the command's
+        // report.
+        Host().FinaliseProgressBar(0, 0);
+        throw;
     }
     if (!copied) {
         Host().FinaliseProgressBar(0, 0);

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 namespace qel {
@@ -293,8 +294,15 @@ void QELGridInsDelCellsExecute(EditingHost& host, const QString& Operation)
                     g->SetCells(c, k, g->Cells(c, k + N));
                 for (int k = index - N + 1; k <= index; ++k)
                     g->SetCells(c, k, QString());
-            } catch (const std::exception&) {
+            } catch (const ESnapshotError&) {
+                failed = true; // no room for the snapshot
+            } catch (const std::bad_alloc&) {
                 failed = true;
+            } catch (...) {
+                // Not a shortage: it goes on to the command's report.
+                g->EndUpdate();
+                NormalCursor();
+                throw;
             }
             g->EndUpdate();
         }

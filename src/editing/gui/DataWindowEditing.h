@@ -17,7 +17,8 @@ void QELGridInsDelCellsExecute(EditingHost& host, const QString& Operation);
 
 struct ConfigContext;
 // File Configuration: True when cancelled, unchanged or changed; False when the snapshot or the
-// new grid failed (nothing changed; the caller reports the memory problem).
+// new grid found no room (nothing changed; the caller reports the memory problem). Any other
+// failure passes on to the caller.
 bool QELConfigDataExecute(EditingHost& host, const ConfigContext& context);
 inline const QString ReconfigurationMemoryText = QStringLiteral(
     "Memory problem during reconfiguration.  Try freeing up some memory by closing other applications.");

@@ -716,7 +716,9 @@ void TQELGraphOutput::FileButtonClick()
         if (!ExpFileName.isEmpty())
             qel::CurrentGraphOutputHost().SetCurGraphExpFolder(
                 qel::WithoutTrailingSlash(QFileInfo(ExpFileName).absolutePath()));
-    } catch (const std::exception&) {
+    } catch (const qel::GraphOutputError&) {
+        // The picture could not be made or written; any other failure goes on to the report that
+        // names the command.
         run.Finish();
         ShowError(bitmap ? BitmapWriteMessage : MetafileWriteMessage, this);
     }
