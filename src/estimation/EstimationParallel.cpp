@@ -4,8 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -16,9 +18,12 @@ thread_local bool InsideTask = false;
 
 // Workers that wait for a batch of chunks; the calling thread takes chunks as well and the batch
 // is over when every chunk is done, so a worker that the system does not run in time holds
-// nothing up. Between batches a worker spins a short while before it sleeps, so the passes of one
-// fit, which come microseconds apart, find it awake; a worker that the batches do not need (they
-// have fewer chunks than threads) goes to sleep after that while and is woken only when needed.
+// nothing up. A chunk's failure, on whichever thread, ends the batch: the chunks not yet begun are
+// passed over, and once every chunk is done or passed over (no thread is in the body any more)
+// the first failure goes on to the caller. Between batches a worker spins a short while before it
+// sleeps, so the passes of one fit, which come microseconds apart, find it awake; a worker that
+// the batches do not need (they have fewer chunks than threads) goes to sleep after that while
+// and is woken only when needed.
 class ChunkPool {
 public:
     static ChunkPool& Instance()
@@ -57,6 +62,16 @@ public:
         if (!SpinUntil(finished)) {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_finished.wait(lock, finished);
+        }
+        m_body = nullptr;
+        if (m_failed.load(std::memory_order_acquire)) {
+            std::exception_ptr failure;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                failure = std::exchange(m_failure, nullptr);
+            }
+            m_failed.store(false, std::memory_order_relaxed);
+            std::rethrow_exception(failure);
         }
     }
 
@@ -116,7 +131,16 @@ private:
                 if (word >> 32 != batch || c >= chunks)
                     return;
             } while (!m_claim.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel));
-            (*m_body)(c);
+            if (!m_failed.load(std::memory_order_acquire)) {
+                try {
+                    (*m_body)(c);
+                } catch (...) {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    if (!m_failure)
+                        m_failure = std::current_exception();
+                    m_failed.store(true, std::memory_order_release);
+                }
+            }
             if (m_done.fetch_add(1, std::memory_order_acq_rel) + 1 == int(word >> 16 & 0xffff)) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_finished.notify_one();
@@ -161,6 +185,9 @@ private:
     std::atomic<int> m_helpers { 0 };
     std::atomic<unsigned long long> m_sleeping { 0 }; // bit per sleeping worker
     std::atomic<bool> m_stop { false };
+    // The batch's first failure (under m_mutex); Failed once there is one.
+    std::exception_ptr m_failure;
+    std::atomic<bool> m_failed { false };
 };
 
 } // namespace
@@ -225,10 +252,13 @@ void ForEachEstimationTask(int Count, const std::function<void(int)>& Body)
     if (Count <= 0)
         return;
     const std::function<void(int)> task = [&](int t) {
-        const bool outer = InsideTask;
-        InsideTask = true;
+        // Put back also when the task fails.
+        struct Inside {
+            bool outer = InsideTask;
+            Inside() { InsideTask = true; }
+            ~Inside() { InsideTask = outer; }
+        } inside;
         Body(t);
-        InsideTask = outer;
     };
     if (InsideTask) {
         for (int t = 0; t < Count; ++t)

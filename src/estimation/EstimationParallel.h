@@ -19,7 +19,9 @@ int EstimationChunkSize(int Count);
 int EstimationChunkCount(int Count);
 
 // Runs Body(Chunk, Begin, End) for every chunk of EstimationChunkSize items of 0..Count-1 and
-// returns when all have run. Chunks may run on several threads; Body must not throw.
+// returns when all have run. Chunks may run on several threads. When Body fails on any of them,
+// the chunks not yet begun are left out, and once no thread runs Body any more the first failure
+// goes on to the caller.
 void ForEachEstimationChunk(int Count, const std::function<void(int, int, int)>& Body);
 
 // Whether ForEachEstimationChunk(Count, ...) would share the chunks out over threads; when not,
@@ -30,7 +32,8 @@ bool EstimationChunksSplit(int Count);
 void ForEachEstimationChunkSplit(int Count, const std::function<void(int, int, int)>& Body);
 
 // Runs Body(Task) for Task = 0..Count-1, each task on one thread, and returns when all have
-// run. Chunk loops inside a task stay on the task's thread. Body must not throw.
+// run. Chunk loops inside a task stay on the task's thread. A failing task ends the run as a
+// failing chunk does; the thread is a task's no longer once the task is over, failed or not.
 void ForEachEstimationTask(int Count, const std::function<void(int)>& Body);
 
 // Threads the passes may use (1 = the calling thread only). Default: the machine's cores, at most 8.

@@ -10,6 +10,7 @@
 
 #include "automation/gui/QELAutoLogForm.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ProgramRun.h"
 #include "platform/SingleInstance.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/MessageService.h"
@@ -30,7 +31,13 @@ extern "C" const char* __lsan_default_suppressions()
 }
 #endif
 
-int main(int argc, char* argv[])
+namespace {
+
+// No screen, no window: Qt cannot make one, so the program says so on its standard error.
+const char* const NoScreenText
+    = "Qelmarin Dispersion Suite needs a screen to show its windows on; none is available.\n";
+
+int Run(int& argc, char* argv[])
 {
     qel::QELApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qelmarin Dispersion Suite"));
@@ -50,7 +57,12 @@ int main(int argc, char* argv[])
     if (role != qel::SingleInstance::Role::Primary)
         return 0;
 
-    auto* splash = new TQELSplash(nullptr, qRound(app.primaryScreen()->logicalDotsPerInch()));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        std::fputs(NoScreenText, stderr);
+        return 1;
+    }
+    auto splash = std::make_unique<TQELSplash>(nullptr, qRound(screen->logicalDotsPerInch()));
     splash->show();
     QApplication::processEvents();
 
@@ -72,9 +84,9 @@ int main(int argc, char* argv[])
             mainWindow->InitialSetup(startArgument);
             mainWindow->showMaximized();
         },
-        [splash] { splash->hide(); });
+        [&splash] { splash->hide(); });
     if (!started) {
-        delete splash;
+        splash.reset();
         QELAutoLog = nullptr;
         return 1;
     }
@@ -90,7 +102,7 @@ int main(int argc, char* argv[])
         QThread::msleep(20);
     }
     splash->close();
-    delete splash;
+    splash.reset();
 
     mainForm.OpenStartDocument(startArgument);
     mainForm.setEnabled(true);
@@ -113,4 +125,11 @@ int main(int argc, char* argv[])
         });
 
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return qel::RunProgram([&argc, argv] { return Run(argc, argv); });
 }

@@ -15,6 +15,7 @@
 #include "estimation/QELEstLibrary.h"
 #include "estimation/gui/QELEstAbortForm.h"
 #include "estimation/gui/QELEstAbortSimpleForm.h"
+#include "platform/FailurePoints.h"
 #include "platform/gui/MessageService.h"
 
 namespace {
@@ -210,4 +211,63 @@ TEST(EstimationRunDialog, CancelAsTheWorkerStartsEndsTheEngineRunCancelled)
     EXPECT_EQ(AbortFlag.load(), 1);
     EXPECT_EQ(summaries, 0);
     EXPECT_EQ(IterCount.load(), 0);
+}
+
+namespace {
+
+// Closes the dialog, as a failure the test reports, if it is still open after the event loop has
+// made Passes passes (each pass queues the next, so the loop never waits for them).
+void CloseIfStillOpen(QDialog& dialog, int passes = 1000)
+{
+    QMetaObject::invokeMethod(
+        &dialog,
+        [&dialog, passes] {
+            if (!dialog.isVisible())
+                return;
+            if (passes > 1) {
+                CloseIfStillOpen(dialog, passes - 1);
+            } else {
+                ADD_FAILURE() << "the run dialog stayed open";
+                dialog.done(QDialog::Rejected);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+// A failure as the dialog sets its run going (before the worker starts) or as it cleans up after
+// the worker (before it has marked the run finished) ends the run as failed: the dialog closes
+// without the busy cursor, and the failure is the one handed to the command that ran it.
+TEST(EstimationRunDialog, AFailureInItsActivationOrCleanUpEndsTheRunAndClosesTheDialog)
+{
+    struct Row {
+        const char* site;
+        bool workRuns;
+    };
+    const Row rows[] = { { "estimation run activation", false }, { "estimation run clean-up", true } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.site);
+        DialogRun run;
+        TQELEstAbort dialog(nullptr);
+        bool ran = false;
+        dialog.SetWork([&] {
+            ran = true;
+            CountingWork(5)();
+            CloseIfStillOpen(dialog);
+        });
+        qel::FailNextAt(QString::fromLatin1(row.site));
+        if (!row.workRuns)
+            CloseIfStillOpen(dialog);
+        dialog.exec();
+        EXPECT_EQ(ran, row.workRuns);
+        EXPECT_EQ(AbortFlag.load(), -1);
+        EXPECT_TRUE(dialog.Failed());
+        EXPECT_THROW(dialog.RethrowFailure(), std::runtime_error);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor stayed up";
+        EXPECT_TRUE(run.messages.requests.isEmpty()) << "a message from the dialog itself";
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
 }

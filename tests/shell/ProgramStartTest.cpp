@@ -54,6 +54,9 @@ struct RunResult {
     bool endedByItself = false;
     bool startUpOver = false;
     QString stderrText;
+    // When it ended by itself: whether it left main (not by a signal), and its status.
+    bool exitedNormally = false;
+    int exitCode = 0;
 };
 
 // Only ends a hung test: a slow start under the sanitizers and load never reaches it.
@@ -77,6 +80,11 @@ RunResult runUntilStarted(QProcessEnvironment env)
         output += program.readAllStandardOutput();
     result.startUpOver = output.contains("started\n");
     result.endedByItself = program.state() == QProcess::NotRunning;
+    if (result.endedByItself) {
+        program.waitForFinished(HungChildMs);
+        result.exitedNormally = program.exitStatus() == QProcess::NormalExit;
+        result.exitCode = program.exitCode();
+    }
     if (!result.endedByItself) {
         program.terminate();
         if (!program.waitForFinished(HungChildMs)) {
@@ -160,4 +168,29 @@ TEST(ProgramStart, KeepsTheSettingsInThePerUserFolder)
     EXPECT_TRUE(QFileInfo(folder.file("data/qelmarin/VFParams")).isDir());
     EXPECT_EQ(programDir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_FALSE(QFileInfo::exists(programDir.filePath("QEL.USR")));
+}
+
+// Without any screen no window can be made: the program says so on its standard error and ends
+// with a non-zero status, instead of crashing on the missing screen.
+TEST(ProgramStart, WithoutAScreenEndsWithAMessage)
+{
+    ASSERT_TRUE(QFileInfo(programFile()).isExecutable())
+        << "build qelmarin first: " << programFile().toStdString();
+    qeltest::ScratchFolder folder;
+    const QString config = folder.file("no-screen.json");
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ \"screens\": [] }\n");
+    file.close();
+    QProcessEnvironment env = childEnvironment(folder);
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    const RunResult run = runUntilStarted(env);
+    ASSERT_TRUE(run.started) << programFile().toStdString();
+    ASSERT_TRUE(run.endedByItself) << "the program went on without a screen";
+    EXPECT_FALSE(run.startUpOver);
+    EXPECT_TRUE(run.exitedNormally) << "the program crashed:\n" << run.stderrText.toStdString();
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.stderrText.contains(
+        "Qelmarin Dispersion Suite needs a screen to show its windows on; none is available."))
+        << run.stderrText.toStdString();
 }

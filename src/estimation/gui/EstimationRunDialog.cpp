@@ -149,9 +149,21 @@ void EstimationRunDialog::FormActivate()
     // Cleared before the user can press Cancel and before the worker starts; the engine only
     // reads the flag, so a Cancel from here on always ends the run as cancelled.
     AbortFlag.store(0);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    IterCount->setText(QStringLiteral(" 0"));
-    QCoreApplication::processEvents();
+    try {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        m_busy = true;
+        qel::FailurePoint("estimation run activation");
+        IterCount->setText(QStringLiteral(" 0"));
+        QCoreApplication::processEvents();
+    } catch (...) {
+        // A run that cannot be set going ends failed without starting, once the dialog's own loop
+        // runs (it is not running yet while the dialog is being shown), so that the dialog closes.
+        AbortFlag.store(-1);
+        m_failure = std::current_exception();
+        QMetaObject::invokeMethod(
+            this, [this] { CleanUp(); }, Qt::QueuedConnection);
+        return;
+    }
     m_running = true;
     QTimer::singleShot(200, this, [this] {
         // A run that cannot start ends failed, so that the dialog closes; the command that ran
@@ -227,14 +239,34 @@ void EstimationRunDialog::RethrowFailure() const
 
 void EstimationRunDialog::CleanUp()
 {
-    QCoreApplication::processEvents();
+    // The run ends and the dialog closes whatever fails on the way; such a failure ends the run as
+    // failed (the first failure is the one kept), for the command that ran the dialog to report.
+    const auto keepFailure = [this] {
+        if (!m_failure)
+            m_failure = std::current_exception();
+        AbortFlag.store(-1);
+    };
+    try {
+        QCoreApplication::processEvents();
+        m_progress->Terminate();
+        IterCount->setText(QStringLiteral(" "));
+        IterCount->setText(QStringLiteral(" ") + QString::number(::IterCount.load()));
+        qel::FailurePoint("estimation run clean-up");
+    } catch (...) {
+        keepFailure();
+    }
     m_progress->Terminate();
-    IterCount->setText(QStringLiteral(" "));
-    IterCount->setText(QStringLiteral(" ") + QString::number(::IterCount.load()));
     m_finished = true;
     m_running = false;
-    QApplication::restoreOverrideCursor();
-    FormCloseQuery();
+    if (m_busy) {
+        m_busy = false;
+        QApplication::restoreOverrideCursor();
+    }
+    try {
+        FormCloseQuery();
+    } catch (...) {
+        keepFailure();
+    }
     accept();
 }
 

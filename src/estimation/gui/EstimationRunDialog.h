@@ -99,6 +99,7 @@ private:
     bool m_running = false;
     bool m_cancelRequested = false;
     bool m_finished = false;
+    bool m_busy = false; // the busy cursor is up
     std::exception_ptr m_failure;
 };
 
