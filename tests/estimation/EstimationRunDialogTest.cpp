@@ -216,15 +216,19 @@ TEST(EstimationRunDialog, CancelAsTheWorkerStartsEndsTheEngineRunCancelled)
 namespace {
 
 // Closes the dialog, as a failure the test reports, if it is still open after the event loop has
-// made Passes passes (each pass queues the next, so the loop never waits for them).
-void CloseIfStillOpen(QDialog& dialog, int passes = 1000)
+// made Passes passes once its run is no longer going (each pass queues the next, so the loop never
+// waits for them; while the worker is still on its way to its clean-up, the passes are not counted).
+void CloseIfStillOpen(qel::EstimationRunDialog& dialog, int passes = 1000)
 {
     QMetaObject::invokeMethod(
         &dialog,
         [&dialog, passes] {
             if (!dialog.isVisible())
                 return;
-            if (passes > 1) {
+            if (dialog.Running()) {
+                QThread::yieldCurrentThread();
+                CloseIfStillOpen(dialog, passes);
+            } else if (passes > 1) {
                 CloseIfStillOpen(dialog, passes - 1);
             } else {
                 ADD_FAILURE() << "the run dialog stayed open";
