@@ -198,7 +198,9 @@ TEST_F(DataBatchHistory, ProtocolsPageScrolling)
     window->AutoDataPageControl->setCurrentIndex(2);
     QApplication::processEvents();
     QScrollBar* bar = window->ProtocolsScrollBox->verticalScrollBar();
-    const int range = bar->maximum();
+    // The range is the height of the sections; the position goes up to that less the client height.
+    const int range = window->ProtocolsScrollContents->height();
+    ASSERT_EQ(bar->maximum(), range - window->ProtocolsScrollBox->viewport()->height());
     ASSERT_GT(range, 1000);
     struct Row {
         Qt::Key key;
@@ -207,7 +209,7 @@ TEST_F(DataBatchHistory, ProtocolsPageScrolling)
     };
     const int page = window->ProtocolsScrollBox->viewport()->height();
     const Row rows[] = {
-        { Qt::Key_End, 0, range },
+        { Qt::Key_End, 0, bar->maximum() },
         { Qt::Key_Home, 500, 0 },
         { Qt::Key_PageDown, 100, 100 + page },
         { Qt::Key_PageUp, 10, 0 },

@@ -9,6 +9,7 @@
 #include "platform/gui/MessageService.h"
 #include "settings/AutomationSettings.h"
 #include "settings/ProcGlobals.h"
+#include "shell/WhenModal.h"
 
 #include <gtest/gtest.h>
 
@@ -31,23 +32,6 @@
 #include <memory>
 
 namespace {
-
-// Answers the next modal message box (the deletion query) with the button, ticking its box first.
-void AnswerNextBox(QMessageBox::StandardButton answer, bool tick)
-{
-    auto* timer = new QTimer(qeltest::TestScope());
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, tick] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            if (tick && box->checkBox())
-                box->checkBox()->setChecked(true);
-            box->button(answer)->click();
-        }
-    });
-    timer->start();
-}
 
 class DataBatchPointers : public ::testing::Test {
 protected:
@@ -439,14 +423,88 @@ TEST_F(DataBatchPointers, DeletionQueryAndItsSuppressBox)
 {
     Open({ { QStringLiteral("Alpha"), existing }, { QStringLiteral("Beta"), existing },
         { QStringLiteral("Gamma"), existing } });
-    AnswerNextBox(QMessageBox::No, true);
-    window->DeletePButtonClick();
+    window->FSetup.BeepOnWarning = true;
+    QList<int> helped;
+    window->FSetup.ShowHelp = [&helped](int topic) { helped << topic; };
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // A box that does not go through the message service is answered No, and counted.
+    int bypassing = 0;
+    qeltest::WhenModal<QMessageBox>([&bypassing](QMessageBox* box) {
+        ++bypassing;
+        box->button(QMessageBox::No)->click();
+    });
+    messages.answer = QMessageBox::No;
+    messages.checkBoxAnswer = true;
+    QTest::mouseClick(window->DeletePButton, Qt::LeftButton);
+    EXPECT_EQ(bypassing, 0);
+    ASSERT_EQ(messages.requests.size(), 1);
+    const qel::MessageRequest& query = messages.requests[0];
+    EXPECT_EQ(query.icon, qel::MessageIcon::Confirmation);
+    EXPECT_EQ(query.text, QStringLiteral("Please confirm the deletion of pointer;\r\r\"Alpha\""));
+    EXPECT_EQ(query.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(query.defaultButton, QMessageBox::Yes);
+    EXPECT_TRUE(query.beep) << "beeping before warnings is on";
+    EXPECT_EQ(query.checkBoxText, QStringLiteral("&Suppress this message for rest of session"));
+    ASSERT_TRUE(query.help);
+    query.help();
+    EXPECT_EQ(helped, QList<int> { 3182 });
     EXPECT_EQ(StoredNames().size(), 3) << "No keeps the pointer";
     EXPECT_TRUE(SuppressPointerDeleteQuery);
-    window->DeletePButtonClick();
-    EXPECT_EQ(StoredNames(), (QStringList { QStringLiteral("Beta"), QStringLiteral("Gamma") }))
-        << "no query now";
+    QTest::mouseClick(window->DeletePButton, Qt::LeftButton);
+    EXPECT_EQ(messages.requests.size(), 1) << "no query now";
+    EXPECT_EQ(StoredNames(), (QStringList { QStringLiteral("Beta"), QStringLiteral("Gamma") }));
     EXPECT_EQ(window->PendingPointer, QStringLiteral("Beta"));
+    EXPECT_EQ(QApplication::focusWidget(), window->DeletePButton);
+}
+
+TEST_F(DataBatchPointers, EscClosesThroughCloseOnlyAndNeverEndsAnEdit)
+{
+    Open({ { QStringLiteral("Alpha"), existing } });
+    auto* w = window.get();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QSignalSpy rejected(w, &QDialog::rejected);
+    struct Row {
+        const char* name;
+        QPushButton* start;
+        QWidget* escIn;
+        bool beeps;
+    };
+    const Row rows[] = {
+        { "creating, in the location", w->NewPButton, w->PLocationEdit, false },
+        { "creating, in the name", w->NewPButton, w->PNameEdit, true },
+        { "creating, on Create", w->NewPButton, w->NewPButton, false },
+        { "creating, on OK", w->NewPButton, w->PointerOKButton, false },
+        { "modifying, in the extension", w->ModifyPButton, w->PExtensionEdit, true },
+        { "modifying, on Browse", w->ModifyPButton, w->PointerBrowseButton, false },
+        { "renaming, in the name", w->RenamePButton, w->PNameEdit, true },
+        { "renaming, on Cancel", w->RenamePButton, w->PointerCancelButton, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTest::mouseClick(row.start, Qt::LeftButton);
+        ASSERT_NE(w->PointerComboBoxTag, 0);
+        row.escIn->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), row.escIn);
+        const int beeps = messages.beeps;
+        QTest::keyClick(row.escIn, Qt::Key_Escape);
+        EXPECT_EQ(rejected.count(), 0);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->PointerCancelButton->isHidden()) << "the edit goes on";
+        EXPECT_TRUE(w->CloseButton->isHidden());
+        EXPECT_EQ(messages.beeps, beeps + (row.beeps ? 1 : 0)) << "a control character typed into the edit";
+        EXPECT_TRUE(messages.requests.isEmpty());
+        QTest::mouseClick(w->PointerCancelButton, Qt::LeftButton);
+        ASSERT_EQ(w->PointerComboBoxTag, 0);
+    }
+    // Browsing again, Esc is the Close button's.
+    w->PointerComboBox->setFocus();
+    QTest::keyClick(w->PointerComboBox, Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(DataBatchPointers, StartRequests)

@@ -33,7 +33,11 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QWheelEvent>
+#include <QTabBar>
+#include <QAbstractItemView>
 
 #include <QTest>
 
@@ -122,6 +126,7 @@ protected:
     qel::ScopedMessageService messages;
     qel::ScopedDecimalSeparator dot { u'.' };
     TDataBatchSetup setup;
+    QList<int> helped;
 };
 
 TEST_F(ProtocolsPageTest, WithNoStoredProtocolTheDefaultShowsAndOnlyCreateIsOffered)
@@ -466,14 +471,30 @@ TEST_F(ProtocolsPageTest, SuppressBoxWithNoKeepsTheProtocolAndLaterDeletesDoNotA
     w->ProtOKButton->click();
     Create(*w, QStringLiteral("TSH"), QStringLiteral("P2"));
     w->ProtOKButton->click();
-    qeltest::WhenModal<QMessageBox>([&w](QMessageBox* box) {
-        w->DlgCheckBox->setChecked(true);
+    w->FSetup.ShowHelp = [this](int topic) { helped << topic; };
+    recorder.requests.clear();
+    recorder.answer = QMessageBox::No;
+    recorder.checkBoxAnswer = true;
+    int bypassing = 0;
+    qeltest::WhenModal<QMessageBox>([&bypassing](QMessageBox* box) {
+        ++bypassing;
         box->button(QMessageBox::No)->click();
     });
     w->DeleteProtButton->click();
+    EXPECT_EQ(bypassing, 0) << "the query goes through the message service";
+    ASSERT_EQ(recorder.requests.size(), 1);
+    const qel::MessageRequest& query = recorder.requests[0];
+    EXPECT_EQ(query.text, QStringLiteral("Please confirm the deletion of protocol;\r\r\"P2\""));
+    EXPECT_EQ(query.icon, qel::MessageIcon::Confirmation);
+    EXPECT_FALSE(query.beep);
+    EXPECT_EQ(query.checkBoxText, QStringLiteral("&Suppress this message for rest of session"));
+    ASSERT_TRUE(query.help);
+    query.help();
+    EXPECT_EQ(helped, QList<int> { 3452 });
     EXPECT_EQ(StoredNames().size(), 2);
     EXPECT_TRUE(SuppressProtocolDeleteQuery);
     w->DeleteProtButton->click();
+    EXPECT_EQ(recorder.requests.size(), 1);
     EXPECT_EQ(StoredNames().size(), 1);
 }
 
@@ -790,6 +811,89 @@ TEST_F(ProtocolsPageTest, RefusalsScrollTheFocusedControlIntoView)
         }
         w->ProtCancelButton->click();
     }
+}
+
+TEST_F(ProtocolsPageTest, EscDuringAnEditClosesOnlyFromTheSizeSpinEdits)
+{
+    auto w = OpenShown();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QSignalSpy rejected(w.get(), &QDialog::rejected);
+    QTest::mouseClick(w->NewProtButton, Qt::LeftButton);
+    ASSERT_EQ(w->ProtocolsComboBoxTag, 1);
+    for (QWidget* control : std::initializer_list<QWidget*> {
+             w->ProtNameEdit, w->XLabelEdit, w->QELFileCheckBox, w->ProtOKButton, w->ProtCancelButton }) {
+        SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className());
+        w->FocusInView(control);
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_EQ(rejected.count(), 0);
+        EXPECT_EQ(w->ProtocolsComboBoxTag, 1) << "the edit goes on";
+    }
+    // The size spin edits close the window as Close does, also while Close is hidden.
+    w->FocusInView(w->ReplSpinEdit);
+    ASSERT_EQ(QApplication::focusWidget(), w->ReplSpinEdit);
+    QTest::keyClick(w->ReplSpinEdit, Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+}
+
+// The window previews every key pressed with Alt and every wheel step on the protocols page: a
+// combo box neither drops its list down nor changes its choice, and the page scrolls by its
+// range (the height of the sections) / 50 or / 20.
+TEST_F(ProtocolsPageTest, AltKeysAndTheWheelReachTheWindowBeforeAnyControl)
+{
+    auto w = OpenShown();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    Create(*w, QStringLiteral("TSH"), QStringLiteral("P1"));
+    QTest::mouseClick(w->ProtOKButton, Qt::LeftButton);
+    Create(*w, QStringLiteral("Glucose"), QStringLiteral("P2"));
+    QTest::mouseClick(w->ProtOKButton, Qt::LeftButton);
+    ASSERT_EQ(w->ProtocolsComboBox->count(), 2);
+    QScrollBar* bar = w->ProtocolsScrollBox->verticalScrollBar();
+    const int range = bar->maximum() + bar->pageStep();
+    ASSERT_EQ(range, w->ProtocolsScrollContents->height());
+    ASSERT_GT(bar->maximum(), range / 20);
+    QComboBox* list = w->ProtocolsComboBox;
+    list->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    const int chosen = list->currentIndex();
+
+    bar->setValue(0);
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(list->view()->isVisible()) << "Alt+Down does not drop the list down";
+    EXPECT_EQ(bar->value(), range / 50);
+    QTest::keyClick(list, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(bar->value(), 2 * (range / 50));
+    QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(bar->value(), range / 50);
+
+    // A dropped list is closed first.
+    list->showPopup();
+    ASSERT_TRUE(list->view()->isVisible());
+    QTest::keyClick(list->view(), Qt::Key_End, Qt::AltModifier);
+    EXPECT_FALSE(list->view()->isVisible());
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // The wheel over the list scrolls the page and leaves the choice alone.
+    bar->setValue(0);
+    const QPoint at = list->rect().center();
+    QWheelEvent down(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &down);
+    EXPECT_EQ(bar->value(), range / 20);
+    EXPECT_EQ(list->currentIndex(), chosen);
+
+    // On the other pages Alt keys do nothing at all.
+    QTest::mouseClick(w->AutoDataPageControl->tabBar(), Qt::LeftButton, {},
+        w->AutoDataPageControl->tabBar()->tabRect(0).center());
+    ASSERT_EQ(w->AutoDataPageControl->currentIndex(), 0);
+    w->PointerComboBox->addItem(QStringLiteral("Alpha"));
+    w->PointerComboBox->setEnabled(true);
+    w->PointerComboBox->setFocus();
+    QTest::keyClick(w->PointerComboBox, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(w->PointerComboBox->view()->isVisible());
+    // Alt with a caption's underlined letter still presses that control.
+    QTest::keyClick(w->PointerComboBox, Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(w->NewPButton->isDown()) << "Cr&eate is being pressed";
 }
 
 TEST_F(ProtocolsPageTest, FocusGuardKeepsTheFocusInTheListWhileBrowsing)

@@ -4,8 +4,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 using namespace qel;
@@ -93,4 +95,42 @@ TEST(MessageService, PlatformBoxBreaksLinesAtCarriageReturns)
     service.show(request);
     EXPECT_EQ(seenText, "Could not find the most recently open file;\n\n/home/user/TSH.KXD");
     EXPECT_GE(seenHeight, 3 * singleLineHeight);
+}
+
+// A deletion query's suppress box and Help button: Help runs while the box stays open, the box's
+// state reaches the caller whatever the answer.
+TEST(MessageService, PlatformBoxCarriesASuppressBoxAndAHelpButtonThatKeepsItOpen)
+{
+    int helped = 0;
+    bool openAfterHelp = false;
+    QString caption;
+    QColor captionColour;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->checkBox(), nullptr);
+        caption = box->checkBox()->text();
+        captionColour = box->checkBox()->palette().color(QPalette::WindowText);
+        EXPECT_FALSE(box->checkBox()->isChecked());
+        ASSERT_NE(box->button(QMessageBox::Help), nullptr);
+        QTest::mouseClick(box->button(QMessageBox::Help), Qt::LeftButton);
+        openAfterHelp = box->isVisible();
+        QTest::mouseClick(box->checkBox(), Qt::LeftButton);
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    });
+    MessageRequest request;
+    request.icon = MessageIcon::Confirmation;
+    request.text = "Please confirm the deletion of pointer;\r\r\"Alpha\"";
+    request.buttons = QMessageBox::Yes | QMessageBox::No;
+    request.help = [&helped] { ++helped; };
+    request.checkBoxText = "&Suppress this message for rest of session";
+    bool suppress = false;
+    request.checked = &suppress;
+    PlatformMessageService service;
+    EXPECT_EQ(service.show(request), QMessageBox::No);
+    EXPECT_EQ(helped, 1);
+    EXPECT_TRUE(openAfterHelp);
+    EXPECT_EQ(caption, "&Suppress this message for rest of session");
+    EXPECT_EQ(captionColour, QColor(Qt::blue));
+    EXPECT_TRUE(suppress) << "ticked, answered No";
 }

@@ -9,11 +9,13 @@
 #include "platform/ProgramState.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
 #include "settings/ProcGlobals.h"
 #include "settings/StoredTextCheck.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -176,6 +178,7 @@ TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
             FGuardAsked = false;
         });
     });
+    WatchKeysAndWheel();
     resize(960, 620);
     FormCentre();
 }
@@ -371,10 +374,6 @@ void TQELDataBatch::CreatePointerPage()
     connect(FromBB, &QToolButton::clicked, this, [this] { FromBBClick(FromBB); });
     connect(ToBB, &QToolButton::clicked, this, [this] { FromBBClick(ToBB); });
     qel::ConnectGuardedClick(StartButton, this, [this] { StartButtonClick(); });
-    for (QWidget* w :
-        { static_cast<QWidget*>(PExtensionEdit), static_cast<QWidget*>(PNameEdit),
-            static_cast<QWidget*>(DaysSpinEdit), static_cast<QWidget*>(FromBB), static_cast<QWidget*>(ToBB) })
-        w->installEventFilter(this);
     connect(DaysSpinEdit, &QLineEdit::editingFinished, this, [this] {
         if (FocusGuard(DaysSpinEdit))
             RetainRunsSpinEditExit(DaysSpinEdit);
@@ -503,60 +502,55 @@ void TQELDataBatch::FormActivate()
     ProtocolsPopupsActivate(QCursor::pos());
 }
 
+int TQELDataBatch::ProtocolsScrollRange() const
+{
+    const QScrollBar* bar = ProtocolsScrollBox->verticalScrollBar();
+    return bar->maximum() + bar->pageStep();
+}
+
 bool TQELDataBatch::FormKeyDown(QKeyEvent* Event)
 {
-    if (!(Event->modifiers() & Qt::AltModifier))
+    if (!(Event->modifiers() & Qt::AltModifier) || Event->key() == Qt::Key_Alt)
         return false;
     if (CurrentPage() == 2) {
+        int key = Event->key();
+        if (key == Qt::Key_Left)
+            key = Qt::Key_Up;
+        else if (key == Qt::Key_Right)
+            key = Qt::Key_Down;
         QScrollBar* bar = ProtocolsScrollBox->verticalScrollBar();
-        const int range = bar->maximum();
-        const int pos = bar->value();
-        int next = -1;
-        switch (Event->key()) {
-        case Qt::Key_PageUp:
-            next = std::max(0, pos - ProtocolsScrollBox->viewport()->height());
-            break;
-        case Qt::Key_PageDown:
-            next = std::min(range, pos + ProtocolsScrollBox->viewport()->height());
-            break;
-        case Qt::Key_Home:
-            next = 0;
-            break;
-        case Qt::Key_End:
-            next = range;
-            break;
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-            next = std::max(0, pos - range / 50);
-            break;
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            next = std::min(range, pos + range / 50);
-            break;
-        default:
-            break;
-        }
-        if (next >= 0) {
-            if (auto* combo = qobject_cast<QComboBox*>(focusWidget()))
-                combo->hidePopup();
-            bar->setValue(next);
+        const std::optional<int> to = qel::AltScrollTarget(key, bar->value(), ProtocolsScrollRange(),
+            ProtocolsScrollBox->viewport()->height(), { .Page = qel::ScrollKeyRule::PageStep::Client });
+        if (to) {
+            qel::CloseDroppedList(this);
+            bar->setValue(*to);
         }
     }
-    // Alt+letter still reaches the captions' mnemonics through the shortcut map.
-    return Event->key() != Qt::Key_Alt && Event->text().isEmpty();
+    // Mnemonics have had their turn through the shortcut map before the key press arrives.
+    return true;
 }
 
 bool TQELDataBatch::FormMouseWheel(int Delta)
 {
     if (CurrentPage() != 2 || Delta == 0)
         return false;
-    if (auto* combo = qobject_cast<QComboBox*>(focusWidget()))
-        combo->hidePopup();
+    qel::CloseDroppedList(this);
     QScrollBar* bar = ProtocolsScrollBox->verticalScrollBar();
-    const int step = bar->maximum() / 20;
-    bar->setValue(
-        Delta < 0 ? std::min(bar->maximum(), bar->value() + step) : std::max(0, bar->value() - step));
+    bar->setValue(qel::WheelScrollTarget(bar->value(), ProtocolsScrollRange(), Delta < 0));
     return true;
+}
+
+void TQELDataBatch::WatchKeysAndWheel()
+{
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->window() == this)
+            w->installEventFilter(this);
+    // A dropped-down list is a window of its own.
+    for (QComboBox* c : findChildren<QComboBox*>())
+        if (c->view()) {
+            c->view()->installEventFilter(this);
+            c->view()->viewport()->installEventFilter(this);
+        }
 }
 
 void TQELDataBatch::showEvent(QShowEvent* Event)
@@ -592,6 +586,13 @@ void TQELDataBatch::keyPressEvent(QKeyEvent* Event)
 {
     if (FormKeyDown(Event))
         return;
+    if (Event->matches(QKeySequence::Cancel)) {
+        // Esc is the Close button's; while an edit hides it, only the edit's OK or Cancel ends it.
+        if (!CloseButton->isHidden() && CloseButton->isEnabled())
+            reject();
+        Event->accept();
+        return;
+    }
     QDialog::keyPressEvent(Event);
 }
 
@@ -608,8 +609,9 @@ bool TQELDataBatch::event(QEvent* Event)
     if (Event->type() == QEvent::WindowActivate)
         FormActivate();
     if (Event->type() == QEvent::ShortcutOverride) {
+        // The protocols page's scrolling keys come as key presses, not as shortcuts.
         auto* key = static_cast<QKeyEvent*>(Event);
-        if ((key->modifiers() & Qt::AltModifier) && CurrentPage() == 2 && FormKeyDown(key)) {
+        if ((key->modifiers() & Qt::AltModifier) && CurrentPage() == 2 && qel::IsNavigationKey(key->key())) {
             key->accept();
             return true;
         }
@@ -630,8 +632,11 @@ bool TQELDataBatch::eventFilter(QObject* Watched, QEvent* Event)
     }
     if (Event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(Event);
+        if (FormKeyDown(key))
+            return true;
         if (key->key() == Qt::Key_Escape) {
-            for (TQELSpinEdit* s : { DaysSpinEdit, RetainRunsSpinEdit, RetainDaysSpinEdit }) {
+            for (TQELSpinEdit* s : { DaysSpinEdit, RetainRunsSpinEdit, RetainDaysSpinEdit, ReplSpinEdit,
+                     RefSizeSpinEdit, CVDataSizeSpinEdit, SDDataSizeSpinEdit, VarDataSizeSpinEdit }) {
                 if (Watched == s) {
                     RetainRunsSpinEditExit(s);
                     reject();
@@ -643,10 +648,10 @@ bool TQELDataBatch::eventFilter(QObject* Watched, QEvent* Event)
             const QString text = key->text();
             const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
             for (QChar c : text) {
+                // Enter and Esc type their control characters here: no default button takes
+                // Enter, and Close, which takes Esc, is hidden while these edits are open.
                 const bool control = c.unicode() < 32 && c != QChar(8) && !shortcut
-                    && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter
-                    && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Escape
-                    && key->key() != Qt::Key_Backtab;
+                    && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
                 if (control || (c != QLatin1Char('\t') && InvalidCharacters.contains(c))) {
                     KeyError();
                     return true;
@@ -699,33 +704,26 @@ bool TQELDataBatch::FocusGuard(QWidget* Sender)
     return FGuardAnswer;
 }
 
-bool TQELDataBatch::DeletionQuery(const QString& Text, int HelpTopic, int DlgTag, bool& Suppress)
+bool TQELDataBatch::DeletionQuery(const QString& Text, int HelpTopic, bool& Suppress)
 {
-    QMessageBox box(QMessageBox::Question, qel::MessageTitle(qel::MessageIcon::Confirmation),
-        qel::ShownMessageText(Text), QMessageBox::Yes | QMessageBox::No, this);
-    QPushButton* help = box.addButton(QMessageBox::Help);
-    help->disconnect();
-    connect(help, &QPushButton::clicked, &box, [this, &box, HelpTopic] {
+    qel::MessageRequest request;
+    request.icon = qel::MessageIcon::Confirmation;
+    request.text = Text;
+    request.buttons = QMessageBox::Yes | QMessageBox::No;
+    request.defaultButton = QMessageBox::Yes;
+    request.parent = this;
+    request.beep = FSetup.BeepOnWarning;
+    request.help = [this, HelpTopic] {
         if (FSetup.ShowHelp)
             FSetup.ShowHelp(HelpTopic);
         else
-            qel::ShowHelpTopic(HelpTopic, &box);
-    });
-    DlgCheckBox = new QCheckBox(QStringLiteral("&Suppress this message for rest of session"));
-    DlgCheckBox->setProperty("Tag", DlgTag);
-    QPalette pal = DlgCheckBox->palette();
-    pal.setColor(QPalette::WindowText, Qt::blue);
-    DlgCheckBox->setPalette(pal);
-    DlgCheckBox->setMinimumWidth(int(1.1
-        * DlgCheckBox->fontMetrics().horizontalAdvance(
-            QStringLiteral("Suppress this message for rest of session"))));
-    box.setCheckBox(DlgCheckBox);
-    box.setDefaultButton(QMessageBox::Yes);
-    if (FSetup.BeepOnWarning)
-        qel::Beep();
-    const bool yes = box.exec() == QMessageBox::Yes;
-    Suppress = DlgCheckBox->isChecked();
-    DlgCheckBox = nullptr;
+            qel::ShowHelpTopic(HelpTopic, QApplication::activeModalWidget());
+    };
+    request.checkBoxText = QStringLiteral("&Suppress this message for rest of session");
+    bool suppress = false;
+    request.checked = &suppress;
+    const bool yes = qel::ShowMessage(request) == QMessageBox::Yes;
+    Suppress = suppress;
     return yes;
 }
 
@@ -936,7 +934,7 @@ void TQELDataBatch::DeletePButtonClick()
     if (!confirmed) {
         confirmed = DeletionQuery(QStringLiteral("Please confirm the deletion of pointer;\r\r\"")
                 + PendingPointer + QLatin1Char('"'),
-            3182, 1, SuppressPointerDeleteQuery);
+            3182, SuppressPointerDeleteQuery);
     }
     if (confirmed) {
         QApplication::setOverrideCursor(Qt::WaitCursor);

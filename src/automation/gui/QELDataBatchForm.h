@@ -69,7 +69,6 @@ public:
     // The selected pointer; empty when none.
     QString PendingPointer;
 
-    QCheckBox* DlgCheckBox = nullptr; // Tag 1 pointer query, 2 protocol query (property "Tag")
     int SWid = 0;
     int TmpIndex = -1;
     int MinLimit = 1;
@@ -167,9 +166,12 @@ public:
     bool AutoDataPageControlChanging();
     void AutoDataPageControlChange();
     void HelpButtonClick();
-    // Scrolling of the protocols page; true when the key or wheel step was used.
+    // Key preview: a key pressed with Alt scrolls the protocols page and is consumed on every page;
+    // true when consumed. The wheel scrolls the protocols page only; true when used.
     bool FormKeyDown(QKeyEvent* Event);
     bool FormMouseWheel(int Delta);
+    // The protocols page's scroll range: the height of its sections.
+    int ProtocolsScrollRange() const;
 
     // Pointer page. The focus guards beep and answer false when the focus must not move from
     // Sender to Next; the window then gives the focus back to Sender.
@@ -468,7 +470,7 @@ public:
 
     // The deletion query with its "&Suppress this message for rest of session" box; true on Yes.
     // Suppress receives the box's state whatever the answer.
-    bool DeletionQuery(const QString& Text, int HelpTopic, int DlgTag, bool& Suppress);
+    bool DeletionQuery(const QString& Text, int HelpTopic, bool& Suppress);
 
     // The short date format changed: the two date captions are read in the old format and shown
     // in the new one.
@@ -491,6 +493,9 @@ protected:
 
 private:
     void CreateFrame();
+    // Every control of the window, and its combo boxes' lists, pass their keys and wheel steps
+    // through the window first.
+    void WatchKeysAndWheel();
     void CreatePointerPage();
     void CreateHistoryPage();
     void StartEdit(int Kind);

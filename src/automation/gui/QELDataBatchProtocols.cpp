@@ -726,7 +726,7 @@ void TQELDataBatch::DeleteProtButtonClick()
     if (!confirmed)
         confirmed = DeletionQuery(QStringLiteral("Please confirm the deletion of protocol;\r\r\"")
                 + CurrentProtocolName + QLatin1Char('"'),
-            3452, 2, SuppressProtocolDeleteQuery);
+            3452, SuppressProtocolDeleteQuery);
     if (confirmed) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         DeleteProtocol(ProgramFolder, QStringLiteral("D"), CurrentProtocolName);

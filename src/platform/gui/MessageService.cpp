@@ -1,6 +1,7 @@
 #include "platform/gui/MessageService.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 
@@ -80,7 +81,30 @@ QMessageBox::StandardButton PlatformMessageService::show(const MessageRequest& r
             QObject::disconnect(help, &QAbstractButton::clicked, row, nullptr);
         QObject::connect(help, &QAbstractButton::clicked, &box, request.details);
     }
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    if (request.help) {
+        QAbstractButton* help = box.button(QMessageBox::Help);
+        if (!help)
+            help = box.addButton(QMessageBox::Help);
+        if (auto* row = box.findChild<QDialogButtonBox*>())
+            QObject::disconnect(help, &QAbstractButton::clicked, row, nullptr);
+        QObject::connect(help, &QAbstractButton::clicked, &box, request.help);
+    }
+    QCheckBox* check = nullptr;
+    if (!request.checkBoxText.isEmpty()) {
+        check = new QCheckBox(request.checkBoxText);
+        check->setObjectName(QStringLiteral("SuppressCheckBox"));
+        QPalette pal = check->palette();
+        pal.setColor(QPalette::WindowText, Qt::blue);
+        check->setPalette(pal);
+        const QString caption = QString(request.checkBoxText).remove(QLatin1Char('&'));
+        check->setMinimumWidth(int(1.1 * check->fontMetrics().horizontalAdvance(caption)));
+        check->setChecked(request.checked && *request.checked);
+        box.setCheckBox(check);
+    }
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (check && request.checked)
+        *request.checked = check->isChecked();
+    return answer;
 }
 
 QString ShownMessageText(QString text)
@@ -110,6 +134,8 @@ QMessageBox::StandardButton RecordingMessageService::show(const MessageRequest& 
 {
     requests.append(request);
     beepsBefore.append(beeps);
+    if (!request.checkBoxText.isEmpty() && request.checked)
+        *request.checked = checkBoxAnswer;
     return answer;
 }
 

@@ -26,6 +26,12 @@ struct MessageRequest {
     std::function<QPoint(QSize)> placement;
     // When set, the box's Help button reads "&Details ..." and runs this, the box staying open.
     std::function<void()> details;
+    // When set, the box has a "&Help" button that runs this, the box staying open.
+    std::function<void()> help;
+    // When not empty, a blue check box of this caption under the text (a suppress box); its state
+    // when the box closes goes to *checked (which also gives its initial state).
+    QString checkBoxText;
+    bool* checked = nullptr;
 };
 
 // Every message box and beep of the program goes through the current service, so tests can
@@ -70,6 +76,8 @@ public:
     QList<int> beepsBefore;
     int beeps = 0;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
+    // The state a request's check box is left in.
+    bool checkBoxAnswer = false;
 };
 
 void Beep();
