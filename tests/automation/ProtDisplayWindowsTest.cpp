@@ -12,6 +12,10 @@
 #include "settings/ProtocolText.h"
 #include "summaries/PrintFixture.h"
 
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -232,6 +236,57 @@ TEST_F(ProtDisplayTest, DesignerUserDefaultWithNothingStoredInforms)
     if (!qeltest::ScreenshotFolder().isEmpty()) {
         d.show();
         qeltest::SaveScreenshot(&d, QStringLiteral("PDispDesign"));
+    }
+}
+
+// Both windows preview the keys: Alt with an arrow scrolls the text whichever control has the
+// focus, and the control neither moves the focus nor changes its value.
+TEST_F(ProtDisplayTest, AltArrowsScrollTheTextFromEveryControl)
+{
+    CurrentDataProtocol.XLabel = QString(300, QLatin1Char('x'));
+    TQELProtDisplay w(nullptr, setup);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QScrollBar* bar = w.PDispScrollBox->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 10 * w.Indent);
+    for (QWidget* control : std::initializer_list<QWidget*> { w.PrnRadioButton, w.CBRadioButton, w.PCButton,
+             w.PPButton, w.CloseButton, w.DesignButton, w.HelpButton }) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        const bool printer = w.PrnRadioButton->isChecked();
+        bar->setValue(0);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Right, Qt::AltModifier);
+        EXPECT_EQ(bar->value(), 2 * w.Indent);
+        QTest::keyClick(control, Qt::Key_Right, Qt::AltModifier);
+        QTest::keyClick(control, Qt::Key_Left, Qt::AltModifier);
+        EXPECT_EQ(bar->value(), 2 * w.Indent);
+        EXPECT_EQ(QApplication::focusWidget(), control);
+        EXPECT_EQ(w.PrnRadioButton->isChecked(), printer);
+        EXPECT_TRUE(w.isVisible());
+    }
+
+    MakeProtocolSegments(CurrentDataProtocol, ProtSummaryLines);
+    TQELPDispDesign d(nullptr, { false, false, setup.ProgramFolder });
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QScrollBar* preview = d.PreviewScrollBox->horizontalScrollBar();
+    const int side = d.PreviewScrollBox->viewport()->width() / 18;
+    ASSERT_GT(preview->maximum(), 2 * side);
+    for (QWidget* control : std::initializer_list<QWidget*> {
+             d.FontSpinEdit, d.BWCheckBox, d.UserRestoreButton, d.OKButton, d.CancelButton }) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        preview->setValue(0);
+        const int size = d.FontSpinEdit->GetValue();
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Right, Qt::AltModifier);
+        EXPECT_EQ(preview->value(), side);
+        QTest::keyClick(control, Qt::Key_Up, Qt::AltModifier);
+        QTest::keyClick(control, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), control);
+        EXPECT_EQ(d.FontSpinEdit->GetValue(), size);
+        EXPECT_TRUE(d.UserRestoreButton->isChecked());
     }
 }
 

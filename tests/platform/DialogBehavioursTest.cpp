@@ -404,3 +404,58 @@ TEST(DialogBehaviours, NumberEditKeys)
         EXPECT_EQ(!edit->text().isEmpty(), r.typed);
     }
 }
+
+// The key preview reaches every control of its window and the list a combo box drops down, but
+// not a window of its own that the dialog owns (a pop-up such as a calendar).
+TEST(DialogBehaviours, KeyPreviewSeesTheControlsAndDroppedListsOfItsWindowOnly)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* edit = new QLineEdit;
+    auto* combo = new QComboBox;
+    combo->addItems({ QStringLiteral("a"), QStringLiteral("b") });
+    auto* button = new QPushButton(QStringLiteral("Button"));
+    layout->addWidget(edit);
+    layout->addWidget(combo);
+    layout->addWidget(button);
+    auto* popup = new QWidget(&dialog, Qt::Tool);
+    auto* popupEdit = new QLineEdit(popup);
+    QStringList seen;
+    int wheels = 0;
+    new KeyPreview(
+        &dialog,
+        [&seen](QKeyEvent* e) {
+            if (e->key() != Qt::Key_Alt)
+                seen << QKeySequence(e->key() | e->modifiers()).toString();
+            return (e->modifiers() & Qt::AltModifier) != 0;
+        },
+        [&wheels](QWheelEvent*) {
+            ++wheels;
+            return true;
+        });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_X);
+    EXPECT_EQ(edit->text(), QStringLiteral("x")) << "a key the handler leaves reaches the control";
+    QTest::keyClick(edit, Qt::Key_Y, Qt::AltModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("x"));
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(combo->view()->isVisible()) << "consumed before the combo box drops its list";
+    combo->showPopup();
+    QTest::keyClick(combo->view(), Qt::Key_Home, Qt::AltModifier);
+    combo->hidePopup();
+    QTest::keyClick(popupEdit, Qt::Key_Z);
+    EXPECT_EQ(seen,
+        (QStringList { QStringLiteral("X"), QStringLiteral("Alt+Y"), QStringLiteral("Alt+Down"),
+            QStringLiteral("Alt+Home") }));
+
+    const QPoint at = button->rect().center();
+    QWheelEvent wheel(at, button->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(button, &wheel);
+    EXPECT_EQ(wheels, 1);
+}

@@ -152,6 +152,9 @@ TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
     SymbolsChart->hide();
     LabelPreview->hide();
     CreateProtocolsPage();
+    for (TQELSpinEdit* e :
+        { ReplSpinEdit, RefSizeSpinEdit, CVDataSizeSpinEdit, SDDataSizeSpinEdit, VarDataSizeSpinEdit })
+        e->installEventFilter(this);
     SetButtons(1);
     MinLimit = 1;
     MaxLimit = 11;
@@ -178,7 +181,9 @@ TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
             FGuardAsked = false;
         });
     });
-    WatchKeysAndWheel();
+    new qel::KeyPreview(
+        this, [this](QKeyEvent* e) { return FormKeyDown(e); },
+        [this](QWheelEvent* e) { return FormMouseWheel(e->angleDelta().y()); });
     resize(960, 620);
     FormCentre();
 }
@@ -374,6 +379,10 @@ void TQELDataBatch::CreatePointerPage()
     connect(FromBB, &QToolButton::clicked, this, [this] { FromBBClick(FromBB); });
     connect(ToBB, &QToolButton::clicked, this, [this] { FromBBClick(ToBB); });
     qel::ConnectGuardedClick(StartButton, this, [this] { StartButtonClick(); });
+    for (QWidget* w :
+        { static_cast<QWidget*>(PExtensionEdit), static_cast<QWidget*>(PNameEdit),
+            static_cast<QWidget*>(DaysSpinEdit), static_cast<QWidget*>(FromBB), static_cast<QWidget*>(ToBB) })
+        w->installEventFilter(this);
     connect(DaysSpinEdit, &QLineEdit::editingFinished, this, [this] {
         if (FocusGuard(DaysSpinEdit))
             RetainRunsSpinEditExit(DaysSpinEdit);
@@ -540,19 +549,6 @@ bool TQELDataBatch::FormMouseWheel(int Delta)
     return true;
 }
 
-void TQELDataBatch::WatchKeysAndWheel()
-{
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w->window() == this)
-            w->installEventFilter(this);
-    // A dropped-down list is a window of its own.
-    for (QComboBox* c : findChildren<QComboBox*>())
-        if (c->view()) {
-            c->view()->installEventFilter(this);
-            c->view()->viewport()->installEventFilter(this);
-        }
-}
-
 void TQELDataBatch::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
@@ -625,15 +621,8 @@ bool TQELDataBatch::eventFilter(QObject* Watched, QEvent* Event)
         SetButtons(FButtonsIndex);
         return false;
     }
-    if (Event->type() == QEvent::Wheel) {
-        auto* wheel = static_cast<QWheelEvent*>(Event);
-        if (FormMouseWheel(wheel->angleDelta().y()))
-            return true;
-    }
     if (Event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(Event);
-        if (FormKeyDown(key))
-            return true;
         if (key->key() == Qt::Key_Escape) {
             for (TQELSpinEdit* s : { DaysSpinEdit, RetainRunsSpinEdit, RetainDaysSpinEdit, ReplSpinEdit,
                      RefSizeSpinEdit, CVDataSizeSpinEdit, SDDataSizeSpinEdit, VarDataSizeSpinEdit }) {

@@ -493,9 +493,6 @@ protected:
 
 private:
     void CreateFrame();
-    // Every control of the window, and its combo boxes' lists, pass their keys and wheel steps
-    // through the window first.
-    void WatchKeysAndWheel();
     void CreatePointerPage();
     void CreateHistoryPage();
     void StartEdit(int Kind);

@@ -8,9 +8,11 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProtocolText.h"
+#include "settings/gui/DesignerSupport.h"
 #include "summaries/gui/QELPrinting.h"
 #include "summaries/gui/SummaryWindowParts.h"
 
@@ -93,6 +95,9 @@ TQELProtDisplay::TQELProtDisplay(QWidget* owner, TProtDisplaySetup setup)
     QELProtDisplay = this;
     BuildControls();
     FormCreate();
+    FKeyPreview = new qel::KeyPreview(
+        this, [this](QKeyEvent* e) { return FormKeyDown(e); },
+        [this](QWheelEvent* e) { return FormMouseWheel(e); });
 }
 
 TQELProtDisplay::~TQELProtDisplay()
@@ -287,6 +292,8 @@ void TQELProtDisplay::UpdateSummary()
         old = nullptr;
         FShown = PtrRichEdit;
         PDispScrollBox->setWidget(FShown);
+        if (FKeyPreview)
+            FKeyPreview->Watch(FShown);
         FShown->show();
     } catch (const std::exception&) {
         setUpdatesEnabled(true);
@@ -475,47 +482,28 @@ void TQELProtDisplay::HelpButtonClick()
     qel::InstallContextHelp(this, WindowHelp);
 }
 
-void TQELProtDisplay::ScrollBy(int dx, int dy)
+bool TQELProtDisplay::FormKeyDown(QKeyEvent* event)
 {
-    QScrollBar* h = PDispScrollBox->horizontalScrollBar();
-    QScrollBar* v = PDispScrollBox->verticalScrollBar();
-    h->setValue(h->value() + dx);
-    v->setValue(qBound(0, v->value() + dy, v->maximum()));
+    return (event->modifiers() & Qt::AltModifier)
+        && qel::ScrollPreviewKey(PDispScrollBox, event->key(), PDispScrollBox->viewport()->height() - TextHgt,
+            TextHgt, 2 * Indent);
+}
+
+bool TQELProtDisplay::FormMouseWheel(QWheelEvent* event)
+{
+    qel::ScrollPreviewWheel(PDispScrollBox, event->angleDelta().y(), TextHgt);
+    return true;
 }
 
 void TQELProtDisplay::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() & Qt::AltModifier) {
-        QScrollBar* v = PDispScrollBox->verticalScrollBar();
-        const int page = PDispScrollBox->viewport()->height() - TextHgt;
-        switch (event->key()) {
-        case Qt::Key_PageUp:
-            return ScrollBy(0, -page);
-        case Qt::Key_PageDown:
-            return ScrollBy(0, page);
-        case Qt::Key_Home:
-            return v->setValue(0);
-        case Qt::Key_End:
-            return v->setValue(v->maximum());
-        case Qt::Key_Up:
-            return ScrollBy(0, -TextHgt);
-        case Qt::Key_Down:
-            return ScrollBy(0, TextHgt);
-        case Qt::Key_Left:
-            return ScrollBy(-2 * Indent, 0);
-        case Qt::Key_Right:
-            return ScrollBy(2 * Indent, 0);
-        default:
-            break;
-        }
-    }
+    if (FormKeyDown(event))
+        return;
     QDialog::keyPressEvent(event);
 }
 
 void TQELProtDisplay::wheelEvent(QWheelEvent* event)
 {
-    const int steps = event->angleDelta().y() / 120;
-    if (steps != 0)
-        ScrollBy(0, -steps * 3 * TextHgt);
+    FormMouseWheel(event);
     event->accept();
 }

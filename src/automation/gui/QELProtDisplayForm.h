@@ -11,11 +11,16 @@
 #include <functional>
 
 class QGroupBox;
+class QKeyEvent;
+class QWheelEvent;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QTextEdit;
 class TQELPDispDesign;
+namespace qel {
+class KeyPreview;
+}
 
 // The segment lines shown, printed and previewed.
 extern QStringList ProtSummaryLines;
@@ -75,6 +80,9 @@ public:
     void PPButtonClick();
     void DesignButtonClick();
     void HelpButtonClick();
+    // The window previews keys and the wheel: keys with Alt scroll the text; true when consumed.
+    bool FormKeyDown(QKeyEvent* event);
+    bool FormMouseWheel(QWheelEvent* event);
 
     // The rich edit shown, and the one being filled.
     QTextEdit* ShownRichEdit() const { return FShown; }
@@ -115,8 +123,8 @@ protected:
 
 private:
     void BuildControls();
-    void ScrollBy(int dx, int dy);
     void ShowError(const QString& text);
+    qel::KeyPreview* FKeyPreview = nullptr;
     QTextEdit* FShown = nullptr;
     QTextEdit* FRichEdit1 = nullptr;
     QTextEdit* FRichEdit2 = nullptr;

@@ -228,6 +228,46 @@ ScrollingDialogSize ApplyScrollingDialogRule(
     return size;
 }
 
+KeyPreview::KeyPreview(QWidget* window, KeyHandler key, WheelHandler wheel)
+    : QObject(window)
+    , FWindow(window)
+    , FKey(std::move(key))
+    , FWheel(std::move(wheel))
+{
+    for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isWindow())
+            Watch(w);
+}
+
+void KeyPreview::Watch(QWidget* widget)
+{
+    if (!widget || widget->window() != FWindow)
+        return;
+    widget->installEventFilter(this);
+    for (QWidget* w : widget->findChildren<QWidget*>())
+        if (w->window() == FWindow)
+            w->installEventFilter(this);
+    // A dropped-down list is a window of its own.
+    QList<QComboBox*> combos = widget->findChildren<QComboBox*>();
+    if (auto* self = qobject_cast<QComboBox*>(widget))
+        combos << self;
+    for (QComboBox* c : combos)
+        if (c->view()) {
+            c->view()->installEventFilter(this);
+            c->view()->viewport()->installEventFilter(this);
+        }
+}
+
+bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only keys and the wheel: other events also come while the window is being taken down.
+    if (event->type() == QEvent::KeyPress)
+        return FKey && FKey(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::Wheel)
+        return FWheel && FWheel(static_cast<QWheelEvent*>(event));
+    return QObject::eventFilter(watched, event);
+}
+
 DialogScroller::DialogScroller(QDialog* dialog, QScrollArea* box, ScrollKeyRule rule)
     : QObject(dialog)
     , FDialog(dialog)

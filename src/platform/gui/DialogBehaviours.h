@@ -14,6 +14,8 @@
 class QAbstractButton;
 class QDialog;
 class QEvent;
+class QKeyEvent;
+class QWheelEvent;
 class QLineEdit;
 class QScrollArea;
 class QWidget;
@@ -98,6 +100,26 @@ ScrollingDialogSize ScrollingDialogRule(const ScrollingDialogInput& in);
 // scroll bar and the size. Returns the size chosen.
 ScrollingDialogSize ApplyScrollingDialogRule(
     QDialog* dialog, QScrollArea* box, QWidget* lower, int screenHeight);
+
+// Key preview: the key presses and wheel steps of a window's controls, and of the lists its combo
+// boxes drop down, reach the window's handlers before the control; a handler that answers true
+// consumes the event. The controls the window holds when the preview is made are watched.
+class KeyPreview : public QObject {
+public:
+    using KeyHandler = std::function<bool(QKeyEvent*)>;
+    using WheelHandler = std::function<bool(QWheelEvent*)>;
+    KeyPreview(QWidget* window, KeyHandler key, WheelHandler wheel = {});
+    // Watches a control added later (and the controls it holds).
+    void Watch(QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* FWindow;
+    KeyHandler FKey;
+    WheelHandler FWheel;
+};
 
 // Watches a dialog and every widget in it (key preview): Alt keys and the wheel scroll the box,
 // closing an open combo-box list first; the wheel always counts as handled inside the dialog.

@@ -5,6 +5,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/FontChooserDialog.h"
 #include "platform/gui/MessageService.h"
 #include "settings/SettingsFiles.h"
