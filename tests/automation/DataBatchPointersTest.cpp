@@ -507,6 +507,36 @@ TEST_F(DataBatchPointers, EscClosesThroughCloseOnlyAndNeverEndsAnEdit)
     EXPECT_FALSE(w->isVisible());
 }
 
+// There is no default button: Enter on a focused button is its click, and in the extension and
+// name edits it is a control character, refused with a beep.
+TEST_F(DataBatchPointers, EnterPressesTheFocusedButtonAndBeepsInTheNameEdits)
+{
+    Open({ { QStringLiteral("Alpha"), existing } });
+    auto* w = window.get();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->NewPButton->setFocus();
+    QTest::keyClick(w->NewPButton, Qt::Key_Return);
+    EXPECT_EQ(w->PointerComboBoxTag, 1) << "Cr&eate";
+    EXPECT_EQ(QApplication::focusWidget(), w->PLocationEdit);
+    for (QLineEdit* edit : { w->PExtensionEdit, w->PNameEdit }) {
+        edit->setFocus();
+        const QString text = edit->text();
+        const int beeps = messages.beeps;
+        QTest::keyClick(edit, Qt::Key_Enter);
+        EXPECT_EQ(messages.beeps, beeps + 1);
+        EXPECT_EQ(edit->text(), text);
+        EXPECT_EQ(w->PointerComboBoxTag, 1);
+    }
+    w->PNameEdit->setText(QStringLiteral("Beta"));
+    w->PointerCancelButton->setFocus();
+    QTest::keyClick(w->PointerCancelButton, Qt::Key_Return);
+    EXPECT_EQ(w->PointerComboBoxTag, 0);
+    EXPECT_EQ(StoredNames(), QStringList { QStringLiteral("Alpha") });
+    EXPECT_TRUE(w->isVisible());
+}
+
 TEST_F(DataBatchPointers, StartRequests)
 {
     Open({ { QStringLiteral("Alpha"), existing } });

@@ -130,6 +130,33 @@ TEST_F(ProtDisplayTest, CopyPutsPlainAndRichTextOnTheClipboard)
     EXPECT_TRUE(w.CBRichEdit->toPlainText().isEmpty());
 }
 
+// Enter on a focused button is its click and leaves the window open; on a radio button it does
+// nothing.
+TEST_F(ProtDisplayTest, EnterPressesTheFocusedButtonOnly)
+{
+    ProtDisplayParams.Print = false;
+    TQELProtDisplay w(nullptr, setup);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QGuiApplication::clipboard()->clear();
+    for (QWidget* control : std::initializer_list<QWidget*> { w.CBRadioButton, w.PrnRadioButton }) {
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
+        EXPECT_TRUE(w.isVisible());
+    }
+    EXPECT_TRUE(w.CBRadioButton->isChecked());
+    w.PCButton->setFocus();
+    QTest::keyClick(w.PCButton, Qt::Key_Return);
+    EXPECT_TRUE(w.isVisible());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text().split(QLatin1Char('\n')), ProtSummaryLines) << "Co&py To copied";
+    w.CloseButton->setFocus();
+    QTest::keyClick(w.CloseButton, Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+}
+
 // Word boxes of a PDF page: text and height.
 QList<std::pair<QString, double>> PdfWords(const QString& file)
 {

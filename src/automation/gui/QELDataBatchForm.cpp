@@ -182,7 +182,7 @@ TQELDataBatch::TQELDataBatch(QWidget* Parent, TDataBatchSetup Setup)
         });
     });
     new qel::KeyPreview(
-        this, [this](QKeyEvent* e) { return FormKeyDown(e); },
+        this, [this](QKeyEvent* e) { return ButtonEnterKey(e) || FormKeyDown(e); },
         [this](QWheelEvent* e) { return FormMouseWheel(e->angleDelta().y()); });
     resize(960, 620);
     FormCentre();
@@ -509,6 +509,18 @@ void TQELDataBatch::FormActivate()
             Calendar->Tag = 0;
     }
     ProtocolsPopupsActivate(QCursor::pos());
+}
+
+bool TQELDataBatch::ButtonEnterKey(QKeyEvent* Event)
+{
+    if ((Event->key() != Qt::Key_Return && Event->key() != Qt::Key_Enter)
+        || (Event->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (!button || button->window() != this || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
 }
 
 int TQELDataBatch::ProtocolsScrollRange() const

@@ -170,6 +170,8 @@ public:
     // true when consumed. The wheel scrolls the protocols page only; true when used.
     bool FormKeyDown(QKeyEvent* Event);
     bool FormMouseWheel(int Delta);
+    // No button is the default: Enter on a focused button is its click; true when it was.
+    bool ButtonEnterKey(QKeyEvent* Event);
     // The protocols page's scroll range: the height of its sections.
     int ProtocolsScrollRange() const;
 

@@ -95,6 +95,8 @@ TQELProtDisplay::TQELProtDisplay(QWidget* owner, TProtDisplaySetup setup)
     QELProtDisplay = this;
     BuildControls();
     FormCreate();
+    // No default button: Enter is the focused button's click.
+    new qel::DialogEnterKeys(this);
     FKeyPreview = new qel::KeyPreview(
         this, [this](QKeyEvent* e) { return FormKeyDown(e); },
         [this](QWheelEvent* e) { return FormMouseWheel(e); });
@@ -157,7 +159,6 @@ void TQELProtDisplay::BuildControls()
         w->setObjectName(QString::fromLatin1(name));
     for (QPushButton* b : { PCButton, PSetupButton, PPButton, DesignButton, HelpButton })
         b->setAutoDefault(false);
-    CloseButton->setDefault(true);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, &TQELProtDisplay::HelpButtonClick);
     connect(PrnRadioButton, &QRadioButton::clicked, this, &TQELProtDisplay::PrnRadioButtonClick);
