@@ -11,6 +11,7 @@
 #include "settings/ProcGlobals.h"
 #include "settings/ProtocolText.h"
 #include "summaries/PrintFixture.h"
+#include "summaries/gui/SummaryWindowHooks.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -26,6 +27,7 @@
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,17 @@ protected:
         CurrentDataProtocol.DataType = QStringLiteral("Glucose");
         setup.ProtocolName = QStringLiteral("Glucose");
         setup.ProgramFolder = folder.path() + QLatin1Char('/');
+    }
+    // A4 at 600 dpi with 100-pixel offsets; 72 letters 4800 wide, 100 high, the 8-point "A" 60 high.
+    static void SetA4PrinterMeasures()
+    {
+        PPLineWid = 4800;
+        PPLineHgt = 100;
+        PPHeadHgt = 60;
+        PPPhysWid = 4960;
+        PPPhysHgt = 7016;
+        PPOffsetX = 100;
+        PPOffsetY = 100;
     }
     qel::ScopedDecimalSeparator dot { u'.' };
     TProtDisplaySetup setup;
@@ -320,13 +333,7 @@ TEST_F(ProtDisplayTest, AltArrowsScrollTheTextFromEveryControl)
 TEST_F(ProtDisplayTest, PreviewZoomsAndKeepsPagingOff)
 {
     MakeProtocolSegments(CurrentDataProtocol, ProtSummaryLines);
-    PPLineWid = 4800;
-    PPLineHgt = 100;
-    PPHeadHgt = 60;
-    PPPhysWid = 4960;
-    PPPhysHgt = 7016;
-    PPOffsetX = 100;
-    PPOffsetY = 100;
+    SetA4PrinterMeasures();
     ProtDisplayParams.PrintBW = true;
     ProtDisplayParams.TextColor = qel::clRed;
     TQELPDispPP pp(nullptr, QStringLiteral("Glucose"), [] { return QStringLiteral("10:00:00 on 1/2/2026"); });
@@ -359,6 +366,71 @@ TEST_F(ProtDisplayTest, PreviewZoomsAndKeepsPagingOff)
         pp.show();
         qeltest::SaveScreenshot(&pp, QStringLiteral("PDispPP"));
     }
+}
+
+// The preview's speed buttons show their hints only while the data hints option is on.
+TEST_F(ProtDisplayTest, PreviewHintsFollowTheDataHintsOption)
+{
+    MakeProtocolSegments(CurrentDataProtocol, ProtSummaryLines);
+    SetA4PrinterMeasures();
+    for (bool hints : { false, true }) {
+        SCOPED_TRACE(hints);
+        qel::SummaryHooks().ShowHints = [hints](QChar mode) { return mode == QLatin1Char('D') && hints; };
+        TQELPDispPP pp(nullptr, QStringLiteral("Glucose"), [] { return QString(); });
+        EXPECT_EQ(pp.InButton()->toolTip(), hints ? QStringLiteral("Zoom in") : QString());
+        EXPECT_EQ(pp.OutButton()->toolTip(), hints ? QStringLiteral("Zoom out") : QString());
+        EXPECT_EQ(pp.JumpButton()->toolTip(), hints ? QStringLiteral("Jump to page ...") : QString());
+    }
+}
+
+// The preview takes Alt keys and the wheel before its controls: with the focus on Close the page
+// moves by its own steps, and the wheel over the page by a tenth of the page height.
+TEST_F(ProtDisplayTest, PreviewScrollsByItsOwnStepsFromAnyControl)
+{
+    MakeProtocolSegments(CurrentDataProtocol, ProtSummaryLines);
+    SetA4PrinterMeasures();
+    ProtDisplayParams.PTextSize = 16;
+    TQELPDispPP pp(nullptr, QStringLiteral("Glucose"), [] { return QStringLiteral("10:00:00 on 1/2/2026"); });
+    pp.show();
+    QApplication::setActiveWindow(&pp);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pp));
+    QTest::mouseClick(pp.InButton(), Qt::LeftButton);
+    QTest::mouseClick(pp.InButton(), Qt::LeftButton);
+    ASSERT_EQ(pp.Zoom(), 4);
+    auto* box = pp.findChild<QScrollArea*>();
+    ASSERT_NE(box, nullptr);
+    QScrollBar* h = box->horizontalScrollBar();
+    QScrollBar* v = box->verticalScrollBar();
+    const int sizeX = pp.Geometry().SizeX;
+    const int sizeY = pp.Geometry().SizeY;
+    ASSERT_GT(v->maximum(), sizeY / 30 + sizeY / 10);
+    ASSERT_GT(h->maximum(), sizeX / 18);
+    QPushButton* close = nullptr;
+    for (QPushButton* b : pp.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("&Close"))
+            close = b;
+    ASSERT_NE(close, nullptr);
+    close->setFocus();
+    h->setValue(0);
+    v->setValue(0);
+    QTest::keyClick(close, Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(close, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(h->value(), sizeX / 18);
+    EXPECT_EQ(v->value(), sizeY / 30);
+    EXPECT_EQ(QApplication::focusWidget(), close);
+    // Over the page picture.
+    QWidget* picture
+        = box->widget()->childAt(box->widget()->mapFrom(box->viewport(), box->viewport()->rect().center()));
+    ASSERT_NE(picture, nullptr);
+    const QPoint at = picture->rect().center();
+    QWheelEvent down(at, picture->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picture, &down);
+    EXPECT_EQ(v->value(), sizeY / 30 + sizeY / 10);
+    QTest::keyClick(close, Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(
+        v->value(), std::min(v->maximum(), sizeY / 30 + sizeY / 10 + box->viewport()->height() * 94 / 100));
+    EXPECT_TRUE(pp.isVisible());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "settings/ProcGlobals.h"
 #include "settings/ProtocolText.h"
 #include "summaries/gui/QELPrinting.h"
+#include "summaries/gui/SummaryWindowHooks.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -19,6 +20,8 @@ TQELPDispPP::TQELPDispPP(QWidget* owner, const QString& protocolName, std::funct
 {
     QELPDispPP = this;
     Open();
+    if (const auto& hints = qel::SummaryHooks().ShowHints)
+        UpdateDataFlyHints(hints(QLatin1Char('D')));
 }
 
 TQELPDispPP::~TQELPDispPP()

@@ -173,9 +173,10 @@ void TQELPrintPreview::BuildControls()
     connect(FCloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(
         FHelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(FMember.HelpTopic, this); });
-    // The window takes the scrolling keys before its buttons.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    // The preview takes the keys and the wheel before its controls and its scroll box.
+    new qel::KeyPreview(
+        this, [this](QKeyEvent* e) { return FormKeyDown(e); },
+        [this](QWheelEvent* e) { return FormMouseWheel(e); });
 }
 
 QImage TQELPrintPreview::NewBitmap() const
@@ -504,31 +505,31 @@ void TQELPrintPreview::showEvent(QShowEvent* event)
     UpdateScrollBars();
 }
 
-bool TQELPrintPreview::ScrollKey(const QKeyEvent* event)
+bool TQELPrintPreview::FormKeyDown(QKeyEvent* event)
 {
     return (event->modifiers() & Qt::AltModifier)
         && qel::ScrollPreviewKey(FScrollBox, event->key(), FScrollBox->viewport()->height() * 94 / 100,
             PageHeight / 30, PageWidth / 18);
 }
 
-bool TQELPrintPreview::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && ScrollKey(static_cast<QKeyEvent*>(event)))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TQELPrintPreview::keyPressEvent(QKeyEvent* event)
-{
-    if (!ScrollKey(event))
-        QDialog::keyPressEvent(event);
-}
-
-void TQELPrintPreview::wheelEvent(QWheelEvent* event)
+bool TQELPrintPreview::FormMouseWheel(QWheelEvent* event)
 {
     QScrollBar* v = FScrollBox->verticalScrollBar();
     const int steps = event->angleDelta().y() / 120;
     v->setValue(qBound(0, v->value() - steps * (PageHeight / 10), v->maximum()));
+    return true;
+}
+
+void TQELPrintPreview::keyPressEvent(QKeyEvent* event)
+{
+    if (FormKeyDown(event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TQELPrintPreview::wheelEvent(QWheelEvent* event)
+{
+    FormMouseWheel(event);
     event->accept();
 }
 

@@ -97,14 +97,14 @@ protected:
     int PageSmallHeight = 0;
     int PageHeaderBand = 0;
 
+    // Alt keys and the wheel scroll the page; true when the key did.
+    bool FormKeyDown(QKeyEvent* event);
+    bool FormMouseWheel(QWheelEvent* event);
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Alt with a navigation key: the page scrolled; true when the key did so.
-    bool ScrollKey(const QKeyEvent* event);
     void BuildControls();
     void ShowPicture();
     void SetPagingEnabled();
