@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -1090,4 +1091,46 @@ TEST_F(ProtocolsPageTest, TheSectionsScrollOnlyVertically)
         EXPECT_FALSE(w->ProtocolsScrollBox->horizontalScrollBar()->isVisible());
         EXPECT_LE(w->width(), 1024);
     }
+}
+
+// The name edit refuses the characters a name cannot hold as they are typed and removes them once
+// from a pasted text; Tab still moves on and the editing shortcuts still edit.
+TEST_F(ProtocolsPageTest, NameEditRefusesTypedCharactersButNotTabOrShortcuts)
+{
+    auto w = OpenShown();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::mouseClick(w->NewProtButton, Qt::LeftButton);
+    ASSERT_EQ(w->ProtocolsComboBoxTag, 1);
+    QLineEdit* name = w->ProtNameEdit;
+    w->FocusInView(name);
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    int beeps = recorder.beeps;
+    QTest::keyClicks(name, QStringLiteral("A/b.c d^e"));
+    EXPECT_EQ(name->text(), QStringLiteral("Abc de"));
+    EXPECT_EQ(recorder.beeps - beeps, 3);
+    EXPECT_TRUE(recorder.requests.isEmpty());
+
+    // Select all and cut, then paste back what a user copied elsewhere; with Ctrl the keys carry
+    // their control characters, as the window system delivers them.
+    const auto ctrl = [name](Qt::Key key, char letter) {
+        QTest::sendKeyEvent(QTest::Click, name, key, QString(QChar(letter - 'A' + 1)), Qt::ControlModifier);
+    };
+    beeps = recorder.beeps;
+    ctrl(Qt::Key_A, 'A');
+    ctrl(Qt::Key_X, 'X');
+    EXPECT_TRUE(name->text().isEmpty());
+    QApplication::clipboard()->setText(QStringLiteral("Run/2.x"));
+    ctrl(Qt::Key_V, 'V');
+    EXPECT_EQ(recorder.beeps, beeps);
+    EXPECT_EQ(name->text(), QStringLiteral("Run2x"));
+    ASSERT_EQ(recorder.requests.size(), 1);
+    EXPECT_EQ(recorder.requests.first().text,
+        QStringLiteral("One or more invalid characters (\\ : / * ? \" < > | . ^ and Tab) was inserted into "
+                       "the protocol name and will be removed."));
+
+    beeps = recorder.beeps;
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), name);
+    EXPECT_EQ(recorder.beeps, beeps);
+    EXPECT_EQ(name->text(), QStringLiteral("Run2x"));
 }

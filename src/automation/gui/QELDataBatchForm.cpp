@@ -455,6 +455,13 @@ void TQELDataBatch::KeyError()
     qel::Beep();
 }
 
+bool TQELDataBatch::TypedControlCharacter(const QKeyEvent* Key, QChar C)
+{
+    const bool shortcut = Key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    return C.unicode() < 32 && C != QChar(8) && !shortcut && Key->key() != Qt::Key_Tab
+        && Key->key() != Qt::Key_Backtab;
+}
+
 bool TQELDataBatch::AutoDataPageControlChanging()
 {
     if (!CloseButton->isHidden())
@@ -647,13 +654,11 @@ bool TQELDataBatch::eventFilter(QObject* Watched, QEvent* Event)
         }
         if (Watched == PExtensionEdit || Watched == PNameEdit) {
             const QString text = key->text();
-            const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
             for (QChar c : text) {
                 // Enter and Esc type their control characters here: no default button takes
                 // Enter, and Close, which takes Esc, is hidden while these edits are open.
-                const bool control = c.unicode() < 32 && c != QChar(8) && !shortcut
-                    && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
-                if (control || (c != QLatin1Char('\t') && InvalidCharacters.contains(c))) {
+                if (TypedControlCharacter(key, c)
+                    || (c != QLatin1Char('\t') && InvalidCharacters.contains(c))) {
                     KeyError();
                     return true;
                 }

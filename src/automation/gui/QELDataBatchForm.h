@@ -18,6 +18,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -163,6 +164,8 @@ public:
     void FormCentre();
     void SetButtons(int Index);
     void KeyError();
+    // A control character typed into a name edit: not backspace, Tab or an editing shortcut.
+    static bool TypedControlCharacter(const QKeyEvent* Key, QChar C);
     bool AutoDataPageControlChanging();
     void AutoDataPageControlChange();
     void HelpButtonClick();

@@ -673,7 +673,7 @@ void TQELDataBatch::CreateProtocolsPage()
         if (t.size() != 1)
             return false;
         const QChar c = t[0];
-        if (QStringLiteral("\\:/*?\"<>|.^").contains(c) || (c.unicode() < 32 && c != u'\b')) {
+        if (QStringLiteral("\\:/*?\"<>|.^").contains(c) || TypedControlCharacter(k, c)) {
             KeyError();
             return true;
         }
