@@ -814,7 +814,7 @@ TEST_F(ProtocolsPageTest, RefusalsScrollTheFocusedControlIntoView)
     }
 }
 
-TEST_F(ProtocolsPageTest, EscDuringAnEditClosesOnlyFromTheSizeSpinEdits)
+TEST_F(ProtocolsPageTest, EscDuringAnEditClosesOnlyFromTheSpinAndNumberEdits)
 {
     auto w = OpenShown();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -835,6 +835,69 @@ TEST_F(ProtocolsPageTest, EscDuringAnEditClosesOnlyFromTheSizeSpinEdits)
     ASSERT_EQ(QApplication::focusWidget(), w->ReplSpinEdit);
     QTest::keyClick(w->ReplSpinEdit, Qt::Key_Escape);
     EXPECT_EQ(rejected.count(), 1);
+}
+
+// A press on a control's indicator once it is scrolled into view, as a user clicks it.
+void ClickIntoView(QAbstractButton* b)
+{
+    auto* w = static_cast<TQELDataBatch*>(b->window());
+    w->FocusInView(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
+
+// Esc in a number edit of the graph and plot sections applies the edit's range to what was typed
+// and closes the window, abandoning the operation.
+TEST_F(ProtocolsPageTest, EscInANumberEditAppliesItsRangeAndCloses)
+{
+    struct Row {
+        const char* name;
+        std::function<void(TQELDataBatch&)> prepare;
+        std::function<qel::RealEntryEdit*(TQELDataBatch&)> edit;
+        const char* typed;
+        const char* shown;
+    } rows[] = {
+        { "label position above its range", [](TQELDataBatch&) {},
+            [](TQELDataBatch& b) -> qel::RealEntryEdit* { return b.CVLabelXSpinEdit; }, "7", "1" },
+        { "variance label position emptied", [](TQELDataBatch&) {},
+            [](TQELDataBatch& b) -> qel::RealEntryEdit* { return b.VarLabelYSpinEdit; }, "", "0" },
+        { "X maximum of a user-defined linear axis",
+            [](TQELDataBatch& b) {
+                ClickIntoView(b.XAxisLinearRB);
+                ClickIntoView(b.CVUserXCheckBox);
+            },
+            [](TQELDataBatch& b) -> qel::RealEntryEdit* { return b.XmaxEdit; }, "-", "0.0001" },
+        { "horizontal line emptied", [](TQELDataBatch& b) { ClickIntoView(b.RefLineCheckBox); },
+            [](TQELDataBatch& b) -> qel::RealEntryEdit* { return b.RefLineEdit; }, "", "0" },
+        { "reference mark emptied",
+            [](TQELDataBatch& b) {
+                ClickIntoView(b.RefLineCheckBox);
+                ClickIntoView(b.RefMarksCheckBox);
+            },
+            [](TQELDataBatch& b) -> qel::RealEntryEdit* { return b.RefMark1Edit; }, "", "0" },
+        { "vertical line emptied", [](TQELDataBatch& b) { ClickIntoView(b.RangeCheckBox); },
+            [](TQELDataBatch& b) -> qel::RealEntryEdit* { return b.Range2Edit; }, "", "0" },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto w = OpenShown();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QSignalSpy rejected(w.get(), &QDialog::rejected);
+        QTest::mouseClick(w->NewProtButton, Qt::LeftButton);
+        ASSERT_EQ(w->ProtocolsComboBoxTag, 1);
+        r.prepare(*w);
+        qel::RealEntryEdit* edit = r.edit(*w);
+        ASSERT_TRUE(edit->isEnabled());
+        w->FocusInView(edit);
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(r.typed));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_EQ(rejected.count(), 1);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(edit->text(), QString::fromLatin1(r.shown));
+        EXPECT_TRUE(StoredNames().isEmpty());
+    }
 }
 
 // The window previews every key pressed with Alt and every wheel step on the protocols page: a

@@ -771,10 +771,20 @@ void TQELDataBatch::CreateProtocolsPage()
     for (qel::RealEntryEdit* e : std::initializer_list<qel::RealEntryEdit*> { XmaxEdit, XminEdit,
              CVLabelXSpinEdit, CVLabelYSpinEdit, SDLabelXSpinEdit, SDLabelYSpinEdit, VarLabelXSpinEdit,
              VarLabelYSpinEdit, RefLineEdit, RefMark1Edit, RefMark2Edit, Range1Edit, Range2Edit })
-        e->installEventFilter(new ControlHook(this, [this, e] {
-            if (FocusGuard(e))
+        e->installEventFilter(new ControlHook(
+            this,
+            [this, e] {
+                if (FocusGuard(e))
+                    NumberEditExit(e);
+            },
+            [this, e](QKeyEvent* k) {
+                // Esc takes what was typed into the range and closes the window from any state.
+                if (k->key() != Qt::Key_Escape)
+                    return false;
                 NumberEditExit(e);
-        }));
+                reject();
+                return true;
+            }));
     // Entering the page with no stored protocol makes "Cr&eate" the active control.
     connect(AutoDataPageControl, &QTabWidget::currentChanged, this, [this] {
         if (AutoDataPageControl->currentWidget() == ProtocolsTabSheet && ProtocolsComboBox->count() == 0
