@@ -1197,3 +1197,75 @@ TEST_F(ProtocolsPageTest, NameEditRefusesTypedCharactersButNotTabOrShortcuts)
     EXPECT_EQ(recorder.beeps, beeps);
     EXPECT_EQ(name->text(), QStringLiteral("Run2x"));
 }
+
+// The caption a user reads just left of a control, in the same row of the same group.
+QLabel* CaptionLeftOf(const QWidget* control)
+{
+    QLabel* best = nullptr;
+    const QRect g = control->geometry();
+    for (QLabel* l : control->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = l->geometry();
+        if (r.right() < g.left() && r.center().y() >= g.top() && r.center().y() <= g.bottom()
+            && (!best || r.right() > best->geometry().right()))
+            best = l;
+    }
+    return best;
+}
+
+// A dependent control's caption greys and comes back with it.
+TEST_F(ProtocolsPageTest, CaptionsFollowTheirDependentControls)
+{
+    auto w = OpenShown();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::mouseClick(w->NewProtButton, Qt::LeftButton);
+    ASSERT_EQ(w->ProtocolsComboBoxTag, 1);
+    struct Row {
+        const char* name;
+        QAbstractButton* box;
+        QList<QWidget*> controls;
+    } rows[] = {
+        { "CV plot data size", w->CVPlotDataCheckBox, { w->CVDataSizeSpinEdit } },
+        { "variance plot data size", w->VarPlotDataCheckBox, { w->VarDataSizeSpinEdit } },
+        { "label positions", w->PlotLabelCheckBox,
+            { w->CVLabelXSpinEdit, w->CVLabelYSpinEdit, w->SDLabelYSpinEdit, w->VarLabelXSpinEdit } },
+        { "vertical lines", w->RangeCheckBox, { w->Range1Edit, w->Range2Edit } },
+        { "export location", w->ExportCheckBox, { w->ExportLocationEdit } },
+        { "metafile template and location", w->EMFCheckBox, { w->EMFTempComboBox, w->EMFLocationEdit } },
+        { "print template", w->PrintCheckBox, { w->PrintTempComboBox } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (int click = 0; click < 2; ++click) {
+            ClickIntoView(r.box);
+            for (QWidget* c : r.controls) {
+                SCOPED_TRACE(c->objectName().toStdString());
+                ASSERT_EQ(c->isEnabled(), r.box->isChecked());
+                QLabel* caption = CaptionLeftOf(c);
+                ASSERT_NE(caption, nullptr);
+                EXPECT_EQ(caption->isEnabled(), c->isEnabled()) << caption->text().toStdString();
+            }
+        }
+    }
+    // The reference marks: both marks and the size, each with its caption.
+    ClickIntoView(w->RefLineCheckBox);
+    for (int click = 0; click < 2; ++click) {
+        ClickIntoView(w->RefMarksCheckBox);
+        for (QWidget* c :
+            std::initializer_list<QWidget*> { w->RefMark1Edit, w->RefMark2Edit, w->RefSizeSpinEdit }) {
+            SCOPED_TRACE(c->objectName().toStdString());
+            QLabel* caption = CaptionLeftOf(c);
+            ASSERT_NE(caption, nullptr);
+            EXPECT_EQ(caption->isEnabled(), w->RefMarksCheckBox->isChecked())
+                << caption->text().toStdString();
+        }
+    }
+    // The first of a pair of label positions carries the row's caption as well.
+    ClickIntoView(w->PlotLabelCheckBox);
+    ASSERT_FALSE(w->PlotLabelCheckBox->isChecked());
+    QLabel* x = CaptionLeftOf(w->SDLabelXSpinEdit);
+    ASSERT_NE(x, nullptr);
+    QLabel* row = CaptionLeftOf(x);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(), QStringLiteral("Centre Label [0 - 1 scale] at"));
+    EXPECT_FALSE(row->isEnabled());
+}

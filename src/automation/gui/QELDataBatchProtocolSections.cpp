@@ -140,6 +140,41 @@ template <typename T> T* Named(T* w, const char* name)
     return w;
 }
 
+// Keeps a caption greyed while the control it names is switched off.
+class CaptionFollower : public QObject {
+public:
+    CaptionFollower(QLabel* caption, QWidget* control)
+        : QObject(caption)
+        , FCaption(caption)
+        , FControl(control)
+    {
+        control->installEventFilter(this);
+        Follow();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == FControl && event->type() == QEvent::EnabledChange)
+            Follow();
+        return false;
+    }
+
+private:
+    // Only the control's own switch counts: a disabled section greys both anyway.
+    void Follow() { FCaption->setEnabled(!FControl->testAttribute(Qt::WA_ForceDisabled)); }
+
+    QLabel* FCaption;
+    QWidget* FControl;
+};
+
+QLabel* Caption(const QString& text, QWidget* parent, QWidget* control)
+{
+    auto* label = new QLabel(text, parent);
+    new CaptionFollower(label, control);
+    return label;
+}
+
 QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption)
 {
     return Named(new QRadioButton(caption, parent), name);
@@ -444,7 +479,7 @@ void TQELDataBatch::CreateProtocolsPage()
     int r = 0;
     const auto outputRow = [&](QCheckBox* box) { ou->addWidget(box, r++, 0, 1, 4); };
     const auto labelled = [&](const QString& caption, QWidget* w, int col = 1, int span = 3) {
-        ou->addWidget(new QLabel(caption, OutputGB), r, col - 1 + 1 > 1 ? col : 1, Qt::AlignRight);
+        ou->addWidget(Caption(caption, OutputGB, w), r, col - 1 + 1 > 1 ? col : 1, Qt::AlignRight);
         ou->addWidget(w, r++, col + 1, 1, span);
     };
     outputRow(QELFileCheckBox);
@@ -510,12 +545,12 @@ void TQELDataBatch::CreateProtocolsPage()
     auto* cv = new QGridLayout(CVPlotGB);
     const auto labelPair = [&](QGridLayout* g, int rowIndex, TQELRealSpinEdit*& x, TQELRealSpinEdit*& y,
                                const char* xn, const char* yn, QWidget* parent) {
-        g->addWidget(new QLabel(QStringLiteral("Centre Label [0 - 1 scale] at"), parent), rowIndex, 0);
-        g->addWidget(new QLabel(QStringLiteral("X:"), parent), rowIndex, 1, Qt::AlignRight);
         x = RealSpin(parent, xn, 4, 0, 1);
-        g->addWidget(x, rowIndex, 2);
-        g->addWidget(new QLabel(QStringLiteral("Y:"), parent), rowIndex, 3, Qt::AlignRight);
         y = RealSpin(parent, yn, 4, 0, 1);
+        g->addWidget(Caption(QStringLiteral("Centre Label [0 - 1 scale] at"), parent, x), rowIndex, 0);
+        g->addWidget(Caption(QStringLiteral("X:"), parent, x), rowIndex, 1, Qt::AlignRight);
+        g->addWidget(x, rowIndex, 2);
+        g->addWidget(Caption(QStringLiteral("Y:"), parent, y), rowIndex, 3, Qt::AlignRight);
         g->addWidget(y, rowIndex, 4);
     };
     const auto dataRow
@@ -525,7 +560,7 @@ void TQELDataBatch::CreateProtocolsPage()
               size = IntSpin(parent, sn, 2, 0, 12, false);
               ci = Check(parent, cn, QStringLiteral("Plot 95% Conf. Intervals"));
               g->addWidget(data, rowIndex, 0);
-              g->addWidget(new QLabel(QStringLiteral("Size:"), parent), rowIndex, 1, Qt::AlignRight);
+              g->addWidget(Caption(QStringLiteral("Size:"), parent, size), rowIndex, 1, Qt::AlignRight);
               g->addWidget(size, rowIndex, 2);
               g->addWidget(ci, rowIndex, 3, 1, 3);
           };
@@ -578,19 +613,19 @@ void TQELDataBatch::CreateProtocolsPage()
     RefSizeSpinEdit = IntSpin(CVPlotGB, "RefSizeSpinEdit", 2, 16, 40, false);
     RefSizeSpinEdit->SetValue(24);
     cv->addWidget(RefMarksCheckBox, 4, 0);
-    cv->addWidget(new QLabel(QStringLiteral("1:"), CVPlotGB), 4, 1, Qt::AlignRight);
+    cv->addWidget(Caption(QStringLiteral("1:"), CVPlotGB, RefMark1Edit), 4, 1, Qt::AlignRight);
     cv->addWidget(RefMark1Edit, 4, 2);
-    cv->addWidget(new QLabel(QStringLiteral("2:"), CVPlotGB), 4, 3, Qt::AlignRight);
+    cv->addWidget(Caption(QStringLiteral("2:"), CVPlotGB, RefMark2Edit), 4, 3, Qt::AlignRight);
     cv->addWidget(RefMark2Edit, 4, 4);
-    cv->addWidget(new QLabel(QStringLiteral("Size:"), CVPlotGB), 4, 5, Qt::AlignRight);
+    cv->addWidget(Caption(QStringLiteral("Size:"), CVPlotGB, RefSizeSpinEdit), 4, 5, Qt::AlignRight);
     cv->addWidget(RefSizeSpinEdit, 4, 6);
     RangeCheckBox = Check(CVPlotGB, "RangeCheckBox", QStringLiteral("Vertical Lines at"));
     Range1Edit = NumEdit(CVPlotGB, "Range1Edit", 7, 0, 9999999);
     Range2Edit = NumEdit(CVPlotGB, "Range2Edit", 7, 0, 9999999);
     cv->addWidget(RangeCheckBox, 5, 0);
-    cv->addWidget(new QLabel(QStringLiteral("1:"), CVPlotGB), 5, 1, Qt::AlignRight);
+    cv->addWidget(Caption(QStringLiteral("1:"), CVPlotGB, Range1Edit), 5, 1, Qt::AlignRight);
     cv->addWidget(Range1Edit, 5, 2);
-    cv->addWidget(new QLabel(QStringLiteral("2:"), CVPlotGB), 5, 3, Qt::AlignRight);
+    cv->addWidget(Caption(QStringLiteral("2:"), CVPlotGB, Range2Edit), 5, 3, Qt::AlignRight);
     cv->addWidget(Range2Edit, 5, 4);
     for (TQELNumEdit* e : { RefMark1Edit, RefMark2Edit, Range1Edit, Range2Edit })
         e->SetValue(0);
