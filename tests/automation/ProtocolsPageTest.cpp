@@ -1269,3 +1269,37 @@ TEST_F(ProtocolsPageTest, CaptionsFollowTheirDependentControls)
     EXPECT_EQ(row->text(), QStringLiteral("Centre Label [0 - 1 scale] at"));
     EXPECT_FALSE(row->isEnabled());
 }
+
+// Leaving any control of the sections gives an emptied X-axis label the data type again.
+TEST_F(ProtocolsPageTest, LeavingAControlRefillsAnEmptyXAxisLabel)
+{
+    auto w = OpenShown();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::mouseClick(w->NewProtButton, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), w->DataTypeComboBox);
+    QTest::keyClicks(w->DataTypeComboBox, QStringLiteral("HbA1c"));
+    QTest::keyClick(w->DataTypeComboBox, Qt::Key_Tab);
+    EXPECT_EQ(w->XLabelEdit->text(), QStringLiteral("HbA1c"));
+    struct Row {
+        const char* name;
+        QWidget* left;
+    } rows[] = {
+        { "the X-axis label itself", w->XLabelEdit },
+        { "a check box of the graph section", w->PlotTitleCheckBox },
+        { "a radio button of the input section", w->RawRadioButton },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        w->XLabelEdit->clear();
+        w->FocusInView(r.left);
+        ASSERT_EQ(QApplication::focusWidget(), r.left);
+        QTest::keyClick(r.left, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), r.left);
+        EXPECT_EQ(w->XLabelEdit->text(), QStringLiteral("HbA1c"));
+    }
+    // A label with visible text stays.
+    w->XLabelEdit->setText(QStringLiteral("Glycated haemoglobin"));
+    w->FocusInView(w->PlotTitleCheckBox);
+    QTest::keyClick(w->PlotTitleCheckBox, Qt::Key_Tab);
+    EXPECT_EQ(w->XLabelEdit->text(), QStringLiteral("Glycated haemoglobin"));
+}

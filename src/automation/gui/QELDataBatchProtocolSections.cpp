@@ -832,11 +832,12 @@ void TQELDataBatch::CreateProtocolsPage()
     }));
     DataTypeComboBox->installEventFilter(
         new ControlHook(this, {}, {}, [this] { ProtocolsScrollBox->verticalScrollBar()->setValue(0); }));
-    DataTypeComboBox->installEventFilter(new ControlHook(this, [this] {
-        if (FocusGuard(DataTypeComboBox) && ProtEditing && MarkupHasText(DataTypeComboBox->currentText())
-            && !MarkupHasText(XLabelEdit->text()))
+    // Leaving a control of the page gives an X-axis label without visible text the data type.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* before, QWidget* now) {
+        if (ProtEditing && before && now && now->window() == this && ProtocolsTabSheet->isAncestorOf(before)
+            && MarkupHasText(DataTypeComboBox->currentText()) && !MarkupHasText(XLabelEdit->text()))
             XLabelEdit->setText(DataTypeComboBox->currentText().trimmed());
-    }));
+    });
     FitProtocolsWidth();
     UpdateProtocolsControls();
 }
