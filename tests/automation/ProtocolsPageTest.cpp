@@ -1303,3 +1303,27 @@ TEST_F(ProtocolsPageTest, LeavingAControlRefillsAnEmptyXAxisLabel)
     QTest::keyClick(w->PlotTitleCheckBox, Qt::Key_Tab);
     EXPECT_EQ(w->XLabelEdit->text(), QStringLiteral("Glycated haemoglobin"));
 }
+
+// The data type list keeps its items in alphabetical order whatever their letter case.
+TEST_F(ProtocolsPageTest, DataTypesAreSortedIgnoringLetterCase)
+{
+    setup.DataTypeNames = { QStringLiteral("albumin"), QStringLiteral("Glucose"), QStringLiteral("TSH") };
+    auto w = OpenShown();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const auto items = [&w] {
+        QStringList l;
+        for (int i = 0; i < w->DataTypeComboBox->count(); ++i)
+            l << w->DataTypeComboBox->itemText(i);
+        return l;
+    };
+    EXPECT_EQ(items(), QStringList({ "albumin", "Glucose", "TSH" }));
+    QTest::mouseClick(w->NewProtButton, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), w->DataTypeComboBox);
+    QTest::keyClicks(w->DataTypeComboBox, QStringLiteral("hba1c"));
+    w->FocusInView(w->ProtNameEdit);
+    QTest::keyClicks(w->ProtNameEdit, QStringLiteral("P1"));
+    QTest::mouseClick(w->ProtOKButton, Qt::LeftButton);
+    ASSERT_EQ(StoredNames(), QStringList { QStringLiteral("P1") });
+    EXPECT_EQ(items(), QStringList({ "albumin", "Glucose", "hba1c", "TSH" }));
+    EXPECT_EQ(w->DataTypeComboBox->currentText(), QStringLiteral("hba1c"));
+}

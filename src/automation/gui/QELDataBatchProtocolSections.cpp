@@ -286,11 +286,12 @@ void TQELDataBatch::CreateProtocolsPage()
     InputGB = section("InputGB", QStringLiteral(" &Input Section:  Define Input data and file properties "));
     auto* in = new QGridLayout(InputGB);
     in->addWidget(new QLabel(QStringLiteral("Data Type (max:  40 characters):"), InputGB), 0, 0, 1, 2);
-    DataTypeComboBox = DropDown(InputGB, "DataTypeComboBox", FSetup.DataTypeNames);
+    QStringList dataTypes = FSetup.DataTypeNames;
+    dataTypes.sort(Qt::CaseInsensitive);
+    DataTypeComboBox = DropDown(InputGB, "DataTypeComboBox", dataTypes);
     DataTypeComboBox->setEditable(true);
     DataTypeComboBox->setInsertPolicy(QComboBox::NoInsert);
     DataTypeComboBox->lineEdit()->setMaxLength(40);
-    DataTypeComboBox->model()->sort(0);
     DataTypeComboBox->setMinimumWidth(240);
     SymbolsButton = Named(new QPushButton(QStringLiteral("Symbols"), InputGB), "SymbolsButton");
     PreviewButton = Named(new QPushButton(QStringLiteral("Preview"), InputGB), "PreviewButton");

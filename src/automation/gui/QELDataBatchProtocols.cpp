@@ -207,9 +207,14 @@ void TQELDataBatch::UpdateProtDisplay()
         }
     } finally { this };
     // 1. Data type.
-    if (!p.DataType.isEmpty() && DataTypeComboBox->findText(p.DataType) < 0)
-        DataTypeComboBox->addItem(p.DataType);
-    DataTypeComboBox->model()->sort(0);
+    if (!p.DataType.isEmpty() && DataTypeComboBox->findText(p.DataType) < 0) {
+        // The list stays in alphabetical order, letter case aside.
+        int at = 0;
+        while (at < DataTypeComboBox->count()
+            && DataTypeComboBox->itemText(at).compare(p.DataType, Qt::CaseInsensitive) <= 0)
+            ++at;
+        DataTypeComboBox->insertItem(at, p.DataType);
+    }
     DataTypeComboBox->setCurrentIndex(DataTypeComboBox->findText(p.DataType));
     DataTypeComboBox->setEditText(p.DataType);
     // 2. Input kind, SD order, orientation, names.
