@@ -1327,3 +1327,37 @@ TEST_F(ProtocolsPageTest, DataTypesAreSortedIgnoringLetterCase)
     EXPECT_EQ(items(), QStringList({ "albumin", "Glucose", "hba1c", "TSH" }));
     EXPECT_EQ(w->DataTypeComboBox->currentText(), QStringLiteral("hba1c"));
 }
+
+// Only a change of the X-axis scale runs the scale's rule, by a click or an arrow key.
+TEST_F(ProtocolsPageTest, OnlyAChangeOfTheScaleRunsTheScaleRule)
+{
+    auto w = OpenShown();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::mouseClick(w->NewProtButton, Qt::LeftButton);
+    ASSERT_TRUE(w->XAxisCalcRB->isChecked());
+    w->FocusInView(w->XAxisCalcRB);
+    QTest::keyClick(w->XAxisCalcRB, Qt::Key_Down);
+    ASSERT_TRUE(w->XAxisLinearRB->isChecked());
+    EXPECT_TRUE(w->CVUserXCheckBox->isEnabled());
+    ClickIntoView(w->CVUserXCheckBox);
+    ASSERT_TRUE(w->CVUserXCheckBox->isChecked());
+    EXPECT_EQ(w->XTickComboBox->count(), 2) << "0 to 100";
+    w->XTickComboBox->setCurrentIndex(1);
+    // A click on the scale already checked changes nothing: the user-defined range stays.
+    ClickIntoView(w->XAxisLinearRB);
+    EXPECT_TRUE(w->CVUserXCheckBox->isChecked());
+    EXPECT_TRUE(w->XmaxEdit->isEnabled());
+    EXPECT_EQ(w->XmaxEdit->text(), QStringLiteral("100"));
+    EXPECT_EQ(w->XTickComboBox->currentText(), QStringLiteral("4 x 25"));
+    w->FocusInView(w->XAxisLinearRB);
+    QTest::keyClick(w->XAxisLinearRB, Qt::Key_Down);
+    ASSERT_TRUE(w->XAxisLogRB->isChecked());
+    EXPECT_FALSE(w->CVUserXCheckBox->isChecked());
+    EXPECT_TRUE(w->XmaxComboBox->isVisible());
+    EXPECT_FALSE(w->XmaxEdit->isVisible());
+    QTest::keyClick(w->XAxisLogRB, Qt::Key_Up);
+    QTest::keyClick(w->XAxisLinearRB, Qt::Key_Up);
+    ASSERT_TRUE(w->XAxisCalcRB->isChecked());
+    EXPECT_FALSE(w->CVUserXCheckBox->isEnabled());
+    EXPECT_EQ(w->XTickComboBox->count(), 0);
+}

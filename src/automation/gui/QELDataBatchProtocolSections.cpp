@@ -794,7 +794,7 @@ void TQELDataBatch::CreateProtocolsPage()
         }
     });
     for (QRadioButton* b : { XAxisCalcRB, XAxisLinearRB, XAxisLogRB })
-        connect(b, &QRadioButton::clicked, this, [this] { XAxisCalcRBClick(); });
+        OnChecked(b, this, [this] { XAxisCalcRBClick(); });
     connect(CVUserXCheckBox, &QCheckBox::clicked, this, [this] { CVUserXCheckBoxClick(); });
     connect(XmaxEdit, &QLineEdit::textChanged, this, [this] { XRangeEditChange(true); });
     connect(XminEdit, &QLineEdit::textChanged, this, [this] { XRangeEditChange(false); });
