@@ -1235,8 +1235,10 @@ TEST_F(ProtocolsPageTest, CaptionsFollowTheirDependentControls)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        for (int click = 0; click < 2; ++click) {
-            ClickIntoView(r.box);
+        // As the operation starts, then after each of two clicks.
+        for (int click = 0; click < 3; ++click) {
+            if (click > 0)
+                ClickIntoView(r.box);
             for (QWidget* c : r.controls) {
                 SCOPED_TRACE(c->objectName().toStdString());
                 ASSERT_EQ(c->isEnabled(), r.box->isChecked());

@@ -140,39 +140,20 @@ template <typename T> T* Named(T* w, const char* name)
     return w;
 }
 
-// Keeps a caption greyed while the control it names is switched off.
-class CaptionFollower : public QObject {
-public:
-    CaptionFollower(QLabel* caption, QWidget* control)
-        : QObject(caption)
-        , FCaption(caption)
-        , FControl(control)
-    {
-        control->installEventFilter(this);
-        Follow();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == FControl && event->type() == QEvent::EnabledChange)
-            Follow();
-        return false;
-    }
-
-private:
-    // Only the control's own switch counts: a disabled section greys both anyway.
-    void Follow() { FCaption->setEnabled(!FControl->testAttribute(Qt::WA_ForceDisabled)); }
-
-    QLabel* FCaption;
-    QWidget* FControl;
-};
-
+// A caption that greys with the control it names (see SwitchWithCaptions).
 QLabel* Caption(const QString& text, QWidget* parent, QWidget* control)
 {
     auto* label = new QLabel(text, parent);
-    new CaptionFollower(label, control);
+    label->setBuddy(control);
     return label;
+}
+
+void SwitchWithCaptions(QWidget* control, bool on)
+{
+    control->setEnabled(on);
+    for (QLabel* l : control->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->buddy() == control)
+            l->setEnabled(on);
 }
 
 QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption)
@@ -1002,7 +983,7 @@ void TQELDataBatch::OutputCheckBoxClick(QCheckBox* Box)
     else
         dependent = { PrintTempComboBox };
     for (QWidget* w : dependent)
-        w->setEnabled(on);
+        SwitchWithCaptions(w, on);
     if (on && MayFocus(*this) && Box->hasFocus()) {
         QWidget* first = Box == ExportCheckBox ? static_cast<QWidget*>(DataCheckBox) : dependent.first();
         first->setFocus();
@@ -1076,10 +1057,10 @@ void TQELDataBatch::DependentControlsClick()
     const bool label = PlotLabelCheckBox->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*> { CVLabelXSpinEdit, CVLabelYSpinEdit, SDLabelXSpinEdit,
              SDLabelYSpinEdit, VarLabelXSpinEdit, VarLabelYSpinEdit })
-        w->setEnabled(label);
-    CVDataSizeSpinEdit->setEnabled(CVPlotDataCheckBox->isChecked());
-    SDDataSizeSpinEdit->setEnabled(SDPlotDataCheckBox->isChecked());
-    VarDataSizeSpinEdit->setEnabled(VarPlotDataCheckBox->isChecked());
+        SwitchWithCaptions(w, label);
+    SwitchWithCaptions(CVDataSizeSpinEdit, CVPlotDataCheckBox->isChecked());
+    SwitchWithCaptions(SDDataSizeSpinEdit, SDPlotDataCheckBox->isChecked());
+    SwitchWithCaptions(VarDataSizeSpinEdit, VarPlotDataCheckBox->isChecked());
     const bool line = RefLineCheckBox->isChecked();
     RefLineEdit->setEnabled(line);
     if (!line && RefMarksCheckBox->isChecked())
@@ -1087,10 +1068,10 @@ void TQELDataBatch::DependentControlsClick()
     RefMarksCheckBox->setEnabled(line);
     const bool marks = RefMarksCheckBox->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*> { RefMark1Edit, RefMark2Edit, RefSizeSpinEdit })
-        w->setEnabled(marks);
+        SwitchWithCaptions(w, marks);
     const bool range = RangeCheckBox->isChecked();
-    Range1Edit->setEnabled(range);
-    Range2Edit->setEnabled(range);
+    SwitchWithCaptions(Range1Edit, range);
+    SwitchWithCaptions(Range2Edit, range);
     if (!MayFocus(*this))
         return;
     QWidget* sender = QApplication::focusWidget();
