@@ -14,6 +14,7 @@
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
+#include "platform/gui/MessageService.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
 #include "platform/gui/ScreenPlacement.h"
 #include "regression/RegressionDesignAxes.h"
@@ -1076,7 +1077,7 @@ bool TQELRegDesign::TextsStorable()
     const QString m = qel::RegDesignTextsMessage(c);
     if (m.isEmpty())
         return true;
-    QMessageBox::warning(this, QStringLiteral("Warning"), m);
+    qel::ShowMessage(qel::MessageIcon::Warning, m, QMessageBox::Ok, this);
     for (QLineEdit* e : std::initializer_list<QLineEdit*> { TitleEdit, LabelEdit, TableEdit, RegEdits[1],
              RegEdits[2], RegEdits[3], RegEdits[4], RegEdits[5], XLabelEdit, YLabelEdit })
         if (!qel::IsStorableText(e->text())) {

@@ -550,20 +550,18 @@ void TQELTemplates::DelTempButtonClick()
     }
     bool confirmed = SuppressTemplateDeleteConfirm;
     if (!confirmed) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
-            qel::DeleteTemplateQuestion(CurrentTemplateName), QMessageBox::Yes | QMessageBox::No, this);
-        auto* help = box.addButton(QMessageBox::Help);
-        help->disconnect();
-        connect(help, &QPushButton::clicked, &box, [&box] { qel::ShowHelpTopic(4250, &box); });
-        auto* suppress = new QCheckBox(QStringLiteral("&Suppress this message for rest of session"));
-        QPalette pal = suppress->palette();
-        pal.setColor(QPalette::WindowText, Qt::blue);
-        suppress->setPalette(pal);
-        box.setCheckBox(suppress);
-        if (Flag(FSetup.BeepOnWarning))
-            qel::Beep();
-        confirmed = box.exec() == QMessageBox::Yes;
-        SuppressTemplateDeleteConfirm = suppress->isChecked();
+        qel::MessageRequest request;
+        request.icon = qel::MessageIcon::Confirmation;
+        request.text = qel::DeleteTemplateQuestion(CurrentTemplateName);
+        request.buttons = QMessageBox::Yes | QMessageBox::No;
+        request.parent = this;
+        request.beep = Flag(FSetup.BeepOnWarning);
+        request.help = [this] { qel::ShowHelpTopic(4250, QApplication::activeModalWidget()); };
+        request.checkBoxText = QStringLiteral("&Suppress this message for rest of session");
+        bool suppress = false;
+        request.checked = &suppress;
+        confirmed = qel::ShowMessage(request) == QMessageBox::Yes;
+        SuppressTemplateDeleteConfirm = suppress;
     }
     if (!confirmed)
         return;
