@@ -1,4 +1,5 @@
 // The estimate-all engine variants case by case, the run's cancel and the start state.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -177,6 +178,74 @@ TEST_F(AutoModels, CancelEndsTheRunWithoutAResultStep)
     EXPECT_EQ(results, 0);
     for (int n = 1; n <= 8; ++n)
         EXPECT_EQ(AutoFitStatus.FitState[n], 0) << n;
+}
+
+TEST_F(AutoModels, SimpleModelsAreFittedAsAskedWithTheExactExponent)
+{
+    // Constant variance: no model gives way to the straight line.
+    Use(ExactSets(
+        Spread(1, 50, 20), [](double) { return 2.0; }, 5));
+    AutoFitStatus.PowerK = 1.23456789;
+    for (int n = 4; n <= 8; ++n) {
+        SCOPED_TRACE(testing::Message() << "model " << n);
+        Fit(n);
+        EXPECT_EQ(CurrentVF.SelModel, n + 2);
+        EXPECT_EQ(AutoFitStatus.FitState[n], 2);
+        const QStringList& lines = AutoFitStatus.FitSummary[n];
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_FALSE(lines.contains(
+            QStringLiteral("1Preliminary calculations indicated constant variance. The variance")));
+        if (n >= 7) {
+            EXPECT_EQ(CurrentVF.VFPara[1][3], 1.23456789);
+            EXPECT_TRUE(lines.contains(
+                QStringLiteral("1parameters to be estimated, K has the user defined value 1.2346 and **")));
+        }
+    }
+}
+
+TEST_F(AutoModels, ConstantVarianceModelStatisticsHaveNoParameterTaken)
+{
+    // Twenty sets of df 5: E = 20*1.0657 - 1 and V = 20*2.2590 - 2 from the tables.
+    Use(ExactSets(
+        Spread(1, 50, 20), [](double U) { return 1 + 0.1 * U; }, 5));
+    Fit(4);
+    const double E = 20 * 1.0657 - 1, V = 20 * 2.2590 - 2;
+    double pooled = 0;
+    for (int i = 1; i <= 20; ++i)
+        pooled += EstimationSets.SetVars[std::size_t(i)] / 20;
+    const double L = esttest::LogLR(EstimationSets, [pooled](double) { return pooled; });
+    const auto& st = AutoFitStatus;
+    EXPECT_EQ(IterCount.load(), 1);
+    EXPECT_NEAR(CurrentVF.VFPara[1][1], pooled, 1e-12 * pooled);
+    EXPECT_NEAR(st.FitLogLR[4], L, 1e-9 * L);
+    EXPECT_NEAR(st.FitExpLogLR[4], E, 1e-9);
+    EXPECT_NEAR(st.FitSDLogLR[4], std::sqrt(V), 1e-9);
+    EXPECT_NEAR(st.FitDevLogLR[4], (L - E) / std::sqrt(V), 1e-9);
+    // The constant CV model takes one parameter.
+    Fit(5);
+    EXPECT_NEAR(st.FitExpLogLR[5], E - 1, 1e-9);
+    EXPECT_NEAR(st.FitSDLogLR[5], std::sqrt(V - 2), 1e-9);
+}
+
+TEST_F(AutoModels, FurtherFunctionsCountTheStandardFunctionsIterations)
+{
+    Use(esttest::MakeSets(
+        Spread(1, 100, 30, true), [](double U) { return std::pow(0.5 + 0.05 * U, 2); }, 4, 9));
+    Fit(1);
+    ASSERT_EQ(AutoFitStatus.FitState[1], 2);
+    for (int n : { 1, 2 }) {
+        SCOPED_TRACE(testing::Message() << "model " << n);
+        if (n > 1)
+            Fit(n);
+        const int expected = AutoFitStatus.FitIters[1] + (n > 1 ? AutoFitStatus.FitIters[n] : 0);
+        ASSERT_GT(AutoFitStatus.FitIters[n], 0);
+        const QStringList& lines = AutoFitStatus.FitSummary[n];
+        const auto at = std::find_if(lines.begin(), lines.end(),
+            [](const QString& l) { return l.startsWith(QStringLiteral("1Estimation commenced at ")); });
+        ASSERT_NE(at, lines.end());
+        EXPECT_TRUE(at->endsWith(QStringLiteral(" and required ") + QString::number(expected)))
+            << qPrintable(*at);
+    }
 }
 
 struct StartRow {

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -176,6 +178,60 @@ TEST(SimpleEstimation, IterativeFitReachesTheMinimumOfAnIndependentSearch)
     ExpectRelativeNear(m22 / det, run.vf.Covar[1], 1e-9);
     ExpectRelativeNear(m11 / det, run.vf.Covar[2], 1e-9);
     ExpectRelativeNear(-m12 / det, run.vf.Covar[3], 1e-9);
+}
+
+TEST(SimpleEstimation, CovarianceIsTheInverseOfTheInformationAtTheFit)
+{
+    // F is the gradient of V with respect to (B1, B2), worked out by hand for each model.
+    struct Case {
+        const char* name;
+        int model;
+        double k;
+        esttest::VarianceFn truth;
+        std::function<std::pair<double, double>(double u, double b1, double b2, double k)> f;
+        std::function<double(double u, double b1, double b2, double k)> v;
+    };
+    const std::vector<Case> cases = {
+        { "power 1.2", 4, 1.2, [](double u) { return std::pow(1 + 0.5 * u, 1.2); },
+            [](double u, double b1, double b2, double k) {
+                const double d = k * std::pow(b1 + b2 * u, k - 1);
+                return std::pair { d, u * d };
+            },
+            [](double u, double b1, double b2, double k) { return std::pow(b1 + b2 * u, k); } },
+        { "power add 1.5", 5, 1.5, [](double u) { return 0.3 + 0.05 * std::pow(u, 1.5); },
+            [](double u, double, double, double k) {
+                return std::pair { 1.0, std::pow(u, k) };
+            },
+            [](double u, double b1, double b2, double k) { return b1 + b2 * std::pow(u, k); } },
+        { "line adopted", 3, 1, [](double) { return 2.5; },
+            [](double u, double, double, double) {
+                return std::pair { 1.0, u };
+            },
+            [](double, double b1, double, double) { return b1; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TEstimationSets s = c.model == 3 ? ExactSets(Spread(1, 30, 6), c.truth, 4)
+                                               : MakeSets(Spread(1, 40, 12), c.truth, 4, 3);
+        SimpleRun run(s, c.model, c.k);
+        run.Run();
+        ASSERT_EQ(run.abort.load(), 0);
+        ASSERT_TRUE(run.vf.CIAvail[1]);
+        const double b1 = run.vf.VFPara[1][1], b2 = run.vf.VFPara[1][2], k = run.vf.VFPara[1][3];
+        double m11 = 0, m12 = 0, m22 = 0;
+        for (int i = 1; i <= s.NSets; ++i) {
+            const double u = s.SetMeans[std::size_t(i)], df = s.SetDF[std::size_t(i)];
+            const auto [f1, f2] = c.f(u, b1, b2, k);
+            const double v = c.v(u, b1, b2, k), w = df / (v * v);
+            m11 += w * f1 * f1;
+            m12 += w * f1 * f2;
+            m22 += w * f2 * f2;
+        }
+        const double det = m11 * m22 - m12 * m12;
+        ExpectRelativeNear(m22 / det, run.vf.Covar[1], 1e-9);
+        ExpectRelativeNear(m11 / det, run.vf.Covar[2], 1e-9);
+        ExpectRelativeNear(-m12 / det, run.vf.Covar[3], 1e-9);
+    }
 }
 
 TEST(SimpleEstimation, PowerLadders)
