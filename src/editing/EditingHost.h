@@ -35,6 +35,8 @@ public:
     virtual void CheckProgressBar(int /*incr*/) { }
     virtual void FinaliseProgressBar(int /*maxCount*/, unsigned short /*delay*/) { }
     virtual void UpdateHourGlass() { }
+    // The hourglass for a command that runs at once, without letting events through.
+    virtual void BusyCursor() { }
     virtual void AppOnHint() { }
     virtual void RestoreCursor() { }
     // An error or information box (after the beep when that option is on), a plain beep.

@@ -48,6 +48,7 @@ void GoMinMax(EditingHost& host, int Index)
     TQELDataGrid* g = host.Grid();
     if (!g)
         return;
+    host.BusyCursor();
     host.CommandStart(nullptr);
     host.CleanUpEdit();
     host.FocusPosOff();

@@ -115,6 +115,11 @@ public:
         m->FinaliseProgressBar(maxCount, delay);
     }
     void UpdateHourGlass() override { m->UpdateHourGlass(); }
+    void BusyCursor() override
+    {
+        if (!QApplication::overrideCursor())
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
     void AppOnHint() override
     {
         if (QToolButton* b = FButton ? m->SpeedButton(QString::fromLatin1(FButton)) : nullptr)

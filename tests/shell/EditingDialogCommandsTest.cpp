@@ -12,12 +12,16 @@
 #include "WhenModal.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -108,6 +112,35 @@ TEST_F(EditingDialogCommandsTest, MoveToFocusesTheCellAndPopupFindsTheMaximum)
     ASSERT_EQ(messages.requests.size(), 1);
     EXPECT_EQ(messages.requests[0].text, QStringLiteral("The focused Set contains no data."));
     EXPECT_EQ(g.Current, (TGridCoord { 5, 1 }));
+}
+
+// Find Maximum takes the window under the hourglass and gives it back with the normal cursor.
+TEST_F(EditingDialogCommandsTest, FindMaximumRunsUnderTheHourglass)
+{
+    TQELDataGrid& g = G();
+    g.SetCells(3, 1, QStringLiteral("2"));
+    g.SetCells(3, 2, QStringLiteral("9"));
+    g.Current = TGridCoord { 3, 1 };
+    struct CursorAtDisabling : QObject {
+        QWidget* window = nullptr;
+        std::optional<Qt::CursorShape> shape;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == window && event->type() == QEvent::EnabledChange && !window->isEnabled())
+                shape = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                       : Qt::ArrowCursor;
+            return false;
+        }
+    } watch;
+    watch.window = main.get();
+    main->installEventFilter(&watch);
+    QELData->PopupItem(QStringLiteral("GridPM_Maximum"))->trigger();
+    main->removeEventFilter(&watch);
+    ASSERT_TRUE(watch.shape.has_value()) << "the command did not take the window";
+    EXPECT_EQ(*watch.shape, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_EQ(g.Current, (TGridCoord { 3, 2 }));
 }
 
 // The set picker of Move To is six columns wide however few sets the file has, so its buttons
