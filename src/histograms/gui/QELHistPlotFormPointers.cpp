@@ -242,8 +242,11 @@ void TQELHistPlot::HistImageMouseDown(QMouseEvent* e)
         SelectPointer();
         return;
     }
-    if (PointerSelected)
+    // A press beside the selected pointer only lets it go; a stroke starts with none selected.
+    if (PointerSelected) {
         ResetPointerStatus();
+        return;
+    }
     Gesture.Start(pt.x(), pt.y());
     StrokePoints = { QPointF(pt) };
 }
