@@ -1,6 +1,7 @@
 #include "histograms/HistTestSets.h"
 #include "histograms/gui/QELHistConfigForm.h"
 #include "platform/gui/QELListBox.h"
+#include "settings/GraphTemplateStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,15 @@ class HistPointers : public histtest::FourSetWindow {
 protected:
     void SetUp() override
     {
+        // A stored template besides the program default in the window's template box.
+        TGraphTemplate t;
+        SetDefaultGraphTemplate(t);
+        t.Aspect = 60;
+        const QString folder = dir.path() + QLatin1Char('/');
+        ASSERT_TRUE(AddGraphTemplateName(folder, QStringLiteral("Wide")));
+        ASSERT_TRUE(WriteGraphTemplate(folder, QStringLiteral("Wide"), qel::MakeGraphTemplateText(t)));
         histtest::FourSetWindow::SetUp();
+        ASSERT_EQ(window->TempBox->count(), 2);
         window->show();
         QApplication::setActiveWindow(window.get());
         histtest::WhenConfigShown([](TQELHistConfig* d) {
@@ -99,4 +108,43 @@ TEST_F(HistPointers, APressBesideTheSelectedPointerOnlyLetsItGo)
     Stroke(InPlot(0.7, 0.75), InPlot(0.7, 0.15));
     EXPECT_EQ(HistBinIndex, index - 1);
     EXPECT_EQ(U.NumPointers, 0);
+}
+
+// The weight of the pointers is stepped with the arrows, never typed; a click on it, like a choice in
+// the template box, ends the pointer action: the selected pointer is let go.
+TEST_F(HistPointers, TheWeightAndTheTemplateBoxEndThePointerAction)
+{
+    ASSERT_NO_FATAL_FAILURE(DrawPointer(InPlot(0.2, 0.3), InPlot(0.45, 0.6)));
+    ASSERT_TRUE(window->PointerSelected);
+    QSpinBox* weight = window->WeightSpinEdit;
+    ASSERT_TRUE(weight->isEnabled());
+    auto* text = weight->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
+    EXPECT_FALSE(window->PointerSelected);
+    EXPECT_FALSE(window->EndLabel->isVisible());
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(text, QStringLiteral("9"));
+    EXPECT_EQ(weight->value(), 6);
+    EXPECT_EQ(weight->text(), QStringLiteral("6"));
+    QTest::keyClick(text, Qt::Key_Up);
+    EXPECT_EQ(weight->value(), 7);
+    EXPECT_EQ(qel::HistUnit().PointerWeight, 7);
+
+    // Selected again with a press on it, then a choice in the template box.
+    const qel::HistPointer& ptr = qel::HistUnit().Pointers[1];
+    const QPoint middle = (qel::HistDataToPixel(qel::HistUnit().G, ptr.x1, ptr.y1)
+                              + qel::HistDataToPixel(qel::HistUnit().G, ptr.x2, ptr.y2))
+        / 2;
+    Send(Picture(), QEvent::MouseMove, middle, Qt::NoButton);
+    ASSERT_TRUE(window->StartSelectPointer);
+    Send(Picture(), QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    Send(Picture(), QEvent::MouseButtonRelease, middle, Qt::NoButton);
+    ASSERT_TRUE(window->PointerSelected);
+    window->TempBox->setFocus();
+    QTest::keyClick(window->TempBox, Qt::Key_Down);
+    EXPECT_EQ(window->TempBox->currentIndex(), 1);
+    EXPECT_FALSE(window->PointerSelected);
+    EXPECT_FALSE(window->StartLabel->isVisible());
+    EXPECT_EQ(qel::HistUnit().NumPointers, 1);
 }

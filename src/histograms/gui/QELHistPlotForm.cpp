@@ -185,6 +185,12 @@ void TQELHistPlot::BuildControls()
     WeightSpinEdit->setValue(6);
     WeightSpinEdit->setGeometry(62, 72, 46, 26);
     WeightLabel->setBuddy(WeightSpinEdit);
+    // The weight is stepped, never typed; a click on it ends a pointer action like the other controls.
+    WeightSpinEdit->installEventFilter(this);
+    if (auto* text = WeightSpinEdit->findChild<QLineEdit*>()) {
+        text->setReadOnly(true);
+        text->installEventFilter(this);
+    }
     RemoveButton = new QPushButton(QStringLiteral("Re&move All"), PointerGroupBox);
     RemoveButton->setGeometry(112, 72, 64, 26);
 
@@ -240,6 +246,7 @@ void TQELHistPlot::ConnectControls()
         if (Tag == 1)
             TempBoxChange();
     });
+    connect(TempBox, &QComboBox::activated, this, [this] { ResetPointerStatus(); });
     connect(OverrideCheckBox, &QCheckBox::clicked, this, [this] { OverrideCheckBoxClick(); });
     connect(AdjustButton, &QPushButton::clicked, this, [this] { AdjustButtonClick(); });
     BuildPopupMenu();
@@ -419,12 +426,20 @@ void TQELHistPlot::PlaceOpenDialog()
     }
 }
 
+bool TQELHistPlot::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::MouseButtonRelease
+        && (Watched == WeightSpinEdit || Watched->parent() == WeightSpinEdit))
+        ResetPointerStatus();
+    return QDialog::eventFilter(Watched, Event);
+}
+
 void TQELHistPlot::resizeEvent(QResizeEvent* event)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    QDialog::resizeEvent(event);
-    Frame.PlaceChildren();
-    FormResize();
+        QDialog::resizeEvent(event);
+        Frame.PlaceChildren();
+        FormResize();
     });
 }
 
@@ -550,17 +565,17 @@ void TQELHistPlot::DisableSB()
 void TQELHistPlot::StepToLine(int Index)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    qel::THistPlotUnit& U = qel::HistUnit();
-    if (Index < 0 || Index >= HistSetList.size() || U.HistSelSetList.isEmpty()) {
-        QApplication::beep();
-        return;
-    }
-    const QString next = HistSetList.takeAt(Index);
-    HistSetList.append(U.HistSelSetList.front());
-    HistSetList.sort();
-    U.HistSelSetList = QStringList { next };
-    HistCurrentSet[1] = qel::SetLineNumber(next);
-    UpdateSingleHist();
+        qel::THistPlotUnit& U = qel::HistUnit();
+        if (Index < 0 || Index >= HistSetList.size() || U.HistSelSetList.isEmpty()) {
+            QApplication::beep();
+            return;
+        }
+        const QString next = HistSetList.takeAt(Index);
+        HistSetList.append(U.HistSelSetList.front());
+        HistSetList.sort();
+        U.HistSelSetList = QStringList { next };
+        HistCurrentSet[1] = qel::SetLineNumber(next);
+        UpdateSingleHist();
     });
 }
 
@@ -628,19 +643,19 @@ void TQELHistPlot::UpdateSingleHist()
 void TQELHistPlot::GuardedRedraw(const std::function<void()>& Step)
 {
     qel::GuardCommand(this, windowTitle(), [&] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    setEnabled(false);
-    QApplication::processEvents();
-    struct Back {
-        TQELHistPlot* w;
-        ~Back()
-        {
-            QApplication::restoreOverrideCursor();
-            QApplication::processEvents();
-            w->setEnabled(true);
-        }
-    } back { this };
-    Step();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        setEnabled(false);
+        QApplication::processEvents();
+        struct Back {
+            TQELHistPlot* w;
+            ~Back()
+            {
+                QApplication::restoreOverrideCursor();
+                QApplication::processEvents();
+                w->setEnabled(true);
+            }
+        } back { this };
+        Step();
     });
 }
 

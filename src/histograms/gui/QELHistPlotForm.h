@@ -219,6 +219,7 @@ public:
 protected:
     void done(int r) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void BuildControls();
