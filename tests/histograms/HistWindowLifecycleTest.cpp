@@ -399,3 +399,32 @@ TEST_F(HistWindowLifecycle, AScreenChangePlacesTheGraphDialogAgain)
     EXPECT_EQ(after.top(), screen.y() + (screen.height() - after.height()) / 2);
     EXPECT_GT(after.left(), screen.left());
 }
+
+// The main window's progress bar moves on while the window is made and at every step of a drawing:
+// after the navigation, the graph height, before and after the drawing, after the pointers and at
+// the end; a step to the next set draws with those six steps.
+TEST_F(HistWindowLifecycle, CreationAndEveryDrawingAdvanceTheProgressBar)
+{
+    int steps = 0;
+    qel::HistPlotHost().UpdateProgressBar = [&steps] { ++steps; };
+    struct Quiet {
+        ~Quiet()
+        {
+            qel::HistPlotHost().UpdateProgressBar = [] {};
+        }
+    } quiet;
+    window.reset();
+    ASSERT_EQ(qel::PrepareHistogramState(grid, 1, qel::HistOpener::MainCommand, dir.path()), QString());
+    window = std::make_unique<TQELHistPlot>(nullptr, &grid);
+    EXPECT_GE(steps, 3);
+    window->Tag = 1;
+    steps = 0;
+    window->DisplayHist();
+    EXPECT_EQ(steps, 6);
+    window->show();
+    ASSERT_TRUE(window->HistNextSB->isEnabled());
+    steps = 0;
+    QTest::mouseClick(window->HistNextSB, Qt::LeftButton);
+    EXPECT_EQ(HistCurrentSet[1], 2);
+    EXPECT_EQ(steps, 6);
+}

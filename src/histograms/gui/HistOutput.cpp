@@ -78,15 +78,23 @@ PlotDrawing Drawing = MakeDrawing();
 
 } // namespace
 
-QImage DisplayHistImage(QSize Size, int& PPIOut)
+QImage DisplayHistImage(QSize Size, int& PPIOut, const std::function<void()>& Progress)
 {
     SetModes(true, false, false);
     const int W = std::max(1, Size.width()), H = std::max(1, Size.height());
     QImage image(W, H, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter canvas(&image);
-    const HistScreenFit f
-        = FitHistToImage(W, H, [&](int PPI, int GWid) { return HistGraphHeightOn(canvas, PPI, 0, GWid); });
+    bool measured = false;
+    const HistScreenFit f = FitHistToImage(W, H, [&](int PPI, int GWid) {
+        const int height = HistGraphHeightOn(canvas, PPI, 0, GWid);
+        if (!measured && Progress)
+            Progress();
+        measured = true;
+        return height;
+    });
+    if (Progress)
+        Progress();
     DrawHist(canvas, W, H, f.GWid, f.GHgt, f.PPI, 0, (W - f.GWid) / 2, (H - f.GHgt) / 2, 0);
     PPIOut = f.PPI;
     return image;

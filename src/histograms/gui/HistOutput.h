@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QPainter;
 
@@ -18,8 +19,9 @@ class QPainter;
 namespace qel {
 
 // The screen drawing into an image of Size; the unit's screen state (patterns, label controls'
-// geometry) is that of this drawing afterwards. Returns the drawing's PPI in PPIOut.
-QImage DisplayHistImage(QSize Size, int& PPIOut);
+// geometry) is that of this drawing afterwards. Returns the drawing's PPI in PPIOut. Progress runs
+// after the first graph height and before the drawing.
+QImage DisplayHistImage(QSize Size, int& PPIOut, const std::function<void()>& Progress = {});
 
 // Draws every pointer on the canvas at the unit's PointerPPI; on the screen Outlines receives the
 // outline of each pointer (empty for one not drawn).

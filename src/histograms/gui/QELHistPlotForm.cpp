@@ -298,9 +298,11 @@ void TQELHistPlot::FormCreate()
             HistSetList.removeAt(i);
             break;
         }
+    qel::HistPlotHost().UpdateProgressBar();
     HistCompFileName.clear();
     HistWindowComp = {};
     MakeConfigDialog();
+    qel::HistPlotHost().UpdateProgressBar();
     LStartDrag = LDrag = false;
     StartPointer = StartDrawingPointer = DrawingPointer = StartSelectPointer = PointerSelected = false;
     PMove = P1StartMove = P1Move = P2StartMove = P2Move = false;
@@ -312,6 +314,7 @@ void TQELHistPlot::FormCreate()
     U.ShowRefMarks = U.GroupRef1 > 0 || U.GroupRef2 > 0;
     U.XMinorTicks = U.YMinorTicks = true;
     Frame.LoadTemplates();
+    qel::HistPlotHost().UpdateProgressBar();
     const QWidget* tops[7] = { DesignGroupBox, PointerGroupBox, GraphStyleBox, OutputButton, OKButton,
         CancelButton, HelpButton };
     for (int i = 0; i < 7; ++i)
@@ -760,7 +763,8 @@ void TQELHistPlot::DisplayHist()
         U.HistTitleText = qel::HistTitlesRef().value(
             qel::HistTitleItem(type, 1 + qel::HistOptionsRef().HistTitleIndex[std::size_t(type)]));
     ResetLabels();
-    const QImage image = qel::DisplayHistImage(HistImage->size(), PPIShown);
+    const QImage image
+        = qel::DisplayHistImage(HistImage->size(), PPIShown, qel::HistPlotHost().UpdateProgressBar);
     qel::HistPlotHost().UpdateProgressBar();
     HistImage->Picture = image;
     StoreImage = image;
@@ -772,6 +776,7 @@ void TQELHistPlot::DisplayHist()
         U.NumPointers = 0;
     DrawPointers();
     UpdatePointerStatus();
+    qel::HistPlotHost().UpdateProgressBar();
     PlaceLabelControls();
     HistImage->update();
     qel::HistPlotHost().UpdateProgressBar();
