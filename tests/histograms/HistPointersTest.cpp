@@ -35,10 +35,7 @@ protected:
         window->show();
         QApplication::setActiveWindow(window.get());
         histtest::WhenConfigShown([](TQELHistConfig* d) {
-            d->AvailListBox->setFocus();
-            d->AvailListBox->clearSelection();
-            d->AvailListBox->SetRowSelected(1, true);
-            QTest::mouseClick(d->AddButton, Qt::LeftButton);
+            histtest::AddFirstAvailableSet(d);
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
         QTest::mouseClick(window->ConfigButton, Qt::LeftButton);

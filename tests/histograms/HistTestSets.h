@@ -9,6 +9,7 @@
 #include "histograms/gui/QELHistPlotForm.h"
 #include "numeric/gui/FontsGui.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/QELListBox.h"
 #include "settings/GraphTemplateText.h"
 #include "settings/HistogramSchemes.h"
 
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTemporaryDir>
 
@@ -147,6 +149,16 @@ inline void WhenConfigShown(std::function<void(TQELHistConfig*)> Step)
         }
         Step(QELHistConfig);
     });
+}
+
+// Adds the first set of the configure dialog's available list to the chosen sets, as a click on
+// it and on Add does.
+inline void AddFirstAvailableSet(TQELHistConfig* d)
+{
+    d->AvailListBox->setFocus();
+    d->AvailListBox->clearSelection();
+    d->AvailListBox->SetRowSelected(1, true);
+    QTest::mouseClick(d->AddButton, Qt::LeftButton);
 }
 
 // The window on the four sets' first set, with the program folder in a folder of its own.

@@ -1,4 +1,5 @@
 #include "../shell/WhenModal.h"
+#include "../shell/WindowFailureGuard.h"
 #include "histograms/HistTestSets.h"
 #include "graphdialogs/gui/QELGraphOutputForm.h"
 #include "grid/gui/QELRealSpinEdit.h"
@@ -427,4 +428,51 @@ TEST_F(HistWindowLifecycle, CreationAndEveryDrawingAdvanceTheProgressBar)
     QTest::mouseClick(window->HistNextSB, Qt::LeftButton);
     EXPECT_EQ(HistCurrentSet[1], 2);
     EXPECT_EQ(steps, 6);
+}
+
+// Histograms print in black and white with their own hatch phases: after an error plot of two
+// sources, whose black-and-white phases go beyond the colour ones, the output dialog of a multiple
+// histogram whose sets do not overlap still offers every spacing from 2 when black is ticked.
+TEST_F(HistWindowLifecycle, AHistogramAfterAnErrorPlotKeepsItsOwnBlackAndWhiteSpacings)
+{
+    histtest::UseOwnShadingColours();
+    window->show();
+    histtest::WhenConfigShown([](TQELHistConfig* d) {
+        qeltest::Click(d->ErrorRadioButton);
+        for (const auto& [box, text] : { std::pair { 1, "5" }, std::pair { 2, "9" } }) {
+            TQELRealSpinEdit* e = d->ValSpinEdit[std::size_t(box)];
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromLatin1(text));
+        }
+        ASSERT_TRUE(d->User1CheckBox->isChecked()) << "the file has no estimate";
+        qeltest::Click(d->User2CheckBox);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->ConfigButton, Qt::LeftButton);
+    ASSERT_EQ(qel::HistDesignCodeRef(), 612);
+    ASSERT_GE(qel::HistUnit().MonoPatternCount, 3)
+        << "the error plot hatches its second source twice in black and white";
+    histtest::WhenConfigShown([](TQELHistConfig* d) {
+        qeltest::Click(d->HistRadioButton);
+        histtest::AddFirstAvailableSet(d);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->ConfigButton, Qt::LeftButton);
+    ASSERT_EQ(qel::HistDesignCodeRef(), 500);
+    ASSERT_EQ(qel::HistUnit().PatternCount, 1) << "the four sets lie apart";
+    bool shown = false;
+    qeltest::WhenModal<TQELGraphOutput>([&](TQELGraphOutput* d) {
+        shown = true;
+        if (d->PrnBWCheckBox->isChecked())
+            qeltest::Click(d->PrnBWCheckBox);
+        qeltest::Click(d->PrnBWCheckBox);
+        EXPECT_TRUE(d->PrnBWCheckBox->isChecked());
+        EXPECT_TRUE(d->P[0]->isEnabled()); // 2
+        EXPECT_TRUE(d->P[1]->isEnabled()); // 4
+        QTest::mouseClick(d->CloseButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->OutputButton, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(qel::HistUnit().MonoPatternCount, 0);
 }

@@ -185,6 +185,8 @@ void Painter::AssignScreenPatterns()
             U.RegionPatterns[std::size_t(s)] = 1;
         n = code == 500 ? N : 0;
         D.NumColourRegions = N;
+        // Bars need no black-and-white phases of their own: none may be left from a curve plot.
+        U.MonoPatternCount = 0;
     } else {
         U.MonoPatternCount = 0;
         U.SlotGroupsExchanged = false;
