@@ -4,6 +4,7 @@
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/gui/PrinterCheck.h"
 #include "platform/ProgramFolder.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "settings/ProgramDefaults.h"
 #include "settings/SettingsFiles.h"
@@ -11,6 +12,7 @@
 
 #include "common/SmallTmpfs.h"
 #include "common/TestSupport.h"
+#include "shell/WhenModal.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -567,6 +569,68 @@ TEST_F(GraphOutputDialog, NumberEditKeysAndExitClamps)
     EXPECT_TRUE(d.isVisible());
     QTest::keyClick(d.PixHgtSpinEdit, Qt::Key_Escape);
     EXPECT_FALSE(d.isVisible());
+}
+
+// Opened as a plot window opens it: centred on the screen, not over the window; Enter runs the
+// focused push button and leaves the dialog open, and is swallowed everywhere else; after an
+// output the button that ran it has the focus again.
+TEST_F(GraphOutputDialog, OpensCentredAndEnterRunsOnlyTheFocusedButton)
+{
+    QWidget window;
+    window.setGeometry(0, 0, 200, 150);
+    window.show();
+    bool ran = false;
+    qeltest::WhenModal<TQELGraphOutput>([&](TQELGraphOutput* d) {
+        ran = true;
+        const QRect screen = qel::ScreenRectOf(d);
+        EXPECT_EQ(d->pos(),
+            QPoint(screen.left() + (screen.width() - d->width()) / 2,
+                screen.top() + (screen.height() - d->height()) / 2));
+        EXPECT_EQ(d->focusWidget(), d->PrintButton);
+        QTest::keyClick(d->PrintButton, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(printSpacings.size(), 1u) << "Enter on the focused Print button prints";
+        EXPECT_EQ(d->focusWidget(), d->PrintButton);
+
+        struct Row {
+            const char* name;
+            QWidget* control;
+        };
+        const Row rows[] = { { "centring box", d->PrHorzCheckBox }, { "format button", d->EMFRadioButton },
+            { "spacing button", d->P[4] }, { "retain box", d->RetainCheckBox },
+            { "size edit", d->PrSizeSpinEdit } };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            row.control->setFocus();
+            const bool checked = qobject_cast<QAbstractButton*>(row.control)
+                && static_cast<QAbstractButton*>(row.control)->isChecked();
+            for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter })
+                QTest::keyClick(row.control, key);
+            ASSERT_TRUE(d->isVisible()) << "Enter closed the dialog";
+            if (auto* b = qobject_cast<QAbstractButton*>(row.control)) {
+                EXPECT_EQ(b->isChecked(), checked);
+            }
+        }
+        EXPECT_EQ(printSpacings.size(), 1u);
+        EXPECT_TRUE(pictures.empty());
+
+        d->ClipButton->setFocus();
+        QTest::keyClick(d->ClipButton, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(pictures.size(), 1u);
+        EXPECT_TRUE(pictures.empty() || pictures[0].FilNam.isEmpty());
+        EXPECT_EQ(d->focusWidget(), d->ClipButton) << "the output gives the focus back";
+
+        d->CloseButton->setFocus();
+        QTest::keyClick(d->CloseButton, Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible()) << "Enter on the focused Close button closes";
+        if (d->isVisible())
+            d->reject();
+    });
+    qel::RunPlotOutputDialog(&window, QStringLiteral(" Output variance function graph"), 14, true);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(QELGraphOutput, nullptr);
+    EXPECT_TRUE(window.isEnabled());
 }
 
 TEST_F(GraphOutputDialog, PrinterMessagesAndPrintFailures)

@@ -12,6 +12,7 @@
 #include "platform/gui/MessageService.h"
 #include "settings/ProgramDefaults.h"
 #include "summaries/gui/QELPrinting.h"
+#include "summaries/gui/SummaryWindowParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -108,6 +109,7 @@ class OutputRun {
 public:
     explicit OutputRun(QWidget* dialog)
         : m_dialog(dialog)
+        , m_focus(dialog)
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_dialog->setEnabled(false);
@@ -120,11 +122,13 @@ public:
         m_done = true;
         QApplication::processEvents();
         m_dialog->setEnabled(true);
+        m_focus.Restore();
         QApplication::restoreOverrideCursor();
     }
 
 private:
     QWidget* m_dialog;
+    qel::FocusKeeper m_focus;
     bool m_done = false;
 };
 
@@ -352,6 +356,7 @@ void TQELGraphOutput::BuildControls()
     connect(PrnBWCheckBox, &QCheckBox::toggled, this, &TQELGraphOutput::PrnBWCheckBoxClick);
     for (TQELSpinEdit* edit : { PrSizeSpinEdit, PixWidSpinEdit, PixHgtSpinEdit, MarginSpinEdit })
         edit->installEventFilter(this);
+    new qel::DialogEnterKeys(this);
 }
 
 void TQELGraphOutput::SetControlColours()
@@ -421,6 +426,7 @@ void TQELGraphOutput::FormCreate()
     MarginSpinEdit->SetValue(margin);
     FTag = savedTag;
     UpdateExportSettings();
+    qel::CentreOnScreen(this);
     PrintButton->setFocus();
     qel::InstallContextHelp(this, HelpTopic);
 }
