@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -313,6 +314,49 @@ TEST_F(AxisRangeDialogsTest, AutoToManualWithTheSameScaleMarksModifiedWithoutRed
     EXPECT_TRUE(ManualX);
     EXPECT_TRUE(GraphModifiedFlag);
     EXPECT_EQ(Draws(), before);
+}
+
+// Enter in the options and lists of an axis dialog leaves it open with the axis in force; on a
+// focused push button it runs that button.
+TEST_F(AxisRangeDialogsTest, EnterRunsOnlyTheFocusedButton)
+{
+    struct Row {
+        const char* name;
+        QPushButton* TQELGraph::*button;
+    };
+    for (const Row& r :
+        { Row { "X axis", &TQELGraph::XRangeButton }, Row { "Y axis", &TQELGraph::YRangeButton } }) {
+        SCOPED_TRACE(r.name);
+        const AxisScale x = XAxisScale;
+        bool shown = false, stayed = false, cancelled = false;
+        qeltest::WhenShown([&](QWidget* w) {
+            auto* d = dynamic_cast<TQELAxisRangeDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            shown = true;
+            stayed = true;
+            for (QWidget* control : std::initializer_list<QWidget*> { d->AutoRadioButton,
+                     d->ManualRadioButton, d->LinRadioButton, d->TickComboBox, d->VarRadioButton }) {
+                if (!control)
+                    continue;
+                SCOPED_TRACE(control->objectName().toStdString());
+                control->setFocus();
+                for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter })
+                    QTest::keyClick(control, key);
+                stayed = stayed && d->isVisible();
+            }
+            if (!d->isVisible())
+                return;
+            d->CancelButton->setFocus();
+            QTest::keyClick(d->CancelButton, Qt::Key_Return);
+            cancelled = !d->isVisible() && d->result() == QDialog::Rejected;
+        });
+        QTest::mouseClick(window.get()->*r.button, Qt::LeftButton);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(stayed) << "Enter closed the dialog";
+        EXPECT_TRUE(cancelled) << "Enter on the focused Cancel button closes with Cancel";
+        EXPECT_EQ(XAxisScale, x);
+        EXPECT_FALSE(GraphModifiedFlag);
+    }
 }
 
 TEST_F(AxisRangeDialogsTest, YAxisOnTheInsetPlotDoesNothing)

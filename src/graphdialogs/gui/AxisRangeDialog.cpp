@@ -163,7 +163,6 @@ TQELAxisRangeDialog::TQELAxisRangeDialog(TQELGraph* Owner, const Layout& layout)
     OKButton = new QPushButton(QStringLiteral("&OK"), this);
     CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     HelpButton = new QPushButton(QStringLiteral("&Help"), this);
-    OKButton->setDefault(true);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : { FApplyButton, OKButton, CancelButton, HelpButton })
         buttons->addWidget(b);
@@ -192,6 +191,7 @@ TQELAxisRangeDialog::TQELAxisRangeDialog(TQELGraph* Owner, const Layout& layout)
     const int topic = layout.HelpTopic;
     connect(HelpButton, &QPushButton::clicked, this, [this, topic] { qel::ShowHelpTopic(topic, this); });
     qel::InstallContextHelp(this, topic);
+    new qel::DialogEnterKeys(this);
 }
 
 bool TQELAxisRangeDialog::Auto() const
