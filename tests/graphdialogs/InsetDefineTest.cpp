@@ -9,9 +9,11 @@
 #include "common/TestSupport.h"
 #include "GraphWindowFake.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,42 @@ TEST_F(InsetDefineTest, ApplyThenCancelRestoresCodeAndPositionAndRedraws)
     qeltest::WhenShown([&](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     window->DefineButtonClick();
     EXPECT_EQ(PictureKey(), afterCancel) << "Cancel without Apply draws nothing";
+}
+
+// Enter in the type buttons and boxes leaves the dialog open; on a focused push button it runs
+// that button: Apply draws the new code, Cancel closes and restores the code opened with.
+TEST_F(InsetDefineTest, EnterRunsOnlyTheFocusedButton)
+{
+    QPInset = 12;
+    bool stayed = false, cancelled = false;
+    int applied = 0;
+    qeltest::WhenShown([&](QWidget* w) {
+        auto* d = qobject_cast<TQELGrInsetDefine*>(w);
+        ASSERT_NE(d, nullptr);
+        QApplication::setActiveWindow(d);
+        stayed = true;
+        for (QWidget* control : std::initializer_list<QWidget*> {
+                 d->Var2RadioButton, d->BU2CheckBox, d->BU1CheckBox, d->SD1RadioButton }) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            control->setFocus();
+            for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter })
+                QTest::keyClick(control, key);
+            stayed = stayed && d->isVisible();
+        }
+        if (!d->isVisible())
+            return;
+        d->ApplyButton->setFocus();
+        QTest::keyClick(d->ApplyButton, Qt::Key_Return);
+        applied = QPInset;
+        d->CancelButton->setFocus();
+        QTest::keyClick(d->CancelButton, Qt::Key_Enter, Qt::KeypadModifier);
+        cancelled = !d->isVisible() && d->result() == QDialog::Rejected;
+    });
+    window->DefineButtonClick();
+    EXPECT_TRUE(stayed) << "Enter closed the dialog";
+    EXPECT_EQ(applied, 21) << "Enter on the focused Apply button applies base SD with inset variance";
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(QPInset, 12);
 }
 
 TEST_F(InsetDefineTest, Screenshot)

@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +287,37 @@ TEST_F(InsetSettingsTest, TheGraphWindowRewritesTheOpenSettingsDialog)
     });
     window->DesignButtonClick();
     EXPECT_EQ(shown, QStringLiteral("10,25"));
+}
+
+// Enter outside the number edits never closes the dialog with OK: the focused push button runs.
+TEST_F(InsetSettingsTest, EnterRunsOnlyTheFocusedButton)
+{
+    QPInsetSize = 50;
+    bool stayed = false, cancelled = false;
+    int applied = 0;
+    qeltest::WhenShown([&](QWidget* w) {
+        auto* d = qobject_cast<TQELGrInset*>(w);
+        ASSERT_NE(d, nullptr);
+        d->InsetScrollBox->setFocus();
+        QTest::keyClick(d->InsetScrollBox, Qt::Key_Return);
+        stayed = d->isVisible();
+        if (!stayed)
+            return;
+        d->InsetSizeSpinEdit->setFocus();
+        d->InsetSizeSpinEdit->selectAll();
+        QTest::keyClicks(d->InsetSizeSpinEdit, QStringLiteral("60"));
+        d->ApplyButton->setFocus();
+        QTest::keyClick(d->ApplyButton, Qt::Key_Return);
+        applied = QPInsetSize;
+        d->CancelButton->setFocus();
+        QTest::keyClick(d->CancelButton, Qt::Key_Return);
+        cancelled = !d->isVisible() && d->result() == QDialog::Rejected;
+    });
+    window->DesignButtonClick();
+    EXPECT_TRUE(stayed) << "Enter closed the dialog";
+    EXPECT_EQ(applied, 60) << "Enter on the focused Apply button applies";
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(QPInsetSize, 50);
 }
 
 TEST_F(InsetSettingsTest, NumberEditKeys)

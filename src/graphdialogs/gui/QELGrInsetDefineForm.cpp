@@ -119,7 +119,6 @@ TQELGrInsetDefine::TQELGrInsetDefine(TQELGraph* Owner)
     OKButton = new QPushButton(QStringLiteral("&OK"), this);
     CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
     HelpButton = new QPushButton(QStringLiteral("&Help"), this);
-    OKButton->setDefault(true);
     auto* buttons = new QGridLayout;
     buttons->addWidget(ApplyButton, 0, 0);
     buttons->addWidget(OKButton, 0, 1);
@@ -155,6 +154,7 @@ TQELGrInsetDefine::TQELGrInsetDefine(TQELGraph* Owner)
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(HelpTopic, this); });
     qel::InstallContextHelp(this, HelpTopic);
+    new qel::DialogEnterKeys(this);
 }
 
 TQELGrInsetDefine::~TQELGrInsetDefine()

@@ -224,7 +224,6 @@ TQELGrInset::TQELGrInset(TQELGraph* Owner)
     OKButton = new QPushButton(QStringLiteral("&OK"), LowerPanel);
     CancelButton = new QPushButton(QStringLiteral("&Cancel"), LowerPanel);
     HelpButton = new QPushButton(QStringLiteral("&Help"), LowerPanel);
-    OKButton->setDefault(true);
     auto* buttons = new QGridLayout(LowerPanel);
     buttons->addWidget(ApplyButton, 0, 0);
     buttons->addWidget(OKButton, 0, 1);
@@ -277,6 +276,7 @@ TQELGrInset::TQELGrInset(TQELGraph* Owner)
         { .Page = qel::ScrollKeyRule::PageStep::ToEnds, .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(HelpTopic, this); });
     qel::InstallContextHelp(this, HelpTopic);
+    new qel::DialogEnterKeys(this);
 }
 
 TQELGrInset::~TQELGrInset()
