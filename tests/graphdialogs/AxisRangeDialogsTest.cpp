@@ -333,26 +333,17 @@ TEST_F(AxisRangeDialogsTest, EnterRunsOnlyTheFocusedButton)
             auto* d = dynamic_cast<TQELAxisRangeDialog*>(w);
             ASSERT_NE(d, nullptr);
             shown = true;
-            stayed = true;
-            for (QWidget* control : std::initializer_list<QWidget*> { d->AutoRadioButton,
-                     d->ManualRadioButton, d->LinRadioButton, d->TickComboBox, d->VarRadioButton }) {
-                if (!control)
-                    continue;
-                SCOPED_TRACE(control->objectName().toStdString());
-                control->setFocus();
-                for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter })
-                    QTest::keyClick(control, key);
-                stayed = stayed && d->isVisible();
-            }
-            if (!d->isVisible())
+            stayed = qeltest::EnterLeavesOpen(d,
+                { d->AutoRadioButton, d->ManualRadioButton, d->LinRadioButton, d->TickComboBox,
+                    d->VarRadioButton });
+            if (!stayed)
                 return;
-            d->CancelButton->setFocus();
-            QTest::keyClick(d->CancelButton, Qt::Key_Return);
+            qeltest::EnterOn(d->CancelButton);
             cancelled = !d->isVisible() && d->result() == QDialog::Rejected;
         });
         QTest::mouseClick(window.get()->*r.button, Qt::LeftButton);
         EXPECT_TRUE(shown);
-        EXPECT_TRUE(stayed) << "Enter closed the dialog";
+        EXPECT_TRUE(stayed);
         EXPECT_TRUE(cancelled) << "Enter on the focused Cancel button closes with Cancel";
         EXPECT_EQ(XAxisScale, x);
         EXPECT_FALSE(GraphModifiedFlag);

@@ -156,6 +156,52 @@ TEST_F(OptionDialogs, GroupOKAfterApplyMarksTheGraphWithoutASecondRedraw)
     EXPECT_EQ(window->DisplayCount, before + 1);
 }
 
+// Enter never reaches OK from the options and texts of the group and graph dialogs; on a focused
+// push button it runs that button.
+TEST_F(OptionDialogs, EnterRunsOnlyTheFocusedButton)
+{
+    bool closedWithOK = false;
+    qeltest::WhenModal<TQELGrGroup>([&](TQELGrGroup* d) {
+        QApplication::setActiveWindow(d);
+        d->DescEdit->setFocus();
+        d->DescEdit->selectAll();
+        QTest::keyClicks(d->DescEdit, QStringLiteral("Ferritin assays"));
+        if (qeltest::EnterLeavesOpen(d, { d->DescEdit, d->XLabelEdit, d->LCheckBoxes[0], d->BUCheckBox })) {
+            qeltest::EnterOn(d->ApplyButton);
+            EXPECT_EQ(GraphDescription, "Ferritin assays") << "Enter on the focused Apply button applies";
+            qeltest::EnterOn(d->OKButton);
+            closedWithOK = !d->isVisible() && d->result() == QDialog::Accepted;
+        }
+        if (d->isVisible())
+            static_cast<QDialog*>(d)->reject();
+    });
+    window->GroupDialog();
+    EXPECT_TRUE(closedWithOK) << "group dialog";
+
+    closedWithOK = false;
+    const int before = window->DisplayCount;
+    const bool minor = QPVarMinorX;
+    int drawsAfterApply = 0;
+    qeltest::WhenModal<TQELGrGraph>([&](TQELGrGraph* d) {
+        QApplication::setActiveWindow(d);
+        d->XTickCheckBox->setFocus();
+        QTest::keyClick(d->XTickCheckBox, Qt::Key_Space);
+        if (qeltest::EnterLeavesOpen(d, { d->XTickCheckBox, d->TitleCheckBox, d->NoIDRadioButton })) {
+            qeltest::EnterOn(d->ApplyButton);
+            drawsAfterApply = window->DisplayCount;
+            qeltest::EnterOn(d->OKButton);
+            closedWithOK = !d->isVisible() && d->result() == QDialog::Accepted;
+        }
+        if (d->isVisible())
+            static_cast<QDialog*>(d)->reject();
+    });
+    window->GraphDialog();
+    EXPECT_TRUE(closedWithOK) << "graph dialog";
+    EXPECT_EQ(drawsAfterApply, before + 1) << "Enter on the focused Apply button draws";
+    EXPECT_EQ(QPVarMinorX, !minor);
+    EXPECT_TRUE(GraphModifiedFlag);
+}
+
 TEST_F(OptionDialogs, GroupDialogLoadsTheGraph)
 {
     GraphRawData = false;

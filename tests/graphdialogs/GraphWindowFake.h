@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 
 namespace qeltest {
 
@@ -42,6 +44,32 @@ inline void WhenShown(std::function<void(QWidget*)> action)
             w->reject();
         return true;
     });
+}
+
+// Return and keypad Enter in each control (null ones skipped), each given the focus first; true
+// while the dialog stays open.
+inline bool EnterLeavesOpen(QDialog* dialog, std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* control : controls) {
+        if (!control)
+            continue;
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_Enter, Qt::KeypadModifier);
+        if (!dialog->isVisible()) {
+            ADD_FAILURE() << "Enter in " << control->metaObject()->className() << " "
+                          << control->objectName().toStdString() << " closed the dialog";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Return on the push button with the focus.
+inline void EnterOn(QWidget* button)
+{
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
 }
 
 } // namespace qeltest

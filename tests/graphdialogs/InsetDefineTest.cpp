@@ -217,26 +217,18 @@ TEST_F(InsetDefineTest, EnterRunsOnlyTheFocusedButton)
         auto* d = qobject_cast<TQELGrInsetDefine*>(w);
         ASSERT_NE(d, nullptr);
         QApplication::setActiveWindow(d);
-        stayed = true;
-        for (QWidget* control : std::initializer_list<QWidget*> {
-                 d->Var2RadioButton, d->BU2CheckBox, d->BU1CheckBox, d->SD1RadioButton }) {
-            SCOPED_TRACE(control->objectName().toStdString());
-            control->setFocus();
-            for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter })
-                QTest::keyClick(control, key);
-            stayed = stayed && d->isVisible();
-        }
-        if (!d->isVisible())
+        stayed = qeltest::EnterLeavesOpen(
+            d, { d->Var2RadioButton, d->BU2CheckBox, d->BU1CheckBox, d->SD1RadioButton });
+        if (!stayed)
             return;
-        d->ApplyButton->setFocus();
-        QTest::keyClick(d->ApplyButton, Qt::Key_Return);
+        qeltest::EnterOn(d->ApplyButton);
         applied = QPInset;
         d->CancelButton->setFocus();
         QTest::keyClick(d->CancelButton, Qt::Key_Enter, Qt::KeypadModifier);
         cancelled = !d->isVisible() && d->result() == QDialog::Rejected;
     });
     window->DefineButtonClick();
-    EXPECT_TRUE(stayed) << "Enter closed the dialog";
+    EXPECT_TRUE(stayed);
     EXPECT_EQ(applied, 21) << "Enter on the focused Apply button applies base SD with inset variance";
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(QPInset, 12);

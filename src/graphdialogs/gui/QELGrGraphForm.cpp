@@ -161,6 +161,7 @@ TQELGrGraph::TQELGrGraph(TQELGraph* owner)
         { .Page = qel::ScrollKeyRule::PageStep::Client, .ConsumeEveryAlt = true, .OnlyWhenScrolling = true });
     connect(qApp, &QApplication::focusChanged, this, &TQELGrGraph::FocusChanged);
     qel::InstallContextHelp(this, 1850);
+    new qel::DialogEnterKeys(this);
     QELGrGraph = this;
 }
 

@@ -83,6 +83,7 @@ TQELGrGroup::TQELGrGroup(TQELGraph* owner)
         BUCheckBox, ApplyButton, OKButton, CancelButton, HelpButton });
     connect(qApp, &QApplication::focusChanged, this, &TQELGrGroup::FocusChanged);
     qel::InstallContextHelp(this, 1800);
+    new qel::DialogEnterKeys(this);
     QELGrGroup = this;
 }
 
