@@ -1,5 +1,6 @@
 #include "numeric/gui/QELFullColorDialogForm.h"
 
+#include "common/ModalWatch.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
 
@@ -9,6 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <functional>
 
 #include <vector>
 
@@ -109,4 +113,135 @@ TEST(FullColorDialog, Screenshot)
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     ASSERT_TRUE(qeltest::SaveScreenshot(&d, "colour-chooser"));
+}
+
+namespace {
+
+// The chooser run modally over a recording designer; act runs once it shows, with the list
+// holding the focus, and closes it.
+struct ChooserRun {
+    Designer designer;
+    Registration registration { "TQELESumDesign", designer };
+
+    void Run(TColor initial, const std::function<void(TQELFullColorDialog&)>& act)
+    {
+        TQELFullColorDialog d;
+        d.setWindowTitle(" Estimation summary text");
+        d.SelectInitialColor(initial);
+        bool ran = false;
+        new qeltest::ModalWatch([&](QWidget* w) {
+            if (w != &d)
+                return false;
+            ran = true;
+            QApplication::setActiveWindow(&d);
+            d.QELColorList()->setFocus(Qt::ActiveWindowFocusReason);
+            act(d);
+            d.CancelButton()->click();
+            return true;
+        });
+        d.exec();
+        EXPECT_TRUE(ran);
+    }
+};
+
+// One wheel notch down (or up) over the list, from wherever the focus is.
+void Wheel(TQELColorListBox* list, int notches)
+{
+    QWidget* port = list->viewport();
+    const QPointF at(port->width() / 2.0, port->height() / 2.0);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(port, &wheel);
+    }
+}
+
+int VisibleRows(const TQELColorListBox* list)
+{
+    return list->viewport()->height() / list->ItemHeight();
+}
+
+} // namespace
+
+// A click into the list after it was scrolled with the wheel while another control had the
+// focus selects and applies the entry under the pointer.
+TEST(FullColorDialog, AClickAfterAWheelScrollTakesTheEntryUnderThePointer)
+{
+    ChooserRun run;
+    run.Run(qel::clRed, [&](TQELFullColorDialog& d) {
+        TQELColorListBox* list = d.QELColorList();
+        QTest::keyClick(&d, Qt::Key_Tab);
+        ASSERT_FALSE(list->hasFocus());
+        Wheel(list, 6);
+        const int top = list->TopIndex();
+        ASSERT_GT(top, 9) << "the selected entry has scrolled out of view";
+        const int target = top + 2;
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(target)).center());
+        EXPECT_TRUE(list->hasFocus());
+        EXPECT_EQ(list->ItemIndex(), target);
+        ASSERT_EQ(run.designer.applied.size(), 1u);
+        TColor expected = 0;
+        ASSERT_TRUE(qel::IdentTextToColor(qel::ColorChooserIdentifiers()[target], expected));
+        EXPECT_EQ(run.designer.applied[0].second, expected);
+    });
+}
+
+// Entering the list from the keyboard after it was scrolled away from the selected entry brings
+// that entry back with one neighbour showing beside it, and applies nothing.
+TEST(FullColorDialog, EnteringFromTheKeyboardShowsTheEntryWithANeighbour)
+{
+    struct Row {
+        const char* name;
+        TColor initial;
+        int entry;
+        Qt::Key scroll; // with Alt, while the OK button has the focus
+    };
+    const Row rows[] = {
+        { "entry above the view", qel::clRed, 9, Qt::Key_End },
+        { "entry below the view", qel::clInfoText, 40, Qt::Key_Home },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ChooserRun run;
+        run.Run(r.initial, [&](TQELFullColorDialog& d) {
+            TQELColorListBox* list = d.QELColorList();
+            ASSERT_EQ(list->ItemIndex(), r.entry);
+            QTest::keyClick(&d, Qt::Key_Tab);
+            ASSERT_TRUE(d.OKButton()->hasFocus());
+            QTest::keyClick(d.OKButton(), r.scroll, Qt::AltModifier);
+            const int rows = VisibleRows(list);
+            ASSERT_TRUE(r.entry < list->TopIndex() || r.entry >= list->TopIndex() + rows);
+            QTest::keyClick(d.OKButton(), Qt::Key_Backtab, Qt::ShiftModifier);
+            ASSERT_TRUE(list->hasFocus());
+            EXPECT_EQ(list->ItemIndex(), r.entry);
+            if (r.entry < 20)
+                EXPECT_EQ(list->TopIndex(), r.entry - 1) << "the entry on the second row";
+            else
+                EXPECT_EQ(list->TopIndex(), r.entry - rows + 2) << "the entry on the last row but one";
+            EXPECT_TRUE(run.designer.applied.empty());
+        });
+    }
+}
+
+// Alt with Up or Down scrolls the list by one entry also while OK or Cancel has the focus.
+TEST(FullColorDialog, AltArrowsScrollTheListFromTheButtons)
+{
+    ChooserRun run;
+    run.Run(qel::clRed, [&](TQELFullColorDialog& d) {
+        TQELColorListBox* list = d.QELColorList();
+        for (QPushButton* b : { d.OKButton(), d.CancelButton() }) {
+            SCOPED_TRACE(b->text().toStdString());
+            b->setFocus(Qt::TabFocusReason);
+            const int top = list->TopIndex();
+            QTest::keyClick(b, Qt::Key_Down, Qt::AltModifier);
+            EXPECT_EQ(list->TopIndex(), top + 1);
+            EXPECT_TRUE(b->hasFocus());
+            QTest::keyClick(b, Qt::Key_Up, Qt::AltModifier);
+            EXPECT_EQ(list->TopIndex(), top);
+            EXPECT_TRUE(b->hasFocus());
+        }
+        EXPECT_EQ(list->ItemIndex(), 9);
+        EXPECT_TRUE(run.designer.applied.empty());
+    });
 }

@@ -242,6 +242,14 @@ TQELFullColorDialog::TQELFullColorDialog(QWidget* owner)
     qel::SetHelpContext(FList, 192);
     FList->OnMouseDown = [this] { FMouseClicked = true; };
     FList->installEventFilter(this);
+    FList->viewport()->installEventFilter(this);
+    // Alt with a navigation key scrolls the list whichever control has the focus.
+    new qel::WindowKeyPreview(this, [this](QKeyEvent* event) {
+        if (!(event->modifiers() & Qt::AltModifier) || !qel::IsNavigationKey(event->key()))
+            return false;
+        AltScroll(event->key());
+        return true;
+    });
     connect(FList, &QListWidget::itemClicked, this, [this] { QELColorListClick(); });
     FOKButton = new QPushButton(QStringLiteral("OK"), this);
     FOKButton->setGeometry(30, 292, 80, 27);
@@ -300,7 +308,25 @@ void TQELFullColorDialog::QELColorListEnter()
         return;
     const QSignalBlocker block(FList);
     const int i = FList->ItemIndex();
-    FList->scrollToItem(FList->item(std::max(i, 0)));
+    const int last = FList->count() - 1;
+    const int top = FList->TopIndex();
+    const int rows = VisibleCount();
+    if (i < 0)
+        return;
+    if (i == 0) {
+        if (top > 0)
+            FList->scrollToItem(FList->item(0));
+        return;
+    }
+    FList->scrollToItem(FList->item(i));
+    if (i == last || (i >= top && i < top + rows))
+        return;
+    // Brought back into view from outside it: one neighbour shows beside the entry.
+    const int shown = FList->TopIndex();
+    if (i == shown)
+        FList->SetTopIndex(shown - 1);
+    else if (i == shown + rows - 1)
+        FList->SetTopIndex(shown + 1);
 }
 
 void TQELFullColorDialog::QELColorListExit()
@@ -320,16 +346,50 @@ bool TQELFullColorDialog::eventFilter(QObject* watched, QEvent* event)
             keyPressEvent(static_cast<QKeyEvent*>(event));
             return event->isAccepted();
         }
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
+            // A click gives the focus before the press reaches the list: the entry under the
+            // pointer is chosen, the list does not scroll back to the old one first.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+                FMouseClicked = true;
             QELColorListEnter();
+        }
         if (event->type() == QEvent::FocusOut)
             QELColorListExit();
-        if (event->type() == QEvent::Wheel) {
-            wheelEvent(static_cast<QWheelEvent*>(event));
-            return true;
-        }
+    }
+    if ((watched == FList || watched == FList->viewport()) && event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TQELFullColorDialog::AltScroll(int key)
+{
+    const int last = FList->count() - 1;
+    const int vis = VisibleCount();
+    const int top = FList->TopIndex();
+    switch (key) {
+    case Qt::Key_PageUp:
+        FList->SetTopIndex(std::max(top - vis, 0));
+        break;
+    case Qt::Key_PageDown:
+        FList->SetTopIndex(std::min(top + vis, last));
+        break;
+    case Qt::Key_End:
+        FList->SetTopIndex(FList->count() - vis);
+        break;
+    case Qt::Key_Home:
+        FList->SetTopIndex(0);
+        break;
+    case Qt::Key_Up:
+        FList->SetTopIndex(std::max(top - 1, 0));
+        break;
+    case Qt::Key_Down:
+        FList->SetTopIndex(std::min(top + 1, last));
+        break;
+    default:
+        break;
+    }
 }
 
 void TQELFullColorDialog::keyPressEvent(QKeyEvent* event)
@@ -339,29 +399,7 @@ void TQELFullColorDialog::keyPressEvent(QKeyEvent* event)
     const int last = FList->count() - 1;
     const int vis = VisibleCount();
     if (nav && (event->modifiers() & Qt::AltModifier)) {
-        const int top = FList->TopIndex();
-        switch (key) {
-        case Qt::Key_PageUp:
-            FList->SetTopIndex(std::max(top - vis, 0));
-            break;
-        case Qt::Key_PageDown:
-            FList->SetTopIndex(std::min(top + vis, last));
-            break;
-        case Qt::Key_End:
-            FList->SetTopIndex(FList->count() - vis);
-            break;
-        case Qt::Key_Home:
-            FList->SetTopIndex(0);
-            break;
-        case Qt::Key_Up:
-            FList->SetTopIndex(std::max(top - 1, 0));
-            break;
-        case Qt::Key_Down:
-            FList->SetTopIndex(std::min(top + 1, last));
-            break;
-        default:
-            break;
-        }
+        AltScroll(key);
         event->accept();
         return;
     }

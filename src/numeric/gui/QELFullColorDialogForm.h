@@ -100,6 +100,8 @@ protected:
 
 private:
     int VisibleCount() const;
+    // Alt with a navigation key: the list scrolled, the selection kept.
+    void AltScroll(int key);
     void ApplyColor(TColor color);
 
     TQELColorListBox* FList = nullptr;

@@ -399,6 +399,36 @@ bool DialogEnterKeys::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+WindowKeyPreview::WindowKeyPreview(QWidget* window, std::function<bool(QKeyEvent*)> handle)
+    : QObject(window)
+    , FWindow(window)
+    , FHandle(std::move(handle))
+{
+    Watch(window);
+}
+
+void WindowKeyPreview::Watch(QObject* object)
+{
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+        Watch(child);
+}
+
+bool WindowKeyPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ChildAdded) {
+        if (QObject* child = static_cast<QChildEvent*>(event)->child(); child && child != this)
+            Watch(child);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    // A dropped-down list or a dialog opened over the window is a window of its own.
+    if (static_cast<QWidget*>(watched)->window() != FWindow)
+        return false;
+    return FHandle && FHandle(static_cast<QKeyEvent*>(event));
+}
+
 DialogPopups::DialogPopups(QDialog* dialog, std::function<void()> centre)
     : QObject(dialog)
     , FDialog(dialog)

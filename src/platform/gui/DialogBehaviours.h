@@ -184,6 +184,22 @@ private:
     QDialog* FDialog;
 };
 
+// The key preview of a window: every key pressed in the window or in any of its controls (also
+// those made later) goes to handle first; a key that handle takes (true) goes no further. Alt
+// with an arrow thus reaches the window even from a push button, which would move the focus.
+class WindowKeyPreview : public QObject {
+public:
+    WindowKeyPreview(QWidget* window, std::function<bool(QKeyEvent*)> handle);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Watch(QObject* object);
+    QWidget* FWindow;
+    std::function<bool(QKeyEvent*)> FHandle;
+};
+
 // The pop-ups a dialog shows from buttons whose caption reads "&Close" while theirs shows. Tag is
 // the pop-up's own state: 0 hidden, 1 shown, 2 closed by the user from the keyboard.
 class DialogPopups : public QObject {
