@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -193,6 +194,40 @@ TEST_F(PrintingTest, PageGeometryOfA4WithMargins)
     EXPECT_NEAR(g.PhysOffsetX, 10.0 / 25.4 * 1200, 10);
     EXPECT_NEAR(g.PhysOffsetY, 10.0 / 25.4 * 1200, 10);
     EXPECT_EQ(g.LeftMargin(), (g.PhysWidth - 2 * g.PhysOffsetX) * 5 / 100);
+}
+
+} // namespace
+
+namespace {
+
+// The start dialog of a job: the label centred in its panel, whatever the caption, and the
+// application-start cursor while it shows; the normal cursor once the job is over.
+TEST_F(PrintingTest, StartDialogCentresItsCaptionAndShowsTheStartCursor)
+{
+    qel::SetPrintCaptionSources([] { return QLatin1Char('D'); }, [] { return 900; });
+    for (const int kind : { 3, 5, 10, 35, 38 }) {
+        SCOPED_TRACE(kind);
+        int left = -1, expectedLeft = -2, labelRight = 0, panelWidth = 0;
+        Qt::CursorShape shown = Qt::ArrowCursor;
+        TQELPrnAbort::TickSourceHook = [&](TQELPrnAbort& d) {
+            QLabel* label = d.PrnLabel();
+            const QWidget* panel = label->parentWidget();
+            left = label->x();
+            expectedLeft = (panel->width() - label->width()) / 2;
+            labelRight = label->geometry().right();
+            panelWidth = panel->width();
+            shown
+                = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+            QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
+            d.PrnAbortTimerTimer();
+        };
+        EXPECT_FALSE(qel::PrintWithStartDialog(nullptr, nullptr, kind, [] {}));
+        EXPECT_EQ(left, expectedLeft);
+        EXPECT_GE(left, 0);
+        EXPECT_LT(labelRight, panelWidth);
+        EXPECT_EQ(shown, Qt::BusyCursor);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 } // namespace

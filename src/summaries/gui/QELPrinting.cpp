@@ -518,6 +518,7 @@ TQELPrnAbort::TQELPrnAbort(QWidget* owner)
 
 TQELPrnAbort::~TQELPrnAbort()
 {
+    RestoreStartCursor();
     if (QELPrnAbort == this)
         QELPrnAbort = nullptr;
 }
@@ -548,8 +549,27 @@ void TQELPrnAbort::showEvent(QShowEvent* event)
         move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
     }
     FCancelButton->setFocus();
+    // The application-start cursor while the job waits to start.
+    if (!FStartCursor) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        FStartCursor = true;
+    }
     if (TickSourceHook)
         QTimer::singleShot(0, this, [this] { TickSourceHook(*this); });
+}
+
+void TQELPrnAbort::hideEvent(QHideEvent* event)
+{
+    RestoreStartCursor();
+    QDialog::hideEvent(event);
+}
+
+void TQELPrnAbort::RestoreStartCursor()
+{
+    if (FStartCursor) {
+        QApplication::restoreOverrideCursor();
+        FStartCursor = false;
+    }
 }
 
 void TQELPrnAbort::PrnAbortTimerTimer()

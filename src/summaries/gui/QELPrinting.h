@@ -172,15 +172,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void RestoreStartCursor();
+
     QFrame* FTitlePanel = nullptr;
     QLabel* FPrnLabel = nullptr;
     QPushButton* FCancelButton = nullptr;
     QTimer* FPrnAbortTimer = nullptr;
     int FPrnAbortTicks = 0;
+    bool FStartCursor = false;
 };
 
 // The open print start dialog, if any.
