@@ -7,6 +7,7 @@
 #include "grid/gui/QELSpinEdit.h"
 #include "platform/FailurePoints.h"
 #include "summaries/PreviewMath.h"
+#include "summaries/gui/SummaryWindowHooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -414,5 +415,40 @@ TEST_F(EstSumWindowTest, AFailedMeasuringIsAPrinterAccessError)
         EXPECT_EQ(recorder.requests.size(), 1);
         EXPECT_EQ(previews, preview ? 1 : 0);
         EXPECT_EQ(QFile::exists(folder.file("out.pdf")), !preview);
+    }
+}
+
+// The preview's tool buttons show their fly-over hints as the data-mode hint option says.
+TEST_F(EstSumWindowTest, PreviewHintsFollowTheDataHintOption)
+{
+    for (const bool hints : { false, true }) {
+        SCOPED_TRACE(hints ? "hints on" : "hints off");
+        QChar asked;
+        qel::SummaryHooks().ShowHints = [&](QChar mode) {
+            asked = mode;
+            return hints;
+        };
+        auto w = Window(Summary(40, 90));
+        w->show();
+        QStringList tips;
+        bool shown = false;
+        WhenModal<TQELESumPP>([&](TQELESumPP* pp) {
+            shown = true;
+            for (QToolButton* b :
+                { pp->InButton(), pp->OutButton(), pp->NextButton(), pp->PrevButton(), pp->JumpButton() })
+                tips << b->toolTip();
+            QTest::mouseClick(pp->CloseButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(w->PPButton(), Qt::LeftButton);
+        qel::SummaryHooks().ShowHints = {};
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(asked, QLatin1Char('D'));
+        if (hints)
+            EXPECT_EQ(tips,
+                QStringList({ QStringLiteral("Zoom in"), QStringLiteral("Zoom out"),
+                    QStringLiteral("Display next page"), QStringLiteral("Display previous page"),
+                    QStringLiteral("Jump to page ...") }));
+        else
+            EXPECT_EQ(tips, QStringList(5, QString()));
     }
 }

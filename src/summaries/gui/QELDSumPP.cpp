@@ -73,8 +73,6 @@ TQELDSumPP::TQELDSumPP(QWidget* owner, const qel::DSumPagePlan& plan, const qel:
 {
     QELDSumPP = this;
     Open();
-    if (const auto& hints = qel::SummaryHooks().ShowHints)
-        UpdateDataFlyHints(hints(QLatin1Char('D')));
 }
 
 TQELDSumPP::~TQELDSumPP()
@@ -153,8 +151,6 @@ TQELNotesPP::TQELNotesPP(QWidget* owner, const NotesPrintLayout& layout, const q
 {
     QELNotesPP = this;
     Open();
-    if (const auto& hints = qel::SummaryHooks().ShowHints)
-        UpdateDataFlyHints(hints(FLayout.Mode));
 }
 
 TQELNotesPP::~TQELNotesPP()

@@ -66,6 +66,7 @@ protected:
     QFont BitmapTextFont() const override;
     QColor TextColor() const override;
     QString PageHeader() const override { return FLayout.PageHeader; }
+    QChar HintMode() const override { return FLayout.Mode; }
 
 private:
     const NotesPrintLayout& FLayout;

@@ -10,6 +10,7 @@
 #include "summaries/PreviewMath.h"
 #include "summaries/gui/ESumPrinting.h"
 #include "summaries/gui/QELPrinting.h"
+#include "summaries/gui/SummaryWindowHooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -216,6 +217,8 @@ void TQELPrintPreview::Open()
     UpdateScrollBars();
     FormCentre();
     qel::InstallContextHelp(this, FMember.HelpTopic);
+    if (const auto& hints = qel::SummaryHooks().ShowHints)
+        UpdateDataFlyHints(hints(HintMode()));
     // The opener's state: one page disables paging and zoom-out, more pages zoom-out and previous.
     UpdateCaption();
     FOutSB->setEnabled(false);

@@ -85,6 +85,8 @@ protected:
     virtual QFont BitmapTextFont() const = 0;
     virtual QColor TextColor() const = 0;
     virtual QString PageHeader() const = 0;
+    // The program mode whose hint option the tool buttons follow.
+    virtual QChar HintMode() const { return QLatin1Char('D'); }
     QImage NewBitmap() const;
     // The page bitmap a member's own MakePP draws on.
     QImage& PageBitmapRef() { return FPageBitmap; }
