@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -101,4 +105,41 @@ TEST_F(NotesView, Screenshot)
     view.setWindowTitle(" Notes for Data file TSH_Precision.KXD");
     view.show();
     ASSERT_TRUE(qeltest::SaveScreenshot(&view, "notes-view"));
+}
+
+// Alt with an arrow scrolls the notes by one text line also while Close or Help has the focus,
+// which keeps it.
+TEST_F(NotesView, AltArrowsScrollFromTheButtons)
+{
+    NotesViewKind = "Data";
+    NotesViewFile = "/lab/a.KXD";
+    NotesViewLines.clear();
+    for (int i = 0; i < 120; ++i)
+        NotesViewLines << QStringLiteral("Line %1 of the notes").arg(i + 1);
+    TQELNotesView view(nullptr, Scheme());
+    view.show();
+    QApplication::setActiveWindow(&view);
+    QScrollArea* box = view.findChild<QScrollArea*>();
+    ASSERT_NE(box, nullptr);
+    QScrollBar* bar = box->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    const int line = QFontMetrics(QFont(Scheme().NotesTextFont, Scheme().NotesTextSize)).height();
+    for (QPushButton* b : { view.CloseButton(), view.HelpButton() }) {
+        SCOPED_TRACE(b->text().toStdString());
+        b->setFocus(Qt::TabFocusReason);
+        bar->setValue(0);
+        for (const Qt::Key key : { Qt::Key_Down, Qt::Key_Right }) {
+            const int before = bar->value();
+            QTest::keyClick(b, key, Qt::AltModifier);
+            EXPECT_EQ(bar->value(), before + line);
+        }
+        for (const Qt::Key key : { Qt::Key_Up, Qt::Key_Left }) {
+            const int before = bar->value();
+            QTest::keyClick(b, key, Qt::AltModifier);
+            EXPECT_EQ(bar->value(), before - line);
+        }
+        QTest::keyClick(b, Qt::Key_End, Qt::AltModifier);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_EQ(view.focusWidget(), b);
+    }
 }

@@ -7,6 +7,8 @@
 #include "numeric/gui/NotesFileID.h"
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
+#include "settings/gui/DesignerSupport.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -99,6 +101,8 @@ TQELNotesView::TQELNotesView(QWidget* owner, const qel::NotesFontScheme& scheme)
     FillText();
     CheckFormSize();
     qel::InstallContextHelp(this, 1450);
+    // Alt with a navigation key scrolls the notes whichever button has the focus.
+    new qel::WindowKeyPreview(this, [this](QKeyEvent* event) { return ScrollKey(event); });
 }
 
 TQELNotesView::~TQELNotesView()
@@ -215,37 +219,15 @@ void TQELNotesView::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
 }
 
-void TQELNotesView::keyPressEvent(QKeyEvent* event)
+bool TQELNotesView::ScrollKey(const QKeyEvent* event)
 {
-    if (event->modifiers() & Qt::AltModifier) {
-        QScrollBar* bar = FScrollBox->verticalScrollBar();
-        const int page = FScrollBox->viewport()->height();
-        switch (event->key()) {
-        case Qt::Key_PageUp:
-            bar->setValue(bar->value() - page);
-            return;
-        case Qt::Key_PageDown:
-            bar->setValue(bar->value() + page);
-            return;
-        case Qt::Key_Home:
-            bar->setValue(0);
-            return;
-        case Qt::Key_End:
-            bar->setValue(bar->maximum());
-            return;
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-            bar->setValue(bar->value() - FTextLineHeight);
-            return;
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            bar->setValue(bar->value() + FTextLineHeight);
-            return;
-        default:
-            break;
-        }
-    }
-    QDialog::keyPressEvent(event);
+    if (!(event->modifiers() & Qt::AltModifier))
+        return false;
+    // Left and Right step a line up and down as Up and Down do.
+    const int key = event->key() == Qt::Key_Left ? Qt::Key_Up
+        : event->key() == Qt::Key_Right          ? Qt::Key_Down
+                                                 : event->key();
+    return qel::ScrollPreviewKey(FScrollBox, key, FScrollBox->viewport()->height(), FTextLineHeight, 0);
 }
 
 void TQELNotesView::wheelEvent(QWheelEvent* event)

@@ -42,12 +42,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     QSize ScreenSize() const;
     void FillText();
+    // Alt with a navigation key: the notes scrolled; true when the key did so.
+    bool ScrollKey(const QKeyEvent* event);
 
     qel::NotesFontScheme FScheme;
     TColor FBGColorRGB = 0;
