@@ -250,7 +250,7 @@ QString DetailSetLine(const DetailSumInput& in, const DetailSumExtents& e, int k
     return line + QStringLiteral("       **");
 }
 
-DetailSumList MakeSetsList(const DetailSumInput& in, void (*progress)(void*), void* context)
+DetailSumList MakeSetsList(const DetailSumInput& in, const std::function<void()>& perLine)
 {
     DetailSumList l;
     l.NSets = in.NSets;
@@ -297,8 +297,8 @@ DetailSumList MakeSetsList(const DetailSumInput& in, void (*progress)(void*), vo
     l.Lines.reserve(l.Lines.size() + in.NSets + 1);
     for (int k = 1; k <= in.NSets; ++k) {
         l.Lines << DetailSetLine(in, l.Extents, k);
-        if (progress)
-            progress(context);
+        if (perLine)
+            perLine();
     }
     l.Lines << blank;
     return l;
@@ -344,7 +344,7 @@ QString PresentationText(DetailSumKind kind, int criterion, bool descending)
 }
 
 QStringList SortedList(const DetailSumList& fileOrder, const std::vector<int>& order, DetailSumKind kind,
-    int criterion, bool descending)
+    int criterion, bool descending, const std::function<void()>& perLine)
 {
     QStringList out = fileOrder.Lines.mid(0, fileOrder.HeaderLines + 1);
     out[fileOrder.PresentationLine] = PresentationText(kind, criterion, descending);
@@ -354,6 +354,8 @@ QStringList SortedList(const DetailSumList& fileOrder, const std::vector<int>& o
     for (int i = 0; i < n; ++i) {
         const int at = order[std::size_t(descending ? n - 1 - i : i)];
         out << fileOrder.Lines.at(at + base);
+        if (perLine)
+            perLine();
     }
     out << QStringLiteral(" ");
     return out;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace qel {
@@ -68,9 +69,8 @@ QString DetailInvalidLine(const DetailSumInput& in);
 // The set line of entry k (1-based).
 QString DetailSetLine(const DetailSumInput& in, const DetailSumExtents& e, int k);
 
-// The whole file-order list; progress is called once per set line.
-DetailSumList MakeSetsList(
-    const DetailSumInput& in, void (*progress)(void*) = nullptr, void* context = nullptr);
+// The whole file-order list; perLine is called once per set line.
+DetailSumList MakeSetsList(const DetailSumInput& in, const std::function<void()>& perLine = {});
 
 // Sort criteria: 1 N, 2 mean (X), 3 SD, 4 CV % (Y).
 // The permutation of 0..NSets-1 sorting the criterion's keys ascending (the shared index sorts;
@@ -79,9 +79,10 @@ std::vector<int> SortSetOrder(const DetailSumInput& in, int criterion);
 // "Presentation Order:  Sorted in ascending order by the Mean" ...
 QString PresentationText(DetailSumKind kind, int criterion, bool descending);
 // The sorted list: the header of the file-order list with the presentation line replaced, then
-// its set lines in the order (reversed when descending), then " ".
+// its set lines in the order (reversed when descending), then " "; perLine is called once per set
+// line.
 QStringList SortedList(const DetailSumList& fileOrder, const std::vector<int>& order, DetailSumKind kind,
-    int criterion, bool descending);
+    int criterion, bool descending, const std::function<void()>& perLine = {});
 
 // The set number at the start of a line; 0 when there is none or it lies outside 1..maxSet.
 int GetSelSet(const QString& line, int maxSet);

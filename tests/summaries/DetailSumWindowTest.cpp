@@ -21,6 +21,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QRegularExpression>
+#include <QWheelEvent>
+
+#include <memory>
 
 namespace {
 
@@ -407,3 +410,123 @@ TEST_F(DetailSumWindowTest, SortedDataListKeepsTheSelectedLineBelowTheTop)
 }
 
 } // namespace
+
+namespace {
+
+// The window shown and active on a large screen, with the design's text at size.
+struct ShownDetailSum {
+    qel::SummaryDesignScheme scheme;
+    std::unique_ptr<TQELDetailSum> w;
+    ShownDetailSum(const qel::SummaryDesignScheme& design, int sets, const QString& header = QString())
+        : scheme(design)
+    {
+        TQELDetailSum::ScreenSizeOverride = QSize(1800, 1000);
+        qel::DetailSumInput in = Sets(sets);
+        if (!header.isEmpty())
+            in.DataHeader = header;
+        w = std::make_unique<TQELDetailSum>(nullptr, in, nullptr, scheme);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+    }
+};
+
+} // namespace
+
+// A list wider than the window as designed widens the window; the controls of the panel stay
+// centred under it.
+TEST_F(DetailSumWindowTest, ControlsStayCentredInAWiderWindow)
+{
+    design.TextSize = 16;
+    ShownDetailSum s(
+        design, 40, QString(60, QLatin1Char('W')) + QStringLiteral(" second piece of the header"));
+    TQELDetailSum& w = *s.w;
+    QWidget* panel = w.CritGroupBox()->parentWidget();
+    ASSERT_GT(w.width(), panel->sizeHint().width() + 40) << "the list widens the window";
+    const int left = w.CritGroupBox()->x();
+    int right = 0;
+    for (QWidget* c : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible())
+            right = std::max(right, c->geometry().right());
+    EXPECT_NEAR(left, panel->width() - 1 - right, 2);
+}
+
+// Alt with a navigation key scrolls the visible list whichever control has the focus, and the
+// wheel over the panel scrolls it too; the selection and the focus stay.
+TEST_F(DetailSumWindowTest, AltKeysAndTheWheelScrollTheListFromThePanel)
+{
+    ShownDetailSum s(design, 200);
+    TQELDetailSum& w = *s.w;
+    TQELListBox* list = w.VisibleList();
+    const int selected = list->ItemIndex();
+    for (QWidget* focus : std::initializer_list<QWidget*> {
+             w.CriterionButton(0), w.PrnRadioButton(), w.PCButton(), w.CloseButton() }) {
+        SCOPED_TRACE(focus->metaObject()->className());
+        focus->setFocus(Qt::TabFocusReason);
+        list->SetTopIndex(10);
+        QTest::keyClick(focus, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(list->TopIndex(), 11);
+        QTest::keyClick(focus, Qt::Key_Up, Qt::AltModifier);
+        EXPECT_EQ(list->TopIndex(), 10);
+        QTest::keyClick(focus, Qt::Key_Home, Qt::AltModifier);
+        EXPECT_EQ(list->TopIndex(), 0);
+        EXPECT_EQ(w.focusWidget(), focus);
+        EXPECT_EQ(list->ItemIndex(), selected);
+    }
+    list->SetTopIndex(10);
+    QWidget* port = w.PCButton();
+    const QPointF at(5, 5);
+    QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(port, &wheel);
+    EXPECT_EQ(list->TopIndex(), 13);
+    EXPECT_EQ(list->ItemIndex(), selected);
+}
+
+// Entering the list from the keyboard while its selected set stands on the top line scrolls the
+// list up by one line, so that the line above shows.
+TEST_F(DetailSumWindowTest, EnteringTheListWithTheSelectionOnTopScrollsUpByOne)
+{
+    ShownDetailSum s(design, 200);
+    TQELDetailSum& w = *s.w;
+    TQELListBox* list = w.VisibleList();
+    const int first = w.List().FirstSetLine();
+    QTest::mouseClick(w.PrnRadioButton(), Qt::LeftButton);
+    ASSERT_EQ(list->ItemIndex(), first);
+    ASSERT_FALSE(list->hasFocus());
+    for (int i = 0; i < first; ++i)
+        QTest::keyClick(w.focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_EQ(list->TopIndex(), first);
+    for (int i = 0; i < 40 && !list->hasFocus(); ++i)
+        QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->ItemIndex(), first);
+    EXPECT_EQ(list->TopIndex(), first - 1);
+}
+
+// The file-order list advances the main window's progress bar once, then at every
+// (NSets div 24 + 1)-th set line; a sort at every (NSets div 22 + 1)-th line of the sorted list.
+TEST_F(DetailSumWindowTest, ProgressStepsOfBuildingAndSorting)
+{
+    QList<int> intervals;
+    QStringList captions;
+    qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
+    hooks.CheckProgress = [&](int interval) { intervals << interval; };
+    hooks.SetupProgress = [&](const QString& c, int, int) { captions << c; };
+    const int n = 300;
+    TQELDetailSum w(nullptr, Sets(n), nullptr, design);
+    ASSERT_EQ(intervals.size(), n + 1);
+    EXPECT_EQ(intervals.first(), 1);
+    EXPECT_EQ(intervals.mid(1), QList<int>(n, n / 24 + 1));
+    w.show();
+    intervals.clear();
+    QTest::mouseClick(w.CriterionButton(2), Qt::LeftButton);
+    QTest::mouseClick(w.ApplyButton(), Qt::LeftButton);
+    ASSERT_TRUE(w.SortedShown());
+    EXPECT_EQ(captions.last(), QStringLiteral("Sorting Sets"));
+    EXPECT_EQ(intervals, QList<int>(n, n / 22 + 1));
+    intervals.clear();
+    QTest::mouseClick(w.DesRadioButton(), Qt::LeftButton);
+    QTest::mouseClick(w.ApplyButton(), Qt::LeftButton);
+    EXPECT_EQ(captions.last(), QStringLiteral("Reversing Sets"));
+    EXPECT_EQ(intervals, QList<int>(n, n / 22 + 1));
+}

@@ -421,11 +421,15 @@ bool WindowKeyPreview::eventFilter(QObject* watched, QEvent* event)
             Watch(child);
         return false;
     }
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    const bool wheel = event->type() == QEvent::Wheel && Wheel;
+    if ((event->type() != QEvent::KeyPress && !wheel) || !watched->isWidgetType())
         return false;
+    auto* widget = static_cast<QWidget*>(watched);
     // A dropped-down list or a dialog opened over the window is a window of its own.
-    if (static_cast<QWidget*>(watched)->window() != FWindow)
+    if (widget->window() != FWindow)
         return false;
+    if (wheel)
+        return Wheel(widget, static_cast<QWheelEvent*>(event));
     return FHandle && FHandle(static_cast<QKeyEvent*>(event));
 }
 

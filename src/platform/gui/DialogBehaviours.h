@@ -18,6 +18,7 @@ class QKeyEvent;
 class QWheelEvent;
 class QLineEdit;
 class QScrollArea;
+class QWheelEvent;
 class QWidget;
 
 // Behaviours the option dialogs share: scrolling their scroll box from the keyboard and the
@@ -190,6 +191,8 @@ private:
 class WindowKeyPreview : public QObject {
 public:
     WindowKeyPreview(QWidget* window, std::function<bool(QKeyEvent*)> handle);
+    // When set, a wheel turned over the window or a control (over) goes to Wheel first likewise.
+    std::function<bool(QWidget* over, QWheelEvent*)> Wheel;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/FailurePoints.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
 #include "summaries/gui/QELDSumDesignForm.h"
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QPointer>
 
 QPointer<TQELDetailSum> QELDetailSum;
@@ -187,14 +189,13 @@ TQELDetailSum::TQELDetailSum(
     FHistAllowed = input.NValidSets > 0 && !reg;
     BuildControls();
     qel::SummaryWindowHooks& hooks = qel::SummaryHooks();
-    FList = qel::MakeSetsList(
-        FInput,
-        [](void* c) {
-            auto* h = static_cast<qel::SummaryWindowHooks*>(c);
-            if (h->CheckProgress)
-                h->CheckProgress(1);
-        },
-        &hooks);
+    if (hooks.CheckProgress)
+        hooks.CheckProgress(1);
+    FProgressInterval = FInput.NSets / 24 + 1;
+    FList = qel::MakeSetsList(FInput, [this, &hooks] {
+        if (hooks.CheckProgress)
+            hooks.CheckProgress(FProgressInterval);
+    });
     const auto measured = [this] {
         if (FRedrawProgress && qel::SummaryHooks().CheckProgress)
             qel::SummaryHooks().CheckProgress(FProgressInterval);
@@ -221,6 +222,17 @@ TQELDetailSum::TQELDetailSum(
     FDataListBox->SetTopIndex(0);
     CheckFormSize();
     qel::InstallContextHelp(this, 800);
+    auto* preview = new qel::WindowKeyPreview(this, [this](QKeyEvent* event) { return AltScrollKey(event); });
+    // The lists scroll themselves; over any other control the wheel scrolls the visible list.
+    preview->Wheel = [this](QWidget* over, QWheelEvent* event) {
+        if (over == FDataListBox || over == FSortListBox || FDataListBox->isAncestorOf(over)
+            || FSortListBox->isAncestorOf(over))
+            return false;
+        QScrollBar* v = VisibleList()->verticalScrollBar();
+        v->setValue(std::max(0, v->value() - 3 * (event->angleDelta().y() / 120)));
+        event->accept();
+        return true;
+    };
 }
 
 TQELDetailSum::~TQELDetailSum()
@@ -266,6 +278,7 @@ void TQELDetailSum::BuildControls()
     auto* panel = new QHBoxLayout(FControlPanel);
     layout->addWidget(FControlPanel);
 
+    panel->addStretch();
     FCritGroupBox = new QGroupBox(QStringLiteral(" Sort Criterion "), FControlPanel);
     auto* crit = new QGridLayout(FCritGroupBox);
     const char* const labels[] = { "&File Order", "&By N", reg ? "By X &values" : "By &Mean", "By &SD",
@@ -506,7 +519,11 @@ void TQELDetailSum::UpdateList()
         FSortCritShown = c;
     }
     FSortOrderShown = o;
-    FSortLines = qel::SortedList(FList, FSortOrder, FInput.Kind, c, o == 2);
+    FProgressInterval = FInput.NSets / 22 + 1;
+    FSortLines = qel::SortedList(FList, FSortOrder, FInput.Kind, c, o == 2, [this, &hooks] {
+        if (!FRedrawProgress && hooks.CheckProgress)
+            hooks.CheckProgress(FProgressInterval);
+    });
     ++FRebuildCount;
     FillList(FSortListBox, FSortLines);
     ShowList(true);
@@ -581,11 +598,15 @@ void TQELDetailSum::MoveSelection(int target)
 bool TQELDetailSum::eventFilter(QObject* watched, QEvent* event)
 {
     auto* list = qobject_cast<TQELListBox*>(watched);
-    if (list && event->type() == QEvent::FocusIn && list == VisibleList() && FList.NSets > 0) {
+    if (list && event->type() == QEvent::FocusIn && list == VisibleList() && FList.NSets > 0
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
         const int i = list->ItemIndex();
         if (i > FList.LastSetLine())
             list->SetItemIndex(FList.LastSetLine());
-        else if (i < FList.FirstSetLine()) {
+        else if (i >= FList.FirstSetLine()) {
+            if (i == list->TopIndex())
+                list->SetTopIndex(i - 1);
+        } else {
             if (list->TopIndex() > FList.HeaderLines - 2)
                 list->SetItemIndex(FList.HeaderLines - 2);
             list->SetItemIndex(FList.FirstSetLine());
@@ -599,47 +620,53 @@ bool TQELDetailSum::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool TQELDetailSum::AltScrollKey(QKeyEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !(event->modifiers() & Qt::AltModifier))
+        return false;
+    TQELListBox* l = VisibleList();
+    const int page = std::max(1, l->VisibleRows());
+    QScrollBar* v = l->verticalScrollBar();
+    QScrollBar* h = l->horizontalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_Up:
+        v->setValue(v->value() - 1);
+        break;
+    case Qt::Key_Down:
+        v->setValue(v->value() + 1);
+        break;
+    case Qt::Key_PageUp:
+        v->setValue(std::max(0, v->value() - page));
+        break;
+    case Qt::Key_PageDown:
+        v->setValue(v->value() + page);
+        break;
+    case Qt::Key_Home:
+        v->setValue(0);
+        break;
+    case Qt::Key_End:
+        l->SetTopIndex(FList.NSets + FList.HeaderLines - 1);
+        break;
+    case Qt::Key_Left:
+        h->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Right:
+        h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    default:
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
 void TQELDetailSum::keyPressEvent(QKeyEvent* event)
 {
+    if (AltScrollKey(event))
+        return;
     TQELListBox* l = VisibleList();
-    const bool alt = event->modifiers() & Qt::AltModifier;
     const int key = event->key();
     const int page = std::max(1, l->VisibleRows());
-    if (alt) {
-        QScrollBar* v = l->verticalScrollBar();
-        QScrollBar* h = l->horizontalScrollBar();
-        switch (key) {
-        case Qt::Key_Up:
-            v->setValue(v->value() - 1);
-            break;
-        case Qt::Key_Down:
-            v->setValue(v->value() + 1);
-            break;
-        case Qt::Key_PageUp:
-            v->setValue(std::max(0, v->value() - page));
-            break;
-        case Qt::Key_PageDown:
-            v->setValue(v->value() + page);
-            break;
-        case Qt::Key_Home:
-            v->setValue(0);
-            break;
-        case Qt::Key_End:
-            l->SetTopIndex(FList.NSets + FList.HeaderLines - 1);
-            break;
-        case Qt::Key_Left:
-            h->triggerAction(QAbstractSlider::SliderSingleStepSub);
-            break;
-        case Qt::Key_Right:
-            h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-            break;
-        default:
-            event->ignore();
-            return;
-        }
-        event->accept();
-        return;
-    }
     if (focusWidget() == l) {
         const int i = l->ItemIndex();
         switch (key) {

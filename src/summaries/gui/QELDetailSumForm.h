@@ -132,6 +132,8 @@ private:
     void ApplyListColours();
     void ListClick(TQELListBox* list);
     void MoveSelection(int target);
+    // Alt with a navigation key scrolls the visible list, whichever control has the focus.
+    bool AltScrollKey(QKeyEvent* event);
     QSize ScreenSize() const;
     // Every line measured and drawn again in the design's fonts, under the progress bar.
     void Restyle();
