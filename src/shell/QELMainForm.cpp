@@ -30,6 +30,7 @@
 #include "settings/ProgramDefaults.h"
 #include "shell/ShellState.h"
 #include "shell/SystemChecks.h"
+#include "summaries/gui/QELNotesEditForm.h"
 #include "platform/gui/SpeedButtonGlyphs.h"
 
 namespace {
@@ -506,6 +507,9 @@ void TQELMain::closeEvent(QCloseEvent* event)
 
 bool TQELMain::SessionEndQuery(bool interactive)
 {
+    // Notes being edited reach the document only on the editor's OK, so nothing can save them now.
+    if (QELNotesEdit && QELNotesEdit->NotesModified())
+        return false;
     if (interactive)
         return ExitQuery();
     // Without interaction nobody can be asked, so unsaved work keeps the session from ending.

@@ -156,4 +156,33 @@ TEST_F(DetailNotesCommandTest, NotesAcceptedWithAndWithoutAChange)
     EXPECT_TRUE(main->isEnabled());
 }
 
+// Notes being edited are not in the document until OK: while the editor holds changed notes the
+// session may not end, with or without asking, and nothing is asked about the unchanged file.
+TEST_F(DetailNotesCommandTest, ChangedNotesInTheEditorKeepTheSessionFromEnding)
+{
+    TQELDataGrid& g = NewDocument();
+    g.Notes = QStringList { QStringLiteral("old") };
+    g.SetDataModified(false);
+    g.SetPropsModified(false);
+    bool mayEndUnchanged = false;
+    bool mayEndQuietly = true;
+    bool mayEndAsked = true;
+    int asked = -1;
+    qeltest::WhenModal<TQELNotesEdit>([&](TQELNotesEdit* e) {
+        mayEndUnchanged = main->SessionEndQuery(false);
+        QTest::keyClicks(e->NotesRichEdit(), QStringLiteral("new "));
+        messages.requests.clear();
+        mayEndQuietly = main->SessionEndQuery(false);
+        mayEndAsked = main->SessionEndQuery(true);
+        asked = int(messages.requests.size());
+        QTest::mouseClick(e->OKButton(), Qt::LeftButton);
+    });
+    main->SSNotesSBClick();
+    EXPECT_TRUE(mayEndUnchanged);
+    EXPECT_FALSE(mayEndQuietly);
+    EXPECT_FALSE(mayEndAsked);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(g.Notes, QStringList { QStringLiteral("new old") });
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "summaries/gui/QELDSumPP.h"
 #include "summaries/gui/QELNotesEditForm.h"
+#include "summaries/gui/QELPrinting.h"
 
 #include "PrintFixture.h"
 #include "WhenModal.h"
@@ -331,6 +332,43 @@ TEST_F(NotesEditTest, ContinuousNotesCarryTheFooterOnPageOneOnly)
         const QString all = PdfPageLines(pdf, p).join(QLatin1Char('\n'));
         EXPECT_EQ(all.contains(QStringLiteral("Notes printed at")), p == 1);
         EXPECT_FALSE(all.contains(QStringLiteral("Page 1/")));
+    }
+}
+
+// Alt with an arrow scrolls the notes by one line of the notes text font, also while a button of
+// the panel has the focus (which keeps it), and leaves the caret where it was.
+TEST_F(NotesEditTest, AltArrowsScrollTheNotesByALineFromEveryControl)
+{
+    scheme.NotesTextSize = 19;
+    grid.Notes.clear();
+    for (int i = 1; i <= 150; ++i)
+        grid.Notes << QStringLiteral("note %1").arg(i);
+    auto e = Open();
+    QTextEdit* edit = e->NotesRichEdit();
+    QScrollBar* v = edit->verticalScrollBar();
+    const int line = QFontMetrics(
+        qel::DeviceFont({ scheme.NotesTextFont, scheme.NotesTextSize, scheme.NotesTextStyle }, nullptr))
+                         .height();
+    ASSERT_GT(v->maximum(), 10 * line);
+    for (QWidget* focus : std::initializer_list<QWidget*> {
+             edit, e->CopyButton(), e->DesignButton(), e->OKButton(), e->CancelButton() }) {
+        SCOPED_TRACE(focus->metaObject()->className() + std::string(" ") + focus->objectName().toStdString());
+        focus->setFocus(Qt::TabFocusReason);
+        v->setValue(5 * line);
+        const int caret = edit->textCursor().position();
+        QTest::keyClick(focus, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(v->value(), 6 * line);
+        QTest::keyClick(focus, Qt::Key_Right, Qt::AltModifier);
+        EXPECT_EQ(v->value(), 7 * line);
+        QTest::keyClick(focus, Qt::Key_Up, Qt::AltModifier);
+        QTest::keyClick(focus, Qt::Key_Left, Qt::AltModifier);
+        EXPECT_EQ(v->value(), 5 * line);
+        QTest::keyClick(focus, Qt::Key_End, Qt::AltModifier);
+        EXPECT_EQ(v->value(), v->maximum());
+        QTest::keyClick(focus, Qt::Key_Home, Qt::AltModifier);
+        EXPECT_EQ(v->value(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+        EXPECT_EQ(edit->textCursor().position(), caret);
     }
 }
 

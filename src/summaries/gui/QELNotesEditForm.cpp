@@ -7,6 +7,7 @@
 #include "platform/FailurePoints.h"
 #include "platform/ProgramClock.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "summaries/SummaryPagePlans.h"
 #include "summaries/gui/QELDSumPP.h"
@@ -216,6 +217,7 @@ TQELNotesEdit::TQELNotesEdit(
         connect(cb, &QClipboard::dataChanged, this, &TQELNotesEdit::ClipboardChanged);
     ClipboardChanged();
     qel::InstallContextHelp(this, 700);
+    new qel::WindowKeyPreview(this, [this](QKeyEvent* event) { return AltScrollKey(event); });
 }
 
 TQELNotesEdit::~TQELNotesEdit()
@@ -399,6 +401,11 @@ void TQELNotesEdit::LoadNotes(const QStringList& notes)
     FEditor->document()->setDocumentMargin(10);
     QTextCursor c(FEditor->document());
     c.insertText(notes.join(QLatin1Char('\n')), NotesCharFormat());
+    // Scroll-bar arrows, the wheel and Alt with an arrow move by lines of the notes font.
+    FNotesLineHeight
+        = QFontMetrics(SchemeFont(FScheme.NotesTextFont, FScheme.NotesTextSize, FScheme.NotesTextStyle))
+              .height();
+    FEditor->verticalScrollBar()->setSingleStep(FNotesLineHeight);
     BuildHeader();
     FEditor->setUndoRedoEnabled(true);
     FEditor->document()->setModified(false);
@@ -628,10 +635,6 @@ bool TQELNotesEdit::NotesKey(QKeyEvent* e)
         e->accept();
         return true;
     }
-    if (e->modifiers() & Qt::AltModifier) {
-        keyPressEvent(e);
-        return e->isAccepted();
-    }
     return false;
 }
 
@@ -663,12 +666,10 @@ void TQELNotesEdit::ScrollLines(int lines)
     v->setValue(v->value() + lines * step);
 }
 
-void TQELNotesEdit::keyPressEvent(QKeyEvent* event)
+bool TQELNotesEdit::AltScrollKey(QKeyEvent* event)
 {
-    if (!(event->modifiers() & Qt::AltModifier)) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
+    if (event->type() != QEvent::KeyPress || !(event->modifiers() & Qt::AltModifier))
+        return false;
     QScrollBar* v = FEditor->verticalScrollBar();
     switch (event->key()) {
     case Qt::Key_PageUp:
@@ -685,17 +686,23 @@ void TQELNotesEdit::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Up:
     case Qt::Key_Left:
-        v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        ScrollLines(-1);
         break;
     case Qt::Key_Down:
     case Qt::Key_Right:
-        v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        ScrollLines(1);
         break;
     default:
-        QDialog::keyPressEvent(event);
-        return;
+        return false;
     }
     event->accept();
+    return true;
+}
+
+void TQELNotesEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (!AltScrollKey(event))
+        QDialog::keyPressEvent(event);
 }
 
 void TQELNotesEdit::wheelEvent(QWheelEvent* event)
@@ -772,8 +779,8 @@ bool TQELNotesEdit::GetPrinterExtents()
         = QFileInfo(FMode == QLatin1Char('G') ? GraphFileName : (FGrid ? FGrid->FileName : QString()))
               .fileName();
     const auto& stamp = qel::SummaryHooks().TimeStamp;
-    L.PageHeader = qel::PrintedAtHeader(
-        name, stamp ? stamp(qel::ProgramNow()) : qel::ProgramNow().toString(), true);
+    L.PageHeader
+        = qel::PrintedAtHeader(name, stamp ? stamp(qel::ProgramNow()) : qel::ProgramNow().toString(), true);
     return true;
 }
 

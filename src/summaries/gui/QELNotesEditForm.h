@@ -109,6 +109,8 @@ private:
     void ClipboardChanged();
     QSize ScreenSize() const;
     void ScrollLines(int lines);
+    // Alt with Page Up/Down, Home, End or an arrow scrolls the notes, whichever control has the focus.
+    bool AltScrollKey(QKeyEvent* event);
     int LinesBelowView() const;
     // The caret's line in the editor's laid-out lines (0 the first header line).
     int CaretLine() const;
