@@ -75,6 +75,10 @@ struct WindowFailureGuardTest : MainWindowTest<> {
     // user gives it) works without any further message.
     void ExpectGuarded(const QString& command, QWidget* window, const std::function<void()>& next);
 
+    // For a failure the window reports in its own words: exactly one error box, Text; then as
+    // ExpectGuarded.
+    void ExpectReported(const QString& text, QWidget* window, const std::function<void()>& next);
+
     // For a run that reports its failures as records of its own log, never in a box (the batch
     // run): no error box at all, Log holds Record, Window (where the user is once the run is over)
     // open and enabled, no busy cursor. Then Next works without any message.
@@ -86,6 +90,9 @@ struct WindowFailureGuardTest : MainWindowTest<> {
     bool checked = false;
 
 private:
+    // Exactly one error box, which Check accepts; then GoesOn.
+    void ExpectOneError(const std::function<void(const qel::MessageRequest&)>& check, QWidget* window,
+        const std::function<void()>& next);
     // Window open and enabled, no busy cursor; then Next without any further message.
     void GoesOn(QWidget* window, const std::function<void()>& next);
 };

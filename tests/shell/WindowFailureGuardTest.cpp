@@ -23,11 +23,25 @@ void WindowFailureGuardTest::TearDown()
 void WindowFailureGuardTest::ExpectGuarded(
     const QString& command, QWidget* window, const std::function<void()>& next)
 {
+    ExpectOneError(
+        [&command](const qel::MessageRequest& r) { ExpectInternalFailure(r, command, InjectedFailure); },
+        window, next);
+}
+
+void WindowFailureGuardTest::ExpectReported(
+    const QString& text, QWidget* window, const std::function<void()>& next)
+{
+    ExpectOneError([&text](const qel::MessageRequest& r) { EXPECT_EQ(r.text, text); }, window, next);
+}
+
+void WindowFailureGuardTest::ExpectOneError(const std::function<void(const qel::MessageRequest&)>& check,
+    QWidget* window, const std::function<void()>& next)
+{
     checked = true;
     QApplication::processEvents();
     const QList<qel::MessageRequest> errors = RecordedErrors(messages);
     ASSERT_EQ(errors.size(), 1) << "error boxes after the failure";
-    ExpectInternalFailure(errors.front(), command, InjectedFailure);
+    check(errors.front());
     GoesOn(window, next);
 }
 

@@ -227,7 +227,7 @@ std::vector<FailureGuardRow> SummaryFailureRows()
                     });
                 });
             } },
-        // Copy To the clipboard failing while the formatted copy is made.
+        // Copy To the clipboard failing while the formatted copy is made: the window's own report.
         { "detailed_summary_copy",
             [](WindowFailureGuardTest& t) {
                 InDetailedSummary(t, [&t](TQELDetailSum* w) {
@@ -237,12 +237,17 @@ std::vector<FailureGuardRow> SummaryFailureRows()
                     QGuiApplication::clipboard()->clear();
                     Arm("detailed summary copy");
                     ClickFailing(w->PCButton());
-                    t.ExpectGuarded(w->windowTitle(), w, [w] {
-                        EXPECT_TRUE(w->PCButton()->isEnabled()) << "the Copy To button stays disabled";
-                        Click(w->PCButton());
-                        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
-                        EXPECT_TRUE(copied && copied->hasHtml()) << "nothing copied";
-                    });
+                    const QMimeData* left = QGuiApplication::clipboard()->mimeData();
+                    EXPECT_FALSE(left && left->hasHtml()) << "a failed copy left a summary";
+                    t.ExpectReported(QStringLiteral("An error occurred while copying the summary to the "
+                                                    "clipboard.  Contact the program author if the problem "
+                                                    "persists."),
+                        w, [w] {
+                            EXPECT_TRUE(w->PCButton()->isEnabled()) << "the Copy To button stays disabled";
+                            Click(w->PCButton());
+                            const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+                            EXPECT_TRUE(copied && copied->hasHtml()) << "nothing copied";
+                        });
                 });
             } },
         // The detailed summary's print preview failing while its first page is laid out.

@@ -24,6 +24,8 @@
 #include <QScopeGuard>
 #include <QRadioButton>
 
+#include <memory>
+
 namespace {
 
 const QString CopyFailureText = QStringLiteral("An error occurred while copying the summary to the "
@@ -127,31 +129,32 @@ void TQELDetailSum::PCButtonClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = true;
     const QStringList& lines = VisibleLines();
-    if (FList.NSets > 2000) {
-        QApplication::restoreOverrideCursor();
-        qel::ShowMessage(qel::MessageIcon::Information,
-            QStringLiteral(
-                "To save time, summaries of more than 2000 Sets are copied to the clipboard as unformatted "
-                "text."),
-            QMessageBox::Ok, this, qel::BeepFor(hooks.BeepOnInformation));
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (QClipboard* cb = QGuiApplication::clipboard())
-            cb->setText(qel::DetailPlainText(lines));
-        else
-            ok = false;
-    } else {
-        auto* mime = new QMimeData;
-        QStringList plain { QStringLiteral(" ") };
-        for (int i = 1; i <= FList.LastSetLine() && i < lines.size(); ++i)
-            plain << lines.at(i);
-        mime->setHtml(CBSummary());
-        mime->setText(qel::DetailPlainText(plain));
-        if (QClipboard* cb = QGuiApplication::clipboard())
-            cb->setMimeData(mime);
-        else {
-            delete mime;
-            ok = false;
+    try {
+        if (FList.NSets > 2000) {
+            QApplication::restoreOverrideCursor();
+            qel::ShowMessage(qel::MessageIcon::Information,
+                QStringLiteral("To save time, summaries of more than 2000 Sets are copied to the clipboard "
+                               "as unformatted text."),
+                QMessageBox::Ok, this, qel::BeepFor(hooks.BeepOnInformation));
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (QClipboard* cb = QGuiApplication::clipboard())
+                cb->setText(qel::DetailPlainText(lines));
+            else
+                ok = false;
+        } else {
+            QStringList plain { QStringLiteral(" ") };
+            for (int i = 1; i <= FList.LastSetLine() && i < lines.size(); ++i)
+                plain << lines.at(i);
+            auto mime = std::make_unique<QMimeData>();
+            mime->setHtml(CBSummary());
+            mime->setText(qel::DetailPlainText(plain));
+            if (QClipboard* cb = QGuiApplication::clipboard())
+                cb->setMimeData(mime.release());
+            else
+                ok = false;
         }
+    } catch (const std::exception&) {
+        ok = false;
     }
     QApplication::restoreOverrideCursor();
     if (!ok)
