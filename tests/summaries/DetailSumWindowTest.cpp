@@ -18,6 +18,9 @@
 #include <QGroupBox>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 #include <QRegularExpression>
@@ -223,6 +226,54 @@ TEST_F(DetailSumWindowTest, PreviewShowsThePrintedPages)
         QApplication::processEvents();
         EXPECT_TRUE(qeltest::SaveScreenshot(&pp, QStringLiteral("detailed_summary_preview")));
     }
+}
+
+// At every zoom the page picture scrolls in a direction only when it is wider (taller) than nine
+// tenths of the view, placed a twentieth of the view in; otherwise it is centred and that
+// direction has no scroll bar, also while the other direction's bar takes room.
+TEST_F(DetailSumWindowTest, PreviewScrollsOnlyWhereThePageDoesNotFit)
+{
+    design.PageBreaks = true;
+    TQELDetailSum w(nullptr, Sets(120), nullptr, design);
+    w.show();
+    ASSERT_TRUE(w.PPButton()->isEnabled());
+    int oneDirectionOnly = 0;
+    int checked = 0;
+    WhenModal<TQELDSumPP>([&](TQELDSumPP* pp) {
+        QScrollArea* box = pp->ScrollBox();
+        const QLabel* image = box->widget()->findChild<QLabel*>();
+        ASSERT_NE(image, nullptr);
+        for (int zoom = 1; zoom <= 4; zoom *= 2) {
+            SCOPED_TRACE(zoom);
+            if (zoom > 1)
+                QTest::mouseClick(pp->InButton(), Qt::LeftButton);
+            QApplication::processEvents();
+            const QSize view = box->viewport()->size();
+            const QRect at = image->geometry();
+            ASSERT_EQ(at.size(), pp->ShownSize());
+            const auto expect = [](const char* side, int v, int i, int position, const QScrollBar* bar) {
+                SCOPED_TRACE(side);
+                if (v * 9 / 10 < i) {
+                    EXPECT_EQ(position, v / 20);
+                    EXPECT_EQ(bar->maximum(), 2 * (v / 20) + i - v);
+                    EXPECT_TRUE(bar->isVisible());
+                } else {
+                    EXPECT_EQ(position, (v - i) / 2);
+                    EXPECT_EQ(bar->maximum(), 0);
+                    EXPECT_FALSE(bar->isVisible());
+                }
+            };
+            expect("across", view.width(), at.width(), at.x(), box->horizontalScrollBar());
+            expect("down", view.height(), at.height(), at.y(), box->verticalScrollBar());
+            if ((view.width() * 9 / 10 < at.width()) != (view.height() * 9 / 10 < at.height()))
+                ++oneDirectionOnly;
+            ++checked;
+        }
+        QTest::mouseClick(pp->CloseButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(w.PPButton(), Qt::LeftButton);
+    EXPECT_EQ(checked, 3);
+    EXPECT_GT(oneDirectionOnly, 0) << "no zoom scrolls in one direction only";
 }
 
 // The next page fails to show: one error box, the page on show stays the current one and the

@@ -311,10 +311,29 @@ void TQELPrintPreview::ScrollTo(int x, int y)
 
 void TQELPrintPreview::UpdateScrollBars()
 {
-    const QSize view = FScrollBox->viewport()->size();
     const QSize image = FImage->size();
-    const qel::PreviewPlacement px = qel::PlacePreviewImage(view.width(), image.width());
-    const qel::PreviewPlacement py = qel::PlacePreviewImage(view.height(), image.height());
+    const int across = FScrollBox->verticalScrollBar()->sizeHint().width();
+    const int down = FScrollBox->horizontalScrollBar()->sizeHint().height();
+    const QSize bare = FScrollBox->maximumViewportSize()
+        + QSize(FScrollBox->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? across : 0,
+            FScrollBox->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? down : 0);
+    // Each direction is placed in the view that is left once the other direction's bar is shown.
+    bool hBar = false;
+    bool vBar = false;
+    QSize view = bare;
+    qel::PreviewPlacement px;
+    qel::PreviewPlacement py;
+    for (;;) {
+        view = QSize(bare.width() - (vBar ? across : 0), bare.height() - (hBar ? down : 0));
+        px = qel::PlacePreviewImage(view.width(), image.width());
+        py = qel::PlacePreviewImage(view.height(), image.height());
+        if ((px.Range > 0) == hBar && (py.Range > 0) == vBar)
+            break;
+        hBar = hBar || px.Range > 0;
+        vBar = vBar || py.Range > 0;
+    }
+    FScrollBox->setHorizontalScrollBarPolicy(hBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    FScrollBox->setVerticalScrollBarPolicy(vBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     FScrollContent->resize(qMax(px.Range, view.width()), qMax(py.Range, view.height()));
     FImage->move(px.Position, py.Position);
 }
