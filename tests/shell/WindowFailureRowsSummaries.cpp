@@ -11,6 +11,7 @@
 #include "summaries/gui/QELDetailSumForm.h"
 #include "summaries/gui/QELESumPP.h"
 #include "summaries/gui/QELEstSum.h"
+#include "summaries/gui/QELNotesDesignForm.h"
 #include "summaries/gui/QELNotesEditForm.h"
 #include "summaries/gui/QELPrinting.h"
 
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -326,6 +328,39 @@ std::vector<FailureGuardRow> SummaryFailureRows()
                     t.ExpectGuarded(e->windowTitle(), e, [e] {
                         ExpectNotesPanelUsable(e);
                         EXPECT_TRUE(Opens<TQELNotesPP>(e->PPButton()));
+                    });
+                });
+            } },
+        // The notes laid out again in the designer's new text colour: the header stays protected.
+        { "notes_restyle",
+            [](WindowFailureGuardTest& t) {
+                InNotes(t, [&t](TQELNotesEdit* e) {
+                    const auto recolour = [](bool fail) {
+                        return [fail](TQELNotesDesign* d) {
+                            ChooseNextColour(d->TColorButton);
+                            if (fail)
+                                Arm("notes re-layout");
+                            Click(d->OKButton);
+                        };
+                    };
+                    const QString before = e->EditorText();
+                    {
+                        const FailureThroughQt failing;
+                        ASSERT_TRUE(Opens<TQELNotesDesign>(e->DesignButton(), recolour(true)));
+                    }
+                    t.ExpectGuarded(e->windowTitle(), e, [e, before, recolour] {
+                        ExpectNotesPanelUsable(e);
+                        EXPECT_EQ(e->EditorText(), before) << "the notes changed";
+                        QTextEdit* edit = e->NotesRichEdit();
+                        edit->setFocus();
+                        QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+                        EXPECT_EQ(edit->textCursor().position(), e->HeaderLength())
+                            << "the caret went into the header";
+                        QTest::keyClicks(edit, QStringLiteral("Q"));
+                        EXPECT_EQ(e->EditorText().left(e->HeaderLength()), before.left(e->HeaderLength()))
+                            << "typing changed the header";
+                        EXPECT_TRUE(e->NotesText().startsWith(QLatin1Char('Q')));
+                        EXPECT_TRUE(Opens<TQELNotesDesign>(e->DesignButton(), recolour(false)));
                     });
                 });
             } },

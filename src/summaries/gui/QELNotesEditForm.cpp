@@ -448,12 +448,21 @@ void TQELNotesEdit::BuildHeader()
 
 void TQELNotesEdit::UpdateNotes()
 {
+    qel::FailurePoint("notes re-layout");
     const bool modified = NotesModified();
     const int tag = FTag;
     const QStringList notes = NotesText().split(QLatin1Char('\n'));
     LoadNotes(notes);
     FEditor->document()->setModified(modified);
     FTag = tag;
+}
+
+void TQELNotesEdit::RelayoutNotes()
+{
+    // Editing goes on with the header protected also when the re-layout fails.
+    const auto editing = qScopeGuard([this] { FTag = 1; });
+    FTag = 3;
+    UpdateNotes();
 }
 
 void TQELNotesEdit::CheckFormSize()
@@ -497,20 +506,15 @@ void TQELNotesEdit::FormPaint()
         FEditor->setPalette(p);
     }
     CheckFormSize();
-    if (FSizeChanged && FTag == 1) {
-        FTag = 3;
-        UpdateNotes();
-        FTag = 1;
-    }
+    if (FSizeChanged && FTag == 1)
+        RelayoutNotes();
 }
 
 void TQELNotesEdit::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (FTag == 0) {
-        FTag = 3;
-        UpdateNotes();
-        FTag = 1;
+        RelayoutNotes();
         FEditor->setFocus();
     }
 }
@@ -897,6 +901,11 @@ void TQELNotesEdit::DesignButtonClick()
             text, width * 98 / 100, [&m](const QString& t) { return m.horizontalAdvance(t); });
     };
     setEnabled(false);
+    const auto back = qScopeGuard([this] {
+        setEnabled(true);
+        FTag = 1;
+        FDesignButton->setFocus();
+    });
     const qel::SummaryDesignOutcome outcome
         = qel::RunNotesDesign(this, source, FScheme, qel::CurrentDesignerOptions());
     setEnabled(true);
@@ -905,15 +914,12 @@ void TQELNotesEdit::DesignButtonClick()
         FPPButton->setEnabled(FScheme.NotesPageBreaks);
     }
     if (outcome.Rebuild) {
-        FTag = 3;
-        UpdateNotes();
+        RelayoutNotes();
     } else if (outcome.Recolour) {
         QPalette p = FEditor->palette();
         p.setColor(QPalette::Base, qel::ToQColor(FScheme.NotesBGColor));
         FEditor->setPalette(p);
     }
-    FTag = 1;
-    FDesignButton->setFocus();
 }
 
 QString NotesEditCaption(QChar mode, const TQELDataGrid* grid)

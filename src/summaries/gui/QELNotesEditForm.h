@@ -108,6 +108,8 @@ private:
     bool NotesKey(QKeyEvent* event);
     void ClipboardChanged();
     QSize ScreenSize() const;
+    // UpdateNotes with the header open to the rewrite, protected again afterwards.
+    void RelayoutNotes();
     void ScrollLines(int lines);
     // Alt with Page Up/Down, Home, End or an arrow scrolls the notes, whichever control has the focus.
     bool AltScrollKey(QKeyEvent* event);
