@@ -145,6 +145,17 @@ void ChooseNextColour(QAbstractButton* colourButton)
     EXPECT_TRUE(chosen) << "no colour list";
 }
 
+// What a designer D does in a row: the next text colour, then OK; with fail, Site is armed first.
+template <typename D> std::function<void(D*)> RecolourText(bool fail, const char* site)
+{
+    return [fail, site](D* d) {
+        ChooseNextColour(d->TColorButton);
+        if (fail)
+            Arm(site);
+        Click(d->OKButton);
+    };
+}
+
 // The detailed summary of a precision example with printing chosen and by pages.
 void InDetailedSummary(WindowFailureGuardTest& t, const std::function<void(TQELDetailSum*)>& body)
 {
@@ -210,12 +221,7 @@ std::vector<FailureGuardRow> SummaryFailureRows()
             [](WindowFailureGuardTest& t) {
                 InDetailedSummary(t, [&t](TQELDetailSum* w) {
                     const auto recolour = [](bool fail) {
-                        return [fail](TQELDSumDesign* d) {
-                            ChooseNextColour(d->TColorButton);
-                            if (fail)
-                                Arm("detailed summary restyle");
-                            Click(d->OKButton);
-                        };
+                        return RecolourText<TQELDSumDesign>(fail, "detailed summary restyle");
                     };
                     {
                         const FailureThroughQt failing;
@@ -335,14 +341,8 @@ std::vector<FailureGuardRow> SummaryFailureRows()
         { "notes_restyle",
             [](WindowFailureGuardTest& t) {
                 InNotes(t, [&t](TQELNotesEdit* e) {
-                    const auto recolour = [](bool fail) {
-                        return [fail](TQELNotesDesign* d) {
-                            ChooseNextColour(d->TColorButton);
-                            if (fail)
-                                Arm("notes re-layout");
-                            Click(d->OKButton);
-                        };
-                    };
+                    const auto recolour
+                        = [](bool fail) { return RecolourText<TQELNotesDesign>(fail, "notes re-layout"); };
                     const QString before = e->EditorText();
                     {
                         const FailureThroughQt failing;
