@@ -101,7 +101,8 @@ bool TemplateGraphChanged(const TGraphTemplate& W, const TGraphTemplate& S, int 
             || (D == QLatin1String("C") && GraphDecimalSeparator != QLatin1Char(',')))
             return true;
     }
-    if (W.Aspect != S.Aspect || (BaseDrawnCount > 0 && W.VFWid != S.VFWid))
+    if (W.Aspect != S.Aspect || (BaseDrawnCount > 0 && W.VFWid != S.VFWid)
+        || (GraphType == 6 && InsetDrawnCount > 0 && W.VFWid != S.VFWid))
         return true;
     if (W.Mono != S.Mono)
         return true;

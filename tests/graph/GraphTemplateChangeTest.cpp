@@ -91,6 +91,15 @@ TEST_F(GraphDocsTest, InsetPlotChangesCountWithTheInsetsOwnCounts)
     InsetDrawnCount = 2;
     EXPECT_TRUE(qel::TemplateGraphChanged(w, base, 2, QLatin1Char('.')));
     EXPECT_FALSE(qel::TemplateGraphChanged(base, base, 2, QLatin1Char('.')));
+    // The curve width shows in the inset's curves although the base plot drew none.
+    w = base;
+    w.VFWid = base.VFWid + 4;
+    InsetDrawnCount = 0;
+    EXPECT_FALSE(qel::TemplateGraphChanged(w, base, 2, QLatin1Char('.')));
+    InsetDrawnCount = 1;
+    EXPECT_TRUE(qel::TemplateGraphChanged(w, base, 1, QLatin1Char('.')));
+    GraphType = 2;
+    EXPECT_FALSE(qel::TemplateGraphChanged(w, base, 1, QLatin1Char('.')));
     InsetDrawnCount = 0;
     GraphType = 1;
     QPInset = 0;
