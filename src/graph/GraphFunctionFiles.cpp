@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace qel {
@@ -130,7 +131,8 @@ SetRange EmptyRange(const TQELDataGrid& g)
     SetRange r;
     r.UMin = g.MaxNumeric + 1;
     r.UMax = 0;
-    r.VMin = (g.MaxNumeric + 1) * (g.MaxNumeric + 1);
+    // Negative cells can give a variance above the square of the largest cell.
+    r.VMin = std::numeric_limits<double>::max();
     r.VMax = 0;
     return r;
 }

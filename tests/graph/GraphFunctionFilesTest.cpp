@@ -207,6 +207,37 @@ TEST_F(GraphDocsTest, ReadersComputeEachSetsMeanAndVariance)
         EXPECT_NEAR(EstimationSets.SetMeans[1], r.mean, 1e-12);
         EXPECT_NEAR(EstimationSets.SetVars[1], r.variance, 1e-12);
         EXPECT_DOUBLE_EQ(range.UMin, EstimationSets.SetMeans[1]);
+        EXPECT_DOUBLE_EQ(range.VMin, EstimationSets.SetVars[1]);
+    }
+}
+
+TEST_F(GraphDocsTest, NegativeValuesGiveTheirOwnSmallestVariance)
+{
+    // Cells -1000 and -10: the largest cell is -10, the set's variance 2 x 495^2 / 1.
+    DataFileSpec spec;
+    spec.Sets = { { "-1000", "-10" } };
+    spec.MaxNumeric = -10;
+    TQELDataGrid g;
+    graphdocs::FillGrid(g, spec);
+    const double variance = (495.0 * 495.0 + 495.0 * 495.0) / (2 - 1);
+    for (const bool legacy : { false, true }) {
+        SCOPED_TRACE(legacy ? "untrusted range" : "raw data");
+        qel::SetRange range;
+        if (legacy) {
+            // The legacy reader skips sets whose values sum to 0 or less.
+            DataFileSpec positive = spec;
+            positive.Sets = { { "1000", "10" } };
+            positive.MaxNumeric = 1000;
+            graphdocs::FillGrid(g, positive);
+            g.MaxNumeric = 10;
+            EXPECT_TRUE(qel::ReadDataFrom20BugFile(g, 1, range));
+        } else {
+            EXPECT_TRUE(qel::ReadDataFromFile(g, 1, range));
+        }
+        ASSERT_EQ(EstimationSets.NSets, 1);
+        EXPECT_DOUBLE_EQ(EstimationSets.SetVars[1], variance);
+        EXPECT_DOUBLE_EQ(range.VMin, variance);
+        EXPECT_DOUBLE_EQ(range.VMax, variance);
     }
 }
 
