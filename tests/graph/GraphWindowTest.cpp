@@ -7,11 +7,14 @@
 #include "platform/ProgramFolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace graphwindow;
 
@@ -157,4 +160,32 @@ TEST_F(GraphWindowTest, DisplayQueriesAndPopupItems)
             EXPECT_EQ(window->GPopupMenu->findChild<QAction*>(name)->isEnabled(), t == 3)
                 << name.toStdString();
     }
+}
+
+TEST_F(GraphWindowTest, RightClickOnTheGraphOffersItsItemsInOrder)
+{
+    const QStringList files = SDFiles(folder, { 12, 9 });
+    const QString graph = folder.file("two.KXG");
+    ASSERT_TRUE(graphdocs::WriteUnlockedGraph(graph, files));
+    GraphOpenMode = 1;
+    ASSERT_TRUE(qel::GetGraph(graph, fake));
+    ASSERT_TRUE(window->GraphImage->isVisible());
+    // The context-menu event that a right click over the picture raises.
+    const QPoint at(40, 40);
+    QCoreApplication::postEvent(window->GraphImage,
+        new QContextMenuEvent(QContextMenuEvent::Mouse, at, window->GraphImage->mapToGlobal(at)));
+    QCoreApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QStringList shown;
+    for (const QAction* a : menu->actions())
+        shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    // Group items, the display switches, then the reference items.
+    const QStringList expected { "&Title Text", "&Graph Description", "&Character ID Style", "&Long ID Text",
+        "&Select Function", "&Data Style", "&X-Axis Label", "-", "Titl&e On/Off", "Grap&h ID Style",
+        "ID T&able On/Off", "Data &On/Off", "Data Si&ze", "Conf. Inter&vals On/Off", "Minor Tic&ks On/Off",
+        "-", "&Reference Line && Marks", "Vertical Refere&nce Lines", "Replication Adj&ustment" };
+    EXPECT_EQ(shown, expected);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

@@ -261,7 +261,7 @@ void TQELGraph::BuildPopupMenu()
         { "GPM_Desc", "&Graph Description" }, { "GPM_CID", "&Character ID Style" },
         { "GPM_LID", "&Long ID Text" }, { "GPM_Function", "&Select Function" },
         { "GPM_DataStyle", "&Data Style" }, { "GPM_XAxis", "&X-Axis Label" },
-        { "GPM_GID", "Grap&h ID Style" }, { "GPM_TitleS", "Titl&e On/Off" },
+        { "GPM_TitleS", "Titl&e On/Off" }, { "GPM_GID", "Grap&h ID Style" },
         { "GPM_TableS", "ID T&able On/Off" }, { "GPM_DataS", "Data &On/Off" },
         { "GPM_DataSize", "Data Si&ze" }, { "GPM_CIS", "Conf. Inter&vals On/Off" },
         { "GPM_TicksS", "Minor Tic&ks On/Off" }, { "GPM_Ref", "&Reference Line && Marks" },
