@@ -307,3 +307,40 @@ TEST_F(GraphPainterTest, PowerOfTenLabels)
         m.TextWidth(qel::GraphFont::Tick, QStringLiteral("10"))
             + m.TextWidth(qel::GraphFont::TickExponent, QStringLiteral("-6")));
 }
+
+TEST_F(GraphPainterTest, AStarLongIDIsDrawnDoubleInEitherTable)
+{
+    const QColor text(10, 200, 30);
+    const auto inkOf = [&](qel::GraphFont font, int ppi) {
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const qel::QtGraphMeasure m(&image, ppi, 100, false);
+        QPainter p(&image);
+        p.setFont(m.Font(font));
+        p.setPen(text);
+        p.drawText(QRect(0, 0, 400, 400), Qt::AlignCenter, QStringLiteral("*"));
+        p.end();
+        return CountColour(image, text, image.rect());
+    };
+    struct Row {
+        const char* name;
+        int kind;
+    };
+    for (const Row& r : { Row { "character table", 1 }, Row { "data table", 2 } }) {
+        SCOPED_TRACE(r.name);
+        SetUpGraph(1, 2);
+        QPVarCI = false;
+        GraphIDKind[1] = r.kind;
+        GraphIDsOn[1] = false; // the table alone shows the long IDs
+        GraphLongIDs = QStringList { QStringLiteral("*"), QStringLiteral("*") };
+        WorkingTemplate.LabelColor = qel::ColorValue(text.red() | text.green() << 8 | text.blue() << 16);
+        const int width = 1400;
+        const QImage image = Render(width);
+        ASSERT_EQ(TableRows[r.kind], 2);
+        const int ppi = static_cast<int>(std::nearbyint(width / 7.0));
+        const int ink = CountColour(image, text, image.rect());
+        const int twice = 2 * inkOf(qel::GraphFont::LabelDouble, ppi);
+        const int plain = 2 * inkOf(qel::GraphFont::Label, ppi);
+        EXPECT_LT(std::abs(ink - twice), std::abs(ink - plain)) << ink << " " << twice << " " << plain;
+    }
+}

@@ -129,6 +129,7 @@ private:
     void Tables();
     void CharacterTable();
     void DataTable();
+    void TextCell(int a, int k, int left, int top, int bottom, int e);
     void TickLabel(
         int x, int top, double value, int width, int decimals, bool power, int exponent, bool xAxis);
     QRect FullCanvas() const { return QRect(QPoint(0, 0), a.Canvas); }
@@ -680,20 +681,24 @@ void Painter::CharacterTable()
         const int sepLeft = left + TableIDWidth[1];
         p.drawText(QRect(QPoint(sepLeft, top), QPoint(sepLeft + TableSepWidth[1], bottom)),
             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, GraphIDSeparator.left(30));
-        const QString text = FunctionLongIDText(k).left(40);
-        const bool starText = text == QLatin1String("*");
-        const int b2
-            = starText ? static_cast<int>(Round(0.35 * m.TextHeight(GraphFont::LabelDouble, text))) : 0;
-        const int textLeft = sepLeft + TableSepWidth[1];
-        p.setPen(Colour(t.Mono ? t.GraphColor : t.LabelColor));
-        p.setFont(m.Font(starText ? GraphFont::LabelDouble : GraphFont::Label));
-        p.drawText(QRect(QPoint(textLeft, top), QPoint(textLeft + e + TableTextWidth[1], bottom + b2)),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        TextCell(1, k, sepLeft + TableSepWidth[1], top, bottom, e);
     }
     GraphWindowHost* host = CurrentGraphWindowHost();
     if (a.Kind == GraphOutputKind::Screen && host)
         host->PlaceDragLabel(
             13, QRect(left, PlotBottom - TableBottom[1] - TableHeight[1], TableWidth[1] + e, TableHeight[1]));
+}
+
+// The long ID of function k in a row of table a; a "*" is drawn double with its cell extended down.
+void Painter::TextCell(int a, int k, int left, int top, int bottom, int e)
+{
+    const QString text = FunctionLongIDText(k).left(40);
+    const bool star = text == QLatin1String("*");
+    const int b = star ? static_cast<int>(Round(0.35 * m.TextHeight(GraphFont::LabelDouble, text))) : 0;
+    p.setPen(Colour(t.Mono ? t.GraphColor : t.LabelColor));
+    p.setFont(m.Font(star ? GraphFont::LabelDouble : GraphFont::Label));
+    p.drawText(QRect(QPoint(left, top), QPoint(left + e + TableTextWidth[a], bottom + b)),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
 void Painter::DataTable()
@@ -720,15 +725,9 @@ void Painter::DataTable()
         const SymbolShape s
             = DataSymbolShape(QPDataStyle, SymbolSizesForHalfSize(DataSymbolHalfSize(size, a.PPI)), x, y);
         DrawSymbol(p, s);
-        const QString text = FunctionLongIDText(k).left(40);
         if (!GraphLongIDs.value(k - 1).isEmpty()) {
             const int top = PlotBottom - TableBottom[2] - r * TableRowHeight[2];
-            const int textLeft = left + TableIDWidth[2] + TableSepWidth[2];
-            p.setPen(Colour(t.Mono ? t.GraphColor : t.LabelColor));
-            p.setFont(m.Font(GraphFont::Label));
-            p.drawText(QRect(QPoint(textLeft, top),
-                           QPoint(textLeft + e + TableTextWidth[2], top + TableRowHeight[2])),
-                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            TextCell(2, k, left + TableIDWidth[2] + TableSepWidth[2], top, top + TableRowHeight[2], e);
         }
     }
     GraphWindowHost* host = CurrentGraphWindowHost();
