@@ -28,6 +28,7 @@
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 #include "settings/ProgramDefaults.h"
+#include "shell/ReopenItems.h"
 #include "shell/ShellState.h"
 #include "shell/SystemChecks.h"
 #include "summaries/gui/QELNotesEditForm.h"
@@ -247,10 +248,7 @@ void TQELMain::UpdateDataReopenMenu()
     FDataReopenMenu->menuAction()->setEnabled(true);
     const int n = std::min(DataReopenCount, static_cast<int>(DataReopenList.size()));
     for (int i = 0; i < n; ++i) {
-        const QChar mark = i < 10 ? QChar('0' + i) : QChar(i + 55);
-        QAction* item = FDataReopenMenu->addAction(QStringLiteral("&") + mark + QStringLiteral("  ")
-                                                   + DataReopenList.at(i));
-        item->setObjectName(QStringLiteral("Item%1").arg(i));
+        QAction* item = qel::AddReopenItem(FDataReopenMenu, i, DataReopenList.at(i));
         connect(item, &QAction::triggered, this, [this, i] { DataReopenItemClicked(i); });
     }
 }

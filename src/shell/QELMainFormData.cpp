@@ -27,6 +27,7 @@
 #include "settings/ProcGlobals.h"
 #include "shell/GraphOutputShellHost.h"
 #include "shell/QELMainForm.h"
+#include "shell/ReopenItems.h"
 #include "shell/ShellState.h"
 
 #include <QAction>
@@ -906,7 +907,7 @@ void TQELMain::DataFile_ReopenClick()
         NoModalDialog = true;
         return;
     }
-    const QString path = item->text().mid(4);
+    const QString path = qel::ReopenItemPath(item);
     try {
         if (MenuItem("DataFile_Save")->isEnabled() && OpenGrid()
             && QString::compare(path, OpenGrid()->FileName, Qt::CaseInsensitive) == 0) {

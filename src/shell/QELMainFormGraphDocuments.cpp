@@ -31,6 +31,7 @@
 #include "shell/GraphNotesEditor.h"
 #include "shell/MainGlobals.h"
 #include "shell/QELMainFormData.h"
+#include "shell/ReopenItems.h"
 #include "shell/ShellState.h"
 
 #if __has_include("summaries/gui/QELNotesEditForm.h")
@@ -478,7 +479,7 @@ void TQELMain::Graph_ReopenClick()
     if (!item || item->objectName() == QLatin1String("Graph_Reopen"))
         return;
     GraphCommand command(this);
-    const QString path = item->text().mid(4);
+    const QString path = qel::ReopenItemPath(item);
     if (GraphDocOpen && path == GraphFileName)
         return;
     if (!QFileInfo::exists(path)) {
@@ -530,10 +531,7 @@ void TQELMain::UpdateGraphsReopenMenu()
     FGraphReopenMenu->menuAction()->setEnabled(true);
     const int n = std::min(GraphReopenCount, static_cast<int>(GraphReopenList.size()));
     for (int i = 0; i < n; ++i) {
-        const QChar mark = i <= 9 ? QChar('0' + i) : QChar('A' + (i - 10));
-        QAction* item = FGraphReopenMenu->addAction(
-            QStringLiteral("&") + mark + QStringLiteral("  ") + GraphReopenList.at(i));
-        item->setObjectName(QStringLiteral("Item%1").arg(i));
+        QAction* item = qel::AddReopenItem(FGraphReopenMenu, i, GraphReopenList.at(i));
         // The item (the signal's sender) names the graph; the reopening runs as a command of its own.
         connect(item, &QAction::triggered, this,
             [this] { RunGuardedCommand(QStringLiteral("Reopen"), &TQELMain::Graph_ReopenClick); });

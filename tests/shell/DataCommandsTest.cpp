@@ -335,6 +335,24 @@ TEST_F(DataCommandsTest, ReopenListOpensTheFile)
     EXPECT_EQ(DataReopenList.value(0), path);
 }
 
+TEST_F(DataCommandsTest, ReopenItemOfAFolderWithAnAmpersandShowsAndOpensIt)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("R&D")));
+    const QString path = SavedFile(QStringLiteral("R&D/reopen.KXD"));
+    main->UpdateDataReopenList(path);
+    QMenu* reopen = main->findChild<QMenu*>(QStringLiteral("DataFile_Reopen"));
+    ASSERT_NE(reopen, nullptr);
+    ASSERT_EQ(reopen->actions().size(), 1);
+    QString shown = path;
+    shown.replace(QStringLiteral("&"), QStringLiteral("&&"));
+    EXPECT_EQ(reopen->actions()[0]->text(), QStringLiteral("&0  ") + shown);
+    reopen->popup(main->mapToGlobal(QPoint(100, 100)));
+    QTest::keyClick(reopen, Qt::Key_0);
+    ASSERT_NE(QELData, nullptr);
+    EXPECT_EQ(QELData->QELDataGrid()->FileName, path);
+    EXPECT_TRUE(messages.requests.isEmpty());
+}
+
 TEST_F(DataCommandsTest, ExportOfAnEmptyDocumentSaysSo)
 {
     main->NewDataFileClick();

@@ -613,3 +613,26 @@ TEST_F(GraphDocumentsTest, NewGraphsThatCannotBeDrawnBlankAndBorrowed)
     EXPECT_EQ(proposed, QStringLiteral("Untitled.KXG"));
     EXPECT_TRUE(QFileInfo::exists(folder.file("borrowed.KXG")));
 }
+
+TEST_F(GraphDocumentsTest, ReopenItemOfAFolderWithAnAmpersandShowsAndOpensIt)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("R&D")));
+    const QString data = DataFile(QStringLiteral("R&D/f.KXD"));
+    const QString graph = folder.file(QStringLiteral("R&D/lab.KXG"));
+    ASSERT_TRUE(graphdocs::WriteUnlockedGraph(graph, { data }));
+    main->SwitchToGraphSBClick();
+    GraphReopenList = QStringList { graph };
+    main->UpdateGraphsReopenMenu();
+    QMenu* menu = main->findChild<QMenu*>(QStringLiteral("Graph_Reopen"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    // "&&" is how a caption shows one "&"; the mark stays the item's key.
+    QString shown = graph;
+    shown.replace(QStringLiteral("&"), QStringLiteral("&&"));
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("&0  ") + shown);
+    menu->popup(main->mapToGlobal(QPoint(100, 100)));
+    QTest::keyClick(menu, Qt::Key_0);
+    ASSERT_TRUE(GraphDocOpen) << messages.Texts().join("\n").toStdString();
+    EXPECT_EQ(GraphFileName, graph);
+    EXPECT_TRUE(messages.requests.isEmpty()) << messages.Texts().join("\n").toStdString();
+}
