@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -635,4 +636,20 @@ TEST_F(GraphDocumentsTest, ReopenItemOfAFolderWithAnAmpersandShowsAndOpensIt)
     ASSERT_TRUE(GraphDocOpen) << messages.Texts().join("\n").toStdString();
     EXPECT_EQ(GraphFileName, graph);
     EXPECT_TRUE(messages.requests.isEmpty()) << messages.Texts().join("\n").toStdString();
+}
+
+TEST_F(GraphDocumentsTest, PointerOverTheGraphShowsItsDescriptionAgain)
+{
+    NewGraphFrom(DataFile(QStringLiteral("run8.KXD")));
+    ASSERT_TRUE(GraphDocOpen && GraphDrawable);
+    GraphDescription = QStringLiteral("Serum TSH, analyser 2");
+    // The hint of a tool button the pointer passed on its way.
+    main->SetStatusText(QStringLiteral("Open a graph from disk"));
+    QWidget* image = QELGraph->GraphImage;
+    ASSERT_TRUE(image->isVisible());
+    const QPoint at(image->width() / 2, image->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), image->mapToGlobal(QPointF(at)), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(image, &move);
+    EXPECT_EQ(main->StatusText(), QStringLiteral("Serum TSH, analyser 2"));
 }

@@ -450,6 +450,7 @@ void TQELGraph::GraphImageMouseMove(int X, int Y)
 {
     if (!(LStartDrag || LDrag || GStartDrag || GDrag || GStartSize || GSize))
         GraphImage->unsetCursor();
+    FMain->FocusPosOn();
     if (GestureTrack.Tracking) {
         GestureMove(X, Y);
         GesturePoints.append(QPointF(X, Y));
