@@ -110,9 +110,6 @@ void FlexibleEngine::NewtonCore(int Kind)
     if (traced)
         AppendTraceRow(Kind);
 
-    // The full step is tried first; once it is refused, the search goes on from twice the length
-    // last accepted instead of halving down from 1 again.
-    double lastAccepted = 1;
     for (int iteration = 0; iteration < IterationCap; ++iteration) {
         for (int k = 1; k <= 4; ++k)
             PrevPar[k] = WorkPar[k];
@@ -177,12 +174,11 @@ void FlexibleEngine::NewtonCore(int Kind)
         for (int k = 1; k <= N; ++k)
             slope -= Step[k] * G[k];
 
-        const double resume = std::min(0.5, 2 * lastAccepted);
         double h = 2;
         for (int trial = 0; trial < 20; ++trial) {
             if (Cancelled())
                 return;
-            h = trial == 1 ? resume : h / 2;
+            h /= 2;
             for (int k = 1; k <= N; ++k)
                 WorkPar[k] = PrevPar[k] - h * Step[k];
             if (!GuardOk(Kind)) {
@@ -207,8 +203,6 @@ void FlexibleEngine::NewtonCore(int Kind)
         }
         if (Cancelled())
             return;
-        if (WorkLogLR >= 0)
-            lastAccepted = h;
         if (Kind == 2) {
             if (WorkLogLR <= -0.5)
                 return;
