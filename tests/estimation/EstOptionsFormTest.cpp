@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -247,4 +248,37 @@ TEST_F(OptionsDialog, AValueTheListDoesNotOfferIsKept)
     TSimpleVFOptions s;
     dialog.ReadOptions(o, s);
     EXPECT_EQ(o.UMaxDiv, 7);
+}
+
+TEST_F(OptionsDialog, FlexiblePageTexts)
+{
+    Load();
+    const std::pair<QString, QString> rows[] = {
+        { dialog.EstDescLabel->text(),
+            "The program is based on the monotone function, V = (B1 + B2*U)**J, but two additional functions "
+            "are "
+            "available. Click the Help button for more information." },
+        { dialog.E4GroupBox->title(), " Variance Function:  V = B1 + B2*U + B3*(U**J) " },
+        { dialog.E4DescLabel->text(),
+            "Provides for rare cases of a variance turning point near zero. It must have a minimum between "
+            "Umin and "
+            "the lesser of Umax/A and B*Umin, predicted variance > C*Vmin at the minimum, and yield a "
+            "specifed "
+            "reduction in Log[LR]." },
+        { dialog.E3GroupBox->title(), "Variance Function:  V = B1 + B2*(U**J) " },
+        { dialog.E3DescLabel->text(),
+            "Alternative monotone function that has superior low end flexibility." },
+    };
+    for (const auto& [shown, expected] : rows) {
+        SCOPED_TRACE(expected.toStdString());
+        EXPECT_EQ(shown, expected);
+    }
+
+    TQELEstOptions negative;
+    negative.LoadOptions(options, simple, true, -2, false);
+    EXPECT_EQ(negative.EstDescLabel->text(),
+        QStringLiteral(
+            "The program is based on the monotone function, V = (B1 + B2*U)**J.  The two additional "
+            "functions cannot be selected here because one or more data sets have negative mean "
+            "values.  Click the Help button for more information."));
 }

@@ -89,7 +89,7 @@ void TQELEstOptions::BuildFlexiblePage()
         QStringLiteral(
             "Provides for rare cases of a variance turning point near zero. It must have a minimum "
             "between Umin and the lesser of Umax/A and B*Umin, predicted variance > C*Vmin at the "
-            "minimum, and yield a specified reduction in Log[LR]."),
+            "minimum, and yield a specifed reduction in Log[LR]."),
         E4GroupBox);
     Est4CB = new QCheckBox(QStringLiteral("&Estimate function"), E4GroupBox);
     FactorAList = DropDownList({ "2", "3", "4", "5", "10", "20", "30", "40", "50" }, E4GroupBox);
