@@ -7,10 +7,12 @@
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QELListBox.h"
+#include "settings/SettingsFiles.h"
 
 #include "common/EstimatedDataFile.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
+#include "common/WheelTurn.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +227,122 @@ TEST_F(DataBrowse, KeysNeverSelectTheBlankMargins)
     EXPECT_EQ(b.FileListBox()->ItemIndex(), 5);
     b.FileListBox()->setCurrentRow(0);
     EXPECT_EQ(b.FileListBox()->ItemIndex(), 1);
+}
+
+namespace {
+
+// Records of n more files (F00.KXD ...) that the list shows; the files need not exist.
+void AddListedRecords(const qeltest::ScratchFolder& folder, int n)
+{
+    for (int i = 0; i < n; ++i)
+        DataFileDetails << qel::JoinFields(
+            { folder.file(QStringLiteral("F%1.KXD").arg(i, 2, 10, QLatin1Char('0'))), QStringLiteral("TSH"),
+                QStringLiteral("Header"), QStringLiteral("Data"), QStringLiteral("5"), QStringLiteral("15"),
+                QStringLiteral("10"), QStringLiteral("45000"), QStringLiteral("45001") });
+}
+
+// The browser shown and active, as the window manager leaves a new modal window.
+void ShowActive(TQELDataBrowse& b)
+{
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QApplication::setActiveWindow(&b);
+    b.FileListBox()->setFocus();
+}
+
+void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+}
+
+} // namespace
+
+// The browser sees the keys before the control with the focus: with Alt they scroll the list from
+// the list and the buttons alike and leave the selection; without Alt they move the selection
+// only while the list has the focus.
+TEST_F(DataBrowse, KeysReachTheBrowserBeforeTheFocusedControl)
+{
+    AddListedRecords(folder, 40);
+    TQELDataBrowse b(nullptr, 1);
+    ASSERT_NO_FATAL_FAILURE(ShowActive(b));
+    TQELListBox* list = b.FileListBox();
+    const int S = 45;
+    const int v = list->VisibleRows();
+    ASSERT_GT(v, 2);
+    ASSERT_LT(2 * v + 2, S);
+    const int bottom = list->count() - v; // the top row that shows the trailing blank row
+    struct Step {
+        const char* name;
+        QWidget* focus;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int selection, top;
+    } steps[] = {
+        { "Alt+Page Down in the list", list, Qt::Key_PageDown, Qt::AltModifier, 1, v },
+        { "Alt+Down in the list", list, Qt::Key_Down, Qt::AltModifier, 1, v + 1 },
+        { "Alt+Up on a radio button", b.AlphaRadioButton(), Qt::Key_Up, Qt::AltModifier, 1, v },
+        { "Alt+Page Down on a push button", b.OpenButton(), Qt::Key_PageDown, Qt::AltModifier, 1, 2 * v },
+        { "Alt+Down on the data type list", b.DTComboBox(), Qt::Key_Down, Qt::AltModifier, 1, 2 * v + 1 },
+        { "Alt+Home on Refresh", b.RefreshButton(), Qt::Key_Home, Qt::AltModifier, 1, 0 },
+        { "Page Down on a button moves nothing", b.OpenButton(), Qt::Key_PageDown, Qt::NoModifier, 1, 0 },
+        { "End in the list", list, Qt::Key_End, Qt::NoModifier, S, bottom },
+        { "Down on the last file", list, Qt::Key_Down, Qt::NoModifier, S, bottom },
+        { "Alt+Home in the list", list, Qt::Key_Home, Qt::AltModifier, S, 0 },
+        { "Home in the list", list, Qt::Key_Home, Qt::NoModifier, 1, 0 },
+        { "Up on the first file", list, Qt::Key_Up, Qt::NoModifier, 1, 0 },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), s.focus);
+        Key(s.key, s.modifiers);
+        EXPECT_EQ(list->ItemIndex(), s.selection);
+        EXPECT_EQ(list->TopIndex(), s.top);
+        EXPECT_EQ(QApplication::focusWidget(), s.focus);
+    }
+    EXPECT_TRUE(b.AlphaRadioButton()->isChecked());
+    EXPECT_FALSE(b.ApplyButton()->isEnabled());
+}
+
+// The wheel scrolls the list three rows wherever it turns in the browser, except while the data
+// type list has the focus.
+TEST_F(DataBrowse, WheelScrollsTheListAnywhereButFromTheDataTypeList)
+{
+    AddListedRecords(folder, 40);
+    TQELDataBrowse b(nullptr, 1);
+    ASSERT_NO_FATAL_FAILURE(ShowActive(b));
+    TQELListBox* list = b.FileListBox();
+    qeltest::TurnWheel(b.AlphaRadioButton());
+    EXPECT_EQ(list->TopIndex(), 3);
+    qeltest::TurnWheel(list->viewport());
+    EXPECT_EQ(list->TopIndex(), 6);
+    qeltest::TurnWheel(b.FoundPanel());
+    EXPECT_EQ(list->TopIndex(), 9);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    QTest::mouseClick(b.DTCheckBox(), Qt::LeftButton, {}, QPoint(6, b.DTCheckBox()->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), b.DTComboBox());
+    qeltest::TurnWheel(b.AlphaRadioButton());
+    EXPECT_EQ(list->TopIndex(), 9);
+}
+
+// Entering the list from the keyboard with the selected file on its top row scrolls one row up,
+// so that the row above it shows.
+TEST_F(DataBrowse, EnteringTheListShowsTheRowAboveTheSelection)
+{
+    AddListedRecords(folder, 40);
+    TQELDataBrowse b(nullptr, 1);
+    ASSERT_NO_FATAL_FAILURE(ShowActive(b));
+    TQELListBox* list = b.FileListBox();
+    Key(Qt::Key_PageDown);
+    const int selected = list->ItemIndex();
+    ASSERT_GT(selected, 1);
+    list->SetTopIndex(selected);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), b.NotesButton());
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->ItemIndex(), selected);
+    EXPECT_EQ(list->TopIndex(), selected - 1);
 }
 
 TEST_F(DataBrowse, ChoosingAFile)

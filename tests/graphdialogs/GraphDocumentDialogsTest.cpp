@@ -19,6 +19,7 @@
 #include "common/EstimatedDataFile.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
+#include "common/WheelTurn.h"
 #include "shell/WhenModal.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,39 @@ TEST_F(GraphDocumentDialogs, BrowserReversesDetectsDeletedGraphsAndListsLockedFu
             + QStringLiteral("\r\rClick the Refresh button to update the list of graphs."));
     EXPECT_EQ(b.result(), 0);
     EXPECT_EQ(b.Tag(), -1);
+}
+
+// The browser sees the keys and the wheel before the control with the focus: Alt keys scroll the
+// list from a radio button and leave the selection; the wheel scrolls it three rows from anywhere
+// but the data type list.
+TEST_F(GraphDocumentDialogs, BrowserTakesAltKeysAndTheWheelFromEveryControl)
+{
+    const QString d1 = DataFile("d1.KXD");
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(graphdocs::WriteUnlockedGraph(
+            folder.file(QStringLiteral("g%1.KXG").arg(i, 2, 10, QLatin1Char('0'))), { d1 }));
+    host.CollectGraphFiles(QString());
+    TQELGraphBrowse b(nullptr);
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QApplication::setActiveWindow(&b);
+    TQELListBox* list = b.FileListBox;
+    const int v = list->VisibleRows();
+    ASSERT_LT(v + 6, 30);
+    b.AlphaRadioButton->setFocus();
+    QTest::keyClick(b.AlphaRadioButton, Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(list->TopIndex(), v);
+    QTest::keyClick(b.AlphaRadioButton, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(list->TopIndex(), v + 1);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_TRUE(b.AlphaRadioButton->hasFocus());
+    EXPECT_TRUE(b.AlphaRadioButton->isChecked());
+    qeltest::TurnWheel(b.CDRadioButton);
+    EXPECT_EQ(list->TopIndex(), v + 4);
+    b.DTComboBox->setEnabled(true);
+    b.DTComboBox->setFocus();
+    qeltest::TurnWheel(b.CDRadioButton);
+    EXPECT_EQ(list->TopIndex(), v + 4);
 }
 
 TEST_F(GraphDocumentDialogs, DeletingAGraphWithoutValidFunctionsKeepsTheFilter)

@@ -13,12 +13,14 @@
 #include "common/EstimatedDataFile.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
+#include "common/WheelTurn.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -114,6 +116,36 @@ TEST_F(ProfBrowse, TwelveSelectedRefuseEveryAddButReorderingWorks)
     EXPECT_TRUE(b.OKButton->isEnabled());
 }
 
+// The browser sees the keys and the wheel before the control with the focus: Alt scrolls the
+// available list and Alt+Shift the selected one from any button; the wheel scrolls the focused
+// list (else the available one) wherever it turns.
+TEST_F(ProfBrowse, AltKeysAndTheWheelScrollTheListsFromEveryControl)
+{
+    Lists(40, 30);
+    TQELProfBrowse b(nullptr);
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QApplication::setActiveWindow(&b);
+    const int v = b.FileListBox->VisibleRows();
+    const int w = b.GraphListBox->VisibleRows();
+    ASSERT_LT(v + 3, 40);
+    ASSERT_LT(w + 3, 30);
+    b.HelpButton->setFocus();
+    QTest::keyClick(b.HelpButton, Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(b.FileListBox->TopIndex(), v);
+    QTest::keyClick(b.HelpButton, Qt::Key_PageDown, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(b.GraphListBox->TopIndex(), w);
+    EXPECT_TRUE(b.HelpButton->hasFocus());
+    b.AlphaRadioButton->setFocus();
+    QTest::keyClick(b.AlphaRadioButton, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(b.FileListBox->TopIndex(), v + 1);
+    EXPECT_TRUE(b.AlphaRadioButton->hasFocus());
+    EXPECT_TRUE(b.AlphaRadioButton->isChecked());
+    qeltest::TurnWheel(b.AlphaRadioButton);
+    EXPECT_EQ(b.FileListBox->TopIndex(), v + 4);
+    EXPECT_EQ(b.GraphListBox->TopIndex(), w);
+}
+
 TEST_F(ProfBrowse, DropsPlaceTheFilesWhereTheyFall)
 {
     struct Row {
@@ -151,8 +183,7 @@ TEST_F(ProfBrowse, DropsPlaceTheFilesWhereTheyFall)
         EXPECT_EQ(b.SelectedCount(), int(r.expected(*this).size()));
         EXPECT_EQ(b.AvailableCount(), r.available - (r.fromAvailable ? int(r.rows.size()) : 0));
         // The row labels follow the new order.
-        EXPECT_TRUE(
-            b.GraphListBox->RowText(1).startsWith(QStringLiteral("1: ") + r.expected(*this).first()));
+        EXPECT_TRUE(b.GraphListBox->RowText(1).startsWith(QStringLiteral("1: ") + r.expected(*this).first()));
     }
 }
 

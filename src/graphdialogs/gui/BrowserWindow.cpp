@@ -8,8 +8,10 @@
 #include "platform/gui/ContextHelp.h"
 #include "platform/FailurePoints.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/DialogBehaviours.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -259,6 +262,28 @@ void BrowserWindow::FinishCreation(QWidget* refresh, QPushButton* apply, int hel
 {
     FListPressed = false;
     browser::FinishCreation(this, FList, FShownCount, refresh, apply, helpTopic);
+    new KeyPreview(
+        this, [this](QKeyEvent& e) { return PreviewKey(e); },
+        [this](QWheelEvent& e) { return PreviewWheel(e); });
+}
+
+bool BrowserWindow::PreviewKey(QKeyEvent& event)
+{
+    if (!browser::ListKeyPress(*FList, event, FShownCount, [this] { UpdateFileDetails(); }))
+        return false;
+    event.accept();
+    return true;
+}
+
+bool BrowserWindow::PreviewWheel(QWheelEvent& event)
+{
+    const int dy = event.angleDelta().y();
+    if (dy == 0 || (FWheelKeeper && FWheelKeeper->hasFocus()))
+        return false;
+    const int top = FList->TopIndex();
+    FList->SetTopIndex(dy < 0 ? top + 3 : std::max(0, top - 3));
+    event.accept();
+    return true;
 }
 
 void BrowserWindow::ShowAllEntries(int count)
@@ -327,19 +352,18 @@ void BrowserWindow::KeepSelectionOnFile()
     UpdateFileDetails();
 }
 
-void BrowserWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (!browser::ListKeyPress(*FList, *event, FShownCount, [this] { UpdateFileDetails(); })) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-}
-
 bool BrowserWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FList && event->type() == QEvent::FocusIn && !FListPressed && FShownCount > 0)
+    if (watched == FList && event->type() == QEvent::FocusIn && !FListPressed && FShownCount > 0) {
+        // Entered from within the browser, not by its activation: a selected file on the top row
+        // brings the row above it into view.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const int i = FList->ItemIndex();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && i >= 1
+            && i <= FShownCount && i == FList->TopIndex())
+            FList->SetTopIndex(i - 1);
         KeepSelectionOnFile();
+    }
     if (watched == FList && event->type() == QEvent::FocusOut)
         FListPressed = false;
     return QDialog::eventFilter(watched, event);

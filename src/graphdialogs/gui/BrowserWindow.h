@@ -12,6 +12,7 @@ class QRect;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QWheelEvent;
 class QWidget;
 class TQELListBox;
 
@@ -115,8 +116,13 @@ protected:
     // Extents, controls, list and details after the shown entries changed.
     void ShowEntries();
     // The end of the creation: the list focused when it shows entries, else refresh; apply
-    // disabled; the context help of the topic.
+    // disabled; the context help of the topic; the browser sees the keys and the wheel before its
+    // controls.
     void FinishCreation(QWidget* refresh, QPushButton* apply, int helpTopic);
+    // The list's keys from any control; the wheel scrolls the list by three rows from anywhere but
+    // FWheelKeeper with the focus.
+    bool PreviewKey(QKeyEvent& event);
+    bool PreviewWheel(QWheelEvent& event);
     // The first entries 1 to count shown, in their order.
     void ShowAllEntries(int count);
     // The entries of 1 to count that keep takes shown, in their order.
@@ -133,7 +139,6 @@ protected:
     int EntryOfRow(int row) const;
     void KeepSelectionOnFile();
 
-    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -143,6 +148,8 @@ protected:
     int FWidest = 0;
     int FScreenWidth = 0;
     bool FListPressed = false;
+    // The control that keeps the wheel while it has the focus (the data type list).
+    QWidget* FWheelKeeper = nullptr;
     // Per entry k at index k (index 0 a blank): paths and times; the shown entries, the list order.
     QStringList FPaths;
     std::vector<double> FCreated, FModified;

@@ -156,9 +156,10 @@ void TQELDataBrowse::BuildForm()
     FFolderPanel = new QLabel(FLowerPanel);
     FFolderPanel->setGeometry(160, 4, 410, 22);
     FFolderPanel->setToolTip(folder);
-    FFolderPanel->setText(QFontMetrics(FFolderPanel->font())
-            .elidedText(QStringLiteral("in ") + folder + QStringLiteral(" and its subfolders"), Qt::ElideMiddle,
-                FFolderPanel->width()));
+    FFolderPanel->setText(
+        QFontMetrics(FFolderPanel->font())
+            .elidedText(QStringLiteral("in ") + folder + QStringLiteral(" and its subfolders"),
+                Qt::ElideMiddle, FFolderPanel->width()));
 
     auto* sortBox = new QGroupBox(QStringLiteral(" Sort Criterion "), FLowerPanel);
     sortBox->setGeometry(10, 32, 200, 114);
@@ -184,6 +185,7 @@ void TQELDataBrowse::BuildForm()
     FDTCheck->setGeometry(220, 108, 136, 20);
     qel::SetHelpContext(FDTCheck, 1416);
     FDTCombo = new QComboBox(FLowerPanel);
+    FWheelKeeper = FDTCombo;
     FDTCombo->setGeometry(220, 128, 130, 24);
     qel::SetHelpContext(FDTCombo, 1418);
 

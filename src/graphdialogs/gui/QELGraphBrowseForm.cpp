@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWheelEvent>
 #include <QPointer>
 #include <QScopeGuard>
 
@@ -149,6 +148,7 @@ void TQELGraphBrowse::BuildForm()
     DTCheckBox = new QCheckBox(QStringLiteral("Limit by Data &Type"), LowerPanel);
     DTCheckBox->setGeometry(500, 36, 210, 20);
     DTComboBox = new QComboBox(LowerPanel);
+    FWheelKeeper = DTComboBox;
     DTComboBox->setGeometry(500, 58, 214, 24);
     ApplyButton = Button(LowerPanel, QStringLiteral("&Apply"), 180, 4, 1502);
     RefreshButton = Button(LowerPanel, QStringLiteral("&Refresh"), 290, 4, 1504);
@@ -572,13 +572,4 @@ void TQELGraphBrowse::done(int result)
         return;
     FTag = result == QDialog::Accepted && FShownCount > 0 ? FileListBox->ItemIndex() : -1;
     QDialog::done(result);
-}
-
-void TQELGraphBrowse::wheelEvent(QWheelEvent* event)
-{
-    if (!DTComboBox->hasFocus()) {
-        const int top = FileListBox->TopIndex();
-        FileListBox->SetTopIndex(event->angleDelta().y() < 0 ? top + 3 : std::max(0, top - 3));
-    }
-    event->accept();
 }

@@ -58,9 +58,6 @@ public:
 
     void done(int result) override;
 
-protected:
-    void wheelEvent(QWheelEvent* event) override;
-
 private:
     void BuildForm();
     int CheckedCriterion() const;

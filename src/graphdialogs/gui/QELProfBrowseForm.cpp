@@ -22,6 +22,7 @@
 #include "platform/ProgramState.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/QELListBox.h"
 
 #include <QApplication>
@@ -152,6 +153,9 @@ TQELProfBrowse::TQELProfBrowse(QWidget* owner)
     FActiveList = 1;
     ApplyButton->setEnabled(false);
     qel::InstallContextHelp(this, 1600);
+    new qel::KeyPreview(
+        this, [this](QKeyEvent& e) { return PreviewKey(e); },
+        [this](QWheelEvent& e) { return PreviewWheel(e); });
 }
 
 TQELProfBrowse::~TQELProfBrowse()
@@ -961,33 +965,36 @@ void TQELProfBrowse::done(int result)
     QDialog::done(result);
 }
 
-void TQELProfBrowse::keyPressEvent(QKeyEvent* event)
+bool TQELProfBrowse::PreviewKey(QKeyEvent& event)
 {
-    const bool alt = event->modifiers() & Qt::AltModifier;
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool alt = event.modifiers() & Qt::AltModifier;
+    const bool shift = event.modifiers() & Qt::ShiftModifier;
     TQELListBox* list = alt ? (shift ? GraphListBox : FileListBox)
                             : (GraphListBox->hasFocus() ? GraphListBox : FileListBox);
     const int count = list == GraphListBox ? FSelectedCount : FAvailableCount;
-    const BrowserKey done = BrowserListKey(*list, *event, count);
-    if (done == BrowserKey::Passed) {
-        QDialog::keyPressEvent(event);
-        return;
-    }
+    const BrowserKey done = BrowserListKey(*list, event, count);
+    if (done == BrowserKey::Passed)
+        return false;
     if (done == BrowserKey::Moved) {
         if (list == GraphListBox)
             UpdateGraphDetails();
         else
             UpdateFileDetails();
     }
-    event->accept();
+    event.accept();
+    return true;
 }
 
-void TQELProfBrowse::wheelEvent(QWheelEvent* event)
+bool TQELProfBrowse::PreviewWheel(QWheelEvent& event)
 {
+    const int dy = event.angleDelta().y();
+    if (dy == 0)
+        return false;
     TQELListBox* list = GraphListBox->hasFocus() ? GraphListBox : FileListBox;
     const int top = list->TopIndex();
-    list->SetTopIndex(event->angleDelta().y() < 0 ? top + 3 : std::max(0, top - 3));
-    event->accept();
+    list->SetTopIndex(dy < 0 ? top + 3 : std::max(0, top - 3));
+    event.accept();
+    return true;
 }
 
 bool TQELProfBrowse::eventFilter(QObject* watched, QEvent* event)

@@ -85,14 +85,15 @@ public:
     void done(int result) override;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildForm();
     int EntryOfRow(int row) const;
+    // The lists' keys and the wheel, seen before the control with the focus.
+    bool PreviewKey(QKeyEvent& event);
+    bool PreviewWheel(QWheelEvent& event);
 
     int FAvailableCount = 0;
     int FSelectedCount = 0;
