@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "common/WheelTurn.h"
 #include "datafiles/DataFiles.h"
 #include "datafiles/gui/DataWindowHost.h"
 #include "datafiles/gui/QELDataViewerForm.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -243,6 +245,48 @@ TEST_F(ImportDialogs, FileViewer)
     EXPECT_EQ(d.font(), dialogFont);
     EXPECT_EQ(d.sizeHint(), dialogSize);
     qel::SetDataWindowHost(nullptr);
+}
+
+// The viewer sees the keys and the wheel before the control with the focus: Alt with an arrow
+// scrolls the text also while a button has the focus, and the wheel scrolls three lines over the
+// buttons too.
+TEST_F(ImportDialogs, FileViewerScrollsFromItsButtons)
+{
+    QByteArray text;
+    for (int i = 1; i <= 300; ++i)
+        text += QByteArray::number(i) + "\r\n";
+    const QString path = folder.file(QStringLiteral("long.txt"));
+    ASSERT_TRUE(qel::WriteFileAtomically(path, text));
+    struct Seen {
+        int afterDown = -1, afterUp = -1, afterWheel = -1;
+        bool focusKept = false;
+    } seen;
+    qel::SetViewerShowHook([&seen](TQELDataViewer& v) {
+        v.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&v));
+        QApplication::setActiveWindow(&v);
+        v.CloseButton->setFocus();
+        QScrollBar* bar = v.DataRichEdit->verticalScrollBar();
+        QTest::keyClick(v.CloseButton, Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(v.CloseButton, Qt::Key_Down, Qt::AltModifier);
+        seen.afterDown = bar->value();
+        QTest::keyClick(v.CloseButton, Qt::Key_Up, Qt::AltModifier);
+        seen.afterUp = bar->value();
+        qeltest::TurnWheel(v.CloseButton);
+        seen.afterWheel = bar->value();
+        seen.focusKept = v.CloseButton->hasFocus();
+        return 0;
+    });
+    TQELImportText d(Open(nullptr));
+    d.FileEdit->setText(path);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QTest::mouseClick(d.ViewButton, Qt::LeftButton);
+    qel::SetViewerShowHook({});
+    EXPECT_EQ(seen.afterDown, 2);
+    EXPECT_EQ(seen.afterUp, 1);
+    EXPECT_EQ(seen.afterWheel, 4);
+    EXPECT_TRUE(seen.focusKept);
 }
 
 TEST_F(ImportDialogs, ClipboardViewerFollowsTheClipboard)

@@ -7,6 +7,7 @@
 #include "platform/FailurePoints.h"
 #include "platform/gui/CommandGuard.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "settings/DisplaySchemes.h"
 
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QPointer>
 
 #include <algorithm>
@@ -45,7 +47,6 @@ TQELDataViewer::TQELDataViewer(QWidget* owner)
     DataRichEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     DataRichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DataRichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DataRichEdit->viewport()->installEventFilter(this);
     layout->addWidget(DataRichEdit, 1);
     ViewPanel = new QFrame(this);
     ViewPanel->setObjectName(QStringLiteral("ViewPanel"));
@@ -69,6 +70,9 @@ TQELDataViewer::TQELDataViewer(QWidget* owner)
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TQELDataViewer::ClipboardChanged);
     QELDataViewer = this;
     CheckFormSize();
+    new qel::KeyPreview(
+        this, [this](QKeyEvent& e) { return AltScrollKey(e); },
+        [this](QWheelEvent& w) { return WheelScroll(w); });
 }
 
 TQELDataViewer::~TQELDataViewer()
@@ -144,21 +148,24 @@ void TQELDataViewer::ClipboardChanged()
         return;
     // Another program's change of the clipboard arrives with no event around it: a failed reload
     // is reported here (once while it keeps failing), and the viewer waits for the next change.
-    qel::GuardRepeatedUpdate(this, windowTitle(), QStringLiteral("clipboard viewer"), [this] {
-        QString text;
-        const bool hasText = qel::ClipboardText(text);
-        if (LineCount() > 0 && !hasText)
-            CBText = false;
-        CBChanged = false;
-        if (hasText) {
-            CBText = true;
-            qel::FailurePoint("clipboard view");
-            if (!LoadText(text))
-                CBChanged = true;
-        } else {
-            DataRichEdit->clear();
-        }
-    }, [this] { DataRichEdit->setReadOnly(true); });
+    qel::GuardRepeatedUpdate(
+        this, windowTitle(), QStringLiteral("clipboard viewer"),
+        [this] {
+            QString text;
+            const bool hasText = qel::ClipboardText(text);
+            if (LineCount() > 0 && !hasText)
+                CBText = false;
+            CBChanged = false;
+            if (hasText) {
+                CBText = true;
+                qel::FailurePoint("clipboard view");
+                if (!LoadText(text))
+                    CBChanged = true;
+            } else {
+                DataRichEdit->clear();
+            }
+        },
+        [this] { DataRichEdit->setReadOnly(true); });
 }
 
 bool TQELDataViewer::event(QEvent* e)
@@ -206,16 +213,14 @@ void TQELDataViewer::ScrollPages(int n)
     bar->setValue(bar->value() + n * bar->pageStep());
 }
 
-void TQELDataViewer::keyPressEvent(QKeyEvent* e)
+bool TQELDataViewer::AltScrollKey(QKeyEvent& e)
 {
-    if (!(e->modifiers() & Qt::AltModifier)) {
-        QDialog::keyPressEvent(e);
-        return;
-    }
+    if (!(e.modifiers() & Qt::AltModifier))
+        return false;
     const int V = VisibleLines();
     const int rest = LineCount() + 2 - FirstVisibleLine() - V;
     QScrollBar* h = DataRichEdit->horizontalScrollBar();
-    switch (e->key()) {
+    switch (e.key()) {
     case Qt::Key_PageUp:
         ScrollPages(-1);
         break;
@@ -247,26 +252,22 @@ void TQELDataViewer::keyPressEvent(QKeyEvent* e)
         h->setValue(h->value() + h->pageStep());
         break;
     default:
-        QDialog::keyPressEvent(e);
-        return;
+        return false;
     }
-    e->accept();
+    e.accept();
+    return true;
 }
 
-bool TQELDataViewer::eventFilter(QObject* watched, QEvent* e)
+bool TQELDataViewer::WheelScroll(QWheelEvent& w)
 {
-    if (watched == DataRichEdit->viewport() && e->type() == QEvent::Wheel) {
-        const auto* w = static_cast<QWheelEvent*>(e);
-        if (w->angleDelta().y() < 0) {
-            if (LineCount() - FirstVisibleLine() - VisibleLines() > 0)
-                ScrollLines(3);
-        } else if (w->angleDelta().y() > 0) {
-            ScrollLines(-3);
-        }
-        e->accept();
-        return true;
+    if (w.angleDelta().y() < 0) {
+        if (LineCount() - FirstVisibleLine() - VisibleLines() > 0)
+            ScrollLines(3);
+    } else if (w.angleDelta().y() > 0) {
+        ScrollLines(-3);
     }
-    return QDialog::eventFilter(watched, e);
+    w.accept();
+    return true;
 }
 
 namespace qel {

@@ -40,12 +40,14 @@ public:
 
 protected:
     bool event(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // With Alt the navigation keys scroll the text, from whichever control has the focus; the
+    // wheel scrolls three lines wherever it turns in the window.
+    bool AltScrollKey(QKeyEvent& e);
+    bool WheelScroll(QWheelEvent& w);
     void Activated();
     void PlaceButtons();
     int VisibleLines() const;
