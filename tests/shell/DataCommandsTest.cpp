@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -234,8 +235,10 @@ TEST_F(DataCommandsTest, AValueTheCellsCannotHoldOpensEmptyAndTheDocumentSaves)
         ASSERT_EQ(messages.requests.size(), 1);
         const QString text = messages.requests[0].text;
         EXPECT_TRUE(text.startsWith(QStringLiteral("Some values stored in file ") + path
-            + QStringLiteral(" cannot be shown in 16 characters"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Set \"Level 2\" (column 2), row 3: "))) << text.toStdString();
+            + QStringLiteral(" cannot be shown in 16 characters")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Set \"Level 2\" (column 2), row 3: ")))
+            << text.toStdString();
 
         messages.requests.clear();
         saveAnswer = folder.file(QStringLiteral("again.KXD"));
@@ -272,6 +275,38 @@ TEST_F(DataCommandsTest, OpeningTheOpenFileAgainDoesNothing)
     EXPECT_EQ(QELData, window);
     EXPECT_EQ(QELData->QELDataGrid()->Cells(3, 3), QStringLiteral("9"));
     EXPECT_TRUE(messages.requests.isEmpty());
+}
+
+// A header longer than the window is cut with "..." to the header panel and never holds the main
+// window wider than the user makes it.
+TEST_F(DataCommandsTest, ALongHeaderIsCutToTheWindowAndNeverWidensIt)
+{
+    main->resize(1000, 700);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    const QString path = folder.file(QStringLiteral("header.KXD"));
+    {
+        TQELData w(QStringLiteral("NewData"));
+        w.QELDataGrid()->SetCells(1, 1, QStringLiteral("2.5"));
+        w.QELDataGrid()->DataType = QStringLiteral("Glucose");
+        w.QELDataGrid()->DataHeader = QStringLiteral("Precision study ").repeated(30);
+        ASSERT_TRUE(w.DataSave(path));
+    }
+    // The narrowest the main window can be with a document of a short header.
+    main->NewDataFileClick();
+    QApplication::processEvents();
+    const int narrow = std::max(main->minimumSizeHint().width(), 300) + 40;
+    ASSERT_LT(narrow, 1000);
+    main->GetData(QStringLiteral("QELNew") + path);
+    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+    QApplication::processEvents();
+    main->resize(narrow, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(main->width(), narrow);
+    const QLabel* label = QELData->HeaderLabel();
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("...")));
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_LE(label->width(), QELData->width());
 }
 
 // The dialogs start in the open document's folder; without a document in the options' data folder.

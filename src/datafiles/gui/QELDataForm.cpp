@@ -133,6 +133,9 @@ TQELData::TQELData(const QString& startAction, QWidget* parent)
     FHeaderLabel->setObjectName(QStringLiteral("HeaderLabel"));
     FHeaderLabel->setTextFormat(Qt::PlainText);
     FHeaderLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The text is fitted to the label, never the label to its text.
+    FHeaderLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FHeaderLabel->setMinimumWidth(0);
     QFont bold = FHeaderLabel->font();
     bold.setBold(true);
     FHeaderLabel->setFont(bold);
