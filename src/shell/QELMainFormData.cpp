@@ -874,8 +874,11 @@ void TQELMain::BrowserFileOpenClick()
 {
     NoModalDialog = false;
     setEnabled(false);
+    QString current;
     if (QELData)
         QELData->CleanUpEdit();
+    if (const TQELDataGrid* g = OpenGrid())
+        current = g->FileName;
     FocusPosOff();
     SetupProgressBar(QStringLiteral("Constructing data browser"), 100, 4);
     UpdateProgressBar();
@@ -895,7 +898,8 @@ void TQELMain::BrowserFileOpenClick()
     }
     DataCommandCleanUp();
     NoModalDialog = true;
-    if (!chosen.isEmpty())
+    // The open file chosen again stays as it is, with its changes.
+    if (!chosen.isEmpty() && QString::compare(chosen, current, Qt::CaseInsensitive) != 0)
         GetData(QStringLiteral("Browser") + chosen);
 }
 

@@ -42,3 +42,31 @@ TEST_F(BrowserCommandTest, TheChosenFileIsOpened)
     EXPECT_TRUE(NoModalDialog);
     EXPECT_TRUE(messages.requests.isEmpty());
 }
+
+// Choosing the open file in the browser does nothing: no save question, the document and its
+// changes stay as they are.
+TEST_F(BrowserCommandTest, ChoosingTheOpenFileDoesNothing)
+{
+    OpenMainWindow();
+    QDir(folder.path()).mkdir("Data");
+    const QString path = folder.file(QStringLiteral("Data/TSH_Precision.KXD"));
+    ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath("TSH_Precision.KXD"), path));
+    main->GetData(QStringLiteral("QELNew") + path);
+    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+    TQELData* window = QELData;
+    window->QELDataGrid()->SetCells(1, 1, QStringLiteral("9.75"));
+    window->QELDataGrid()->SetDataModified(true);
+    QString chosen;
+    qeltest::WhenModal<TQELDataBrowse>([&chosen](TQELDataBrowse* b) {
+        b->FileListBox()->SetItemIndex(1);
+        chosen = b->ChosenPath();
+        b->accept();
+    });
+    main->BrowserFileOpenClick();
+    ASSERT_EQ(chosen.toUpper(), path.toUpper());
+    EXPECT_EQ(QELData, window);
+    EXPECT_EQ(QELData->QELDataGrid()->Cells(1, 1), QStringLiteral("9.75"));
+    EXPECT_TRUE(QELData->QELDataGrid()->DataModified());
+    EXPECT_TRUE(messages.requests.isEmpty());
+    EXPECT_TRUE(NoModalDialog);
+}
