@@ -3,6 +3,7 @@
 
 #include "common/ExampleFiles.h"
 
+#include "graph/VFFileChecks.h"
 #include "graphdialogs/gui/QELDataBrowseForm.h"
 #include "grid/QELDataGrids.h"
 #include "platform/gui/QELListBox.h"
@@ -69,4 +70,22 @@ TEST_F(BrowserCommandTest, ChoosingTheOpenFileDoesNothing)
     EXPECT_TRUE(QELData->QELDataGrid()->DataModified());
     EXPECT_TRUE(messages.requests.isEmpty());
     EXPECT_TRUE(NoModalDialog);
+}
+
+// The data types of the files the browser lists join the data types the program knows.
+TEST_F(BrowserCommandTest, TheListedFilesDataTypesBecomeKnown)
+{
+    OpenMainWindow();
+    QDir(folder.path()).mkdir("Data");
+    ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath("TSH_Precision.KXD"),
+        folder.file(QStringLiteral("Data/TSH_Precision.KXD"))));
+    TQELDataGrid g;
+    ASSERT_TRUE(qel::ReadDataFileHeader(folder.file(QStringLiteral("Data/TSH_Precision.KXD")), g));
+    ASSERT_FALSE(g.DataType.isEmpty());
+    DataTypeList.clear();
+    int shown = 0;
+    qeltest::RejectNextModal<TQELDataBrowse>(shown);
+    main->BrowserFileOpenClick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(DataTypeList, QStringList { g.DataType });
 }

@@ -230,8 +230,11 @@ void TQELDataBrowse::ExtractFileDetails()
             FPaths << QStringLiteral(" ") + path;
             FTypes << FitTextToLabel(FDTValue, type);
             FFullTypes << type;
-            if (!type.isEmpty() && !dataTypes.contains(type))
+            if (!type.isEmpty() && !dataTypes.contains(type)) {
                 dataTypes << type;
+                // The data types the program knows take those of the files found.
+                qel::CurrentDataWindowHost().AddDataType(type);
+            }
             FHeaders << FitTextToLabel(FHeaderValue, header);
             FKinds << kind;
             FSetsText << sets;
