@@ -125,6 +125,11 @@ TEST_F(TableImportDispatch, VersionOneFilesBecomeNewDocuments)
     ASSERT_TRUE(qel::WriteFileAtomically(folder.file("old.obs"), values));
     ASSERT_TRUE(qel::WriteFileAtomically(folder.file("old.rep"), counts));
     ASSERT_TRUE(qel::WriteFileAtomically(folder.file("list.asc"), "1\n2\nx\n3\n"));
+    // A write-protected pair is imported as well as viewed.
+    ASSERT_TRUE(qel::WriteFileAtomically(folder.file("ro.OBS"), values));
+    ASSERT_TRUE(qel::WriteFileAtomically(folder.file("ro.REP"), counts));
+    for (const char* name : { "ro.OBS", "ro.REP" })
+        ASSERT_TRUE(QFile::setPermissions(folder.file(name), QFileDevice::ReadOwner));
     struct Row {
         const char* name;
         void (TQELMain::*command)();
@@ -136,6 +141,8 @@ TEST_F(TableImportDispatch, VersionOneFilesBecomeNewDocuments)
             " Import QEL version 1.0 file", 4.5, 6.5 },
         { "list", &TQELMain::DataFile_Import_QEL10ListClick, folder.file("list.asc"),
             " Import QEL version 1.0 list file", 1, 3 },
+        { "write-protected pair", &TQELMain::DataFile_Import_QEL10Click, folder.file("ro.OBS"),
+            " Import QEL version 1.0 file", 4.5, 6.5 },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
