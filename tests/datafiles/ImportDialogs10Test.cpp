@@ -7,13 +7,18 @@
 #include "platform/AtomicFile.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageService.h"
+#include "datafiles/gui/DataWindowHost.h"
+#include "numeric/gui/FontsGui.h"
+#include "settings/DisplaySchemes.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -256,6 +261,50 @@ TEST_F(Import10DialogTest, TableViewer)
     EXPECT_EQ(messages.beeps, 1);
     EXPECT_TRUE(owner.isEnabled());
     qel::SetDBViewerRunner({});
+}
+
+// The table viewer's titles and row indicator are drawn in the spreadsheet design's fixed-cell
+// colour, their texts in its cell index colour.
+TEST_F(Import10DialogTest, TableViewerTitlesTakeTheSpreadsheetsFixedColours)
+{
+    ASSERT_NO_FATAL_FAILURE(qeltest::OdbcSources::RequireDriver());
+    qeltest::OdbcSources sources;
+    sources.SetSources({ QStringLiteral("Lab") }, {});
+    sources.Run(QStringLiteral("Lab"), { "CREATE TABLE t (a DOUBLE)", "INSERT INTO t VALUES (1)" });
+    struct DesignHost : qel::DataWindowHost {
+        qel::GridDesignScheme design;
+        const qel::GridDesignScheme* GridDesign() override { return &design; }
+    } host;
+    const QColor fixed(40, 160, 60), index(200, 20, 20);
+    host.design.GridFontName = QStringLiteral("Arial");
+    host.design.GridFontSize = 10;
+    host.design.GridColor = qel::FromQColor(Qt::white);
+    host.design.GridFixedColor = qel::FromQColor(fixed);
+    host.design.GridCellIndexColor = qel::FromQColor(index);
+    qel::SetDataWindowHost(&host);
+    QWidget owner;
+    QImage title;
+    qel::SetDBViewerRunner([&](TQELDBViewer& v) {
+        v.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&v));
+        QHeaderView* h = v.DBViewerGrid->horizontalHeader();
+        title = h->grab(QRect(h->sectionViewportPosition(0), 0, h->sectionSize(0), h->height())).toImage();
+    });
+    qel::ViewDatabaseTable(&owner, QStringLiteral("Lab"), QStringLiteral("t"), false);
+    qel::SetDBViewerRunner({});
+    qel::SetDataWindowHost(nullptr);
+    ASSERT_FALSE(title.isNull());
+    // The section's background near its corner and its title's ink.
+    const QColor back = title.pixelColor(3, title.height() / 2);
+    EXPECT_LT(std::abs(back.green() - fixed.green()) + std::abs(back.red() - fixed.red()), 60)
+        << back.name().toStdString();
+    bool ink = false;
+    for (int y = 0; y < title.height() && !ink; ++y)
+        for (int x = 0; x < title.width() && !ink; ++x) {
+            const QColor c = title.pixelColor(x, y);
+            ink = c.red() > 150 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_TRUE(ink);
 }
 
 TEST_F(Import10DialogTest, Screenshot)

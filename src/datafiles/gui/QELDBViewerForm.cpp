@@ -80,6 +80,15 @@ TQELDBViewer::TQELDBViewer(const qel::ImportConnection& connection, const QStrin
         p.setColor(QPalette::Base, qel::ToQColor(d->GridColor));
         p.setColor(QPalette::Text, qel::ToQColor(d->GridTextFontColor));
         DBViewerGrid->setPalette(p);
+        // The titles and the row indicator are the spreadsheet's fixed cells.
+        for (QHeaderView* h : { DBViewerGrid->horizontalHeader(), DBViewerGrid->verticalHeader() }) {
+            QPalette hp = h->palette();
+            hp.setColor(QPalette::Button, qel::ToQColor(d->GridFixedColor));
+            hp.setColor(QPalette::Window, qel::ToQColor(d->GridFixedColor));
+            hp.setColor(QPalette::ButtonText, qel::ToQColor(d->GridCellIndexColor));
+            hp.setColor(QPalette::WindowText, qel::ToQColor(d->GridCellIndexColor));
+            h->setPalette(hp);
+        }
     }
 
     qel::SetHelpContext(DBViewerGrid, 1480);
