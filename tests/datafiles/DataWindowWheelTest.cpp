@@ -1,5 +1,11 @@
 #include "datafiles/gui/QELDataForm.h"
 
+#include "common/WheelTurn.h"
+#include "grid/gui/QELDataGridView.h"
+
+#include <QLabel>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 TEST(DataWindowWheel, ThreeRowsAtATimeWithinTheGrid)
@@ -24,4 +30,21 @@ TEST(DataWindowWheel, ThreeRowsAtATimeWithinTheGrid)
         SCOPED_TRACE(r.name);
         EXPECT_EQ(DataWindowWheelTopRow(r.top, r.rows, 1, r.visible, r.down), r.expected);
     }
+}
+
+// The wheel turned over the header scrolls the grid three rows, as over the grid.
+TEST(DataWindowWheel, OverTheHeaderScrollsTheGrid)
+{
+    TQELData w(QStringLiteral("NewReg"));
+    w.resize(400, 300);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    TQELDataGrid& g = *w.QELDataGrid();
+    ASSERT_EQ(g.TopRow(), 1);
+    qeltest::TurnWheel(w.HeaderLabel());
+    EXPECT_EQ(g.TopRow(), 4);
+    qeltest::TurnWheel(w.GridView()->viewport());
+    EXPECT_EQ(g.TopRow(), 7);
+    qeltest::TurnWheel(w.HeaderLabel(), -1);
+    EXPECT_EQ(g.TopRow(), 4);
 }

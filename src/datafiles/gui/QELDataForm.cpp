@@ -378,7 +378,9 @@ int DataWindowWheelTopRow(int topRow, int rowCount, int fixedRows, int visibleRo
 
 bool TQELData::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Wheel && FView && watched == FView->viewport() && FGrid) {
+    // The wheel over the header scrolls the grid as well.
+    if (event->type() == QEvent::Wheel && FView && FGrid
+        && (watched == FView->viewport() || watched == FHeaderLabel)) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         const int delta = wheel->angleDelta().y();
         if (delta != 0) {
