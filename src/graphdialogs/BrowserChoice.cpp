@@ -161,6 +161,18 @@ QString WeightingMessage(int code, int tag)
     }
 }
 
+QString BrowserWeightingMessage(int code, int tag)
+{
+    // The browser words the spread of the weights with its own, lower figure.
+    if (code == 2 && (tag == 4 || tag == 5))
+        return QStringLiteral(
+            "The selected variance function is unsuitable as a weighting function because "
+            "predicted variances (hence weights) change by more than 10000000000-fold over the "
+            "range of %1.  Numerical inaccuracies would be virtually guaranteed.")
+            .arg(tag == 4 ? QStringLiteral("X-values") : QStringLiteral("Y-values"));
+    return WeightingMessage(code, tag);
+}
+
 BrowserChoiceResult HistogramChoice(const QString& Path, double CUMin, double CUMax, int CAdjustRep)
 {
     if (CUMin < 1e-10)
@@ -317,7 +329,7 @@ BrowserChoiceResult CheckBrowserChoice(int Tag, const QString& Path, const QStri
     const int code = Tag == 6 ? TakeNormalisingFunction(Path, CAdjustRep, df, Now, m)
                               : WeightingChoice(Tag, Path, m, J, Now);
     if (code >= 1)
-        return Refuse(ChoiceMessage::Information, WeightingMessage(code, Tag));
+        return Refuse(ChoiceMessage::Information, BrowserWeightingMessage(code, Tag));
     return {};
 }
 

@@ -51,5 +51,7 @@ WeightingCandidate WeightingFromEstimate(int m, int para, const TVarFunParams& V
 // The message of a refused weighting (Tag 4 X, 5 Y) or normalising (Tag 6) function by its check
 // code 1 to 3.
 QString WeightingMessage(int code, int tag);
+// The same refusals as the data browser shows them (Tags 4 to 6).
+QString BrowserWeightingMessage(int code, int tag);
 
 } // namespace qel

@@ -1,16 +1,22 @@
 #include "graphdialogs/BrowserChoice.h"
+#include "graphdialogs/gui/QELDataBrowseForm.h"
 
 #include "datafiles/FileState.h"
 #include "estimation/EstimationData.h"
+#include "graph/VFFileChecks.h"
 #include "graphdialogs/BrowserHandOver.h"
 #include "numeric/Distributions.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 
 #include "common/EstimatedDataFile.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
 
 #include <cstring>
 
@@ -271,11 +277,11 @@ TEST_F(BrowserChoice, RefusalsOfTheModelChecks)
           "it does not predict finite and positive SDs over the entire range of Mean values.";
     const QString ratioX
         = "The selected variance function is unsuitable as a weighting function because predicted "
-          "variances (hence weights) change by more than 1000000000000-fold over the range of "
+          "variances (hence weights) change by more than 10000000000-fold over the range of "
           "X-values.  Numerical inaccuracies would be virtually guaranteed.";
     const QString ratioY
         = "The selected variance function is unsuitable as a weighting function because predicted "
-          "variances (hence weights) change by more than 1000000000000-fold over the range of "
+          "variances (hence weights) change by more than 10000000000-fold over the range of "
           "Y-values.  Numerical inaccuracies would be virtually guaranteed.";
     const QString ratioBA
         = "The selected variance function is unsuitable for normalising the pair differences "
@@ -317,5 +323,37 @@ TEST_F(BrowserChoice, RefusalsOfTheModelChecks)
         EXPECT_TRUE(XWeightFileName.isEmpty());
         EXPECT_TRUE(YWeightFileName.isEmpty());
         EXPECT_EQ(BlandAltmanState, before);
+    }
+}
+
+// A weighting function refused in the browser window for the spread of its variances: the window
+// stays open and says the spread in the browser's own words.
+TEST_F(BrowserChoice, WeightsBrowserRefusesAWideSpreadOfVariances)
+{
+    const QString variances = QStringLiteral(
+        "The selected variance function is unsuitable as a weighting function because predicted "
+        "variances (hence weights) change by more than 10000000000-fold over the range of %1.  "
+        "Numerical inaccuracies would be virtually guaranteed.");
+    // V = B1 U^2 over 1e-4 .. 1e4 spans 1e16.
+    const QString path = File("wide.KXD", { .estimate = SimpleModel(7, 1, 0, 0) });
+    EstimationSets.UMin = VMin = 1e-4;
+    EstimationSets.UMax = VMax = 1e4;
+    TQELDataGrid header;
+    ASSERT_TRUE(qel::ReadDataFileHeader(path, header));
+    for (const auto& [tag, axis] : { std::pair { 4, "X-values" }, std::pair { 5, "Y-values" } }) {
+        SCOPED_TRACE(axis);
+        DataFileDetails = QStringList { qel::DataFileHeaderRecord(path, header) };
+        qel::RecordingMessageService messages;
+        qel::ScopedMessageService scoped { messages };
+        TQELDataBrowse b(nullptr, tag, "TSH");
+        b.show();
+        QTest::mouseClick(b.OpenButton(), Qt::LeftButton);
+        EXPECT_TRUE(b.isVisible());
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_EQ(messages.requests[0].text, variances.arg(QLatin1String(axis)));
+        EXPECT_TRUE(XWeightFileName.isEmpty());
+        EXPECT_TRUE(YWeightFileName.isEmpty());
+        b.done(QDialog::Rejected);
+        EXPECT_EQ(b.ResultTag(), -1);
     }
 }
