@@ -168,6 +168,7 @@ public:
         if (!dataType.isEmpty())
             AddSortedUnique(DataTypeList, dataType);
     }
+    QStringList DataTypes() override { return DataTypeList; }
     void DataCaptionChanged(const QString& caption) override { m->ShowChildCaption(caption); }
     void SetNoModalDialog(bool on) override { NoModalDialog = on; }
     void SaveCommand() override { m->SSDataSaveSBClick(); }

@@ -9,13 +9,17 @@
 #include "platform/gui/QELListBox.h"
 #include "shell/ShellState.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -88,4 +92,36 @@ TEST_F(BrowserCommandTest, TheListedFilesDataTypesBecomeKnown)
     main->BrowserFileOpenClick();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(DataTypeList, QStringList { g.DataType });
+}
+
+// The data type list of File > Open's browser offers every data type the program knows, also one
+// that no listed file has.
+TEST_F(BrowserCommandTest, TheDataTypeListOffersEveryKnownDataType)
+{
+    OpenMainWindow();
+    QDir(folder.path()).mkdir("Data");
+    const QString path = folder.file(QStringLiteral("Data/TSH_Precision.KXD"));
+    ASSERT_TRUE(QFile::copy(qeltest::ExampleFilePath("TSH_Precision.KXD"), path));
+    TQELDataGrid g;
+    ASSERT_TRUE(qel::ReadDataFileHeader(path, g));
+    ASSERT_FALSE(g.DataType.isEmpty());
+    const QString elsewhere = QStringLiteral("Albumin (saved elsewhere)");
+    ASSERT_NE(g.DataType, elsewhere);
+    DataTypeList = QStringList { elsewhere };
+    QStringList expected { elsewhere, g.DataType };
+    std::sort(expected.begin(), expected.end(),
+        [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    QStringList offered;
+    QString shown;
+    qeltest::WhenModal<TQELDataBrowse>([&](TQELDataBrowse* b) {
+        QTest::mouseClick(b->DTCheckBox(), Qt::LeftButton, {}, QPoint(4, b->DTCheckBox()->height() / 2));
+        for (int i = 0; i < b->DTComboBox()->count(); ++i)
+            offered << b->DTComboBox()->itemText(i);
+        shown = b->DTComboBox()->currentText();
+        b->reject();
+    });
+    main->BrowserFileOpenClick();
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(shown, expected.first());
+    EXPECT_EQ(QELData, nullptr);
 }

@@ -3,6 +3,7 @@
 #include "datafiles/ImportHost.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class TQELDataGrid;
@@ -35,6 +36,8 @@ public:
     virtual void UpdateDataReopenList(const QString& /*fileName*/) { }
     // A file of this data type was written (the list of known data types).
     virtual void AddDataType(const QString& /*dataType*/) { }
+    // The data types the program knows, sorted (empty: none beyond those a caller finds itself).
+    virtual QStringList DataTypes() { return {}; }
     // The caption of the data window changed.
     virtual void DataCaptionChanged(const QString& /*caption*/) { }
     virtual void SetNoModalDialog(bool /*on*/) { }

@@ -253,6 +253,10 @@ void TQELDataBrowse::ExtractFileDetails()
         FShown.clear();
         return;
     }
+    // The list offers every data type the program knows, also those of no file listed here.
+    for (const QString& known : qel::CurrentDataWindowHost().DataTypes())
+        if (!dataTypes.contains(known))
+            dataTypes << known;
     std::sort(dataTypes.begin(), dataTypes.end(),
         [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     if (FTag <= 2) {
