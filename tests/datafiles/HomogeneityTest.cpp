@@ -1,5 +1,7 @@
 #include "datafiles/gui/QELHomogeneityForm.h"
 
+#include "ProgressCalls.h"
+
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
 
@@ -49,6 +51,17 @@ TEST(Homogeneity, ShowsTheNineLinesAtTheWidthOfTheWiderLine)
     EXPECT_EQ(w.HomogeneityTextWidth(), want);
     EXPECT_EQ(w.width(), want);
     EXPECT_EQ(w.height(), 48 + 2 * QFontMetrics(text).height() + 6 * QFontMetrics(head).height());
+}
+
+// Building the text moves the command's progress bar on by one step, each time it is built.
+TEST(Homogeneity, BuildingTheTextAdvancesTheProgressBarOneStep)
+{
+    qeltest::ProgressCalls progress;
+    FillLines();
+    TQELHomogeneity w(nullptr, Design());
+    EXPECT_EQ(progress.calls, QStringList { "update" });
+    w.UpdateDecimal('.', ',');
+    EXPECT_EQ(progress.calls, QStringList({ "update", "update" }));
 }
 
 TEST(Homogeneity, SeparatorChangeConvertsOnlyTheFirstOfLinesTwoAndFour)

@@ -138,7 +138,7 @@ void TQELHomogeneity::BuildSummary()
     FRichEdit->moveCursor(QTextCursor::Start);
     FRichEdit->setEnabled(false);
     FRichEdit->viewport()->update();
-    qel::CurrentDataWindowHost().CheckProgressBar(4);
+    qel::CurrentDataWindowHost().UpdateProgressBar();
 }
 
 void TQELHomogeneity::FormCentre()
