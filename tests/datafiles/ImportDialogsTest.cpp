@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -180,6 +181,33 @@ TEST_F(ImportDialogs, SeparatorKeysAndOkChecks)
     TQELImportText withComma(Open(nullptr));
     EXPECT_FALSE(withComma.CommaRadioButton->isEnabled());
     EXPECT_TRUE(withComma.TabRadioButton->isChecked());
+}
+
+// View File and OK come on only for a typed name that is a file, never for a folder.
+TEST_F(ImportDialogs, ButtonsFollowTheTypedFileName)
+{
+    const QString path = folder.file(QStringLiteral("b.txt"));
+    ASSERT_TRUE(qel::WriteFileAtomically(path, QByteArray("1,2\n")));
+    QDir(folder.path()).mkdir(QStringLiteral("sub.txt"));
+    struct Row {
+        const char* name;
+        QString typed;
+        bool usable;
+    } rows[] = {
+        { "a folder", folder.file(QStringLiteral("sub.txt")), false },
+        { "a file", path, true },
+        { "a file with blanks around it", QStringLiteral("  ") + path + QStringLiteral(" "), true },
+        { "a missing file", folder.file(QStringLiteral("none.txt")), false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TQELImportText d(Open(nullptr));
+        d.show();
+        QTest::keyClicks(d.FileEdit, r.typed);
+        EXPECT_EQ(d.FileEdit->text(), r.typed);
+        EXPECT_EQ(d.OKButton->isEnabled(), r.usable);
+        EXPECT_EQ(d.ViewButton->isEnabled(), r.usable);
+    }
 }
 
 TEST_F(ImportDialogs, FileChecks)

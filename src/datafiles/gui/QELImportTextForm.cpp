@@ -193,7 +193,7 @@ QString TQELImportText::ExpandedFileName() const
 void TQELImportText::FileEditChange()
 {
     const QString name = ExpandedFileName();
-    const bool exists = !name.isEmpty() && QFileInfo::exists(name);
+    const bool exists = !name.isEmpty() && QFileInfo(name).isFile();
     ViewButton->setEnabled(exists);
     OKButton->setEnabled(exists);
 }
