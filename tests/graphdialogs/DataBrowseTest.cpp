@@ -2,6 +2,7 @@
 
 #include "datafiles/DataFiles.h"
 #include "datafiles/FileState.h"
+#include "datafiles/gui/DataWindowHost.h"
 #include "graph/VFFileChecks.h"
 #include "graphdialogs/BrowserHandOver.h"
 #include "platform/FormatSettings.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <vector>
@@ -141,6 +143,36 @@ TEST_F(DataBrowse, ChangingOnlyTheOrderReversesWithoutSorting)
     EXPECT_EQ(Order(b), (std::vector<int> { 5, 3, 1, 4, 2 }));
     b.AllRadioButtonClick(); // nothing changed since
     EXPECT_FALSE(b.ApplyButton()->isEnabled());
+}
+
+// Making the list moves the main window's progress bar on by one step: at creation, and after the
+// step of the sort the user applies.
+TEST_F(DataBrowse, MakingTheListAdvancesTheProgressBarOneStep)
+{
+    struct ProgressHost : qel::DataWindowHost {
+        QStringList calls;
+        void SetupProgressBar(const QString& label, int upper, int step) override
+        {
+            calls << QStringLiteral("setup %1 %2 %3").arg(label).arg(upper).arg(step);
+        }
+        void UpdateProgressBar() override { calls << QStringLiteral("update"); }
+        void CheckProgressBar(int incr) override { calls << QStringLiteral("check %1").arg(incr); }
+        void FinaliseProgressBar(int maxCount, unsigned short delay) override
+        {
+            calls << QStringLiteral("finalise %1 %2").arg(maxCount).arg(delay);
+        }
+    } host;
+    qel::SetDataWindowHost(&host);
+    const auto restore = qScopeGuard([] { qel::SetDataWindowHost(nullptr); });
+    TQELDataBrowse b(nullptr, 1);
+    EXPECT_EQ(host.calls, QStringList { "update" });
+    host.calls.clear();
+    b.show();
+    QTest::mouseClick(b.CDRadioButton(), Qt::LeftButton, {}, QPoint(4, b.CDRadioButton()->height() / 2));
+    ASSERT_TRUE(b.ApplyButton()->isEnabled());
+    QTest::mouseClick(b.ApplyButton(), Qt::LeftButton);
+    EXPECT_EQ(host.calls, QStringList({ "setup Sorting files 100 4", "update", "update", "finalise 24 10" }));
+    EXPECT_EQ(Order(b), (std::vector<int> { 2, 4, 1, 3, 5 }));
 }
 
 TEST_F(DataBrowse, LimitsByKindAndFullDataType)

@@ -306,7 +306,7 @@ QString TQELDataBrowse::CheckedKind() const
 
 void TQELDataBrowse::MakeFileList()
 {
-    qel::CurrentDataWindowHost().CheckProgressBar(4);
+    qel::CurrentDataWindowHost().UpdateProgressBar();
     if (!ClearList())
         return;
     FSortKind = CheckedSortKind();
