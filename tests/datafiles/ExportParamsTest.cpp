@@ -8,7 +8,7 @@
 #include "platform/gui/MessageService.h"
 #include "settings/ProcGlobals.h"
 
-#include "ProgressCalls.h"
+#include "common/ProgressCalls.h"
 #include "common/Screenshot.h"
 #include "shell/WhenModal.h"
 #include "common/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "datafiles/gui/QELHomogeneityForm.h"
 
-#include "ProgressCalls.h"
+#include "common/ProgressCalls.h"
 
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"

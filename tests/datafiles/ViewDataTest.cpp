@@ -4,7 +4,7 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/gui/QELListBox.h"
 
-#include "ProgressCalls.h"
+#include "common/ProgressCalls.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
 

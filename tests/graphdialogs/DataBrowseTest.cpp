@@ -2,7 +2,6 @@
 
 #include "datafiles/DataFiles.h"
 #include "datafiles/FileState.h"
-#include "datafiles/gui/DataWindowHost.h"
 #include "graph/VFFileChecks.h"
 #include "graphdialogs/BrowserHandOver.h"
 #include "platform/FormatSettings.h"
@@ -11,6 +10,7 @@
 #include "settings/SettingsFiles.h"
 
 #include "common/EstimatedDataFile.h"
+#include "common/ProgressCalls.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "common/WheelTurn.h"
@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <vector>
@@ -149,21 +148,7 @@ TEST_F(DataBrowse, ChangingOnlyTheOrderReversesWithoutSorting)
 // step of the sort the user applies.
 TEST_F(DataBrowse, MakingTheListAdvancesTheProgressBarOneStep)
 {
-    struct ProgressHost : qel::DataWindowHost {
-        QStringList calls;
-        void SetupProgressBar(const QString& label, int upper, int step) override
-        {
-            calls << QStringLiteral("setup %1 %2 %3").arg(label).arg(upper).arg(step);
-        }
-        void UpdateProgressBar() override { calls << QStringLiteral("update"); }
-        void CheckProgressBar(int incr) override { calls << QStringLiteral("check %1").arg(incr); }
-        void FinaliseProgressBar(int maxCount, unsigned short delay) override
-        {
-            calls << QStringLiteral("finalise %1 %2").arg(maxCount).arg(delay);
-        }
-    } host;
-    qel::SetDataWindowHost(&host);
-    const auto restore = qScopeGuard([] { qel::SetDataWindowHost(nullptr); });
+    qeltest::ProgressCalls host;
     TQELDataBrowse b(nullptr, 1);
     EXPECT_EQ(host.calls, QStringList { "update" });
     host.calls.clear();
