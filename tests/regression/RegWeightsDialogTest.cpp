@@ -294,14 +294,17 @@ TEST_F(RegWeightsDialogTest, OpenDialogMessagesBeepByTheirKindsOption)
         { "negative variances", negative, 5 },
     };
     for (const auto& row : rows) {
-        for (const auto& [errorOn, informationOn] : { std::pair { true, false }, std::pair { false, true } }) {
-            SCOPED_TRACE(testing::Message() << row.name << (errorOn ? ", error beeps" : ", information beeps"));
+        for (const auto& [errorOn, informationOn] :
+            { std::pair { true, false }, std::pair { false, true } }) {
+            SCOPED_TRACE(
+                testing::Message() << row.name << (errorOn ? ", error beeps" : ", information beeps"));
             RecordingHost host;
             host.errorBeeps = errorOn;
             host.informationBeeps = informationOn;
             ScopedHost scoped(host);
             const QString chosen = row.file;
-            TQELRegWeights::OpenDataFile = [chosen](QWidget*, const QString&, const QString&) { return chosen; };
+            TQELRegWeights::OpenDataFile
+                = [chosen](QWidget*, const QString&, const QString&) { return chosen; };
             recorder.requests.clear();
             recorder.beepsBefore.clear();
             recorder.beeps = 0;
@@ -309,7 +312,8 @@ TEST_F(RegWeightsDialogTest, OpenDialogMessagesBeepByTheirKindsOption)
             d.XOpenButtonClick(2);
             ASSERT_EQ(recorder.requests.size(), 1);
             const bool error = row.number <= 4;
-            EXPECT_EQ(recorder.requests[0].icon, error ? qel::MessageIcon::Error : qel::MessageIcon::Information);
+            EXPECT_EQ(
+                recorder.requests[0].icon, error ? qel::MessageIcon::Error : qel::MessageIcon::Information);
             EXPECT_EQ(recorder.beeps, (error ? errorOn : informationOn) ? 1 : 0);
         }
     }
@@ -327,9 +331,11 @@ TEST_F(RegWeightsDialogTest, FileBrowserShowsTheConstructingProgressBar)
     TQELRegWeights d(nullptr);
     d.XBrowseButtonClick(1);
     EXPECT_TRUE(browsed);
+    // The third step is the browser's own, when it makes its list.
     EXPECT_EQ(host.progress,
         QStringList({ QStringLiteral("setup Constructing data browser 100 4"), QStringLiteral("update"),
-            QStringLiteral("update"), QStringLiteral("update"), QStringLiteral("finalise 24 100") }));
+            QStringLiteral("update"), QStringLiteral("update"), QStringLiteral("update"),
+            QStringLiteral("finalise 24 100") }));
     EXPECT_TRUE(d.isEnabled());
 }
 
