@@ -15,7 +15,6 @@ class QAbstractButton;
 class QDialog;
 class QEvent;
 class QKeyEvent;
-class QWheelEvent;
 class QLineEdit;
 class QScrollArea;
 class QWheelEvent;
