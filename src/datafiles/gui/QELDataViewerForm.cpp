@@ -70,9 +70,8 @@ TQELDataViewer::TQELDataViewer(QWidget* owner)
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TQELDataViewer::ClipboardChanged);
     QELDataViewer = this;
     CheckFormSize();
-    new qel::KeyPreview(
-        this, [this](QKeyEvent& e) { return AltScrollKey(e); },
-        [this](QWheelEvent& w) { return WheelScroll(w); });
+    auto* preview = new qel::WindowKeyPreview(this, [this](QKeyEvent* e) { return AltScrollKey(*e); });
+    preview->Wheel = [this](QWidget*, QWheelEvent* w) { return WheelScroll(*w); };
 }
 
 TQELDataViewer::~TQELDataViewer()

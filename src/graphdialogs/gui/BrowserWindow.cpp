@@ -262,9 +262,8 @@ void BrowserWindow::FinishCreation(QWidget* refresh, QPushButton* apply, int hel
 {
     FListPressed = false;
     browser::FinishCreation(this, FList, FShownCount, refresh, apply, helpTopic);
-    new KeyPreview(
-        this, [this](QKeyEvent& e) { return PreviewKey(e); },
-        [this](QWheelEvent& e) { return PreviewWheel(e); });
+    auto* preview = new WindowKeyPreview(this, [this](QKeyEvent* e) { return PreviewKey(*e); });
+    preview->Wheel = [this](QWidget*, QWheelEvent* w) { return PreviewWheel(*w); };
 }
 
 bool BrowserWindow::PreviewKey(QKeyEvent& event)

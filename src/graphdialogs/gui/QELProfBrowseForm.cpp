@@ -153,9 +153,8 @@ TQELProfBrowse::TQELProfBrowse(QWidget* owner)
     FActiveList = 1;
     ApplyButton->setEnabled(false);
     qel::InstallContextHelp(this, 1600);
-    new qel::KeyPreview(
-        this, [this](QKeyEvent& e) { return PreviewKey(e); },
-        [this](QWheelEvent& e) { return PreviewWheel(e); });
+    auto* preview = new qel::WindowKeyPreview(this, [this](QKeyEvent* e) { return PreviewKey(*e); });
+    preview->Wheel = [this](QWidget*, QWheelEvent* w) { return PreviewWheel(*w); };
 }
 
 TQELProfBrowse::~TQELProfBrowse()

@@ -87,41 +87,6 @@ void MoveWithinScreen(QWidget* dialog, const QPoint& topLeft)
     dialog->move(WithinArea(area, dialog->size() + margins, topLeft));
 }
 
-KeyPreview::KeyPreview(QWidget* window, KeyHandler keys, WheelHandler wheel)
-    : QObject(window)
-    , FWindow(window)
-    , FKeys(std::move(keys))
-    , FWheel(std::move(wheel))
-{
-    Watch(window);
-}
-
-void KeyPreview::Watch(QWidget* widget)
-{
-    widget->installEventFilter(this);
-    for (QWidget* w : widget->findChildren<QWidget*>())
-        w->installEventFilter(this);
-}
-
-bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (type == QEvent::ChildAdded) {
-        QObject* child = static_cast<QChildEvent*>(event)->child();
-        if (child->isWidgetType())
-            Watch(static_cast<QWidget*>(child));
-        return false;
-    }
-    if (type != QEvent::KeyPress && type != QEvent::Wheel)
-        return false;
-    // A dropped-down list or a pop-up is a window of its own and keeps its keys.
-    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != FWindow)
-        return false;
-    if (type == QEvent::KeyPress)
-        return FKeys && FKeys(*static_cast<QKeyEvent*>(event));
-    return FWheel && FWheel(*static_cast<QWheelEvent*>(event));
-}
-
 FocusKeeper::FocusKeeper(QWidget* window)
     : FWindow(window)
     , FFocus(window->focusWidget())

@@ -47,25 +47,6 @@ private:
     QPointer<QWidget> FWindow, FFocus;
 };
 
-// A window that previews keys: every key press and wheel turn inside it, on whichever of its
-// controls (also those made later), reaches the handler before the control. A handler returns true
-// when it took the event; the control then never sees it.
-class KeyPreview : public QObject {
-public:
-    using KeyHandler = std::function<bool(QKeyEvent& key)>;
-    using WheelHandler = std::function<bool(QWheelEvent& wheel)>;
-    KeyPreview(QWidget* window, KeyHandler keys, WheelHandler wheel = {});
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void Watch(QWidget* widget);
-    QWidget* FWindow;
-    KeyHandler FKeys;
-    WheelHandler FWheel;
-};
-
 // Runs step with the window disabled and the busy cursor; afterwards, whatever happens, pending
 // events are processed, the window enabled with its focus back and the cursor restored.
 void RunWithWindowBusy(QWidget* window, const std::function<void()>& step);
