@@ -10,6 +10,7 @@
 #include "grid/gui/QELSpinEdit.h"
 #include "numeric/gui/FontsGui.h"
 #include "numeric/gui/QELSymbolsForm.h"
+#include "platform/gui/QELDataTypePreviewForm.h"
 #include "settings/GraphTemplateStorage.h"
 #include "settings/ProcGlobals.h"
 #include "shell/WhenModal.h"
@@ -695,6 +696,46 @@ TEST_F(OptionDialogs, GroupDialogPopupsFollowTheActivationAndGivenUpClicks)
         QTest::mouseRelease(d->OKButton, Qt::LeftButton, {}, QPoint(-40, 3));
         EXPECT_EQ(d->PreviewButton->text(), QStringLiteral("Previe&w"));
         EXPECT_TRUE(d->isVisible()) << "no click followed";
+        d->CancelButton->click();
+    });
+    window->GroupDialog();
+}
+
+// The symbol chart stands centred above the X-label edit, the dialog below it so that the edit
+// lies just under the chart; the label preview appears over the edit of the centred dialog.
+TEST_F(OptionDialogs, GroupPopupsStandOverTheXLabelEdit)
+{
+    qeltest::WhenModal<TQELGrGroup>([&](TQELGrGroup* d) {
+        auto* chart = d->findChild<TQELSymbols*>();
+        auto* preview = d->findChild<TQELDataTypePreview*>();
+        ASSERT_NE(chart, nullptr);
+        ASSERT_NE(preview, nullptr);
+        QApplication::setActiveWindow(d);
+        QTest::mouseClick(d->SymbolsButton, Qt::LeftButton);
+        ASSERT_EQ(chart->Tag, 1);
+        const QRect c = chart->frameGeometry();
+        const QRect g = d->frameGeometry();
+        const int editTop = d->XLabelEdit->mapToGlobal(QPoint(0, 0)).y();
+        EXPECT_EQ(editTop, c.bottom() + 1) << "the edit lies just under the chart";
+        // Chart and the dialog from the edit down are centred together on the 768-pixel screen.
+        const int together = c.height() + g.bottom() + 1 - editTop;
+        EXPECT_EQ(c.top(), (768 - together) / 2);
+        EXPECT_EQ(c.left(), (1024 - c.width()) / 2);
+        EXPECT_EQ(g.left(), (1024 - g.width()) / 2);
+        QTest::mouseClick(d->SymbolsButton, Qt::LeftButton);
+        EXPECT_EQ(chart->Tag, 0);
+        EXPECT_EQ(d->frameGeometry().top(), (768 - d->frameGeometry().height()) / 2);
+
+        d->move(20, 15);
+        QTest::mouseClick(d->PreviewButton, Qt::LeftButton);
+        ASSERT_TRUE(preview->isVisible());
+        const QRect f = d->frameGeometry();
+        EXPECT_EQ(f.topLeft(), QPoint((1024 - f.width()) / 2, (768 - f.height()) / 2))
+            << "the dialog centred";
+        const QPoint edit = d->XLabelEdit->mapToGlobal(QPoint(0, 0));
+        const QRect p = preview->frameGeometry();
+        EXPECT_EQ(p.left(), edit.x());
+        EXPECT_EQ(p.bottom() + 1, edit.y() - d->XLabelEdit->height() / 5);
         d->CancelButton->click();
     });
     window->GroupDialog();

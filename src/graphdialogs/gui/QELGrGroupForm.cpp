@@ -405,7 +405,8 @@ void TQELGrGroup::PlaceDialog()
     const int w = GroupScrollBox->widget()->sizeHint().width()
         + GroupScrollBox->verticalScrollBar()->sizeHint().width() + 30;
     resize(w, h);
-    move((screenSize.width() - width()) / 2, (screenSize.height() - height()) / 2);
+    const QSize frame = frameGeometry().size();
+    move((screenSize.width() - frame.width()) / 2, (screenSize.height() - frame.height()) / 2);
 }
 
 void TQELGrGroup::FocusStart(int code)
@@ -699,11 +700,15 @@ void TQELGrGroup::SymbolsButtonClick()
     QScrollBar* bar = GroupScrollBox->verticalScrollBar();
     bar->setValue(bar->maximum());
     const QSize s = ScreenSize();
-    const int editTop = XLabelEdit->mapTo(this, QPoint(0, 0)).y();
-    const int h = FSymbols->height() + editTop;
-    const int top = std::max((s.height() - h) / 2, 0);
-    FSymbols->move((s.width() - FSymbols->width()) / 2, top);
-    move((s.width() - width()) / 2, top + FSymbols->height() - editTop + XLabelEdit->height() / 2);
+    // The chart and the dialog from the X-label edit down are centred together, the edit just
+    // under the chart.
+    const QRect frame = frameGeometry();
+    const int editTop = geometry().top() - frame.top() + XLabelEdit->mapTo(this, QPoint(0, 0)).y();
+    const int chartHeight = FSymbols->frameGeometry().height();
+    const int h = chartHeight + frame.height() - editTop;
+    const int top = (s.height() - h) / 2;
+    FSymbols->move((s.width() - FSymbols->frameGeometry().width()) / 2, top);
+    move((s.width() - frame.width()) / 2, top + h - frame.height());
     FSymbols->show();
     SymbolsButton->setText(QStringLiteral("&Close"));
 }
@@ -733,9 +738,11 @@ void TQELGrGroup::PreviewButtonClick()
     FPreview->DTImage->setPixmap(QPixmap::fromImage(tinted));
     FPreview->DTImage->setFixedSize(tinted.size());
     FPreview->adjustSize();
-    const QPoint at = XLabelEdit->mapToGlobal(QPoint(0, 0));
-    FPreview->move(at.x(), at.y() - FPreview->height() - XLabelEdit->height() / 5);
+    PlaceDialog();
     FPreview->show();
+    // Placed once shown, when its frame is known.
+    const QPoint at = XLabelEdit->mapToGlobal(QPoint(0, 0));
+    FPreview->move(at.x(), at.y() - FPreview->frameGeometry().height() - XLabelEdit->height() / 5);
     PreviewButton->setText(QStringLiteral("&Close"));
 }
 
