@@ -740,3 +740,34 @@ TEST_F(OptionDialogs, GroupPopupsStandOverTheXLabelEdit)
     });
     window->GroupDialog();
 }
+
+// The closed data-style list shows its item as the open list does: with one function in the graph,
+// the line that ends the assigned positions runs under item 1.
+TEST_F(OptionDialogs, TheClosedDataStyleListMarksTheEndOfTheFunctions)
+{
+    GraphRawData = true;
+    const QColor line = qel::ToQColor(WorkingTemplate.GraphColor);
+    ASSERT_NE(line, qel::ToQColor(WorkingTemplate.BGColor));
+    // The longest run of the line's colour along one pixel row of the closed list.
+    const auto longestRun = [&] {
+        int longest = 0;
+        qeltest::WhenModal<TQELGrGroup>([&](TQELGrGroup* d) {
+            const QImage image = d->GDataStyleComboBox->grab().toImage();
+            for (int y = 0; y < image.height(); ++y) {
+                int run = 0;
+                for (int x = 0; x < image.width(); ++x) {
+                    run = QColor(image.pixel(x, y)) == line ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+            }
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        window->GroupDialog();
+        return longest;
+    };
+    const int width = 140;
+    EXPECT_LT(longestRun(), width / 2) << "three functions: no line under item 1";
+    graphfixture::SetUpProfiles(1, 12);
+    window->DisplayGraph();
+    EXPECT_GT(longestRun(), width / 2) << "one function: the line under item 1";
+}

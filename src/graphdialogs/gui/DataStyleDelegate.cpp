@@ -61,7 +61,7 @@ protected:
         const QRect field
             = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
         if (currentIndex() >= 0 && isEnabled())
-            DrawDataStyleItem(p, field, currentIndex(), currentText().toInt(), 12);
+            DrawDataStyleItem(p, field, currentIndex(), currentText().toInt(), Delegate->Shown);
     }
 };
 
