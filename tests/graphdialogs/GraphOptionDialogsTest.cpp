@@ -32,6 +32,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -770,4 +772,24 @@ TEST_F(OptionDialogs, TheClosedDataStyleListMarksTheEndOfTheFunctions)
     graphfixture::SetUpProfiles(1, 12);
     window->DisplayGraph();
     EXPECT_GT(longestRun(), width / 2) << "one function: the line under item 1";
+}
+
+// A click into the X-label edit brings the end of the dialog into view, also while the edit holds
+// the focus already.
+TEST_F(OptionDialogs, AClickIntoTheXLabelEditScrollsToTheEnd)
+{
+    qeltest::WhenModal<TQELGrGroup>([&](TQELGrGroup* d) {
+        QApplication::setActiveWindow(d);
+        QScrollBar* bar = d->GroupScrollBox->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 50) << "the dialog scrolls on a 768-pixel screen";
+        QTest::mouseClick(d->XLabelEdit, Qt::LeftButton);
+        ASSERT_TRUE(d->XLabelEdit->hasFocus());
+        EXPECT_EQ(bar->value(), bar->maximum());
+        QTest::keyClick(d->XLabelEdit, Qt::Key_Up, Qt::AltModifier);
+        EXPECT_LT(bar->value(), bar->maximum());
+        QTest::mouseClick(d->XLabelEdit, Qt::LeftButton);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    window->GroupDialog();
 }

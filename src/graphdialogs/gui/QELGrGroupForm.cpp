@@ -766,6 +766,16 @@ void TQELGrGroup::reject()
     QDialog::reject();
 }
 
+bool TQELGrGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click into the X-label edit brings it into view also when it holds the focus already.
+    if (watched == XLabelEdit && event->type() == QEvent::MouseButtonPress && FTag != 0) {
+        QScrollBar* bar = GroupScrollBox->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
+    return TQELScrollingOptionDialog::eventFilter(watched, event);
+}
+
 void TQELGrGroup::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
