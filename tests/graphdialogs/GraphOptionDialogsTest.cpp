@@ -793,3 +793,21 @@ TEST_F(OptionDialogs, AClickIntoTheXLabelEditScrollsToTheEnd)
     });
     window->GroupDialog();
 }
+
+// Painted on a screen of another width, the group dialog centres itself there.
+TEST_F(OptionDialogs, TheGroupDialogCentresItselfOnAScreenOfAnotherWidth)
+{
+    QPoint before, after;
+    qeltest::WhenModal<TQELGrGroup>([&](TQELGrGroup* d) {
+        before = d->frameGeometry().topLeft();
+        TQELGrGroup::ScreenSizeOverride = QSize(1280, 1024);
+        d->update();
+        QApplication::processEvents();
+        after = d->frameGeometry().topLeft();
+        const QSize frame = d->frameGeometry().size();
+        EXPECT_EQ(after, QPoint((1280 - frame.width()) / 2, (1024 - frame.height()) / 2));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    window->GroupDialog();
+    EXPECT_NE(before, after);
+}

@@ -405,8 +405,22 @@ void TQELGrGroup::PlaceDialog()
     const int w = GroupScrollBox->widget()->sizeHint().width()
         + GroupScrollBox->verticalScrollBar()->sizeHint().width() + 30;
     resize(w, h);
+    Centre();
+}
+
+void TQELGrGroup::Centre()
+{
+    const QSize screenSize = ScreenSize();
     const QSize frame = frameGeometry().size();
     move((screenSize.width() - frame.width()) / 2, (screenSize.height() - frame.height()) / 2);
+    FGroupScreenWidth = screenSize.width();
+}
+
+void TQELGrGroup::paintEvent(QPaintEvent* event)
+{
+    if (ScreenSize().width() != FGroupScreenWidth)
+        Centre();
+    TQELScrollingOptionDialog::paintEvent(event);
 }
 
 void TQELGrGroup::FocusStart(int code)

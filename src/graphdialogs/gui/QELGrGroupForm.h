@@ -96,6 +96,7 @@ protected:
     void reject() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void BuildControls();
@@ -106,8 +107,11 @@ private:
     void DismissPopups();
     int DialogType() const;
     QSize ScreenSize() const;
+    void Centre();
 
     TQELGraph* FOwner;
+    // The screen width the dialog was last painted on.
+    int FGroupScreenWidth = 0;
     TQELSymbols* FSymbols = nullptr;
     TQELDataTypePreview* FPreview = nullptr;
     qel::DialogPopups* FPopups = nullptr;
