@@ -189,3 +189,46 @@ TEST_F(OverrideGrTempTest, Screenshot)
     Open(d);
     EXPECT_TRUE(qeltest::SaveScreenshot(&d, "OverrideGrTemp"));
 }
+
+#include "common/DialogKeys.h"
+#include "shell/WhenModal.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+// The override opened as the user does: Override checked, then Adjust; action runs on the dialog.
+void RunOverride(TQELGraph* window, const std::function<void(TQELOverrideGrTemp*)>& action)
+{
+    bool shown = false;
+    qeltest::WhenModal<TQELOverrideGrTemp>([&](TQELOverrideGrTemp* d) {
+        shown = true;
+        action(d);
+        if (d->isVisible())
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    });
+    if (!window->OverrideCheckBox->isChecked())
+        QTest::mouseClick(window->OverrideCheckBox, Qt::LeftButton);
+    QTest::mouseClick(window->AdjustButton, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+}
+
+} // namespace
+
+TEST_F(OverrideGrTempTest, ApplyHandsTheFocusToOK)
+{
+    WorkingTemplate.MajorLen = 5;
+    RunOverride(window.get(), [&](TQELOverrideGrTemp* d) {
+        d->TempScrollBox->ensureWidgetVisible(d->MajorSpinEdit);
+        d->MajorSpinEdit->setFocus();
+        QTest::keyClick(d->MajorSpinEdit, Qt::Key_Up);
+        ASSERT_TRUE(d->ApplyButton->isEnabled());
+        const int before = window->DisplayCount;
+        QTest::mouseClick(d->ApplyButton, Qt::LeftButton);
+        EXPECT_EQ(window->DisplayCount, before + 1);
+        EXPECT_EQ(WorkingTemplate.MajorLen, 6);
+        EXPECT_FALSE(d->ApplyButton->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), d->OKButton);
+    });
+}

@@ -539,19 +539,8 @@ void TQELOverrideGrTemp::UpdateColorFont()
 
 void TQELOverrideGrTemp::UpdateGraph()
 {
-    setEnabled(false);
-    struct Again {
-        TQELOverrideGrTemp* d;
-        ~Again()
-        {
-            QApplication::processEvents();
-            d->setEnabled(true);
-            if (d->ApplyButton->hasFocus())
-                d->OKButton->setFocus();
-            d->ApplyButton->setEnabled(d->FRedrawFailed);
-        }
-    } again { this };
-    UpdateColorFont();
+    qel::RunOverrideUpdate(*this, ApplyButton, OKButton, [this] { UpdateColorFont(); });
+    ApplyButton->setEnabled(FRedrawFailed);
 }
 
 void TQELOverrideGrTemp::CommitEdits()

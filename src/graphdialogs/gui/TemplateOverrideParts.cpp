@@ -259,20 +259,27 @@ namespace qel {
 void RunOverrideUpdate(
     QDialog& Dialog, QPushButton* Apply, QPushButton* OK, const std::function<void()>& Work)
 {
+    // Disabling the dialog takes the focus from its control: it goes back there, or from Apply to OK.
+    const bool applyFocused = Apply->hasFocus();
+    const FocusKeeper focus(&Dialog);
     Dialog.setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Back {
         QDialog& d;
-        QPushButton *apply, *ok;
+        QPushButton* ok;
+        bool applyFocused;
+        const FocusKeeper& focus;
         ~Back()
         {
             QApplication::processEvents();
             d.setEnabled(true);
             QApplication::restoreOverrideCursor();
-            if (apply->hasFocus())
+            if (applyFocused && ok->isEnabled())
                 ok->setFocus();
+            else
+                focus.Restore();
         }
-    } back { Dialog, Apply, OK };
+    } back { Dialog, OK, applyFocused, focus };
     Work();
 }
 

@@ -124,8 +124,8 @@ private:
 namespace qel {
 
 // Runs Work (the controls stored and the plot redrawn) with Dialog disabled and the busy cursor;
-// afterwards, also when the drawing fails, the focus goes from Apply to OK. Apply is left as it is
-// (the caller disables it after a drawing that succeeded).
+// afterwards, also when the drawing fails, the focus goes from Apply to OK, or back to the control
+// that had it. Apply is left as it is (the caller disables it after a drawing that succeeded).
 void RunOverrideUpdate(
     QDialog& Dialog, QPushButton* Apply, QPushButton* OK, const std::function<void()>& Work);
 
