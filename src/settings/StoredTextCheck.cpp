@@ -1,5 +1,7 @@
 #include "settings/StoredTextCheck.h"
 
+#include "settings/SettingsFiles.h"
+
 #include <utility>
 #include <vector>
 
@@ -143,6 +145,20 @@ QString CheckDataPointerTexts(const TAutoDataPointer& p)
         { &p.SUnused1, "A reserved text of the data pointer" },
         { &p.SUnused2, "A reserved text of the data pointer" },
     });
+}
+
+QString StoredFontNameRefusal(const QString& family, int minimum, int maximum)
+{
+    const QString name = FontFamilyName(family);
+    if (name.size() >= minimum && (maximum <= 0 || name.size() <= maximum) && IsStorableText(name))
+        return QString();
+    const QString length = maximum > 0
+        ? QString::number(minimum) + QStringLiteral(" to ") + QString::number(maximum)
+        : QStringLiteral("at least ") + QString::number(minimum);
+    return QStringLiteral("The font \"") + family
+        + QStringLiteral("\" cannot be kept: its name without style words such as \"Light\" or \"Narrow\" "
+                         "must have ")
+        + length + QStringLiteral(" characters.  Please choose another font.");
 }
 
 QString CheckStoredName(const QString& name, const QString& caption)

@@ -25,6 +25,11 @@ QString StoredTextMessage(const QString& text, const QString& caption, bool allo
 QString CheckGraphTemplateTexts(const TGraphTemplate& graphTemplate);
 QString CheckDataProtocolTexts(const TAutoDataProtocol& protocol);
 QString CheckDataPointerTexts(const TAutoDataPointer& pointer);
+// The refusal of a font family whose stored name (FontFamilyName: the family without its style
+// words) a reader would reject: fewer than minimum or more than maximum characters, or a character
+// that cannot be stored (maximum 0: no upper limit); the empty text when it can be stored.
+QString StoredFontNameRefusal(const QString& family, int minimum, int maximum = 0);
+
 // Names of templates, pointers and protocols ("template name", "data pointer name" ...).
 QString CheckStoredName(const QString& name, const QString& caption);
 

@@ -434,3 +434,48 @@ TEST_F(ProtDisplayTest, PreviewScrollsByItsOwnStepsFromAnyControl)
 }
 
 } // namespace
+
+#include "common/RenamedFont.h"
+#include "shell/WhenModal.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// The stored display scheme keeps font names of 3 characters or more: a shorter one is refused in
+// the designer's font chooser, so the scheme saved with another font is read back.
+TEST_F(ProtDisplayTest, DesignerRefusesAFontNameTheStoredSchemeCannotKeep)
+{
+    qeltest::RenamedFont shortName(QStringLiteral("Qa"));
+    ASSERT_EQ(shortName.Family(), QStringLiteral("Qa"));
+    TQELProtDisplay w(nullptr, setup);
+    w.show();
+    bool chosen = false;
+    qeltest::WhenModal<TQELPDispDesign>([&](TQELPDispDesign* d) {
+        qeltest::WhenModal<qel::FontChooserDialog>([&](qel::FontChooserDialog* f) {
+            ASSERT_TRUE(qeltest::ClickFamily(f, shortName.Family()));
+            QTest::mouseClick(f->OKButton(), Qt::LeftButton);
+            ASSERT_TRUE(f->isVisible());
+            chosen = qeltest::ClickFamily(f, QStringLiteral("Liberation Serif"));
+            QTest::mouseClick(f->OKButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(d->TFontButton, Qt::LeftButton);
+        d->SaveCheckBox->setFocus();
+        QTest::keyClick(d->SaveCheckBox, Qt::Key_Space);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.DesignButton, Qt::LeftButton);
+    EXPECT_TRUE(chosen);
+    ASSERT_FALSE(recorder.requests.isEmpty());
+    EXPECT_EQ(recorder.requests.first().text,
+        "The font \"Qa\" cannot be kept: its name without style words such as \"Light\" or \"Narrow\" must "
+        "have at least 3 characters.  Please choose another font.");
+    EXPECT_EQ(ProtDisplayParams.FontName, QStringLiteral("Liberation Serif"));
+    TProtDisplayParams stored;
+    int status = 0;
+    ASSERT_TRUE(ReadPDispDesignDefaults(setup.ProgramFolder, stored, status)) << "the scheme was not lost";
+    EXPECT_EQ(stored.FontName, QStringLiteral("Liberation Serif"));
+}
+
+} // namespace

@@ -9,11 +9,17 @@
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateText.h"
 #include "settings/ProcGlobals.h"
+#include "common/DialogKeys.h"
+#include "common/RenamedFont.h"
 #include "common/Screenshot.h"
+#include "shell/WhenModal.h"
 #include "common/TestSupport.h"
 #include "GraphWindowFake.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QListView>
+#include <QTest>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -40,9 +46,7 @@ protected:
         GraphType = ProfileGraphType = 1;
         window->SetTag(1);
         qel::InstallTemplateOverride();
-        savedRunner = TQELOverrideGrTemp::RunFontDialog;
     }
-    void TearDown() override { TQELOverrideGrTemp::RunFontDialog = savedRunner; }
     void Open(TQELOverrideGrTemp& d)
     {
         window->StoreTempVars();
@@ -54,7 +58,6 @@ protected:
 
     qeltest::FakeGraphMain fake;
     std::unique_ptr<TQELGraph> window;
-    std::function<int(QDialog*)> savedRunner;
 };
 
 } // namespace
@@ -103,7 +106,6 @@ TEST_F(OverrideGrTempTest, AColourOutsideThePaletteIsKeptWhileItsItemIsUnchanged
 
     // Before the chooser opens such an item takes the lowest index no other item holds.
     std::array<int, 12> shown {};
-    TQELOverrideGrTemp::RunFontDialog = savedRunner;
     qeltest::WhenShown([&](QWidget* w) {
         auto* chooser = qobject_cast<QDialog*>(w);
         ASSERT_NE(chooser, nullptr);
@@ -127,16 +129,16 @@ TEST_F(OverrideGrTempTest, CancelInTheFontDialogAfterItsApplyRestoresTheFont)
     TQELOverrideGrTemp d(window.get());
     Open(d);
     const int before = window->DisplayCount;
-    TQELOverrideGrTemp::RunFontDialog = [](QDialog* dialog) {
-        auto* chooser = static_cast<qel::FontChooserDialog*>(dialog);
+    qeltest::WhenModal<qel::FontChooserDialog>([](qel::FontChooserDialog* chooser) {
         QFont f = chooser->CurrentFont();
         f.setPointSize(18);
         chooser->SetCurrentFont(f);
-        chooser->ApplyClick();
+        QTest::mouseClick(chooser->ApplyButton(), Qt::LeftButton);
         EXPECT_EQ(WorkingTemplate.AxisSize, 18) << "Apply stores the font at once";
-        return int(QDialog::Rejected);
-    };
-    d.FontButtonClick(2);
+        QTest::mouseClick(chooser->CancelButton(), Qt::LeftButton);
+    });
+    d.TempScrollBox->ensureWidgetVisible(d.AxisFontButton);
+    QTest::mouseClick(d.AxisFontButton, Qt::LeftButton);
     EXPECT_EQ(WorkingTemplate.AxisSize, 12);
     EXPECT_EQ(WorkingTemplate.AxisFont, "DejaVu Sans");
     EXPECT_EQ(window->DisplayCount, before + 2) << "drawn by the Apply and again after the restore";
@@ -190,12 +192,6 @@ TEST_F(OverrideGrTempTest, Screenshot)
     EXPECT_TRUE(qeltest::SaveScreenshot(&d, "OverrideGrTemp"));
 }
 
-#include "common/DialogKeys.h"
-#include "shell/WhenModal.h"
-
-#include <QApplication>
-#include <QTest>
-
 namespace {
 
 // The override opened as the user does: Override checked, then Adjust; action runs on the dialog.
@@ -231,4 +227,48 @@ TEST_F(OverrideGrTempTest, ApplyHandsTheFocusToOK)
         EXPECT_FALSE(d->ApplyButton->isEnabled());
         EXPECT_EQ(QApplication::focusWidget(), d->OKButton);
     });
+}
+
+TEST_F(OverrideGrTempTest, AFontWhoseNameATemplateCannotKeepIsRefused)
+{
+    struct Row {
+        const char* name;
+        QString family;
+    };
+    const Row rows[] = {
+        { "style words only", QStringLiteral("Semibold Condensed") },
+        { "longer than 40 characters", QStringLiteral("Qelmarin Laboratory Sans For Long Names Xyz") },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        qeltest::RenamedFont font(r.family);
+        ASSERT_EQ(font.Family(), r.family);
+        WorkingTemplate.AxisFont = QStringLiteral("Liberation Sans");
+        WorkingTemplate.AxisSize = 12;
+        qel::RecordingMessageService messages;
+        qel::ScopedMessageService scoped { messages };
+        RunOverride(window.get(), [&](TQELOverrideGrTemp* d) {
+            d->TempScrollBox->ensureWidgetVisible(d->AxisFontButton);
+            qeltest::WhenModal<qel::FontChooserDialog>([&](qel::FontChooserDialog* f) {
+                ASSERT_TRUE(qeltest::ClickFamily(f, r.family));
+                QTest::mouseClick(f->ApplyButton(), Qt::LeftButton);
+                EXPECT_EQ(WorkingTemplate.AxisFont, "Liberation Sans") << "Apply refused";
+                QTest::mouseClick(f->OKButton(), Qt::LeftButton);
+                EXPECT_TRUE(f->isVisible()) << "OK refused, another font may be chosen";
+                ASSERT_TRUE(qeltest::ClickFamily(f, QStringLiteral("Liberation Serif")));
+                QTest::mouseClick(f->OKButton(), Qt::LeftButton);
+            });
+            QTest::mouseClick(d->AxisFontButton, Qt::LeftButton);
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        ASSERT_EQ(messages.requests.size(), 2);
+        for (const auto& m : messages.requests)
+            EXPECT_EQ(m.text,
+                "The font \"" + r.family
+                    + "\" cannot be kept: its name without style words such as \"Light\" or \"Narrow\" must "
+                      "have 1 to 40 characters.  Please choose another font.");
+        EXPECT_EQ(WorkingTemplate.AxisFont, "Liberation Serif");
+        EXPECT_TRUE(ValidateGraphTemplate(qel::MakeGraphTemplateText(WorkingTemplate)))
+            << "the template stays storable";
+    }
 }

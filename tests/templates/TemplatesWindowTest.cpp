@@ -14,6 +14,7 @@
 #include "templates/gui/QELTemplateSelectForm.h"
 #include "platform/gui/ContextHelp.h"
 #include "platform/gui/DialogBehaviours.h"
+#include "common/RenamedFont.h"
 #include "platform/gui/FontChooserDialog.h"
 #include "platform/gui/EmfPaintDevice.h"
 #include "platform/gui/MessageService.h"
@@ -1416,6 +1417,54 @@ TEST_F(TemplatesWindowTest, WriteToFileChecksTheTypedName)
     LoadFileTemplates(dir.filePath(QStringLiteral("kept.KXT")), keptNames, keptTexts);
     EXPECT_EQ(keptNames, QStringList { QStringLiteral("Old") });
     qel::SetTemplateSaveAsker(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A font whose name a template cannot keep is refused in the edit dialog's font chooser, so the
+// template saved with another font is still there when the templates are read again.
+TEST_F(TemplatesWindowTest, AFontNameTheTemplateCannotKeepIsRefusedAndTheTemplateSurvives)
+{
+    qeltest::RenamedFont longName(QStringLiteral("Qelmarin Laboratory Sans For Long Names Xyz"));
+    ASSERT_FALSE(longName.Family().isEmpty());
+    qel::RecordingMessageService messages;
+    qel::ScopedMessageService scoped(messages);
+    Open();
+    bool chosen = false;
+    qeltest::WhenModal<TQELTemplateEdit>([&](TQELTemplateEdit* d) {
+        d->TempNameEdit->setText(QStringLiteral("Lab"));
+        QPushButton* axis = nullptr;
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Axis Labels"))
+                axis = b;
+        ASSERT_NE(axis, nullptr);
+        qeltest::WhenModal<qel::FontChooserDialog>([&](qel::FontChooserDialog* f) {
+            ASSERT_TRUE(qeltest::ClickFamily(f, longName.Family()));
+            QTest::mouseClick(f->OKButton(), Qt::LeftButton);
+            ASSERT_TRUE(f->isVisible());
+            chosen = qeltest::ClickFamily(f, QStringLiteral("Liberation Serif"));
+            QTest::mouseClick(f->OKButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(axis, Qt::LeftButton);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->CreateTempButton, Qt::LeftButton);
+    EXPECT_TRUE(chosen);
+    ASSERT_EQ(messages.requests.size(), 1);
+    EXPECT_TRUE(
+        messages.requests[0].text.startsWith("The font \"" + longName.Family() + "\" cannot be kept"));
+    window.reset();
+
+    QStringList readNames, readTexts;
+    TGraphTemplate working;
+    qel::ReloadTemplates(ProgramFolder, readNames, readTexts, working);
+    const qsizetype at = readNames.indexOf(QStringLiteral("Lab"));
+    ASSERT_GE(at, 0) << "the template was not dropped";
+    TGraphTemplate read;
+    ParseGraphTemplate(readTexts[at], read);
+    EXPECT_EQ(read.AxisFont, QStringLiteral("Liberation Serif"));
 }
 
 } // namespace

@@ -74,6 +74,7 @@ SummaryDesigner::Layout PDispLayout()
     l.TextSlot = QStringLiteral(" Auto-processing display text");
     l.TextFontCaption = QStringLiteral("&Font");
     l.TextFontFixedPitch = false;
+    l.MinFontNameLength = 3;
     l.RestoreGroupName = QStringLiteral("RestoreGroupBox");
     return l;
 }

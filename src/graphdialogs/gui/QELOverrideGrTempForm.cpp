@@ -7,6 +7,7 @@
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/gui/GraphOptionHooks.h"
 #include "graphdialogs/gui/QELGraphColorsForm.h"
+#include "graphdialogs/gui/TemplateColorFont.h"
 #include "graphdialogs/gui/TemplateOverrideParts.h"
 #include "platform/gui/CommandGuard.h"
 #include "grid/GridFontMetrics.h"
@@ -15,7 +16,6 @@
 #include "numeric/gui/FontsGui.h"
 #include "platform/gui/DialogBehaviours.h"
 #include "platform/gui/ContextHelp.h"
-#include "platform/gui/FontChooserDialog.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/ScreenPlacement.h"
 #include "settings/SettingsFiles.h"
@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,10 +43,6 @@
 
 QPointer<TQELOverrideGrTemp> QELOverrideGrTemp;
 
-std::function<QColor(const QColor&, QWidget*)> TQELOverrideGrTemp::ChooseColor
-    = [](const QColor& initial, QWidget* parent) { return QColorDialog::getColor(initial, parent); };
-std::function<int(QDialog*)> TQELOverrideGrTemp::RunFontDialog = [](QDialog* d) { return d->exec(); };
-
 namespace {
 
 constexpr int HelpTopic = 4282;
@@ -64,16 +59,6 @@ QString IndexText(int index)
 QColor ShownColor(TColor c)
 {
     return qel::ToQColor(qel::ColorToRGB(c));
-}
-
-TFontStyles StylesOf(const QFont& f)
-{
-    TFontStyles s;
-    if (f.bold())
-        s |= fsBold;
-    if (f.italic())
-        s |= fsItalic;
-    return s;
 }
 
 TQELSpinEdit* Spin(int low, int high, bool typing, QWidget* parent)
@@ -609,11 +594,7 @@ void TQELOverrideGrTemp::ColorButtonClick(int element)
 {
     TGraphTemplate& t = WorkingTemplate;
     TColor* fields[] = { &t.BGColor, &t.GraphColor, &t.TitleColor, &t.LabelColor, &t.IDColor };
-    TColor& field = *fields[element];
-    const QColor chosen = ChooseColor(ShownColor(field), this);
-    if (chosen.isValid() && qel::FromQColor(chosen) != qel::ColorToRGB(field)) {
-        QApplication::processEvents();
-        field = qel::FromQColor(chosen);
+    if (qel::EditTemplateColor(this, *fields[element])) {
         if (element == 0 || element == 4)
             RepaintColorList();
         const bool shown = element <= 1 || (element == 2 && TitleStatus) || (element == 3 && LabelStatus)
@@ -621,6 +602,7 @@ void TQELOverrideGrTemp::ColorButtonClick(int element)
         if (shown)
             UpdateGraph();
     }
+    qel::InstallContextHelp(this, HelpTopic);
     const std::array<QPushButton*, 5> buttons { BGColorButton, GraphColorButton, TitleColorButton,
         LabelColorButton, IDColorButton };
     buttons[std::size_t(element)]->setFocus();
@@ -669,85 +651,19 @@ void TQELOverrideGrTemp::ColorsButtonClick()
     RefreshApply();
 }
 
-namespace {
-
-struct FontFields {
-    QString* Face;
-    qint32* Size;
-    TFontStyles* Style;
-};
-
-FontFields FieldsOf(int element)
-{
-    TGraphTemplate& t = WorkingTemplate;
-    switch (element) {
-    case 1:
-        return { &t.TickFont, &t.TickSize, &t.TickStyle };
-    case 2:
-        return { &t.AxisFont, &t.AxisSize, &t.AxisStyle };
-    case 3:
-        return { &t.TitleFont, &t.TitleSize, &t.TitleStyle };
-    default:
-        return { &t.LabelFont, &t.LabelSize, &t.LabelStyle };
-    }
-}
-
-// Stores the font in the element's fields; true when one of them changed.
-bool StoreFont(int element, const QFont& font)
-{
-    const FontFields f = FieldsOf(element);
-    const QString face = ::FontFamilyName(font.family());
-    const int size = font.pointSize();
-    const TFontStyles style = StylesOf(font);
-    if (face == *f.Face && size == *f.Size && style == *f.Style)
-        return false;
-    *f.Face = face;
-    *f.Size = size;
-    *f.Style = style;
-    return true;
-}
-
-} // namespace
-
-void TQELOverrideGrTemp::TempFontDialogApply(int element, const QFont& font)
-{
-    if (StoreFont(element, font))
-        UpdateColorFont();
-}
-
 void TQELOverrideGrTemp::FontButtonClick(int element)
 {
-    const FontFields f = FieldsOf(element);
-    const QString face = *f.Face;
-    const int size = *f.Size;
-    const TFontStyles style = *f.Style;
-    bool changed = false;
-    {
-        qel::FontChooserDialog dialog(this);
-        dialog.SetSizeRange(10, element == 1 ? 20 : 24);
-        dialog.SetLatinOnly(true);
-        QFont current(face);
-        current.setPointSize(std::max(size, 1));
-        dialog.SetCurrentFont(qel::FontWithStyles(current, style));
-        dialog.SetApplyHandler([this, element](const QFont& font) { TempFontDialogApply(element, font); });
-        dialog.SetPlacement([this, element](const QSize& frame) {
-            const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-            const QRect g = s ? s->geometry() : QRect(0, 0, 1024, 768);
-            const int caption = frameGeometry().height() - height();
-            return QPoint(g.right() + 1 - frame.width(),
-                element == 3 ? g.bottom() + 1 - frame.height() - caption : g.top() + caption);
-        });
-        if (RunFontDialog(&dialog) == QDialog::Accepted) {
-            changed = StoreFont(element, dialog.CurrentFont());
-        } else if (*f.Face != face || *f.Size != size || *f.Style != style) {
-            *f.Face = face;
-            *f.Size = size;
-            *f.Style = style;
-            changed = true;
-        }
-    }
-    if (changed)
+    qel::TemplateFontRequest request;
+    request.Slot = static_cast<qel::TemplateFontSlot>(element);
+    request.BeepOnInformation = BeepOnInformation;
+    request.ApplyRedraw = [this] { UpdateColorFont(); };
+    request.EdgeOffset = std::max(0, frameGeometry().height() - height());
+    if (qel::EditTemplateFont(this, WorkingTemplate, request))
         UpdateGraph();
+    qel::InstallContextHelp(this, HelpTopic);
+    const std::array<QPushButton*, 4> buttons { TickFontButton, AxisFontButton, TitleFontButton,
+        LabelFontButton };
+    buttons[std::size_t(std::clamp(element, 1, 4) - 1)]->setFocus();
 }
 
 void TQELOverrideGrTemp::VarRadioButtonClick()
@@ -855,6 +771,7 @@ void RunTemplateOverride(TQELGraph* graph, GraphMainWindow* main)
     graph->StoreTempVars();
     graph->ZoomGraph();
     TQELOverrideGrTemp dialog(graph);
+    dialog.BeepOnInformation = main->BeepOnInformation();
     dialog.Load();
     dialog.PlaceDialog();
     dialog.BGColorButton->setFocus();

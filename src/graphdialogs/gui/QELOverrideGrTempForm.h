@@ -54,15 +54,12 @@ public:
     void ColorButtonClick(int element);
     void ColorsButtonClick();
     void FontButtonClick(int element);
-    void TempFontDialogApply(int element, const QFont& font);
     void VarRadioButtonClick();
     void RefreshApply();
     void UpdateColorUse();
 
-    // The colour chooser the element buttons open (tests replace it); an invalid colour is Cancel.
-    static std::function<QColor(const QColor& initial, QWidget* parent)> ChooseColor;
-    // Shows the font dialog modally; the tests replace it to act on the dialog.
-    static std::function<int(QDialog* fontDialog)> RunFontDialog;
+    // The user's beep setting for information, set by the opener.
+    bool BeepOnInformation = false;
 
     QScrollArea* TempScrollBox = nullptr;
     QPushButton *BGColorButton = nullptr, *GraphColorButton = nullptr, *TitleColorButton = nullptr,

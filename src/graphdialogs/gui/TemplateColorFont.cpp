@@ -4,6 +4,7 @@
 #include "platform/ProgramState.h"
 #include "platform/gui/FontChooserDialog.h"
 #include "settings/SettingsFiles.h"
+#include "settings/StoredTextCheck.h"
 #include "settings/gui/BoldItalicFonts.h"
 
 #include <QApplication>
@@ -108,6 +109,8 @@ bool EditTemplateFont(QWidget* owner, TGraphTemplate& graphTemplate, const Templ
     dialog.SetSizeRange(minimum, maximum);
     dialog.SetLatinOnly(true);
     dialog.SetBeepOnRefusal(request.BeepOnInformation);
+    // A template keeps font names of 1 to 40 characters; another name would lose the template.
+    dialog.SetFamilyCheck([](const QString& family) { return StoredFontNameRefusal(family, 1, 40); });
     dialog.SetCurrentFont(FontOf(savedName, savedSize, savedStyle));
     const bool bottom = request.TitleAtBottom && request.Slot == TemplateFontSlot::Title;
     dialog.SetPlacement([bottom, offset = request.EdgeOffset](const QSize& size) {

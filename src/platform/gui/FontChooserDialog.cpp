@@ -80,6 +80,10 @@ QString FontChooserDialog::Refusal() const
     const QFont f = CurrentFont();
     if (FLatinOnly && !FontHasLatinCharSet(f.family()))
         return AnsiCharSetOnlyText;
+    if (FFamilyCheck) {
+        if (QString refusal = FFamilyCheck(f.family()); !refusal.isEmpty())
+            return refusal;
+    }
     const int size = f.pointSize();
     if (size < FMinSize || size > FMaxSize)
         return FontSizeRangeText(FMinSize, FMaxSize);

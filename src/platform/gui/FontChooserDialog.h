@@ -38,6 +38,12 @@ public:
     int MaxSize() const { return FMaxSize; }
     void SetLatinOnly(bool on) { FLatinOnly = on; }
     void SetBeepOnRefusal(bool on) { FBeep = on; }
+    // The owner's check of the chosen family (the refusal text, or empty): a refused family keeps
+    // the dialog open on Apply and on OK, as a size outside the range does.
+    void SetFamilyCheck(std::function<QString(const QString& family)> check)
+    {
+        FFamilyCheck = std::move(check);
+    }
     void SetApplyHandler(std::function<void(const QFont&)> handler);
     void SetPlacement(std::function<QPoint(const QSize&)> placement) { FPlacement = std::move(placement); }
 
@@ -69,6 +75,7 @@ private:
     bool FLatinOnly = false;
     bool FBeep = false;
     std::function<void(const QFont&)> FApplyHandler;
+    std::function<QString(const QString&)> FFamilyCheck;
     std::function<QPoint(const QSize&)> FPlacement;
 };
 

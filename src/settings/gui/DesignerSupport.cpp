@@ -1,6 +1,7 @@
 #include "settings/gui/DesignerSupport.h"
 
 #include "platform/gui/FontChooserDialog.h"
+#include "settings/StoredTextCheck.h"
 
 #include <QFontDialog>
 #include <QScrollArea>
@@ -94,6 +95,8 @@ bool RunDesignFontDialog(QWidget* owner, DesignFontPart part, const DesignFontDi
     dialog.SetSizeRange(8, 16);
     dialog.SetLatinOnly(true);
     dialog.SetBeepOnRefusal(run.Beep);
+    dialog.SetFamilyCheck([minimum = run.MinFontNameLength](
+                              const QString& family) { return StoredFontNameRefusal(family, minimum); });
     if (run.FixedPitch)
         dialog.Chooser()->setOption(QFontDialog::MonospacedFonts, true);
     dialog.Chooser()->setOption(QFontDialog::ScalableFonts, true);
@@ -107,11 +110,7 @@ bool RunDesignFontDialog(QWidget* owner, DesignFontPart part, const DesignFontDi
         if (run.Centre)
             run.Centre();
         const QFont chosen = dialog.CurrentFont();
-        QString refusal;
-        if (!FontHasLatinCharSet(chosen.family()))
-            refusal = AnsiCharSetOnlyText;
-        else if (chosen.pointSize() < 8 || chosen.pointSize() > 16)
-            refusal = FontSizeRangeText(8, 16);
+        const QString refusal = dialog.Refusal();
         if (refusal.isEmpty()) {
             take(chosen);
             taken = true;

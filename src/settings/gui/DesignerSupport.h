@@ -44,6 +44,8 @@ struct DesignFontDialogRun {
     std::function<void()> Rebuild;
     std::function<void(const QString&)> Inform;
     std::function<void()> Centre;
+    // The shortest font name the designer's scheme reader accepts.
+    int MinFontNameLength = 1;
 };
 
 // The font button of a designer: Apply takes the font at once; OK takes it (a refused font counts

@@ -467,6 +467,7 @@ void SummaryDesigner::FontButtonClick(bool heading)
     ResetScrollBox();
     qel::DesignFontDialogRun run;
     run.FixedPitch = !heading && FLayout.TextFontFixedPitch;
+    run.MinFontNameLength = FLayout.MinFontNameLength;
     run.Beep = FOptions.BeepOnInformation;
     run.Placement = [this](const QSize& s) { return PlaceFontDialog(s); };
     run.Runner = RunFontDialog;

@@ -105,6 +105,7 @@ public:
         QString BGSlot, HeadSlot, TextSlot; // colour chooser captions
         QString HeadFontCaption, TextFontCaption;
         bool TextFontFixedPitch = true;
+        int MinFontNameLength = 1; // the shortest font name the scheme's reader accepts
         QString RestoreGroupName;
     };
     // The layout of a designer with heading and text parts: the colour buttons "&Background",
