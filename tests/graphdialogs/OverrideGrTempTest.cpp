@@ -1,4 +1,5 @@
 #include "graphdialogs/gui/QELOverrideGrTempForm.h"
+#include "graphdialogs/gui/TemplateColorFont.h"
 
 #include "graph/GraphState.h"
 #include "graph/gui/GraphAxisDialogs.h"
@@ -271,4 +272,31 @@ TEST_F(OverrideGrTempTest, AFontWhoseNameATemplateCannotKeepIsRefused)
         EXPECT_TRUE(ValidateGraphTemplate(qel::MakeGraphTemplateText(WorkingTemplate)))
             << "the template stays storable";
     }
+}
+
+TEST_F(OverrideGrTempTest, EnterInTheControlsKeepsTheOverrideOpenAndAFocusedButtonTakesIt)
+{
+    const TGraphTemplate before = WorkingTemplate;
+    int enters = 0;
+    int colourDialogs = 0;
+    qel::SetTemplateColorPicker([&colourDialogs](QWidget*, TColor&) {
+        ++colourDialogs;
+        return false;
+    });
+    RunOverride(window.get(), [&](TQELOverrideGrTemp* d) {
+        enters = qeltest::EntersKeepingDialogOpen(d, d->TempScrollBox,
+            { { "variance label", d->YVarEdit }, { "SD label", d->YSDEdit }, { "CV label", d->YCVEdit },
+                { "line width", d->AxesWidthSpinEdit }, { "monochrome", d->MonoCheckBox },
+                { "period", d->PeriodRadioButton }, { "graph type", d->SDRadioButton } });
+        EXPECT_EQ(colourDialogs, 0) << "Enter in a control clicked a colour button";
+        if (!d->isVisible())
+            return;
+        EXPECT_FALSE(d->MonoCheckBox->isChecked());
+        EXPECT_FALSE(d->SDRadioButton->isChecked());
+        qeltest::EnterOnButton(d, d->TempScrollBox, d->BGColorButton, Qt::Key_Return);
+    });
+    qel::SetTemplateColorPicker(nullptr);
+    EXPECT_EQ(enters, 14);
+    EXPECT_EQ(colourDialogs, 1);
+    EXPECT_EQ(WorkingTemplate, before);
 }

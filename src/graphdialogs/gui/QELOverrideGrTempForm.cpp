@@ -245,11 +245,10 @@ TQELOverrideGrTemp::TQELOverrideGrTemp(TQELGraph* Owner)
     typeGrid->addWidget(CVRadioButton, 1, 0);
     typeGrid->addWidget(InsetRadioButton, 1, 1);
     typeGrid->addWidget(BUCheckBox, 2, 0);
-    ApplyButton = new QPushButton(QStringLiteral("&Apply"), this);
-    OKButton = new QPushButton(QStringLiteral("&OK"), this);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    HelpButton = new QPushButton(QStringLiteral("&Help"), this);
-    OKButton->setDefault(true);
+    ApplyButton = qel::TemplateButton(QStringLiteral("&Apply"), "ApplyButton", this);
+    OKButton = qel::TemplateButton(QStringLiteral("&OK"), "OKButton", this);
+    CancelButton = qel::TemplateButton(QStringLiteral("Cancel"), "CancelButton", this);
+    HelpButton = qel::TemplateButton(QStringLiteral("&Help"), "HelpButton", this);
     auto* lower = new QGridLayout;
     lower->addWidget(ApplyButton, 0, 0);
     lower->addWidget(TypeGroupBox, 0, 1, 1, 2);
@@ -311,6 +310,8 @@ TQELOverrideGrTemp::TQELOverrideGrTemp(TQELGraph* Owner)
         { AxesWidthSpinEdit, VFWidthSpinEdit, MajorSpinEdit, MinorSpinEdit, AspectSpinEdit,
             RefStyleComboBox });
     new qel::DialogScroller(this, TempScrollBox);
+    // OK is no default button: Enter clicks the focused button only.
+    new qel::DialogEnterKeys(this);
 }
 
 TQELOverrideGrTemp::~TQELOverrideGrTemp()
