@@ -2,6 +2,7 @@
 #include "graphdialogs/gui/TemplateColorFont.h"
 
 #include "graph/GraphState.h"
+#include "graph/InsetLayout.h"
 #include "graph/gui/GraphAxisDialogs.h"
 #include "graph/gui/QELGraphForm.h"
 #include "grid/gui/QELSpinEdit.h"
@@ -299,4 +300,33 @@ TEST_F(OverrideGrTempTest, EnterInTheControlsKeepsTheOverrideOpenAndAFocusedButt
     EXPECT_EQ(enters, 14);
     EXPECT_EQ(colourDialogs, 1);
     EXPECT_EQ(WorkingTemplate, before);
+}
+
+TEST_F(OverrideGrTempTest, ApplyFollowsAnEmptiedLabelAndTheInsetsFunctionWidth)
+{
+    RunOverride(window.get(), [&](TQELOverrideGrTemp* d) {
+        SCOPED_TRACE("emptied variance label");
+        ASSERT_FALSE(d->ApplyButton->isEnabled());
+        d->TempScrollBox->ensureWidgetVisible(d->YVarEdit);
+        d->YVarEdit->setFocus();
+        QTest::keyClick(d->YVarEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(d->YVarEdit, Qt::Key_Delete);
+        ASSERT_TRUE(d->YVarEdit->text().isEmpty());
+        EXPECT_TRUE(d->ApplyButton->isEnabled()) << "the label differs until the default is put back";
+    });
+    RunOverride(window.get(), [&](TQELOverrideGrTemp* d) {
+        SCOPED_TRACE("function width of an inset with no curve in the base plot");
+        QTest::mouseClick(d->InsetRadioButton, Qt::LeftButton);
+        ASSERT_EQ(GraphType, 6);
+        ASSERT_FALSE(d->ApplyButton->isEnabled());
+        BaseDrawnCount = 0;
+        InsetDrawnCount = 2;
+        d->TempScrollBox->ensureWidgetVisible(d->VFWidthSpinEdit);
+        d->VFWidthSpinEdit->setFocus();
+        QTest::keyClick(d->VFWidthSpinEdit, Qt::Key_Up);
+        EXPECT_TRUE(d->ApplyButton->isEnabled());
+        InsetDrawnCount = 0;
+        QTest::keyClick(d->VFWidthSpinEdit, Qt::Key_Up);
+        EXPECT_FALSE(d->ApplyButton->isEnabled()) << "no curve drawn: the width shows nowhere";
+    });
 }

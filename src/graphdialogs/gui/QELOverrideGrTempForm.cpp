@@ -3,6 +3,7 @@
 
 #include "graph/GraphState.h"
 #include "graph/GraphTemplateChange.h"
+#include "graph/InsetLayout.h"
 #include "graph/gui/GraphAxisDialogs.h"
 #include "graph/gui/QELGraphForm.h"
 #include "graphdialogs/gui/GraphOptionHooks.h"
@@ -477,6 +478,12 @@ bool TQELOverrideGrTemp::GraphChanged() const
         return true;
     TGraphTemplate candidate = WorkingTemplate;
     WriteValues(candidate);
+    // An emptied label counts as a change until leaving the edit puts its default back.
+    candidate.VarYLabel = YVarEdit->text().trimmed();
+    candidate.SDYLabel = YSDEdit->text().trimmed();
+    candidate.CVYLabel = YCVEdit->text().trimmed();
+    if (InsetRadioButton->isChecked() && InsetDrawnCount > 0 && candidate.VFWid != WorkingTemplate.VFWid)
+        return true;
     return qel::TemplateGraphChanged(candidate, WorkingTemplate, 2, qel::SystemDecimalSeparator());
 }
 
