@@ -330,3 +330,17 @@ TEST_F(OverrideGrTempTest, ApplyFollowsAnEmptiedLabelAndTheInsetsFunctionWidth)
         EXPECT_FALSE(d->ApplyButton->isEnabled()) << "no curve drawn: the width shows nowhere";
     });
 }
+
+TEST_F(OverrideGrTempTest, SwitchingTheGraphTypeKeepsTheFocusOnTheClickedButton)
+{
+    RunOverride(window.get(), [&](TQELOverrideGrTemp* d) {
+        QTest::mouseClick(d->SDRadioButton, Qt::LeftButton, {}, QPoint(8, d->SDRadioButton->height() / 2));
+        EXPECT_EQ(GraphType, 2);
+        EXPECT_TRUE(window->SDRadioButton->isChecked());
+        EXPECT_EQ(QApplication::focusWidget(), d->SDRadioButton);
+        d->BUCheckBox->setFocus();
+        QTest::keyClick(d->BUCheckBox, Qt::Key_Space);
+        EXPECT_EQ(GraphType, 5);
+        EXPECT_EQ(QApplication::focusWidget(), d->BUCheckBox);
+    });
+}

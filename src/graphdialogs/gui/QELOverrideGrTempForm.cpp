@@ -685,6 +685,8 @@ void TQELOverrideGrTemp::VarRadioButtonClick()
         : SDRadioButton->isChecked()               ? (bu ? 5 : 2)
                                                    : (bu ? 4 : 1);
     if (type != GraphType) {
+        // The graph window is disabled while it switches, and the dialog with it.
+        const qel::FocusKeeper focus(this);
         BUCheckBox->setEnabled(type != 3 && type != 6);
         if (type == 3 || type == 6)
             BUCheckBox->setChecked(false);
@@ -704,6 +706,7 @@ void TQELOverrideGrTemp::VarRadioButtonClick()
             FGraph->VarRadioButtonClick();
         }
         QApplication::processEvents();
+        focus.Restore();
         OverrideTypeChanged = true;
     }
     if (OverrideTypeChanged)
