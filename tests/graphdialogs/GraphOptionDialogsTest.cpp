@@ -811,3 +811,53 @@ TEST_F(OptionDialogs, TheGroupDialogCentresItselfOnAScreenOfAnotherWidth)
     window->GroupDialog();
     EXPECT_NE(before, after);
 }
+namespace {
+
+// The CV plot's number edits as the user types into them: a cleared mark or line edit reads 0
+// once left, and a line switched on above the Y-axis maximum offers no Apply.
+TEST_F(OptionDialogs, CVPlotEditsClearedReadZeroAndALineAboveTheRangeIsNoChange)
+{
+    SwitchTo(window->CVRadioButton);
+    ASSERT_EQ(GraphType, 3);
+    QPRefLine = false;
+    QPRangeLines = false;
+    const double yMax = YMax;
+    ASSERT_GT(yMax, 0);
+    bool shown = false;
+    qeltest::WhenModal<TQELGrGraph>([&](TQELGrGraph* d) {
+        shown = true;
+        QApplication::processEvents(); // the window system's activation of the dialog
+        ASSERT_TRUE(d->isActiveWindow());
+        d->GraphScrollBox->ensureWidgetVisible(d->RangeLinesCheckBox);
+        d->RangeLinesCheckBox->setFocus();
+        QTest::keyClick(d->RangeLinesCheckBox, Qt::Key_Space);
+        ASSERT_TRUE(d->Range1Edit->isEnabled());
+        EXPECT_EQ(d->focusWidget(), d->Range1Edit);
+        QTest::keyClicks(d->Range1Edit, "5");
+        QTest::keyClick(d->Range1Edit, Qt::Key_Backspace);
+        QTest::keyClick(d->Range1Edit, Qt::Key_Backspace);
+        QTest::keyClick(d->Range1Edit, Qt::Key_Tab);
+        EXPECT_EQ(d->Range1Edit->text(), "0");
+
+        // The horizontal line at the Y maximum shows nowhere: no change until it comes below.
+        d->GraphScrollBox->ensureWidgetVisible(d->RefLineCheckBox);
+        d->RangeLinesCheckBox->setFocus();
+        QTest::keyClick(d->RangeLinesCheckBox, Qt::Key_Space);
+        EXPECT_FALSE(d->ApplyButton->isEnabled());
+        d->RefLineCheckBox->setFocus();
+        QTest::keyClick(d->RefLineCheckBox, Qt::Key_Space);
+        ASSERT_EQ(d->focusWidget(), d->RefLineEdit);
+        d->RefLineEdit->selectAll();
+        QTest::keyClicks(d->RefLineEdit, QString::number(std::ceil(yMax)));
+        EXPECT_FALSE(d->ApplyButton->isEnabled());
+        d->RefLineEdit->selectAll();
+        QTest::keyClicks(d->RefLineEdit, QString::number(std::floor(yMax / 2)));
+        EXPECT_TRUE(d->ApplyButton->isEnabled());
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    });
+    window->GraphDialog();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(QPRefLine);
+}
+
+} // namespace
