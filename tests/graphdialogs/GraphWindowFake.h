@@ -18,6 +18,8 @@ namespace qeltest {
 class FakeGraphMain : public GraphMainWindow {
 public:
     QStringList notAvailable;
+    bool beepOnInformation = false;
+    bool BeepOnInformation() const override { return beepOnInformation; }
     void SetMainEnabled(bool) override { }
     void UpdateDataTypeBitmap(const QString&) override { }
     void ZoomMain() override { }

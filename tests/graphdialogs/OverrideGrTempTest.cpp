@@ -344,3 +344,29 @@ TEST_F(OverrideGrTempTest, SwitchingTheGraphTypeKeepsTheFocusOnTheClickedButton)
         EXPECT_EQ(QApplication::focusWidget(), d->BUCheckBox);
     });
 }
+
+TEST_F(OverrideGrTempTest, TheFontChoosersRefusalBeepsByTheInformationOption)
+{
+    for (bool beep : { false, true }) {
+        SCOPED_TRACE(beep ? "beep" : "no beep");
+        fake.beepOnInformation = beep;
+        qel::RecordingMessageService messages;
+        qel::ScopedMessageService scoped { messages };
+        const qint32 size = WorkingTemplate.TickSize;
+        RunOverride(window.get(), [&](TQELOverrideGrTemp* d) {
+            d->TempScrollBox->ensureWidgetVisible(d->TickFontButton);
+            qeltest::WhenModal<qel::FontChooserDialog>([](qel::FontChooserDialog* f) {
+                QFont big = f->CurrentFont();
+                big.setPointSize(22);
+                f->Chooser()->setCurrentFont(big);
+                QTest::mouseClick(f->ApplyButton(), Qt::LeftButton);
+                QTest::mouseClick(f->CancelButton(), Qt::LeftButton);
+            });
+            QTest::mouseClick(d->TickFontButton, Qt::LeftButton);
+        });
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_EQ(messages.requests[0].text, qel::FontSizeRangeText(10, 20));
+        EXPECT_EQ(messages.beepsBefore[0], beep ? 1 : 0);
+        EXPECT_EQ(WorkingTemplate.TickSize, size);
+    }
+}
