@@ -811,6 +811,7 @@ TEST_F(OptionDialogs, TheGroupDialogCentresItselfOnAScreenOfAnotherWidth)
     window->GroupDialog();
     EXPECT_NE(before, after);
 }
+
 namespace {
 
 // The CV plot's number edits as the user types into them: a cleared mark or line edit reads 0
