@@ -15,6 +15,7 @@
 #include "grid/QELDataGrids.h"
 #include "platform/gui/CommandGuard.h"
 #include "numeric/NumberFormat.h"
+#include "numeric/gui/LabelMarkupDraw.h"
 #include "shell/ShellState.h"
 
 namespace {
@@ -118,15 +119,19 @@ QString TQELMain::StatusText() const
 
 void TQELMain::UpdateDataTypeBitmap(const QString& spString)
 {
-    // The label markup renderer draws the data type; until it is wired in, show the text plainly.
-    FStatusBitmap.fill(palette().color(QPalette::Button));
-    if (!spString.isEmpty()) {
+    // The system colours, not the disabled ones: commands draw the label while the window is disabled.
+    const QColor face = palette().color(QPalette::Active, QPalette::Button);
+    const QColor text = palette().color(QPalette::Active, QPalette::ButtonText);
+    QFont f = statusBar()->font();
+    f.setBold(true);
+    int w = 0;
+    int h = 0;
+    const QImage rendered = MeasureMarkupLabel(f, text, face, spString, w, h);
+    FStatusBitmap.fill(face);
+    {
         QPainter p(&FStatusBitmap);
-        QFont f = statusBar()->font();
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
-        p.drawText(FStatusBitmap.rect().adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, spString);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(0, 0), rendered, FStatusBitmap.rect());
     }
     FStatusPanel1->setPixmap(QPixmap::fromImage(FStatusBitmap));
     statusBar()->update();

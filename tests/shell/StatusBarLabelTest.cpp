@@ -1,0 +1,93 @@
+// The data-type label of the status bar as the user sees it after opening a file.
+#include "MainWindowTest.h"
+#include "OpenButtonPick.h"
+
+#include "common/DocumentRoundTrip.h"
+#include "numeric/gui/LabelMarkupDraw.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QStatusBar>
+
+namespace {
+
+using namespace qeltest;
+
+class StatusBarLabelTest : public MainWindowTest<> {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest<>::SetUp();
+        OpenMainWindow();
+        main->resize(1024, 768);
+        main->show();
+        QApplication::processEvents();
+    }
+
+    // The example data file saved under Name with DataType as its data type.
+    QString ExampleWithDataType(const QString& name, const QString& dataType)
+    {
+        QFile in(ExampleFilePath(QStringLiteral("TSH_Precision.KXD")));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        TQELDataGrid grid;
+        EXPECT_EQ(OpenSavedDocument(in.readAll(), grid), QString());
+        grid.DataType = dataType;
+        const QString path = QDir(folder.path()).filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(SavedDocumentBytes(grid));
+        return path;
+    }
+
+    QImage CoverPicture() const
+    {
+        auto* cover = main->findChild<QLabel*>(QStringLiteral("CoverImage"));
+        return cover ? cover->pixmap().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+    }
+
+    // The label as the markup renderer draws it in the status bar's bold font, button text on
+    // button face, laid from the left top corner of a picture of the given size.
+    QImage RenderedLabel(const QString& label, const QSize& size) const
+    {
+        const QPalette pal = main->palette();
+        const QColor face = pal.color(QPalette::Active, QPalette::Button);
+        QFont f = main->statusBar()->font();
+        f.setBold(true);
+        int w = 0;
+        int h = 0;
+        const QImage rendered
+            = MeasureMarkupLabel(f, pal.color(QPalette::Active, QPalette::ButtonText), face, label, w, h);
+        QImage expected(size, QImage::Format_RGB32);
+        expected.fill(face);
+        QPainter p(&expected);
+        p.drawImage(QPoint(0, 0), rendered);
+        return expected;
+    }
+};
+
+// A data type with markup shows rendered (here a Greek mu), not as its markup codes.
+TEST_F(StatusBarLabelTest, OpenedFileShowsItsDataTypeRenderedFromItsMarkup)
+{
+    const struct {
+        const char* name;
+        const char* dataType;
+    } rows[] = {
+        { "plain", "TSH mU/L" },
+        { "symbol", "Ferritin @Gm@g/L" },
+        { "superscript", "Cells x10@U9/L" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path
+            = ExampleWithDataType(QString::fromLatin1(row.name) + QStringLiteral(".KXD"), row.dataType);
+        OpenThroughTheOpenButton(*main, path);
+        QApplication::processEvents();
+        ASSERT_TRUE(QELData && QELData->QELDataGrid());
+        ASSERT_EQ(QELData->QELDataGrid()->DataType, QString::fromLatin1(row.dataType));
+        const QImage shown = CoverPicture();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_TRUE(shown == RenderedLabel(QString::fromLatin1(row.dataType), shown.size()));
+    }
+}
+
+} // namespace
