@@ -86,6 +86,8 @@ public:
 
     // Status bar and progress bar.
     void UpdateStatusBar();
+    // The panels sized again and the data-type label (and the graph's lock picture) drawn anew.
+    void QELStatusBarResize();
     void SetStatusText(const QString& text);
     QString StatusText() const;
     void UpdateDataTypeBitmap(const QString& spString);

@@ -303,7 +303,7 @@ void TQELMain::FormResize()
         LastPixelsPerInch = ppi;
     }
     if (StatusPanelWidth(0) != StatusPanel0Width())
-        UpdateStatusBar();
+        QELStatusBarResize();
     statusBar()->update();
     if (!isVisible())
         show();

@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
+#include <QToolButton>
+
+#include <exception>
 
 #include "datafiles/gui/QELDataForm.h"
 #include "grid/QELDataGrids.h"
@@ -135,6 +138,28 @@ void TQELMain::UpdateDataTypeBitmap(const QString& spString)
     }
     FStatusPanel1->setPixmap(QPixmap::fromImage(FStatusBitmap));
     statusBar()->update();
+}
+
+void TQELMain::QELStatusBarResize()
+{
+    UpdateStatusBar();
+    try {
+        if (QELData) {
+            const TQELDataGrid* grid = QELData->QELDataGrid();
+            UpdateDataTypeBitmap(grid ? grid->DataType : QString());
+        } else if (GraphDocOpen) {
+            UpdateDataTypeBitmap(GraphDataType);
+            if (auto* lock = findChild<QLabel*>(QStringLiteral("LockImage")))
+                lock->setPixmap(
+                    SpeedButton(GraphLocked ? "LockSB" : "UnlockSB")->icon().pixmap(lock->size()));
+        } else {
+            UpdateDataTypeBitmap(QString());
+        }
+    } catch (const std::exception&) {
+        // The label is only information: a label that cannot be drawn is left empty.
+        QApplication::processEvents();
+        UpdateDataTypeBitmap(QString());
+    }
 }
 
 void TQELMain::FocusPosOff()

@@ -1,6 +1,7 @@
 // The data-type label of the status bar as the user sees it after opening a file.
 #include "MainWindowTest.h"
 #include "OpenButtonPick.h"
+#include "ScreenResize.h"
 
 #include "common/DocumentRoundTrip.h"
 #include "numeric/gui/LabelMarkupDraw.h"
@@ -88,6 +89,25 @@ TEST_F(StatusBarLabelTest, OpenedFileShowsItsDataTypeRenderedFromItsMarkup)
         ASSERT_FALSE(shown.isNull());
         EXPECT_TRUE(shown == RenderedLabel(QString::fromLatin1(row.dataType), shown.size()));
     }
+}
+
+// A wider screen widens panel 1: the data type is drawn again over the whole new width, in the
+// font size chosen for the new panels.
+TEST_F(StatusBarLabelTest, DataTypeIsDrawnAgainWhenTheScreenWidens)
+{
+    ScreenResize screen;
+    screen.To(QRect(0, 0, 1024, 768));
+    const QString path = ExampleWithDataType(QStringLiteral("wide.KXD"), QStringLiteral("Ferritin @Gm@g/L"));
+    OpenThroughTheOpenButton(*main, path);
+    QApplication::processEvents();
+    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+    ASSERT_EQ(CoverPicture().width(), 1024 - 1024 * 360 / 640);
+
+    screen.To(QRect(0, 0, 1600, 1200));
+    const QImage shown = CoverPicture();
+    EXPECT_EQ(shown.width(), 1600 - 1600 * 360 / 640);
+    EXPECT_EQ(shown.height(), main->statusBar()->height());
+    EXPECT_TRUE(shown == RenderedLabel(QStringLiteral("Ferritin @Gm@g/L"), shown.size()));
 }
 
 } // namespace
