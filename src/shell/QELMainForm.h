@@ -282,6 +282,8 @@ private:
     // Keeps a window that grew from its size before beyond the screen's work area within it.
     void KeepOnScreen(const QSize& before);
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void RefreshDataTypeLabel();
     void DataReopenItemClicked(int index);
 
     QToolButton* AddSpeedButton(
@@ -311,6 +313,9 @@ private:
     // When the progress panel was last set up (a failure closes only the progress of its own work).
     qel::ChangeStamp FProgressBegan = 0;
     QImage FStatusBitmap;
+    // The system button colours the status bar last followed (0 until the first check).
+    QRgb LastBtnFaceColor = 0;
+    QRgb LastBtnTextColor = 0;
 
     QList<QImage> SBGlyphImages;
     int GlyphScaleClass = 0;

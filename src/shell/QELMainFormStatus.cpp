@@ -143,6 +143,25 @@ void TQELMain::UpdateDataTypeBitmap(const QString& spString)
 void TQELMain::QELStatusBarResize()
 {
     UpdateStatusBar();
+    RefreshDataTypeLabel();
+}
+
+void TQELMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::ApplicationPaletteChange)
+        return;
+    const QRgb face = palette().color(QPalette::Active, QPalette::Button).rgb();
+    const QRgb text = palette().color(QPalette::Active, QPalette::ButtonText).rgb();
+    if (face == LastBtnFaceColor && text == LastBtnTextColor)
+        return;
+    LastBtnFaceColor = face;
+    LastBtnTextColor = text;
+    RefreshDataTypeLabel();
+}
+
+void TQELMain::RefreshDataTypeLabel()
+{
     try {
         if (QELData) {
             const TQELDataGrid* grid = QELData->QELDataGrid();

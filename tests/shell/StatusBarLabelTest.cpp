@@ -110,4 +110,35 @@ TEST_F(StatusBarLabelTest, DataTypeIsDrawnAgainWhenTheScreenWidens)
     EXPECT_TRUE(shown == RenderedLabel(QStringLiteral("Ferritin @Gm@g/L"), shown.size()));
 }
 
+// A new colour scheme of the system shows in the data-type label too, with or without a file open.
+TEST_F(StatusBarLabelTest, DataTypeLabelFollowsANewColourScheme)
+{
+    const QPalette before = QApplication::palette();
+    struct Restore {
+        QPalette palette;
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore { before };
+    const QColor face(0x40, 0x80, 0x20);
+    const QColor text(0xF0, 0xE0, 0x10);
+    for (const bool withFile : { false, true }) {
+        SCOPED_TRACE(withFile ? "file open" : "no file");
+        if (withFile) {
+            OpenThroughTheOpenButton(
+                *main, ExampleWithDataType(QStringLiteral("scheme.KXD"), QStringLiteral("TSH mU/L")));
+            QApplication::processEvents();
+            ASSERT_TRUE(QELData && QELData->QELDataGrid());
+        }
+        QPalette scheme = before;
+        scheme.setColor(QPalette::Button, withFile ? text : face);
+        scheme.setColor(QPalette::ButtonText, withFile ? face : text);
+        QApplication::setPalette(scheme);
+        QApplication::processEvents();
+        const QImage shown = CoverPicture();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(QColor(shown.pixel(shown.width() - 1, shown.height() - 1)), withFile ? text : face);
+        if (withFile)
+            EXPECT_TRUE(shown == RenderedLabel(QStringLiteral("TSH mU/L"), shown.size()));
+    }
+}
+
 } // namespace
