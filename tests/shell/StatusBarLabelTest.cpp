@@ -1,10 +1,18 @@
-// The data-type label of the status bar as the user sees it after opening a file.
+// The status bar as the user sees it: the data-type label and the long hints of the buttons.
 #include "MainWindowTest.h"
 #include "OpenButtonPick.h"
 #include "ScreenResize.h"
+#include "WhenModal.h"
+#include "WindowFailureGuard.h"
 
 #include "common/DocumentRoundTrip.h"
 #include "numeric/gui/LabelMarkupDraw.h"
+#include "shell/QELOptionsForm.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 
 #include <QLabel>
 #include <QPainter>
@@ -139,6 +147,45 @@ TEST_F(StatusBarLabelTest, DataTypeLabelFollowsANewColourScheme)
         if (withFile)
             EXPECT_TRUE(shown == RenderedLabel(QStringLiteral("TSH mU/L"), shown.size()));
     }
+}
+
+class FlyHintsTest : public MainWindowTest<> {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest<>::SetUp();
+        OpenMainWindow();
+        main->resize(1024, 768);
+        main->show();
+        QApplication::processEvents();
+    }
+};
+
+// "Show fly-over hints" switched off in the options ends the pop-ups of the buttons; their long
+// hints still come up in the status bar when the mouse is over them.
+TEST_F(FlyHintsTest, HintsOffKeepTheLongHintsInTheStatusBar)
+{
+    ShowDataHints = true;
+    main->UpdateFlyHints();
+    QToolButton* open = main->SpeedButton(QStringLiteral("SSDataOpenSB"));
+    ASSERT_EQ(open->toolTip(), QStringLiteral("Open file from disk"));
+
+    WhenModal<TQELOptions>([](TQELOptions* d) {
+        d->OptionsPageControl->setCurrentWidget(d->DataSheet);
+        Click(d->DataHints);
+        d->SaveCheckBox->setChecked(false);
+        Click(d->OKButton);
+    });
+    Click(main->SpeedButton(QStringLiteral("SSGenOptionsSB")));
+    QApplication::processEvents();
+    ASSERT_FALSE(ShowDataHints);
+    EXPECT_TRUE(open->toolTip().isEmpty());
+
+    // The mouse comes over the button.
+    QTest::mouseMove(main.get(), QPoint(2, main->height() / 2));
+    QTest::mouseMove(open, open->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(main->StatusText(), QStringLiteral("Open a Data, SD or Regression file from disk"));
 }
 
 } // namespace
