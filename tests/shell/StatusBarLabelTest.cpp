@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -149,17 +150,7 @@ TEST_F(StatusBarLabelTest, DataTypeLabelFollowsANewColourScheme)
     }
 }
 
-class FlyHintsTest : public MainWindowTest<> {
-protected:
-    void SetUp() override
-    {
-        MainWindowTest<>::SetUp();
-        OpenMainWindow();
-        main->resize(1024, 768);
-        main->show();
-        QApplication::processEvents();
-    }
-};
+class FlyHintsTest : public StatusBarLabelTest { };
 
 // "Show fly-over hints" switched off in the options ends the pop-ups of the buttons; their long
 // hints still come up in the status bar when the mouse is over them.
@@ -181,7 +172,12 @@ TEST_F(FlyHintsTest, HintsOffKeepTheLongHintsInTheStatusBar)
     ASSERT_FALSE(ShowDataHints);
     EXPECT_TRUE(open->toolTip().isEmpty());
 
-    // The mouse comes over the button.
+    // The mouse comes over the button, and leaves over the status bar (no later window finds it
+    // over a button).
+    const auto leave = qScopeGuard([this] {
+        QTest::mouseMove(main.get(), QPoint(main->width() - 2, main->height() - 2));
+        QApplication::processEvents();
+    });
     QTest::mouseMove(main.get(), QPoint(2, main->height() / 2));
     QTest::mouseMove(open, open->rect().center());
     QApplication::processEvents();
