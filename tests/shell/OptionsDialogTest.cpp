@@ -12,6 +12,7 @@
 #include "shell/ShellState.h"
 #include "common/TestSupport.h"
 #include "WhenModal.h"
+#include "WindowFailureGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -452,4 +453,24 @@ TEST_F(OptionsDialogTest, ReopenCountsChangeWithTheirArrowsOnly)
     d.FReopenSpinEdit->StepUp();
     EXPECT_EQ(d.FReopenSpinEdit->text(), "6");
     qel::SetEntryBeepHook(previous);
+}
+
+// Reopen counts stored out of range show at the nearest limit and are kept there by OK.
+TEST_F(OptionsDialogTest, StoredReopenCountsOutOfRangeShowAndStoreTheLimit)
+{
+    DataReopenCount = 14;
+    GraphReopenCount = 0;
+    QString dataShown;
+    QString graphShown;
+    WhenOptionsShown([&](TQELOptions* d) {
+        dataShown = d->FReopenSpinEdit->text();
+        graphShown = d->GReopenSpinEdit->text();
+        d->SaveCheckBox->setChecked(false);
+        qeltest::Click(d->OKButton);
+    });
+    qeltest::Click(main->SpeedButton(QStringLiteral("SSGenOptionsSB")));
+    EXPECT_EQ(dataShown, QStringLiteral("10"));
+    EXPECT_EQ(graphShown, QStringLiteral("1"));
+    EXPECT_EQ(DataReopenCount, 10);
+    EXPECT_EQ(GraphReopenCount, 1);
 }
