@@ -90,6 +90,9 @@ TQELCalculator::TQELCalculator(QWidget* Parent, TCVCalculatorOwner* Owner)
     RetainCB = new QCheckBox(QStringLiteral("&Retain current relationships on exit"), this);
     CloseButton = new QPushButton(QStringLiteral("Close"), this);
     HelpButton = new QPushButton(QStringLiteral("&Help"), this);
+    // No default button: Enter on a box or a tab does not close the calculator.
+    for (QPushButton* b : { CloseButton, HelpButton })
+        b->setAutoDefault(false);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { qel::ShowHelpTopic(1980, this); });
     connect(RetainCB, &QCheckBox::clicked, this, &TQELCalculator::RetainCBClick);

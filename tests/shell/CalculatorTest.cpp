@@ -6,8 +6,10 @@
 #include "shell/CVCalculator.h"
 #include "shell/QELCalculatorForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -320,4 +322,29 @@ TEST_F(CalculatorTest, ANewDecimalSeparatorRewritesTheEditsAndPanels)
     EXPECT_EQ(calc.CVPanel->text(), "");
     EXPECT_EQ(calc.Tag, 1) << "put back";
     EXPECT_EQ(owner.redraws, redraws) << "the rewrite computes nothing";
+}
+
+// Enter on a check box, the page tabs or the Retain box leaves the calculator open: it has no
+// default button, only Close for Esc.
+TEST_F(CalculatorTest, EnterOutsideTheButtonsKeepsTheCalculatorOpen)
+{
+    TQELCalculator calc(nullptr, &owner);
+    calc.Tag = 1;
+    int finished = 0;
+    QObject::connect(&calc, &QDialog::finished, [&finished] { ++finished; });
+    calc.show();
+    QApplication::setActiveWindow(&calc);
+    QWidget* const controls[] = { calc.PlotLowerCB, calc.PlotUpperCB, calc.RetainCB, calc.CalcPageControl };
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->metaObject()->className());
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
+        EXPECT_TRUE(calc.isVisible());
+        EXPECT_EQ(finished, 0);
+    }
+    calc.CloseButton->setFocus();
+    QTest::keyClick(calc.CloseButton, Qt::Key_Space);
+    EXPECT_FALSE(calc.isVisible());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(calc.result(), int(QDialog::Rejected));
 }
