@@ -283,6 +283,7 @@ private:
     void KeepOnScreen(const QSize& before);
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void RefreshDataTypeLabel();
     void DataReopenItemClicked(int index);
 

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QThread>
 #include <QToolButton>
 
@@ -60,11 +61,6 @@ void TQELMain::BuildStatusBar()
     FStatusPanel1->setObjectName("CoverImage");
     bar->addWidget(FStatusPanel0);
     bar->addWidget(FStatusPanel1, 1);
-    // Tool tips of the menus and buttons go to panel 0 as the fly-over hints.
-    connect(bar, &QStatusBar::messageChanged, this, [this](const QString& m) {
-        if (!m.isEmpty())
-            SetStatusText(m);
-    });
 
     FProgPanel = new QWidget(bar);
     FProgPanel->setObjectName("QELProgPanel");
@@ -158,6 +154,18 @@ void TQELMain::changeEvent(QEvent* event)
     LastBtnFaceColor = face;
     LastBtnTextColor = text;
     RefreshDataTypeLabel();
+}
+
+bool TQELMain::event(QEvent* event)
+{
+    // A hint goes into panel 0 only; a message of the status bar itself would hide both panels.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (!tip.isEmpty())
+            SetStatusText(tip);
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TQELMain::RefreshDataTypeLabel()

@@ -184,4 +184,30 @@ TEST_F(FlyHintsTest, HintsOffKeepTheLongHintsInTheStatusBar)
     EXPECT_EQ(main->StatusText(), QStringLiteral("Open a Data, SD or Regression file from disk"));
 }
 
+// The hint of the button under the mouse takes panel 0 only: the data type stays in sight beside it.
+TEST_F(FlyHintsTest, AHintLeavesTheDataTypeInSight)
+{
+    OpenThroughTheOpenButton(
+        *main, ExampleWithDataType(QStringLiteral("hint.KXD"), QStringLiteral("TSH mU/L")));
+    QApplication::processEvents();
+    ASSERT_TRUE(QELData && QELData->QELDataGrid());
+    auto* cover = main->findChild<QLabel*>(QStringLiteral("CoverImage"));
+    auto* panel0 = main->findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+    ASSERT_TRUE(cover && panel0);
+    const auto leave = qScopeGuard([this] {
+        QTest::mouseMove(main.get(), QPoint(main->width() - 2, main->height() - 2));
+        QApplication::processEvents();
+    });
+    QToolButton* close = main->SpeedButton(QStringLiteral("SSDataCloseSB"));
+    QTest::mouseMove(main.get(), QPoint(2, main->height() / 2));
+    QTest::mouseMove(close, close->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(
+        main->StatusText(), QStringLiteral("Close file (if modified you will be prompted to save it first)"));
+    EXPECT_TRUE(panel0->isVisible());
+    EXPECT_TRUE(cover->isVisible());
+    EXPECT_TRUE(cover->pixmap().toImage().convertToFormat(QImage::Format_RGB32)
+        == RenderedLabel(QStringLiteral("TSH mU/L"), cover->pixmap().size()));
+}
+
 } // namespace
