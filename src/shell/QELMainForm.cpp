@@ -71,7 +71,7 @@ TQELMain::TQELMain(QWidget* parent)
     column->addWidget(client, 1);
     setCentralWidget(frame);
 
-    for (QWidget* panel : { FDataToolPanel, FGraphToolPanel }) {
+    for (QWidget* panel : {FDataToolPanel, FGraphToolPanel}) {
         panel->setMouseTracking(true);
         panel->installEventFilter(this);
     }
@@ -115,6 +115,7 @@ TQELMain::TQELMain(QWidget* parent)
     resize(first);
 }
 
+
 QString TQELMain::ProgramTitle()
 {
     return QStringLiteral(" Qelmarin Dispersion Suite 20.0");
@@ -129,7 +130,7 @@ void TQELMain::ShowChildCaption(const QString& caption)
 
 void TQELMain::ApplyStartDefaults()
 {
-    for (const char* name : { "SSEstAllVFSB", "SSEstFreeVFSB", "SSQVFPlotsSB" })
+    for (const char* name : {"SSEstAllVFSB", "SSEstFreeVFSB", "SSQVFPlotsSB"})
         SpeedButton(name)->setEnabled(false);
     SpeedButton("SSDataEditSB")->setChecked(true);
     EditingMode = true;
@@ -138,12 +139,12 @@ void TQELMain::ApplyStartDefaults()
     MenuItem("DataEdit_EnterD")->setChecked(true);
     SpeedButton("SSDataSnglColsSB")->setVisible(false);
     SpeedButton("SSDataGlobalColsSB")->setVisible(true);
-    for (const char* name :
-        { "SSEstSumSB", "SSQVFPlotsSB", "SSLoBInputSB", "SSLoBInputBSB", "SSLoBInputBDSB", "SSExportSB",
-            "SSStabiliseSB", "SSHistogramSB", "SSUndoSB", "SSUndoListSB", "SSRedoSB", "SSRedoListSB" })
+    for (const char* name : {"SSEstSumSB", "SSQVFPlotsSB", "SSLoBInputSB", "SSLoBInputBSB", "SSLoBInputBDSB",
+                             "SSExportSB", "SSStabiliseSB", "SSHistogramSB", "SSUndoSB", "SSUndoListSB",
+                             "SSRedoSB", "SSRedoListSB"})
         SpeedButton(name)->setEnabled(false);
-    for (const char* name : { "Calculations_EstSum", "Calculations_LoBLoD", "Calculations_QuickPlots",
-             "Calculations_Export", "Calculations_Stabilise", "Calculations_Histogram" })
+    for (const char* name : {"Calculations_EstSum", "Calculations_LoBLoD", "Calculations_QuickPlots",
+                             "Calculations_Export", "Calculations_Stabilise", "Calculations_Histogram"})
         MenuItem(name)->setEnabled(false);
     FocusCellDisplay = true;
 }
@@ -332,15 +333,11 @@ void TQELMain::UpdateTransposeState(bool sdOrSetNames, bool transposed)
 void TQELMain::NotAvailableYet(const QString& command)
 {
     Q_UNUSED(command);
-    ShowInformation(
-        QStringLiteral("This function is not available yet in this version of the program."), false);
+    ShowInformation(QStringLiteral("This function is not available yet in this version of the program."), false);
 }
 
-#define QEL_DEFINE_STUB(name)                                                                                \
-    void TQELMain::name()                                                                                    \
-    {                                                                                                        \
-        NotAvailableYet(QStringLiteral(#name));                                                              \
-    }
+#define QEL_DEFINE_STUB(name)                                                                              \
+    void TQELMain::name() { NotAvailableYet(QStringLiteral(#name)); }
 QEL_MAIN_STUB_COMMANDS(QEL_DEFINE_STUB)
 #undef QEL_DEFINE_STUB
 
@@ -352,16 +349,16 @@ void TQELMain::SwitchMode(QChar mode)
     UpdateFlyHints();
     UpdateMainMenu();
     const bool data = mode == QLatin1Char('D');
-    for (const char* name :
-        { "QELDataEditMenu", "QELDataDisplayMenu", "QELDataSummariesMenu", "QELCalculationsMenu" }) {
+    for (const char* name : {"QELDataEditMenu", "QELDataDisplayMenu", "QELDataSummariesMenu",
+                             "QELCalculationsMenu"}) {
         MainMenu(name)->menuAction()->setVisible(data);
         MainMenu(name)->menuAction()->setEnabled(data);
     }
     MainMenu("QELGraphNotesMenu")->menuAction()->setVisible(!data && GraphDocOpen);
-    MenuItem("DataFile_Save")
-        ->setShortcut(data ? QKeySequence(Qt::CTRL | Qt::Key_S) : QKeySequence(Qt::CTRL | Qt::Key_Z));
-    MenuItem("Graph_Save")
-        ->setShortcut(data ? QKeySequence(Qt::CTRL | Qt::Key_Z) : QKeySequence(Qt::CTRL | Qt::Key_S));
+    MenuItem("DataFile_Save")->setShortcut(data ? QKeySequence(Qt::CTRL | Qt::Key_S)
+                                                : QKeySequence(Qt::CTRL | Qt::Key_Z));
+    MenuItem("Graph_Save")->setShortcut(data ? QKeySequence(Qt::CTRL | Qt::Key_Z)
+                                             : QKeySequence(Qt::CTRL | Qt::Key_S));
     SpeedButton("SwitchToGraphSB")->setChecked(false);
     SpeedButton("SwitchToDataSB")->setChecked(false);
     KeepOnScreen(before);
@@ -407,7 +404,7 @@ int TQELMain::GridReadQuery(int query)
 {
     for (int i = 1; i <= 3; ++i)
         DataReadStopped[i] = false;
-    const int reply = qel::DataReadStopReply({ DataReadStop[1], DataReadStop[2], DataReadStop[3] }, query);
+    const int reply = qel::DataReadStopReply({DataReadStop[1], DataReadStop[2], DataReadStop[3]}, query);
     if (reply == 1) {
         if (query >= 1 && query <= 3) {
             DataReadStopped[query] = true;
