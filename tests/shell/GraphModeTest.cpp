@@ -242,6 +242,22 @@ TEST_F(GraphModeTest, PanelMovesOnceAndUnchangedSizesDoNotRedraw)
     EXPECT_EQ(QELGraph->DisplayCount, before + 1);
 }
 
+// On a window of a small screen's height the panel's controls stand within the panel, from the
+// Variance Functions button down to Help.
+TEST_F(GraphModeTest, PanelOfAWindowOfSmallHeightShowsEveryControl)
+{
+    main->resize(1024, 700);
+    QApplication::processEvents();
+    main->SwitchToGraph(UnlockedGraph());
+    ASSERT_NE(QELGraph, nullptr);
+    QApplication::processEvents();
+    QWidget* panel = QELGraph->GraphPanel;
+    const int top = QELGraph->VFButton->mapTo(panel, QPoint(0, 0)).y();
+    const int bottom = QELGraph->HelpButton->mapTo(panel, QPoint(0, QELGraph->HelpButton->height())).y();
+    EXPECT_GE(top, 0);
+    EXPECT_LE(bottom, panel->height());
+}
+
 TEST_F(GraphModeTest, InvalidFunctionMessageKeepsItsBoxOpenForDetails)
 {
     const QString graph = UnlockedGraph();

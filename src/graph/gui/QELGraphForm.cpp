@@ -58,6 +58,28 @@ constexpr int PanelWidth = 194;
 constexpr int BlockHeight = 420; // design height of the panel's controls
 const QString ProgramDefaultName = QStringLiteral("Program default");
 
+// The panel takes its height from the window's row only once it is shown (or the row changes
+// without the window): its controls are centred again at every new height.
+class PanelResizeFilter : public QObject {
+public:
+    explicit PanelResizeFilter(TQELGraph* window)
+        : QObject(window)
+        , W(window)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == W->GraphPanel)
+            W->PanelResized();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TQELGraph* W;
+};
+
 // Busy windows around a redraw, put back whatever happens.
 struct BusyWindows {
     GraphMainWindow* Main;
@@ -97,9 +119,9 @@ void TQELGraphImage::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), palette().base());
     qel::GuardPaint(this, QStringLiteral("Graph"), [&] {
-    qel::FailurePoint("graph picture");
-    if (!Picture.isNull())
-        p.drawImage(0, 0, Picture);
+        qel::FailurePoint("graph picture");
+        if (!Picture.isNull())
+            p.drawImage(0, 0, Picture);
     });
 }
 
@@ -160,6 +182,7 @@ void TQELGraph::BuildPanel()
     GraphPanel->setObjectName(QStringLiteral("GraphPanel"));
     GraphPanel->setFixedWidth(PanelWidth);
     GraphPanel->hide();
+    GraphPanel->installEventFilter(new PanelResizeFilter(this));
     const auto button = [this](QWidget* parent, const char* name, const QString& caption, QRect r) {
         auto* b = new QPushButton(caption, parent);
         b->setObjectName(QString::fromLatin1(name));
@@ -235,11 +258,10 @@ void TQELGraph::BuildPanel()
             [this] { FMain->SetMainEnabled(true); });
     });
     connect(HelpButton, &QPushButton::clicked, this, &TQELGraph::HelpButtonClick);
-    connect(VFButton, &QPushButton::clicked, this,
-        [this] {
-            qel::GuardCommand(
-                this, QStringLiteral("Graph"), [this] { VFButtonClick(); }, [this] { VFButtonFailed(); });
-        });
+    connect(VFButton, &QPushButton::clicked, this, [this] {
+        qel::GuardCommand(
+            this, QStringLiteral("Graph"), [this] { VFButtonClick(); }, [this] { VFButtonFailed(); });
+    });
 
     GraphPM = new QMenu(this);
     GraphPM->addAction(QStringLiteral("What's this?"));
@@ -338,10 +360,10 @@ void TQELGraph::CheckFormSize()
 void TQELGraph::Redraw()
 {
     qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
-    if (GraphType > 5)
-        DisplayInsetGraph();
-    else
-        DisplayGraph();
+        if (GraphType > 5)
+            DisplayInsetGraph();
+        else
+            DisplayGraph();
     });
 }
 
@@ -492,66 +514,66 @@ void TQELGraph::SetTypeEnabling(int type)
 void TQELGraph::VarRadioButtonClick()
 {
     qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
-    const int type = TypeFromControls();
-    if (type == GraphType)
-        return;
-    GraphType = type;
-    if (type <= 5)
-        ProfileGraphType = type;
-    SetTypeEnabling(type);
-    if (FTag == 0)
-        return;
-    if (type == 6) {
-        const AxisScale& x = ManualX ? XManualLin : XAutoLin;
-        if (QPLinear && x.MinValue < 0) {
-            static const std::array<std::pair<int, int>, 8> noCV { { { 13, 12 }, { 32, 12 }, { 23, 21 },
-                { 31, 21 }, { 34, 14 }, { 35, 15 }, { 43, 41 }, { 53, 51 } } };
-            for (const auto& [from, to] : noCV)
-                if (QPInset == from) {
-                    QPInset = to;
-                    break;
-                }
+        const int type = TypeFromControls();
+        if (type == GraphType)
+            return;
+        GraphType = type;
+        if (type <= 5)
+            ProfileGraphType = type;
+        SetTypeEnabling(type);
+        if (FTag == 0)
+            return;
+        if (type == 6) {
+            const AxisScale& x = ManualX ? XManualLin : XAutoLin;
+            if (QPLinear && x.MinValue < 0) {
+                static const std::array<std::pair<int, int>, 8> noCV { { { 13, 12 }, { 32, 12 }, { 23, 21 },
+                    { 31, 21 }, { 34, 14 }, { 35, 15 }, { 43, 41 }, { 53, 51 } } };
+                for (const auto& [from, to] : noCV)
+                    if (QPInset == from) {
+                        QPInset = to;
+                        break;
+                    }
+            }
         }
-    }
-    RedrawWithBusyWindows();
-    FTag = GraphType;
+        RedrawWithBusyWindows();
+        FTag = GraphType;
     });
 }
 
 void TQELGraph::RedrawWithBusyWindows()
 {
     qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
-    BusyWindows busy(FMain, this);
-    ResetLabels();
-    Redraw();
+        BusyWindows busy(FMain, this);
+        ResetLabels();
+        Redraw();
     });
 }
 
 void TQELGraph::OverrideCheckBoxClick()
 {
     qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
-    if (FTag == 0)
-        return;
-    if (OverrideCheckBox->isChecked()) {
-        TempLabel->setEnabled(false);
-        TempBox->setEnabled(false);
-        AdjustButton->setEnabled(true);
-        return;
-    }
-    FMain->SetMainEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TempLabel->setEnabled(true);
-    TempBox->setEnabled(true);
-    AdjustButton->setEnabled(false);
-    StoreTempVars();
-    const int k = TempBox->currentIndex();
-    CurrentTemplateName = TempBox->currentText();
-    ChooseGraphTemplate(k, FTemplateTexts, WorkingTemplate);
-    if (GraphDrawable && TemplateGraphChanged(2))
-        Redraw();
-    FMain->SetMainEnabled(true);
-    QApplication::restoreOverrideCursor();
-    TempBox->setFocus();
+        if (FTag == 0)
+            return;
+        if (OverrideCheckBox->isChecked()) {
+            TempLabel->setEnabled(false);
+            TempBox->setEnabled(false);
+            AdjustButton->setEnabled(true);
+            return;
+        }
+        FMain->SetMainEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        TempLabel->setEnabled(true);
+        TempBox->setEnabled(true);
+        AdjustButton->setEnabled(false);
+        StoreTempVars();
+        const int k = TempBox->currentIndex();
+        CurrentTemplateName = TempBox->currentText();
+        ChooseGraphTemplate(k, FTemplateTexts, WorkingTemplate);
+        if (GraphDrawable && TemplateGraphChanged(2))
+            Redraw();
+        FMain->SetMainEnabled(true);
+        QApplication::restoreOverrideCursor();
+        TempBox->setFocus();
     });
 }
 
@@ -792,11 +814,19 @@ int TQELGraph::GridReadQuery(int query)
 void TQELGraph::resizeEvent(QResizeEvent* event)
 {
     qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
-    // The row gives the panel the window's height; a fixed height would keep the window from
-    // growing smaller with the screen.
-    QWidget::resizeEvent(event);
-    if (FTag != 0)
-        CheckFormSize();
+        // The row gives the panel the window's height; a fixed height would keep the window from
+        // growing smaller with the screen.
+        QWidget::resizeEvent(event);
+        if (FTag != 0)
+            CheckFormSize();
+    });
+}
+
+void TQELGraph::PanelResized()
+{
+    qel::GuardCommand(this, QStringLiteral("Graph"), [&] {
+        if (FTag != 0)
+            CheckFormSize();
     });
 }
 

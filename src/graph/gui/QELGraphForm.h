@@ -86,6 +86,8 @@ public:
 
     void FormCreate();
     void CheckFormSize();
+    // The panel's height changed: its controls are placed again.
+    void PanelResized();
     void ZoomGraph();
     void ClearGraph();
     void UpdateGraphTemplates(int Index);
