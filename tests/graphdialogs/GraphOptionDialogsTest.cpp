@@ -8,6 +8,7 @@
 #include "grid/gui/QELNumEdit.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
+#include "numeric/NumberFormat.h"
 #include "numeric/gui/FontsGui.h"
 #include "numeric/gui/QELSymbolsForm.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -862,3 +864,45 @@ TEST_F(OptionDialogs, CVPlotEditsClearedReadZeroAndALineAboveTheRangeIsNoChange)
 }
 
 } // namespace
+
+namespace {
+
+// A button pressed by its Alt shortcut clicks when its pressed look ends; that moment is delivered
+// at once instead of being waited for.
+void EndShortcutPress(QAbstractButton* button)
+{
+    for (const QAbstractEventDispatcher::TimerInfo& t :
+        QAbstractEventDispatcher::instance()->registeredTimers(button)) {
+        QTimerEvent tick(t.timerId);
+        QCoreApplication::sendEvent(button, &tick);
+    }
+}
+
+} // namespace
+
+TEST_F(OptionDialogs, AltAWithAnEmptyLabelEditAppliesItsMinimum)
+{
+    // The first label stands at the lowest X its edit allows.
+    const double low = LabelXLow[1];
+    CurveLabelX[1][1] = low;
+    window->DisplayGraph();
+    ASSERT_EQ(FitNumberToWidth(8, LabelPosX[1]), FitNumberToWidth(8, low));
+    const int before = window->DisplayCount;
+    qeltest::WhenModal<TQELGrGraph>([&](TQELGrGraph* d) {
+        ASSERT_TRUE(d->IDXPosEdit->isEnabled());
+        d->IDXPosEdit->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(d->IDXPosEdit, Qt::Key_End);
+        while (!d->IDXPosEdit->text().isEmpty())
+            QTest::keyClick(d->IDXPosEdit, Qt::Key_Backspace);
+        QTest::keyClick(d->IDXPosEdit, Qt::Key_A, Qt::AltModifier);
+        EndShortcutPress(d->ApplyButton);
+        QApplication::processEvents();
+        EXPECT_EQ(window->DisplayCount, before) << "the minimum is the position in force";
+        EXPECT_EQ(d->IDXPosEdit->text(), FitNumberToWidth(8, low));
+        EXPECT_FALSE(d->ApplyButton->isEnabled());
+        d->CancelButton->click();
+    });
+    window->GraphDialog();
+    EXPECT_EQ(CurveLabelX[1][1], low);
+}

@@ -1183,16 +1183,21 @@ void TQELGrGraph::CommitAll()
         std::initializer_list<QWidget*> { IDXPosEdit, IDYPosEdit, XPosEdit, YPosEdit, DataSizeSpinEdit,
             RefLineEdit, RefMark1Edit, RefMark2Edit, Range1Edit, Range2Edit, ReplSpinEdit })
         if (w->isEnabled() && (FType == 3 || !CVGroupBox->isAncestorOf(w))) {
-            if (auto* e = qobject_cast<qel::RealEntryEdit*>(w)) {
-                // The exit rule of the edit: empty or unreadable texts become the minimum, values clamp.
-                double v = 0;
-                if (qel::IncompleteNumber(e->text(), true) || !qel::TryStrToFloat(e->text(), v))
-                    e->SetValue(e->MinValue());
-                else
-                    e->SetValue(v);
-            }
+            TidyEdit(w);
             CommitEdit(w);
         }
+}
+
+void TQELGrGraph::TidyEdit(QWidget* edit)
+{
+    if (auto* e = qobject_cast<qel::RealEntryEdit*>(edit)) {
+        // The exit rule of the edit: empty or unreadable texts become the minimum, values clamp.
+        double v = 0;
+        if (qel::IncompleteNumber(e->text(), true) || !qel::TryStrToFloat(e->text(), v))
+            e->SetValue(e->MinValue());
+        else
+            e->SetValue(v);
+    }
 }
 
 void TQELGrGraph::FocusChanged(QWidget* old, QWidget* now)
@@ -1282,8 +1287,12 @@ void TQELGrGraph::ApplyButtonClick()
     QWidget* f = focusWidget();
     const bool kindClick
         = f == NoIDRadioButton || f == LongIDRadioButton || f == CharIDRadioButton || f == DataIDRadioButton;
-    if (f)
+    if (f) {
+        // A shortcut leaves the focus in a position edit: its text is tidied as leaving it would.
+        if (f == IDXPosEdit || f == IDYPosEdit || f == XPosEdit || f == YPosEdit)
+            TidyEdit(f);
         CommitEdit(f);
+    }
     if (ApplyButton->hasFocus())
         OKButton->setFocus();
     // Disabling the dialog while it redraws takes the focus away; it comes back afterwards.

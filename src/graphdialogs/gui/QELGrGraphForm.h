@@ -100,6 +100,8 @@ private:
     void FocusChanged(QWidget* old, QWidget* now);
     void CommitEdit(QWidget* edit);
     void CommitAll();
+    // The exit rule of a real edit applied to its text.
+    void TidyEdit(QWidget* edit);
     void EnterControl(QWidget* now);
     bool IsHighlightControl(QWidget* w) const;
     void RefreshHighlight();
