@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -328,4 +329,94 @@ TEST_F(ProfBrowse, LockedGraphShowsTheTotalOnlyWithRawData)
         EXPECT_EQ(b.TotalSetsLabel->isEnabled(), r.raw);
         EXPECT_FALSE(b.ViewNotesButton->isEnabled());
     }
+}
+
+namespace {
+
+QPoint RowCentre(TQELListBox* list, int row)
+{
+    return list->visualRect(list->model()->index(row, 0)).center();
+}
+
+} // namespace
+
+// The selected list shows the row after its chosen file: a file added onto the last visible row
+// scrolls the view one row down. Twelve files and the blank rows fill the list in its own font;
+// a larger one makes it scroll.
+TEST_F(ProfBrowse, AnAddedFileOnTheLastVisibleRowScrollsTheRowBelowIntoView)
+{
+    const auto enlarge = [](TQELListBox* list) {
+        QFont f = list->font();
+        f.setPixelSize(30);
+        list->setFont(f);
+    };
+    int v = 0;
+    {
+        Lists(1, 1);
+        TQELProfBrowse measure(nullptr);
+        enlarge(measure.GraphListBox);
+        v = measure.GraphListBox->VisibleRows();
+    }
+    ASSERT_GE(v, 3);
+    ASSERT_LE(v - 1, qel::MaxGraphFunctions);
+    Lists(1, v - 2);
+    TQELProfBrowse b(nullptr);
+    enlarge(b.GraphListBox);
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QApplication::setActiveWindow(&b);
+    ASSERT_EQ(b.GraphListBox->VisibleRows(), v);
+    QTest::mouseClick(b.FileListBox->viewport(), Qt::LeftButton, {}, RowCentre(b.FileListBox, 1));
+    ASSERT_TRUE(b.AddButton->isEnabled());
+    QTest::mouseClick(b.AddButton, Qt::LeftButton);
+    ASSERT_EQ(b.SelectedCount(), v - 1);
+    EXPECT_EQ(b.GraphListBox->ItemIndex(), v - 1);
+    EXPECT_TRUE(b.GraphListBox->RowSelected(v - 1));
+    EXPECT_EQ(b.GraphListBox->TopIndex(), 1) << "the bottom blank row shows";
+    EXPECT_TRUE(b.GraphListBox->hasFocus());
+}
+
+// Entering a list by the keyboard with its chosen file on an edge of the view brings the row
+// beyond that file into view.
+TEST_F(ProfBrowse, EnteringAListAtAnEdgeOfTheViewShowsTheRowBeyond)
+{
+    const int n = 60;
+    Lists(n, 1);
+    TQELProfBrowse b(nullptr);
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QApplication::setActiveWindow(&b);
+    TQELListBox* list = b.FileListBox;
+    const int v = list->VisibleRows();
+    ASSERT_LT(v + 2, n);
+
+    // File 1 at the top of the view.
+    b.HelpButton->setFocus();
+    ASSERT_EQ(list->ItemIndex(), 1);
+    QTest::keyClick(b.HelpButton, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_EQ(list->TopIndex(), 1);
+    QTest::keyClick(b.HelpButton, Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(list->TopIndex(), 0) << "the blank row above file 1 shows";
+
+    // The last file on the last visible row.
+    QTest::keyClick(list, Qt::Key_End);
+    ASSERT_EQ(list->ItemIndex(), n);
+    const int bottom = list->TopIndex();
+    ASSERT_EQ(bottom, n + 2 - v);
+    b.HelpButton->setFocus();
+    QTest::keyClick(b.HelpButton, Qt::Key_Up, Qt::AltModifier);
+    ASSERT_EQ(list->TopIndex(), bottom - 1);
+    QTest::keyClick(b.HelpButton, Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->ItemIndex(), n);
+    EXPECT_EQ(list->TopIndex(), bottom) << "the blank row below the last file shows";
+
+    // A file inside the view keeps the view as it is.
+    QTest::keyClick(list, Qt::Key_Up);
+    b.HelpButton->setFocus();
+    QTest::keyClick(b.HelpButton, Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(list->ItemIndex(), n - 1);
+    EXPECT_EQ(list->TopIndex(), bottom);
 }

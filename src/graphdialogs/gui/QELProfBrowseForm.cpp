@@ -29,6 +29,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -707,6 +708,7 @@ bool TQELProfBrowse::DropRows(TQELListBox* Source, TQELListBox* Target, int Row)
             UpdateFileDetails();
         } else {
             GraphListBox->SetItemIndex(R);
+            ShowRowBelow(GraphListBox, R);
             GraphListBox->setFocus();
             FActiveList = 2;
             UpdateGraphDetails();
@@ -741,6 +743,7 @@ bool TQELProfBrowse::DropRows(TQELListBox* Source, TQELListBox* Target, int Row)
         const int R = std::min(P + 1, FSelectedCount);
         GraphListBox->clearSelection();
         GraphListBox->SetItemIndex(R);
+        ShowRowBelow(GraphListBox, R);
         GraphListBox->setFocus();
         FActiveList = 2;
         UpdateGraphDetails();
@@ -996,6 +999,13 @@ bool TQELProfBrowse::PreviewWheel(QWheelEvent& event)
     return true;
 }
 
+void TQELProfBrowse::ShowRowBelow(TQELListBox* list, int row)
+{
+    const int top = list->TopIndex();
+    if (row - top + 1 == list->VisibleRows())
+        list->SetTopIndex(top + 1);
+}
+
 bool TQELProfBrowse::eventFilter(QObject* watched, QEvent* event)
 {
     const auto listOf = [this](QObject* o) -> TQELListBox* {
@@ -1014,6 +1024,7 @@ bool TQELProfBrowse::eventFilter(QObject* watched, QEvent* event)
         other->clearSelection();
         FActiveList = target == FileListBox ? 1 : 2;
         const int count = target == FileListBox ? FAvailableCount : FSelectedCount;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (FListClicked) {
             FListClicked = false;
         } else if (count > 0) {
@@ -1021,6 +1032,13 @@ bool TQELProfBrowse::eventFilter(QObject* watched, QEvent* event)
             target->SetItemIndex(i <= 0 ? 1 : std::min(i, count));
             if (i <= 0)
                 target->SetTopIndex(0);
+            else if (i <= count && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                // The entry entered on an edge of the view brings the row beyond it into view.
+                if (i == 1 && target->TopIndex() == 1)
+                    target->SetTopIndex(0);
+                else if (i == count)
+                    ShowRowBelow(target, i);
+            }
         }
         UpdateMoveControls();
         if (target == FileListBox)

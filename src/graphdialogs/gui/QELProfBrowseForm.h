@@ -91,6 +91,8 @@ protected:
 private:
     void BuildForm();
     int EntryOfRow(int row) const;
+    // Scrolls one row down when row stands on the last visible row of list.
+    void ShowRowBelow(TQELListBox* list, int row);
     // The lists' keys and the wheel, seen before the control with the focus.
     bool PreviewKey(QKeyEvent& event);
     bool PreviewWheel(QWheelEvent& event);
