@@ -17,6 +17,7 @@
 #include "platform/gui/QELListBox.h"
 
 #include "common/EstimatedDataFile.h"
+#include "common/ProgressCalls.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "common/WheelTurn.h"
@@ -585,4 +586,34 @@ TEST_F(GraphDocumentDialogs, ReportTakesTheSchemeInForceAtEveryOpening)
         EXPECT_EQ(d.DetailsRichEdit->palette().color(QPalette::Base), QColor(255, 255, 0));
     }
     TQELGraphDetails::LoadScheme = {};
+}
+
+// Filling the list steps the main window's progress bar once every twentieth of the shown graphs:
+// reversing 45 graphs makes 45 checks of 3 rows.
+TEST_F(GraphDocumentDialogs, BrowserStepsTheProgressBarWhileTheRowsAreFilled)
+{
+    const QString sep(qel::RecordSeparator);
+    GraphFileDetails.clear();
+    for (int i = 1; i <= 45; ++i)
+        GraphFileDetails << QStringList { folder.file(
+                                              QStringLiteral("g%1.KXG").arg(i, 2, 10, QLatin1Char('0'))),
+            QStringLiteral("TSH"), QStringLiteral("Graph %1").arg(i), QStringLiteral("Unlocked"),
+            QStringLiteral("1"), QStringLiteral("45000.000000000000"), QStringLiteral("45001.000000000000") }
+                                .join(sep);
+    qeltest::ProgressCalls progress;
+    TQELGraphBrowse b(nullptr);
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QApplication::setActiveWindow(&b);
+    const QString check = QStringLiteral("check 3");
+    EXPECT_EQ(progress.calls.count(check), 45);
+    progress.calls.clear();
+    QTest::mouseClick(b.DesRadioButton, Qt::LeftButton);
+    ASSERT_TRUE(b.ApplyButton->isEnabled());
+    QTest::mouseClick(b.ApplyButton, Qt::LeftButton);
+    ASSERT_FALSE(progress.calls.isEmpty());
+    EXPECT_EQ(progress.calls.first(), QStringLiteral("setup Reversing graphs 100 4"));
+    EXPECT_EQ(progress.calls.count(check), 45);
+    EXPECT_EQ(progress.calls.last(), QStringLiteral("finalise 24 10"));
+    EXPECT_EQ(b.ChosenPath(), folder.file(QStringLiteral("g45.KXG")));
 }

@@ -11,6 +11,7 @@
 #include "platform/gui/QELListBox.h"
 
 #include "common/EstimatedDataFile.h"
+#include "common/ProgressCalls.h"
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "common/WheelTurn.h"
@@ -419,4 +420,27 @@ TEST_F(ProfBrowse, EnteringAListAtAnEdgeOfTheViewShowsTheRowBeyond)
     QTest::keyClick(b.HelpButton, Qt::Key_V, Qt::AltModifier);
     EXPECT_EQ(list->ItemIndex(), n - 1);
     EXPECT_EQ(list->TopIndex(), bottom);
+}
+
+// Filling a list steps the main window's progress bar once every twentieth of the available files
+// per row: reversing 45 files makes 45 checks of 3 rows.
+TEST_F(ProfBrowse, ReversingTheFilesStepsTheProgressBarWhileTheRowsAreFilled)
+{
+    Lists(45, 3);
+    qeltest::ProgressCalls progress;
+    TQELProfBrowse b(nullptr);
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QApplication::setActiveWindow(&b);
+    const QString check = QStringLiteral("check 3");
+    EXPECT_EQ(progress.calls.count(check), 45 + 3) << "the available and the selected rows";
+    progress.calls.clear();
+    QTest::mouseClick(b.DesRadioButton, Qt::LeftButton);
+    ASSERT_TRUE(b.ApplyButton->isEnabled());
+    QTest::mouseClick(b.ApplyButton, Qt::LeftButton);
+    ASSERT_FALSE(progress.calls.isEmpty());
+    EXPECT_EQ(progress.calls.first(), QStringLiteral("setup Reversing files 100 4"));
+    EXPECT_EQ(progress.calls.count(check), 45);
+    EXPECT_EQ(progress.calls.last(), QStringLiteral("finalise 24 10"));
+    EXPECT_EQ(b.FileListBox->RowText(1).trimmed(), A(45));
 }

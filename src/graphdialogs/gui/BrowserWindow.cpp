@@ -181,15 +181,20 @@ std::vector<int> SortShownEntries(
     return sorted;
 }
 
-void FillPathList(TQELListBox& list, const QStringList& paths, const std::vector<int>& order, int widest)
+void FillPathList(
+    TQELListBox& list, const QStringList& paths, const std::vector<int>& order, int widest, int rowsPerStep)
 {
     list.setUpdatesEnabled(false);
     list.clear();
     QStringList rows;
     rows.reserve(static_cast<qsizetype>(order.size()) + 2);
     rows << ListPadding;
-    for (int k : order)
+    DataWindowHost& host = CurrentDataWindowHost();
+    for (int k : order) {
         rows << paths[k] + ListPadding;
+        if (rowsPerStep > 0)
+            host.CheckProgressBar(rowsPerStep);
+    }
     rows << ListPadding;
     list.addItems(rows);
     list.setUpdatesEnabled(true);
@@ -335,7 +340,7 @@ void BrowserWindow::ListSorted(int criterion, const std::function<double(int ent
 void BrowserWindow::AddRows()
 {
     FailurePoint("browser list");
-    browser::FillPathList(*FList, FPaths, FSortIndex, FWidest);
+    browser::FillPathList(*FList, FPaths, FSortIndex, FWidest, FRowProgress ? FShownCount / 20 + 1 : 0);
 }
 
 int BrowserWindow::EntryOfRow(int row) const

@@ -80,8 +80,10 @@ std::vector<int> SortShownEntries(
     const std::vector<int>& shown, int criterion, int order, const std::function<double(int entry)>& key);
 
 // Fills list with a blank row, the path of each entry in order and a blank row, selects the first
-// entry at the top and sets the horizontal extent to widest plus the scroll-bar width.
-void FillPathList(TQELListBox& list, const QStringList& paths, const std::vector<int>& order, int widest);
+// entry at the top and sets the horizontal extent to widest plus the scroll-bar width; with
+// rowsPerStep above 0 the main window's progress bar steps once every rowsPerStep rows.
+void FillPathList(TQELListBox& list, const QStringList& paths, const std::vector<int>& order, int widest,
+    int rowsPerStep = 0);
 
 // The browsers' list keys over count entries; moved follows a new selection. False when the key
 // is not the list's.
@@ -148,6 +150,8 @@ protected:
     int FWidest = 0;
     int FScreenWidth = 0;
     bool FListPressed = false;
+    // The progress bar steps while the list is filled, once every twentieth of the shown entries.
+    bool FRowProgress = false;
     // The control that keeps the wheel while it has the focus (the data type list).
     QWidget* FWheelKeeper = nullptr;
     // Per entry k at index k (index 0 a blank): paths and times; the shown entries, the list order.

@@ -91,6 +91,7 @@ TQELGraphBrowse::TQELGraphBrowse(QWidget* owner)
     setObjectName(QStringLiteral("QELGraphBrowse"));
     setWindowTitle(QStringLiteral(" Variance Function graph browser"));
     BuildForm();
+    FRowProgress = true;
     FGraphCount = FShownCount = static_cast<int>(GraphFileDetails.size());
     ExtractFileDetails();
     ShowEntries();

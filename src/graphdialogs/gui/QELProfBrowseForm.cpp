@@ -563,8 +563,12 @@ void TQELProfBrowse::UpdateList()
     QStringList rows;
     rows.reserve(FAvailableCount + 2);
     rows << ListPadding;
-    for (int r = 1; r <= FAvailableCount; ++r)
+    qel::DataWindowHost& host = qel::CurrentDataWindowHost();
+    FProgressIncrement = FAvailableCount / 20 + 1;
+    for (int r = 1; r <= FAvailableCount; ++r) {
         rows << QStringLiteral(" ") + FAvPaths[EntryOfRow(r)] + ListPadding;
+        host.CheckProgressBar(FProgressIncrement);
+    }
     rows << ListPadding;
     FileListBox->addItems(rows);
     FileListBox->setUpdatesEnabled(true);
@@ -584,8 +588,11 @@ void TQELProfBrowse::MakeGraphList()
     }
     GraphListBox->setEnabled(true);
     QStringList rows { ListPadding };
-    for (int k = 1; k <= FSelectedCount; ++k)
+    qel::DataWindowHost& host = qel::CurrentDataWindowHost();
+    for (int k = 1; k <= FSelectedCount; ++k) {
         rows << QString::number(k) + QStringLiteral(": ") + FSelPaths[k] + ListPadding;
+        host.CheckProgressBar(FProgressIncrement);
+    }
     rows << ListPadding;
     GraphListBox->addItems(rows);
     GraphListBox->SetTopIndex(0);

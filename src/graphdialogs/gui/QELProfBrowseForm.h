@@ -105,6 +105,8 @@ private:
     int FActiveList = 1;
     int FAvailableExtent = 0, FSelectedExtent = 0;
     int FCreateScreenWidth = 0;
+    // Rows of the last filled available list per progress-bar step.
+    int FProgressIncrement = 1;
     bool FListClicked = false;
     bool FGoingUp = false;
     QString FLastListAction;
