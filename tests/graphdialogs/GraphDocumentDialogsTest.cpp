@@ -617,3 +617,41 @@ TEST_F(GraphDocumentDialogs, BrowserStepsTheProgressBarWhileTheRowsAreFilled)
     EXPECT_EQ(progress.calls.last(), QStringLiteral("finalise 24 10"));
     EXPECT_EQ(b.ChosenPath(), folder.file(QStringLiteral("g45.KXG")));
 }
+
+// A click on a blank row, or below the rows of a short list, chooses the nearest graph.
+TEST_F(GraphDocumentDialogs, BrowserClicksOffTheGraphsChooseTheNearestGraph)
+{
+    const QString sep(qel::RecordSeparator);
+    GraphFileDetails.clear();
+    for (int i = 1; i <= 3; ++i)
+        GraphFileDetails << QStringList { folder.file(QStringLiteral("g%1.KXG").arg(i)),
+            QStringLiteral("TSH"), QStringLiteral("Graph %1").arg(i), QStringLiteral("Unlocked"),
+            QStringLiteral("1"), QStringLiteral("45000.000000000000"), QStringLiteral("45001.000000000000") }
+                                .join(sep);
+    TQELGraphBrowse b(nullptr);
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QApplication::setActiveWindow(&b);
+    TQELListBox* list = b.FileListBox;
+    const auto rowAt = [list](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+    struct Row {
+        const char* name;
+        QPoint at;
+        int chosen;
+    };
+    const Row rows[] = {
+        { "below the rows", QPoint(20, list->viewport()->height() - 3), 3 },
+        { "the top blank row", rowAt(0), 1 },
+        { "the bottom blank row", rowAt(4), 3 },
+    };
+    ASSERT_GT(list->viewport()->height() - 3, list->visualRect(list->model()->index(4, 0)).bottom());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        b.RefreshButton->setFocus();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.at);
+        EXPECT_TRUE(list->hasFocus());
+        EXPECT_EQ(list->ItemIndex(), r.chosen);
+        EXPECT_EQ(b.ChosenPath(), folder.file(QStringLiteral("g%1.KXG").arg(r.chosen)));
+        EXPECT_EQ(b.HeaderValue->text(), QStringLiteral("Graph %1").arg(r.chosen));
+    }
+}

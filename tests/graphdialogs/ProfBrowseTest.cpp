@@ -444,3 +444,40 @@ TEST_F(ProfBrowse, ReversingTheFilesStepsTheProgressBarWhileTheRowsAreFilled)
     EXPECT_EQ(progress.calls.last(), QStringLiteral("finalise 24 10"));
     EXPECT_EQ(b.FileListBox->RowText(1).trimmed(), A(45));
 }
+
+// A click on a blank row, or below the rows of a short list, chooses the nearest file.
+TEST_F(ProfBrowse, ClicksOffTheFilesChooseTheNearestFile)
+{
+    Lists(3, 2);
+    TQELProfBrowse b(nullptr);
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QApplication::setActiveWindow(&b);
+    struct Row {
+        const char* name;
+        TQELListBox* list;
+        std::function<QPoint(TQELListBox*)> at;
+        int chosen;
+    };
+    const auto below = [](TQELListBox* l) { return QPoint(20, l->viewport()->height() - 3); };
+    const Row rows[] = {
+        { "top blank row of the available list", b.FileListBox,
+            [](TQELListBox* l) { return RowCentre(l, 0); }, 1 },
+        { "bottom blank row of the available list", b.FileListBox,
+            [](TQELListBox* l) { return RowCentre(l, 4); }, 3 },
+        { "below the available rows", b.FileListBox, below, 3 },
+        { "below the selected rows", b.GraphListBox, below, 2 },
+        { "top blank row of the selected list", b.GraphListBox,
+            [](TQELListBox* l) { return RowCentre(l, 0); }, 1 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_GT(r.list->viewport()->height() - 3,
+            r.list->visualRect(r.list->model()->index(r.list->count() - 1, 0)).bottom());
+        QTest::mouseClick(r.list->viewport(), Qt::LeftButton, {}, r.at(r.list));
+        EXPECT_TRUE(r.list->hasFocus());
+        EXPECT_EQ(r.list->ItemIndex(), r.chosen);
+        for (int row = 0; row < r.list->count(); ++row)
+            EXPECT_EQ(r.list->RowSelected(row), row == r.chosen) << "row " << row;
+    }
+}

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -204,6 +205,25 @@ void FillPathList(
     list.SetHorizontalExtent(widest + list.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
+bool RedirectClickBelowRows(TQELListBox& list, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
+        && type != QEvent::MouseButtonDblClick)
+        return false;
+    auto* m = static_cast<QMouseEvent*>(event);
+    if (m->button() != Qt::LeftButton || list.count() == 0)
+        return false;
+    const QRect last = list.visualRect(list.model()->index(list.count() - 1, 0));
+    if (m->position().y() <= last.bottom())
+        return false;
+    const QPointF at(m->position().x(), last.center().y());
+    QMouseEvent moved(type, at, m->globalPosition() + (at - m->position()), m->button(), m->buttons(),
+        m->modifiers(), m->pointingDevice());
+    QCoreApplication::sendEvent(list.viewport(), &moved);
+    return true;
+}
+
 bool ListKeyPress(TQELListBox& list, const QKeyEvent& event, int count, const std::function<void()>& moved)
 {
     const BrowserKey done = BrowserListKey(list, event, count);
@@ -240,6 +260,7 @@ void BrowserWindow::LBExtents()
 TQELListBox* BrowserWindow::NewBrowserList(const QRect& geometry)
 {
     FList = browser::NewFileList(this, geometry, FListPressed);
+    FList->viewport()->installEventFilter(this);
     connect(FList, &TQELListBox::rowClicked, this, [this] {
         if (FList->hasFocus())
             KeepSelectionOnFile();
@@ -358,6 +379,8 @@ void BrowserWindow::KeepSelectionOnFile()
 
 bool BrowserWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == FList->viewport())
+        return browser::RedirectClickBelowRows(*FList, event) || QDialog::eventFilter(watched, event);
     if (watched == FList && event->type() == QEvent::FocusIn && !FListPressed && FShownCount > 0) {
         // Entered from within the browser, not by its activation: a selected file on the top row
         // brings the row above it into view.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QEvent;
 class QKeyEvent;
 class QRect;
 class QLabel;
@@ -84,6 +85,10 @@ std::vector<int> SortShownEntries(
 // rowsPerStep above 0 the main window's progress bar steps once every rowsPerStep rows.
 void FillPathList(TQELListBox& list, const QStringList& paths, const std::vector<int>& order, int widest,
     int rowsPerStep = 0);
+
+// A left press, release or double click below the rows of list goes to its last row, as a list box
+// takes it; true when the event was redirected.
+bool RedirectClickBelowRows(TQELListBox& list, QEvent* event);
 
 // The browsers' list keys over count entries; moved follows a new selection. False when the key
 // is not the list's.

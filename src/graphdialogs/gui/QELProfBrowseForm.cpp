@@ -1025,6 +1025,8 @@ bool TQELProfBrowse::eventFilter(QObject* watched, QEvent* event)
     TQELListBox* target = listOf(watched);
     if (!target)
         return QDialog::eventFilter(watched, event);
+    if (watched == target->viewport() && qel::browser::RedirectClickBelowRows(*target, event))
+        return true;
     switch (event->type()) {
     case QEvent::FocusIn: {
         TQELListBox* other = target == FileListBox ? GraphListBox : FileListBox;
