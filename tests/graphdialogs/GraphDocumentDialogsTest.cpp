@@ -588,18 +588,29 @@ TEST_F(GraphDocumentDialogs, ReportTakesTheSchemeInForceAtEveryOpening)
     TQELGraphDetails::LoadScheme = {};
 }
 
+namespace {
+
+// The scan's records of n graphs g1.KXG .. (two-digit names from 10 graphs on) in the folder, created
+// on day 45000; even ones locked when lockEven.
+void ScannedGraphs(const qeltest::ScratchFolder& folder, int n, bool lockEven = false)
+{
+    GraphFileDetails.clear();
+    for (int i = 1; i <= n; ++i)
+        GraphFileDetails << QStringList { folder.file(QStringLiteral("g%1.KXG").arg(
+                                              i, n >= 10 ? 2 : 1, 10, QLatin1Char('0'))),
+            QStringLiteral("TSH"), QStringLiteral("Graph %1").arg(i),
+            lockEven && i % 2 == 0 ? QStringLiteral("Locked") : QStringLiteral("Unlocked"),
+            QStringLiteral("1"), QStringLiteral("45000.000000000000"), QStringLiteral("45001.000000000000") }
+                                .join(QString(qel::RecordSeparator));
+}
+
+} // namespace
+
 // Filling the list steps the main window's progress bar once every twentieth of the shown graphs:
 // reversing 45 graphs makes 45 checks of 3 rows.
 TEST_F(GraphDocumentDialogs, BrowserStepsTheProgressBarWhileTheRowsAreFilled)
 {
-    const QString sep(qel::RecordSeparator);
-    GraphFileDetails.clear();
-    for (int i = 1; i <= 45; ++i)
-        GraphFileDetails << QStringList { folder.file(
-                                              QStringLiteral("g%1.KXG").arg(i, 2, 10, QLatin1Char('0'))),
-            QStringLiteral("TSH"), QStringLiteral("Graph %1").arg(i), QStringLiteral("Unlocked"),
-            QStringLiteral("1"), QStringLiteral("45000.000000000000"), QStringLiteral("45001.000000000000") }
-                                .join(sep);
+    ScannedGraphs(folder, 45);
     qeltest::ProgressCalls progress;
     TQELGraphBrowse b(nullptr);
     b.show();
@@ -621,13 +632,7 @@ TEST_F(GraphDocumentDialogs, BrowserStepsTheProgressBarWhileTheRowsAreFilled)
 // A click on a blank row, or below the rows of a short list, chooses the nearest graph.
 TEST_F(GraphDocumentDialogs, BrowserClicksOffTheGraphsChooseTheNearestGraph)
 {
-    const QString sep(qel::RecordSeparator);
-    GraphFileDetails.clear();
-    for (int i = 1; i <= 3; ++i)
-        GraphFileDetails << QStringList { folder.file(QStringLiteral("g%1.KXG").arg(i)),
-            QStringLiteral("TSH"), QStringLiteral("Graph %1").arg(i), QStringLiteral("Unlocked"),
-            QStringLiteral("1"), QStringLiteral("45000.000000000000"), QStringLiteral("45001.000000000000") }
-                                .join(sep);
+    ScannedGraphs(folder, 3);
     TQELGraphBrowse b(nullptr);
     b.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
@@ -654,4 +659,23 @@ TEST_F(GraphDocumentDialogs, BrowserClicksOffTheGraphsChooseTheNearestGraph)
         EXPECT_EQ(b.ChosenPath(), folder.file(QStringLiteral("g%1.KXG").arg(r.chosen)));
         EXPECT_EQ(b.HeaderValue->text(), QStringLiteral("Graph %1").arg(r.chosen));
     }
+}
+
+// Applying another filter steps the progress bar between its parts: filtering, widths, controls,
+// the list (with its own step and rows) and the details.
+TEST_F(GraphDocumentDialogs, BrowserFilterStepsTheProgressBarBetweenItsParts)
+{
+    ScannedGraphs(folder, 4, true);
+    qeltest::ProgressCalls progress;
+    TQELGraphBrowse b(nullptr);
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QApplication::setActiveWindow(&b);
+    progress.calls.clear();
+    QTest::mouseClick(b.LockedRadioButton, Qt::LeftButton);
+    QTest::mouseClick(b.ApplyButton, Qt::LeftButton);
+    EXPECT_EQ(progress.calls,
+        (QStringList { "setup Updating display 100 4", "update", "update", "update", "update", "check 1",
+            "check 1", "update", "finalise 24 10" }));
+    EXPECT_EQ(b.FoundPanel->text(), QStringLiteral(" 2"));
 }

@@ -481,3 +481,21 @@ TEST_F(ProfBrowse, ClicksOffTheFilesChooseTheNearestFile)
             EXPECT_EQ(r.list->RowSelected(row), row == r.chosen) << "row " << row;
     }
 }
+
+// Refresh steps the progress bar after reading the records, after the available list and after
+// the selected list, besides the step each list takes when it is made.
+TEST_F(ProfBrowse, RefreshStepsTheProgressBarAfterEachPart)
+{
+    Lists(4, 2);
+    qeltest::ProgressCalls progress;
+    TQELProfBrowse b(nullptr);
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QApplication::setActiveWindow(&b);
+    progress.calls.clear();
+    QTest::mouseClick(b.RefreshButton, Qt::LeftButton);
+    // The test's host reads no records and shows no bar of its own.
+    EXPECT_EQ(progress.calls,
+        (QStringList { "update", "update", "check 1", "check 1", "check 1", "check 1", "update", "update",
+            "check 1", "check 1", "update", "finalise 24 10" }));
+}

@@ -371,7 +371,14 @@ void TQELGraphBrowse::ApplyButtonClick()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         setEnabled(false);
         LimitFileDetails();
-        ShowEntries();
+        host.UpdateProgressBar();
+        LBExtents();
+        host.UpdateProgressBar();
+        UpdateControls();
+        host.UpdateProgressBar();
+        MakeFileList();
+        host.UpdateProgressBar();
+        UpdateFileDetails();
         FTypeOn = FWantTypeOn;
         FType = FWantType;
         FLockOn = FWantLockOn;

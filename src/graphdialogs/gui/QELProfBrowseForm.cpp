@@ -930,10 +930,14 @@ void TQELProfBrowse::RefreshButtonClick()
         qel::CurrentGraphDocumentsHost().CollectDataFiles(QStringLiteral("Updating files"), 4, GraphDataType);
     AlphaRadioButton->setChecked(true);
     AscRadioButton->setChecked(true);
+    qel::DataWindowHost& bar = qel::CurrentDataWindowHost();
     OrganiseVFFiles();
+    bar.UpdateProgressBar();
     MakeFileList();
+    bar.UpdateProgressBar();
     MakeGraphList();
-    qel::CurrentDataWindowHost().FinaliseProgressBar(24, 10);
+    bar.UpdateProgressBar();
+    bar.FinaliseProgressBar(24, 10);
     setEnabled(true);
     if (FAvailableCount > 0) {
         FileListBox->SetItemIndex(1);
