@@ -499,3 +499,26 @@ TEST_F(ProfBrowse, RefreshStepsTheProgressBarAfterEachPart)
         (QStringList { "update", "update", "check 1", "check 1", "check 1", "check 1", "update", "update",
             "check 1", "check 1", "update", "finalise 24 10" }));
 }
+
+// Typing a blank searches the rows, which all begin with one: the caret never stays on a blank
+// row, and the details follow the file it lands on.
+TEST_F(ProfBrowse, TypedBlanksKeepTheCaretOnTheFiles)
+{
+    Lists(3, 0);
+    TQELProfBrowse b(nullptr);
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QApplication::setActiveWindow(&b);
+    QTest::keyClick(b.HelpButton, Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(b.FileListBox->hasFocus());
+    for (int i = 1; i <= 6; ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(b.FileListBox, Qt::Key_Space);
+        const int row = b.FileListBox->ItemIndex();
+        ASSERT_GE(row, 1);
+        ASSERT_LE(row, 3);
+        EXPECT_EQ(b.HeaderValue->text(), QStringLiteral("Header of ") + A(row));
+        EXPECT_FALSE(b.FileListBox->RowSelected(0));
+        EXPECT_FALSE(b.FileListBox->RowSelected(4));
+    }
+}

@@ -195,6 +195,22 @@ void TQELProfBrowse::BuildForm()
     }
     qel::SetHelpContext(FileListBox, 1612);
     qel::SetHelpContext(GraphListBox, 1626);
+    // A caret that reaches a blank row of the focused list (a type-ahead search, a scroll) goes
+    // back to the nearest file.
+    for (TQELListBox* l : { FileListBox, GraphListBox }) {
+        const auto keep = [this, l] {
+            // A press is completed by the click handler on its release.
+            if (!l->hasFocus() || (QApplication::mouseButtons() & Qt::LeftButton))
+                return;
+            qel::browser::KeepSelectionOnEntries(*l, l == FileListBox ? FAvailableCount : FSelectedCount);
+            if (l == FileListBox)
+                UpdateFileDetails();
+            else
+                UpdateGraphDetails();
+        };
+        connect(l, &TQELListBox::currentRowChanged, this, keep);
+        l->FOnScroll = [keep](TQELListBox*, int, int) { keep(); };
+    }
     connect(FileListBox, &TQELListBox::rowClicked, this, [this] {
         FListClicked = false;
         const int i = FileListBox->ItemIndex();
