@@ -522,3 +522,31 @@ TEST_F(ProfBrowse, TypedBlanksKeepTheCaretOnTheFiles)
         EXPECT_FALSE(b.FileListBox->RowSelected(4));
     }
 }
+
+// Alt with Ctrl is no scroll key: in a list it moves the selection as the key alone does, on a
+// button it does nothing to the lists.
+TEST_F(ProfBrowse, AltWithCtrlMovesTheSelectionOfTheFocusedList)
+{
+    Lists(40, 3);
+    TQELProfBrowse b(nullptr);
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    QApplication::setActiveWindow(&b);
+    const Qt::KeyboardModifiers altCtrl = Qt::AltModifier | Qt::ControlModifier;
+    b.HelpButton->setFocus();
+    QTest::keyClick(b.HelpButton, Qt::Key_PageDown, altCtrl);
+    QTest::keyClick(b.HelpButton, Qt::Key_PageDown, altCtrl | Qt::ShiftModifier);
+    EXPECT_EQ(b.FileListBox->TopIndex(), 0);
+    EXPECT_EQ(b.GraphListBox->TopIndex(), 0);
+    QTest::keyClick(b.HelpButton, Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(b.FileListBox->hasFocus());
+    QTest::keyClick(b.FileListBox, Qt::Key_Down, altCtrl);
+    EXPECT_EQ(b.FileListBox->ItemIndex(), 2);
+    EXPECT_EQ(b.HeaderValue->text(), QStringLiteral("Header of ") + A(2));
+    QTest::keyClick(b.HelpButton, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(b.GraphListBox->hasFocus());
+    QTest::keyClick(b.GraphListBox, Qt::Key_End, altCtrl | Qt::ShiftModifier);
+    EXPECT_EQ(b.GraphListBox->ItemIndex(), 3);
+    EXPECT_EQ(b.HeaderValue->text(), QStringLiteral("Header of ") + S(3));
+    EXPECT_EQ(b.FileListBox->TopIndex(), 0);
+}

@@ -996,12 +996,15 @@ void TQELProfBrowse::done(int result)
 
 bool TQELProfBrowse::PreviewKey(QKeyEvent& event)
 {
-    const bool alt = event.modifiers() & Qt::AltModifier;
     const bool shift = event.modifiers() & Qt::ShiftModifier;
+    // Alt scrolls a list only alone (the available list) or with Shift (the selected one); with
+    // Ctrl the keys move the focused list's selection as without Alt.
+    const bool alt = (event.modifiers() & Qt::AltModifier) && !(event.modifiers() & Qt::ControlModifier);
     TQELListBox* list = alt ? (shift ? GraphListBox : FileListBox)
                             : (GraphListBox->hasFocus() ? GraphListBox : FileListBox);
     const int count = list == GraphListBox ? FSelectedCount : FAvailableCount;
-    const BrowserKey done = BrowserListKey(*list, event, count);
+    const QKeyEvent withoutAlt(event.type(), event.key(), event.modifiers() & ~Qt::AltModifier, event.text());
+    const BrowserKey done = BrowserListKey(*list, alt ? event : withoutAlt, count);
     if (done == BrowserKey::Passed)
         return false;
     if (done == BrowserKey::Moved) {
