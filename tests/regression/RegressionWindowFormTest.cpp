@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace regtest;
@@ -386,4 +387,36 @@ TEST_F(RegressionFormTest, CreationStepsTheProgressBarTwiceAndEveryDrawingOnce)
     QTest::mouseClick(window->CRRadioButton, Qt::LeftButton);
     EXPECT_EQ(qel::RegWindow().RegGraphKind, 2);
     EXPECT_EQ(steps, 4);
+}
+
+// "Ad&just" shows the hourglass while it takes the window and fills the dialog, and the arrow again
+// once the dialog is up.
+TEST_F(RegressionFormTest, AdjustIsBusyWhileItFillsTheOverrideDialog)
+{
+    struct CursorAtDisabling : QObject {
+        QWidget* window = nullptr;
+        std::optional<Qt::CursorShape> shape;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == window && event->type() == QEvent::EnabledChange && !window->isEnabled() && !shape)
+                shape = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                       : Qt::ArrowCursor;
+            return false;
+        }
+    } watch;
+    watch.window = window.get();
+    window->installEventFilter(&watch);
+    const QCursor* shown = reinterpret_cast<const QCursor*>(1);
+    bool enabledWhileShown = false;
+    ASSERT_TRUE(Adjust([&](TQELOverrideRTemp*) {
+        shown = QApplication::overrideCursor();
+        enabledWhileShown = window->isEnabled();
+    }));
+    window->removeEventFilter(&watch);
+    ASSERT_TRUE(watch.shape.has_value()) << "the button did not take the window";
+    EXPECT_EQ(*watch.shape, Qt::WaitCursor);
+    EXPECT_EQ(shown, nullptr);
+    EXPECT_TRUE(enabledWhileShown);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(window->isEnabled());
 }

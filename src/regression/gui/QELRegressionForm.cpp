@@ -936,20 +936,25 @@ bool TQELRegression::TemplateGraphChanged(int Index)
 void TQELRegression::AdjustButtonClick()
 {
     AdjustButton->setFocus();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool cursor = true;
     setEnabled(false);
     St().RegTemplateBackup = WorkingTemplate;
     TQELOverrideRTemp* dialog = nullptr;
     struct Ending {
         TQELRegression* w;
         TQELOverrideRTemp*& d;
+        bool& cursor;
         ~Ending()
         {
             delete d;
             QELOverrideRTemp = nullptr;
             w->setEnabled(true);
+            if (cursor)
+                QApplication::restoreOverrideCursor();
             qel::InstallContextHelp(w, 3500);
         }
-    } ending { this, dialog };
+    } ending { this, dialog, cursor };
     dialog = new TQELOverrideRTemp(this);
     QELOverrideRTemp = dialog;
     dialog->setWindowTitle(QStringLiteral(" Override a Template"));
@@ -958,6 +963,8 @@ void TQELRegression::AdjustButtonClick()
     Frame.PlaceBeside(dialog);
     dialog->Tag = 1;
     setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    cursor = false;
     const bool ok = dialog->exec() == QDialog::Accepted;
     FormCentre();
     update();
