@@ -10,6 +10,7 @@
 #include "histograms/gui/QELHistPlotForm.h"
 #include "histograms/gui/QELOverrideHTempForm.h"
 #include "platform/gui/FontChooserDialog.h"
+#include "common/FontDialogPlacement.h"
 #include "platform/gui/MessageService.h"
 #include "settings/GraphTemplateText.h"
 #include "settings/ProcGlobals.h"
@@ -463,4 +464,15 @@ TEST_F(HistTemplateOverride, AFontSizeRefusedByTheFontDialogsApplyBeepsAsTheSett
     EXPECT_EQ(messages.requests.last().text, qel::FontSizeRangeText(10, 20));
     EXPECT_EQ(messages.beeps, 1);
     EXPECT_EQ(WorkingTemplate.TickSize, size);
+}
+
+// The override's font dialog stands at the screen's right edge, the override dialog's caption and
+// frame below the top, or above the bottom for the title font.
+TEST_F(HistTemplateOverride, FontDialogStandsACaptionOffTheScreenEdge)
+{
+    EXPECT_TRUE(InOverride(*window, [&](TQELOverrideHTemp* d) {
+        qeltest::ExpectFontDialogsOffTheEdge(
+            d, d->FontButtons[0], d->FontButtons[1], d->FontButtons[2], d->FontButtons[3]);
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    }));
 }

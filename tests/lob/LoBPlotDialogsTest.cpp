@@ -12,6 +12,7 @@
 #include "settings/ProcGlobals.h"
 #include "summaries/gui/SummaryWindowHooks.h"
 #include "shell/WhenModal.h"
+#include "common/FontDialogPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -431,4 +432,15 @@ TEST_F(LoBPlotDialogs, SummaryAltKeysScrollFromEveryControl)
             Click(sum->CloseButton);
         });
     EXPECT_TRUE(ran);
+}
+
+// The override's font dialog stands at the screen's right edge, the override dialog's caption and
+// frame below the top, or above the bottom for the title font.
+TEST_F(LoBPlotDialogs, OverrideFontDialogStandsACaptionOffTheScreenEdge)
+{
+    RunOverride([&](TQELOverrideLTemp* d) {
+        qeltest::ExpectFontDialogsOffTheEdge(
+            d, d->TickFontButton, d->AxisFontButton, d->TitleFontButton, d->LabelFontButton);
+        Click(d->CancelButton);
+    });
 }

@@ -3,6 +3,7 @@
 #include "WhenModal.h"
 
 #include "common/ExampleFiles.h"
+#include "common/FontDialogPlacement.h"
 #include "common/Screenshot.h"
 #include "datafiles/FileState.h"
 #include "grid/QELDataGrids.h"
@@ -1134,6 +1135,27 @@ TEST_F(QuickPlotWindowTest, KeyboardApplyLeavesTheFocusOnOK)
         QTest::mouseClick(w->AdjustButton, Qt::LeftButton);
         ASSERT_TRUE(ran);
         EXPECT_EQ(w->focusWidget(), w->AdjustButton);
+        QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+    });
+}
+
+// The override's font dialog stands at the screen's right edge, the override dialog's caption and
+// frame below the top, or above the bottom for the title font.
+TEST_F(QuickPlotWindowTest, OverrideFontDialogStandsACaptionOffTheScreenEdge)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
+    RunQuickPlot([&](TQELQVFPlot* w) {
+        Focus(w->OverrideCheckBox);
+        QTest::keyClick(w->OverrideCheckBox, Qt::Key_Space);
+        bool ran = false;
+        qeltest::WhenModal<TQELOverrideQPTemp>([&](TQELOverrideQPTemp* d) {
+            ran = true;
+            qeltest::ExpectFontDialogsOffTheEdge(
+                d, d->TickFontButton, d->AxisFontButton, d->TitleFontButton, d->LabelFontButton);
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->AdjustButton, Qt::LeftButton);
+        EXPECT_TRUE(ran);
         QTest::mouseClick(w->CancelButton, Qt::LeftButton);
     });
 }

@@ -444,6 +444,7 @@ void TQELOverrideLTemp::FontButtonClick(int Slot)
     request.Slot = static_cast<qel::TemplateFontSlot>(Slot);
     request.OfferApply = Slot == 3 ? TitleShown() : Slot == 4 ? LabelFontApplyOffered() : true;
     request.BeepOnInformation = BeepOnInformation();
+    request.EdgeOffset = std::max(0, frameGeometry().height() - height());
     request.ApplyRedraw = [this, shown] {
         if (shown)
             UpdateColorFont();

@@ -351,7 +351,8 @@ int TQELOverrideQPTemp::DialogGraphType() const
 
 bool TQELOverrideQPTemp::GraphChanged() const
 {
-    return FRedrawFailed || Changed(WorkingTemplate, qel::QPPaint().VFColor, Candidate(), ChosenVFColor(), DialogGraphType());
+    return FRedrawFailed
+        || Changed(WorkingTemplate, qel::QPPaint().VFColor, Candidate(), ChosenVFColor(), DialogGraphType());
 }
 
 void TQELOverrideQPTemp::ApplyUpdate()
@@ -436,6 +437,7 @@ void TQELOverrideQPTemp::FontButton(int Slot)
     qel::TemplateFontRequest request;
     request.Slot = static_cast<qel::TemplateFontSlot>(Slot);
     request.OfferApply = redraw;
+    request.EdgeOffset = std::max(0, frameGeometry().height() - height());
     request.ApplyRedraw = [this] {
         FRedrawFailed = !qel::GuardRedraw(this, [this] {
             UpdateSettings();
