@@ -10,6 +10,7 @@
 #include "grid/QELDataGrids.h"
 #include "platform/gui/QELDataTypePreviewForm.h"
 #include "grid/gui/QELRealSpinEdit.h"
+#include "grid/gui/QELSpinEdit.h"
 #include "settings/ProcGlobals.h"
 #include "common/Screenshot.h"
 #include "settings/GraphTemplateText.h"
@@ -23,12 +24,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace qel::lob;
 
@@ -208,8 +211,8 @@ TEST(BlankHistGraphDialog, PartitionsFollowTheTypedRange)
     // Count maximum (limits 24 .. 35 from the automatic 6 x 4).
     d.YManualRadioButton->setChecked(true);
     d.YAutoRadioButtonClick();
-    EXPECT_EQ(d.YmaxEdit->minimum(), 24);
-    EXPECT_EQ(d.YmaxEdit->maximum(), 35);
+    EXPECT_EQ(d.YmaxEdit->MinValue(), 24);
+    EXPECT_EQ(d.YmaxEdit->MaxValue(), 35);
     QStringList items;
     for (int i = 0; i < d.YTickComboBox->count(); ++i)
         items << d.YTickComboBox->itemText(i);
@@ -560,4 +563,62 @@ TEST(BlankHistDialogs, Screenshots)
         EXPECT_TRUE(qeltest::SaveScreenshot(d.Preview, QStringLiteral("BlankHistGroupPreview")));
         d.hide();
     }
+}
+
+// The number of intervals and the count maximum, emptied or typed out of their limits, take the
+// minimum (or the limit passed) when the user leaves them; the count list answers the value put back.
+TEST(BlankHistGraphDialog, LeftBinAndCountEditsTakeTheirLimits)
+{
+    CountingWindow host;
+    host.show();
+    struct Row {
+        const char *name, *typed, *left;
+    };
+    // Types each row's text over the edit's content, leaves it with Tab and checks what it shows.
+    const auto typeAndLeave
+        = [](QWidget* w, const std::vector<Row>& rows, const std::function<void()>& also) {
+              for (const Row& r : rows) {
+                  SCOPED_TRACE(r.name);
+                  w->setFocus();
+                  QTest::keyClick(w, Qt::Key_End);
+                  for (int i = 0; i < 8; ++i)
+                      QTest::keyClick(w, Qt::Key_Backspace);
+                  QTest::keyClicks(w, QString::fromLatin1(r.typed));
+                  QTest::keyClick(w, Qt::Key_Tab);
+                  EXPECT_NE(QApplication::focusWidget(), w);
+                  auto* e = qobject_cast<QLineEdit*>(w);
+                  EXPECT_EQ(e ? e->text() : w->findChild<QLineEdit*>()->text(), QString::fromLatin1(r.left));
+                  also();
+              }
+          };
+    bool ran = false;
+    host.Step = [&](QDialog* dialog) {
+        ran = true;
+        auto* d = static_cast<TQELBlankHistGraph*>(dialog);
+        d->show();
+        QApplication::setActiveWindow(d);
+        QTest::mouseClick(d->NumRadioButton, Qt::LeftButton, {}, QPoint(6, d->NumRadioButton->height() / 2));
+        ASSERT_TRUE(d->NumSpinEdit->isEnabled());
+        typeAndLeave(d->NumSpinEdit,
+            { { "in range", "55", "55" }, { "emptied", "", "10" }, { "in range again", "40", "40" },
+                { "below the minimum", "5", "10" }, { "above the maximum", "150", "100" } },
+            [] {});
+        // The count maximum's limits are 24 .. 35 (the automatic 6 x 4).
+        QTest::mouseClick(
+            d->YManualRadioButton, Qt::LeftButton, {}, QPoint(6, d->YManualRadioButton->height() / 2));
+        ASSERT_TRUE(d->YmaxEdit->isEnabled());
+        typeAndLeave(d->YmaxEdit,
+            { { "in range", "30", "30" }, { "emptied", "", "24" }, { "in range again", "32", "32" },
+                { "below the minimum", "5", "24" }, { "above the maximum", "99", "35" } },
+            [d] {
+                EXPECT_TRUE(d->OKButton->isEnabled());
+                EXPECT_GT(d->YTickComboBox->count(), 0);
+            });
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    };
+    host.GraphButtonClick();
+    ASSERT_TRUE(ran);
+    const BlankHistWindowState& S = BlankHistWindow();
+    EXPECT_EQ(S.HistBinMode, 2);
+    EXPECT_EQ(S.HistBinCount, 100);
 }

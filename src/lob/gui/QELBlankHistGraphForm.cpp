@@ -2,6 +2,7 @@
 
 #include "graphdialogs/AxisRangeChoices.h"
 #include "grid/gui/QELRealSpinEdit.h"
+#include "grid/gui/QELSpinEdit.h"
 #include "histograms/HistogramAxes.h"
 #include "histograms/HistogramData.h"
 #include "histograms/HistogramState.h"
@@ -35,7 +36,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -116,11 +116,12 @@ TQELBlankHistGraph::TQELBlankHistGraph(qel::lob::BlankHistWindowHost& Host)
     ValueComboBox = new QComboBox(CatGroupBox);
     ValueComboBox->setMaxVisibleItems(14);
     ValueComboBox->setMinimumWidth(150);
-    NumSpinEdit = new QSpinBox(CatGroupBox);
-    NumSpinEdit->setRange(10, 100);
-    NumSpinEdit->setValue(24);
+    NumSpinEdit = new TQELSpinEdit(CatGroupBox);
+    NumSpinEdit->SetMinValue(10);
+    NumSpinEdit->SetMaxValue(100);
+    NumSpinEdit->SetMaxLength(3);
+    NumSpinEdit->SetValue(24);
     NumSpinEdit->setFixedWidth(64);
-    NumSpinEdit->findChild<QLineEdit*>()->setMaxLength(3);
     cg->addWidget(ValueRadioButton, 0, 0);
     cg->addWidget(ValueComboBox, 0, 1);
     cg->addWidget(NumRadioButton, 1, 0);
@@ -132,11 +133,11 @@ TQELBlankHistGraph::TQELBlankHistGraph(qel::lob::BlankHistWindowHost& Host)
     YAutoRadioButton = new QRadioButton(QStringLiteral("Auto"), YAxisGroupBox);
     YManualRadioButton = new QRadioButton(QStringLiteral("Manual"), YAxisGroupBox);
     YmaxLabel = new QLabel(QStringLiteral("Maximum:"), YAxisGroupBox);
-    YmaxEdit = new QSpinBox(YAxisGroupBox);
-    YmaxEdit->setRange(4, 15000);
+    YmaxEdit = new TQELSpinEdit(YAxisGroupBox);
+    YmaxEdit->SetMinValue(4);
+    YmaxEdit->SetMaxValue(15000);
+    YmaxEdit->SetMaxLength(5);
     YmaxEdit->setFixedWidth(80);
-    YmaxEdit->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    YmaxEdit->findChild<QLineEdit*>()->setMaxLength(5);
     YTickLabel = new QLabel(QStringLiteral("Ticks x Interval:"), YAxisGroupBox);
     YTickComboBox = new QComboBox(YAxisGroupBox);
     YTickComboBox->setMinimumWidth(130);
@@ -206,15 +207,16 @@ TQELBlankHistGraph::TQELBlankHistGraph(qel::lob::BlankHistWindowHost& Host)
     for (QRadioButton* r : { ValueRadioButton, NumRadioButton })
         connect(r, &QRadioButton::clicked, this, [this] { ValueRadioButtonClick(); });
     connect(ValueComboBox, &QComboBox::currentIndexChanged, this, rule);
-    connect(NumSpinEdit, &QSpinBox::valueChanged, this, [this] {
+    connect(NumSpinEdit, &QLineEdit::textChanged, this, [this] {
         if (!ApplyButton->hasFocus())
             ApplyRule();
     });
-    connect(NumSpinEdit, &QSpinBox::editingFinished, this, [this] { NumSpinEditExit(); });
+    connect(NumSpinEdit, &QLineEdit::editingFinished, this, [this] { NumSpinEditExit(); });
     for (QRadioButton* r : { YAutoRadioButton, YManualRadioButton })
         connect(r, &QRadioButton::clicked, this, [this] { YAutoRadioButtonClick(); });
-    connect(YmaxEdit, &QSpinBox::textChanged, this, [this] { YmaxEditChange(); });
-    connect(YmaxEdit, &QSpinBox::editingFinished, this, [this] { YmaxEditExit(); });
+    // Typing and the spin buttons both write the text; leaving the edit puts a usable maximum back.
+    connect(YmaxEdit, &QLineEdit::textChanged, this, [this] { YmaxEditChange(); });
+    connect(YmaxEdit, &QLineEdit::editingFinished, this, [this] { YmaxEditExit(); });
     connect(YTickComboBox, &QComboBox::currentIndexChanged, this, rule);
     for (TQELRealSpinEdit* e : { IDXPosEdit, IDYPosEdit }) {
         connect(e, &QLineEdit::textChanged, this, [this, e] {
@@ -254,8 +256,7 @@ bool TQELBlankHistGraph::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        QLineEdit* numLine = NumSpinEdit->findChild<QLineEdit*>();
-        if (watched == NumSpinEdit || watched == numLine) {
+        if (watched == NumSpinEdit) {
             const QString t = k->text();
             if (t == QLatin1String("+") || t == QLatin1String("-") || t == QLatin1String(".")
                 || t == QString(qel::DecimalSeparator())) {
@@ -263,9 +264,8 @@ bool TQELBlankHistGraph::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
-        const bool edit = watched == NumSpinEdit || watched == numLine || watched == IDXPosEdit
-            || watched == IDYPosEdit || watched == YmaxEdit || watched == YmaxEdit->findChild<QLineEdit*>()
-            || watched == XmaxEdit || watched == XminEdit;
+        const bool edit = watched == NumSpinEdit || watched == IDXPosEdit || watched == IDYPosEdit
+            || watched == YmaxEdit || watched == XmaxEdit || watched == XminEdit;
         if (edit && qel::HistEditKey(event, CancelButton))
             return true;
     }
@@ -318,14 +318,14 @@ void TQELBlankHistGraph::Load()
     ValueComboBox->clear();
     ValueComboBox->addItems(S.BlankHistAvailWidths);
     ValueComboBox->setCurrentIndex(std::clamp(S.HistBinIndex, 0, std::max(0, ValueComboBox->count() - 1)));
-    NumSpinEdit->setValue(S.HistBinCount);
+    NumSpinEdit->SetValue(S.HistBinCount);
     (S.HistBinMode == 1 ? ValueRadioButton : NumRadioButton)->setChecked(true);
     ValueRadioButtonClick();
     TitleEdit->setText(S.BlankHistTitle);
     (S.BlankHistManualX ? XManualRadioButton : XAutoRadioButton)->setChecked(true);
     UpdateXAxisControls();
     YLimits = qel::BlankYmaxLimits(S.BlankHistAutoYAxis);
-    YmaxEdit->setRange(YLimits.Low, std::max(YLimits.Low, YLimits.High));
+    SetYmaxLimits();
     (S.BlankHistManualY ? YManualRadioButton : YAutoRadioButton)->setChecked(true);
     UpdateYControls();
     LoadLabelPosition();
@@ -544,9 +544,10 @@ void TQELBlankHistGraph::ValueRadioButtonClick()
 
 void TQELBlankHistGraph::NumSpinEditExit()
 {
-    const int v = std::clamp(NumSpinEdit->value(), 10, 100);
-    if (v != NumSpinEdit->value())
-        NumSpinEdit->setValue(v);
+    // An emptied or unreadable number reads as the minimum.
+    const QString v = QString::number(NumSpinEdit->ClampValue(NumSpinEdit->GetValue()));
+    if (v != NumSpinEdit->text())
+        NumSpinEdit->setText(v);
 }
 
 // --- count axis ---
@@ -563,7 +564,7 @@ void TQELBlankHistGraph::UpdateYControls()
         for (QWidget* w : { static_cast<QWidget*>(YmaxLabel), static_cast<QWidget*>(YTickLabel),
                  static_cast<QWidget*>(YmaxEdit), static_cast<QWidget*>(YTickComboBox) })
             w->setEnabled(false);
-        YmaxEdit->setValue(S.BlankHistAutoYAxis[0] * S.BlankHistAutoYAxis[1]);
+        YmaxEdit->SetValue(S.BlankHistAutoYAxis[0] * S.BlankHistAutoYAxis[1]);
         YTickComboBox->addItem(qel::BlankCountAxisItem(S.BlankHistAutoYAxis));
         YTickComboBox->setCurrentIndex(0);
         if (S.BlankHistManualYAxis[0] == 0)
@@ -571,7 +572,7 @@ void TQELBlankHistGraph::UpdateYControls()
     } else {
         YmaxLabel->setEnabled(true);
         YmaxEdit->setEnabled(true);
-        YmaxEdit->setValue(S.BlankHistManualYAxis[0] * S.BlankHistManualYAxis[1]);
+        YmaxEdit->SetValue(S.BlankHistManualYAxis[0] * S.BlankHistManualYAxis[1]);
         if (ValidYTickIntervals()) {
             YTickComboBox->setMaxVisibleItems(YTickComboBox->count());
             const bool several = YTickComboBox->count() >= 2;
@@ -589,6 +590,12 @@ void TQELBlankHistGraph::UpdateYControls()
         OKButton->setEnabled(BlankGraphXTicksValid && BlankGraphYTicksValid);
         ApplyButton->setEnabled(OKButton->isEnabled() && GraphChanged());
     }
+}
+
+void TQELBlankHistGraph::SetYmaxLimits()
+{
+    YmaxEdit->SetMinValue(YLimits.Low);
+    YmaxEdit->SetMaxValue(std::max(YLimits.Low, YLimits.High));
 }
 
 bool TQELBlankHistGraph::ValidYTickIntervals()
@@ -635,9 +642,9 @@ void TQELBlankHistGraph::YmaxEditExit()
 {
     if (!YmaxEdit->isEnabled())
         return;
-    const double v = qel::HistClampedEditValue(YmaxEdit->text(), YmaxEdit->minimum(), YmaxEdit->maximum());
-    if (int(v) != YmaxEdit->value() || YmaxEdit->text().trimmed().isEmpty())
-        YmaxEdit->setValue(int(v));
+    const double v = qel::HistClampedEditValue(YmaxEdit->text(), YmaxEdit->MinValue(), YmaxEdit->MaxValue());
+    if (QString::number(int(v)) != YmaxEdit->text())
+        YmaxEdit->SetValue(int(v));
     if (!ApplyButton->hasFocus())
         ApplyRule();
 }
@@ -742,7 +749,7 @@ qel::BlankGraphChoices TQELBlankHistGraph::Choices() const
     C.ValueMode = ValueRadioButton->isChecked();
     C.ListedBins = qel::BinCountOfItem(ValueComboBox->currentText());
     C.ListedIndex = ValueComboBox->currentIndex();
-    C.NumBins = NumSpinEdit->value();
+    C.NumBins = NumSpinEdit->Value();
     C.ManualY = YManualRadioButton->isChecked();
     C.Y = ExtractYValues();
     C.XPosEnabled = IDXPosEdit->isEnabledTo(this);
@@ -778,7 +785,7 @@ void TQELBlankHistGraph::UpdateSettings()
     ValueComboBox->clear();
     ValueComboBox->addItems(S.BlankHistAvailWidths);
     ValueComboBox->setCurrentIndex(S.HistBinIndex);
-    NumSpinEdit->setValue(S.HistBinCount);
+    NumSpinEdit->SetValue(S.HistBinCount);
     ValueRadioButton->setChecked(true);
     ValueRadioButtonClick();
 }
@@ -790,9 +797,9 @@ void TQELBlankHistGraph::ExitFocusedEdit()
         XEditExit(true);
     else if (f == XminEdit)
         XEditExit(false);
-    else if (f == NumSpinEdit || (f && f->parentWidget() == NumSpinEdit))
+    else if (f == NumSpinEdit)
         NumSpinEditExit();
-    else if (f == YmaxEdit || (f && f->parentWidget() == YmaxEdit))
+    else if (f == YmaxEdit)
         YmaxEditExit();
     else if (f == IDXPosEdit)
         PositionExit(true);
@@ -822,7 +829,7 @@ void TQELBlankHistGraph::ApplyButtonClick()
             S.BlankHistManualY = false;
             YAutoRadioButton->setChecked(true);
             YLimits = qel::BlankYmaxLimits(S.BlankHistAutoYAxis);
-            YmaxEdit->setRange(YLimits.Low, std::max(YLimits.Low, YLimits.High));
+            SetYmaxLimits();
             S.BlankHistManualYAxis = S.BlankHistAutoYAxis;
             UpdateYControls();
         }

@@ -15,8 +15,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
-class QSpinBox;
 class TQELRealSpinEdit;
+class TQELSpinEdit;
 
 // " Graph Options" of the blank histogram window: the X range (automatic or by hand with its
 // partitions), the bins, the count axis, the summary label's position, the title and the minor
@@ -59,6 +59,7 @@ public:
     void YAutoRadioButtonClick();
     void YmaxEditChange();
     void YmaxEditExit();
+    void SetYmaxLimits();
     void PositionEnter();
     void PositionExit(bool XEdit);
     void TitleEditExit();
@@ -91,12 +92,12 @@ public:
     QRadioButton* ValueRadioButton = nullptr;
     QRadioButton* NumRadioButton = nullptr;
     QComboBox* ValueComboBox = nullptr;
-    QSpinBox* NumSpinEdit = nullptr;
+    TQELSpinEdit* NumSpinEdit = nullptr;
     QGroupBox* YAxisGroupBox = nullptr;
     QRadioButton* YAutoRadioButton = nullptr;
     QRadioButton* YManualRadioButton = nullptr;
     QLabel* YmaxLabel = nullptr;
-    QSpinBox* YmaxEdit = nullptr;
+    TQELSpinEdit* YmaxEdit = nullptr;
     QLabel* YTickLabel = nullptr;
     QComboBox* YTickComboBox = nullptr;
     QGroupBox* IDPosGroupBox = nullptr;
