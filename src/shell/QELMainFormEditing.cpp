@@ -618,6 +618,7 @@ void TQELMain::SSDataConfigSBClick()
     context.ClockHours = ClockHours;
     context.DateStyle = DateStyle;
     context.BeepOnWarning = ::BeepOnWarning;
+    context.BeepOnInformation = ::BeepOnInformation;
     bool ok = false;
     // Only a shortage of memory is the reconfiguration's own message; any other failure goes on
     // to the command's report once the window is given back.

@@ -312,3 +312,29 @@ TEST_F(ConfigDialog, AnOverlongSetNameIsCutWithItsMessage)
     EXPECT_EQ(cellAfterEntry, QStringLiteral("Calibrator"));
     EXPECT_EQ(Names().value(0), QStringLiteral("Calibrator"));
 }
+
+// A refused set name beeps before its message when the information beep is on, and only then.
+TEST_F(ConfigDialog, ARefusedSetNameBeepsByTheInformationOption)
+{
+    for (const bool on : { true, false }) {
+        SCOPED_TRACE(on ? "beep on" : "beep off");
+        SetUp();
+        messages.requests.clear();
+        messages.beepsBefore.clear();
+        messages.beeps = 0;
+        context.BeepOnInformation = on;
+        Answer([&](TQELConfigData& d) {
+            d.NamesView->setFocus();
+            QApplication::processEvents();
+            for (QChar c : QStringLiteral("Calibrator12"))
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        ASSERT_TRUE(qel::QELConfigDataExecute(host, context));
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Information);
+        EXPECT_EQ(messages.beepsBefore.value(0), on ? 1 : 0);
+        EXPECT_EQ(messages.beeps, on ? 1 : 0);
+        EXPECT_EQ(Names().value(0), QStringLiteral("Calibrator"));
+    }
+}

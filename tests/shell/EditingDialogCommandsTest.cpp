@@ -5,8 +5,10 @@
 #include "editing/gui/QELConfigDataForm.h"
 #include "editing/gui/QELMoveToForm.h"
 #include "editing/gui/QELSRSelectForm.h"
+#include "grid/gui/QELDataGridView.h"
 #include "grid/gui/QELSpinEdit.h"
 #include "settings/ProcGlobals.h"
+#include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "MainWindowTest.h"
 #include "WhenModal.h"
@@ -170,3 +172,34 @@ TEST_F(EditingDialogCommandsTest, SetPickerOfAFewSetsShowsItsButtons)
 }
 
 } // namespace
+
+// File Configuration's names grid beeps at a refused name by the user's information beep option.
+TEST_F(EditingDialogCommandsTest, ConfigurationNamesBeepByTheInformationOption)
+{
+    const bool saved = BeepOnInformation;
+    for (const bool on : { true, false }) {
+        SCOPED_TRACE(on ? "beep on" : "beep off");
+        BeepOnInformation = on;
+        messages.requests.clear();
+        messages.beeps = 0;
+        qel::SetEditingDialogRunner([](QDialog& d) {
+            auto* c = qobject_cast<TQELConfigData*>(&d);
+            EXPECT_NE(c, nullptr);
+            if (!c)
+                return int(QDialog::Rejected);
+            d.show();
+            c->NamesView->setFocus();
+            QApplication::processEvents();
+            for (QChar ch : QStringLiteral("Calibrator12"))
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            c->reject();
+            return d.result();
+        });
+        main->MenuItem(QStringLiteral("DataEdit_Config"))->trigger();
+        ASSERT_EQ(messages.requests.size(), 1);
+        EXPECT_EQ(messages.requests[0].icon, qel::MessageIcon::Information);
+        EXPECT_EQ(messages.beeps, on ? 1 : 0);
+    }
+    BeepOnInformation = saved;
+}

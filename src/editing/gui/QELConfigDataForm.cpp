@@ -252,6 +252,34 @@ TQELConfigData::~TQELConfigData()
     NamesView = nullptr;
 }
 
+namespace {
+
+// The names grid's notices beep by the information option; its entry messages stand over its view.
+class NamesGridHost final : public qel::GridHost {
+public:
+    NamesGridHost(bool beep, TQELDataGridView*& view)
+        : FBeep(beep)
+        , FView(view)
+    {
+    }
+    void GridNotice() override
+    {
+        if (FBeep)
+            qel::Beep();
+    }
+    void ShowEntryBox(const QString& text) override
+    {
+        if (FView)
+            FView->ShowEntryBox(text);
+    }
+
+private:
+    bool FBeep;
+    TQELDataGridView*& FView;
+};
+
+} // namespace
+
 void TQELConfigData::SetUpNames()
 {
     const int sets = qel::ConfigSetCount(FGrid);
@@ -292,6 +320,8 @@ void TQELConfigData::SetUpNames()
     n.SetDataModified(false);
     QELDataTypeGrid = FNamesGrid.get();
     NamesView = new TQELDataGridView(QELDataTypeGrid, this);
+    FNamesHost = std::make_unique<NamesGridHost>(FContext.BeepOnInformation, NamesView);
+    n.Host = FNamesHost.get();
     NamesView->setObjectName(QStringLiteral("QELDataTypeGrid"));
     qel::SetHelpContext(NamesView, 132);
 }

@@ -2,6 +2,7 @@
 
 #include "editing/FileConfiguration.h"
 #include "editing/gui/EditingDialog.h"
+#include "grid/GridHost.h"
 
 #include <QImage>
 #include <QStringList>
@@ -44,6 +45,7 @@ struct ConfigContext {
     int ClockHours = 24;
     QString DateStyle = QStringLiteral("NZ");
     bool BeepOnWarning = false;
+    bool BeepOnInformation = false;
 };
 
 inline const QString DataLossQuestionText
@@ -118,6 +120,7 @@ private:
     const TQELDataGrid& FGrid;
     qel::ConfigContext FContext;
     bool FLocked = false;
+    std::unique_ptr<qel::GridHost> FNamesHost; // outlives the names grid
     std::unique_ptr<TQELDataGrid> FNamesGrid;
     QStringList FOriginalNames;
     int SeenScreenWidth = 0; // the screen width at the last paint
