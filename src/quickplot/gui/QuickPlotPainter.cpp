@@ -151,8 +151,9 @@ void Painter::XTicks()
         p.drawLine(x, L.PlotY0, x, L.PlotY0 + majorPx);
         const QString text = g.XLabelText(i);
         if (L.XLog && L.XExpForm) {
-            const int w
-                = fm.horizontalAdvance(QStringLiteral("10")) + m.TextWidth(GraphFont::TickExponent, text);
+            // The inset plot's panels centre the pair with the exponent measured at full size.
+            const GraphFont exponentFont = g.Panel > 0 ? GraphFont::Tick : GraphFont::TickExponent;
+            const int w = fm.horizontalAdvance(QStringLiteral("10")) + m.TextWidth(exponentFont, text);
             ExponentLabel(x - w / 2, labelTop, text);
         } else {
             p.drawText(QPoint(x - fm.horizontalAdvance(text) / 2, labelTop + fm.ascent()), text);
