@@ -10,6 +10,7 @@
 
 #include "common/Screenshot.h"
 #include "common/TestSupport.h"
+#include "datafiles/FileState.h"
 #include "estimation/EstimationData.h"
 #include "grid/gui/QELRealSpinEdit.h"
 #include "grid/gui/QELSpinEdit.h"
@@ -108,6 +109,18 @@ protected:
     }
     void TearDown() override { qel::SetRegHost(nullptr); }
 
+    // The confidence-region plot over slopes 0.8 .. 1.2 and intercepts -4 .. 6.
+    static void RegionPlotAxes(qel::RegressionWindowState& S)
+    {
+        qel::SetAxisLayout(AxisStore[2], 1, Layout("4 x 0.1", 0.8, 1.2));
+        qel::SetAxisLayout(AxisStore[2], 2, Layout("5 x 2", -4, 6));
+        S.RegXAxis = Layout("4 x 0.1", 0.8, 1.2);
+        S.RegYAxis = Layout("5 x 2", -4, 6);
+        S.CRXLow = 0.9;
+        S.CRXHigh = 1.1;
+        S.CRYLow = -3;
+        S.CRYHigh = 5;
+    }
     // The design command's loading.
     void Open(TQELRegDesign& d)
     {
@@ -542,14 +555,7 @@ TEST_F(RegDialogsTest, LeavingTheRegionPlotsTitleTrimsItAndJudgesApplyAgain)
 {
     qel::RegressionWindowState& S = qel::RegWindow();
     S.RegGraphKind = 2;
-    qel::SetAxisLayout(AxisStore[2], 1, Layout("4 x 0.1", 0.8, 1.2));
-    qel::SetAxisLayout(AxisStore[2], 2, Layout("5 x 2", -4, 6));
-    S.RegXAxis = Layout("4 x 0.1", 0.8, 1.2);
-    S.RegYAxis = Layout("5 x 2", -4, 6);
-    S.CRXLow = 0.9;
-    S.CRXHigh = 1.1;
-    S.CRYLow = -3;
-    S.CRYHigh = 5;
+    RegionPlotAxes(S);
     S.RegTitle(2) = QStringLiteral("Regions");
     S.ShowTitle(2) = true;
     S.RegLabelText(2) = QStringLiteral("@ Confidence Region");
@@ -568,4 +574,30 @@ TEST_F(RegDialogsTest, LeavingTheRegionPlotsTitleTrimsItAndJudgesApplyAgain)
     EXPECT_FALSE(d.TitleEdit->hasFocus());
     EXPECT_EQ(d.TitleEdit->text(), QStringLiteral("Regions"));
     EXPECT_FALSE(d.ApplyButton->isEnabled());
+}
+
+// A new regression document labels the confidence-region plot "@% Confidence Region"; an
+// emptied label falls back to "@ Confidence Region" when it is left.
+TEST_F(RegDialogsTest, TheRegionPlotsLabelStartsWithThePercentAndFallsBackWithout)
+{
+    ResetReg();
+    qel::RegressionWindowState& S = qel::RegWindow();
+    qel::SetDesignVars(S);
+    ASSERT_EQ(S.RegLabelText(2), QStringLiteral("@% Confidence Region"));
+    S.RegGraphKind = 2;
+    RegionPlotAxes(S);
+    S.IDStyle(2) = 0;
+    S.LabelXPos[2] = 1;
+    S.LabelYPos[2] = 1;
+    TQELRegDesign d(&host.window);
+    Open(d);
+    d.activateWindow();
+    EXPECT_EQ(d.LabelEdit->text(), QStringLiteral("@% Confidence Region"));
+    d.LabelEdit->setFocus();
+    d.LabelEdit->selectAll();
+    QTest::keyClick(d.LabelEdit, Qt::Key_Delete);
+    ASSERT_TRUE(d.LabelEdit->text().isEmpty());
+    QTest::keyClick(d.LabelEdit, Qt::Key_Tab);
+    EXPECT_FALSE(d.LabelEdit->hasFocus());
+    EXPECT_EQ(d.LabelEdit->text(), QStringLiteral("@ Confidence Region"));
 }
