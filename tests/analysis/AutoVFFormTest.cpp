@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <QRadioButton>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -399,6 +401,44 @@ TEST_F(AutoVFForm, ThePreviewDrawsTheDataInTheProgramsStyle)
     EXPECT_EQ(filled, 8 * a * a);
     EXPECT_EQ(shown, 8 * 4 * (a - 1));
     EXPECT_EQ(QELAutoPreview, nullptr);
+}
+
+// Only results that cannot be selected: View still shows them, the first one chosen.
+TEST_F(AutoVFForm, ViewShowsResultsThatCannotBeSelected)
+{
+    Prepare(Curved());
+    qel::SetAutoEstimationEntry([](int n, const TQELDataGrid* g) {
+        if (n != 5) {
+            InitVarFunParams(CurrentVF);
+            AutoFitStatus.FitDiag[n] = -1;
+            return;
+        }
+        AutoEstimateSimpleVF(2, g);
+        AutoFitStatus.FitState[5] = 1;
+    });
+    QTest::mouseClick(dialog->FCheckBox, Qt::LeftButton);
+    QTest::mouseClick(dialog->MCheckBox, Qt::LeftButton);
+    QTest::mouseClick(dialog->CommenceButton, Qt::LeftButton);
+    ASSERT_EQ(PanelColour(*dialog, 5), TQELAutoVF::AmberColour());
+    ASSERT_EQ(dialog->SelectComboBox->count(), 0);
+    ASSERT_TRUE(dialog->ViewButton->isEnabled());
+
+    int model = 0;
+    bool checked = false;
+    QString llr;
+    WhenShown([] { return QELAutoPreview; },
+        [&] {
+            model = QELAutoPreview->PrevModel;
+            checked = QELAutoPreview->VF[5]->isChecked();
+            llr = QELAutoPreview->LLRValueLabel->text();
+            QTest::keyClick(QELAutoPreview, Qt::Key_Escape);
+        });
+    QTest::mouseClick(dialog->ViewButton, Qt::LeftButton);
+    EXPECT_EQ(model, 5);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(llr, qel::AutoStatText(AutoFitStatus.FitLogLR[5]) + QStringLiteral("  "));
+    EXPECT_EQ(QELAutoPreview, nullptr);
+    EXPECT_TRUE(messages.requests.isEmpty());
 }
 
 } // namespace

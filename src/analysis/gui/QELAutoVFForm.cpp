@@ -698,7 +698,13 @@ void TQELAutoVF::ViewButtonClick()
         return;
     }
     bool ok = false;
-    const int n = SelectComboBox->currentText().trimmed().left(1).toInt(&ok);
+    int n = SelectComboBox->currentText().trimmed().left(1).toInt(&ok);
+    // With only results that cannot be selected the list is empty: the first of them is shown.
+    for (int m = 1; !ok && m <= 8; ++m)
+        if (AutoFitStatus.DialogFlags1[m]) {
+            n = m;
+            ok = true;
+        }
     if (!ok)
         return;
     TQELAutoPreview preview(this);
