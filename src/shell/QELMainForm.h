@@ -10,6 +10,8 @@
 #include "shell/ProgressBarState.h"
 #include "shell/ShellCommands.h"
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -100,6 +102,8 @@ public:
     void UpdateProgressBar();
     void CheckProgressBar(int incr);
     void FinaliseProgressBar(int maxCount, unsigned short delay);
+    // The pause with the full bar before it goes (milliseconds); tests record it instead.
+    static std::function<void(unsigned short)> ProgressPause;
     const TProgressBarState& ProgressState() const { return FProgress; }
     QString MakeSimpleHint() const;
     QString TextTruncate(const QString& header, int labelLen) const;

@@ -484,7 +484,7 @@ void TQELMain::SSQVFPlotsSBClick()
         QStringLiteral(" Quick variance function plots for file ") + QFileInfo(g->FileName).fileName());
     window.Tag = 1;
     window.DisplayQP();
-    bar.Finish();
+    bar.Finish(0, 50);
     QApplication::processEvents();
     setEnabled(true);
     DefaultCursor();

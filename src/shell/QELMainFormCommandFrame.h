@@ -64,11 +64,11 @@ public:
             Show(QStringLiteral("Organising data"), 100);
     }
     // MaxCount 0: the steps of the bar's own length.
-    void Finish(int maxCount = 0)
+    void Finish(int maxCount = 0, unsigned short pause = 100)
     {
         if (!shown)
             return;
-        m->FinaliseProgressBar(maxCount > 0 ? maxCount : steps, 100);
+        m->FinaliseProgressBar(maxCount > 0 ? maxCount : steps, pause);
         shown = false;
     }
     qel::ExtractionProgress Progress() const

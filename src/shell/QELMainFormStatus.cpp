@@ -257,14 +257,16 @@ void TQELMain::CheckProgressBar(int incr)
     QApplication::processEvents();
 }
 
+std::function<void(unsigned short)> TQELMain::ProgressPause = [](unsigned short ms) { QThread::msleep(ms); };
+
 void TQELMain::FinaliseProgressBar(int maxCount, unsigned short delay)
 {
     FProgress.Finalise(maxCount);
     FProgressBar->setRange(0, std::max(1, FProgress.Max));
     FProgressBar->setValue(FProgress.Position);
     QApplication::processEvents();
-    if (delay > 0)
-        QThread::msleep(delay);
+    if (delay > 0 && ProgressPause)
+        ProgressPause(delay);
     FProgPanel->hide();
     SetStatusText(QString());
     while (QApplication::overrideCursor())

@@ -51,6 +51,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <QScopeGuard>
+#include <QToolButton>
 #include <QWheelEvent>
 
 namespace {
@@ -108,6 +110,29 @@ TEST_F(QuickPlotWindowTest, ShowsTheProfilesAndCancelChangesNothing)
     EXPECT_EQ(CurrentVF.SelModel, model);
     EXPECT_NE(QPTitle, QStringLiteral("changed"));
     EXPECT_FALSE(g->PropsModified());
+}
+
+// The command's bar is full for 50 ms before the plot window opens.
+TEST_F(QuickPlotWindowTest, TheBarEndsWithAShortPauseBeforeThePlotOpens)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAndEstimate());
+    std::vector<unsigned short> pauses;
+    const auto previous = TQELMain::ProgressPause;
+    TQELMain::ProgressPause = [&pauses](unsigned short ms) { pauses.push_back(ms); };
+    const auto restore = qScopeGuard([previous] { TQELMain::ProgressPause = previous; });
+    std::vector<unsigned short> beforeShown;
+    bool ran = false;
+    qeltest::WhenModal<TQELQVFPlot>([&](TQELQVFPlot* w) {
+        ran = true;
+        beforeShown = pauses;
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QToolButton* button = main->SpeedButton(QStringLiteral("SSQVFPlotsSB"));
+    ASSERT_TRUE(button && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(beforeShown, std::vector<unsigned short> { 50 });
+    EXPECT_EQ(QELQVFPlot, nullptr);
 }
 
 TEST_F(QuickPlotWindowTest, OkAfterAChangeMarksThePropertiesAndKeepsTheSettings)
