@@ -17,6 +17,7 @@
 
 #include "numeric/gui/FontsGui.h"
 #include "platform/gui/ContextHelp.h"
+#include "platform/gui/DialogBehaviours.h"
 
 QPointer<TQELAutoDiagnostics> QELAutoDiagnostics;
 
@@ -55,7 +56,6 @@ TQELAutoDiagnostics::TQELAutoDiagnostics(
     DetailsRichEdit->setLineWrapMode(QTextEdit::NoWrap);
     DetailsRichEdit->setFocusPolicy(Qt::NoFocus);
     DetailsRichEdit->viewport()->setCursor(Qt::ArrowCursor);
-    DetailsRichEdit->viewport()->installEventFilter(this);
     QPalette p = DetailsRichEdit->palette();
     p.setColor(QPalette::Base, qel::ToQColor(m_look.BGColor));
     p.setColor(QPalette::Text, qel::ToQColor(m_look.TextColor));
@@ -90,8 +90,19 @@ TQELAutoDiagnostics::TQELAutoDiagnostics(
     connect(
         HelpButton, &QPushButton::clicked, this, [this, HelpTopic] { qel::ShowHelpTopic(HelpTopic, this); });
     qel::InstallContextHelp(this, HelpTopic);
+    // The wheel anywhere over the window, its buttons and scroll bars too, scrolls the text.
+    new qel::KeyPreview(this, {}, [this](QWheelEvent* Wheel) {
+        Scroll(Wheel->angleDelta().y() < 0);
+        return true;
+    });
     CheckFormSize();
     CloseButton->setFocus();
+}
+
+void TQELAutoDiagnostics::wheelEvent(QWheelEvent* Event)
+{
+    Scroll(Event->angleDelta().y() < 0);
+    Event->accept();
 }
 
 void TQELAutoDiagnostics::CheckFormSize()
@@ -132,14 +143,9 @@ void TQELAutoDiagnostics::paintEvent(QPaintEvent* Event)
     QDialog::paintEvent(Event);
 }
 
-bool TQELAutoDiagnostics::eventFilter(QObject* Watched, QEvent* Event)
+void TQELAutoDiagnostics::Scroll(bool Down)
 {
-    if (Watched == DetailsRichEdit->viewport() && Event->type() == QEvent::Wheel) {
-        const auto* wheel = static_cast<QWheelEvent*>(Event);
-        QScrollBar* bar = DetailsRichEdit->verticalScrollBar();
-        const int step = 3 * QFontMetrics(TextFont(m_look)).height();
-        bar->setValue(bar->value() + (wheel->angleDelta().y() < 0 ? step : -step));
-        return true;
-    }
-    return QDialog::eventFilter(Watched, Event);
+    QScrollBar* bar = DetailsRichEdit->verticalScrollBar();
+    const int step = 3 * QFontMetrics(TextFont(m_look)).height();
+    bar->setValue(bar->value() + (Down ? step : -step));
 }

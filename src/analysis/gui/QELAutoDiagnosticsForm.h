@@ -29,9 +29,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
 
 private:
+    // Three line heights toward the end or the start, within the scroll range.
+    void Scroll(bool Down);
+
     QStringList m_lines;
     qel::AutoDiagnosticsLook m_look;
     QSize m_applied;
