@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QTest>
 #include <QScreen>
 
 #include <QApplication>
@@ -139,8 +140,8 @@ int RedPixels(const QImage& im)
     return n;
 }
 
-// Model 1 that ended in the straight line stands as model 2: the caption, the slot, the CI flag.
-TEST(AutoPreviewForm, StraightLineOfModel1IsShownAsModel2)
+// The sets and results above, with model 1 ended as the straight line V = 0.5 + 10 U.
+void FillStraightLineOfModel1()
 {
     FillSets();
     FillResults();
@@ -148,6 +149,12 @@ TEST(AutoPreviewForm, StraightLineOfModel1IsShownAsModel2)
     AutoFitResult1.SelModel = 1;
     AutoFitResult1.VFPara[1][1] = 0.5;
     AutoFitResult1.VFPara[1][2] = 10;
+}
+
+// Model 1 that ended in the straight line stands as model 2: the caption, the slot, the CI flag.
+TEST(AutoPreviewForm, StraightLineOfModel1IsShownAsModel2)
+{
+    FillStraightLineOfModel1();
     AutoFitResult1.VFPara[2][4] = -1; // the form indicator of the falling power form
     AutoFitResult1.CIAvail[1] = true;
     AutoFitResult1.Covar[1] = 0.01;
@@ -177,6 +184,40 @@ TEST(AutoPreviewForm, StraightLineOfModel1IsShownAsModel2)
     w.VF[2]->setChecked(true);
     EXPECT_EQ(CurrentVF.SelModel, 1);
     EXPECT_EQ(w.LLRValueLabel->text(), qel::AutoStatText(2.5) + QStringLiteral("  "));
+}
+
+// Model 1 whose fit ended as the straight line is drawn in its three-parameter form, and so is
+// its band: the box follows that form's intervals, also when it is ticked again.
+TEST(AutoPreviewForm, Model1AfterTheStraightLineKeepsTheBandOfItsOwnForm)
+{
+    FillStraightLineOfModel1();
+    AutoFitResult1.VFPara[2][1] = 0.7;
+    AutoFitResult1.VFPara[2][2] = 0.1;
+    AutoFitResult1.VFPara[2][3] = 2;
+    AutoFitResult1.CIAvail[1] = false; // the straight line has no intervals
+    AutoFitResult1.CIAvail[2] = true;
+    for (int k = 4; k <= 9; ++k)
+        AutoFitResult1.Covar[k] = 0;
+    AutoFitResult1.Covar[4] = 1e-3;
+    AutoFitResult1.Covar[7] = 1e-5;
+    AutoFitResult1.Covar[9] = 1e-4;
+    AutoFitStatus.DialogFlags1[1] = true;
+    TQELAutoPreview w;
+    w.show();
+    QApplication::processEvents();
+    w.Open(1, QStringLiteral("TSH"), qel::AutoStatText(3.5));
+    ASSERT_TRUE(w.CICheckBox->isEnabled());
+    ASSERT_TRUE(w.PrevShowCI);
+    const int withBand = CurvePixels(w);
+    // On the box itself, at its left end.
+    const QPoint box(5, w.CICheckBox->height() / 2);
+    QTest::mouseClick(w.CICheckBox, Qt::LeftButton, {}, box);
+    ASSERT_FALSE(w.PrevShowCI);
+    const int noBand = CurvePixels(w);
+    EXPECT_GT(withBand, noBand);
+    QTest::mouseClick(w.CICheckBox, Qt::LeftButton, {}, box);
+    EXPECT_TRUE(w.PrevShowCI);
+    EXPECT_EQ(CurvePixels(w), withBand);
 }
 
 TEST(AutoPreviewForm, AnOptionKeepsTheFocusThroughItsRedraw)
