@@ -281,3 +281,26 @@ TEST_F(HistConfigDialog, CancelPutsTheMeansOfThePlotBackIntoTheBoxes)
         EXPECT_FALSE(applyOn);
     }
 }
+
+// The configuration dialog gives the focus back to Configure when it closes, with Cancel or OK.
+TEST_F(HistConfigDialog, ConfigureKeepsTheFocusAfterTheDialog)
+{
+    window->show();
+    window->activateWindow();
+    QApplication::processEvents();
+    for (const bool ok : { false, true }) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        window->ConfigButton->setFocus();
+        bool shown = false;
+        WhenShown([&](TQELHistConfig* d) {
+            shown = true;
+            QTest::mouseClick(ok ? d->OKButton : d->CancelButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(window->ConfigButton, Qt::LeftButton);
+        ASSERT_TRUE(shown);
+        QApplication::processEvents();
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(window->focusWidget(), window->ConfigButton)
+            << (window->focusWidget() ? window->focusWidget()->objectName().toStdString() : "none");
+    }
+}

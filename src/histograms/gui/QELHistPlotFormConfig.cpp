@@ -16,6 +16,7 @@
 #include "settings/ProcGlobals.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -181,17 +182,22 @@ void TQELHistPlot::ConfigDialog()
     if (!QELHistConfig)
         MakeConfigDialog();
     TQELHistConfig* d = QELHistConfig;
+    // Disabling the window takes the focus from the control that opened the dialog; it gets it back.
+    QPointer<QWidget> opener = focusWidget();
     setEnabled(false);
     struct Ending {
         TQELHistPlot* w;
         TQELHistConfig* d;
+        QPointer<QWidget>& opener;
         ~Ending()
         {
             d->Tag = 0;
             d->hide();
             w->setEnabled(true);
+            if (opener && opener->isEnabled() && opener->isVisible())
+                opener->setFocus(Qt::OtherFocusReason);
         }
-    } ending { this, d };
+    } ending { this, d, opener };
     const ConfigSnapshot saved = Take(d);
     d->ConfigNumMeans = HistNumMeans;
     d->ConfigDesignCode = qel::HistDesignCodeRef();
