@@ -1,4 +1,5 @@
 #include "RegressionFixture.h"
+#include "common/CursorAtDisabling.h"
 #include "common/DialogKeys.h"
 #include "shell/WhenModal.h"
 
@@ -393,28 +394,17 @@ TEST_F(RegressionFormTest, CreationStepsTheProgressBarTwiceAndEveryDrawingOnce)
 // once the dialog is up.
 TEST_F(RegressionFormTest, AdjustIsBusyWhileItFillsTheOverrideDialog)
 {
-    struct CursorAtDisabling : QObject {
-        QWidget* window = nullptr;
-        std::optional<Qt::CursorShape> shape;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (watched == window && event->type() == QEvent::EnabledChange && !window->isEnabled() && !shape)
-                shape = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
-                                                       : Qt::ArrowCursor;
-            return false;
-        }
-    } watch;
-    watch.window = window.get();
-    window->installEventFilter(&watch);
+    std::optional<qeltest::CursorAtDisabling> watch(window.get());
     const QCursor* shown = reinterpret_cast<const QCursor*>(1);
     bool enabledWhileShown = false;
     ASSERT_TRUE(Adjust([&](TQELOverrideRTemp*) {
         shown = QApplication::overrideCursor();
         enabledWhileShown = window->isEnabled();
     }));
-    window->removeEventFilter(&watch);
-    ASSERT_TRUE(watch.shape.has_value()) << "the button did not take the window";
-    EXPECT_EQ(*watch.shape, Qt::WaitCursor);
+    const std::optional<Qt::CursorShape> atDisabling = watch->Shape;
+    watch.reset();
+    ASSERT_TRUE(atDisabling.has_value()) << "the button did not take the window";
+    EXPECT_EQ(*atDisabling, Qt::WaitCursor);
     EXPECT_EQ(shown, nullptr);
     EXPECT_TRUE(enabledWhileShown);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

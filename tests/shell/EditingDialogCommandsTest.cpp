@@ -11,6 +11,7 @@
 #include "shell/MainGlobals.h"
 #include "shell/QELMainForm.h"
 #include "MainWindowTest.h"
+#include "common/CursorAtDisabling.h"
 #include "WhenModal.h"
 
 #include <QAction>
@@ -123,23 +124,12 @@ TEST_F(EditingDialogCommandsTest, FindMaximumRunsUnderTheHourglass)
     g.SetCells(3, 1, QStringLiteral("2"));
     g.SetCells(3, 2, QStringLiteral("9"));
     g.Current = TGridCoord { 3, 1 };
-    struct CursorAtDisabling : QObject {
-        QWidget* window = nullptr;
-        std::optional<Qt::CursorShape> shape;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (watched == window && event->type() == QEvent::EnabledChange && !window->isEnabled())
-                shape = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
-                                                       : Qt::ArrowCursor;
-            return false;
-        }
-    } watch;
-    watch.window = main.get();
-    main->installEventFilter(&watch);
+    std::optional<qeltest::CursorAtDisabling> watch(main.get());
     QELData->PopupItem(QStringLiteral("GridPM_Maximum"))->trigger();
-    main->removeEventFilter(&watch);
-    ASSERT_TRUE(watch.shape.has_value()) << "the command did not take the window";
-    EXPECT_EQ(*watch.shape, Qt::WaitCursor);
+    const std::optional<Qt::CursorShape> atDisabling = watch->Shape;
+    watch.reset();
+    ASSERT_TRUE(atDisabling.has_value()) << "the command did not take the window";
+    EXPECT_EQ(*atDisabling, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(main->isEnabled());
     EXPECT_EQ(g.Current, (TGridCoord { 3, 2 }));
